@@ -1,0 +1,53 @@
+// GBK (code page 936) to Unicode and back, for the places where document bytes meet the screen, the
+// clipboard, dialogs and file names. Decoding goes character by character through glibc iconv "CP936", so one
+// broken pair never swallows its neighbours: a pair that does not decode becomes U+FFFD and still counts as
+// one character of two bytes, which keeps the character positions of the document bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The character shown for bytes that do not decode.
+inline constexpr char32_t kReplacementChar = U'\uFFFD';
+
+// The byte written for a character that has no GBK form (what the Windows conversion writes too).
+inline constexpr char kGbkDefaultChar = '?';
+
+// One decoded character: its code point and how many bytes of the input it took (1 or 2).
+struct GbkChar {
+    char32_t codePoint = 0;
+    std::uint8_t byteCount = 0;
+};
+
+// Decodes the character at the start of `bytes` (which must not be empty):
+// - 0x00..0x7F are ASCII, one byte;
+// - a lead byte 0x81..0xFE followed by a trail byte 0x40..0x7E or 0x80..0xFE is one character of two bytes,
+//   U+FFFD when iconv does not decode the pair;
+// - a lead byte without such a trail byte (at the end, before a byte outside the trail range) is U+FFFD of
+// one
+//   byte, and the next byte is decoded on its own;
+// - the single bytes 0x80 (the euro sign in CP936) and 0xFF (U+FFFD) as iconv has them.
+GbkChar DecodeGbkChar(std::string_view bytes);
+
+// Decodes a whole byte string character by character, as DecodeGbkChar.
+std::u32string GbkToUtf32(std::string_view gbk);
+std::string GbkToUtf8(std::string_view gbk);
+
+// The GBK bytes of one code point; empty when CP936 has no form for it.
+std::string EncodeGbkChar(char32_t codePoint);
+
+// Encodes character by character; a code point without a GBK form, and a broken UTF-8 sequence, become
+// kGbkDefaultChar. Never fails.
+std::string Utf32ToGbk(std::u32string_view text);
+std::string Utf8ToGbk(std::string_view utf8);
+
+// UTF-8 helpers used by the codec and its callers. Utf8Decode reads one code point at the start of `utf8`
+// (not empty) and reports the bytes it took; a broken or overlong sequence reads as U+FFFD of one byte.
+struct Utf8Char {
+    char32_t codePoint = 0;
+    std::uint8_t byteCount = 0;
+};
+Utf8Char Utf8Decode(std::string_view utf8);
+void AppendUtf8(std::string& out, char32_t codePoint);
