@@ -1,0 +1,261 @@
+#include "platform/api/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string DescribeFailure(std::string_view path, std::string_view operation, int systemError) {
+    std::string text(operation);
+    text += " \"";
+    text += path;
+    text += '"';
+    if (systemError != 0) {
+        text += ": ";
+        text += std::strerror(systemError);
+    }
+    return text;
+}
+
+// The path a Replace file renames onto: a symbolic link is followed, so that the link stays a link.
+std::string ResolveTarget(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+FileError::FileError(FileErrorCause cause, std::string path, std::string_view operation, int systemError)
+    : std::runtime_error(DescribeFailure(path, operation, systemError)),
+      m_cause(cause),
+      m_path(std::move(path)),
+      m_systemError(systemError) {}
+
+std::string FileError::Reason() const {
+    return m_systemError != 0 ? std::string(std::strerror(m_systemError)) : std::string();
+}
+
+FileErrorCause FileError::CauseFromErrno(int systemError) {
+    switch (systemError) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileErrorCause::NotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return FileErrorCause::AccessDenied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileErrorCause::DiskFull;
+        case EINVAL:
+        case ESPIPE:
+            return FileErrorCause::BadSeek;
+        case EBADF:
+            return FileErrorCause::Closed;
+        case EIO:
+            return FileErrorCause::Io;
+        default:
+            return FileErrorCause::Generic;
+    }
+}
+
+DiskFile::DiskFile(std::string path, FileMode mode) : m_path(std::move(path)), m_mode(mode) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case FileMode::Read:
+            flags |= O_RDONLY;
+            break;
+        case FileMode::ReadWrite:
+            flags |= O_RDWR;
+            break;
+        case FileMode::Create:
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
+        case FileMode::Replace:
+            flags |= O_RDWR | O_CREAT | O_EXCL;
+            break;
+    }
+    if (mode != FileMode::Replace) {
+        m_fd = ::open(m_path.c_str(), flags, 0666);
+        if (m_fd < 0) {
+            Fail("open", errno);
+        }
+        return;
+    }
+
+    const std::string target = ResolveTarget(m_path);
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_tempPath = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)) + ".tmp";
+        m_fd = ::open(m_tempPath.c_str(), flags, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            Fail("create", errno);
+        }
+    }
+    if (m_fd < 0) {
+        Fail("create", EEXIST);
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        (void)::fchmod(m_fd, info.st_mode & 07777);
+    }
+    m_path = target;
+}
+
+DiskFile::~DiskFile() {
+    if (m_mode == FileMode::Replace) {
+        Abort();
+    } else if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+void DiskFile::Fail(std::string_view operation, int systemError) const {
+    throw FileError(FileError::CauseFromErrno(systemError), m_path, operation, systemError);
+}
+
+void DiskFile::RequireOpen(std::string_view operation) const {
+    if (m_fd < 0) {
+        throw FileError(FileErrorCause::Closed, m_path, operation, EBADF);
+    }
+}
+
+std::size_t DiskFile::DoRead(std::span<std::uint8_t> buffer) {
+    RequireOpen("read");
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t got = ::read(m_fd, buffer.data() + done, buffer.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail("read", errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void DiskFile::DoWrite(std::span<const std::uint8_t> bytes) {
+    RequireOpen("write");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail("write", errno);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+std::uint64_t DiskFile::Seek(std::int64_t offset, SeekOrigin origin) {
+    RequireOpen("seek");
+    const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
+                       : origin == SeekOrigin::Current ? SEEK_CUR
+                                                       : SEEK_END;
+    const off_t at = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+    if (at < 0) {
+        Fail("seek", errno);
+    }
+    return static_cast<std::uint64_t>(at);
+}
+
+std::uint64_t DiskFile::Position() const {
+    RequireOpen("position");
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0) {
+        Fail("position", errno);
+    }
+    return static_cast<std::uint64_t>(at);
+}
+
+std::uint64_t DiskFile::Length() const {
+    RequireOpen("length");
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        Fail("length", errno);
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void DiskFile::SetLength(std::uint64_t length) {
+    RequireOpen("set length");
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
+        Fail("set length", errno);
+    }
+}
+
+void DiskFile::Flush() {
+    RequireOpen("flush");
+    if (m_mode != FileMode::Read && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
+        Fail("flush", errno);
+    }
+}
+
+void DiskFile::Close() {
+    if (m_fd < 0) {
+        return;
+    }
+    if (m_mode == FileMode::Replace) {
+        if (::fsync(m_fd) != 0) {
+            const int error = errno;
+            Abort();
+            Fail("write", error);
+        }
+        if (::close(m_fd) != 0) {
+            const int error = errno;
+            m_fd = -1;
+            Abort();
+            Fail("write", error);
+        }
+        m_fd = -1;
+        if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+            const int error = errno;
+            Abort();
+            Fail("replace", error);
+        }
+        m_tempPath.clear();
+        return;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        Fail("close", errno);
+    }
+}
+
+void DiskFile::Abort() noexcept {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Byte files: the abstract File, the plain disk file DiskFile, and FileError, the one exception every file
+// operation raises when the system refuses it. A short read at the end of a file is not an error: Read
+// returns fewer bytes. A read or write the system refuses always raises FileError, so a damaged disk is never
+// taken for the end of the data.
+
+enum class FileErrorCause {
+    Generic,
+    NotFound,
+    AccessDenied,
+    DiskFull,
+    BadSeek,
+    Closed,
+    Io,
+};
+
+// A file operation that failed: the path, what was being done and the system's reason (errno).
+class FileError : public std::runtime_error {
+public:
+    FileError(FileErrorCause cause, std::string path, std::string_view operation, int systemError);
+
+    FileErrorCause Cause() const { return m_cause; }
+    const std::string& Path() const { return m_path; }
+    int SystemError() const { return m_systemError; }
+    // The system's text for SystemError (empty when there is none).
+    std::string Reason() const;
+
+    static FileErrorCause CauseFromErrno(int systemError);
+
+private:
+    FileErrorCause m_cause;
+    std::string m_path;
+    int m_systemError;
+};
+
+enum class SeekOrigin { Begin, Current, End };
+
+// The operations every file offers. Positions and lengths are byte counts from the file's start.
+class File {
+public:
+    virtual ~File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Reads up to buffer.size() bytes at the position and moves past them; returns the count, which is less
+    // than asked only at the end of the file. Raises FileError when the read fails.
+    std::size_t Read(std::span<std::uint8_t> buffer) { return DoRead(buffer); }
+    std::size_t Read(std::span<char> buffer) {
+        return DoRead({reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()});
+    }
+    // Writes every byte or raises FileError (a full disk included).
+    void Write(std::span<const std::uint8_t> bytes) { DoWrite(bytes); }
+    void Write(std::string_view bytes) {
+        DoWrite({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    }
+
+    // Moves the position and returns the new one; a position before the start raises FileError (BadSeek).
+    virtual std::uint64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
+    std::uint64_t SeekToBegin() { return Seek(0, SeekOrigin::Begin); }
+    std::uint64_t SeekToEnd() { return Seek(0, SeekOrigin::End); }
+    virtual std::uint64_t Position() const = 0;
+    virtual std::uint64_t Length() const = 0;
+    virtual void SetLength(std::uint64_t length) = 0;
+    virtual void Flush() = 0;
+    // Ends the use of the file; errors that only show now (a full disk on flushing) raise FileError.
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // The path for messages; a memory file has none.
+    virtual std::string Path() const { return {}; }
+
+protected:
+    File() = default;
+    virtual std::size_t DoRead(std::span<std::uint8_t> buffer) = 0;
+    virtual void DoWrite(std::span<const std::uint8_t> bytes) = 0;
+};
+
+enum class FileMode {
+    Read,       // an existing file, read only
+    ReadWrite,  // an existing file, read and write
+    Create,     // created or emptied, read and write
+    // Written to a hidden temporary file in the same folder, flushed to disk and renamed over the path by
+    // Close, so that a crash or a full disk never leaves a half-written file. Destroying the file without
+    // Close, or a failed Close, removes the temporary file and leaves any earlier file at the path unchanged.
+    Replace,
+};
+
+// A file on disk. Sharing modes of other systems have no counterpart: a reader sees what a writer wrote.
+class DiskFile final : public File {
+public:
+    // Opens at once; raises FileError when the system refuses.
+    DiskFile(std::string path, FileMode mode);
+    ~DiskFile() override;
+
+    std::uint64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+    std::uint64_t Position() const override;
+    std::uint64_t Length() const override;
+    void SetLength(std::uint64_t length) override;
+    void Flush() override;
+    void Close() override;
+    bool IsOpen() const override { return m_fd >= 0; }
+    std::string Path() const override { return m_path; }
+
+    // Closes without raising; a Replace file is discarded.
+    void Abort() noexcept;
+
+protected:
+    std::size_t DoRead(std::span<std::uint8_t> buffer) override;
+    void DoWrite(std::span<const std::uint8_t> bytes) override;
+
+private:
+    [[noreturn]] void Fail(std::string_view operation, int systemError) const;
+    void RequireOpen(std::string_view operation) const;
+
+    std::string m_path;
+    std::string m_tempPath;  // Replace mode: the file actually written
+    FileMode m_mode;
+    int m_fd = -1;
+};
