@@ -1,0 +1,324 @@
+#include "textlib/text_file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "textlib/char_class.h"
+#include "textlib/scrambler.h"
+
+namespace {
+
+constexpr int kCr = 0x0D;
+constexpr int kLf = 0x0A;
+constexpr int kFormFeed = 0x0C;
+constexpr int kTab = 0x09;
+constexpr int kSoftLeadA = 0x8D;
+constexpr int kSoftLeadB = 0x8C;
+constexpr int kSoftTrail = 0x8A;
+constexpr std::size_t kMinBufferSize = 4;
+constexpr std::size_t kScanChunk = 64 * 1024;
+
+// Length of the run at the start of the bytes that the line rules store unchanged, as ReadTextLine would
+// store them one by one: plain single bytes, and with the double-byte rule pairs whose lead is not a
+// soft-return lead and whose second byte is 0x20 or above. A pair is taken whole while the count is below
+// room.
+std::size_t PlainRunLength(const std::uint8_t* bytes, std::size_t count, std::size_t room, bool doubleByte) {
+    std::size_t i = 0;
+    while (i < count && i < room) {
+        const std::uint8_t byte = bytes[i];
+        if (byte < 0x80) {
+            if (byte >= 0x1B || byte == kTab) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (!doubleByte) {
+            ++i;
+            continue;
+        }
+        if (byte == kSoftLeadA || byte == kSoftLeadB || i + 1 >= count || bytes[i + 1] < 0x20) {
+            break;
+        }
+        i += 2;
+    }
+    return i;
+}
+
+// The line rules, over any byte source with Next (TEXT_END_MARK at the end), Back (one step), TakeRun
+// (appends a plain run from what is already in memory) and AtEndOfText (called before EndOfText is returned).
+template <typename Source>
+LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, DoubleByteRule rule,
+                     bool lfIsHard) {
+    const bool doubleByte = rule == DoubleByteRule::On;
+    line.clear();
+    // A line end seen as CR CR or LF LF takes a third byte with it when that is CR or LF.
+    auto softWithThird = [&source] {
+        const int third = source.Next();
+        if (third != kCr && third != kLf) {
+            source.Back();
+        }
+        return LineEnd::Soft;
+    };
+    for (;;) {
+        if (line.size() >= limit) {
+            return LineEnd::Soft;
+        }
+        if (source.TakeRun(line, limit, doubleByte)) {
+            continue;
+        }
+        const int byte = source.Next();
+        if (byte == TEXT_END_MARK) {
+            source.Back();
+            if (line.empty()) {
+                source.AtEndOfText();
+                return LineEnd::EndOfText;
+            }
+            return LineEnd::Hard;
+        }
+        if (byte == kTab || (byte >= 0x1B && byte < 0x80)) {
+            line.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (byte >= 0x80) {
+            if (!doubleByte) {
+                line.push_back(static_cast<char>(byte));
+                continue;
+            }
+            const int second = source.Next();
+            if (byte == kSoftLeadA || byte == kSoftLeadB) {
+                if (second == kSoftTrail || second == kLf) {
+                    return LineEnd::Soft;
+                }
+                if (second == TEXT_END_MARK) {
+                    // A lead byte at the very end: the end mark is never taken into the text.
+                    source.Back();
+                    continue;
+                }
+            } else if (second < 0x20) {
+                source.Back();
+                continue;
+            }
+            line.push_back(static_cast<char>(byte));
+            line.push_back(static_cast<char>(second));
+            continue;
+        }
+        if (byte == kCr || (byte == kLf && !lfIsHard) || byte == kFormFeed) {
+            const int next = source.Next();
+            if (byte == kCr && next == kLf) {
+                return LineEnd::Hard;
+            }
+            if (byte == kCr && next == kCr) {
+                return softWithThird();
+            }
+            if (byte == kLf && next == kCr) {
+                return LineEnd::Soft;
+            }
+            if (byte == kLf && next == kLf) {
+                return softWithThird();
+            }
+            if (byte == kFormFeed && (next == kCr || next == kLf)) {
+                return LineEnd::Hard;
+            }
+            source.Back();
+            if (next == TEXT_END_MARK) {
+                return LineEnd::Hard;
+            }
+            continue;
+        }
+        if (byte == kLf) {
+            return LineEnd::Hard;
+        }
+    }
+}
+
+struct MemorySource {
+    std::string_view text;
+    std::size_t& cursor;
+    std::size_t start;
+
+    int Next() {
+        const std::size_t at = cursor++;
+        if (at >= text.size() || text[at] == '\0') {
+            return TEXT_END_MARK;
+        }
+        return static_cast<std::uint8_t>(text[at]);
+    }
+    void Back() { --cursor; }
+    void AtEndOfText() { cursor = start; }
+    bool TakeRun(std::string& line, std::size_t limit, bool doubleByte) {
+        if (cursor >= text.size()) {
+            return false;
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data()) + cursor;
+        const std::size_t run = PlainRunLength(bytes, text.size() - cursor, limit - line.size(), doubleByte);
+        line.append(text.data() + cursor, run);
+        cursor += run;
+        return run > 0;
+    }
+};
+
+}  // namespace
+
+// The stream's byte sources: plain bytes or unpacked records, with runs taken straight from the buffer.
+struct TextStreamAccess {
+    TextFileStream& stream;
+    bool packed;
+    std::uint8_t key;
+
+    int Next() { return packed ? stream.ReadPackedByte(key) : stream.ReadByte(); }
+    void Back() { stream.UnreadByte(); }
+    void AtEndOfText() {}
+    bool TakeRun(std::string& line, std::size_t limit, bool doubleByte) {
+        if (stream.m_available == 0) {
+            return false;
+        }
+        const std::uint8_t* bytes = stream.m_buffer.data() + stream.m_current;
+        const std::size_t run = PlainRunLength(bytes, stream.m_available, limit - line.size(), doubleByte);
+        line.append(reinterpret_cast<const char*>(bytes), run);
+        stream.m_current += run;
+        stream.m_available -= run;
+        return run > 0;
+    }
+};
+
+TextFileStream::TextFileStream(std::size_t bufferSize, File& file, LineEndRule rule)
+    : m_file(file), m_buffer(std::max(bufferSize, kMinBufferSize)), m_rule(rule) {}
+
+int TextFileStream::EndOfFile() {
+    m_endReached = true;
+    m_available = 0;
+    return TEXT_END_MARK;
+}
+
+int TextFileStream::Refill() {
+    if (m_endReached) {
+        return TEXT_END_MARK;
+    }
+    std::size_t offset = 0;
+    if (m_current > 0) {
+        m_buffer[0] = m_buffer[m_current - 1];
+        offset = 1;
+    }
+    m_current = offset;
+    const std::size_t got = m_file.Read(std::span<std::uint8_t>(m_buffer).subspan(offset));
+    if (got == 0) {
+        return EndOfFile();
+    }
+    m_available = got - 1;
+    return m_buffer[m_current++];
+}
+
+int TextFileStream::ReadPackedByte(std::uint8_t key) {
+    if (m_available > 0) {
+        --m_available;
+        return m_buffer[m_current++];
+    }
+    if (m_endReached) {
+        return TEXT_END_MARK;
+    }
+    std::size_t offset = 0;
+    if (m_current > 0) {
+        m_buffer[0] = m_buffer[m_current - 1];
+        offset = 1;
+    }
+    m_current = offset;
+    // The text may take the buffer less one byte, wherever the record starts.
+    const auto room = std::span<std::uint8_t>(m_buffer).subspan(offset, m_buffer.size() - 1);
+    if (m_file.Read(room.first(2)) < 2) {
+        return EndOfFile();
+    }
+    const std::size_t length = (room[0] | (room[1] << 8)) & kPackedLengthMask;
+    if (length <= 2 || length > room.size()) {
+        return EndOfFile();
+    }
+    if (m_file.Read(room.subspan(2, length - 2)) < length - 2) {
+        return EndOfFile();
+    }
+    const int count = UnpackScrambledRecord(room, key);
+    if (count <= 0) {
+        return EndOfFile();
+    }
+    m_available = static_cast<std::size_t>(count) - 1;
+    return m_buffer[m_current++];
+}
+
+bool TextFileStream::RestOfFileHoldsCr() {
+    if (std::memchr(m_buffer.data() + m_current, kCr, m_available) != nullptr) {
+        return true;
+    }
+    if (m_endReached) {
+        return false;
+    }
+    const std::uint64_t position = m_file.Position();
+    std::vector<std::uint8_t> chunk(kScanChunk);
+    bool found = false;
+    for (;;) {
+        const std::size_t got = m_file.Read(std::span<std::uint8_t>(chunk));
+        if (got == 0) {
+            break;
+        }
+        if (std::memchr(chunk.data(), kCr, got) != nullptr) {
+            found = true;
+            break;
+        }
+    }
+    m_file.Seek(static_cast<std::int64_t>(position), SeekOrigin::Begin);
+    return found;
+}
+
+LineEnd TextFileStream::ReadLine(std::string& line, DoubleByteRule rule) {
+    if (m_rule == LineEndRule::Detect) {
+        m_rule = RestOfFileHoldsCr() ? LineEndRule::CrTable : LineEndRule::LfIsHard;
+    }
+    TextStreamAccess source{*this, false, 0};
+    return ReadTextLine(source, line, kTextLineLimit, rule, m_rule == LineEndRule::LfIsHard);
+}
+
+LineEnd TextFileStream::ReadPackedLine(std::string& line, std::uint8_t key) {
+    TextStreamAccess source{*this, true, key};
+    return ReadTextLine(source, line, kTextLineLimit, DoubleByteRule::On, false);
+}
+
+int TextFileStream::WriteLine(std::string_view line, WriteKind kind) {
+    line = line.substr(0, line.find('\0'));
+    bool soft = kind == WriteKind::Soft;
+    if (kind == WriteKind::FromKindByte && !line.empty()) {
+        soft = (static_cast<unsigned char>(line.front()) & 0x0F) == LINE_SOFT;
+        line.remove_prefix(1);
+    }
+    // One write for the text and its end: a failure of either byte makes the line a failure.
+    m_writeBuffer.assign(line);
+    m_writeBuffer += soft ? "\r\r" : "\r\n";
+    return SafeFileWrite(m_file, m_writeBuffer);
+}
+
+int TextFileStream::WriteEndMark() {
+    const std::uint8_t mark = TEXT_END_MARK;
+    return SafeFileWrite(m_file, std::span<const std::uint8_t>(&mark, 1));
+}
+
+void TextFileStream::ResetReadState() {
+    m_current = 0;
+    m_available = 0;
+    m_endReached = false;
+}
+
+int SafeFileWrite(File& file, std::span<const std::uint8_t> bytes) {
+    try {
+        file.Write(bytes);
+        return 1;
+    } catch (const FileError&) {
+        return 0;
+    }
+}
+
+int SafeFileWrite(File& file, std::string_view bytes) {
+    return SafeFileWrite(file, std::span<const std::uint8_t>(
+                                   reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor) {
+    MemorySource source{text, cursor, cursor};
+    return ReadTextLine(source, line, limit, DoubleByteRule::On, false);
+}
