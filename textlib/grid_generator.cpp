@@ -1,0 +1,603 @@
+#include "textlib/grid_generator.h"
+
+#include <algorithm>
+#include <array>
+
+#include "textlib/byte_walk.h"
+#include "textlib/char_class.h"
+#include "textlib/line_limit.h"
+
+namespace {
+
+// Code strings, catalogue order.
+constexpr std::string_view kSizeBase = "\x92\x8A";      // 标5
+constexpr std::string_view kSizeSquare = "\x92\x86";    // 标3
+constexpr std::string_view kSizeSmall = "\x92\x87";     // 标小3
+constexpr std::string_view kSpacingBase = "\x99\xBF";   // 字距0
+constexpr std::string_view kSpacingTight = "\x99\xBB";  // 字距-4
+constexpr std::string_view kSpacingWide = "\x99\xC3";   // 字距4
+constexpr std::string_view kWesternBase = "\x96\x8B";   // 定西体A
+
+// Box-drawing characters (GB2312).
+constexpr std::string_view kThickH = "\xA9\xA5";        // ━
+constexpr std::string_view kThinH = "\xA9\xA4";         // ─
+constexpr std::string_view kThickV = "\xA9\xA7";        // ┃
+constexpr std::string_view kThinV = "\xA9\xA6";         // │
+constexpr std::string_view kThickTL = "\xA9\xB3";       // ┏
+constexpr std::string_view kThickTR = "\xA9\xB7";       // ┓
+constexpr std::string_view kThickBL = "\xA9\xBB";       // ┗
+constexpr std::string_view kThickBR = "\xA9\xBF";       // ┛
+constexpr std::string_view kLeftTee = "\xA9\xC4";       // ┠
+constexpr std::string_view kRightTee = "\xA9\xCC";      // ┨
+constexpr std::string_view kThickDown = "\xA9\xD3";     // ┯
+constexpr std::string_view kThickUp = "\xA9\xDB";       // ┷
+constexpr std::string_view kThinDown = "\xA9\xD0";      // ┬
+constexpr std::string_view kThinUp = "\xA9\xD8";        // ┴
+constexpr std::string_view kThinTL = "\xA9\xB0";        // ┌
+constexpr std::string_view kThinTR = "\xA9\xB4";        // ┐
+constexpr std::string_view kThinBL = "\xA9\xB8";        // └
+constexpr std::string_view kThinBR = "\xA9\xBC";        // ┘
+constexpr std::string_view kThinLeftTee = "\xA9\xC0";   // ├
+constexpr std::string_view kThinRightTee = "\xA9\xC8";  // ┤
+
+std::string Code(unsigned char lead, int parameter) {
+    return {static_cast<char>(lead), static_cast<char>(parameter)};
+}
+
+bool IsCodeAt(std::string_view text, std::size_t i) {
+    return UnitLengthAt(text, i) == 2 && IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1));
+}
+
+// Offset of the next visible unit at or after i (code characters stepped over).
+std::size_t SkipCodesFrom(std::string_view text, std::size_t i) {
+    while (IsCodeAt(text, i)) {
+        i += 2;
+    }
+    return i;
+}
+
+// True when one of the next two visible units from i is a blank.
+bool NextTwoHoldBlank(std::string_view text, std::size_t i) {
+    for (int n = 0; n < 2; ++n) {
+        i = SkipCodesFrom(text, i);
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit != 1) {
+            return false;
+        }
+        if (ByteAt(text, i) == ' ') {
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
+void AppendCodesFrom(std::string& output, std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size();) {
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit == 2 && IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            AppendWithinLimit(output, text.substr(i, 2));
+        }
+        i += unit;
+    }
+}
+
+}  // namespace
+
+std::size_t SkipCodes(std::string_view text) {
+    return SkipCodesFrom(TerminatedText(text), 0);
+}
+
+int MeasureAsciiRun(std::string_view text) {
+    text = TerminatedText(text);
+    int visible = 0;
+    int upToLastNonBlank = 0;
+    bool previousBlank = false;
+    for (std::size_t i = 0;;) {
+        i = SkipCodesFrom(text, i);
+        if (UnitLengthAt(text, i) != 1) {
+            return upToLastNonBlank;
+        }
+        const bool blank = ByteAt(text, i) == ' ';
+        if (blank && previousBlank && visible % 2 == 1) {
+            return visible - 1;
+        }
+        ++visible;
+        if (!blank) {
+            upToLastNonBlank = visible;
+        }
+        previousBlank = blank;
+        ++i;
+    }
+}
+
+int ClassifyNextCell(std::string& text, std::size_t offset) {
+    const std::size_t end = TerminatedText(text).size();
+    text.resize(end);
+    int squares = 0;
+    for (std::size_t i = offset;;) {
+        i = SkipCodesFrom(text, i);
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            return squares > 0 ? squares : (i < text.size() ? -1 : -2);
+        }
+        if (unit == 2) {
+            return squares > 0 ? squares : -1;
+        }
+        const bool firstBlank = ByteAt(text, i) == ' ';
+        const std::size_t second = SkipCodesFrom(text, i + 1);
+        const bool atEnd = second >= text.size();
+        if (firstBlank && (atEnd || (UnitLengthAt(text, second) == 1 && ByteAt(text, second) == ' '))) {
+            if (squares > 0) {
+                return squares;
+            }
+            if (atEnd) {
+                if (second == i + 1) {
+                    text.push_back(' ');
+                }
+                return -2;
+            }
+            return 0;
+        }
+        if (atEnd) {
+            if (second == i + 1) {
+                text.push_back(' ');
+                return squares + 1;
+            }
+            return squares > 0 ? squares : -2;
+        }
+        if (UnitLengthAt(text, second) != 1) {
+            return squares > 0 ? squares : -1;
+        }
+        ++squares;
+        i = second + 1;
+    }
+}
+
+int CopyCellText(std::string& output, std::string_view text, int columns, LeadingBlank leadingBlank) {
+    text = TerminatedText(text);
+    std::size_t i = 0;
+    int used = 0;
+    bool moved = false;
+    if (leadingBlank == LeadingBlank::MoveToEnd && ByteAt(text, 0) == ' ' && columns > 0) {
+        moved = true;
+        used = 1;
+        i = 1;
+    }
+    while (used < columns) {
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit == 1) {
+            AppendWithinLimit(output, text.substr(i, 1));
+            ++used;
+        } else if (IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            AppendWithinLimit(output, text.substr(i, 2));
+        }
+        i += unit;
+    }
+    if (used < columns) {
+        RepeatAppend(output, " ", columns - used);
+    }
+    if (moved) {
+        AppendWithinLimit(output, " ");
+    }
+    return static_cast<int>(i);
+}
+
+std::size_t RepeatAppend(std::string& buffer, std::string_view text, int n) {
+    if (n <= 0 || text.empty()) {
+        return 0;
+    }
+    const std::size_t before = buffer.size();
+    for (int k = 0; k < n; ++k) {
+        if (!AppendWithinLimit(buffer, text)) {
+            break;
+        }
+    }
+    return buffer.size() == before ? 0 : buffer.size();
+}
+
+void AppendInTextOrder(std::string& buffer, std::string_view text) {
+    std::string converted;
+    converted.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char byte = ByteAt(text, i);
+        if (byte < 0x80) {
+            converted.push_back(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) {
+            break;
+        }
+        std::array<char, 2> pair = {text[i], text[i + 1]};
+        CodeToTextOrder(pair, pair);
+        converted.append(pair.data(), 2);
+        i += 2;
+    }
+    AppendWithinLimit(buffer, converted);
+}
+
+GridSpec::GridSpec() {
+    ResetCornerMemory();
+}
+
+void GridSpec::ResetCornerMemory() {
+    m_sizeMemory = kSizeBase;
+    m_spacingMemory = kSpacingBase;
+}
+
+void GridSpec::ReadPrintState(std::string_view line) {
+    line = TerminatedText(line);
+    for (std::size_t i = 0;;) {
+        const std::size_t unit = UnitLengthAt(line, i);
+        if (unit == 0) {
+            return;
+        }
+        std::array<char, 2> pair = {line[i], unit == 2 ? line[i + 1] : '\0'};
+        i += unit;
+        if (unit != 2 || CodeToCatalogOrder(pair, pair) == 0) {
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(pair[0]);
+        const int p = static_cast<unsigned char>(pair[1]);
+        auto set = [](std::int8_t& field, int value) { field = static_cast<std::int8_t>(value); };
+        switch (lead) {
+            case 0x91:
+                set(m_chineseFont, p - 0x80);
+                break;
+            case 0x95:
+                if (p >= 0x88 && p <= 0x8E) {
+                    set(m_shadow, p - 0x87);
+                } else if (p == 0x8F) {
+                    m_shadow = 0;
+                } else if (p >= 0x90 && p <= 0x96) {
+                    set(m_foreground, p - 0x8F);
+                } else if (p == 0x97) {
+                    m_foreground = 0;
+                }
+                break;
+            case 0x96:
+                if (p >= 0x8A && p <= 0x98) {
+                    set(m_westernFont, p == 0x8B ? 0 : p - 0x89);
+                }
+                break;
+            case 0x88:
+                if (p == 0xFE) {
+                    set(m_emphasis, m_emphasis + 1);
+                } else if (p == 0xFF) {
+                    m_emphasis = 0;
+                }
+                break;
+            case 0x81:
+                if (p >= 0x80 && p <= 0x9F) {
+                    set(m_textColour, p - 0x80);
+                }
+                break;
+            case 0x82:
+                if (p >= 0x80 && p <= 0x9F) {
+                    set(m_shadow, p - 0x78);
+                }
+                break;
+            case 0x84:
+                if (p >= 0x80 && p <= 0x9F) {
+                    set(m_hollow, p - 0x7E);
+                }
+                break;
+            case 0x94:
+                if (p == 0x80 || p == 0x81) {
+                    set(m_hollow, p == 0x80 ? 1 : 0);
+                } else if (p == 0x84 || p == 0x85) {
+                    m_ghost = p == 0x84;
+                } else if (p >= 0x8A && p <= 0x8C) {
+                    set(m_rotation, p - 0x89);
+                } else if (p == 0x8D) {
+                    m_rotation = 0;
+                } else if (p >= 0x8E && p <= 0x8F) {
+                    set(m_italic, p - 0x8D);
+                } else if (p == 0x90) {
+                    m_italic = 0;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GridSpec::WriteResetCodes(std::string& output) const {
+    std::string codes = "\x88\xFD";
+    if (m_hollow != 0) {
+        codes += "\x94\x81";
+    }
+    if (m_rotation != 0) {
+        codes += "\x94\x8D";
+    }
+    if (m_ghost) {
+        codes += "\x94\x85";
+    }
+    if (m_italic != 0) {
+        codes += "\x94\x90";
+    }
+    if (m_emphasis != 0) {
+        codes += "\x88\xFF";
+    }
+    if (m_shadow != 0) {
+        codes += "\x95\x8F";
+    }
+    if (m_foreground != 0) {
+        codes += "\x95\x97";
+    }
+    if (m_chineseFont != 0) {
+        codes += "\x91\x80";
+    }
+    if (m_textColour != m_ruleColour) {
+        codes += Code(0x81, 0x80 + m_ruleColour);
+    }
+    if (m_westernFont != 0) {
+        codes += kWesternBase;
+    }
+    AppendInTextOrder(output, codes);
+}
+
+void GridSpec::WriteStateCodes(std::string& output) const {
+    std::string codes;
+    if (m_ghost) {
+        codes += "\x94\x84";
+    }
+    for (int n = 0; n < m_emphasis; ++n) {
+        codes += "\x88\xFE";
+    }
+    if (m_hollow == 1) {
+        codes += "\x94\x80";
+    } else if (m_hollow >= 2 && m_hollow <= 33) {
+        codes += Code(0x84, m_hollow + 0x7E);
+    }
+    if (m_westernFont != 0) {
+        codes += Code(0x96, m_westernFont + 0x89);
+    }
+    if (m_rotation != 0) {
+        codes += Code(0x94, m_rotation + 0x89);
+    }
+    if (m_italic != 0) {
+        codes += Code(0x94, m_italic + 0x8D);
+    }
+    if (m_shadow >= 1 && m_shadow <= 7) {
+        codes += Code(0x95, m_shadow + 0x87);
+    } else if (m_shadow >= 8 && m_shadow <= 39) {
+        codes += Code(0x82, m_shadow + 0x78);
+    }
+    if (m_textColour != m_ruleColour) {
+        codes += Code(0x81, 0x80 + m_textColour);
+    }
+    if (m_foreground != 0) {
+        codes += Code(0x95, m_foreground + 0x8F);
+    }
+    if (m_chineseFont != 0) {
+        codes += Code(0x91, 0x80 + m_chineseFont);
+    }
+    AppendInTextOrder(output, codes);
+}
+
+void GridSpec::SetSizeCode(std::string& output, std::string_view code) {
+    if (code.substr(0, 2) != m_sizeMemory) {
+        AppendInTextOrder(output, code.substr(0, 2));
+        m_sizeMemory = code.substr(0, 2);
+    }
+}
+
+void GridSpec::SetSpacingCode(std::string& output, std::string_view code) {
+    if (code.substr(0, 2) != m_spacingMemory) {
+        AppendInTextOrder(output, code.substr(0, 2));
+        m_spacingMemory = code.substr(0, 2);
+    }
+}
+
+GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
+    text.resize(TerminatedText(text).size());
+    const bool first = type == GridRowType::First;
+    const bool last = type == GridRowType::Last;
+    const bool topEdge = first && !m_topBottomMargins;
+    const bool bottomEdge = last && !m_topBottomMargins;
+    const std::string_view topH = topEdge ? kThickH : kThinH;
+    const std::string_view bottomH = bottomEdge ? kThickH : kThinH;
+    const std::string_view topJoin = topEdge ? kThickDown : kThinDown;
+    const std::string_view bottomJoin = bottomEdge ? kThickUp : kThinUp;
+    const int cols = m_cols;
+
+    GridRow row;
+    std::string& top = row.topRule;
+    std::string& squares = row.squares;
+    std::string& bottom = row.bottomRule;
+    auto add = [](std::string& line, std::string_view piece) { AppendWithinLimit(line, piece); };
+    auto horizontals = [&](int n) {
+        RepeatAppend(top, topH, n);
+        RepeatAppend(bottom, bottomH, n);
+    };
+
+    if (topEdge) {
+        AppendInTextOrder(top, std::string(kSizeBase) + std::string(kSpacingBase) +
+                                   std::string(kWesternBase) + Code(0x84, 0xA0 + m_ruleColour));
+    }
+    RepeatAppend(top, " ", m_indent);
+    RepeatAppend(squares, " ", m_indent);
+    RepeatAppend(bottom, " ", m_indent);
+    if (!m_sideMargins) {
+        add(top, topEdge ? kThickTL : kLeftTee);
+        add(bottom, bottomEdge ? kThickBL : kLeftTee);
+    } else {
+        if (topEdge) {
+            add(top, kThickTL);
+            add(top, kThickDown);
+        } else {
+            add(top, kThickV);
+            add(top, first ? kThinTL : kThinLeftTee);
+        }
+        if (bottomEdge) {
+            add(bottom, kThickBL);
+            add(bottom, kThickUp);
+        } else {
+            add(bottom, kThickV);
+            add(bottom, last ? kThinBL : kThinLeftTee);
+        }
+        add(squares, kThickV);
+    }
+
+    bool setSquareSize = false;
+    bool squareOpen = false;
+    int filled = 0;
+    std::size_t pos = 0;
+    while (filled < cols) {
+        if (!squareOpen) {
+            squareOpen = true;
+            m_sizeMemory = kSizeBase;
+            const int cell = ClassifyNextCell(text, pos);
+            std::string spacing;
+            if (cell == -1) {
+                spacing = kSpacingTight;
+            } else if (cell == 1) {
+                spacing = NextTwoHoldBlank(text, pos) ? kSpacingBase : kSpacingTight;
+            } else if (cell >= 2) {
+                int m = MeasureAsciiRun(std::string_view(text).substr(pos));
+                const std::size_t firstVisible = SkipCodesFrom(text, pos);
+                if (ByteAt(text, firstVisible) == ' ' && m % 2 == 0) {
+                    --m;
+                }
+                const int s = std::clamp(m % 2 == 1 ? m - 1 : m - 6, -63, 62);
+                spacing = Code(0x99, 0xBF + s);
+            } else {
+                spacing = kSpacingBase;
+            }
+            SetSpacingCode(squares, spacing);
+            if (filled == 0) {
+                add(squares, m_sideMargins ? kThinV : kThickV);
+            } else {
+                add(squares, kThinV);
+                add(top, topJoin);
+                add(bottom, bottomJoin);
+            }
+        }
+
+        const std::string_view rest = std::string_view(text).substr(pos);
+        const std::size_t unit = UnitLengthAt(text, pos);
+        const unsigned char byte = ByteAt(text, pos);
+        if (unit == 2 && IsCodeChar(byte, ByteAt(text, pos + 1))) {
+            add(squares, rest.substr(0, 2));
+            pos += 2;
+            continue;
+        }
+        squareOpen = false;
+        if (unit == 2 || (unit == 0 && pos < text.size())) {
+            horizontals(1);
+            SetSizeCode(squares, kSizeSquare);
+            setSquareSize = true;
+            m_spacingMemory = kSpacingBase;
+            add(squares, unit == 2 ? rest.substr(0, 2) : std::string_view("  "));
+            pos += unit == 2 ? 2 : 1;
+            ++filled;
+            continue;
+        }
+        if (unit == 1 && byte == ' ') {
+            const std::size_t next = SkipCodesFrom(text, pos + 1);
+            if (UnitLengthAt(text, next) == 1 && ByteAt(text, next) == ' ') {
+                horizontals(1);
+                add(squares, rest.substr(0, next + 1 - pos));
+                pos = next + 1;
+                ++filled;
+                continue;
+            }
+        }
+        int m = unit == 1 ? MeasureAsciiRun(rest) : 0;
+        if (m == 1 || m == 2) {
+            horizontals(1);
+            if (NextTwoHoldBlank(text, pos)) {
+                SetSizeCode(squares, kSizeSquare);
+                setSquareSize = true;
+                pos += CopyCellText(squares, rest, 2, LeadingBlank::MoveToEnd);
+            } else {
+                SetSizeCode(squares, kSizeSmall);
+                SetSpacingCode(squares, kSpacingWide);
+                pos += CopyCellText(squares, rest, 2, LeadingBlank::Keep);
+            }
+            ++filled;
+            continue;
+        }
+        if (m >= 3) {
+            SetSizeCode(squares, kSizeSquare);
+            setSquareSize = true;
+            SetSpacingCode(squares, kSpacingBase);
+            LeadingBlank leading = LeadingBlank::Keep;
+            if (byte == ' ' && m % 2 == 0) {
+                --m;
+                leading = LeadingBlank::MoveToEnd;
+            }
+            const int k = std::min((m + 1) / 2, cols - filled);
+            pos += CopyCellText(squares, rest, 2 * k, leading);
+            RepeatAppend(squares, " ", 2 * k - 2);
+            m_spacingMemory = kSpacingBase;
+            horizontals(2 * k - 1);
+            filled += k;
+            continue;
+        }
+        // Only blanks and code characters are left: the codes go into the line and the row is filled with
+        // empty squares.
+        AppendCodesFrom(squares, text, pos);
+        pos = text.size();
+        const int n = cols - filled;
+        for (int k = 0; k + 1 < n; ++k) {
+            horizontals(1);
+            add(top, topJoin);
+            add(squares, "  ");
+            add(squares, kThinV);
+            add(bottom, bottomJoin);
+        }
+        if (n > 0) {
+            horizontals(1);
+            add(squares, "  ");
+        }
+        filled = cols;
+    }
+
+    if (!m_sideMargins && m_commentWidth == 0) {
+        add(top, topEdge ? kThickTR : kRightTee);
+        SetSizeCode(squares, kSizeBase);
+        SetSpacingCode(squares, kSpacingBase);
+        add(squares, kThickV);
+        add(bottom, bottomEdge ? kThickBR : kRightTee);
+    } else {
+        add(top, topEdge ? kThickDown : (first ? kThinTR : kThinRightTee));
+        SetSizeCode(squares, kSizeBase);
+        SetSpacingCode(squares, kSpacingBase);
+        add(squares, kThinV);
+        add(bottom, bottomEdge ? kThickUp : (last ? kThinBR : kThinRightTee));
+        const int w = m_commentWidth;
+        if (w > 0) {
+            if (topEdge) {
+                RepeatAppend(top, kThickH, w);
+            } else {
+                RepeatAppend(top, " ", 2 * w);
+            }
+            if (bottomEdge) {
+                RepeatAppend(bottom, kThickH, w);
+            } else {
+                RepeatAppend(bottom, " ", 2 * w);
+            }
+            RepeatAppend(squares, " ", 2 * w);
+        }
+        add(top, topEdge ? kThickTR : kThickV);
+        add(squares, kThickV);
+        add(bottom, bottomEdge ? kThickBR : kThickV);
+    }
+
+    AppendCodesFrom(squares, text, pos);
+    if (!setSquareSize) {
+        AppendInTextOrder(squares, std::string(kSizeSquare) + " " + std::string(kSizeBase));
+    }
+    m_sizeMemory = kSizeBase;
+    return row;
+}
