@@ -1,0 +1,43 @@
+#include "platform/api/message.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::string FoldAsciiCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return folded;
+}
+
+}  // namespace
+
+MessageId RegisterMessageName(std::string_view name) {
+    static std::map<std::string, MessageId> registered;
+    if (name.empty()) {
+        return 0;
+    }
+    std::string key = FoldAsciiCase(name);
+    auto found = registered.find(key);
+    if (found != registered.end()) {
+        return found->second;
+    }
+    MessageId id = kFirstRegisteredMessage + static_cast<MessageId>(registered.size());
+    if (id > kLastRegisteredMessage) {
+        return 0;
+    }
+    registered.emplace(std::move(key), id);
+    return id;
+}
+
+MessageTarget::MessageTarget() : m_alive(std::make_shared<MessageTarget*>(this)) {
+    static std::uint64_t nextSerial = 1;
+    m_serial = nextSerial++;
+}
+
+MessageTarget::~MessageTarget() = default;
