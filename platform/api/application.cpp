@@ -4,6 +4,10 @@ namespace {
 EventLoop* theCurrentEventLoop = nullptr;
 }
 
-EventLoop* CurrentEventLoop() { return theCurrentEventLoop; }
+EventLoop* CurrentEventLoop() {
+    return theCurrentEventLoop;
+}
 
-void SetCurrentEventLoop(EventLoop* loop) { theCurrentEventLoop = loop; }
+void SetCurrentEventLoop(EventLoop* loop) {
+    theCurrentEventLoop = loop;
+}

@@ -2,10 +2,10 @@
 // input polling. The program runs on one thread; everything here is called from it.
 //
 // Delivery order: a posted message is delivered after the message being handled and after every message
-// posted before it; timers tick at their interval (never faster than kMinimumTimerInterval) as timer messages;
-// the idle handler runs when nothing is waiting, first with count 0 and then with 1, 2, ... for as long as it
-// returns true and nothing new arrives; any delivered message, timer tick or user input starts the counting
-// again at 0.
+// posted before it; timers tick at their interval (never faster than kMinimumTimerInterval) as timer
+// messages; the idle handler runs when nothing is waiting, first with count 0 and then with 1, 2, ... for as
+// long as it returns true and nothing new arrives; any delivered message, timer tick or user input starts the
+// counting again at 0.
 #pragma once
 
 #include <chrono>
@@ -31,7 +31,9 @@ public:
     // before delivery is dropped.
     virtual void Post(MessageTarget& target, const Message& message) = 0;
     // Delivers a message at once and returns the target's result.
-    std::intptr_t Send(MessageTarget& target, const Message& message) { return target.HandleMessage(message); }
+    std::intptr_t Send(MessageTarget& target, const Message& message) {
+        return target.HandleMessage(message);
+    }
 
     // Starts, or restarts with a new interval, the timer `id` of the target: every interval the target gets
     // TimerMessage(id). Intervals below kMinimumTimerInterval count as that minimum.

@@ -1,6 +1,6 @@
 // Messages between the program's windows and the application object, in place of window messages: a message
-// is an id with two parameters, delivered to a MessageTarget either at once (sent) or through the event loop's
-// queue (posted). Registered message names give ids that stay the same for the whole process.
+// is an id with two parameters, delivered to a MessageTarget either at once (sent) or through the event
+// loop's queue (posted). Registered message names give ids that stay the same for the whole process.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,12 @@ inline constexpr MessageId kLastRegisteredMessage = 0xFFFF;
 
 // The timer message a timer delivers on each tick, and that code posts itself to run a timer handler later
 // (the deferred close posts TimerMessage(-2) to the main frame).
-inline Message TimerMessage(TimerId id) { return Message{kMsgTimer, static_cast<std::uintptr_t>(id), 0}; }
-inline TimerId TimerIdOf(const Message& message) { return static_cast<TimerId>(message.wParam); }
+inline Message TimerMessage(TimerId id) {
+    return Message{kMsgTimer, static_cast<std::uintptr_t>(id), 0};
+}
+inline TimerId TimerIdOf(const Message& message) {
+    return static_cast<TimerId>(message.wParam);
+}
 
 // The id of a registered message name: the same name (ASCII letters compared without case) always gives the
 // same id within the process, different names give different ids. Returns 0 for an empty name and when all

@@ -10,7 +10,9 @@ namespace {
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 }
 
-QtEventLoop::QtEventLoop() { QCoreApplication::instance()->installEventFilter(this); }
+QtEventLoop::QtEventLoop() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
 QtEventLoop::~QtEventLoop() {
     if (QCoreApplication::instance() != nullptr) {
@@ -182,7 +184,9 @@ bool QtEventLoop::InputPending() {
     return false;
 }
 
-void QtEventLoop::BeginInputPoll() { ++m_pollDepth; }
+void QtEventLoop::BeginInputPoll() {
+    ++m_pollDepth;
+}
 
 void QtEventLoop::EndInputPoll() {
     if (--m_pollDepth == 0) {

@@ -1,6 +1,6 @@
 // The event loop on Qt: posted messages travel through one internal Qt event, timers are Qt timers, idle
-// processing runs when Qt has nothing pending, and input polling holds back key, mouse-button and input-method
-// events through an application-wide event filter, then posts them again in their order.
+// processing runs when Qt has nothing pending, and input polling holds back key, mouse-button and
+// input-method events through an application-wide event filter, then posts them again in their order.
 #pragma once
 
 #include <QEvent>
@@ -62,7 +62,7 @@ private:
 
     std::deque<Posted> m_queue;
     bool m_drainScheduled = false;
-    std::map<int, Timer> m_timers;                            // by Qt timer id
+    std::map<int, Timer> m_timers;                                // by Qt timer id
     std::map<std::pair<std::uint64_t, TimerId>, int> m_timerIds;  // (target serial, id) -> Qt timer id
     IdleHandler m_idleHandler;
     bool m_activity = false;

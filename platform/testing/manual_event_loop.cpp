@@ -39,7 +39,8 @@ void ManualEventLoop::Post(MessageTarget& target, const Message& message) {
 
 void ManualEventLoop::SetTimer(MessageTarget& target, TimerId id, std::chrono::milliseconds interval) {
     interval = std::max(interval, kMinimumTimerInterval);
-    m_timers[TimerKey{target.Serial(), id}] = Timer{target.Liveness(), interval, m_now + interval, m_timerOrder++};
+    m_timers[TimerKey{target.Serial(), id}] =
+        Timer{target.Liveness(), interval, m_now + interval, m_timerOrder++};
 }
 
 bool ManualEventLoop::KillTimer(MessageTarget& target, TimerId id) {

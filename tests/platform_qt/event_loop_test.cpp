@@ -1,10 +1,10 @@
 #include "platform/qt/qt_event_loop.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -103,8 +103,8 @@ TEST(QtEventLoop, PostedMessagesArriveAfterTheCurrentOneThenIdleRuns) {
     });
     loop.Post(frame, Message{kMsgCommand, 1, 0});
     ASSERT_EQ(RunBounded(loop, guard), 5);
-    EXPECT_EQ(log, (std::vector<std::string>{"msg 1", "end of command", "timer -2", "msg 2", "idle 0", "idle 1",
-                                             "idle 2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"msg 1", "end of command", "timer -2", "msg 2", "idle 0",
+                                             "idle 1", "idle 2"}));
 }
 
 TEST(QtEventLoop, IdleCountStartsAgainAfterAMessage) {
@@ -175,8 +175,8 @@ TEST(QtEventLoop, InputPendingHoldsKeysDuringAPolledLoopAndDeliversThemInOrder) 
     PostKey(&widget, QEvent::KeyPress, Qt::Key_C, "c");
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(log, (std::vector<std::string>{"step", "step", "loop stopped", "key a", "up a", "key b", "msg 1",
-                                             "key c"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"step", "step", "loop stopped", "key a", "up a", "key b",
+                                             "msg 1", "key c"}));
 }
 
 TEST(QtEventLoop, InputPendingOutsideAPollLosesNothing) {

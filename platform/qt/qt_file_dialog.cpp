@@ -1,0 +1,88 @@
+#include "platform/qt/qt_file_dialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/qt/qt_gbk_text.h"
+
+QString QtFileDialogService::NameFilterOf(const FileFilter& filter) {
+    QString description = GbkToQString(filter.description);
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    description.remove(trailingPatterns);
+    description = description.trimmed();
+    QStringList patterns;
+    for (const QString& pattern :
+         QString::fromLatin1(filter.patterns.c_str()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QString trimmed = pattern.trimmed();
+        patterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    if (patterns.isEmpty()) {
+        patterns << QStringLiteral("*");
+    }
+    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+std::unique_ptr<QFileDialog> QtFileDialogService::Build(const FileDialogRequest& request) const {
+    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow());
+    const bool save = request.mode == FileDialogMode::kSave;
+    if (!request.title.empty()) {
+        dialog->setWindowTitle(GbkToQString(request.title));
+    }
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save) {
+        dialog->setFileMode(QFileDialog::AnyFile);
+    } else if (request.flags & kFileDialogAllowMultiSelect) {
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+    } else if (request.flags & kFileDialogFileMustExist) {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setFileMode(QFileDialog::AnyFile);
+    }
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kFileDialogOverwritePrompt));
+    QStringList nameFilters;
+    for (const FileFilter& filter : request.filters) {
+        nameFilters << NameFilterOf(filter);
+    }
+    if (!nameFilters.isEmpty()) {
+        dialog->setNameFilters(nameFilters);
+        int index =
+            request.filterIndex >= 0 && request.filterIndex < nameFilters.size() ? request.filterIndex : 0;
+        dialog->selectNameFilter(dialog->nameFilters().value(index));
+    }
+    dialog->setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
+    if (!request.initialPath.empty()) {
+        QFileInfo initial(PathToQString(request.initialPath));
+        if (initial.isDir()) {
+            dialog->setDirectory(initial.absoluteFilePath());
+        } else {
+            dialog->setDirectory(initial.absolutePath());
+            dialog->selectFile(initial.fileName());
+        }
+    }
+    return dialog;
+}
+
+FileDialogResult QtFileDialogService::Show(const FileDialogRequest& request) {
+    std::unique_ptr<QFileDialog> dialog = Build(request);
+    std::optional<QStringList> chosen;
+    if (m_hook) {
+        chosen = m_hook(*dialog);
+    } else if (dialog->exec() == QDialog::Accepted) {
+        chosen = dialog->selectedFiles();
+    }
+    FileDialogResult result;
+    result.filterIndex = request.filterIndex;
+    const QStringList filters = dialog->nameFilters();
+    if (int index = static_cast<int>(filters.indexOf(dialog->selectedNameFilter())); index >= 0) {
+        result.filterIndex = index;
+    }
+    if (!chosen || chosen->isEmpty()) {
+        return result;
+    }
+    result.accepted = true;
+    for (const QString& file : *chosen) {
+        result.paths.push_back(ChosenPath(QStringToPath(QFileInfo(file).absoluteFilePath()), request));
+    }
+    return result;
+}
