@@ -52,10 +52,12 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
                      bool lfIsHard) {
     const bool doubleByte = rule == DoubleByteRule::On;
     line.clear();
-    // A line end seen as CR CR or LF LF takes a third byte with it when that is CR or LF.
-    auto softWithThird = [&source] {
+    // A soft end CR CR takes an LF behind it (the older soft end CR CR LF); a CR behind it starts the next
+    // line end, since this system writes a soft line before an empty line as CR CR CR LF or CR CR CR CR. A
+    // soft end LF LF takes a third CR or LF with it.
+    auto softWithThird = [&source](int first) {
         const int third = source.Next();
-        if (third != kCr && third != kLf) {
+        if (third != kLf && (first == kCr || third != kCr)) {
             source.Back();
         }
         return LineEnd::Soft;
@@ -109,13 +111,13 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
                 return LineEnd::Hard;
             }
             if (byte == kCr && next == kCr) {
-                return softWithThird();
+                return softWithThird(kCr);
             }
             if (byte == kLf && next == kCr) {
                 return LineEnd::Soft;
             }
             if (byte == kLf && next == kLf) {
-                return softWithThird();
+                return softWithThird(kLf);
             }
             if (byte == kFormFeed && (next == kCr || next == kLf)) {
                 return LineEnd::Hard;

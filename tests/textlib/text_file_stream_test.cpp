@@ -73,7 +73,9 @@ TEST(TextFileStreamTest, LineEndTable) {
         {"a\r\r\nb\r\n\x1A"s, "a:1 b:0 -1", "a:1 b:0 -1"},
         {"a\rb"s, "ab:0 -1", "ab:0 -1"},
         {"a\r\r\rb"s, "a:1 b:0 -1", "a:1 b:0 -1"},
-        {"a\r\r\r\r\nb"s, "a:1 :0 b:0 -1", "a:1 :0 b:0 -1"},
+        // A soft line before an empty line: the CR behind CR CR begins the next line end.
+        {"a\r\r\r\nb"s, "a:1 :0 b:0 -1", "a:1 :0 b:0 -1"},
+        {"a\r\r\r\r\r\nb"s, "a:1 :1 :0 b:0 -1", "a:1 :1 :0 b:0 -1"},
         {"a\r\x1A"
          "b"s,
          "a:0 -1", "a:0 -1"},
