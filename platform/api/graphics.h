@@ -1,0 +1,50 @@
+// The platform's drawing services as one interface: fonts and the devices the core creates itself (the
+// measuring devices, off-screen images, print and PDF documents). The running program installs the Qt
+// implementation at start-up, tests a recording one; the core reaches it through GetGraphics().
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/api/device_context.h"
+#include "platform/api/font.h"
+
+// A document of pages drawn one by one: a PDF file or a printer job. Each page's device context is set to
+// the page's pixels (the text mapping); callers set their own mapping.
+class PrintDocument {
+public:
+    virtual ~PrintDocument() = default;
+    // The device context of a new page; null when the page cannot be started.
+    virtual DeviceContext* BeginPage() = 0;
+    virtual bool EndPage() = 0;
+    // Finishes the document; false when it could not be written (the file or printer failed).
+    virtual bool Finish() = 0;
+};
+
+struct PrintTarget {
+    enum Kind { Pdf, Printer } kind = Pdf;
+    std::string name;            // UTF-8: the PDF file path, or the printer name (empty: the default printer)
+    Size paperSize{2100, 2970};  // 0.1 mm
+    int dpi = 600;
+    std::string title;  // UTF-8 document title
+};
+
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+    virtual FontEngine& Fonts() = 0;
+    // The fixed virtual measuring device: 1/600 inch pixels, unhinted fonts, draws nothing.
+    virtual std::unique_ptr<DeviceContext> CreateMeasuringDC() = 0;
+    // A device of the screen's resolution that measures only (where the system measures on a client DC).
+    virtual std::unique_ptr<DeviceContext> CreateScreenDC() = 0;
+    // An off-screen image of the size, white, at the resolution; its pixels are the surface's Pixels().
+    virtual std::unique_ptr<DeviceContext> CreateImageDC(int width, int height, int dpi) = 0;
+    // Null when the document cannot be opened.
+    virtual std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) = 0;
+};
+
+// The installed services; installing null removes them. GetGraphics must not be called before one is
+// installed.
+void SetGraphics(Graphics* graphics);
+Graphics& GetGraphics();
+bool HasGraphics();
