@@ -17,8 +17,22 @@ std::string FoldAsciiCase(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+struct Registry {
+    std::map<std::string, MessageId> ids;  // by folded name
+    std::map<MessageId, std::string> names;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
 MessageId RegisterMessageName(std::string_view name) {
-    static std::map<std::string, MessageId> registered;
+    auto& registered = TheRegistry().ids;
     if (name.empty()) {
         return 0;
     }
@@ -32,7 +46,13 @@ MessageId RegisterMessageName(std::string_view name) {
         return 0;
     }
     registered.emplace(std::move(key), id);
+    TheRegistry().names.emplace(id, std::string(name));
     return id;
+}
+
+std::string RegisteredName(MessageId id) {
+    auto found = TheRegistry().names.find(id);
+    return found == TheRegistry().names.end() ? std::string() : found->second;
 }
 
 MessageTarget::MessageTarget() : m_alive(std::make_shared<MessageTarget*>(this)) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 using MessageId = std::uint32_t;
@@ -43,6 +44,8 @@ inline TimerId TimerIdOf(const Message& message) {
 // same id within the process, different names give different ids. Returns 0 for an empty name and when all
 // 0x4000 ids are taken.
 MessageId RegisterMessageName(std::string_view name);
+// The name a registered id was registered with (as first spelt); empty for any other id.
+std::string RegisteredName(MessageId id);
 
 // Something that receives messages: a window, a frame, the application. Event loops hold only a weak
 // reference, so messages posted to a target and its timers are dropped when it is destroyed.
