@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 // The part of the view in front of its first NUL.
 inline std::string_view TerminatedText(std::string_view text) {
@@ -28,4 +29,23 @@ inline std::size_t UnitLengthAt(std::string_view text, std::size_t index) {
         return 1;
     }
     return index + 1 < text.size() ? 2 : 0;
+}
+
+// Calls visit(offset, unit) for every whole unit of the terminated text in order, unit being the view of its
+// one or two bytes; a broken unit at the end is not visited. A visitor that returns bool stops the walk by
+// returning false. Returns the offset where the walk ended.
+template <typename Visit>
+std::size_t ForEachUnit(std::string_view text, Visit visit) {
+    text = TerminatedText(text);
+    std::size_t i = 0;
+    for (std::size_t unit; (unit = UnitLengthAt(text, i)) != 0; i += unit) {
+        if constexpr (std::is_same_v<decltype(visit(i, text.substr(i, unit))), bool>) {
+            if (!visit(i, text.substr(i, unit))) {
+                break;
+            }
+        } else {
+            visit(i, text.substr(i, unit));
+        }
+    }
+    return i;
 }

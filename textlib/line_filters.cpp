@@ -15,62 +15,54 @@ bool IsCodeAt(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::string CopyVisibleText(std::string_view line, char& last) {
-    line = TerminatedText(line);
     std::string out;
     last = ' ';
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            return out;
-        }
-        const unsigned char byte = ByteAt(line, i);
-        if (unit == 2) {
-            if (!IsCodeAt(line, i)) {
-                out.append(line.substr(i, 2));
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        if (unit.size() == 2) {
+            if (!IsCodeAt(unit, 0)) {
+                out.append(unit);
                 last = ' ';
             }
         } else if (byte >= 0x20 && byte <= 0x7E) {
-            out.push_back(static_cast<char>(byte));
-            last = static_cast<char>(byte);
+            out.append(unit);
+            last = unit[0];
         }
-        i += unit;
-    }
+    });
+    return out;
 }
 
 std::optional<std::string> TableRowToTabText(std::string_view line) {
-    line = TerminatedText(line);
     std::string out;
     bool firstBox = true;
     bool inRun = false;
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            break;
+    bool ruleLine = false;
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        const unsigned char trail = ByteAt(unit, 1);
+        if (unit.size() == 2 && IsCodeChar(byte, trail)) {
+            return true;
         }
-        const unsigned char byte = ByteAt(line, i);
-        const unsigned char trail = ByteAt(line, i + 1);
-        i += unit;
-        if (unit == 2 && IsCodeChar(byte, trail)) {
-            continue;
-        }
-        if (unit == 2 && IsBoxChar(byte, trail)) {
+        if (unit.size() == 2 && IsBoxChar(byte, trail)) {
             if (firstBox && GetBoxArms(byte, trail, 1) != 0) {
-                return std::nullopt;
+                ruleLine = true;
+                return false;
             }
             firstBox = false;
             if (!inRun && !out.empty()) {
                 out.push_back('\t');
             }
             inRun = true;
-            continue;
+            return true;
         }
         inRun = false;
-        if (unit == 2) {
-            out.push_back(static_cast<char>(byte));
-            out.push_back(static_cast<char>(trail));
-        } else if (byte >= 0x20 && byte <= 0x7E) {
-            out.push_back(static_cast<char>(byte));
+        if (unit.size() == 2 || (byte >= 0x20 && byte <= 0x7E)) {
+            out.append(unit);
         }
+        return true;
+    });
+    if (ruleLine) {
+        return std::nullopt;
     }
     if (!out.empty() && out.back() == '\t') {
         out.pop_back();
@@ -79,48 +71,33 @@ std::optional<std::string> TableRowToTabText(std::string_view line) {
 }
 
 char FirstVisibleChar(std::string_view line) {
-    line = TerminatedText(line);
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            return ' ';
+    char found = ' ';
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        if (unit.size() == 2) {
+            return IsCodeAt(unit, 0);
         }
-        const unsigned char byte = ByteAt(line, i);
-        if (unit == 2) {
-            if (!IsCodeAt(line, i)) {
-                return ' ';
-            }
-        } else if (byte >= 0x20 && byte != SOFT_SPACE) {
-            return static_cast<char>(byte);
+        if (byte >= 0x20 && byte != SOFT_SPACE) {
+            found = unit[0];
+            return false;
         }
-        i += unit;
-    }
+        return true;
+    });
+    return found;
 }
 
 void BlankOutRules(std::string& line) {
-    const std::string_view in = TerminatedText(line);
     std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
-        }
-        const unsigned char byte = ByteAt(in, i);
-        const unsigned char trail = ByteAt(in, i + 1);
-        if (unit == 2) {
-            if ((byte == 0xA1 && trail == 0xA1) || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3)) {
-                out.append("  ");
-            } else {
-                out.append(in.substr(i, 2));
-            }
-        } else if (byte == 0x1E) {
-            out.push_back('-');
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        const unsigned char trail = ByteAt(unit, 1);
+        if (unit.size() == 2) {
+            const bool blank = unit == "\xA1\xA1" || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3);
+            out.append(blank ? "  " : unit);
         } else if (byte >= 0x1B && byte != SOFT_SPACE) {
-            out.push_back(static_cast<char>(byte));
+            out.append(byte == 0x1E ? "-" : unit);
         }
-        i += unit;
-    }
+    });
     line = std::move(out);
 }
 
@@ -203,44 +180,38 @@ FilteredLine FilterLineCodes(std::string_view line) {
 }
 
 GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading) {
-    line = TerminatedText(line);
     GridCells result;
     std::string& out = result.text;
     int run = 0;
     int pending = 0;
     bool textSeen = false;
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            break;
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        if (unit.size() == 2 && IsCodeAt(unit, 0)) {
+            out.append(unit);
+            return;
         }
-        const unsigned char byte = ByteAt(line, i);
-        if (unit == 2 && IsCodeAt(line, i)) {
-            out.append(line.substr(i, 2));
-        } else if (unit == 1 && byte == ' ') {
+        if (unit == " ") {
             if (textSeen || leading == LeadingBlanks::Keep) {
                 ++run;
                 ++pending;
             }
-        } else if (unit == 1) {
-            out.append(static_cast<std::size_t>(pending), ' ');
-            pending = 0;
-            out.push_back(static_cast<char>(byte));
-            ++run;
-            textSeen = true;
-        } else {
-            out.append(static_cast<std::size_t>(pending), ' ');
-            pending = 0;
-            if (run % 2 == 1) {
-                out.push_back(' ');
-            }
-            result.cells += (run + 1) / 2 + 1;
-            out.append(line.substr(i, 2));
-            run = 0;
-            textSeen = true;
+            return;
         }
-        i += unit;
-    }
+        out.append(static_cast<std::size_t>(pending), ' ');
+        pending = 0;
+        textSeen = true;
+        if (unit.size() == 1) {
+            out.append(unit);
+            ++run;
+            return;
+        }
+        if (run % 2 == 1) {
+            out.push_back(' ');
+        }
+        result.cells += (run + 1) / 2 + 1;
+        out.append(unit);
+        run = 0;
+    });
     if (run != 0) {
         result.cells += (run - pending + 1) / 2;
     }
@@ -248,24 +219,16 @@ GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading) {
 }
 
 int ColumnsToBytes(std::string_view line, int cells) {
-    line = TerminatedText(line);
-    int bytes = 0;
     int used = 0;
     int singles = 0;
-    for (std::size_t i = 0; used < cells;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            break;
+    const std::size_t bytes = ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        if (used >= cells) {
+            return false;
         }
-        bytes += static_cast<int>(unit);
-        if (unit == 1) {
-            if (++singles % 2 == 0) {
-                ++used;
-            }
-        } else if (!IsCodeAt(line, i)) {
+        if (unit.size() == 1 ? ++singles % 2 == 0 : !IsCodeAt(unit, 0)) {
             ++used;
         }
-        i += unit;
-    }
-    return bytes;
+        return true;
+    });
+    return static_cast<int>(bytes);
 }

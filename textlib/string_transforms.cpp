@@ -1,6 +1,7 @@
 #include "textlib/string_transforms.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
@@ -122,35 +123,25 @@ int SpreadWideChars(std::string& line, int width, int mode) {
     return 1;
 }
 
+// 1-based positions of the first and the last character with lead 0xA9 and a trail in lowest..highest.
+static std::pair<int, int> BoxRangeChars(std::string_view text, unsigned char lowest, unsigned char highest) {
+    std::pair<int, int> found{0, 0};
+    ForEachUnit(text, [&](std::size_t i, std::string_view unit) {
+        if (unit.size() == 2 && ByteAt(unit, 0) == 0xA9 && ByteAt(unit, 1) >= lowest &&
+            ByteAt(unit, 1) <= highest) {
+            found.first = found.first == 0 ? static_cast<int>(i) + 1 : found.first;
+            found.second = static_cast<int>(i) + 1;
+        }
+    });
+    return found;
+}
+
 int FindBoxRangeChar(std::string_view text, unsigned char lowest, unsigned char highest) {
-    text = TerminatedText(text);
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            return 0;
-        }
-        if (unit == 2 && ByteAt(text, i) == 0xA9 && ByteAt(text, i + 1) >= lowest &&
-            ByteAt(text, i + 1) <= highest) {
-            return static_cast<int>(i) + 1;
-        }
-        i += unit;
-    }
+    return BoxRangeChars(text, lowest, highest).first;
 }
 
 int FindLastBoxRangeChar(std::string_view text, unsigned char lowest, unsigned char highest) {
-    text = TerminatedText(text);
-    int found = 0;
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            return found;
-        }
-        if (unit == 2 && ByteAt(text, i) == 0xA9 && ByteAt(text, i + 1) >= lowest &&
-            ByteAt(text, i + 1) <= highest) {
-            found = static_cast<int>(i) + 1;
-        }
-        i += unit;
-    }
+    return BoxRangeChars(text, lowest, highest).second;
 }
 
 int ClassifyRuleLine(std::string_view line, int& columns) {
@@ -220,23 +211,16 @@ int ClassifyRuleLine(std::string_view line, int& columns) {
 }
 
 int ToHalfWidthPairs(std::string& text) {
-    const std::string_view in = TerminatedText(text);
     std::string out;
-    out.reserve(in.size() * 2);
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
-        }
-        const unsigned char byte = ByteAt(in, i);
-        if (unit == 2) {
-            out.append(in.substr(i, 2));
+    ForEachUnit(text, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        if (unit.size() == 2) {
+            out.append(unit);
         } else if (byte >= 0x1B && byte <= 0x7E) {
             out.push_back(static_cast<char>(byte | 0x80));
             out.push_back(static_cast<char>(CODE_HALF_WIDTH));
         }
-        i += unit;
-    }
+    });
     text = std::move(out);
     return static_cast<int>(text.size());
 }
@@ -345,106 +329,76 @@ int ConvertCharStep(std::string_view character, std::string& output, int mode) {
 }
 
 void CleanImportedText(std::string& line) {
-    const std::string_view in = TerminatedText(line);
     std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        if (unit == "\xA1\xA1") {
+            out.append("  ");
+        } else if (unit.size() == 2 || byte >= 0x1B) {
+            out.append(byte == 0x1E ? "-" : unit);
         }
-        const unsigned char byte = ByteAt(in, i);
-        if (unit == 2) {
-            if (byte == 0xA1 && ByteAt(in, i + 1) == 0xA1) {
-                out.append("  ");
-            } else {
-                out.append(in.substr(i, 2));
-            }
-        } else if (byte == 0x1E) {
-            out.push_back('-');
-        } else if (byte >= 0x1B) {
-            out.push_back(static_cast<char>(byte));
-        }
-        i += unit;
-    }
+    });
     line = std::move(out);
 }
 
 int CountUniformChars(std::string_view line) {
-    line = TerminatedText(line);
     std::string_view first;
     int count = 0;
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            return count;
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        if ((unit.size() == 1 && IsBlank(ByteAt(unit, 0))) || (unit.size() == 2 && IsCodeAt(unit, 0))) {
+            return true;
         }
-        const std::string_view current = line.substr(i, unit);
-        i += unit;
-        if ((unit == 1 && IsBlank(ByteAt(current, 0))) || (unit == 2 && IsCodeAt(current, 0))) {
-            continue;
+        if (count > 0 && unit != first) {
+            count = 0;
+            return false;
         }
-        if (count == 0) {
-            first = current;
-        } else if (current != first) {
-            return 0;
-        }
+        first = unit;
         ++count;
-    }
+        return true;
+    });
+    return count;
 }
 
 int StripCodesAndBlanks(std::string& text) {
-    const std::string_view in = TerminatedText(text);
+    const std::string in(TerminatedText(text));
     std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
-        }
-        const unsigned char byte = ByteAt(in, i);
-        if (unit == 2) {
-            if (!IsCodeAt(in, i)) {
-                out.append(in.substr(i, 2));
+    ForEachUnit(in, [&](std::size_t i, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        if (unit.size() == 2) {
+            if (!IsCodeAt(unit, 0)) {
+                out.append(unit);
             }
         } else if (byte == ' ') {
             if (i > 0 && IsAsciiLetter(ByteAt(in, i - 1)) && IsAsciiLetter(ByteAt(in, i + 1))) {
                 out.push_back(' ');
             }
         } else if (byte != SOFT_SPACE) {
-            out.push_back(static_cast<char>(byte));
+            out.append(unit);
         }
-        i += unit;
-    }
+    });
     text = std::move(out);
     return static_cast<int>(text.size());
 }
 
 int RemoveCodesAndRules(std::string& text, BlankHandling blanks) {
-    const std::string_view in = TerminatedText(text);
     const bool removeBlanks = blanks == BlankHandling::Remove;
     std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
-        }
-        const unsigned char byte = ByteAt(in, i);
-        const unsigned char trail = ByteAt(in, i + 1);
-        if (unit == 2) {
+    ForEachUnit(text, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        const unsigned char trail = ByteAt(unit, 1);
+        if (unit.size() == 2) {
             if (IsCodeChar(byte, trail) || IsBoxChar(byte, trail)) {
-                // dropped
-            } else if (removeBlanks && byte == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
+                return;
+            }
+            if (removeBlanks && byte == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
                 out.push_back(static_cast<char>(trail & 0x7F));
             } else {
-                out.append(in.substr(i, 2));
+                out.append(unit);
             }
         } else if (byte >= 0x20 && !(removeBlanks && IsBlank(byte))) {
-            out.push_back(static_cast<char>(byte));
+            out.append(unit);
         }
-        i += unit;
-    }
+    });
     text = std::move(out);
     return static_cast<int>(text.size());
 }
@@ -455,22 +409,13 @@ int RemoveCodesN(std::string& text, int length) {
         in = in.substr(0, static_cast<std::size_t>(length));
     }
     std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
+    ForEachUnit(in, [&](std::size_t, std::string_view unit) {
+        if (unit.size() == 1) {
+            out.append(ByteAt(unit, 0) == SOFT_SPACE ? " " : unit);
+        } else if (!IsCodeAt(unit, 0)) {
+            out.append(unit);
         }
-        const unsigned char byte = ByteAt(in, i);
-        if (unit == 2) {
-            if (!IsCodeAt(in, i)) {
-                out.append(in.substr(i, 2));
-            }
-        } else {
-            out.push_back(byte == SOFT_SPACE ? ' ' : static_cast<char>(byte));
-        }
-        i += unit;
-    }
+    });
     if (length >= 0) {
         const std::size_t end = out.find_last_not_of(' ');
         out.resize(end == std::string::npos ? 0 : end + 1);
@@ -480,27 +425,18 @@ int RemoveCodesN(std::string& text, int length) {
 }
 
 std::string ToPlainText(std::string_view text, HalfWidthPairs halfWidth) {
-    text = TerminatedText(text);
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            break;
+    ForEachUnit(text, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        const unsigned char trail = ByteAt(unit, 1);
+        if (unit.size() == 1) {
+            out.append(byte == SOFT_SPACE ? " " : unit);
+        } else if (!IsCodeChar(byte, trail)) {
+            out.append(unit);
+        } else if (halfWidth == HalfWidthPairs::ToAscii && trail == CODE_HALF_WIDTH) {
+            out.push_back(static_cast<char>(byte & 0x7F));
         }
-        const unsigned char byte = ByteAt(text, i);
-        const unsigned char trail = ByteAt(text, i + 1);
-        if (unit == 2) {
-            if (!IsCodeChar(byte, trail)) {
-                out.append(text.substr(i, 2));
-            } else if (halfWidth == HalfWidthPairs::ToAscii && trail == CODE_HALF_WIDTH) {
-                out.push_back(static_cast<char>(byte & 0x7F));
-            }
-        } else {
-            out.push_back(byte == SOFT_SPACE ? ' ' : static_cast<char>(byte));
-        }
-        i += unit;
-    }
+    });
     return out;
 }
 
@@ -539,21 +475,10 @@ std::optional<std::size_t> FindText(std::string_view text, std::string_view patt
 }
 
 int BoxCharsToDashes(std::string& line) {
-    const std::string_view in = TerminatedText(line);
     std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(in, i);
-        if (unit == 0) {
-            break;
-        }
-        if (unit == 2 && IsBoxChar(ByteAt(in, i), ByteAt(in, i + 1))) {
-            out.append("\xA1\xAA");
-        } else {
-            out.append(in.substr(i, unit));
-        }
-        i += unit;
-    }
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        out.append(unit.size() == 2 && IsBoxChar(ByteAt(unit, 0), ByteAt(unit, 1)) ? "\xA1\xAA" : unit);
+    });
     line = std::move(out);
     return static_cast<int>(line.size());
 }
@@ -564,28 +489,22 @@ std::optional<std::size_t> FindLastByte(std::string_view text, char byte, int co
         text = text.substr(0, static_cast<std::size_t>(count));
     }
     std::optional<std::size_t> found;
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            return found;
-        }
-        if (unit == 1 && text[i] == byte) {
+    ForEachUnit(text, [&](std::size_t i, std::string_view unit) {
+        if (unit.size() == 1 && unit[0] == byte) {
             found = i;
         }
-        i += unit;
-    }
+    });
+    return found;
 }
 
 std::optional<std::size_t> FindFirstByte(std::string_view text, char byte) {
-    text = TerminatedText(text);
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            return std::nullopt;
+    std::optional<std::size_t> found;
+    ForEachUnit(text, [&](std::size_t i, std::string_view unit) {
+        if (unit.size() == 1 && unit[0] == byte) {
+            found = i;
+            return false;
         }
-        if (unit == 1 && text[i] == byte) {
-            return i;
-        }
-        i += unit;
-    }
+        return true;
+    });
+    return found;
 }
