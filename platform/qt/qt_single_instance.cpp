@@ -1,0 +1,175 @@
+#include "platform/qt/qt_single_instance.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include "platform/qt/qt_gbk_text.h"
+
+namespace {
+
+constexpr int kLockWaitMs = 3000;
+const char* const kReceivedProperty = "zoltReceived";
+
+// Holds flock on the lock file while it lives; waits a bounded time for another start to let go.
+class InstanceLock {
+public:
+    explicit InstanceLock(const std::string& path) {
+        m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || waited.elapsed() > kLockWaitMs) {
+                close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            QThread::msleep(10);
+        }
+    }
+    ~InstanceLock() {
+        if (m_fd >= 0) {
+            flock(m_fd, LOCK_UN);
+            close(m_fd);
+        }
+    }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+QByteArray ToBytes(const std::string& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The other end runs as this user (the folder is private already; this keeps it so if it ever is not).
+bool PeerIsThisUser(QLocalSocket* socket) {
+    struct ucred peer {};
+    socklen_t size = sizeof(peer);
+    int fd = static_cast<int>(socket->socketDescriptor());
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+}  // namespace
+
+QtSingleInstance::QtSingleInstance(std::string folder) : m_folder(std::move(folder)) {
+    if (!m_folder.empty() && m_folder.back() != '/') {
+        m_folder.push_back('/');
+    }
+    connect(&m_server, &QLocalServer::newConnection, this, &QtSingleInstance::Accept);
+}
+
+QtSingleInstance::~QtSingleInstance() {
+    m_server.close();
+}
+
+InstanceStart QtSingleInstance::Start(const std::optional<std::string>& path) {
+    InstanceLock lock(m_folder + std::string(kInstanceLockName));
+    std::string fullPath = path ? FullPathOf(*path) : std::string();
+    HandOver handOver = TryHandOver(path ? &fullPath : nullptr);
+    if (handOver == HandOver::kTaken) {
+        return InstanceStart::kHandedOver;
+    }
+    if (handOver == HandOver::kRefused) {
+        return InstanceStart::kSecondary;
+    }
+    return Listen() ? InstanceStart::kPrimary : InstanceStart::kSecondary;
+}
+
+// Without a path only looks whether a primary is alive (kRefused when it is).
+QtSingleInstance::HandOver QtSingleInstance::TryHandOver(const std::string* fullPath) const {
+    QElapsedTimer clock;
+    clock.start();
+    auto remaining = [&] {
+        return std::max<int>(1, static_cast<int>(kHandOverTimeout.count() - clock.elapsed()));
+    };
+    QLocalSocket socket;
+    socket.connectToServer(PathToQString(m_folder + std::string(kInstanceSocketName)));
+    if (!socket.waitForConnected(remaining())) {
+        // Refused or missing: nobody listens. A primary that accepts too slowly counts as a live one.
+        return socket.error() == QLocalSocket::SocketTimeoutError ? HandOver::kRefused : HandOver::kNoPrimary;
+    }
+    if (fullPath == nullptr) {
+        socket.abort();
+        return HandOver::kRefused;
+    }
+    socket.write(ToBytes(EncodeHandOver(*fullPath)));
+    while (socket.bytesToWrite() > 0 && clock.elapsed() < kHandOverTimeout.count()) {
+        socket.waitForBytesWritten(remaining());
+    }
+    QByteArray reply;
+    while (reply.size() < 4 && clock.elapsed() < kHandOverTimeout.count()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remaining())) {
+            break;
+        }
+        reply += socket.read(4 - reply.size());
+    }
+    std::optional<std::uint32_t> answer =
+        DecodeUint32(std::string_view(reply.constData(), static_cast<std::size_t>(reply.size())));
+    return answer == kHandOverReply ? HandOver::kTaken : HandOver::kRefused;
+}
+
+bool QtSingleInstance::Listen() {
+    const QString name = PathToQString(m_folder + std::string(kInstanceSocketName));
+    // Under the lock, a socket nobody answers on is a leftover of an editor that ended without closing it.
+    QLocalServer::removeServer(name);
+    return m_server.listen(name);
+}
+
+void QtSingleInstance::Accept() {
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsThisUser(socket)) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
+        Serve(socket);
+    }
+}
+
+// Collects one hand-over; answers at once and opens the file afterwards from the event loop, so a slow open
+// never makes the second start give up waiting and open the file a second time.
+void QtSingleInstance::Serve(QLocalSocket* socket) {
+    QByteArray received = socket->property(kReceivedProperty).toByteArray() + socket->readAll();
+    socket->setProperty(kReceivedProperty, received);
+    std::string_view bytes(received.constData(), static_cast<std::size_t>(received.size()));
+    std::optional<std::uint32_t> length = DecodeUint32(bytes);
+    if (!length) {
+        return;
+    }
+    if (*length > kMaxHandOverPath) {
+        socket->write(ToBytes(EncodeHandOverReply(0)));
+        socket->disconnectFromServer();
+        return;
+    }
+    if (bytes.size() < 4 + *length) {
+        return;
+    }
+    std::string path(bytes.substr(4, *length));
+    socket->setProperty(kReceivedProperty, QByteArray());
+    const bool taken = !path.empty() && m_handler;
+    socket->write(ToBytes(EncodeHandOverReply(taken ? kHandOverReply : 0)));
+    socket->flush();
+    socket->disconnectFromServer();
+    if (taken) {
+        QTimer::singleShot(0, this, [this, path] {
+            if (m_handler) {
+                m_handler(path);
+            }
+        });
+    }
+}
