@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Key numbers and key names.
+//
+// A key number is what the views build from a key-down message: bits 0-7 the virtual-key code, bits 8-15 the
+// scan code, then the bits below. Bindings compare the low 20 bits (the auto-repeat bit excluded); key names
+// compare the low 17 bits (the modifiers excluded).
+enum KeyNumberBit : std::uint32_t {
+    KEYNUM_EXTENDED = 0x10000,
+    KEYNUM_CTRL = 0x20000,
+    KEYNUM_SHIFT = 0x40000,
+    KEYNUM_ALT = 0x80000,
+    KEYNUM_REPEAT = 0x100000,
+};
+
+inline constexpr std::uint32_t kKeyModifierMask = KEYNUM_CTRL | KEYNUM_SHIFT | KEYNUM_ALT;
+inline constexpr std::uint32_t kKeyBindingMask = 0xFFFFF;  // what bindings compare
+inline constexpr std::uint32_t kKeyNameMask = 0x1FFFF;     // what key names compare
+
+// The key number of a key-down message's parts.
+constexpr std::uint32_t MakeKeyNumber(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended,
+                                      std::uint32_t modifiers = 0, bool repeated = false) {
+    return virtualKey | static_cast<std::uint32_t>(scanCode) << 8 | (extended ? KEYNUM_EXTENDED : 0u) |
+           (modifiers & kKeyModifierMask) | (repeated ? KEYNUM_REPEAT : 0u);
+}
+
+// One row of theKeyNameTable (8 bytes in the original layout: name, virtual key, scan code, flags). The row's
+// key value is virtualKey | scanCode << 8 | flags << 16: flags 2, 4, 8 for the modifier rows Ctrl, Shift and
+// Alt (virtual key and scan code 0), 1 for an extended key, else 0.
+struct KeyNameDef {
+    const char* name;
+    std::uint8_t virtualKey;
+    std::uint8_t scanCode;
+    std::uint16_t flags;
+
+    constexpr std::uint32_t Value() const {
+        return virtualKey | static_cast<std::uint32_t>(scanCode) << 8 | static_cast<std::uint32_t>(flags) << 16;
+    }
+};
+
+inline constexpr int kKeyNameCount = 109;
+inline constexpr int kFirstKeyNameRow = 3;  // "F1": the rows before it are the modifiers
+
+// 109 rows (the three modifiers first), then an end row with an empty name and value 0. Values are the
+// virtual-key codes and set-1 scan codes of the US keyboard.
+extern const KeyNameDef theKeyNameTable[kKeyNameCount + 1];
+
+// The key value of a name: a single letter (either case) or digit directly; otherwise the rows from "F1" on,
+// compared case-sensitively and by exact length. 0 when no row has the name; the modifiers are never found.
+std::uint32_t KeyNameToValue(std::string_view name);
+
+// "Ctrl+", "Shift+", "Alt+" for each modifier bit of the value, in this order, then the name of the row whose
+// value equals the value's low 17 bits. Empty when no row matches.
+std::string KeyValueToName(std::uint32_t value);
+
+// Up to four keys of a binding; the slots after the last key are 0.
+using KeySequence = std::array<std::uint32_t, 4>;
+
+// The shortcut text of a menu item: the modifier letters of the first key ("C" Ctrl, "A" Alt, "S" Shift, in this
+// order) and "-" when there are any, then the name of each key without its modifiers, no separator; a zero key
+// ends the list. Ctrl+K, Ctrl+B gives "C-KB"; Ctrl+Shift+F1 gives "CS-F1". Empty for a zero first key or when a
+// key has no name.
+std::string FormatKeySequence(const KeySequence& keys);
