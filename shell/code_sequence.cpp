@@ -10,7 +10,8 @@ std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) 
 
 }  // namespace
 
-CodeSequence::CodeSequence(std::span<const std::uint8_t> elements) : m_bytes(elements.begin(), elements.end()) {
+CodeSequence::CodeSequence(std::span<const std::uint8_t> elements)
+    : m_bytes(elements.begin(), elements.end()) {
     assert(elements.size() % 2 == 0);
     m_bytes.push_back(0);
     m_bytes.push_back(0);

@@ -5,7 +5,9 @@
 namespace {
 
 // Code("10") is the code of the characters 1 and 0.
-constexpr CommandCode Code(const char (&text)[3]) { return MakeCommandCode(text[0], text[1]); }
+constexpr CommandCode Code(const char (&text)[3]) {
+    return MakeCommandCode(text[0], text[1]);
+}
 
 constexpr std::uint16_t kText = CMD_TEXT_WINDOW;
 constexpr std::uint16_t kPage = CMD_PAGE_WINDOW;

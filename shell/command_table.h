@@ -7,15 +7,16 @@
 #include <string_view>
 
 // The command vocabulary: every editing and window command has a two-character command code. Key bindings and
-// menu items of the definition file run sequences of these codes; the views execute them, and the codes no view
-// handles become framework commands through theFrameCodeTable.
+// menu items of the definition file run sequences of these codes; the views execute them, and the codes no
+// view handles become framework commands through theFrameCodeTable.
 
 // Two ASCII characters in one 16-bit value, the first character in the low byte ("10" is 0x3031). The first
 // character is a digit or A-F, the second a digit or A-I; 0 ends a code sequence.
 using CommandCode = std::uint16_t;
 
 constexpr CommandCode MakeCommandCode(char first, char second) {
-    return static_cast<CommandCode>(static_cast<std::uint8_t>(first) | static_cast<std::uint8_t>(second) << 8);
+    return static_cast<CommandCode>(static_cast<std::uint8_t>(first) | static_cast<std::uint8_t>(second)
+                                                                           << 8);
 }
 
 // Code "9I" (String) is followed in a sequence by a byte count and the text to type.

@@ -39,7 +39,8 @@ struct KeyNameDef {
     std::uint16_t flags;
 
     constexpr std::uint32_t Value() const {
-        return virtualKey | static_cast<std::uint32_t>(scanCode) << 8 | static_cast<std::uint32_t>(flags) << 16;
+        return virtualKey | static_cast<std::uint32_t>(scanCode) << 8 |
+               static_cast<std::uint32_t>(flags) << 16;
     }
 };
 
@@ -61,8 +62,8 @@ std::string KeyValueToName(std::uint32_t value);
 // Up to four keys of a binding; the slots after the last key are 0.
 using KeySequence = std::array<std::uint32_t, 4>;
 
-// The shortcut text of a menu item: the modifier letters of the first key ("C" Ctrl, "A" Alt, "S" Shift, in this
-// order) and "-" when there are any, then the name of each key without its modifiers, no separator; a zero key
-// ends the list. Ctrl+K, Ctrl+B gives "C-KB"; Ctrl+Shift+F1 gives "CS-F1". Empty for a zero first key or when a
-// key has no name.
+// The shortcut text of a menu item: the modifier letters of the first key ("C" Ctrl, "A" Alt, "S" Shift, in
+// this order) and "-" when there are any, then the name of each key without its modifiers, no separator; a
+// zero key ends the list. Ctrl+K, Ctrl+B gives "C-KB"; Ctrl+Shift+F1 gives "CS-F1". Empty for a zero first
+// key or when a key has no name.
 std::string FormatKeySequence(const KeySequence& keys);

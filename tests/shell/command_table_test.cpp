@@ -49,9 +49,15 @@ TEST(CommandTable, FixedRowsKeepTheirPlaceCodeAndSpelling) {
     };
     // First, last and some rows whose spelling is part of the file syntax.
     const std::vector<Case> cases = {
-        {0, "10", "Dn"},          {14, "51", "Jamp-Rt"},          {42, "45", "Autp-tog"},
-        {82, "4A", "Caculate"},   {117, "7C", "Read-Text"},       {118, "AC", "Date"},
-        {143, "2E", "Template-Manger"}, {164, "BG", "Cancel"},    {190, "9I", "String"},
+        {0, "10", "Dn"},
+        {14, "51", "Jamp-Rt"},
+        {42, "45", "Autp-tog"},
+        {82, "4A", "Caculate"},
+        {117, "7C", "Read-Text"},
+        {118, "AC", "Date"},
+        {143, "2E", "Template-Manger"},
+        {164, "BG", "Cancel"},
+        {190, "9I", "String"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +122,9 @@ TEST(CommandTable, HelpTextsAndToggles) {
     EXPECT_STREQ(FindCommandByName("Quit")->help,
                  "^6\xcd\xcb\xb3\xf6\xb5\xb1\xc7\xb0\xb1\xe0\xbc\xad\xb5\xc4\xce\xc4\xbc\xfe,"
                  "\xc8\xe7\xce\xb4\xb4\xe6\xc5\xcc,\xbd\xab\xd3\xd0\xcc\xe1\xca\xbe");
-    EXPECT_STREQ(FindCommandByName("About")->label, "\xb9\xd8\xd3\xda" "ZOLT98...");
+    EXPECT_STREQ(FindCommandByName("About")->label,
+                 "\xb9\xd8\xd3\xda"
+                 "ZOLT98...");
 }
 
 TEST(FrameCodeTable, MapsItsCodesToCommandIdsAndSendsThem) {

@@ -48,9 +48,9 @@ TEST_F(KeyBindingTableTest, KeepsBindingsSortedAndRefusesDuplicatesAndPrefixes) 
     EXPECT_TRUE(Bind({Key("A")}, MakeCommandCode('1', '0')));
     EXPECT_EQ(Dump(), "A | F1 | Ctrl+K,Ctrl+K | Ctrl+K,Ctrl+B");
 
-    EXPECT_FALSE(Bind({Key("F1")}, MakeCommandCode('1', '0')));                   // equal
-    EXPECT_FALSE(Bind({Key("K", kCtrl)}, MakeCommandCode('1', '0')));             // prefix of Ctrl+K,Ctrl+B
-    EXPECT_FALSE(Bind({Key("F1"), Key("F2")}, MakeCommandCode('1', '0')));        // F1 is its prefix
+    EXPECT_FALSE(Bind({Key("F1")}, MakeCommandCode('1', '0')));             // equal
+    EXPECT_FALSE(Bind({Key("K", kCtrl)}, MakeCommandCode('1', '0')));       // prefix of Ctrl+K,Ctrl+B
+    EXPECT_FALSE(Bind({Key("F1"), Key("F2")}, MakeCommandCode('1', '0')));  // F1 is its prefix
     EXPECT_FALSE(Bind({Key("K", kCtrl), Key("B", kCtrl), Key("X")}, MakeCommandCode('1', '0')));
     EXPECT_EQ(m_table.GetCount(), 4);
 
@@ -111,25 +111,26 @@ TEST_F(KeyBindingTableTest, LookupWalksMultiKeyChords) {
     ASSERT_TRUE(Bind({Key("1"), Key("2"), Key("3"), Key("4")}, four));
 
     const std::uint32_t repeat = KEYNUM_REPEAT;
-    RunScript(m_table, {
-        {Key("K", kCtrl), 2, "Ctrl+K"},
-        {Key("K", kCtrl) | repeat, 2, "Ctrl+K"},  // auto-repeat while pending changes nothing
-        {Key("B", kCtrl), 0, "", copyBlock},
-        {Key("K", kCtrl), 2, "Ctrl+K"},
-        {Key("V", kCtrl), 0, "", moveBlock},
-        {Key("Q", kCtrl), 2, "Ctrl+Q"},
-        {Key("S", kCtrl), 1, "Ctrl+Q,Ctrl+S"},
-        {Key("A", kCtrl), 0, "", sum},
-        {Key("K", kCtrl), 2, "Ctrl+K"},
-        {Key("X", kCtrl), -1, ""},  // not among the candidates: back to idle
-        {Key("B", kCtrl), -1, ""},  // and the chord's second key alone is no binding
-        {Key("Down") | repeat, 0, "", down},  // idle: a repeated key is looked up as it is
-        {Key("1"), 1, "1"},
-        {Key("2"), 1, "1,2"},
-        {Key("3"), 1, "1,2,3"},
-        {Key("4"), 0, "", four},
-        {Key("Up"), -1, ""},
-    });
+    RunScript(m_table,
+              {
+                  {Key("K", kCtrl), 2, "Ctrl+K"},
+                  {Key("K", kCtrl) | repeat, 2, "Ctrl+K"},  // auto-repeat while pending changes nothing
+                  {Key("B", kCtrl), 0, "", copyBlock},
+                  {Key("K", kCtrl), 2, "Ctrl+K"},
+                  {Key("V", kCtrl), 0, "", moveBlock},
+                  {Key("Q", kCtrl), 2, "Ctrl+Q"},
+                  {Key("S", kCtrl), 1, "Ctrl+Q,Ctrl+S"},
+                  {Key("A", kCtrl), 0, "", sum},
+                  {Key("K", kCtrl), 2, "Ctrl+K"},
+                  {Key("X", kCtrl), -1, ""},            // not among the candidates: back to idle
+                  {Key("B", kCtrl), -1, ""},            // and the chord's second key alone is no binding
+                  {Key("Down") | repeat, 0, "", down},  // idle: a repeated key is looked up as it is
+                  {Key("1"), 1, "1"},
+                  {Key("2"), 1, "1,2"},
+                  {Key("3"), 1, "1,2,3"},
+                  {Key("4"), 0, "", four},
+                  {Key("Up"), -1, ""},
+              });
 }
 
 TEST_F(KeyBindingTableTest, ResetAndChangesEndAPendingLookup) {
@@ -149,7 +150,8 @@ TEST(CodeSequence, StoresCommandsAndPaddedTexts) {
     ASSERT_TRUE(builder.AppendText("AB", '"'));
     ASSERT_TRUE(builder.AppendCommand(MakeCommandCode('1', '5')));
     ASSERT_TRUE(builder.AppendText("xyz", '\''));
-    const std::vector<std::uint8_t> expected = {'9', 'I', 2, 0, 'A', 'B', '1', '5', '9', 'I', 3, 0, 'x', 'y', 'z', '\''};
+    const std::vector<std::uint8_t> expected = {'9', 'I', 2, 0, 'A', 'B', '1', '5',
+                                                '9', 'I', 3, 0, 'x', 'y', 'z', '\''};
     EXPECT_EQ(std::vector<std::uint8_t>(builder.Bytes().begin(), builder.Bytes().end()), expected);
 
     CCodeSequenceArray array;
@@ -192,7 +194,9 @@ TEST(CodeSequence, TypedCharactersNeverTakeBytesFromOutsideTheText) {
         std::vector<std::string> characters;
     };
     const std::vector<Case> cases = {
-        {"a\xb0\xa1" "b", {"a", "\xb0\xa1", "b"}},
+        {"a\xb0\xa1"
+         "b",
+         {"a", "\xb0\xa1", "b"}},
         {"ab\xb0", {"a", "b"}},  // a lone lead byte at the end is dropped
         {"\x80\xff", {"\x80\xff"}},
         {"", {}},

@@ -38,12 +38,14 @@ TEST(KeyNames, ValuesOfTheUsKeyboard) {
         std::uint32_t value;
     };
     const std::vector<Case> cases = {
-        {"F1", 0x3B70},      {"F11", 0x577A},     {"F12", 0x587B},     {"0", 0x0B30},      {"1", 0x0231},
-        {"A", 0x1E41},       {"V", 0x2F56},       {"Esc", 0x011B},     {"Space", 0x3920},  {"Enter", 0x1C0D},
-        {"PadEnter", 0x11C0D}, {"Home", 0x14724}, {"PadHome", 0x4724}, {"PadIns", 0x522D}, {"Delete", 0x1532E},
-        {"Pad0", 0x5260},    {"Pad7", 0x4767},    {"Pad/", 0x1356F},   {"Break", 0x14603}, {"NumLock", 0x14590},
-        {"-", 0x0CBD},       {"|", 0x2BDC},       {"<", 0x33BC},       {"`", 0x29C0},      {"Pad_5", 0x4C0C},
-        {"Pause", 0x4513},   {"Scroll", 0x4691},  {"BackSpace", 0x0E08}, {"Tab", 0x0F09},  {"Pad.", 0x536E},
+        {"F1", 0x3B70},      {"F11", 0x577A},    {"F12", 0x587B},       {"0", 0x0B30},
+        {"1", 0x0231},       {"A", 0x1E41},      {"V", 0x2F56},         {"Esc", 0x011B},
+        {"Space", 0x3920},   {"Enter", 0x1C0D},  {"PadEnter", 0x11C0D}, {"Home", 0x14724},
+        {"PadHome", 0x4724}, {"PadIns", 0x522D}, {"Delete", 0x1532E},   {"Pad0", 0x5260},
+        {"Pad7", 0x4767},    {"Pad/", 0x1356F},  {"Break", 0x14603},    {"NumLock", 0x14590},
+        {"-", 0x0CBD},       {"|", 0x2BDC},      {"<", 0x33BC},         {"`", 0x29C0},
+        {"Pad_5", 0x4C0C},   {"Pause", 0x4513},  {"Scroll", 0x4691},    {"BackSpace", 0x0E08},
+        {"Tab", 0x0F09},     {"Pad.", 0x536E},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
