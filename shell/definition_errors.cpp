@@ -1,0 +1,118 @@
+#include "shell/definition_errors.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/api/file.h"
+#include "platform/api/gbk_codec.h"
+#include "textlib/path_helpers.h"
+
+namespace {
+
+constexpr char kAnnounceBeside[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb(\xcd\xac\xc3\xfb).ERR";  // " 有错,详见(同名).ERR"
+constexpr char kAnnounceElsewhere[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb";                     // " 有错,详见"
+constexpr char kAnnounceUnwritten[] = " \xd3\xd0\xb4\xed";                                      // " 有错"
+constexpr char kLinePrefix[] = "\xb5\xda";                                                      // "第"
+constexpr char kLineSuffix[] = "\xd0\xd0:";                                                     // "行:"
+
+}  // namespace
+
+DefinitionErrorFile::DefinitionErrorFile(std::string definitionPath, std::string fallbackFolder,
+                                         Announce announce)
+    : m_definitionPath(std::move(definitionPath)),
+      m_fallbackFolder(std::move(fallbackFolder)),
+      m_announce(std::move(announce)) {}
+
+DefinitionErrorFile::~DefinitionErrorFile() {
+    if (m_file) {
+        m_file->Abort();
+    }
+}
+
+bool DefinitionErrorFile::TryOpen(const std::string& path) {
+    try {
+        m_file = std::make_unique<DiskFile>(path, FileMode::Replace);
+        m_errorPath = path;
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+bool DefinitionErrorFile::Open() {
+    std::string beside = m_definitionPath;
+    SetExtension(beside, "ERR");
+    const std::string definitionGbk = Utf8ToGbk(m_definitionPath);
+    if (TryOpen(beside)) {
+        if (m_announce) {
+            m_announce(definitionGbk + kAnnounceBeside);
+        }
+    } else {
+        bool opened = false;
+        if (!m_fallbackFolder.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(m_fallbackFolder, error);
+            const std::string name = std::filesystem::path(beside).filename().string();
+            opened = TryOpen((std::filesystem::path(m_fallbackFolder) / name).string());
+        }
+        if (m_announce) {
+            m_announce(definitionGbk + (opened ? kAnnounceElsewhere + Utf8ToGbk(m_errorPath) : kAnnounceUnwritten));
+        }
+        if (!opened) {
+            return false;
+        }
+    }
+    try {
+        m_file->Write(definitionGbk + "\r\n");
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+void DefinitionErrorFile::Fail() {
+    if (m_file) {
+        m_file->Abort();
+        m_file.reset();
+    }
+    m_errorPath.clear();
+    m_state = 0;
+}
+
+void DefinitionErrorFile::WriteDefinitionError(int lineNumber, std::string_view message) {
+    ++m_errorCount;
+    if (m_state == -1) {
+        m_state = Open() ? 1 : 0;
+        if (m_state == 0) {
+            Fail();
+        }
+    }
+    if (m_state != 1) {
+        return;
+    }
+    std::string line;
+    if (lineNumber > 0) {
+        line = kLinePrefix + std::to_string(lineNumber) + kLineSuffix;
+    }
+    line += message;
+    line += "\r\n";
+    try {
+        m_file->Write(line);
+    } catch (const FileError&) {
+        Fail();
+    }
+}
+
+void DefinitionErrorFile::Close() {
+    if (m_state != 1) {
+        return;
+    }
+    try {
+        m_file->Write(std::string_view("\x1a", 1));
+        m_file->Close();
+        m_file.reset();
+        m_state = 0;
+    } catch (const FileError&) {
+        Fail();
+    }
+}
