@@ -5,6 +5,8 @@
 
 #include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/message_box.h"
+#include "textlib/text_file_stream.h"
 #include "textlib/path_helpers.h"
 
 namespace {
@@ -13,6 +15,7 @@ constexpr char kAnnounceBeside[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb(\xcd\xac\
 constexpr char kAnnounceElsewhere[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb";                     // " 有错,详见"
 constexpr char kAnnounceUnwritten[] = " \xd3\xd0\xb4\xed";                                      // " 有错"
 constexpr char kLinePrefix[] = "\xb5\xda";                                                      // "第"
+constexpr std::size_t kWriteBufferSize = 4;
 constexpr char kLineSuffix[] = "\xd0\xd0:";                                                     // "行:"
 
 }  // namespace
@@ -23,7 +26,12 @@ DefinitionErrorFile::DefinitionErrorFile(std::string definitionPath, std::string
       m_fallbackFolder(std::move(fallbackFolder)),
       m_announce(std::move(announce)) {}
 
+void DefinitionErrorFile::ShowErrorBox(const std::string& text) {
+    ShowMessageBox(text, MessageBoxIcon::kStop);
+}
+
 DefinitionErrorFile::~DefinitionErrorFile() {
+    m_stream.reset();
     if (m_file) {
         m_file->Abort();
     }
@@ -32,6 +40,7 @@ DefinitionErrorFile::~DefinitionErrorFile() {
 bool DefinitionErrorFile::TryOpen(const std::string& path) {
     try {
         m_file = std::make_unique<DiskFile>(path, FileMode::Replace);
+        m_stream = std::make_unique<TextFileStream>(kWriteBufferSize, *m_file);
         m_errorPath = path;
         return true;
     } catch (const FileError&) {
@@ -62,15 +71,11 @@ bool DefinitionErrorFile::Open() {
             return false;
         }
     }
-    try {
-        m_file->Write(definitionGbk + "\r\n");
-    } catch (const FileError&) {
-        return false;
-    }
-    return true;
+    return m_stream->WriteLine(definitionGbk, WriteKind::Hard) == 1;
 }
 
 void DefinitionErrorFile::Fail() {
+    m_stream.reset();
     if (m_file) {
         m_file->Abort();
         m_file.reset();
@@ -95,10 +100,7 @@ void DefinitionErrorFile::WriteDefinitionError(int lineNumber, std::string_view 
         line = kLinePrefix + std::to_string(lineNumber) + kLineSuffix;
     }
     line += message;
-    line += "\r\n";
-    try {
-        m_file->Write(line);
-    } catch (const FileError&) {
+    if (m_stream->WriteLine(line, WriteKind::Hard) != 1) {
         Fail();
     }
 }
@@ -107,8 +109,12 @@ void DefinitionErrorFile::Close() {
     if (m_state != 1) {
         return;
     }
+    if (m_stream->WriteEndMark() != 1) {
+        Fail();
+        return;
+    }
+    m_stream.reset();
     try {
-        m_file->Write(std::string_view("\x1a", 1));
         m_file->Close();
         m_file.reset();
         m_state = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 class DiskFile;
+class TextFileStream;
 
 // The messages of the definition loader (GBK).
 inline constexpr char kErrFileMissing[] = "\xce\xc4\xbc\xfe\xb2\xbb\xb4\xe6\xd4\xda";  // 文件不存在
@@ -39,6 +40,8 @@ public:
     // file lies beside it, by " 有错,详见" and the error file's path when it lies elsewhere, by " 有错" alone
     // when no error file could be written.
     using Announce = std::function<void(const std::string& text)>;
+    // The program's announcement: a message box with the stop icon.
+    static void ShowErrorBox(const std::string& text);
 
     // definitionPath and fallbackFolder are file-system paths (UTF-8 on this system).
     DefinitionErrorFile(std::string definitionPath, std::string fallbackFolder, Announce announce);
@@ -66,6 +69,7 @@ private:
     std::string m_fallbackFolder;
     Announce m_announce;
     std::unique_ptr<DiskFile> m_file;
+    std::unique_ptr<TextFileStream> m_stream;
     std::string m_errorPath;
     int m_state = -1;
     int m_errorCount = 0;

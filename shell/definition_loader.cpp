@@ -11,11 +11,13 @@
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
 #include "textlib/string_transforms.h"
+#include "textlib/text_file_stream.h"
 
 namespace {
 
 // Lines longer than this lose their tail when TABs are expanded.
 constexpr int kExpandedLineLimit = 2010;
+constexpr std::size_t kReadBufferSize = 4096;
 // A file whose first line begins with these bytes of the special-text header line holds code characters in
 // text order; the header line itself is skipped.
 constexpr std::size_t kHeaderPrefixLength = 15;
@@ -97,14 +99,14 @@ struct SourceLine {
 
 // Reads and cleans every non-empty line. Lines are numbered from 1, a skipped header line included.
 std::vector<SourceLine> ReadDefinitionLines(File& file) {
-    stand_in::LineReader reader(file);
+    TextFileStream reader(kReadBufferSize, file);
     const std::string_view header = theCodeCatalogue[0].name.substr(0, kHeaderPrefixLength);
     std::vector<SourceLine> lines;
     bool catalogOrder = true;
     std::string line;
     for (int number = 1;; ++number) {
         try {
-            if (reader.ReadLine(line, catalogOrder) < 0) {
+            if (reader.ReadLine(line, catalogOrder ? DoubleByteRule::On : DoubleByteRule::Off) == LineEnd::EndOfText) {
                 break;
             }
         } catch (const FileError&) {

@@ -88,5 +88,6 @@ struct StartupDefinition {
 // then the one shipped in programFolder. A user copy that cannot be opened, or that yields no menu item and
 // no binding, is reported as the loader reports it and the shipped copy is loaded in its place. The error
 // file of each file read goes beside it, else into configFolder; `announce` shows the first error of each.
-StartupDefinition LoadStartupMenuDefinition(const std::string& configFolder, const std::string& programFolder,
-                                            const DefinitionErrorFile::Announce& announce);
+StartupDefinition LoadStartupMenuDefinition(
+    const std::string& configFolder, const std::string& programFolder,
+    const DefinitionErrorFile::Announce& announce = DefinitionErrorFile::ShowErrorBox);

@@ -187,7 +187,7 @@ TEST(DefinitionLoader, SequenceLimit) {
     // Texts that would pass the limit are left out silently; the commands after them are still taken.
     const std::string big(1000, 'x');
     LoadedDefinition loaded;
-    LoadText(loaded, "def F5 = \"" + big + "\" \"" + big + "\" [Dn] \"ab\"");
+    LoadText(loaded, "def F5 =\n\"" + big + "\"\n\"" + big + "\"\n[Dn] \"ab\"");
     ASSERT_EQ(loaded.sequences.GetCount(), 1);
     const CodeSequence* sequence = loaded.sequences.GetAt(0);
     EXPECT_EQ(sequence->Elements().size(), 4 + 1000 + 2 + 6u);
@@ -197,7 +197,7 @@ TEST(DefinitionLoader, SequenceLimit) {
     // Commands are collected while the sequence holds fewer than the limit.
     std::string many = "def F6 =";
     for (std::size_t i = 0; i < kMaxSequenceBytes; ++i) {
-        many += " [Dn]";
+        many += "\n[Dn]";
     }
     LoadedDefinition full;
     LoadText(full, many);
