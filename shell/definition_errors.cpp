@@ -6,17 +6,18 @@
 #include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/message_box.h"
-#include "textlib/text_file_stream.h"
 #include "textlib/path_helpers.h"
+#include "textlib/text_file_stream.h"
 
 namespace {
 
-constexpr char kAnnounceBeside[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb(\xcd\xac\xc3\xfb).ERR";  // " 有错,详见(同名).ERR"
-constexpr char kAnnounceElsewhere[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb";                     // " 有错,详见"
-constexpr char kAnnounceUnwritten[] = " \xd3\xd0\xb4\xed";                                      // " 有错"
-constexpr char kLinePrefix[] = "\xb5\xda";                                                      // "第"
+constexpr char kAnnounceBeside[] =
+    " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb(\xcd\xac\xc3\xfb).ERR";              // " 有错,详见(同名).ERR"
+constexpr char kAnnounceElsewhere[] = " \xd3\xd0\xb4\xed,\xcf\xea\xbc\xfb";  // " 有错,详见"
+constexpr char kAnnounceUnwritten[] = " \xd3\xd0\xb4\xed";                   // " 有错"
+constexpr char kLinePrefix[] = "\xb5\xda";                                   // "第"
 constexpr std::size_t kWriteBufferSize = 4;
-constexpr char kLineSuffix[] = "\xd0\xd0:";                                                     // "行:"
+constexpr char kLineSuffix[] = "\xd0\xd0:";  // "行:"
 
 }  // namespace
 
@@ -65,7 +66,8 @@ bool DefinitionErrorFile::Open() {
             opened = TryOpen((std::filesystem::path(m_fallbackFolder) / name).string());
         }
         if (m_announce) {
-            m_announce(definitionGbk + (opened ? kAnnounceElsewhere + Utf8ToGbk(m_errorPath) : kAnnounceUnwritten));
+            m_announce(definitionGbk +
+                       (opened ? kAnnounceElsewhere + Utf8ToGbk(m_errorPath) : kAnnounceUnwritten));
         }
         if (!opened) {
             return false;

@@ -15,16 +15,21 @@ inline constexpr char kErrNoMenuName[] =
 inline constexpr char kErrHotLetterUsed[] =
     "\xb2\xcb\xb5\xa5\xc6\xf4\xb6\xaf\xbc\xfc\xd2\xd1\xb1\xbb\xca\xb9\xd3\xc3";  // 菜单启动键已被使用
 inline constexpr char kErrSubMenuOutsideMenu[] = "SubMenu\xb2\xbb\xd4\xdaMenu\xd6\xd0";  // SubMenu不在Menu中
-inline constexpr char kErrUnknownKeyName[] = "\xb2\xbb\xc4\xdc\xca\xb6\xb1\xf0\xb5\xc4\xbc\xfc\xc3\xfb";  // 不能识别的键名
-inline constexpr char kErrKeyUsedByMenu[] =
-    "\xcb\xf9\xb6\xa8\xd2\xe5\xb5\xc4\xbc\xfc\xb1\xbb\xbc\xa4\xbb\xee\xb2\xcb\xb5\xa5\xca\xb9\xd3\xc3";  // 所定义的键被激活菜单使用
+inline constexpr char kErrUnknownKeyName[] =
+    "\xb2\xbb\xc4\xdc\xca\xb6\xb1\xf0\xb5\xc4\xbc\xfc\xc3\xfb";  // 不能识别的键名
+inline constexpr char
+    kErrKeyUsedByMenu
+        [] = "\xcb\xf9\xb6\xa8\xd2\xe5\xb5\xc4\xbc\xfc\xb1\xbb\xbc\xa4\xbb\xee\xb2\xcb\xb5\xa5\xca\xb9\xd3"
+             "\xc3";  // 所定义的键被激活菜单使用
 inline constexpr char kErrNoEqualSign[] = "\xc3\xbb\xd3\xd0\xb5\xc8\xba\xc5";  // 没有等号
 inline constexpr char kErrUnknownCommand[] =
     "\xb2\xbb\xc4\xdc\xca\xb6\xb1\xf0\xb5\xc4\xb9\xa6\xc4\xdc\xc3\xfb";  // 不能识别的功能名
-inline constexpr char kErrUnmatchedQuote[] = "\xd2\xfd\xba\xc5\xb2\xbb\xc6\xa5\xc5\xe4";   // 引号不匹配
-inline constexpr char kErrDuplicateKey[] = "\xbc\xfc\xb6\xa8\xd2\xe5\xd6\xd8\xb8\xb4";     // 键定义重复
-inline constexpr char kErrTooFewBindings[] = "\xbc\xfc\xb5\xda\xd2\xe5\xd0\xd0\xcc\xab\xc9\xd9";  // 键第义行太少
-inline constexpr char kErrBindingOrder[] = "\xbc\xfc\xd6\xb5\xc5\xc5\xd0\xf2\xb4\xed\xce\xf3";    // 键值排序错误
+inline constexpr char kErrUnmatchedQuote[] = "\xd2\xfd\xba\xc5\xb2\xbb\xc6\xa5\xc5\xe4";  // 引号不匹配
+inline constexpr char kErrDuplicateKey[] = "\xbc\xfc\xb6\xa8\xd2\xe5\xd6\xd8\xb8\xb4";    // 键定义重复
+inline constexpr char kErrTooFewBindings[] =
+    "\xbc\xfc\xb5\xda\xd2\xe5\xd0\xd0\xcc\xab\xc9\xd9";  // 键第义行太少
+inline constexpr char kErrBindingOrder[] =
+    "\xbc\xfc\xd6\xb5\xc5\xc5\xd0\xf2\xb4\xed\xce\xf3";  // 键值排序错误
 
 // Reports the errors of one load of a definition file: the first error is announced (a message box with a
 // stop icon, through the caller's callback) and opens the error file; every error becomes one line of it.

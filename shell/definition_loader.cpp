@@ -106,7 +106,8 @@ std::vector<SourceLine> ReadDefinitionLines(File& file) {
     std::string line;
     for (int number = 1;; ++number) {
         try {
-            if (reader.ReadLine(line, catalogOrder ? DoubleByteRule::On : DoubleByteRule::Off) == LineEnd::EndOfText) {
+            if (reader.ReadLine(line, catalogOrder ? DoubleByteRule::On : DoubleByteRule::Off) ==
+                LineEnd::EndOfText) {
                 break;
             }
         } catch (const FileError&) {
@@ -371,7 +372,8 @@ void DefinitionParser::ParseDef(int line, std::string_view s) {
 }
 
 void DefinitionParser::MakeItem(int line, std::string_view rest, const CommandDef* single,
-                                const CodeSequence* sequence, std::uint16_t flags, const KeySequence* shortcutKeys) {
+                                const CodeSequence* sequence, std::uint16_t flags,
+                                const KeySequence* shortcutKeys) {
     std::optional<std::string> itemText;
     std::optional<std::string> help;
     const std::size_t itemAt = FindMarker(rest, 0, "@:");
@@ -544,7 +546,8 @@ void LoadMenuDefinition(File& file, const DefinitionTargets& targets, Definition
     parser.CheckBindings();
 }
 
-void LoadMenuDefinition(const std::string& path, const DefinitionTargets& targets, DefinitionErrorFile& errors) {
+void LoadMenuDefinition(const std::string& path, const DefinitionTargets& targets,
+                        DefinitionErrorFile& errors) {
     std::unique_ptr<DiskFile> file;
     try {
         file = std::make_unique<DiskFile>(path, FileMode::Read);

@@ -16,7 +16,8 @@
 class File;
 
 // The menu and key definition file ZOLT98.PRO: the menu bar of the document windows and the key bindings,
-// both bound to sequences of command codes. The loader only fills lists; the menu bar is built from them later.
+// both bound to sequences of command codes. The loader only fills lists; the menu bar is built from them
+// later.
 
 inline constexpr char kDefinitionFileName[] = "ZOLT98.PRO";
 // Fewer bindings than this are reported ("键第义行太少"); the bindings stay in use.
@@ -51,13 +52,15 @@ struct KeyPart {
 
 // Parses the key part at the start of text: an optional prefix of one to three modifier letters C, A, S (any
 // case and order) and "-", blanks, then the key text, which ends at the first blank or "=", whichever comes
-// first (of "==" the first belongs to the key text, so "C-==" binds Ctrl+=). A key text that is a key name gives one key;
-// otherwise, behind a modifier prefix, up to four characters that are each a key name give one key each, all
-// with the modifiers. Whenever the modifiers are Alt alone and the first key is a letter, that letter is looked
-// up in the Alt-letter table: a menu's letter is a conflict, else the letter is marked as a binding's.
+// first (of "==" the first belongs to the key text, so "C-==" binds Ctrl+=). A key text that is a key name
+// gives one key; otherwise, behind a modifier prefix, up to four characters that are each a key name give one
+// key each, all with the modifiers. Whenever the modifiers are Alt alone and the first key is a letter, that
+// letter is looked up in the Alt-letter table: a menu's letter is a conflict, else the letter is marked as a
+// binding's.
 KeyPart ParseKeyPart(std::string_view text, AltLetterTable& altLetters);
 
-// Where a key text that begins at `begin` ends, by ParseKeyPart's rule; npos when no blank and no "=" follows.
+// Where a key text that begins at `begin` ends, by ParseKeyPart's rule; npos when no blank and no "="
+// follows.
 std::size_t FindKeyTextEnd(std::string_view text, std::size_t begin);
 
 // A command name in square brackets.
@@ -71,9 +74,10 @@ struct FunctionPart {
 std::optional<FunctionPart> ParseFunctionPart(std::string_view text);
 
 // Reads a definition file into the targets, reporting every error to `errors` (which the caller closes).
-// A file that cannot be opened is reported as "文件不存在" and loads nothing. Errors never stop the load: what
-// was loaded before and after an error stays.
-void LoadMenuDefinition(const std::string& path, const DefinitionTargets& targets, DefinitionErrorFile& errors);
+// A file that cannot be opened is reported as "文件不存在" and loads nothing. Errors never stop the load:
+// what was loaded before and after an error stays.
+void LoadMenuDefinition(const std::string& path, const DefinitionTargets& targets,
+                        DefinitionErrorFile& errors);
 // The same over a file that is open for reading.
 void LoadMenuDefinition(File& file, const DefinitionTargets& targets, DefinitionErrorFile& errors);
 

@@ -12,8 +12,8 @@
 // title, an item or submenu title inside a menu, an item of a submenu, or a separator.
 struct MenuItem {
     enum Level : std::uint8_t {
-        TOP_MENU = 0,  // a top-level menu title
-        MENU_ITEM = 1, // an item of a top menu, or a submenu title
+        TOP_MENU = 0,   // a top-level menu title
+        MENU_ITEM = 1,  // an item of a top menu, or a submenu title
         SUBMENU_ITEM = 2,
     };
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace stand_in {
 
 inline std::string_view TrimBlanks(std::string_view text) {

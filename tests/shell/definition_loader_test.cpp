@@ -38,50 +38,99 @@ const std::vector<Case> kCases = {
     {"chord", "def C-KB = [Copy-blk]", "", "Ctrl+K,Ctrl+B =59\n", {}},
     {"item with key and label of its own",
      "Menu 文件(&F)\ndef F3 = [Load] @:打开文件(&O)",
-     "0 3 文件(&F)\n1 3 打开文件(&O)\\tF3 #打开一个已有的文件 =03\n", "F3 =03\n", {}},
+     "0 3 文件(&F)\n1 3 打开文件(&O)\\tF3 #打开一个已有的文件 =03\n",
+     "F3 =03\n",
+     {}},
     {"star takes the label, no key no shortcut",
      "Menu &File\ndef = [Print] @:*(&P)",
-     "0 3 &File\n1 3 打印(&P) #打印当前文件 =9D\n", "", {}},
+     "0 3 &File\n1 3 打印(&P) #打印当前文件 =9D\n",
+     "",
+     {}},
     {"item without text takes label and shortcut, help from #:",
      "Menu &Edit\ndef C-Z = [UnDo] #:撤消",
-     "0 3 &Edit\n1 3 撤消修改\\tC-Z #撤消 =66\n", "Ctrl+Z =66\n", {}},
-    {"chord after its prefix is refused", "def C-K = [Dn]\ndef C-KB = [Up]", "", "Ctrl+K =10\n",
+     "0 3 &Edit\n1 3 撤消修改\\tC-Z #撤消 =66\n",
+     "Ctrl+Z =66\n",
+     {}},
+    {"chord after its prefix is refused",
+     "def C-K = [Dn]\ndef C-KB = [Up]",
+     "",
+     "Ctrl+K =10\n",
      {"第2行:键定义重复"}},
-    {"prefix after its chord is refused", "def C-KB = [Up]\ndef C-K = [Dn]", "", "Ctrl+K,Ctrl+B =20\n",
+    {"prefix after its chord is refused",
+     "def C-KB = [Up]\ndef C-K = [Dn]",
+     "",
+     "Ctrl+K,Ctrl+B =20\n",
      {"第2行:键定义重复"}},
     {"equal binding is refused", "def F5 = [Dn]\ndef F5 = [Up]", "", "F5 =10\n", {"第2行:键定义重复"}},
     {"Alt binding first: the menu loses its hot letter",
-     "def A-FX = [Load]\nMenu &File\nEndMenu", "0 3 File\n", "Alt+F,Alt+X =03\n", {"第2行:菜单启动键已被使用"}},
+     "def A-FX = [Load]\nMenu &File\nEndMenu",
+     "0 3 File\n",
+     "Alt+F,Alt+X =03\n",
+     {"第2行:菜单启动键已被使用"}},
     {"menu first: the Alt binding is not made",
-     "Menu &File\nEndMenu\ndef A-FX = [Load]", "0 3 &File\n", "", {"第3行:所定义的键被激活菜单使用"}},
+     "Menu &File\nEndMenu\ndef A-FX = [Load]",
+     "0 3 &File\n",
+     "",
+     {"第3行:所定义的键被激活菜单使用"}},
     {"a plain Alt+letter key name is checked against menu letters too",
-     "Menu &File\nEndMenu\ndef A-F = [Load]\ndef A-F1 = [Help]\ndef AS-F = [Save]", "0 3 &File\n",
-     "Alt+F1 =CG\nShift+Alt+F =BD\n", {"第3行:所定义的键被激活菜单使用"}},
-    {"an Alt+letter key name marks its letter", "def A-E = [Load]\nMenu &Edit", "0 3 Edit\n", "Alt+E =03\n",
+     "Menu &File\nEndMenu\ndef A-F = [Load]\ndef A-F1 = [Help]\ndef AS-F = [Save]",
+     "0 3 &File\n",
+     "Alt+F1 =CG\nShift+Alt+F =BD\n",
+     {"第3行:所定义的键被激活菜单使用"}},
+    {"an Alt+letter key name marks its letter",
+     "def A-E = [Load]\nMenu &Edit",
+     "0 3 Edit\n",
+     "Alt+E =03\n",
      {"第2行:菜单启动键已被使用"}},
     {"quoted texts are stored with count and pad",
-     "def F5 = \"AB\" [Enter]\ndef F6 = 'xyz' \"\" [Dn]", "", "F5 ='AB' 15\nF6 ='xyz' 10\n", {}},
+     "def F5 = \"AB\" [Enter]\ndef F6 = 'xyz' \"\" [Dn]",
+     "",
+     "F5 ='AB' 15\nF6 ='xyz' 10\n",
+     {}},
     {"continuation lines join the statement",
      "Menu &Table\ndef F7 =\n\n[Make-table]\n  @:*(&M)\n#:生成表格",
-     "0 3 &Table\n1 3 自动生成表格(&M)\\tF7 #生成表格 =54\n", "F7 =54\n", {}},
+     "0 3 &Table\n1 3 自动生成表格(&M)\\tF7 #生成表格 =54\n",
+     "F7 =54\n",
+     {}},
     {"keywords ignore case, other statements are comments",
      "; a comment\nMENU &A\nDEF F2 = [Save]\nrem def F3 = [Load]\nendmenu",
-     "0 3 &A\n1 3 保存文件\\tF2 #保存当前文件 =BD\n", "F2 =BD\n", {}},
-    {"C-== binds Ctrl+=", "def C-== [Sum]\ndef - = [Up]\ndef C-- = [Dn]", "",
-     "- =20\nCtrl+- =10\nCtrl+= =5A\n", {}},
+     "0 3 &A\n1 3 保存文件\\tF2 #保存当前文件 =BD\n",
+     "F2 =BD\n",
+     {}},
+    {"C-== binds Ctrl+=",
+     "def C-== [Sum]\ndef - = [Up]\ndef C-- = [Dn]",
+     "",
+     "- =20\nCtrl+- =10\nCtrl+= =5A\n",
+     {}},
     {"modifier letters in any case and order",
-     "def sc-Home = [Blk-Def-Top]\ndef cas-X = [Dn]\ndef CASC-X = [Dn]", "",
-     "Ctrl+Shift+Home =DC\nCtrl+Shift+Alt+X =10\n", {"第3行:不能识别的键名"}},
+     "def sc-Home = [Blk-Def-Top]\ndef cas-X = [Dn]\ndef CASC-X = [Dn]",
+     "",
+     "Ctrl+Shift+Home =DC\nCtrl+Shift+Alt+X =10\n",
+     {"第3行:不能识别的键名"}},
     {"unknown key names; the statement goes on without a key",
      "Menu &M\ndef Foo = [Dn] @:下(&D)\ndef C-KXYZW = [Up]\ndef enter = [Enter]\ndef F5",
-     "0 3 &M\n1 3 下(&D) #↓ =10\n1 3 ↑ #↑ =20\n1 3 换行 #换行 =15\n", "", {"第2行:不能识别的键名", "第3行:不能识别的键名", "第4行:不能识别的键名", "第5行:不能识别的键名"}},
-    {"missing equal sign drops the statement", "def F5 [Dn]\ndef F6 = [Up]", "", "F6 =20\n", {"第1行:没有等号"}},
-    {"unknown command stops the list", "def F5 = [Dn] [Nowhere] [Up]\ndef F6 = [ Pg Up ]", "",
-     "F5 =10\nF6 =50\n", {"第1行:不能识别的功能名"}},
-    {"unmatched quote stops the list", "def F5 = [Dn] \"abc\ndef F6 = [Dn", "", "F5 =10\n",
+     "0 3 &M\n1 3 下(&D) #↓ =10\n1 3 ↑ #↑ =20\n1 3 换行 #换行 =15\n",
+     "",
+     {"第2行:不能识别的键名", "第3行:不能识别的键名", "第4行:不能识别的键名", "第5行:不能识别的键名"}},
+    {"missing equal sign drops the statement",
+     "def F5 [Dn]\ndef F6 = [Up]",
+     "",
+     "F6 =20\n",
+     {"第1行:没有等号"}},
+    {"unknown command stops the list",
+     "def F5 = [Dn] [Nowhere] [Up]\ndef F6 = [ Pg Up ]",
+     "",
+     "F5 =10\nF6 =50\n",
+     {"第1行:不能识别的功能名"}},
+    {"unmatched quote stops the list",
+     "def F5 = [Dn] \"abc\ndef F6 = [Dn",
+     "",
+     "F5 =10\n",
      {"第1行:引号不匹配", "第2行:不能识别的功能名"}},
     {"menu titles need a name; submenus need a menu",
-     "SubMenu 子(&S)\nMenu ━━\nMenu 　\nMenu &X\ndef = 'text only'\ndef = [Dn] [Up]", "0 3 &X\n", "",
+     "SubMenu 子(&S)\nMenu ━━\nMenu 　\nMenu &X\ndef = 'text only'\ndef = [Dn] [Up]",
+     "0 3 &X\n",
+     "",
      // a title of only a full-width blank is trimmed away with the blank after the keyword: a comment
      {"第1行:SubMenu不在Menu中", "第2行:菜单定义中没有菜单名", "第5行:菜单定义中没有菜单名",
       "第6行:菜单定义中没有菜单名"}},
@@ -91,22 +140,35 @@ const std::vector<Case> kCases = {
      "0 3 &Edit\n1 3 &Undo #撤消上一次的修改 =66\n1 3 &undo #恢复上一次撤消的修改 =76\n1 3 &Blocks\n"
      "2 3 &Copy #把当前块插入式复制到光标处 =59\n2 3 &copy #把当前块移动到光标处 =69\n"
      "1 3 &Cut #把当前块剪切到剪贴板 =17\n1 3 1del #删除光标处的字符或当前定义的块 =55\n",
-     "", {"第3行:菜单启动键已被使用", "第6行:菜单启动键已被使用"}},
+     "",
+     {"第3行:菜单启动键已被使用", "第6行:菜单启动键已被使用"}},
     {"titles are squeezed: blanks, rules and codes go, full-width ASCII becomes ASCII",
-     "Menu  文 件 （&F） ┃", "0 3 文件(&F)\n", "", {}},
+     "Menu  文 件 （&F） ┃",
+     "0 3 文件(&F)\n",
+     "",
+     {}},
     {"item flags follow the window flags and the single toggle",
      "Menu &V\ndef = [Code-tog]\ndef = [Code-tog] [Dn] @:x\ndef = [Splitter] [Draw-Table] @:both\n"
      "def = 'x' [Ins-tog] @:x\ndef = [Dn] [Up]",
      "0 3 &V\n1 5 显示控制码 #^8是否在文本编辑窗口中显示打印控制码 =71\n1 1 x =71 10\n"
      "1 0 both =92 FF\n1 3 x ='x' 25\n",
-     "", {"第6行:菜单定义中没有菜单名"}},
-    {"separators only inside menus", "Splitter\nMenu &A\nSplitter\nSubMenu &B\nSplitter\nEndMenu\nSplitter",
-     "0 3 &A\n1 3 (separator)\n1 3 &B\n2 3 (separator)\n", "", {}},
+     "",
+     {"第6行:菜单定义中没有菜单名"}},
+    {"separators only inside menus",
+     "Splitter\nMenu &A\nSplitter\nSubMenu &B\nSplitter\nEndMenu\nSplitter",
+     "0 3 &A\n1 3 (separator)\n1 3 &B\n2 3 (separator)\n",
+     "",
+     {}},
     {"a stray submenu end outside menus opens no menu level",
-     "EndSubMenu\ndef F2 = [Save]\nMenu &A\nEndMenu\nSubMenuEnd\ndef F3 = [Load]", "0 3 &A\n",
-     "F2 =BD\nF3 =03\n", {}},
+     "EndSubMenu\ndef F2 = [Save]\nMenu &A\nEndMenu\nSubMenuEnd\ndef F3 = [Load]",
+     "0 3 &A\n",
+     "F2 =BD\nF3 =03\n",
+     {}},
     {"a new menu ends one that was not closed",
-     "Menu &A\nSubMenu &S\nMenu &B\ndef = [Dn] @:&S", "0 3 &A\n1 3 &S\n0 3 &B\n1 3 &S #↓ =10\n", "", {}},
+     "Menu &A\nSubMenu &S\nMenu &B\ndef = [Dn] @:&S",
+     "0 3 &A\n1 3 &S\n0 3 &B\n1 3 &S #↓ =10\n",
+     "",
+     {}},
 };
 
 TEST(DefinitionLoader, StatementsAndTheirErrors) {
@@ -143,8 +205,9 @@ TEST(DefinitionLoader, HundredBindingsAreEnough) {
     std::string text;
     for (int i = 0; i < 100; ++i) {
         const char* keys[] = {"C-", "A-", "S-", "CS-"};
-        const std::string key = std::string(keys[i / 25]) + (i % 25 < 12 ? "F" + std::to_string(i % 25 + 1)
-                                                                         : std::string(1, char('A' + i % 25 - 12)));
+        const std::string key =
+            std::string(keys[i / 25]) +
+            (i % 25 < 12 ? "F" + std::to_string(i % 25 + 1) : std::string(1, char('A' + i % 25 - 12)));
         text += "def " + key + " = [Dn]\n";
     }
     LoadedDefinition loaded;
@@ -154,8 +217,8 @@ TEST(DefinitionLoader, HundredBindingsAreEnough) {
 }
 
 TEST(DefinitionLoader, HeaderLineSwitchesToTextOrderAndCountsAsALine) {
-    // A catalogue-order code character [0x85][0xC1] is read as the text-order [0xC1][0x25] without the header;
-    // behind the header it is taken as it stands.
+    // A catalogue-order code character [0x85][0xC1] is read as the text-order [0xC1][0x25] without the
+    // header; behind the header it is taken as it stands.
     const std::string code = "\x85\xc1";
     const std::string body = "def F5 = \"" + code + "\"\r\ndef F5 = [Dn]\r\n";
     LoadedDefinition plain;
@@ -174,9 +237,12 @@ TEST(DefinitionLoader, HeaderLineSwitchesToTextOrderAndCountsAsALine) {
 }
 
 TEST(DefinitionLoader, LinesAreCleanedBeforeParsing) {
-    // TABs are blanks, control bytes vanish, the full-width blank is two blanks, a lone LF file reads by line.
+    // TABs are blanks, control bytes vanish, the full-width blank is two blanks, a lone LF file reads by
+    // line.
     LoadedDefinition loaded;
-    LoadBytes(loaded, "\tdef\tF5\t=\t[Dn]\x01\r\ndef\xa1\xa1" "F6 = [Up]\r\n");
+    LoadBytes(loaded,
+              "\tdef\tF5\t=\t[Dn]\x01\r\ndef\xa1\xa1"
+              "F6 = [Up]\r\n");
     EXPECT_EQ(loaded.DumpBindings(), "F5 =10\nF6 =20\n");
     LoadedDefinition unix;
     LoadBytes(unix, "def F5 = [Dn]\ndef F6 = [Up]\n");
@@ -266,7 +332,8 @@ TEST(DefinitionErrorFile, WritesTheErrorFileBesideTheDefinition) {
         folder.Write("ZOLT98.PRO", "def F5 [Dn]\r\n\r\ndef F6 = [Nope]\r\ndef F7 = [Dn]\r\n");
     LoadedDefinition loaded;
     definition_test::LoadFile(loaded, path, (folder.Path() / "config").string());
-    const std::string expected = Utf8ToGbk(path + "\r\n第1行:没有等号\r\n第3行:不能识别的功能名\r\n键第义行太少\r\n") + "\x1a";
+    const std::string expected =
+        Utf8ToGbk(path + "\r\n第1行:没有等号\r\n第3行:不能识别的功能名\r\n键第义行太少\r\n") + "\x1a";
     EXPECT_EQ(definition_test::ReadFileBytes(folder.Path() / "ZOLT98.ERR"), expected);
     EXPECT_EQ(loaded.announcements, std::vector<std::string>{path + " 有错,详见(同名).ERR"});
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "config"));

@@ -92,8 +92,9 @@ std::string LoadedDefinition::DumpBindings() const {
 }
 
 void LoadFile(LoadedDefinition& loaded, const std::string& path, const std::string& fallbackFolder) {
-    DefinitionErrorFile errors(path, fallbackFolder,
-                               [&loaded](const std::string& text) { loaded.announcements.push_back(GbkToUtf8(text)); });
+    DefinitionErrorFile errors(path, fallbackFolder, [&loaded](const std::string& text) {
+        loaded.announcements.push_back(GbkToUtf8(text));
+    });
     LoadMenuDefinition(path, loaded.Targets(), errors);
     errors.Close();
     if (errors.ErrorFilePath().empty()) {
