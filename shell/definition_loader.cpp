@@ -462,11 +462,11 @@ KeyPart ParseKeyPart(std::string_view text, AltLetterTable& altLetters) {
     while (letters < 3 && letters < text.size()) {
         const char c = UpperAscii(text[letters]);
         if (c == 'C') {
-            found |= KEYNUM_CTRL;
+            found |= kKeyCtrl;
         } else if (c == 'A') {
-            found |= KEYNUM_ALT;
+            found |= kKeyAlt;
         } else if (c == 'S') {
-            found |= KEYNUM_SHIFT;
+            found |= kKeyShift;
         } else {
             break;
         }
@@ -502,7 +502,7 @@ KeyPart ParseKeyPart(std::string_view text, AltLetterTable& altLetters) {
     const auto virtualKey = static_cast<char>(part.keys[0] & 0xFF);
     const bool letterKey = IsAsciiLetter(virtualKey) && virtualKey == UpperAscii(virtualKey) &&
                            (part.keys[0] & kKeyNameMask) == KeyNameToValue(std::string_view(&virtualKey, 1));
-    if (modifiers == KEYNUM_ALT && letterKey) {
+    if (modifiers == kKeyAlt && letterKey) {
         std::uint8_t& use = altLetters[static_cast<std::size_t>(virtualKey - 'A')];
         if (use == ALT_LETTER_MENU) {
             part.status = KeyPart::Status::MenuConflict;

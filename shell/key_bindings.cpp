@@ -86,8 +86,8 @@ void KeyBindingTable::ResetLookup() {
     m_remaining = 0;
 }
 
-KeyLookup KeyBindingTable::LookupKey(std::uint32_t key) {
-    if (m_typed > 0 && (key & KEYNUM_REPEAT) != 0) {
+KeyLookup KeyBindingTable::LookupKey(KeyNumber key) {
+    if (m_typed > 0 && (key & kKeyRepeat) != 0) {
         return {m_remaining, nullptr, m_firstCandidate};
     }
     key &= kKeyBindingMask;

@@ -49,7 +49,7 @@ public:
 
     // Feeds one key press (a key number as the views build it) to the lookup. An auto-repeated key while keys
     // are pending reports the pending candidate count again and changes nothing.
-    KeyLookup LookupKey(std::uint32_t key);
+    KeyLookup LookupKey(KeyNumber key);
     void ResetLookup();
     bool IsPending() const { return m_typed > 0; }
     // The names of the keys typed so far, separated by ","; empty when idle.

@@ -139,7 +139,7 @@ const KeyNameDef* LetterOrDigitRow(char c) {
 
 }  // namespace
 
-std::uint32_t KeyNameToValue(std::string_view name) {
+KeyNumber KeyNameToValue(std::string_view name) {
     if (name.size() == 1) {
         if (const KeyNameDef* row = LetterOrDigitRow(name[0])) {
             return row->Value();
@@ -153,18 +153,18 @@ std::uint32_t KeyNameToValue(std::string_view name) {
     return 0;
 }
 
-std::string KeyValueToName(std::uint32_t value) {
+std::string KeyValueToName(KeyNumber value) {
     const std::uint32_t key = value & kKeyNameMask;
     for (const KeyNameDef* row = theKeyNameTable + kFirstKeyNameRow; row->name[0] != '\0'; ++row) {
         if (row->Value() == key) {
             std::string text;
-            if (value & KEYNUM_CTRL) {
+            if (value & kKeyCtrl) {
                 text += "Ctrl+";
             }
-            if (value & KEYNUM_SHIFT) {
+            if (value & kKeyShift) {
                 text += "Shift+";
             }
-            if (value & KEYNUM_ALT) {
+            if (value & kKeyAlt) {
                 text += "Alt+";
             }
             return text + row->name;
@@ -178,13 +178,13 @@ std::string FormatKeySequence(const KeySequence& keys) {
         return {};
     }
     std::string text;
-    if (keys[0] & KEYNUM_CTRL) {
+    if (keys[0] & kKeyCtrl) {
         text += 'C';
     }
-    if (keys[0] & KEYNUM_ALT) {
+    if (keys[0] & kKeyAlt) {
         text += 'A';
     }
-    if (keys[0] & KEYNUM_SHIFT) {
+    if (keys[0] & kKeyShift) {
         text += 'S';
     }
     if (!text.empty()) {

@@ -5,29 +5,14 @@
 #include <string>
 #include <string_view>
 
-// Key numbers and key names.
-//
-// A key number is what the views build from a key-down message: bits 0-7 the virtual-key code, bits 8-15 the
-// scan code, then the bits below. Bindings compare the low 20 bits (the auto-repeat bit excluded); key names
-// compare the low 17 bits (the modifiers excluded).
-enum KeyNumberBit : std::uint32_t {
-    KEYNUM_EXTENDED = 0x10000,
-    KEYNUM_CTRL = 0x20000,
-    KEYNUM_SHIFT = 0x40000,
-    KEYNUM_ALT = 0x80000,
-    KEYNUM_REPEAT = 0x100000,
-};
+#include "platform/api/key_numbers.h"
 
-inline constexpr std::uint32_t kKeyModifierMask = KEYNUM_CTRL | KEYNUM_SHIFT | KEYNUM_ALT;
-inline constexpr std::uint32_t kKeyBindingMask = 0xFFFFF;  // what bindings compare
-inline constexpr std::uint32_t kKeyNameMask = 0x1FFFF;     // what key names compare
-
-// The key number of a key-down message's parts.
-constexpr std::uint32_t MakeKeyNumber(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended,
-                                      std::uint32_t modifiers = 0, bool repeated = false) {
-    return virtualKey | static_cast<std::uint32_t>(scanCode) << 8 | (extended ? KEYNUM_EXTENDED : 0u) |
-           (modifiers & kKeyModifierMask) | (repeated ? KEYNUM_REPEAT : 0u);
-}
+// Key names and the shortcut texts of menu items, over the key numbers of platform/api/key_numbers.h.
+// Bindings compare the low 20 bits of a key number (the auto-repeat bit excluded); key names compare the low
+// 17 bits (the modifiers excluded).
+inline constexpr KeyNumber kKeyModifierMask = kKeyCtrl | kKeyShift | kKeyAlt;
+inline constexpr KeyNumber kKeyBindingMask = 0xFFFFF;  // what bindings compare
+inline constexpr KeyNumber kKeyNameMask = 0x1FFFF;     // what key names compare
 
 // One row of theKeyNameTable (8 bytes in the original layout: name, virtual key, scan code, flags). The row's
 // key value is virtualKey | scanCode << 8 | flags << 16: flags 2, 4, 8 for the modifier rows Ctrl, Shift and
@@ -53,14 +38,14 @@ extern const KeyNameDef theKeyNameTable[kKeyNameCount + 1];
 
 // The key value of a name: a single letter (either case) or digit directly; otherwise the rows from "F1" on,
 // compared case-sensitively and by exact length. 0 when no row has the name; the modifiers are never found.
-std::uint32_t KeyNameToValue(std::string_view name);
+KeyNumber KeyNameToValue(std::string_view name);
 
 // "Ctrl+", "Shift+", "Alt+" for each modifier bit of the value, in this order, then the name of the row whose
 // value equals the value's low 17 bits. Empty when no row matches.
-std::string KeyValueToName(std::uint32_t value);
+std::string KeyValueToName(KeyNumber value);
 
 // Up to four keys of a binding; the slots after the last key are 0.
-using KeySequence = std::array<std::uint32_t, 4>;
+using KeySequence = std::array<KeyNumber, 4>;
 
 // The shortcut text of a menu item: the modifier letters of the first key ("C" Ctrl, "A" Alt, "S" Shift, in
 // this order) and "-" when there are any, then the name of each key without its modifiers, no separator; a

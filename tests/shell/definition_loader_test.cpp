@@ -185,7 +185,7 @@ TEST(DefinitionLoader, StatementsAndTheirErrors) {
 TEST(DefinitionLoader, ChordLookupAfterLoading) {
     LoadedDefinition loaded;
     LoadText(loaded, "def C-KB = [Copy-blk]\ndef C-KV = [Move-blk]\ndef C-KK = [Blk-end]\ndef F1 = [Help]");
-    const std::uint32_t ctrl = KEYNUM_CTRL;
+    const std::uint32_t ctrl = kKeyCtrl;
     KeyLookup lookup = loaded.bindings.LookupKey(ctrl | KeyNameToValue("K"));
     EXPECT_EQ(lookup.result, 3);
     EXPECT_EQ(loaded.bindings.FormatPendingKeys(), "Ctrl+K");

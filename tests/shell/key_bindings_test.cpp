@@ -11,7 +11,7 @@ std::uint32_t Key(const char* name, std::uint32_t modifiers = 0) {
     return KeyNameToValue(name) | modifiers;
 }
 
-const std::uint32_t kCtrl = KEYNUM_CTRL;
+const std::uint32_t kCtrl = kKeyCtrl;
 
 class KeyBindingTableTest : public ::testing::Test {
 protected:
@@ -110,7 +110,7 @@ TEST_F(KeyBindingTableTest, LookupWalksMultiKeyChords) {
     ASSERT_TRUE(Bind({Key("Down")}, down));
     ASSERT_TRUE(Bind({Key("1"), Key("2"), Key("3"), Key("4")}, four));
 
-    const std::uint32_t repeat = KEYNUM_REPEAT;
+    const std::uint32_t repeat = kKeyRepeat;
     RunScript(m_table,
               {
                   {Key("K", kCtrl), 2, "Ctrl+K"},

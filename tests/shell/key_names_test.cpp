@@ -10,9 +10,9 @@ namespace {
 
 TEST(KeyNames, TableLayout) {
     EXPECT_STREQ(theKeyNameTable[0].name, "Ctrl");
-    EXPECT_EQ(theKeyNameTable[0].Value(), KEYNUM_CTRL);
-    EXPECT_EQ(theKeyNameTable[1].Value(), KEYNUM_SHIFT);
-    EXPECT_EQ(theKeyNameTable[2].Value(), KEYNUM_ALT);
+    EXPECT_EQ(theKeyNameTable[0].Value(), kKeyCtrl);
+    EXPECT_EQ(theKeyNameTable[1].Value(), kKeyShift);
+    EXPECT_EQ(theKeyNameTable[2].Value(), kKeyAlt);
     EXPECT_STREQ(theKeyNameTable[kFirstKeyNameRow].name, "F1");
     EXPECT_STREQ(theKeyNameTable[kKeyNameCount - 1].name, "Scroll");
     EXPECT_STREQ(theKeyNameTable[kKeyNameCount].name, "");
@@ -67,17 +67,17 @@ TEST(KeyNames, NameLookupRules) {
 }
 
 TEST(KeyNames, ValueToNameWritesModifiersInOrder) {
-    EXPECT_EQ(KeyValueToName(KEYNUM_CTRL | KEYNUM_SHIFT | 0x2F56), "Ctrl+Shift+V");
-    EXPECT_EQ(KeyValueToName(KEYNUM_ALT | KEYNUM_SHIFT | KEYNUM_CTRL | 0x3B70), "Ctrl+Shift+Alt+F1");
-    EXPECT_EQ(KeyValueToName(KEYNUM_REPEAT | 0x1C0D), "Enter");
+    EXPECT_EQ(KeyValueToName(kKeyCtrl | kKeyShift | 0x2F56), "Ctrl+Shift+V");
+    EXPECT_EQ(KeyValueToName(kKeyAlt | kKeyShift | kKeyCtrl | 0x3B70), "Ctrl+Shift+Alt+F1");
+    EXPECT_EQ(KeyValueToName(kKeyRepeat | 0x1C0D), "Enter");
     EXPECT_EQ(KeyValueToName(0), "");
-    EXPECT_EQ(KeyValueToName(KEYNUM_CTRL), "");
+    EXPECT_EQ(KeyValueToName(kKeyCtrl), "");
     EXPECT_EQ(KeyValueToName(0x2F57), "");
 }
 
 TEST(KeyNames, ShortcutTexts) {
-    const std::uint32_t ctrl = KEYNUM_CTRL;
-    const std::uint32_t alt = KEYNUM_ALT;
+    const std::uint32_t ctrl = kKeyCtrl;
+    const std::uint32_t alt = kKeyAlt;
     const std::uint32_t k = KeyNameToValue("K");
     const std::uint32_t b = KeyNameToValue("B");
     const std::uint32_t f1 = KeyNameToValue("F1");
@@ -87,10 +87,10 @@ TEST(KeyNames, ShortcutTexts) {
     };
     const std::vector<Case> cases = {
         {{ctrl | k, ctrl | b, 0, 0}, "C-KB"},
-        {{ctrl | KEYNUM_SHIFT | f1, 0, 0, 0}, "CS-F1"},
+        {{ctrl | kKeyShift | f1, 0, 0, 0}, "CS-F1"},
         {{alt | KeyNameToValue("X"), alt | KeyNameToValue("Y"), 0, 0}, "A-XY"},
         {{f1, 0, 0, 0}, "F1"},
-        {{ctrl | alt | KEYNUM_SHIFT | f1, 0, 0, 0}, "CAS-F1"},
+        {{ctrl | alt | kKeyShift | f1, 0, 0, 0}, "CAS-F1"},
         {{k, b, k, b}, "KBKB"},
         {{k, 0, b, 0}, "K"},  // a zero key ends the list
         {{0, k, 0, 0}, ""},
@@ -102,10 +102,11 @@ TEST(KeyNames, ShortcutTexts) {
     }
 }
 
-TEST(KeyNames, KeyNumbersFromMessageParts) {
-    EXPECT_EQ(MakeKeyNumber(0x26, 0x48, true), KeyNameToValue("Up"));
-    EXPECT_EQ(MakeKeyNumber(0x26, 0x48, false), KeyNameToValue("PadUp"));
-    EXPECT_EQ(MakeKeyNumber(0x56, 0x2F, false, KEYNUM_CTRL, true), 0x122F56u);
+TEST(KeyNames, KeyNumbersOfThePlatform) {
+    // The names mean the keys the platform reports.
+    EXPECT_EQ(MakeKeyNumber({0x26, 0x48, true}, {}), KeyNameToValue("Up"));
+    EXPECT_EQ(MakeKeyNumber({0x26, 0x48, false}, {}), KeyNameToValue("PadUp"));
+    EXPECT_EQ(KeyValueToName(MakeKeyNumber({0x56, 0x2F, false}, {.ctrl = true, .repeat = true})), "Ctrl+V");
 }
 
 }  // namespace
