@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/api/file.h"
-#include "shell/stand_ins.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
+#include "textlib/line_break.h"
 #include "textlib/string_transforms.h"
 #include "textlib/text_file_stream.h"
 
@@ -80,7 +80,10 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string Trimmed(std::string_view text) {
-    return std::string(stand_in::TrimBlanks(text));
+    std::string trimmed(text);
+    const std::size_t first = TrimBlanks(trimmed);
+    trimmed.erase(0, first);
+    return trimmed;
 }
 
 // Squeezes a title or item text: trimmed, code characters, rules, control bytes, blanks and fillers removed,
