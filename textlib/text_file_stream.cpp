@@ -18,31 +18,76 @@ constexpr int kSoftTrail = 0x8A;
 constexpr std::size_t kMinBufferSize = 4;
 constexpr std::size_t kScanChunk = 64 * 1024;
 
+// Bytes at which a run under the double-byte rule needs a closer look: every byte below 0x20 (a line end, a
+// dropped byte, or the second byte of a pair whose lead is dropped) and the soft-return leads 0x8C and 0x8D.
+constexpr bool IsSuspicious(std::uint8_t byte) {
+    return byte < 0x20 || byte == kSoftLeadA || byte == kSoftLeadB;
+}
+
+// True when one of the eight bytes of the word is suspicious (exact for the word as a whole).
+constexpr bool WordHasSuspicious(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t softLead = (word & (kOnes * 0xFE)) ^ (kOnes * 0x8C);
+    return (belowSpace | ((softLead - kOnes) & ~softLead & kHighs)) != 0;
+}
+
 // Length of the run at the start of the bytes that the line rules store unchanged, as ReadTextLine would
 // store them one by one: plain single bytes, and with the double-byte rule pairs whose lead is not a
 // soft-return lead and whose second byte is 0x20 or above. A pair is taken whole while the count is below
 // room.
+//
+// Under the double-byte rule the run is scanned for the first suspicious byte; whether the byte before it is
+// the lead of a pair follows from the number of bytes of 0x80 or above just before it, counted back to the
+// start of the segment (a unit boundary): an odd count means a lead.
 std::size_t PlainRunLength(const std::uint8_t* bytes, std::size_t count, std::size_t room, bool doubleByte) {
-    std::size_t i = 0;
-    while (i < count && i < room) {
-        const std::uint8_t byte = bytes[i];
-        if (byte < 0x80) {
-            if (byte >= 0x1B || byte == kTab) {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        if (!doubleByte) {
+    const std::size_t end = std::min(count, room);
+    if (!doubleByte) {
+        std::size_t i = 0;
+        while (i < end && (bytes[i] >= 0x1B || bytes[i] == kTab)) {
             ++i;
-            continue;
         }
-        if (byte == kSoftLeadA || byte == kSoftLeadB || i + 1 >= count || bytes[i + 1] < 0x20) {
-            break;
-        }
-        i += 2;
+        return i;
     }
-    return i;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t stop = start;
+        while (stop + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + stop, 8);
+            if (WordHasSuspicious(word)) {
+                break;
+            }
+            stop += 8;
+        }
+        while (stop < end && !IsSuspicious(bytes[stop])) {
+            ++stop;
+        }
+        std::size_t highs = 0;
+        while (stop - highs >= start + 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + stop - highs - 8, 8);
+            if ((word & 0x8080808080808080ull) != 0x8080808080808080ull) {
+                break;
+            }
+            highs += 8;
+        }
+        while (stop - highs > start && bytes[stop - highs - 1] >= 0x80) {
+            ++highs;
+        }
+        if (highs % 2 == 0) {
+            return stop;
+        }
+        // The byte before stop is a lead; its pair is stored whole when its second byte is 0x20 or above.
+        if (stop >= count || bytes[stop] < 0x20) {
+            return stop - 1;
+        }
+        if (stop >= end) {
+            return stop + 1;
+        }
+        start = stop + 1;
+    }
 }
 
 // The line rules, over any byte source with Next (TEXT_END_MARK at the end), Back (one step), TakeRun

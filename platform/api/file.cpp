@@ -11,6 +11,9 @@
 
 namespace {
 
+// Bytes a Replace file gathers before it passes them on.
+constexpr std::size_t kGatherSize = 64 * 1024;
+
 std::string DescribeFailure(std::string_view path, std::string_view operation, int systemError) {
     std::string text(operation);
     text += " \"";
@@ -141,6 +144,7 @@ void DiskFile::RequireOpen(std::string_view operation) const {
 
 std::size_t DiskFile::DoRead(std::span<std::uint8_t> buffer) {
     RequireOpen("read");
+    WritePending();
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t got = ::read(m_fd, buffer.data() + done, buffer.size() - done);
@@ -160,6 +164,29 @@ std::size_t DiskFile::DoRead(std::span<std::uint8_t> buffer) {
 
 void DiskFile::DoWrite(std::span<const std::uint8_t> bytes) {
     RequireOpen("write");
+    if (m_mode == FileMode::Replace) {
+        if (m_pending.size() + bytes.size() <= kGatherSize) {
+            m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+            return;
+        }
+        WritePending();
+        if (bytes.size() < kGatherSize) {
+            m_pending.assign(bytes.begin(), bytes.end());
+            return;
+        }
+    }
+    WriteDirect(bytes);
+}
+
+void DiskFile::WritePending() const {
+    if (!m_pending.empty()) {
+        std::vector<std::uint8_t> pending;
+        pending.swap(m_pending);
+        WriteDirect(pending);
+    }
+}
+
+void DiskFile::WriteDirect(std::span<const std::uint8_t> bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -175,6 +202,7 @@ void DiskFile::DoWrite(std::span<const std::uint8_t> bytes) {
 
 std::uint64_t DiskFile::Seek(std::int64_t offset, SeekOrigin origin) {
     RequireOpen("seek");
+    WritePending();
     const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                        : origin == SeekOrigin::Current ? SEEK_CUR
                                                        : SEEK_END;
@@ -187,6 +215,7 @@ std::uint64_t DiskFile::Seek(std::int64_t offset, SeekOrigin origin) {
 
 std::uint64_t DiskFile::Position() const {
     RequireOpen("position");
+    WritePending();
     const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
     if (at < 0) {
         Fail("position", errno);
@@ -196,6 +225,7 @@ std::uint64_t DiskFile::Position() const {
 
 std::uint64_t DiskFile::Length() const {
     RequireOpen("length");
+    WritePending();
     struct stat info {};
     if (::fstat(m_fd, &info) != 0) {
         Fail("length", errno);
@@ -205,6 +235,7 @@ std::uint64_t DiskFile::Length() const {
 
 void DiskFile::SetLength(std::uint64_t length) {
     RequireOpen("set length");
+    WritePending();
     if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
         Fail("set length", errno);
     }
@@ -212,6 +243,7 @@ void DiskFile::SetLength(std::uint64_t length) {
 
 void DiskFile::Flush() {
     RequireOpen("flush");
+    WritePending();
     if (m_mode != FileMode::Read && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
         Fail("flush", errno);
     }
@@ -222,6 +254,12 @@ void DiskFile::Close() {
         return;
     }
     if (m_mode == FileMode::Replace) {
+        try {
+            WritePending();
+        } catch (const FileError&) {
+            Abort();
+            throw;
+        }
         if (::fsync(m_fd) != 0) {
             const int error = errno;
             Abort();
@@ -250,6 +288,7 @@ void DiskFile::Close() {
 }
 
 void DiskFile::Abort() noexcept {
+    m_pending.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

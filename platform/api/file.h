@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Byte files: the abstract File, the plain disk file DiskFile, and FileError, the one exception every file
 // operation raises when the system refuses it. A short read at the end of a file is not an error: Read
@@ -88,6 +89,8 @@ enum class FileMode {
     // Written to a hidden temporary file in the same folder, flushed to disk and renamed over the path by
     // Close, so that a crash or a full disk never leaves a half-written file. Destroying the file without
     // Close, or a failed Close, removes the temporary file and leaves any earlier file at the path unchanged.
+    // Since nothing counts before Close, small writes are gathered in memory; a failure of theirs is raised
+    // by a later operation that passes them on, at the latest by Close.
     Replace,
 };
 
@@ -117,9 +120,13 @@ protected:
 private:
     [[noreturn]] void Fail(std::string_view operation, int systemError) const;
     void RequireOpen(std::string_view operation) const;
+    void WriteDirect(std::span<const std::uint8_t> bytes) const;
+    // Passes the gathered writes of a Replace file to the system.
+    void WritePending() const;
 
     std::string m_path;
     std::string m_tempPath;  // Replace mode: the file actually written
     FileMode m_mode;
     int m_fd = -1;
+    mutable std::vector<std::uint8_t> m_pending;  // Replace mode: written bytes not yet passed on
 };

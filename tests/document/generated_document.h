@@ -21,9 +21,10 @@ private:
     std::uint32_t m_state;
 };
 
-inline void AppendTextLine(std::string& out, Random& random) {
-    const std::uint32_t units = 5 + random.Next(40);
-    for (std::uint32_t i = 0; i < units; ++i) {
+// Text units until the line holds at least byteCount bytes.
+inline void AppendText(std::string& out, Random& random, std::size_t byteCount) {
+    const std::size_t start = out.size();
+    while (out.size() - start < byteCount) {
         const std::uint32_t what = random.Next(20);
         if (what < 12) {  // a GB2312 character
             out.push_back(static_cast<char>(0xB0 + random.Next(0x48)));
@@ -56,19 +57,31 @@ inline void AppendTableLine(std::string& out, Random& random, int cells) {
     }
 }
 
-// About byteCount bytes of document text.
+// About byteCount bytes of document text: paragraphs of wrapped soft lines filled to a right bound of 60-78
+// bytes, each ended by a shorter hard line; tables of box-drawing lines; empty lines between them.
 inline std::string DocumentText(std::size_t byteCount, std::uint32_t seed = 1) {
     Random random(seed);
     std::string out;
     out.reserve(byteCount + 256);
     while (out.size() < byteCount) {
-        const std::uint32_t kind = random.Next(10);
-        if (kind < 2) {
-            AppendTableLine(out, random, 2 + static_cast<int>(random.Next(6)));
-        } else if (kind < 9) {
-            AppendTextLine(out, random);
+        if (random.Next(4) == 0) {
+            const int cells = 2 + static_cast<int>(random.Next(7));
+            for (std::uint32_t row = 0, rows = 2 + random.Next(10); row < rows; ++row) {
+                AppendTableLine(out, random, cells);
+                out += "\r\n";
+            }
+        } else {
+            const std::size_t bound = 60 + random.Next(19);
+            for (std::uint32_t line = 0, lines = random.Next(6); line < lines; ++line) {
+                AppendText(out, random, bound - 1);
+                out += "\r\r";
+            }
+            AppendText(out, random, 1 + random.Next(static_cast<std::uint32_t>(bound)));
+            out += "\r\n";
         }
-        out += random.Next(3) == 0 ? "\r\r" : "\r\n";
+        if (random.Next(3) == 0) {
+            out += "\r\n";
+        }
     }
     out.push_back('\x1A');
     return out;

@@ -117,6 +117,29 @@ TEST_F(DiskFileTest, ReplaceKeepsTheOldFileUntilClose) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(DiskFileTest, ReplaceGathersSmallWritesWithoutChangingWhatOperationsSee) {
+    const std::string path = PathOf("gathered.txt");
+    DiskFile file(path, FileMode::Replace);
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string piece = "line " + std::to_string(i) + "\r\n";
+        file.Write(piece);
+        expected += piece;
+    }
+    file.Write(std::string(100000, 'b'));  // larger than what is gathered
+    expected += std::string(100000, 'b');
+    EXPECT_EQ(file.Position(), expected.size());
+    EXPECT_EQ(file.Length(), expected.size());
+    file.Write(std::string_view("tail"));
+    expected += "tail";
+    file.Seek(-4, SeekOrigin::End);
+    std::string back(4, '\0');
+    EXPECT_EQ(file.Read(std::span<char>(back)), 4u);
+    EXPECT_EQ(back, "tail");
+    file.Close();
+    EXPECT_EQ(Contents(path), expected);
+}
+
 TEST_F(DiskFileTest, ReplaceWritesThroughASymbolicLink) {
     const std::string target = PathOf("target.txt");
     const std::string link = PathOf("link.txt");

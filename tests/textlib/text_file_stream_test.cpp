@@ -137,10 +137,15 @@ TEST(TextFileStreamTest, LongLinesSplitAt2008BytesAndKeepPairsWhole) {
 // reading the text from memory.
 TEST(TextFileStreamTest, BufferSizeNeverChangesTheLines) {
     std::mt19937 random(7);
-    const char alphabet[] = "ab \t\r\n\x0C\x01\x1B\x7F\x80\x8C\x8D\x8A\xB0\xA1\xFF";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
-    for (int round = 0; round < 30; ++round) {
-        std::string text(3000, ' ');
+    // Dense in bytes that need a closer look, and long double-byte runs with rare ones.
+    const std::string_view alphabets[] = {
+        "ab \t\r\n\x0C\x01\x1B\x7F\x80\x8C\x8D\x8A\xB0\xA1\xFF",
+        "\xB0\xA1\xC4\xE3\xB0\xA1\xC4\xE3\xB0\xA1\xC4\xE3\xB0\xA1\xC4\xE3xyz\x8C\x8D\r",
+    };
+    for (int round = 0; round < 40; ++round) {
+        const std::string_view alphabet = alphabets[round % 2];
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        std::string text(3000 + round % 3, ' ');
         for (char& ch : text) {
             ch = alphabet[pick(random)];
         }
