@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/testing/scripted_dialogs.h"
 #include "shell/definition_loader.h"
 #include "tests/shell/definition_test_support.h"
 
@@ -181,6 +182,25 @@ TEST(StartupDefinition, UserCopyFirstThenTheShippedOne) {
     EXPECT_GE(theKeyBindings().GetCount(), 150);
     EXPECT_EQ(announced.size(), 1u);
     reset();
+}
+
+TEST(StartupDefinition, AnnouncesTheFirstErrorInAStopBox) {
+    definition_test::ScratchFolder config;
+    definition_test::ScratchFolder program;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogAnswer::kOk);
+    // No shipped file, in a program folder that is not there to take the error file.
+    const std::filesystem::path folder = program.Path() / "missing";
+    const StartupDefinition result = LoadStartupMenuDefinition(config.Path().string(), folder.string());
+    const std::string missing = (folder / "ZOLT98.PRO").string();
+    EXPECT_EQ(result.path, "");
+    EXPECT_EQ(result.errorFilePath, (config.Path() / "ZOLT98.ERR").string());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kStop);
+    EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text), missing + " 有错,详见" + result.errorFilePath);
+    EXPECT_EQ(boxes.Unexpected(), 0);
+    EXPECT_EQ(definition_test::ReadFileBytes(result.errorFilePath),
+              Utf8ToGbk(missing + "\r\n文件不存在\r\n") + "\x1a");
 }
 
 }  // namespace
