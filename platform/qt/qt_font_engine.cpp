@@ -1,0 +1,201 @@
+#include "platform/qt/qt_font_engine.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/api/font_substitution.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_convert.h"
+
+namespace {
+
+// Realised fonts kept at once; the cache is emptied when it grows past this.
+constexpr std::size_t kCacheLimit = 256;
+
+QString InstalledFamily(const QString& wanted) {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : families) {
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0) {
+            return f;
+        }
+    }
+    return {};
+}
+
+quint32 GlyphIndex(const QRawFont& raw, char32_t ch) {
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+    return indexes.isEmpty() ? 0 : indexes.front();
+}
+
+// The glyph's outline in device pixels, y up, stretched and transformed (the raw path runs y down).
+QPainterPath TransformedPath(const QtFontEngine::Realized& r, quint32 index, const GlyphTransform& t) {
+    const QTransform m(t.m11 * r.scaleX, t.m12 * r.scaleX, -t.m21, -t.m22, 0, 0);
+    return m.map(r.raw.pathForGlyph(index));
+}
+
+}  // namespace
+
+Font QtFontEngine::CreateFont(const FontDesc& desc) {
+    std::string family = SubstituteFaceName(desc.faceName);
+    if (family.empty()) {
+        family = GbkToUtf8(desc.faceName);
+    }
+    const QString installed = InstalledFamily(Utf8ToQString(family));
+    if (installed.isEmpty()) {
+        return {};
+    }
+    if (desc.precision == FontPrecision::TrueTypeOnly && !QFontDatabase::isSmoothlyScalable(installed)) {
+        return {};
+    }
+    return Font(std::make_shared<FontData>(FontData{desc, installed.toStdString()}));
+}
+
+const QtFontEngine::Realized* QtFontEngine::Realize(const DeviceFont& font) {
+    if (!font.font) {
+        return nullptr;
+    }
+    const Key key{font.font.Data(), font.height, font.width};
+    if (auto it = m_cache.find(key); it != m_cache.end()) {
+        return &it->second;
+    }
+    if (m_cache.size() >= kCacheLimit) {
+        m_cache.clear();
+    }
+    const FontDesc& desc = font.font.Desc();
+    QFont qf(Utf8ToQString(font.font.Data()->family));
+    qf.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
+    qf.setItalic(desc.italic);
+    qf.setHintingPreference(QFont::PreferNoHinting);
+    qf.setStyleStrategy(QFont::NoFontMerging);
+    qf.setPixelSize(100);
+    Realized r;
+    r.keep = font.font;
+    r.raw = QRawFont::fromFont(qf);
+    if (!r.raw.isValid()) {
+        return nullptr;
+    }
+    const double upm = r.raw.unitsPerEm();
+    r.raw.setPixelSize(upm);
+    const double cell = r.raw.ascent() + r.raw.descent();
+    const int h = font.height == 0 ? 16 : font.height;
+    r.em = h < 0 ? -h : (cell > 0 ? h * upm / cell : h);
+    r.raw.setPixelSize(r.em);
+    // Chinese faces count half an em as their average (half-width) character, as the system's Chinese faces
+    // report it; others take the average width their OS/2 table gives.
+    r.naturalAverage = r.em / 2;
+    if (!QFontDatabase::writingSystems(qf.family()).contains(QFontDatabase::SimplifiedChinese)) {
+        const QByteArray os2 = r.raw.fontTable("OS/2");
+        if (os2.size() >= 4) {
+            const int avg = static_cast<std::int16_t>((static_cast<unsigned char>(os2[2]) << 8) |
+                                                      static_cast<unsigned char>(os2[3]));
+            if (avg > 0) {
+                r.naturalAverage = avg * r.em / upm;
+            }
+        }
+    }
+    r.scaleX = font.width > 0 && r.naturalAverage > 0 ? font.width / r.naturalAverage : 1.0;
+    TextMetrics& tm = r.metrics;
+    tm.ascent = static_cast<int>(std::lround(r.raw.ascent()));
+    tm.descent = static_cast<int>(std::lround(r.raw.descent()));
+    tm.height = tm.ascent + tm.descent;
+    tm.internalLeading = std::max(0, tm.height - static_cast<int>(std::lround(r.em)));
+    tm.externalLeading = static_cast<int>(std::lround(r.raw.leading()));
+    tm.aveCharWidth = static_cast<int>(std::lround(r.naturalAverage * r.scaleX));
+    tm.maxCharWidth = static_cast<int>(std::lround(r.raw.maxCharWidth() * r.scaleX));
+    tm.weight = desc.weight;
+    tm.italic = desc.italic;
+    return &m_cache.emplace(key, std::move(r)).first->second;
+}
+
+TextMetrics QtFontEngine::GetMetrics(const DeviceFont& font) {
+    const Realized* r = Realize(font);
+    return r ? r->metrics : TextMetrics{};
+}
+
+double QtFontEngine::GetAdvance(const DeviceFont& font, char32_t ch) {
+    const Realized* r = Realize(font);
+    if (!r) {
+        return 0;
+    }
+    const QList<QPointF> advances =
+        r->raw.advancesForGlyphIndexes(QList<quint32>{GlyphIndex(r->raw, ch)}, QRawFont::UseDesignMetrics);
+    return advances.isEmpty() ? 0 : advances.front().x() * r->scaleX;
+}
+
+bool QtFontEngine::GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTransform& t, GlyphFormat format,
+                            Glyph& out) {
+    const Realized* r = Realize(font);
+    if (!r) {
+        return false;
+    }
+    const quint32 index = GlyphIndex(r->raw, ch);
+    if (index == 0) {
+        return false;
+    }
+    out = Glyph{};
+    const double advance = GetAdvance(font, ch);
+    GlyphMetrics& m = out.metrics;
+    m.cellIncX = static_cast<int>(std::lround(t.m11 * advance));
+    m.cellIncY = static_cast<int>(std::lround(t.m12 * advance));
+    const QPainterPath path = TransformedPath(*r, index, t);
+    if (path.isEmpty()) {
+        m.blackBoxX = m.blackBoxY = 1;
+        m.originX = m.originY = 0;
+        if (format == GlyphFormat::Mask) {
+            out.mask = Bitmap(1, 1, PixelFormat::Mono1);
+        }
+        return true;
+    }
+    const QRectF b = path.boundingRect();  // y up: top() is the lowest point
+    const int left = static_cast<int>(std::floor(b.left()));
+    const int right = static_cast<int>(std::ceil(b.right()));
+    const int top = static_cast<int>(std::ceil(b.bottom()));
+    const int bottom = static_cast<int>(std::floor(b.top()));
+    m.originX = left;
+    m.originY = top;
+    m.blackBoxX = std::max(1, right - left);
+    m.blackBoxY = std::max(1, top - bottom);
+    if (format == GlyphFormat::Mask) {
+        QImage image(m.blackBoxX, m.blackBoxY, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setTransform(QTransform(1, 0, 0, -1, -left, top));
+            p.fillPath(path, Qt::black);
+        }
+        out.mask = Bitmap(m.blackBoxX, m.blackBoxY, PixelFormat::Mono1);
+        for (int y = 0; y < m.blackBoxY; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < m.blackBoxX; ++x) {
+                if (qGray(row[x]) < 128) {
+                    out.mask.SetMonoBit(x, y, false);
+                }
+            }
+        }
+    } else if (format == GlyphFormat::Outline) {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.type == QPainterPath::MoveToElement) {
+                out.outline.contours.push_back(OutlineContour{{e.x, e.y}, {}});
+            } else if (out.outline.contours.empty()) {
+                continue;
+            } else if (e.type == QPainterPath::LineToElement) {
+                out.outline.contours.back().segments.push_back({OutlineSegment::Line, {{e.x, e.y}}});
+            } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+                const QPainterPath::Element c2 = path.elementAt(i + 1);
+                const QPainterPath::Element end = path.elementAt(i + 2);
+                out.outline.contours.back().segments.push_back(
+                    {OutlineSegment::Cubic, {{e.x, e.y}, {c2.x, c2.y}, {end.x, end.y}}});
+                i += 2;
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "platform/qt/qt_graphics.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QScreen>
+
+#include <cstdlib>
+
+#include "platform/api/measuring_surface.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_font_engine.h"
+#include "platform/qt/qt_surfaces.h"
+
+namespace {
+
+// A PDF file or printer job: one painter over the paged device, one device context per page.
+class QtPrintDocument : public PrintDocument {
+public:
+    QtPrintDocument(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_target(target) {
+        const QPageSize page(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
+                             QPageSize::Millimeter);
+        if (target.kind == PrintTarget::Pdf) {
+            auto writer = std::make_unique<QPdfWriter>(Utf8ToQString(target.name));
+            writer->setResolution(target.dpi);
+            writer->setPageSize(page);
+            writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer->setTitle(Utf8ToQString(target.title));
+            writer->setCreator(QStringLiteral("ZOLT98"));
+            m_device = std::move(writer);
+        } else {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (!target.name.empty()) {
+                printer->setPrinterName(Utf8ToQString(target.name));
+            }
+            printer->setResolution(target.dpi);
+            printer->setPageSize(page);
+            printer->setFullPage(true);
+            printer->setDocName(Utf8ToQString(target.title));
+            m_device = std::move(printer);
+        }
+        m_size = {MulDiv(target.paperSize.cx, target.dpi, 254), MulDiv(target.paperSize.cy, target.dpi, 254)};
+    }
+
+    bool Open() { return m_painter.begin(m_device.get()); }
+
+    DeviceContext* BeginPage() override {
+        if (!m_painter.isActive()) {
+            return nullptr;
+        }
+        if (m_pages > 0 && !m_device->newPage()) {
+            return nullptr;
+        }
+        ++m_pages;
+        m_painter.resetTransform();
+        // The painter's pixels are the device's dots at the target resolution.
+        const double scale = static_cast<double>(m_device->logicalDpiX()) / m_target.dpi;
+        m_painter.scale(scale, scale);
+        m_surface = std::make_unique<QtPainterSurface>(m_painter, m_fonts, m_target.dpi, m_size);
+        m_dc = std::make_unique<DeviceContext>(*m_surface);
+        return m_dc.get();
+    }
+
+    bool EndPage() override {
+        m_dc.reset();
+        m_surface.reset();
+        return m_painter.isActive();
+    }
+
+    bool Finish() override {
+        EndPage();
+        if (!m_painter.isActive()) {
+            return false;
+        }
+        const bool ended = m_painter.end();
+        if (m_target.kind == PrintTarget::Pdf) {
+            const QFileInfo file(Utf8ToQString(m_target.name));
+            return ended && file.exists() && file.size() > 0;
+        }
+        return ended;
+    }
+
+private:
+    QtFontEngine& m_fonts;
+    PrintTarget m_target;
+    std::unique_ptr<QPagedPaintDevice> m_device;
+    QPainter m_painter;
+    Size m_size;
+    int m_pages = 0;
+    std::unique_ptr<QtPainterSurface> m_surface;
+    std::unique_ptr<DeviceContext> m_dc;
+};
+
+class QtGraphics : public Graphics {
+public:
+    FontEngine& Fonts() override { return m_fonts; }
+
+    std::unique_ptr<DeviceContext> CreateMeasuringDC() override {
+        return std::make_unique<DeviceContext>(std::make_unique<MeasuringSurface>(m_fonts));
+    }
+
+    std::unique_ptr<DeviceContext> CreateScreenDC() override {
+        int dpi = 96;
+        Size size{1280, 1024};
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            dpi = std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInch())));
+            size = {screen->size().width(), screen->size().height()};
+        }
+        return std::make_unique<DeviceContext>(std::make_unique<MeasuringSurface>(m_fonts, dpi, size));
+    }
+
+    std::unique_ptr<DeviceContext> CreateImageDC(int width, int height, int dpi) override {
+        return std::make_unique<DeviceContext>(std::make_unique<QtImageSurface>(m_fonts, width, height, dpi));
+    }
+
+    std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) override {
+        auto document = std::make_unique<QtPrintDocument>(m_fonts, target);
+        if (!document->Open()) {
+            return nullptr;
+        }
+        return document;
+    }
+
+private:
+    QtFontEngine m_fonts;
+};
+
+}  // namespace
+
+std::unique_ptr<Graphics> CreateQtGraphics() {
+    return std::make_unique<QtGraphics>();
+}
+
+void EnsureQtGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) {
+        return;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "zolt98";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+bool SaveBitmapAsPng(const Bitmap& bitmap, const std::string& path) {
+    return ToQImage(bitmap).save(Utf8ToQString(path), "PNG");
+}

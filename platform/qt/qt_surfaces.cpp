@@ -1,0 +1,361 @@
+#include "platform/qt/qt_surfaces.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainterPathStroker>
+
+#include <cmath>
+#include <optional>
+
+#include "platform/api/raster_ops.h"
+#include "platform/qt/qt_convert.h"
+
+namespace {
+
+constexpr std::uint32_t kWhitePixel = 0xFFFFFFFF;
+constexpr std::uint32_t kBlackPixel = 0xFF000000;
+
+// What an operation leaves where the destination cannot be read: nothing when it keeps the destination,
+// else its result on white paper (a colour that does not depend on the destination is that colour).
+std::optional<ColorRef> EmulateRop3(Rop3 rop, ColorRef pattern, ColorRef source) {
+    const std::uint32_t p = PixelFromColor(pattern);
+    const std::uint32_t s = PixelFromColor(source);
+    const std::uint32_t onWhite = ApplyRop3(rop, p, s, kWhitePixel);
+    if (onWhite == kWhitePixel && ApplyRop3(rop, p, s, kBlackPixel) == kBlackPixel) {
+        return std::nullopt;
+    }
+    return ColorFromPixel(onWhite);
+}
+
+std::optional<ColorRef> EmulateRop2(Rop2 rop, ColorRef pen) {
+    const std::uint32_t p = PixelFromColor(pen);
+    const std::uint32_t onWhite = ApplyRop2(rop, p, kWhitePixel);
+    if (onWhite == kWhitePixel && ApplyRop2(rop, p, kBlackPixel) == kBlackPixel) {
+        return std::nullopt;
+    }
+    return ColorFromPixel(onWhite);
+}
+
+// The brush as a Qt brush for a vector device, each of its colours passed through `emulate`.
+template <typename Emulate>
+std::optional<QBrush> VectorBrush(const DeviceBrush& brush, Emulate&& emulate) {
+    if (brush.kind == DeviceBrush::Null) {
+        return std::nullopt;
+    }
+    if (brush.kind == DeviceBrush::Solid) {
+        const std::optional<ColorRef> c = emulate(brush.color);
+        return c ? std::optional<QBrush>(QBrush(ToQColor(*c))) : std::nullopt;
+    }
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    bool any = false;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ColorRef c = 0;
+            std::optional<ColorRef> out;
+            if (brush.ColorAt(x + brush.origin.x, y + brush.origin.y, c)) {
+                out = emulate(c);
+            }
+            tile.setPixel(x, y, out ? PixelFromColor(*out) : 0x00000000u);
+            any = any || out.has_value();
+        }
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    QBrush q(tile);
+    q.setTransform(QTransform::fromTranslate(brush.origin.x, brush.origin.y));
+    return q;
+}
+
+// Pixels a path covers (filled, or stroked with the pen), as a Mono1 mask over `bounds`.
+Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds) {
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-bounds.topLeft());
+        if (pen) {
+            QPen black = *pen;
+            black.setColor(Qt::black);
+            p.strokePath(path, black);
+        } else {
+            p.fillPath(path, Qt::black);
+        }
+    }
+    Bitmap mask(bounds.width(), bounds.height(), PixelFormat::Mono1);
+    for (int y = 0; y < bounds.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < bounds.width(); ++x) {
+            if (qGray(row[x]) < 128) {
+                mask.SetMonoBit(x, y, false);
+            }
+        }
+    }
+    return mask;
+}
+
+class ClipScope {
+public:
+    ClipScope(QPainter& painter, const SurfaceState& state) : m_painter(painter) {
+        m_painter.save();
+        if (state.clip) {
+            m_painter.setClipRegion(ToQRegion(*state.clip));
+        }
+    }
+    ~ClipScope() { m_painter.restore(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    QPainter& m_painter;
+};
+
+}  // namespace
+
+QPainterPath ToQPainterPath(const DevicePath& path) {
+    QPainterPath q;
+    q.setFillRule(path.fillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const PathFigure& f : path.figures) {
+        q.moveTo(f.start.x, f.start.y);
+        for (const auto& e : f.elements) {
+            if (e.kind == PathFigure::Element::Line) {
+                q.lineTo(e.points[0].x, e.points[0].y);
+            } else {
+                q.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                          e.points[2].y);
+            }
+        }
+        if (f.closed) {
+            q.closeSubpath();
+        }
+    }
+    return q;
+}
+
+QPen ToQPen(const DevicePen& pen, const QColor& color) {
+    QPen q(color);
+    q.setWidth(pen.width);
+    if (pen.width <= 1) {
+        q.setCosmetic(true);
+        q.setCapStyle(Qt::FlatCap);
+        q.setJoinStyle(Qt::MiterJoin);
+    } else {
+        q.setCapStyle(Qt::RoundCap);
+        q.setJoinStyle(Qt::RoundJoin);
+    }
+    switch (pen.style) {
+        case PenStyle::Dash:
+            q.setDashPattern({18, 6});
+            break;
+        case PenStyle::Dot:
+            q.setDashPattern({3, 3});
+            break;
+        case PenStyle::DashDot:
+            q.setDashPattern({9, 6, 3, 6});
+            break;
+        case PenStyle::DashDotDot:
+            q.setDashPattern({9, 3, 3, 3, 3, 3});
+            break;
+        default:
+            break;
+    }
+    return q;
+}
+
+void PaintGlyphRun(QPainter& painter, QtFontEngine& fonts, const DeviceText& text) {
+    const QtFontEngine::Realized* r = fonts.Realize(text.font);
+    if (!r || text.chars.empty()) {
+        return;
+    }
+    const QList<quint32> indexes = r->raw.glyphIndexesForString(ToQString(text.chars));
+    if (indexes.size() != static_cast<qsizetype>(text.chars.size())) {
+        return;
+    }
+    QList<QPointF> positions;
+    positions.reserve(indexes.size());
+    for (int p : text.positions) {
+        positions.push_back(QPointF(p / r->scaleX, 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(r->raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.save();
+    painter.translate(text.origin.x, text.origin.y);
+    painter.rotate(-text.font.escapement / 10.0);
+    painter.scale(r->scaleX, 1);
+    painter.setPen(ToQColor(text.color));
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (text.underline || text.strikeOut) {
+        const double width =
+            (text.positions.back() + fonts.GetAdvance(text.font, text.chars.back())) / r->scaleX;
+        const double thickness = std::max(1.0, r->raw.lineThickness());
+        if (text.underline) {
+            painter.fillRect(QRectF(0, r->raw.underlinePosition(), width, thickness), ToQColor(text.color));
+        }
+        if (text.strikeOut) {
+            painter.fillRect(QRectF(0, -r->raw.xHeight() / 2, width, thickness), ToQColor(text.color));
+        }
+    }
+    painter.restore();
+}
+
+// ---- image surface
+
+QtImageSurface::QtImageSurface(QtFontEngine& fonts, int width, int height, int dpi)
+    : m_fonts(fonts), m_bitmap(width, height, PixelFormat::Rgb32), m_dpi(dpi) {}
+
+void QtImageSurface::Resize(int width, int height) {
+    m_bitmap = Bitmap(width, height, PixelFormat::Rgb32);
+}
+
+void QtImageSurface::Damage(const Rect& r) {
+    if (m_onDamage) {
+        m_onDamage(r);
+    }
+}
+
+void QtImageSurface::PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 rop, const SurfaceState& state) {
+    RasterPatBlt(m_bitmap, rect, brush, rop, state.clip);
+    Damage(rect);
+}
+
+void QtImageSurface::DrawPath(const DevicePath& path, const DevicePen* pen, const DeviceBrush* brush,
+                              Rop2 rop, const SurfaceState& state) {
+    const QPainterPath q = ToQPainterPath(path);
+    const int margin = (pen ? pen->width : 0) + 2;
+    QRect bounds = q.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin + 1, margin + 1);
+    bounds &= QRect(0, 0, m_bitmap.Width(), m_bitmap.Height());
+    if (state.clip) {
+        bounds &= ToQRect(state.clip->Bounds());
+    }
+    if (bounds.isEmpty()) {
+        return;
+    }
+    const Point offset{bounds.left(), bounds.top()};
+    if (brush) {
+        RasterFillCoverage(m_bitmap, Coverage(q, nullptr, bounds), offset, *brush, rop, state.clip);
+    }
+    if (pen) {
+        const QPen qpen = ToQPen(*pen, Qt::black);
+        DeviceBrush ink;
+        ink.kind = DeviceBrush::Solid;
+        ink.color = pen->color;
+        RasterFillCoverage(m_bitmap, Coverage(q, &qpen, bounds), offset, ink, rop, state.clip);
+    }
+    Damage(FromQRect(bounds));
+}
+
+void QtImageSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
+    if (text.opaque) {
+        DeviceBrush bk;
+        bk.kind = DeviceBrush::Solid;
+        bk.color = text.background;
+        RasterPatBlt(m_bitmap, text.opaqueRect, bk, PATCOPY, state.clip);
+    }
+    QImage image = WrapBitmap(m_bitmap);
+    {
+        QPainter painter(&image);
+        if (state.clip) {
+            painter.setClipRegion(ToQRegion(*state.clip));
+        }
+        PaintGlyphRun(painter, m_fonts, text);
+    }
+    const TextMetrics tm = m_fonts.GetMetrics(text.font);
+    const int reach = text.positions.empty() ? 0 : text.positions.back() + 2 * tm.maxCharWidth + tm.height;
+    Damage(Rect{text.origin.x - reach, text.origin.y - reach, text.origin.x + reach, text.origin.y + reach});
+}
+
+void QtImageSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect,
+                          const BlitParams& params, const SurfaceState& state) {
+    RasterBlit(m_bitmap, dest, source, sourceRect, params, state.clip);
+    Damage(dest.Normalized());
+}
+
+// ---- painter surface
+
+QtPainterSurface::QtPainterSurface(QPainter& painter, QtFontEngine& fonts, int dpi, Size size)
+    : m_painter(painter), m_fonts(fonts), m_dpi(dpi), m_size(size) {}
+
+void QtPainterSurface::PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 rop,
+                              const SurfaceState& state) {
+    const Rect r = rect.Normalized();
+    std::optional<QBrush> q;
+    if (Rop3UsesPattern(rop)) {
+        q = VectorBrush(brush, [&](ColorRef c) { return EmulateRop3(rop, c, 0); });
+    } else if (const std::optional<ColorRef> c = EmulateRop3(rop, 0, 0)) {
+        q = QBrush(ToQColor(*c));
+    }
+    if (!q) {
+        return;
+    }
+    ClipScope scope(m_painter, state);
+    m_painter.fillRect(ToQRect(r), *q);
+}
+
+void QtPainterSurface::DrawPath(const DevicePath& path, const DevicePen* pen, const DeviceBrush* brush,
+                                Rop2 rop, const SurfaceState& state) {
+    const QPainterPath q = ToQPainterPath(path);
+    ClipScope scope(m_painter, state);
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    if (brush) {
+        if (const auto b = VectorBrush(*brush, [&](ColorRef c) { return EmulateRop2(rop, c); })) {
+            m_painter.fillPath(q, *b);
+        }
+    }
+    if (pen) {
+        if (const std::optional<ColorRef> c = EmulateRop2(rop, pen->color)) {
+            m_painter.strokePath(q, ToQPen(*pen, ToQColor(*c)));
+        }
+    }
+}
+
+void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
+    ClipScope scope(m_painter, state);
+    if (text.opaque) {
+        m_painter.fillRect(ToQRect(text.opaqueRect), ToQColor(text.background));
+    }
+    PaintGlyphRun(m_painter, m_fonts, text);
+}
+
+void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect,
+                            const BlitParams& params, const SurfaceState& state) {
+    const Rect s = sourceRect.Normalized();
+    if (dest.Width() == 0 || dest.Height() == 0 || s.IsEmpty()) {
+        return;
+    }
+    // The source pixels with what the operation leaves on white paper; kept-destination pixels transparent.
+    QImage image(s.Width(), s.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            const int sx = s.left + x;
+            const int sy = s.top + y;
+            std::optional<ColorRef> out;
+            const bool masked = params.mask && (x >= params.mask->Width() || y >= params.mask->Height() ||
+                                                params.mask->MonoBit(x, y));
+            if (!masked) {
+                ColorRef src = source.GetPixel(sx, sy);
+                if (source.Format() == PixelFormat::Mono1) {
+                    src = src == 0 ? params.foreground : params.background;
+                }
+                ColorRef pattern = 0;
+                const bool patternPaints =
+                    !Rop3UsesPattern(params.rop) || params.brush.ColorAt(x, y, pattern);
+                if (patternPaints && !(params.useTransparentColor && src == params.transparentColor)) {
+                    out = params.rop == SRCCOPY ? std::optional<ColorRef>(src)
+                                                : EmulateRop3(params.rop, pattern, src);
+                }
+            }
+            image.setPixel(x, y, out ? PixelFromColor(*out) : 0x00000000u);
+        }
+    }
+    const bool flipX = (dest.Width() < 0) != (sourceRect.Width() < 0);
+    const bool flipY = (dest.Height() < 0) != (sourceRect.Height() < 0);
+    if (flipX || flipY) {
+        image = image.mirrored(flipX, flipY);
+    }
+    ClipScope scope(m_painter, state);
+    m_painter.drawImage(ToQRect(dest.Normalized()), image);
+}

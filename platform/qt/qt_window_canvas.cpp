@@ -1,0 +1,30 @@
+#include "platform/qt/qt_window_canvas.h"
+
+#include "platform/qt/qt_convert.h"
+
+QtWindowCanvas::QtWindowCanvas(QWidget& widget, QtFontEngine& fonts)
+    : m_widget(&widget),
+      m_surface(fonts, widget.width(), widget.height(), std::max(1, widget.logicalDpiX())) {
+    m_surface.SetDamageCallback([this](const Rect& r) {
+        if (m_widget) {
+            m_widget->update(ToQRect(r.Normalized()));
+        }
+    });
+}
+
+std::unique_ptr<DeviceContext> QtWindowCanvas::CreateDC() {
+    return std::make_unique<DeviceContext>(m_surface);
+}
+
+void QtWindowCanvas::Resize() {
+    if (m_widget &&
+        (m_widget->width() != m_surface.PixelSize().cx || m_widget->height() != m_surface.PixelSize().cy)) {
+        m_surface.Resize(m_widget->width(), m_widget->height());
+    }
+}
+
+void QtWindowCanvas::Present(QPainter& painter, const QRect& rect) const {
+    Bitmap& pixels = const_cast<QtImageSurface&>(m_surface).Image();
+    const QImage image = WrapBitmap(pixels);
+    painter.drawImage(rect, image, rect);
+}

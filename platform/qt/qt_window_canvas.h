@@ -1,0 +1,31 @@
+// A window's drawing device: a back buffer of the window's size that device contexts draw into at any time
+// (painting, rubber bands, inversion), and that the window's paint event copies to the screen. Each drawing
+// call schedules a repaint of what it touched.
+#pragma once
+
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/api/device_context.h"
+#include "platform/qt/qt_font_engine.h"
+#include "platform/qt/qt_surfaces.h"
+
+class QtWindowCanvas {
+public:
+    QtWindowCanvas(QWidget& widget, QtFontEngine& fonts);
+
+    // A device context on the window (the text mapping, no clip); several may exist at once.
+    std::unique_ptr<DeviceContext> CreateDC();
+    // Follows the window's size; the buffer is cleared to white when it changes.
+    void Resize();
+    // Copies the buffer's part in the paint event's rectangle to the window.
+    void Present(QPainter& painter, const QRect& rect) const;
+    const Bitmap& Pixels() const { return *m_surface.Pixels(); }
+
+private:
+    QPointer<QWidget> m_widget;
+    QtImageSurface m_surface;
+};

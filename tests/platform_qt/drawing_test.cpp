@@ -1,0 +1,303 @@
+// The Qt drawing layer: text, shapes and raster operations in off-screen images, PDF output that extracts
+// back to the same characters, glyphs of pinned faces under a transform.
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/api/device_context.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
+#include "platform/api/metafile.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_window_canvas.h"
+
+namespace {
+
+constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
+// "┌─┬─┐ 表格 AB": box-drawing characters, two hanzi and ASCII.
+const std::string kBoxLine = "\xA9\xB0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xB4 \xB1\xED\xB8\xF1 AB";
+
+Font MakeFont(Graphics& g, const char* face, int height, int width = 0) {
+    FontDesc desc;
+    desc.faceName = face;
+    desc.height = height;
+    desc.width = width;
+    return g.Fonts().CreateFont(desc);
+}
+
+// One advance per byte: a double-byte character gets `full` on its lead byte and 0 on its trail byte.
+std::vector<int> Advances(std::string_view text, int full, int half) {
+    std::vector<int> advances;
+    while (!text.empty()) {
+        const GbkChar c = DecodeGbkChar(text);
+        advances.push_back(c.byteCount == 2 ? full : half);
+        if (c.byteCount == 2) {
+            advances.push_back(0);
+        }
+        text.remove_prefix(c.byteCount);
+    }
+    return advances;
+}
+
+int InkIn(const Bitmap& b, const Rect& r) {
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            ink += b.GetPixel(x, y) != kWhite;
+        }
+    }
+    return ink;
+}
+
+// The longest run of inked pixels along one row of the rectangle.
+int LongestRowRun(const Bitmap& b, const Rect& r) {
+    int best = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        int run = 0;
+        for (int x = r.left; x < r.right; ++x) {
+            run = b.GetPixel(x, y) != kWhite ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+// 0.1 mm with y growing downward, as the page code sets it up.
+void MetricMapping(DeviceContext& dc) {
+    dc.SetMapMode(MapMode::LoMetric);
+    dc.SetMapMode(MapMode::Anisotropic);
+    dc.SetWindowExt(254, -254);
+}
+
+class QtDrawing : public ::testing::Test {
+protected:
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+};
+
+TEST_F(QtDrawing, DrawsAGbkLineWithBoxDrawingIntoAnImage) {
+    auto dc = m_graphics->CreateImageDC(360, 48, 96);
+    dc->SelectFont(MakeFont(*m_graphics, "\xCB\xCE\xCC\xE5", -32));
+    dc->SetBkMode(BkMode::Transparent);
+    const std::vector<int> advances = Advances(kBoxLine, 32, 16);
+    dc->ExtTextOut(4, 8, 0, nullptr, kBoxLine, advances);
+    const Bitmap& image = *dc->GetSurface().Pixels();
+
+    // Each character's cell: x from its advance position, the full line height.
+    int x = 4;
+    std::size_t byte = 0;
+    std::vector<Rect> cells;
+    while (byte < kBoxLine.size()) {
+        const GbkChar c = DecodeGbkChar(std::string_view(kBoxLine).substr(byte));
+        const int advance = c.byteCount == 2 ? 32 : 16;
+        cells.push_back(Rect{x, 0, x + advance, 48});
+        x += advance;
+        byte += c.byteCount;
+    }
+    ASSERT_EQ(cells.size(), 11u);
+    for (std::size_t i : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 9u, 10u}) {
+        EXPECT_GT(InkIn(image, cells[i]), 10) << "character " << i;
+    }
+    EXPECT_EQ(InkIn(image, cells[5]), 0);  // the blanks
+    EXPECT_EQ(InkIn(image, cells[8]), 0);
+    EXPECT_EQ(InkIn(image, Rect{x + 2, 0, 360, 48}), 0);  // nothing past the line
+    // The horizontal rule runs across (nearly) its whole cell, so rules of neighbouring cells meet.
+    EXPECT_GE(LongestRowRun(image, cells[1]), 30);
+    EXPECT_GE(LongestRowRun(image, cells[3]), 30);
+}
+
+TEST_F(QtDrawing, PdfTextExtractsBackAsTheSameCharacters) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("line.pdf").toStdString();
+    PrintTarget target;
+    target.name = path;
+    target.paperSize = {2100, 2970};
+    target.title = "test";
+    auto document = m_graphics->CreatePrintDocument(target);
+    ASSERT_NE(document, nullptr);
+    DeviceContext* dc = document->BeginPage();
+    ASSERT_NE(dc, nullptr);
+    MetricMapping(*dc);
+    dc->SelectFont(MakeFont(*m_graphics, "\xCB\xCE\xCC\xE5", -50));
+    dc->SetBkMode(BkMode::Transparent);
+    const std::vector<int> advances = Advances(kBoxLine, 50, 25);
+    dc->ExtTextOut(200, 300, 0, nullptr, kBoxLine, advances);
+    // A pattern AND and an inversion, which a PDF cannot do, still draw their visible result.
+    dc->SelectBrush(Brush::MakeHatch(HatchStyle::Cross, 0));
+    dc->PatBlt(200, 500, 400, 100, PATAND);
+    dc->InvertRect(Rect{200, 700, 300, 800});
+    ASSERT_TRUE(document->EndPage());
+    ASSERT_TRUE(document->Finish());
+
+    const std::string command = "pdftotext -enc UTF-8 '" + path + "' -";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string extracted;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        extracted += buffer;
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    auto squeeze = [](std::string s) {
+        std::erase_if(s, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+        return s;
+    };
+    EXPECT_EQ(squeeze(extracted), squeeze(GbkToUtf8(kBoxLine)));
+}
+
+// DejaVu Sans Mono's "H" has straight stems, so its black box under a shear and a compression follows from
+// its upright outline exactly: x' = 0.5 x + 0.3 y.
+TEST_F(QtDrawing, GlyphUnderShearAndCompressionHasTheExpectedBox) {
+    auto dc = m_graphics->CreateMeasuringDC();
+    dc->SelectFont(MakeFont(*m_graphics, "DejaVu Sans Mono", -100));
+    Glyph upright;
+    ASSERT_TRUE(dc->GetGlyphOutline('H', GlyphFormat::Outline, GlyphTransform{}, upright));
+    EXPECT_EQ(upright.metrics.blackBoxX, 48);
+    EXPECT_EQ(upright.metrics.blackBoxY, 73);
+    EXPECT_EQ(upright.metrics.originX, 6);
+    EXPECT_EQ(upright.metrics.originY, 73);
+    EXPECT_EQ(upright.metrics.cellIncX, 60);
+    double x0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const OutlineContour& c : upright.outline.contours) {
+        for (const OutlineSegment& s : c.segments) {
+            for (const OutlinePoint& p : s.points) {
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+        }
+    }
+    const GlyphTransform transform{0.5, 0, 0.3, 1};
+    Glyph slanted;
+    ASSERT_TRUE(dc->GetGlyphOutline('H', GlyphFormat::Mask, transform, slanted));
+    const int left = static_cast<int>(std::floor(0.5 * x0));
+    const int right = static_cast<int>(std::ceil(0.5 * x1 + 0.3 * y1));
+    EXPECT_EQ(slanted.metrics.originX, left);
+    EXPECT_EQ(slanted.metrics.blackBoxX, right - left);
+    EXPECT_EQ(slanted.metrics.blackBoxY, upright.metrics.blackBoxY);
+    EXPECT_EQ(slanted.metrics.cellIncX, 30);
+    // The mask is the black box; its top row holds ink only in the right part (the stems lean right).
+    ASSERT_EQ(slanted.mask.Width(), slanted.metrics.blackBoxX);
+    ASSERT_EQ(slanted.mask.Height(), slanted.metrics.blackBoxY);
+    EXPECT_FALSE(slanted.mask.MonoBit(slanted.mask.Width() - 2, 0));
+    EXPECT_TRUE(slanted.mask.MonoBit(1, 0));
+    EXPECT_FALSE(slanted.mask.MonoBit(1, slanted.mask.Height() - 1));
+}
+
+TEST_F(QtDrawing, MeasuresUnhintedOnTheVirtualDeviceAndFollowsTheFaceTable) {
+    auto dc = m_graphics->CreateMeasuringDC();
+    EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::LogPixelsX), 600);
+    MetricMapping(*dc);
+    // 宋体 at 80/600 inch (the system's default character size, 33 in 0.1 mm): a hanzi is one em wide.
+    dc->SelectFont(MakeFont(*m_graphics, "\xCB\xCE\xCC\xE5", -33));
+    EXPECT_EQ(dc->GetFont().Data()->family, "AR PL UMing CN");
+    EXPECT_EQ(dc->GetCharWidth(0xB0A1), 33);
+    EXPECT_EQ(dc->GetTextExtent("\xB0\xA1\xB0\xA1\xB0\xA1").cx, 99);
+    // A width stretches the face: half-width 20 units makes the hanzi 40 wide.
+    dc->SelectFont(MakeFont(*m_graphics, "\xCB\xCE\xCC\xE5", -33, 20));
+    EXPECT_EQ(dc->GetCharWidth(0xB0A1), 40);
+    dc->SelectFont(MakeFont(*m_graphics, "Courier New", -100));
+    EXPECT_EQ(dc->GetFont().Data()->family, "DejaVu Sans Mono");
+    EXPECT_EQ(dc->GetCharWidth('x'), 60);
+    // A positive height asks for the cell: ascent + descent.
+    dc->SelectFont(MakeFont(*m_graphics, "Arial", 100));
+    EXPECT_NEAR(dc->GetTextMetrics().height, 100, 1);
+    // A face neither in the table nor installed makes no font; the caller falls back to its first name.
+    EXPECT_FALSE(MakeFont(*m_graphics, "\xC1\xA5\xCA\xE9", -40));
+}
+
+TEST_F(QtDrawing, RasterOperationsGiveExactPixels) {
+    auto dc = m_graphics->CreateImageDC(16, 8, 96);
+    const Bitmap& image = *dc->GetSurface().Pixels();
+    dc->FillSolidRect(Rect{0, 0, 16, 8}, MakeRgb(0, 0, 255));
+    // Pattern AND with a black cross hatch keeps blue between the lines.
+    dc->SelectBrush(Brush::MakeHatch(HatchStyle::Cross, 0));
+    dc->PatBlt(0, 0, 8, 8, PATAND);
+    EXPECT_EQ(image.GetPixel(0, 3), 0u);
+    EXPECT_EQ(image.GetPixel(3, 0), 0u);
+    EXPECT_EQ(image.GetPixel(3, 3), MakeRgb(0, 0, 255));
+    // Inversion twice gives the pixels back; once gives the complement.
+    dc->InvertRect(Rect{8, 0, 16, 8});
+    EXPECT_EQ(image.GetPixel(10, 3), MakeRgb(255, 255, 0));
+    dc->SetROP2(Rop2::Not);
+    dc->SelectPen(Pen{PenStyle::Solid, 0, 0});
+    dc->MoveTo(8, 4);
+    dc->LineTo(16, 4);
+    EXPECT_EQ(image.GetPixel(12, 4), MakeRgb(0, 0, 255));
+    EXPECT_EQ(image.GetPixel(12, 5), MakeRgb(255, 255, 0));
+    dc->SetROP2(Rop2::CopyPen);
+    // A rectangle with a pen covers right - left pixels.
+    dc->SelectBrush(Brush::MakeSolid(MakeRgb(0, 255, 0)));
+    dc->Rectangle(2, 2, 6, 6);
+    EXPECT_EQ(image.GetPixel(2, 2), 0u);
+    EXPECT_EQ(image.GetPixel(5, 5), 0u);
+    EXPECT_EQ(image.GetPixel(3, 3), MakeRgb(0, 255, 0));
+    EXPECT_NE(image.GetPixel(6, 3), 0u);
+}
+
+TEST_F(QtDrawing, BlitsBetweenImagesWithTransparencyAndMasks) {
+    auto source = m_graphics->CreateImageDC(4, 4, 96);
+    source->FillSolidRect(Rect{0, 0, 4, 4}, MakeRgb(255, 0, 255));
+    source->FillSolidRect(Rect{1, 1, 3, 3}, MakeRgb(0, 128, 0));
+    auto target = m_graphics->CreateImageDC(8, 8, 96);
+    const Bitmap& image = *target->GetSurface().Pixels();
+    target->StretchBlt(0, 0, 8, 8, *source, 0, 0, 4, 4, SRCCOPY);
+    EXPECT_EQ(image.GetPixel(0, 0), MakeRgb(255, 0, 255));
+    EXPECT_EQ(image.GetPixel(3, 3), MakeRgb(0, 128, 0));
+    target->FillSolidRect(Rect{0, 0, 8, 8}, kWhite);
+    target->TransparentBlt(0, 0, 4, 4, *source, 0, 0, 4, 4, MakeRgb(255, 0, 255));
+    EXPECT_EQ(image.GetPixel(0, 0), kWhite);
+    EXPECT_EQ(image.GetPixel(1, 1), MakeRgb(0, 128, 0));
+    // A glyph mask filled with a brush: ink only where the glyph is.
+    auto measuring = m_graphics->CreateMeasuringDC();
+    measuring->SelectFont(MakeFont(*m_graphics, "DejaVu Sans Mono", -8));
+    Glyph glyph;
+    ASSERT_TRUE(measuring->GetGlyphOutline('H', GlyphFormat::Mask, GlyphTransform{}, glyph));
+    auto canvas = m_graphics->CreateImageDC(glyph.mask.Width(), glyph.mask.Height(), 96);
+    canvas->SelectBrush(Brush::MakeSolid(MakeRgb(255, 0, 0)));
+    canvas->MaskBlt(0, 0, glyph.mask, nullptr, PATCOPY);
+    const Bitmap& painted = *canvas->GetSurface().Pixels();
+    for (int y = 0; y < glyph.mask.Height(); ++y) {
+        for (int x = 0; x < glyph.mask.Width(); ++x) {
+            EXPECT_EQ(painted.GetPixel(x, y), glyph.mask.MonoBit(x, y) ? kWhite : MakeRgb(255, 0, 0));
+        }
+    }
+}
+
+TEST_F(QtDrawing, MetafileReplaysIntoAnImageLikeDirectDrawing) {
+    Metafile picture(m_graphics->Fonts(), Size{20, 10}, 96);
+    {
+        DeviceContext recorder(picture);
+        recorder.FillSolidRect(Rect{0, 0, 10, 10}, MakeRgb(200, 0, 0));
+        recorder.InvertRect(Rect{5, 0, 15, 10});
+    }
+    auto dc = m_graphics->CreateImageDC(40, 20, 96);
+    picture.Play(*dc, Rect{0, 0, 40, 20});
+    const Bitmap& image = *dc->GetSurface().Pixels();
+    EXPECT_EQ(image.GetPixel(2, 2), MakeRgb(200, 0, 0));
+    EXPECT_EQ(image.GetPixel(12, 2), MakeRgb(55, 255, 255));
+    EXPECT_EQ(image.GetPixel(25, 2), MakeRgb(0, 0, 0));
+    EXPECT_EQ(image.GetPixel(35, 2), kWhite);
+}
+
+TEST(QtWindowCanvas, DrawsIntoTheWindowsBuffer) {
+    QWidget widget;
+    widget.resize(30, 20);
+    QtFontEngine fonts;
+    QtWindowCanvas canvas(widget, fonts);
+    auto dc = canvas.CreateDC();
+    dc->FillSolidRect(Rect{5, 5, 10, 10}, MakeRgb(1, 2, 3));
+    EXPECT_EQ(canvas.Pixels().GetPixel(6, 6), MakeRgb(1, 2, 3));
+    EXPECT_EQ(canvas.Pixels().GetPixel(20, 6), kWhite);
+    widget.resize(40, 20);
+    canvas.Resize();
+    EXPECT_EQ(canvas.Pixels().Width(), 40);
+}
+
+}  // namespace
