@@ -1,0 +1,240 @@
+#include <algorithm>
+#include <cmath>
+
+#include "textlib/formula.h"
+#include "textlib/number_text.h"
+
+namespace {
+
+// A binary operator found in a segment, with the text it covers and its operands.
+struct Step {
+    char op = 0;
+    std::size_t replaceBegin = 0;  // left operand, with the sign in front that joins it
+    std::size_t replaceEnd = 0;    // one past the right operand
+    double left = 0;
+    double right = 0;
+    bool negate = false;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsExponentLetter(char c) { return c == 'E' || c == 'D'; }
+
+// A value written as "[" number "]" between `open` and `close` (both included).
+bool ReadBracketed(const std::string& text, std::size_t open, std::size_t close, double& value) {
+    return ParseNumber(std::string_view(text).substr(open + 1, close - open - 1), value);
+}
+
+// Position of the operator to apply next: "^", then "/", then "*", then a subtracting "-", then an adding
+// "+". A sign counts as an operator only behind a digit, a point or a bracketed value, so unary signs and
+// exponent signs are passed over.
+std::size_t FindOperator(const std::string& segment) {
+    for (char op : {'^', '/', '*'}) {
+        const std::size_t pos = segment.find(op);
+        if (pos != std::string::npos) {
+            return pos;
+        }
+    }
+    for (char op : {'-', '+'}) {
+        for (std::size_t pos = 1; pos < segment.size(); ++pos) {
+            const char before = segment[pos - 1];
+            if (segment[pos] == op && (IsDigit(before) || before == '.' || before == ']')) {
+                return pos;
+            }
+        }
+    }
+    return std::string::npos;
+}
+
+bool ReadRightOperand(const std::string& segment, std::size_t pos, std::size_t& end, double& value) {
+    if (pos < segment.size() && segment[pos] == '[') {
+        const std::size_t close = segment.find(']', pos);
+        if (close == std::string::npos || !ReadBracketed(segment, pos, close, value)) {
+            return false;
+        }
+        end = close + 1;
+        return true;
+    }
+    end = ScanNumber(segment, pos);
+    return end > pos && ParseNumber(std::string_view(segment).substr(pos, end - pos), value);
+}
+
+bool ReadLeftOperand(const std::string& segment, std::size_t op, std::size_t& begin, double& value,
+                     bool& bracketed) {
+    bracketed = op > 0 && segment[op - 1] == ']';
+    if (bracketed) {
+        const std::size_t open = segment.rfind('[', op - 1);
+        if (open == std::string::npos || !ReadBracketed(segment, open, op - 1, value)) {
+            return false;
+        }
+        begin = open;
+        return true;
+    }
+    std::size_t pos = op;
+    while (pos > 0) {
+        const char c = segment[pos - 1];
+        const bool exponentSign = (c == '+' || c == '-') && pos >= 2 && IsExponentLetter(segment[pos - 2]);
+        if (!(IsDigit(c) || c == '.' || IsExponentLetter(c) || exponentSign)) {
+            break;
+        }
+        --pos;
+    }
+    if (segment[op] != '^' && pos > 0 && segment[pos - 1] == '-') {
+        --pos;
+    }
+    begin = pos;
+    return pos < op && ParseNumber(std::string_view(segment).substr(pos, op - pos), value);
+}
+
+// Significant digits for a difference or sum, as FormatNumberAuto counts them: one fewer for every decimal
+// place by which the result's leading digit stands below the larger operand's, but the first, so that the
+// noise digits that cancellation leaves do not show.
+int CancellationDigits(double left, double right, double result) {
+    const double larger = std::max(std::fabs(left), std::fabs(right));
+    const double magnitude = std::fabs(result);
+    int lost = 15;
+    if (magnitude > 0) {
+        lost = static_cast<int>(std::floor(std::log10(larger)) - std::floor(std::log10(magnitude)));
+        lost = std::clamp(lost, 0, 15);
+    }
+    return lost > 0 ? 1 - lost : 0;
+}
+
+bool Compute(char op, double left, double right, double& result) {
+    switch (op) {
+        case '^':
+            result = std::pow(left, right);
+            break;
+        case '/':
+            result = left / right;
+            break;
+        case '*':
+            result = left * right;
+            break;
+        case '-':
+            result = left - right;
+            break;
+        default:
+            result = left + right;
+            break;
+    }
+    return std::isfinite(result);
+}
+
+// Applies one operator; false on a syntax error or a non-finite result.
+bool ApplyOperator(std::string& segment, std::size_t op) {
+    Step step;
+    step.op = segment[op];
+    std::size_t leftBegin = 0;
+    bool bracketed = false;
+    if (!ReadLeftOperand(segment, op, leftBegin, step.left, bracketed) ||
+        !ReadRightOperand(segment, op + 1, step.replaceEnd, step.right)) {
+        return false;
+    }
+    step.replaceBegin = leftBegin;
+    if (leftBegin > 0 && segment[leftBegin - 1] == '+') {
+        --step.replaceBegin;
+    } else if (leftBegin > 0 && segment[leftBegin - 1] == '-') {
+        --step.replaceBegin;
+        step.negate = true;
+    }
+    double result = 0;
+    if (!Compute(step.op, step.left, step.right, result)) {
+        return false;
+    }
+    const int digits =
+        (step.op == '-' || step.op == '+') ? CancellationDigits(step.left, step.right, result) : 0;
+    if (step.negate) {
+        result = -result;
+    }
+    std::string text = FormatNumberAuto(result, digits);
+    if (step.replaceBegin > 0) {
+        char& before = segment[step.replaceBegin - 1];
+        if (before == '-' && result < 0) {
+            text.erase(0, 1);
+            before = '+';
+        } else if (before != '-' && !(result < 0)) {
+            text.insert(0, 1, '+');
+        }
+    }
+    segment.replace(step.replaceBegin, step.replaceEnd - step.replaceBegin, text);
+    return true;
+}
+
+// The value of a fully reduced segment: a signed number or a signed bracketed value, nothing else.
+bool ReadSingleValue(const std::string& segment, double& value) {
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < segment.size() && (segment[pos] == '+' || segment[pos] == '-')) {
+        negative = segment[pos] == '-';
+        ++pos;
+    }
+    if (pos < segment.size() && segment[pos] == '[') {
+        if (segment.back() != ']' || segment.find(']', pos) != segment.size() - 1 ||
+            !ReadBracketed(segment, pos, segment.size() - 1, value)) {
+            return false;
+        }
+        if (negative) {
+            value = -value;
+        }
+        return true;
+    }
+    return ParseNumber(segment, value);
+}
+
+// Reduces a segment without parentheses to one value.
+bool ReduceSegment(std::string& segment, double& value) {
+    std::erase_if(segment, [](char c) { return c == ' ' || c == '\t' || c == '\x7F'; });
+    // Every step removes one binary operator; the bound only guards against a step that would not.
+    for (std::size_t steps = segment.size() + 1; steps > 0; --steps) {
+        const std::size_t op = FindOperator(segment);
+        if (op == std::string::npos) {
+            return ReadSingleValue(segment, value);
+        }
+        if (!ApplyOperator(segment, op)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool HasBalancedParens(const std::string& text) {
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth < 0) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
+}  // namespace
+
+bool EvaluateArithmetic(std::string& text, double& value) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (!HasBalancedParens(text)) {
+        return false;
+    }
+    for (;;) {
+        const std::size_t close = text.find(')');
+        if (close == std::string::npos) {
+            return ReduceSegment(text, value) && std::isfinite(value);
+        }
+        const std::size_t open = text.rfind('(', close);
+        std::string segment = text.substr(open + 1, close - open - 1);
+        double segmentValue = 0;
+        if (!ReduceSegment(segment, segmentValue)) {
+            return false;
+        }
+        text.replace(open, close - open + 1, "[" + FormatNumberAuto(segmentValue, 0) + "]");
+    }
+}

@@ -1,0 +1,156 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "textlib/formula.h"
+
+namespace {
+
+// Room for any double with 75 decimals (309 whole digits, sign, point, decimals).
+constexpr std::size_t kNumberRoom = 400;
+
+// Digits beyond the rounding place that are generated exactly before rounding. A double that is not a
+// decimal tie at the 15th decimal or digit lies more than 1e-50 (relative) away from it, so these digits
+// decide the rounding as the exact value would.
+constexpr int kGuardDigits = 60;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Adds one unit in the last place of a digit string; returns true when it carried out of the first digit.
+bool IncrementDigits(std::string& digits) {
+    for (std::size_t i = digits.size(); i > 0; --i) {
+        if (digits[i - 1] != '9') {
+            ++digits[i - 1];
+            return false;
+        }
+        digits[i - 1] = '0';
+    }
+    digits.insert(0, 1, '1');
+    return true;
+}
+
+std::string NonFiniteText(double value) {
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    return value < 0 ? "-INF" : "INF";
+}
+
+}  // namespace
+
+// Both writers round a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13), as the program always
+// has, and every other value to the nearest, from its exact binary value.
+std::string FormatNumberAuto(double value, int digits) {
+    if (digits <= 1) {
+        digits = std::max(digits + 15, 2);
+    }
+    digits = std::min(digits, 17);
+    if (!std::isfinite(value)) {
+        return NonFiniteText(value);
+    }
+    if (value == 0) {
+        return "0";
+    }
+    std::array<char, kNumberRoom> room{};
+    const auto result = std::to_chars(room.data(), room.data() + room.size(), std::fabs(value),
+                                      std::chars_format::scientific, digits - 1 + kGuardDigits);
+    const std::string_view exact(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
+    const std::size_t e = exact.find('e');
+    std::string mantissa;
+    for (char c : exact.substr(0, e)) {
+        if (c != '.') {
+            mantissa += c;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(exact.data() + e + (exact[e + 1] == '+' ? 2 : 1), exact.data() + exact.size(), exponent);
+    const bool up = mantissa[static_cast<std::size_t>(digits)] >= '5';
+    mantissa.resize(static_cast<std::size_t>(digits));
+    if (up && IncrementDigits(mantissa)) {
+        mantissa.pop_back();
+        ++exponent;
+    }
+    std::string text = value < 0 ? "-" : "";
+    auto withoutTrailingZeros = [](std::string whole, std::string fraction) {
+        while (!fraction.empty() && fraction.back() == '0') {
+            fraction.pop_back();
+        }
+        return fraction.empty() ? whole : whole + "." + fraction;
+    };
+    if (exponent < -4 || exponent >= digits) {
+        text += withoutTrailingZeros(mantissa.substr(0, 1), mantissa.substr(1));
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        text += exponent < 0 ? "E-" : "E+";
+        if (magnitude < 10) {
+            text += '0';
+        }
+        text += std::to_string(magnitude);
+    } else if (exponent >= 0) {
+        const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
+        text += withoutTrailingZeros(mantissa.substr(0, wholeDigits), mantissa.substr(wholeDigits));
+    } else {
+        text += withoutTrailingZeros("0", std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa);
+    }
+    return text;
+}
+
+std::string FormatNumberFixed(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 15);
+    if (!std::isfinite(value)) {
+        return NonFiniteText(value);
+    }
+    std::array<char, kNumberRoom> room{};
+    const auto result = std::to_chars(room.data(), room.data() + room.size(), std::fabs(value),
+                                      std::chars_format::fixed, decimals + kGuardDigits);
+    const std::string_view exact(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
+    const std::size_t point = exact.find('.');
+    std::string digits(exact.substr(0, point));
+    digits += exact.substr(point + 1, static_cast<std::size_t>(decimals));
+    if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        IncrementDigits(digits);
+    }
+    const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);
+    std::string text = digits.substr(0, wholeDigits);
+    if (decimals > 0) {
+        text += '.';
+        text += digits.substr(wholeDigits);
+    }
+    if (value < 0 && text.find_first_not_of("0.") != std::string::npos) {
+        text.insert(0, 1, '-');
+    }
+    return text;
+}
+
+void TrimFraction(std::string& text) {
+    if (text.size() < 4) {
+        return;
+    }
+    const std::size_t wholeStart = (text.front() == '-' || text.front() == '+') ? 1 : 0;
+    std::size_t wholeEnd = wholeStart;
+    while (wholeEnd < text.size() && IsDigit(text[wholeEnd])) {
+        ++wholeEnd;
+    }
+    std::string grouped = text.substr(0, wholeStart);
+    for (std::size_t i = wholeStart; i < wholeEnd; ++i) {
+        if (i > wholeStart && (wholeEnd - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += text[i];
+    }
+    std::size_t rest = wholeEnd;
+    if (rest < text.size() && text[rest] == '.') {
+        grouped += '.';
+        ++rest;
+        std::size_t count = 0;
+        while (rest < text.size() && IsDigit(text[rest])) {
+            if (count > 0 && count % 3 == 0) {
+                grouped += ',';
+            }
+            grouped += text[rest++];
+            ++count;
+        }
+    }
+    grouped.append(text, rest, std::string::npos);
+    text = std::move(grouped);
+}
