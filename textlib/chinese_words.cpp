@@ -14,7 +14,8 @@ namespace {
 
 // Word tables, GB2312, two bytes a character.
 constexpr std::string_view kDateDigits =  // ○一二三四五六七八九十冬腊
-    "\xA1\xF0\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE\xB6\xAC\xC0\xB0";
+    "\xA1\xF0\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE\xB6\xAC\xC0"
+    "\xB0";
 constexpr std::string_view kDigits =  // 零一二三四五六七八九
     "\xC1\xE3\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5";
 constexpr std::string_view kCapitalDigits =  // 零壹贰叁肆伍陆柒捌玖
@@ -35,52 +36,59 @@ constexpr std::string_view kDayParts =  // 凌晨早晨上午中午下午晚上�
     "\xC1\xE8\xB3\xBF\xD4\xE7\xB3\xBF\xC9\xCF\xCE\xE7\xD6\xD0\xCE\xE7\xCF\xC2\xCE\xE7\xCD\xED\xC9\xCF\xCE\xE7"
     "\xD2\xB9";
 
-constexpr std::string_view kPoint = "\xB5\xE3";       // 点
-constexpr std::string_view kWhole = "\xD5\xFB";       // 整
-constexpr std::string_view kYear = "\xC4\xEA";        // 年
-constexpr std::string_view kMonth = "\xD4\xC2";       // 月
-constexpr std::string_view kDay = "\xC8\xD5";         // 日
-constexpr std::string_view kFirstMonth = "\xD4\xAA";  // 元
-constexpr std::string_view kWeek = "\xD0\xC7\xC6\xDA";            // 星期
-constexpr std::string_view kWorship = "\x20\xC0\xF1\xB0\xDD";     // " 礼拜"
-constexpr std::string_view kSundaySky = "\xCC\xEC";               // 天
-constexpr std::string_view kLeap = "\xC8\xF3";                    // 润
-constexpr std::string_view kLunarFirstMonth = "\xD5\xFD";         // 正
-constexpr std::string_view kEarly = "\xB3\xF5";                   // 初
-constexpr std::string_view kTwenty = "\xD8\xA5";                  // 廿
-constexpr std::string_view kHours = "\xD0\xA1\xCA\xB1";           // 小时
-constexpr std::string_view kMinutes = "\xB7\xD6\xD6\xD3";         // 分钟
-constexpr std::string_view kSecond = "\xC3\xEB";                  // 秒
-constexpr std::string_view kSeconds = "\xC3\xEB\xD6\xD3";         // 秒钟
-constexpr std::string_view kMinute = "\xB7\xD6";                  // 分
-constexpr std::string_view kHourMark = "\xCA\xB1";                // 时
-constexpr std::string_view kHalf = "\xB0\xEB";                    // 半
+constexpr std::string_view kPoint = "\xB5\xE3";                // 点
+constexpr std::string_view kWhole = "\xD5\xFB";                // 整
+constexpr std::string_view kYear = "\xC4\xEA";                 // 年
+constexpr std::string_view kMonth = "\xD4\xC2";                // 月
+constexpr std::string_view kDay = "\xC8\xD5";                  // 日
+constexpr std::string_view kFirstMonth = "\xD4\xAA";           // 元
+constexpr std::string_view kWeek = "\xD0\xC7\xC6\xDA";         // 星期
+constexpr std::string_view kWorship = "\x20\xC0\xF1\xB0\xDD";  // " 礼拜"
+constexpr std::string_view kSundaySky = "\xCC\xEC";            // 天
+constexpr std::string_view kLeap = "\xC8\xF3";                 // 润
+constexpr std::string_view kLunarFirstMonth = "\xD5\xFD";      // 正
+constexpr std::string_view kEarly = "\xB3\xF5";                // 初
+constexpr std::string_view kTwenty = "\xD8\xA5";               // 廿
+constexpr std::string_view kHours = "\xD0\xA1\xCA\xB1";        // 小时
+constexpr std::string_view kMinutes = "\xB7\xD6\xD6\xD3";      // 分钟
+constexpr std::string_view kSecond = "\xC3\xEB";               // 秒
+constexpr std::string_view kSeconds = "\xC3\xEB\xD6\xD3";      // 秒钟
+constexpr std::string_view kMinute = "\xB7\xD6";               // 分
+constexpr std::string_view kHourMark = "\xCA\xB1";             // 时
+constexpr std::string_view kHalf = "\xB0\xEB";                 // 半
 constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
 
 constexpr std::array<std::string_view, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                            "Thursday", "Friday", "Saturday"};
 // The ninth month is spelled as the program always wrote it.
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "Septemper", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "Septemper", "October",  "November", "December"};
 
 std::string_view Word(std::string_view table, long index) {
     return table.substr(static_cast<std::size_t>(index) * 2, 2);
 }
 
-std::string Decimal(long n) { return std::to_string(n); }
+std::string Decimal(long n) {
+    return std::to_string(n);
+}
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
-int YearLength(int year) { return IsLeapYear(year) ? 366 : 365; }
+int YearLength(int year) {
+    return IsLeapYear(year) ? 366 : 365;
+}
 
 // The words of one position of NumberToChineseWords, to be written in front of the lower positions.
 struct NumberWalk {
     bool money;
     std::string_view digits;
     std::string_view units;
-    bool zero;           // the whole value is 0
-    bool whole = false;  // "整" has been written
+    bool zero;              // the whole value is 0
+    bool whole = false;     // "整" has been written
+    bool fraction = false;  // mode 0 wrote a decimal point
 
     std::string Piece(int p, int d, int previous, int higher, double v) {
         const std::string digit(Word(digits, d));
@@ -88,9 +96,11 @@ struct NumberWalk {
         const std::string zeroWord(Word(digits, 0));
         if (!money && p <= 2) {
             if (p == 1) {
-                return (d != 0 || previous != 0) ? std::string(kPoint) + digit : "";
+                fraction = d != 0 || previous != 0;
+                return fraction ? std::string(kPoint) + digit : "";
             }
-            return d != 0 ? digit : "";
+            // A fraction below 1 reads 零点五, not 点五; 0 itself stays empty.
+            return d != 0 || (p == 2 && v < 10 && fraction) ? digit : "";
         }
         if (d == 0) {
             if (money && p == 0 && !zero) {
@@ -165,16 +175,19 @@ std::string LunarMonthAndDay(const LunarDate& lunar) {
     text += lunar.month == 1 ? kLunarFirstMonth : Word(kDateDigits, lunar.month);
     text += kMonth;
     const int day = lunar.day;
-    text += day <= 10 ? kEarly : day < 20 ? Word(kDateDigits, 10) : day == 20 ? Word(kDateDigits, 2)
-                                         : day < 30 ? kTwenty : Word(kDateDigits, 3);
+    text += day <= 10   ? kEarly
+            : day < 20  ? Word(kDateDigits, 10)
+            : day == 20 ? Word(kDateDigits, 2)
+            : day < 30  ? kTwenty
+                        : Word(kDateDigits, 3);
     text += day % 10 == 0 ? Word(kDateDigits, 10) : Word(kDateDigits, day % 10);
     return text;
 }
 
-// 0-59 in ordinary words: 零 and the digit below 10, else the tens digit when above 1, 十, the units digit.
+// 0-59 in ordinary words: the tens digit when above 1, 十, the units digit; 零 alone for 0.
 std::string ClockNumberWords(long n) {
     if (n < 10) {
-        return n == 0 ? std::string(Word(kDigits, 0)) : std::string(Word(kDigits, n));
+        return std::string(Word(kDigits, n));
     }
     std::string text;
     if (n >= 20) {
@@ -187,10 +200,20 @@ std::string ClockNumberWords(long n) {
     return text;
 }
 
+// Minutes in words: 零 and the digit below 10.
+std::string MinuteWords(long n) {
+    return n < 10 ? std::string(Word(kDigits, 0)) + std::string(Word(kDigits, n)) : ClockNumberWords(n);
+}
+
 std::string_view DayPart(long hour) {
-    const int index = hour == 0 ? 6 : hour <= 4 ? 0 : hour <= 7 ? 1 : hour <= 11 ? 2 : hour == 12 ? 3
-                                 : hour <= 17 ? 4 : 5;
-    return Word(kDayParts, index);
+    const int index = hour == 0    ? 6
+                      : hour <= 4  ? 0
+                      : hour <= 7  ? 1
+                      : hour <= 11 ? 2
+                      : hour == 12 ? 3
+                      : hour <= 17 ? 4
+                                   : 5;
+    return kDayParts.substr(static_cast<std::size_t>(index) * 4, 4);
 }
 
 }  // namespace
@@ -251,7 +274,8 @@ bool ParseDateText(std::string_view text, int& year, int& month, int& day) {
         return false;
     }
     const char separator = text[pos++];
-    if (!ReadBoundedNumber(text, pos, 12, m, digits) || m < 1 || pos >= text.size() || text[pos] != separator) {
+    if (!ReadBoundedNumber(text, pos, 12, m, digits) || m < 1 || pos >= text.size() ||
+        text[pos] != separator) {
         return false;
     }
     ++pos;
@@ -356,8 +380,8 @@ std::string FormatDateStyle(int year, int month, int day, int style, int weekday
             style = 9;
         }
     }
-    const std::string chineseDate = Decimal(y) + std::string(kYear) + Decimal(m) + std::string(kMonth) +
-                                    Decimal(d) + std::string(kDay);
+    const std::string chineseDate =
+        Decimal(y) + std::string(kYear) + Decimal(m) + std::string(kMonth) + Decimal(d) + std::string(kDay);
     auto wordsDate = [&] {
         std::string text;
         for (char c : PadNumber(y, 4)) {
@@ -372,17 +396,28 @@ std::string FormatDateStyle(int year, int month, int day, int style, int weekday
     };
     const std::string_view weekdayChar = weekday == 0 ? kDay : Word(kDateDigits, weekday);
     switch (style) {
-        case 0: return PadNumber(y % 100, 2) + "." + PadNumber(m, 2) + "." + PadNumber(d, 2);
-        case 1: return PadNumber(y, 4) + "." + PadNumber(m, 2) + "." + PadNumber(d, 2);
-        case 2: return PadNumber(y, 4) + "/" + PadNumber(m, 2) + "/" + PadNumber(d, 2);
-        case 3: return PadNumber(m, 2) + "-" + PadNumber(d, 2) + "-" + PadNumber(y, 4);
-        case 4: return Decimal(y % 100) + "." + Decimal(m) + "." + Decimal(d);
-        case 5: return Decimal(y) + "." + Decimal(m) + "." + Decimal(d);
-        case 6: return chineseDate;
-        case 7: return wordsDate();
-        case 8: return Decimal(d) + " " + std::string(kMonthNames[m - 1]) + ", " + Decimal(y);
-        case 9: return chineseDate + "(" + std::string(kWeek) + std::string(weekdayChar) + ")";
-        case 10: return wordsDate() + " " + std::string(kWeek) + std::string(weekdayChar);
+        case 0:
+            return PadNumber(y % 100, 2) + "." + PadNumber(m, 2) + "." + PadNumber(d, 2);
+        case 1:
+            return PadNumber(y, 4) + "." + PadNumber(m, 2) + "." + PadNumber(d, 2);
+        case 2:
+            return PadNumber(y, 4) + "/" + PadNumber(m, 2) + "/" + PadNumber(d, 2);
+        case 3:
+            return PadNumber(m, 2) + "-" + PadNumber(d, 2) + "-" + PadNumber(y, 4);
+        case 4:
+            return Decimal(y % 100) + "." + Decimal(m) + "." + Decimal(d);
+        case 5:
+            return Decimal(y) + "." + Decimal(m) + "." + Decimal(d);
+        case 6:
+            return chineseDate;
+        case 7:
+            return wordsDate();
+        case 8:
+            return Decimal(d) + " " + std::string(kMonthNames[m - 1]) + ", " + Decimal(y);
+        case 9:
+            return chineseDate + "(" + std::string(kWeek) + std::string(weekdayChar) + ")";
+        case 10:
+            return wordsDate() + " " + std::string(kWeek) + std::string(weekdayChar);
         case 11:
             return std::string(kWeekdayNames[weekday]) + ", " + std::string(kMonthNames[m - 1]) + " " +
                    Decimal(d) + ", " + Decimal(y);
@@ -396,8 +431,10 @@ std::string FormatDateStyle(int year, int month, int day, int style, int weekday
                    std::string(weekday == 0 ? kSundaySky : Word(kDateDigits, weekday)) + " " +
                    std::string(Word(kZodiac, (lunar->year + 8) % 12)) + std::string(kYear) +
                    LunarMonthAndDay(*lunar);
-        case 14: return Decimal(dayCount);
-        default: return "";
+        case 14:
+            return Decimal(dayCount);
+        default:
+            return "";
     }
 }
 
@@ -413,10 +450,14 @@ std::string FormatTimeWords(long seconds, int style) {
             case 10:
                 return Decimal(h) + std::string(kHours) + Decimal(m) + std::string(kMinutes) + Decimal(s) +
                        std::string(kSecond);
-            case 11: return Decimal(h) + std::string(kHours) + Decimal(m) + std::string(kMinutes);
-            case 12: return FormatNumberFixed(seconds / 3600.0, 2) + std::string(kHours);
-            case 13: return FormatNumberFixed(seconds / 60.0, 2) + std::string(kMinutes);
-            default: return Decimal(seconds) + std::string(kSeconds);
+            case 11:
+                return Decimal(h) + std::string(kHours) + Decimal(m) + std::string(kMinutes);
+            case 12:
+                return FormatNumberFixed(seconds / 3600.0, 2) + std::string(kHours);
+            case 13:
+                return FormatNumberFixed(seconds / 60.0, 2) + std::string(kMinutes);
+            default:
+                return Decimal(seconds) + std::string(kSeconds);
         }
     }
     const long clock = (seconds % 86400 + 86400) % 86400;
@@ -426,18 +467,25 @@ std::string FormatTimeWords(long seconds, int style) {
     const long hour12 = h >= 13 ? h - 12 : h;
     const std::string dayPart(DayPart(h));
     switch (style) {
-        case 0: return PadNumber(h, 2) + ":" + PadNumber(m, 2) + ":" + PadNumber(s, 2);
-        case 1: return Decimal(h) + ":" + PadNumber(m, 2);
-        case 2: return Decimal(h) + std::string(kPoint) + PadNumber(m, 2) + std::string(kMinute);
+        case 0:
+            return PadNumber(h, 2) + ":" + PadNumber(m, 2) + ":" + PadNumber(s, 2);
+        case 1:
+            return Decimal(h) + ":" + PadNumber(m, 2);
+        case 2:
+            return Decimal(h) + std::string(kPoint) + PadNumber(m, 2) + std::string(kMinute);
         case 3:
-            return Decimal(h) + std::string(kPoint) + PadNumber(m, 2) + std::string(kMinute) + PadNumber(s, 2) +
-                   std::string(kSecond);
-        case 4: return Decimal(hour12) + ":" + PadNumber(m, 2) + (h >= 12 ? "pm" : "am");
+            return Decimal(h) + std::string(kPoint) + PadNumber(m, 2) + std::string(kMinute) +
+                   PadNumber(s, 2) + std::string(kSecond);
+        case 4:
+            return Decimal(hour12) + ":" + PadNumber(m, 2) + (h >= 12 ? "pm" : "am");
         case 5:
             return dayPart + Decimal(hour12) + std::string(kPoint) + Decimal(m) + std::string(kMinute) +
                    Decimal(s) + std::string(kSecond);
-        case 6: return dayPart + Decimal(hour12) + std::string(kPoint) + Decimal(m) + std::string(kMinute);
-        case 8: return dayPart + Decimal(hour12) + std::string(kHourMark) + PadNumber(m, 2) + std::string(kMinute);
+        case 6:
+            return dayPart + Decimal(hour12) + std::string(kPoint) + Decimal(m) + std::string(kMinute);
+        case 8:
+            return dayPart + Decimal(hour12) + std::string(kHourMark) + PadNumber(m, 2) +
+                   std::string(kMinute);
         default: {
             std::string text = dayPart + ClockNumberWords(hour12) + std::string(kPoint);
             if (m == 0) {
@@ -446,7 +494,7 @@ std::string FormatTimeWords(long seconds, int style) {
             if (m == 30) {
                 return text + std::string(kHalf);
             }
-            return text + ClockNumberWords(m) + std::string(kMinute);
+            return text + MinuteWords(m) + std::string(kMinute);
         }
     }
 }
@@ -460,7 +508,9 @@ std::string PadNumber(long n, int width) {
     return std::string(w - digits.size(), '0') + digits;
 }
 
-int CountDigits(long n) { return static_cast<int>(Decimal(n).size()); }
+int CountDigits(long n) {
+    return static_cast<int>(Decimal(n).size());
+}
 
 std::size_t AppendText(std::string& buffer, std::string_view text) {
     buffer += text;

@@ -67,14 +67,14 @@ enum class FormulaKind { None = -1, Plain = 0, Row = 1, Column = 2 };
 
 // What LocateFormula found. Offsets are byte offsets into the line it was given.
 struct FormulaLocation {
-    std::size_t start = 0;              // the formula (for row and column formulas its reference letter)
-    std::size_t length = 0;             // up to its end, the decimals suffix included
-    std::size_t expressionOffset = 0;   // the expression behind the "="
-    std::size_t expressionLength = 0;   // without the decimals suffix
-    int decimals = -1;                  // -1 automatic, 0-15 fixed, 20-22 Chinese words
-    bool thousands = false;             // a doubled comma before the decimals, or decimals 20-22
-    int reference = 0;                  // the row (kind 1) or column (kind 2) assigned to
-    int rangeFirst = 0;                 // the written range, 0 when absent
+    std::size_t start = 0;             // the formula (for row and column formulas its reference letter)
+    std::size_t length = 0;            // up to its end, the decimals suffix included
+    std::size_t expressionOffset = 0;  // the expression behind the "="
+    std::size_t expressionLength = 0;  // without the decimals suffix
+    int decimals = -1;                 // -1 automatic, 0-15 fixed, 20-22 Chinese words
+    bool thousands = false;            // a doubled comma before the decimals, or decimals 20-22
+    int reference = 0;                 // the row (kind 1) or column (kind 2) assigned to
+    int rangeFirst = 0;                // the written range, 0 when absent
     int rangeSecond = 0;
 };
 

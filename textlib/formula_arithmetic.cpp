@@ -16,9 +16,22 @@ struct Step {
     bool negate = false;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool IsExponentLetter(char c) { return c == 'E' || c == 'D'; }
+std::string Enclosed(char open, std::string_view text, char close) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += open;
+    result += text;
+    result += close;
+    return result;
+}
+
+bool IsExponentLetter(char c) {
+    return c == 'E' || c == 'D';
+}
 
 // A value written as "[" number "]" between `open` and `close` (both included).
 bool ReadBracketed(const std::string& text, std::size_t open, std::size_t close, double& value) {
@@ -235,6 +248,6 @@ bool EvaluateArithmetic(std::string& text, double& value) {
         if (!ReduceSegment(segment, segmentValue)) {
             return false;
         }
-        text.replace(open, close - open + 1, "[" + FormatNumberAuto(segmentValue, 0) + "]");
+        text.replace(open, close - open + 1, Enclosed('[', FormatNumberAuto(segmentValue, 0), ']'));
     }
 }

@@ -2,20 +2,16 @@
 #include <cmath>
 #include <vector>
 
+#include "textlib/char_class.h"
 #include "textlib/formula.h"
-#include "textlib/formula_bytes.h"
 #include "textlib/number_text.h"
 
-using formula_bytes::IsCodeUnit;
-using formula_bytes::IsLeadByte;
-using formula_bytes::IsUnitStart;
-
 const std::array<FormulaFunction, 25> theFormulaFunctions = {{
-    {"ROUND(", 2, 5},  {"ASIN(", 1, 10},  {"SINH(", 1, 15}, {"SIND(", 1, 18}, {"SIN(", 1, 20},
-    {"ACOS(", 1, 25},  {"COSH(", 1, 30},  {"COSD(", 1, 32}, {"COS(", 1, 35},  {"ATAN2(", 2, 40},
-    {"ATAN(", 1, 45},  {"TANH(", 1, 50},  {"TAND(", 1, 52}, {"TAN(", 1, 55},  {"SQRT(", 1, 60},
-    {"PN0(", 1, 62},   {"LOG10(", 1, 65}, {"LOG(", 1, 70},  {"FABS(", 1, 75}, {"FMOD(", 2, 80},
-    {"CABS(", 2, 85},  {"CUT(", 1, 87},   {"INT(", 1, 90},  {"EXP(", 1, 95},  {"PAI(", 0, 99},
+    {"ROUND(", 2, 5}, {"ASIN(", 1, 10},  {"SINH(", 1, 15}, {"SIND(", 1, 18}, {"SIN(", 1, 20},
+    {"ACOS(", 1, 25}, {"COSH(", 1, 30},  {"COSD(", 1, 32}, {"COS(", 1, 35},  {"ATAN2(", 2, 40},
+    {"ATAN(", 1, 45}, {"TANH(", 1, 50},  {"TAND(", 1, 52}, {"TAN(", 1, 55},  {"SQRT(", 1, 60},
+    {"PN0(", 1, 62},  {"LOG10(", 1, 65}, {"LOG(", 1, 70},  {"FABS(", 1, 75}, {"FMOD(", 2, 80},
+    {"CABS(", 2, 85}, {"CUT(", 1, 87},   {"INT(", 1, 90},  {"EXP(", 1, 95},  {"PAI(", 0, 99},
 }};
 
 namespace {
@@ -23,7 +19,9 @@ namespace {
 // The program's value of pi, also used for the degree functions.
 constexpr double kFormulaPi = 3.1415926535898;
 
-double Degrees(double x) { return x / 180 * kFormulaPi; }
+double Degrees(double x) {
+    return x / 180 * kFormulaPi;
+}
 
 const FormulaFunction* FindFunction(int code) {
     for (const FormulaFunction& function : theFormulaFunctions) {
@@ -36,30 +34,54 @@ const FormulaFunction* FindFunction(int code) {
 
 double Compute(int code, double x, double y) {
     switch (code) {
-        case 10: return std::asin(x);
-        case 15: return std::sinh(x);
-        case 18: return std::sin(Degrees(x));
-        case 20: return std::sin(x);
-        case 25: return std::acos(x);
-        case 30: return std::cosh(x);
-        case 32: return std::cos(Degrees(x));
-        case 35: return std::cos(x);
-        case 40: return std::atan2(x, y);
-        case 45: return std::atan(x);
-        case 50: return std::tanh(x);
-        case 52: return std::tan(Degrees(x));
-        case 55: return std::tan(x);
-        case 60: return std::sqrt(x);
-        case 62: return x >= -1e-15 ? 1 : 0;
-        case 65: return std::log10(x);
-        case 70: return std::log(x);
-        case 75: return std::fabs(x);
-        case 80: return std::fmod(x, y);
-        case 85: return std::hypot(x, y);
-        case 87: return x >= 1e-15 ? x : 0;
-        case 95: return std::exp(x);
-        case 99: return kFormulaPi;
-        default: return x;  // ROUND and INT keep the value and differ only in how it is written
+        case 10:
+            return std::asin(x);
+        case 15:
+            return std::sinh(x);
+        case 18:
+            return std::sin(Degrees(x));
+        case 20:
+            return std::sin(x);
+        case 25:
+            return std::acos(x);
+        case 30:
+            return std::cosh(x);
+        case 32:
+            return std::cos(Degrees(x));
+        case 35:
+            return std::cos(x);
+        case 40:
+            return std::atan2(x, y);
+        case 45:
+            return std::atan(x);
+        case 50:
+            return std::tanh(x);
+        case 52:
+            return std::tan(Degrees(x));
+        case 55:
+            return std::tan(x);
+        case 60:
+            return std::sqrt(x);
+        case 62:
+            return x >= -1e-15 ? 1 : 0;
+        case 65:
+            return std::log10(x);
+        case 70:
+            return std::log(x);
+        case 75:
+            return std::fabs(x);
+        case 80:
+            return std::fmod(x, y);
+        case 85:
+            return std::hypot(x, y);
+        case 87:
+            return x >= 1e-15 ? x : 0;
+        case 95:
+            return std::exp(x);
+        case 99:
+            return kFormulaPi;
+        default:
+            return x;  // ROUND and INT keep the value and differ only in how it is written
     }
 }
 
@@ -107,7 +129,8 @@ bool ReplaceInnermostCall(std::string& buffer, std::size_t close) {
         }
         argBegin = argEnd + 1;
     }
-    if (function->argCount == 0 ? !(args.size() == 1 && args[0].empty()) : args.size() != function->argCount) {
+    if (function->argCount == 0 ? !(args.size() == 1 && args[0].empty())
+                                : args.size() != function->argCount) {
         return false;
     }
     double values[2] = {0, 0};
@@ -120,13 +143,22 @@ bool ReplaceInnermostCall(std::string& buffer, std::size_t close) {
     if (!std::isfinite(value)) {
         return false;
     }
-    buffer.replace(open, close - open + 1, "(" + CallResultText(function->code, value, values[1]) + ")");
+    const std::string result = CallResultText(function->code, value, values[1]);
+    std::string call;
+    call.reserve(result.size() + 2);
+    call += '(';
+    call += result;
+    call += ')';
+    buffer.replace(open, close - open + 1, call);
     return true;
 }
 
 }  // namespace
 
 std::size_t FindMatchingParen(std::string_view text, std::size_t position, char open, char close) {
+    if (position >= text.size()) {
+        return std::string_view::npos;
+    }
     int depth = 1;
     std::size_t pos = position + (IsLeadByte(text[position]) ? 2 : 1);
     while (pos < text.size() && text[pos] != '\0') {
@@ -177,7 +209,7 @@ void RewriteFunctions(std::string& buffer, std::size_t length) {
         const std::string_view name = function.name;
         std::size_t pos = 0;
         while ((pos = std::string_view(buffer).substr(0, length).find(name, pos)) != std::string_view::npos) {
-            if (!IsUnitStart(buffer, pos)) {
+            if (!IsCharStart(buffer, pos)) {
                 ++pos;
                 continue;
             }
@@ -211,7 +243,8 @@ bool EvaluateFunctions(std::string& buffer, int decimals) {
         buffer = kFormulaErrorText;
         return false;
     }
-    buffer = "=" + (decimals < 0 ? FormatNumberAuto(value, 14) : FormatNumberFixed(value, decimals));
+    buffer.assign(1, '=');
+    buffer += decimals < 0 ? FormatNumberAuto(value, 14) : FormatNumberFixed(value, decimals);
     return true;
 }
 
@@ -230,7 +263,7 @@ double EvaluateExpression(std::string_view text) {
     for (std::size_t pos = begin; pos < end && text[pos] != '\0'; ++pos) {
         const char c = text[pos];
         if (IsLeadByte(c)) {
-            if (pos + 1 >= end || !IsCodeUnit(c, text[pos + 1])) {
+            if (pos + 1 >= end || !IsCodeChar(c, text[pos + 1])) {
                 break;
             }
             ++pos;

@@ -2,19 +2,22 @@
 #include <climits>
 #include <vector>
 
+#include "textlib/char_class.h"
 #include "textlib/formula.h"
-#include "textlib/formula_bytes.h"
-
-using formula_bytes::IsLeadByte;
-using formula_bytes::IsUnitStart;
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool IsIn(std::string_view set, char c) { return c != '\0' && set.find(c) != std::string_view::npos; }
+bool IsIn(std::string_view set, char c) {
+    return c != '\0' && set.find(c) != std::string_view::npos;
+}
 
-bool IsFormulaChar(char c) { return c == '=' || IsIn(kFormulaChars, c); }
+bool IsFormulaChar(char c) {
+    return c == '=' || IsIn(kFormulaChars, c);
+}
 
 void UpperCase(std::string& line) {
     for (std::size_t pos = 0; pos < line.size(); ++pos) {
@@ -85,7 +88,8 @@ bool ReadReference(std::string_view text, std::size_t letter, std::size_t equals
 
 // Takes a decimals suffix off the expression [begin, end): "," d or ",," d behind the last comma when no
 // ")" or "}" follows it. Returns the end of the expression.
-std::size_t ReadDecimals(std::string_view line, std::size_t begin, std::size_t end, FormulaLocation& location) {
+std::size_t ReadDecimals(std::string_view line, std::size_t begin, std::size_t end,
+                         FormulaLocation& location) {
     const std::size_t comma = line.substr(0, end).rfind(',');
     location.decimals = -1;
     if (comma == std::string_view::npos || comma < begin) {
@@ -186,12 +190,12 @@ FormulaKind LocateTyped(std::string& line, std::size_t end, FormulaLocation& loc
     while (begin > 0 && IsFormulaChar(line[begin - 1])) {
         --begin;
     }
-    while (!IsUnitStart(line, begin)) {
+    while (!IsCharStart(line, begin)) {
         ++begin;
     }
     if (begin > 0) {
         const char before = line[begin - 1];
-        const bool wideBefore = !IsUnitStart(line, begin - 1) || IsLeadByte(before);
+        const bool wideBefore = !IsCharStart(line, begin - 1) || IsLeadByte(before);
         if (!(before == ' ' || before == '_' || before == '@' || wideBefore)) {
             return FormulaKind::None;
         }

@@ -15,7 +15,9 @@ constexpr std::size_t kNumberRoom = 400;
 // decide the rounding as the exact value would.
 constexpr int kGuardDigits = 60;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Adds one unit in the last place of a digit string; returns true when it carried out of the first digit.
 bool IncrementDigits(std::string& digits) {
@@ -90,7 +92,8 @@ std::string FormatNumberAuto(double value, int digits) {
         const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
         text += withoutTrailingZeros(mantissa.substr(0, wholeDigits), mantissa.substr(wholeDigits));
     } else {
-        text += withoutTrailingZeros("0", std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa);
+        text +=
+            withoutTrailingZeros("0", std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa);
     }
     return text;
 }

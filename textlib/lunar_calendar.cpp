@@ -24,16 +24,20 @@ const std::array<std::uint32_t, kLunarTableLastYear - kLunarTableFirstYear + 1> 
     0x052D0, 0x0A9B8, 0x0A950, 0x0B4A0, 0x0B6A6, 0x0AD50, 0x055A0, 0x0ABA4, 0x0A5B0, 0x052B0,  // 2070
     0x0B273, 0x06930, 0x07337, 0x06AA0, 0x0AD50, 0x14B55, 0x04B60, 0x0A570, 0x054E4, 0x0D160,  // 2080
     0x0E968, 0x0D520, 0x0DAA0, 0x16AA6, 0x056D0, 0x04AE0, 0x0A9D4, 0x0A2D0, 0x0D150, 0x0F252,  // 2090
-    0x0D520,  // 2100
+    0x0D520,                                                                                   // 2100
 };
 
 namespace {
 
-std::uint32_t Entry(int lunarYear) { return theLunarYears[static_cast<std::size_t>(lunarYear - kLunarTableFirstYear)]; }
+std::uint32_t Entry(int lunarYear) {
+    return theLunarYears[static_cast<std::size_t>(lunarYear - kLunarTableFirstYear)];
+}
 
 }  // namespace
 
-int LunarLeapMonth(int lunarYear) { return static_cast<int>(Entry(lunarYear) & 0xF); }
+int LunarLeapMonth(int lunarYear) {
+    return static_cast<int>(Entry(lunarYear) & 0xF);
+}
 
 int LunarMonthDays(int lunarYear, int month, bool leap) {
     const std::uint32_t entry = Entry(lunarYear);

@@ -22,13 +22,13 @@ struct ExpressionCase {
 // Precedence "^" > "/" > "*" > "-" > "+", each applied left to right, with the signs written back.
 TEST(FormulaArithmetic, PrecedenceAndAssociativity) {
     const ExpressionCase cases[] = {
-        {"2^3^2", "=64"},     {"8-2-1", "=5"},         {"-2^2", "=-4"},       {"(-2)^2", "=4"},
-        {"2*3^2", "=18"},     {"1+2*3", "=7"},          {"1-2*3", "=-5"},      {"1-2*-3", "=7"},
-        {"5--3", "=8"},       {"5-(2)^2", "=1"},        {"5--2^2", "=9"},      {"8/2*4", "=16"},
-        {"2*8/4", "=4"},      {"1-2+3", "=2"},          {"1+2-3", "=0"},       {"-1-2-3", "=-6"},
-        {"2^-1", "=0.5"},     {"(1+2)*(3+4)", "=21"},   {"((3))", "=3"},       {"-(2+3)*2", "=-10"},
-        {"1E+2*3", "=300"},   {"1.5D1+1", "=16"},       {" 1 + 2 ", "=3"},     {"2-(3-(4-5))", "=-2"},
-        {"10/4", "=2.5"},     {"1/3*3", "=1"},          {".5+1.", "=1.5"},     {"-1E-5+1", "=0.99999"},
+        {"2^3^2", "=64"},   {"8-2-1", "=5"},        {"-2^2", "=-4"},   {"(-2)^2", "=4"},
+        {"2*3^2", "=18"},   {"1+2*3", "=7"},        {"1-2*3", "=-5"},  {"1-2*-3", "=7"},
+        {"5--3", "=8"},     {"5-(2)^2", "=1"},      {"5--2^2", "=9"},  {"8/2*4", "=16"},
+        {"2*8/4", "=4"},    {"1-2+3", "=2"},        {"1+2-3", "=0"},   {"-1-2-3", "=-6"},
+        {"2^-1", "=0.5"},   {"(1+2)*(3+4)", "=21"}, {"((3))", "=3"},   {"-(2+3)*2", "=-10"},
+        {"1E+2*3", "=300"}, {"1.5D1+1", "=16"},     {" 1 + 2 ", "=3"}, {"2-(3-(4-5))", "=-2"},
+        {"10/4", "=2.5"},   {"1/3*3", "=1"},        {".5+1.", "=1.5"}, {"-1E-5+1", "=0.99999"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Evaluate(c.text), c.result) << c.text;
@@ -49,8 +49,8 @@ TEST(FormulaArithmetic, CancellationDropsNoiseDigits) {
 
 TEST(FormulaArithmetic, SyntaxErrorsAndNonFiniteResultsFail) {
     const char* failing[] = {
-        "1/0",  "-1/0", "0/0",  "1E308*10", "(-8)^(1/3)", "0^-1", "1+",  "*2",  "(1+2", "1+2)", ")(",
-        "2(3)", "1..2", "",     "()",       "1,2",       "A+1",  "1 2 +", "\xB0\xA1", "1+\x80",
+        "1/0", "-1/0", "0/0",  "1E308*10", "(-8)^(1/3)", "0^-1", "1+",  "*2",    "(1+2",     "1+2)",
+        ")(",  "2(3)", "1..2", "",         "()",         "1,2",  "A+1", "1 2 +", "\xB0\xA1", "1+\x80",
     };
     for (const char* text : failing) {
         std::string buffer = text;
@@ -62,12 +62,8 @@ TEST(FormulaArithmetic, SyntaxErrorsAndNonFiniteResultsFail) {
 
 TEST(FormulaFunctions, RewritingKeepsTheLength) {
     const ExpressionCase cases[] = {
-        {"SIN(30)", "{20,30}"},
-        {"ROUND(X,2)", "{5DDD,X,2}"},
-        {"ASIN(SINH(1))", "{10D,{15D,1}}"},
-        {"PAI()", "{99,}"},
-        {"LOG10(LOG(2))", "{65DD,{70,2}}"},
-        {"SIN(1", "SIN(1"},
+        {"SIN(30)", "{20,30}"},       {"ROUND(X,2)", "{5DDD,X,2}"},       {"ASIN(SINH(1))", "{10D,{15D,1}}"},
+        {"PAI()", "{99,}"},           {"LOG10(LOG(2))", "{65DD,{70,2}}"}, {"SIN(1", "SIN(1"},
         {"\xB0SIN(1)", "\xB0SIN(1)"},  // the name's first byte is the second byte of a double-byte unit
     };
     for (const auto& c : cases) {
@@ -83,28 +79,68 @@ TEST(FormulaFunctions, RewritingKeepsTheLength) {
 // Each function with its argument count and its domain; results are those EvaluateExpression returns.
 TEST(FormulaFunctions, ValuesArgumentCountsAndDomains) {
     const ExpressionCase cases[] = {
-        {"ROUND(2.675,2)", "=2.67"}, {"ROUND(2.5,0)", "=3"},     {"ROUND(0.125,2)", "=0.13"},      {"ROUND(1.23456,20)", "=1.23456"},
-        {"ROUND(1.5,-1)", "=2"},     {"ASIN(1)", "=1.5707963267949"}, {"SINH(1)", "=1.1752011936438"},
-        {"SIND(30)", "=0.5"},        {"SIN(0)", "=0"},            {"ACOS(1)", "=0"},
-        {"COSH(0)", "=1"},           {"COSD(60)", "=0.5"},        {"COS(0)", "=1"},
-        {"ATAN2(1,1)", "=0.78539816339745"}, {"ATAN2(-1,-1)", "=-2.3561944901923"}, {"ATAN(1)", "=0.78539816339745"},
-        {"TANH(0)", "=0"},           {"TAND(45)", "=1"},          {"TAN(0)", "=0"},
-        {"SQRT(16)", "=4"},          {"PN0(-1E-16)", "=1"},       {"PN0(-0.1)", "=0"},
-        {"LOG10(1000)", "=3"},       {"LOG(EXP(2))", "=2"},       {"FABS(-3)", "=3"},
-        {"FMOD(7,3)", "=1"},         {"FMOD(-7,3)", "=-1"},       {"CABS(3,4)", "=5"},
-        {"CUT(1E-16)", "=0"},        {"CUT(2.5)", "=2.5"},        {"INT(2.996)", "=3"},
-        {"INT(2.994)", "=2"},        {"INT(-2.5)", "=-2"},        {"INT(-0.001)", "=0"},
-        {"EXP(0)", "=1"},            {"PAI()", "=3.1415926535898"}, {"2*PAI()", "=6.2831853071796"},
-        {"SQRT(SQRT(16))+1", "=3"},  {"ROUND(1.25,1)", "=1.3"},  {"ROUND(-1.25,1)", "=-1.3"},
+        {"ROUND(2.675,2)", "=2.67"},
+        {"ROUND(2.5,0)", "=3"},
+        {"ROUND(0.125,2)", "=0.13"},
+        {"ROUND(1.23456,20)", "=1.23456"},
+        {"ROUND(1.5,-1)", "=2"},
+        {"ASIN(1)", "=1.5707963267949"},
+        {"SINH(1)", "=1.1752011936438"},
+        {"SIND(30)", "=0.5"},
+        {"SIN(0)", "=0"},
+        {"ACOS(1)", "=0"},
+        {"COSH(0)", "=1"},
+        {"COSD(60)", "=0.5"},
+        {"COS(0)", "=1"},
+        {"ATAN2(1,1)", "=0.78539816339745"},
+        {"ATAN2(-1,-1)", "=-2.3561944901923"},
+        {"ATAN(1)", "=0.78539816339745"},
+        {"TANH(0)", "=0"},
+        {"TAND(45)", "=1"},
+        {"TAN(0)", "=0"},
+        {"SQRT(16)", "=4"},
+        {"PN0(-1E-16)", "=1"},
+        {"PN0(-0.1)", "=0"},
+        {"LOG10(1000)", "=3"},
+        {"LOG(EXP(2))", "=2"},
+        {"FABS(-3)", "=3"},
+        {"FMOD(7,3)", "=1"},
+        {"FMOD(-7,3)", "=-1"},
+        {"CABS(3,4)", "=5"},
+        {"CUT(1E-16)", "=0"},
+        {"CUT(2.5)", "=2.5"},
+        {"INT(2.996)", "=3"},
+        {"INT(2.994)", "=2"},
+        {"INT(-2.5)", "=-2"},
+        {"INT(-0.001)", "=0"},
+        {"EXP(0)", "=1"},
+        {"PAI()", "=3.1415926535898"},
+        {"2*PAI()", "=6.2831853071796"},
+        {"SQRT(SQRT(16))+1", "=3"},
+        {"ROUND(1.25,1)", "=1.3"},
+        {"ROUND(-1.25,1)", "=-1.3"},
         // argument counts
-        {"SIN(1,2)", "=Error"},      {"ROUND(1)", "=Error"},      {"ROUND(1,2,3)", "=Error"},
-        {"ATAN2(1)", "=Error"},      {"PAI(5)", "=Error"},        {"SQRT()", "=Error"},
+        {"SIN(1,2)", "=Error"},
+        {"ROUND(1)", "=Error"},
+        {"ROUND(1,2,3)", "=Error"},
+        {"ATAN2(1)", "=Error"},
+        {"PAI(5)", "=Error"},
+        {"SQRT()", "=Error"},
         // domains: every non-finite value is an error
-        {"SQRT(-1)", "=Error"},      {"LOG(0)", "=Error"},        {"LOG(-1)", "=Error"},
-        {"LOG10(0)", "=Error"},      {"ASIN(2)", "=Error"},       {"ACOS(-2)", "=Error"},
-        {"FMOD(1,0)", "=Error"},     {"EXP(1000)", "=Error"},     {"SINH(1000)", "=Error"},
-        {"SIN(1E400)", "=Error"},    {"XSIN(1)", "=Error"},       {"{20,1", "=Error"},
-        {"20,1}", "=Error"},         {"{98,1}", "=Error"},
+        {"SQRT(-1)", "=Error"},
+        {"LOG(0)", "=Error"},
+        {"LOG(-1)", "=Error"},
+        {"LOG10(0)", "=Error"},
+        {"ASIN(2)", "=Error"},
+        {"ACOS(-2)", "=Error"},
+        {"FMOD(1,0)", "=Error"},
+        {"EXP(1000)", "=Error"},
+        {"SINH(1000)", "=Error"},
+        {"SIN(1E400)", "=Error"},
+        {"XSIN(1)", "=Error"},
+        {"{20,1", "=Error"},
+        {"20,1}", "=Error"},
+        {"{98,1}", "=Error"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Evaluate(c.text), c.result) << c.text;
@@ -131,15 +167,17 @@ TEST(FormulaExpression, CellTexts) {
         {"  $1,234.50  ", 1234.5},
         {"ROUND(1234.5678,2)", 1234.57},
         {"ATAN2(0,1)", 0},
-        {"12\xD4\xAA", 12},                       // 元 ends the number
-        {"1\x81\x21" "2", 12},                    // a code character is skipped
-        {"1\xB2\x29+1", 2},                       // so is a half-width pair
+        {"12\xD4\xAA", 12},  // 元 ends the number
+        {"1\x81\x21"
+         "2",
+         12},                // a code character is skipped
+        {"1\xB2\x29+1", 2},  // so is a half-width pair
         {"sqrt(16)", 4},
         {"abc", 0},
         {"1/0", 0},
         {"SIN(1,2)", 0},
         {"", 0},
-        {"7\xB0", 7},                             // a lone lead byte at the end
+        {"7\xB0", 7},  // a lone lead byte at the end
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(EvaluateExpression(c.text), c.value) << c.text;
@@ -171,15 +209,19 @@ TEST(FormulaText, ParenthesesAndSkipping) {
     EXPECT_FALSE(CheckFormulaParens("1)", 2));
     EXPECT_FALSE(CheckFormulaParens("(1+2)", 4));
     EXPECT_EQ(SkipCharSet("123abc", "0123456789"), 3u);
-    EXPECT_EQ(SkipCharSet(std::string_view("12\0" "3", 4), "0123456789"), 2u);
+    EXPECT_EQ(SkipCharSet(std::string_view("12\0"
+                                           "3",
+                                           4),
+                          "0123456789"),
+              2u);
 }
 
 std::string Dump(FormulaKind kind, const FormulaLocation& l) {
     if (kind == FormulaKind::None) {
         return "none";
     }
-    return "kind " + std::to_string(static_cast<int>(kind)) + " start " + std::to_string(l.start) + " length " +
-           std::to_string(l.length) + " expr " + std::to_string(l.expressionOffset) + "+" +
+    return "kind " + std::to_string(static_cast<int>(kind)) + " start " + std::to_string(l.start) +
+           " length " + std::to_string(l.length) + " expr " + std::to_string(l.expressionOffset) + "+" +
            std::to_string(l.expressionLength) + " dec " + std::to_string(l.decimals) +
            (l.thousands ? " thousands" : "") + " ref " + std::to_string(l.reference) + " range " +
            std::to_string(l.rangeFirst) + "." + std::to_string(l.rangeSecond);
@@ -230,7 +272,9 @@ TEST(FormulaLocate, EndingAtTheCaret) {
         {"12+4=", "kind 0 start 0 length 4 expr 0+4 dec -1 ref 0 range 0.0"},
         {"total 12+4 = ", "kind 0 start 6 length 4 expr 6+4 dec -1 ref 0 range 0.0"},
         {"x 2*3,2", "kind 0 start 2 length 5 expr 2+3 dec 2 ref 0 range 0.0"},
-        {"\xBA\xCF\xBC\xC6" "12+4", "kind 0 start 4 length 4 expr 4+4 dec -1 ref 0 range 0.0"},
+        {"\xBA\xCF\xBC\xC6"
+         "12+4",
+         "kind 0 start 4 length 4 expr 4+4 dec -1 ref 0 range 0.0"},
         {"^@L3=L1+L2", "kind 1 start 2 length 8 expr 5+5 dec -1 ref 3 range 0.0"},
         {"^@_C3(1.5)=C1+C2", "kind 2 start 3 length 13 expr 11+5 dec -1 ref 3 range 1.5"},
         {" sin(30)", "kind 0 start 1 length 7 expr 1+7 dec -1 ref 0 range 0.0"},
@@ -265,17 +309,28 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
         int digits;
         const char* text;
     } autoCases[] = {
-        {0.1 + 0.2, 0, "0.3"},           {0.1 + 0.2, 17, "0.30000000000000004"},
-        {1.0 / 3, 14, "0.33333333333333"}, {1e15, 0, "1E+15"},
-        {123456789012345.0, 0, "123456789012345"}, {1e-5, 0, "1E-05"},
-        {-2.5, 0, "-2.5"},               {100, 0, "100"},
-        {2.0 / 3, -13, "0.67"},          {2.0 / 3, -20, "0.67"},
-        {2.0 / 3, 1, "0.6666666666666666"}, {2.0 / 3, 3, "0.667"},
-        {-0.0, 0, "0"},                  {0.5, 2, "0.5"},
-        {0.125, 2, "0.13"},              {1234567890123455.0, 0, "1.23456789012346E+15"},
-        {999999999999999.5, 0, "1E+15"}, {99999.5, 5, "1E+05"},
-        {0.0001, 0, "0.0001"},           {0.00001234, 3, "1.23E-05"},
-        {1e300, 0, "1E+300"},            {-1.5e-300, 0, "-1.5E-300"},
+        {0.1 + 0.2, 0, "0.3"},
+        {0.1 + 0.2, 17, "0.30000000000000004"},
+        {1.0 / 3, 14, "0.33333333333333"},
+        {1e15, 0, "1E+15"},
+        {123456789012345.0, 0, "123456789012345"},
+        {1e-5, 0, "1E-05"},
+        {-2.5, 0, "-2.5"},
+        {100, 0, "100"},
+        {2.0 / 3, -13, "0.67"},
+        {2.0 / 3, -20, "0.67"},
+        {2.0 / 3, 1, "0.6666666666666666"},
+        {2.0 / 3, 3, "0.667"},
+        {-0.0, 0, "0"},
+        {0.5, 2, "0.5"},
+        {0.125, 2, "0.13"},
+        {1234567890123455.0, 0, "1.23456789012346E+15"},
+        {999999999999999.5, 0, "1E+15"},
+        {99999.5, 5, "1E+05"},
+        {0.0001, 0, "0.0001"},
+        {0.00001234, 3, "1.23E-05"},
+        {1e300, 0, "1E+300"},
+        {-1.5e-300, 0, "-1.5E-300"},
     };
     for (const auto& c : autoCases) {
         EXPECT_EQ(FormatNumberAuto(c.value, c.digits), c.text) << c.value << " " << c.digits;
@@ -285,11 +340,24 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
         int decimals;
         const char* text;
     } fixedCases[] = {
-        {-0.0001, 2, "0.00"}, {2.675, 2, "2.67"},  {2.5, 0, "3"},   {3.5, 0, "4"},
-        {0.125, 2, "0.13"},   {-0.125, 2, "-0.13"}, {-2.5, 0, "-3"}, {9.995, 2, "9.99"},
-        {9.9999, 2, "10.00"}, {0.5, 0, "1"},        {1e-20, 15, "0.000000000000000"},
-        {1.005, 2, "1.00"},   {-1.5, 0, "-2"},     {1, -3, "1"},    {1, 20, "1.000000000000000"},
-        {1e20, 1, "100000000000000000000.0"},      {-0.004, 2, "0.00"}, {-0.006, 2, "-0.01"},
+        {-0.0001, 2, "0.00"},
+        {2.675, 2, "2.67"},
+        {2.5, 0, "3"},
+        {3.5, 0, "4"},
+        {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},
+        {-2.5, 0, "-3"},
+        {9.995, 2, "9.99"},
+        {9.9999, 2, "10.00"},
+        {0.5, 0, "1"},
+        {1e-20, 15, "0.000000000000000"},
+        {1.005, 2, "1.00"},
+        {-1.5, 0, "-2"},
+        {1, -3, "1"},
+        {1, 20, "1.000000000000000"},
+        {1e20, 1, "100000000000000000000.0"},
+        {-0.004, 2, "0.00"},
+        {-0.006, 2, "-0.01"},
     };
     for (const auto& c : fixedCases) {
         EXPECT_EQ(FormatNumberFixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
@@ -298,9 +366,15 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
 
 TEST(FormulaNumbers, ThousandsSeparators) {
     const ExpressionCase cases[] = {
-        {"1234567.1234", "1,234,567.123,4"}, {"1234", "1,234"},     {"-1234", "-1,234"},
-        {"-123", "-123"},                    {"123", "123"},         {"123456", "123,456"},
-        {"0.1234567", "0.123,456,7"},        {"-123456.5", "-123,456.5"}, {"1234E+20", "1,234E+20"},
+        {"1234567.1234", "1,234,567.123,4"},
+        {"1234", "1,234"},
+        {"-1234", "-1,234"},
+        {"-123", "-123"},
+        {"123", "123"},
+        {"123456", "123,456"},
+        {"0.1234567", "0.123,456,7"},
+        {"-123456.5", "-123,456.5"},
+        {"1234E+20", "1,234E+20"},
         {"1000.00", "1,000.00"},
     };
     for (const auto& c : cases) {
