@@ -5,6 +5,7 @@
 
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
+#include "textlib/unit_scan.h"
 
 namespace {
 
@@ -152,37 +153,35 @@ bool Accepts(unsigned char first, unsigned char second, int filter) {
 int MeasureTextWidth(std::string_view line, int& byteCount) {
     line = Terminated(line);
     const bool wholeLine = byteCount < 0;
-    int n = wholeLine ? static_cast<int>(line.size()) : byteCount;
-    int shown = 0;
-    int hidden = 0;
-    std::size_t i = 0;
-    while (n > 0) {
-        const Unit unit = UnitAt(line, i);
-        if (unit.kind == UnitKind::End) {
-            if (wholeLine && i < line.size()) {
-                --n;  // the lone lead byte at the end
-            }
-            break;
-        }
-        if (unit.kind == UnitKind::Code) {
-            shown += CodeNameWidth(line, i);
-        } else {
-            shown += unit.bytes;
-            hidden += unit.bytes;
-        }
-        n -= unit.bytes;
-        i += static_cast<std::size_t>(unit.bytes);
+    const long n = wholeLine ? static_cast<long>(line.size()) : byteCount;
+    if (n <= 0) {
+        byteCount = 0;
+        return 0;
     }
-    if (n > 0) {
-        shown += n;
-        hidden += n;
-    }
-    byteCount = shown;
-    return hidden;
+    int names = 0;
+    const UnitCounts counts = ScanUnits(line, std::min(static_cast<std::size_t>(n), line.size()),
+                                        [&](std::size_t i) { names += CodeNameWidth(line, i); });
+    const long hidden = static_cast<long>(counts.singles + 2 * (counts.doubles - counts.codes));
+    // Bytes asked for beyond the units walked count a column each; for the whole line, a lone lead byte at
+    // the end is not asked for.
+    const long missing = n - static_cast<long>(counts.consumed) - (wholeLine && counts.brokenEnd ? 1 : 0);
+    const long extra = missing > 0 ? missing : 0;
+    byteCount = static_cast<int>(hidden + names + extra);
+    return static_cast<int>(hidden + extra);
 }
 
 int GetTextColumns(std::string_view line, int byteCount) {
-    return MeasureTextWidth(line, byteCount);
+    line = Terminated(line);
+    const bool wholeLine = byteCount < 0;
+    const long n = wholeLine ? static_cast<long>(line.size()) : byteCount;
+    if (n <= 0) {
+        return 0;
+    }
+    const UnitCounts counts =
+        ScanUnits(line, std::min(static_cast<std::size_t>(n), line.size()), [](std::size_t) {});
+    const long hidden = static_cast<long>(counts.singles + 2 * (counts.doubles - counts.codes));
+    const long missing = n - static_cast<long>(counts.consumed) - (wholeLine && counts.brokenEnd ? 1 : 0);
+    return static_cast<int>(hidden + (missing > 0 ? missing : 0));
 }
 
 int ShownToHiddenColumn(std::string_view line, int column) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "tests/textlib/gbk_fixture.h"
@@ -45,6 +46,69 @@ TEST(DisplayWidth, MeasureWithCodesHiddenAndShown) {
         EXPECT_EQ(MeasureTextWidth(c.line, count), c.hidden) << testing::PrintToString(c.line);
         EXPECT_EQ(count, c.shown) << testing::PrintToString(c.line);
         EXPECT_EQ(GetTextColumns(c.line, c.byteCount), c.hidden);
+    }
+}
+
+// The plain walk, one unit after the other, as the widths are defined.
+int ReferenceWidth(std::string_view line, int& byteCount) {
+    line = line.substr(0, std::min(line.find('\0'), line.size()));
+    const bool wholeLine = byteCount < 0;
+    int n = wholeLine ? static_cast<int>(line.size()) : byteCount;
+    int shown = 0;
+    int hidden = 0;
+    std::size_t i = 0;
+    while (n > 0 && i < line.size()) {
+        const unsigned char first = static_cast<unsigned char>(line[i]);
+        if (first < 0x80) {
+            ++shown, ++hidden, --n, ++i;
+            continue;
+        }
+        if (i + 1 >= line.size()) {
+            n -= wholeLine ? 1 : 0;
+            break;
+        }
+        const unsigned char second = static_cast<unsigned char>(line[i + 1]);
+        if (second >= 0x21 && second <= 0x3F) {
+            std::array<char, kCodeNameMax + 1> name;
+            shown += GetCodeName(name, first, second);
+        } else {
+            shown += 2, hidden += 2;
+        }
+        n -= 2, i += 2;
+    }
+    if (n > 0) {
+        shown += n, hidden += n;
+    }
+    byteCount = shown;
+    return hidden;
+}
+
+TEST(DisplayWidth, BlockWalkAgreesWithThePlainWalk) {
+    // Bytes chosen to make every kind of unit and every boundary: singles, leads, code commands, box parts,
+    // 0x80, 0xFF and the NUL.
+    const unsigned char alphabet[] = {'a',  ' ',  0x7F, 0x21, 0x3F, 0x40, 0x29, 0x80,
+                                      0x8F, 0xA9, 0xA4, 0xB5, 0xD6, 0xFF, 0x00};
+    std::uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string line(next() % 300, 'a');
+        const bool withNul = next() % 8 == 0;
+        for (char& c : line) {
+            c = static_cast<char>(alphabet[next() % (sizeof alphabet - (withNul ? 0 : 1))]);
+        }
+        for (int count : {-1, 0, 1, static_cast<int>(next() % (line.size() + 3)),
+                          static_cast<int>(line.size()), static_cast<int>(line.size()) + 5}) {
+            int expectedShown = count;
+            const int expected = ReferenceWidth(line, expectedShown);
+            int shown = count;
+            ASSERT_EQ(MeasureTextWidth(line, shown), expected)
+                << testing::PrintToString(line) << " " << count;
+            ASSERT_EQ(shown, expectedShown) << testing::PrintToString(line) << " " << count;
+            ASSERT_EQ(GetTextColumns(line, count), expected);
+        }
     }
 }
 

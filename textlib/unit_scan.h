@@ -1,0 +1,132 @@
+#pragma once
+// The two-byte-unit walk done 64 bytes at a time: which bytes open units, which are their second bytes and
+// which units are code characters, found with bit masks instead of a byte-by-byte loop. The width functions
+// use it; its results equal those of the plain walk.
+//
+// Within a run of bytes of 0x80 or above that follows a byte below 0x80 (or the start), the bytes at even
+// distance from the run's start open units and the others are second bytes; a byte below 0x80 is a single
+// byte unless the byte before it opens a unit.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Counts of the complete units that start before an end position.
+struct UnitCounts {
+    std::size_t singles = 0;   // single-byte units
+    std::size_t doubles = 0;   // complete two-byte units, code characters included
+    std::size_t codes = 0;     // code characters among the two-byte units
+    std::size_t consumed = 0;  // bytes of the counted units (end, or end + 1 when a unit spans it)
+    bool brokenEnd = false;    // a lead byte at the very end of the text was left out
+};
+
+namespace unit_scan_detail {
+
+inline constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+
+// Bit i of high: byte i is 0x80 or above; bit i of command: byte i is 0x21-0x3F (the second byte of a code).
+struct BlockMasks {
+    std::uint64_t high;
+    std::uint64_t command;
+};
+
+inline BlockMasks MasksOf(const char* block) {
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below = _mm_set1_epi8(static_cast<char>(0xA0));  // (0x21 ^ 0x80) - 1 as signed
+    const __m128i above = _mm_set1_epi8(static_cast<char>(0xC0));  // (0x3F ^ 0x80) + 1 as signed
+    std::uint64_t high = 0;
+    std::uint64_t command = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+        high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)) & 0xFFFF)
+                << (16 * k);
+        const __m128i s = _mm_xor_si128(v, bias);
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(s, below), _mm_cmplt_epi8(s, above));
+        command |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(in)) & 0xFFFF)
+                   << (16 * k);
+    }
+    return {high, command};
+#else
+    std::uint64_t high = 0;
+    std::uint64_t command = 0;
+    for (int i = 0; i < 64; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(block[i]);
+        high |= static_cast<std::uint64_t>(byte >= 0x80) << i;
+        command |= static_cast<std::uint64_t>(byte >= 0x21 && byte <= 0x3F) << i;
+    }
+    return {high, command};
+#endif
+}
+
+// Lead bytes of a block, given its high bytes and whether its first byte is the second byte of a unit opened
+// in the block before.
+inline std::uint64_t LeadsOf(std::uint64_t high, std::uint64_t carry) {
+    const std::uint64_t h = high & ~carry;
+    const std::uint64_t starts = h & ~(h << 1);
+    // Adding a run's lowest bit clears the run; the runs cleared are those that start at even positions.
+    const std::uint64_t evenRuns = h & ~(h + (starts & kEvenBits));
+    const std::uint64_t oddRuns = h & ~evenRuns;
+    return (evenRuns & kEvenBits) | (oddRuns & ~kEvenBits);
+}
+
+}  // namespace unit_scan_detail
+
+// Counts the complete units of text that start before end (end at most text.size()); text holds no NUL. A
+// lead byte at the very end of text is a broken unit and is not counted. onCode(offset) is called for every
+// code character counted, in order.
+template <typename OnCode>
+UnitCounts ScanUnits(std::string_view text, std::size_t end, OnCode&& onCode) {
+    using namespace unit_scan_detail;
+    UnitCounts counts;
+    const std::size_t size = text.size();
+    std::uint64_t carry = 0;
+    std::uint64_t lastLeads = 0;
+    std::size_t lastBits = 0;
+    for (std::size_t start = 0; start < end; start += 64) {
+        char padded[64];
+        const char* block = text.data() + start;
+        if (start + 64 > size) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, block, size - start);
+            block = padded;
+        }
+        const BlockMasks masks = MasksOf(block);
+        const std::uint64_t leads = LeadsOf(masks.high, carry);
+        const std::uint64_t trails = (leads << 1) | carry;
+        const std::uint64_t nextCommand =
+            start + 64 < size
+                ? static_cast<std::uint64_t>(static_cast<unsigned char>(text[start + 64]) >= 0x21 &&
+                                             static_cast<unsigned char>(text[start + 64]) <= 0x3F)
+                : 0;
+        const std::uint64_t codes = leads & ((masks.command >> 1) | (nextCommand << 63));
+        const std::size_t bits = end - start < 64 ? end - start : 64;
+        const std::uint64_t inRange = bits == 64 ? ~0ull : (1ull << bits) - 1;
+        counts.singles += static_cast<std::size_t>(std::popcount(~masks.high & ~trails & inRange));
+        counts.doubles += static_cast<std::size_t>(std::popcount(leads & inRange));
+        for (std::uint64_t found = codes & inRange; found != 0; found &= found - 1) {
+            ++counts.codes;
+            onCode(start + static_cast<std::size_t>(std::countr_zero(found)));
+        }
+        carry = leads >> 63;
+        lastLeads = leads;
+        lastBits = bits;
+    }
+    counts.consumed = end;
+    if (end > 0 && ((lastLeads >> (lastBits - 1)) & 1) != 0) {
+        if (end == size) {
+            --counts.doubles;  // the lead at the end has no second byte
+            counts.consumed = end - 1;
+            counts.brokenEnd = true;
+        } else {
+            counts.consumed = end + 1;
+        }
+    }
+    return counts;
+}
