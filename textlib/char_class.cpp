@@ -1,16 +1,8 @@
 #include "textlib/char_class.h"
 
+#include "textlib/byte_walk.h"
+
 namespace {
-
-inline unsigned char ByteAt(std::string_view text, std::size_t index) {
-    return static_cast<unsigned char>(text[index]);
-}
-
-// Length of the NUL-terminated string the view stands for.
-std::size_t TerminatedLength(std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    return nul == std::string_view::npos ? text.size() : nul;
-}
 
 // Walks a line with the two-byte-unit rule and calls convert(unit) on every two-byte unit; returns the bytes
 // walked (a broken unit at the end is not walked).
@@ -113,7 +105,7 @@ int GetClassRunLength(std::string_view text, int limit) {
 
 void ExpandTabs(std::string& line, int maxLength, int tabWidth) {
     const int width = ValidTabWidth(tabWidth);
-    std::size_t length = TerminatedLength(line);
+    std::size_t length = TerminatedText(line).size();
     long room = static_cast<long>(maxLength) - static_cast<long>(length);
     if (room <= width) {
         return;

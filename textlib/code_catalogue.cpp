@@ -1,5 +1,6 @@
 #include "textlib/code_catalogue.h"
 
+#include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 
 namespace {
@@ -568,11 +569,6 @@ constexpr std::array<NamedCode, kNamedCodeCount> theNamedCodes = BuildNamedCodes
 
 namespace {
 
-std::size_t TerminatedLength(std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    return nul == std::string_view::npos ? text.size() : nul;
-}
-
 constexpr int KindNumber(const CodeKind& kind) {
     return (kind.name[0] - '0') * 10 + (kind.name[1] - '0');
 }
@@ -715,7 +711,7 @@ int CaretCommandKind(std::string_view text, std::size_t caretBytes, int& length)
 }  // namespace
 
 int GetCodeKind(std::string_view line, std::size_t position, int& length) {
-    line = line.substr(0, TerminatedLength(line));
+    line = TerminatedText(line);
     if (position >= line.size()) {
         length = 0;
         return kCodeKindText;

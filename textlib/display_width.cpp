@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
 #include "textlib/unit_scan.h"
@@ -98,16 +99,6 @@ constexpr std::array<unsigned char, kBoxArmCount> theBoxArms = {
 
 namespace {
 
-// The line as a NUL-terminated string: its bytes up to the first NUL.
-std::string_view Terminated(std::string_view line) {
-    const std::size_t nul = line.find('\0');
-    return nul == std::string_view::npos ? line : line.substr(0, nul);
-}
-
-unsigned char ByteAt(std::string_view text, std::size_t i) {
-    return static_cast<unsigned char>(text[i]);
-}
-
 // One step of the two-byte-unit walk.
 enum class UnitKind { End, Single, Double, Code };
 
@@ -151,7 +142,7 @@ bool Accepts(unsigned char first, unsigned char second, int filter) {
 }  // namespace
 
 int MeasureTextWidth(std::string_view line, int& byteCount) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     const bool wholeLine = byteCount < 0;
     const long n = wholeLine ? static_cast<long>(line.size()) : byteCount;
     if (n <= 0) {
@@ -171,7 +162,7 @@ int MeasureTextWidth(std::string_view line, int& byteCount) {
 }
 
 int GetTextColumns(std::string_view line, int byteCount) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     const bool wholeLine = byteCount < 0;
     const long n = wholeLine ? static_cast<long>(line.size()) : byteCount;
     if (n <= 0) {
@@ -185,7 +176,7 @@ int GetTextColumns(std::string_view line, int byteCount) {
 }
 
 int ShownToHiddenColumn(std::string_view line, int column) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     int shown = 0;
     int hidden = 0;
     std::size_t i = 0;
@@ -206,7 +197,7 @@ int ShownToHiddenColumn(std::string_view line, int column) {
 }
 
 int ByteToColumn(std::string_view line, int& position) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     int bytes = 0;
     int column = 0;
     for (;;) {
@@ -231,7 +222,7 @@ int ByteToColumn(std::string_view line, int& position) {
 }
 
 int ColumnToByte(std::string_view line, int column, CodeDisplay codes) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     int bytes = 0;
     int shown = 0;
     int hidden = 0;
@@ -256,7 +247,7 @@ int ColumnToByte(std::string_view line, int column, CodeDisplay codes) {
 }
 
 int ColumnToBytePos(std::string_view line, int column) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     const bool exact = column < 0;
     const int k = std::abs(column) - 1;
     int bytes = 0;
@@ -283,7 +274,7 @@ int ColumnToBytePos(std::string_view line, int column) {
 }
 
 int LeadingBlankLength(std::string_view text) {
-    text = Terminated(text);
+    text = TerminatedText(text);
     std::size_t i = 0;
     for (;;) {
         const Unit unit = UnitAt(text, i);
@@ -305,7 +296,7 @@ int LeadingBlankLength(std::string_view text) {
 }
 
 std::size_t SkipBlanksAndCodes(std::string_view text) {
-    text = Terminated(text);
+    text = TerminatedText(text);
     std::size_t i = 0;
     for (;;) {
         const Unit unit = UnitAt(text, i);
@@ -337,7 +328,7 @@ int GetBoxArms(unsigned char first, unsigned char second, int direction) {
 }
 
 int GetBoxArmsAt(std::string_view line, std::ptrdiff_t position, int direction) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     if (position < 0 || static_cast<std::size_t>(position) + 1 >= line.size() ||
         !IsCharStart(line, position)) {
         return 0;
@@ -441,7 +432,7 @@ int FindAsciiInRange(std::string_view text, unsigned char c, int count) {
 }
 
 int GetCellAt(std::string_view line, int column, int& start, int& length) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     length = 0;
     const int p = ColumnToBytePos(line, -column);
     if (p < 1 || p > static_cast<int>(line.size())) {
@@ -469,7 +460,7 @@ int GetCellAt(std::string_view line, int column, int& start, int& length) {
 }
 
 int CountCells(std::string_view line, int column) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     int start = 0;
     int length = 0;
     if (GetCellAt(line, column, start, length) <= 1) {

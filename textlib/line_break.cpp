@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/display_width.h"
 #include "textlib/string_transforms.h"
@@ -40,20 +41,11 @@ bool MarkSet::HasFullWidth(unsigned char first, unsigned char second) const {
 
 namespace {
 
-std::string_view Terminated(std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
-
 void CutAtNul(std::string& line) {
     const std::size_t nul = line.find('\0');
     if (nul != std::string::npos) {
         line.resize(nul);
     }
-}
-
-unsigned char ByteAt(std::string_view text, std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
 }
 
 bool IsDigit(unsigned char c) {
@@ -82,7 +74,7 @@ struct PreviousChar {
 }  // namespace
 
 std::size_t SkipCodeChars(std::string_view text) {
-    return SkipCodesFrom(Terminated(text), 0);
+    return SkipCodesFrom(TerminatedText(text), 0);
 }
 
 namespace {
@@ -132,7 +124,7 @@ void TrimTrailingBlanks(std::string& text) {
 }
 
 int FindBlankRuns(std::string_view line, int& byteCount) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     const std::size_t n = byteCount < 0 ? line.size() : static_cast<std::size_t>(byteCount);
     const std::size_t end = std::min(n, line.size());
     long runStart = -1;
@@ -170,7 +162,7 @@ int FindBlankRuns(std::string_view line, int& byteCount) {
 }
 
 int GetTrimmedLengthN(std::string_view text, int count) {
-    text = Terminated(text);
+    text = TerminatedText(text);
     const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max(count, 0)));
     std::size_t runStart = std::string_view::npos;
     std::size_t i = 0;
@@ -192,12 +184,12 @@ int GetTrimmedLengthN(std::string_view text, int count) {
 }
 
 int GetTrimmedLength(std::string_view text) {
-    text = Terminated(text);
+    text = TerminatedText(text);
     return GetTrimmedLengthN(text, static_cast<int>(text.size()));
 }
 
 int GetAlignOffset(std::string_view line, int width, int mode, int& byteCount) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     int n = byteCount;
     if (n == 0) {
         return 0;
@@ -233,7 +225,7 @@ int GetAlignOffset(std::string_view line, int width, int mode, int& byteCount) {
 }
 
 int FindCharPos(std::string_view text, unsigned char c) {
-    text = Terminated(text);
+    text = TerminatedText(text);
     for (std::size_t i = 0; i < text.size(); i += ByteAt(text, i) >= 0x80 ? 2 : 1) {
         if (ByteAt(text, i) == c) {
             return static_cast<int>(i + 1);
@@ -243,7 +235,7 @@ int FindCharPos(std::string_view text, unsigned char c) {
 }
 
 int FindTextPos(std::string_view text, std::string_view pattern) {
-    const std::optional<std::size_t> found = FindText(Terminated(text), pattern, CaseSensitivity::Exact);
+    const std::optional<std::size_t> found = FindText(TerminatedText(text), pattern, CaseSensitivity::Exact);
     return found ? static_cast<int>(*found + 1) : 0;
 }
 
@@ -541,7 +533,7 @@ int FindLineBreak(std::string& line, int width, HangingPunctuation hanging) {
 }
 
 int CountChars(std::string_view text, int count) {
-    text = Terminated(text);
+    text = TerminatedText(text);
     const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max(count, 0)));
     int chars = 0;
     for (std::size_t i = 0; i < end;) {
@@ -633,44 +625,37 @@ void FillAfterAsciiMarks(Justification& j) {
     }
 }
 
-// Fillers before ASCII opening brackets that do not start the line.
-void FillBeforeAsciiBrackets(Justification& j) {
+// Where a filler goes relative to the mark that wants it.
+enum class FillerPlace { Before, After };
+
+// Inserts a filler before or after every unit that wants one, from the start, until the line is full.
+template <typename Wants>
+void FillAtMarks(Justification& j, FillerPlace place, Wants wants) {
     for (std::size_t i = 0; i < j.Length() && !j.Full();) {
-        const unsigned char byte = j.At(i);
-        if (byte < 0x80 && i > 0 && theLineEndForbidden.AsciiIndex(byte) > 0) {
-            j.Insert(i, kFiller);
-            i += 2;
+        const std::size_t unit = j.UnitLength(i);
+        if (wants(i)) {
+            j.Insert(place == FillerPlace::Before ? i : i + unit, kFiller);
+            i += unit + 1;
         } else {
-            i += j.UnitLength(i);
+            i += unit;
         }
     }
 }
 
-// Fillers after full-width closing marks that do not end the line.
-void FillAfterFullWidthMarks(Justification& j) {
-    for (std::size_t i = 0; i < j.Length() && !j.Full();) {
-        const unsigned char byte = j.At(i);
-        if (byte >= 0x80 && theLineStartForbidden.HasFullWidth(byte, j.At(i + 1)) &&
-            j.NextVisible(i) < j.Length()) {
-            j.Insert(i + 2, kFiller);
-            i += 3;
-        } else {
-            i += j.UnitLength(i);
-        }
-    }
+// Before ASCII opening brackets that do not start the line.
+bool IsInnerAsciiBracket(const Justification& j, std::size_t i) {
+    return j.At(i) < 0x80 && i > 0 && theLineEndForbidden.AsciiIndex(j.At(i)) > 0;
 }
 
-// Fillers before full-width opening marks that do not start the line.
-void FillBeforeFullWidthMarks(Justification& j) {
-    for (std::size_t i = 0; i < j.Length() && !j.Full();) {
-        const unsigned char byte = j.At(i);
-        if (byte >= 0x80 && i > 0 && theLineEndForbidden.HasFullWidth(byte, j.At(i + 1))) {
-            j.Insert(i, kFiller);
-            i += 3;
-        } else {
-            i += j.UnitLength(i);
-        }
-    }
+// After full-width closing marks that do not end the line.
+bool IsInnerFullWidthClose(const Justification& j, std::size_t i) {
+    return j.At(i) >= 0x80 && theLineStartForbidden.HasFullWidth(j.At(i), j.At(i + 1)) &&
+           j.NextVisible(i) < j.Length();
+}
+
+// Before full-width opening marks that do not start the line.
+bool IsInnerFullWidthOpen(const Justification& j, std::size_t i) {
+    return j.At(i) >= 0x80 && i > 0 && theLineEndForbidden.HasFullWidth(j.At(i), j.At(i + 1));
 }
 
 // Fillers at blanks, pass after pass from the end; blanks pad what is left.
@@ -706,16 +691,16 @@ void FillAtBlanks(Justification& j) {
 void JustifyLine(std::string& line, int length, int width) {
     Justification j(line, length, width);
     FillAfterAsciiMarks(j);
-    FillBeforeAsciiBrackets(j);
-    FillAfterFullWidthMarks(j);
-    FillBeforeFullWidthMarks(j);
+    FillAtMarks(j, FillerPlace::Before, [&j](std::size_t i) { return IsInnerAsciiBracket(j, i); });
+    FillAtMarks(j, FillerPlace::After, [&j](std::size_t i) { return IsInnerFullWidthClose(j, i); });
+    FillAtMarks(j, FillerPlace::Before, [&j](std::size_t i) { return IsInnerFullWidthOpen(j, i); });
     if (!j.Full()) {
         FillAtBlanks(j);
     }
 }
 
 int FindRuleColumn(std::string_view line, int count) {
-    line = Terminated(line);
+    line = TerminatedText(line);
     const std::size_t end = std::min(line.size(), static_cast<std::size_t>(std::max(count, 0)));
     for (std::size_t i = 0; i < end;) {
         const unsigned char byte = ByteAt(line, i);
@@ -732,7 +717,7 @@ int FindRuleColumn(std::string_view line, int count) {
 }
 
 void MakeRuleChars(std::span<char> line) {
-    const std::string_view text = Terminated(std::string_view(line.data(), line.size()));
+    const std::string_view text = TerminatedText(std::string_view(line.data(), line.size()));
     constexpr std::string_view kTwoThinLines = "\xA9\xA4\xA9\xA4";
     constexpr std::string_view kTwoDashes = "\xA1\xAA\xA1\xAA";
     for (std::size_t i = 0; i < text.size();) {
@@ -798,7 +783,7 @@ int CompareTextBlank(std::string_view text, int length, std::optional<std::strin
 }
 
 void CollapseBlanks(std::span<char> line) {
-    const std::string_view text = Terminated(std::string_view(line.data(), line.size()));
+    const std::string_view text = TerminatedText(std::string_view(line.data(), line.size()));
     std::size_t run = 0;
     int blanks = 0;
     while (run < text.size() && IsBlank(ByteAt(text, run))) {
