@@ -56,17 +56,22 @@ std::string FindExecutable(const std::string& program) {
     return {};
 }
 
-// Marks every descriptor from 3 up close-on-exec, so that the started program inherits none of them.
-void CloseInheritedDescriptors() {
+// One above the highest descriptor number this process may hold.
+long DescriptorLimit() {
+    struct rlimit limit {};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+               ? static_cast<long>(limit.rlim_cur)
+               : 65536;
+}
+
+// Marks every descriptor from 3 up close-on-exec, so that the started program inherits none of them. Runs
+// between fork and exec: system calls only.
+void CloseInheritedDescriptors(long last) {
 #ifdef SYS_close_range
     if (syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */) == 0) {
         return;
     }
 #endif
-    struct rlimit limit {};
-    const long last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                          ? static_cast<long>(limit.rlim_cur)
-                          : 65536;
     for (long fd = 3; fd < last; ++fd) {
         const int flags = fcntl(static_cast<int>(fd), F_GETFD);
         if (flags >= 0) {
@@ -92,6 +97,7 @@ bool RunProgram(std::span<const std::string> arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    const long descriptorLimit = DescriptorLimit();
 
     // The program runs as a grandchild, so that it is never left behind as a zombie of this process. The pipe
     // reports a failed exec: its write end closes on a successful one.
@@ -110,7 +116,7 @@ bool RunProgram(std::span<const std::string> arguments) {
         const pid_t grandchild = fork();
         if (grandchild == 0) {
             setsid();
-            CloseInheritedDescriptors();
+            CloseInheritedDescriptors(descriptorLimit);
             execve(executable.c_str(), argv.data(), environ);
             const int error = errno;
             [[maybe_unused]] const ssize_t written = write(report[1], &error, sizeof error);
