@@ -59,11 +59,18 @@ std::size_t FindOperator(const std::string& segment) {
     return std::string::npos;
 }
 
+// The right operand: a number, or a bracketed value with an optional sign in front ("2*-(3)").
 bool ReadRightOperand(const std::string& segment, std::size_t pos, std::size_t& end, double& value) {
-    if (pos < segment.size() && segment[pos] == '[') {
-        const std::size_t close = segment.find(']', pos);
-        if (close == std::string::npos || !ReadBracketed(segment, pos, close, value)) {
+    const bool signedBracket =
+        pos + 1 < segment.size() && (segment[pos] == '-' || segment[pos] == '+') && segment[pos + 1] == '[';
+    const std::size_t open = signedBracket ? pos + 1 : pos;
+    if (open < segment.size() && segment[open] == '[') {
+        const std::size_t close = segment.find(']', open);
+        if (close == std::string::npos || !ReadBracketed(segment, open, close, value)) {
             return false;
+        }
+        if (signedBracket && segment[pos] == '-') {
+            value = -value;
         }
         end = close + 1;
         return true;
