@@ -33,6 +33,21 @@ Rect NormalizedDeviceRect(const DeviceContext& dc, const Rect& logical) {
 
 }  // namespace
 
+Rop3 Rop3FromRop2(Rop2 rop) {
+    // Rop2's truth table over (pen, destination) becomes the ternary table over (pattern, source,
+    // destination) with the source ignored.
+    const unsigned table2 = static_cast<unsigned>(rop) - 1;
+    unsigned table3 = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        const unsigned p = (i >> 2) & 1;
+        const unsigned d = i & 1;
+        if ((table2 >> (p * 2 + d)) & 1) {
+            table3 |= 1u << i;
+        }
+    }
+    return table3 << 16;
+}
+
 int MulDiv(int a, int b, int c) {
     if (c == 0) {
         return 0;
@@ -120,47 +135,38 @@ MapMode DeviceContext::SetMapMode(MapMode mode) {
 }
 
 Point DeviceContext::SetWindowOrg(int x, int y) {
-    const Point old = m_state.windowOrg;
-    m_state.windowOrg = {x, y};
-    return old;
+    return std::exchange(m_state.windowOrg, Point{x, y});
 }
 
 Point DeviceContext::OffsetWindowOrg(int dx, int dy) {
     const Point old = m_state.windowOrg;
-    m_state.windowOrg = {old.x + dx, old.y + dy};
-    return old;
+    return std::exchange(m_state.windowOrg, Point{old.x + dx, old.y + dy});
 }
 
 Point DeviceContext::SetViewportOrg(int x, int y) {
-    const Point old = m_state.viewportOrg;
-    m_state.viewportOrg = {x, y};
-    return old;
+    return std::exchange(m_state.viewportOrg, Point{x, y});
 }
 
 Point DeviceContext::OffsetViewportOrg(int dx, int dy) {
     const Point old = m_state.viewportOrg;
-    m_state.viewportOrg = {old.x + dx, old.y + dy};
-    return old;
+    return std::exchange(m_state.viewportOrg, Point{old.x + dx, old.y + dy});
+}
+
+bool DeviceContext::SetExtent(Size& extent, int cx, int cy) {
+    if ((m_state.mapMode != MapMode::Anisotropic && m_state.mapMode != MapMode::Isotropic) || cx == 0 ||
+        cy == 0) {
+        return false;
+    }
+    extent = {cx, cy};
+    AdjustIsotropic();
+    return true;
 }
 
 bool DeviceContext::SetWindowExt(int cx, int cy) {
-    if ((m_state.mapMode != MapMode::Anisotropic && m_state.mapMode != MapMode::Isotropic) || cx == 0 ||
-        cy == 0) {
-        return false;
-    }
-    m_state.windowExt = {cx, cy};
-    AdjustIsotropic();
-    return true;
+    return SetExtent(m_state.windowExt, cx, cy);
 }
-
 bool DeviceContext::SetViewportExt(int cx, int cy) {
-    if ((m_state.mapMode != MapMode::Anisotropic && m_state.mapMode != MapMode::Isotropic) || cx == 0 ||
-        cy == 0) {
-        return false;
-    }
-    m_state.viewportExt = {cx, cy};
-    AdjustIsotropic();
-    return true;
+    return SetExtent(m_state.viewportExt, cx, cy);
 }
 
 bool DeviceContext::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) {
@@ -589,10 +595,15 @@ void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
         return;
     }
     const DeviceBrush b = ResolveBrush(brush);
+    const Rop3 rop = Rop3FromRop2(m_state.rop2);
     const Region clip = m_state.clip ? m_state.clip->Combined(region, RegionOp::And) : region;
     for (const Rect& r : region.Rects()) {
-        m_surface->PatBlt(r, b, PATCOPY, {&clip});
+        m_surface->PatBlt(r, b, rop, {&clip});
     }
+}
+
+void DeviceContext::PaintRgn(const Region& region) {
+    FillRgn(region, m_state.brush);
 }
 
 void DeviceContext::InvertRgn(const Region& region) {

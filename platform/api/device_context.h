@@ -85,6 +85,10 @@ struct Brush {
 // The 8 x 8 rows of a hatch, set bits on the lines.
 std::array<std::uint8_t, 8> HatchRows(HatchStyle style);
 
+// The pattern operation that does what a binary raster operation does with the pen (pattern) colour (only
+// the truth table, bits 16-23, is set).
+Rop3 Rop3FromRop2(Rop2 rop);
+
 // Round(a x b / c), halves away from zero, in 64 bits; 0 when c is 0.
 int MulDiv(int a, int b, int c);
 
@@ -192,7 +196,10 @@ public:
     void FillSolidRect(const Rect& r, ColorRef color);
     void PatBlt(int x, int y, int width, int height, Rop3 rop);
     void InvertRect(const Rect& r);
-    void FillRgn(const Region& region, const Brush& brush);  // region in device units
+    // Regions are in device units. FillRgn and PaintRgn (the current brush) combine with the binary raster
+    // operation, so R2_NOT inverts; InvertRgn always inverts.
+    void FillRgn(const Region& region, const Brush& brush);
+    void PaintRgn(const Region& region);
     void InvertRgn(const Region& region);
 
     // Blits from another device context (its surface must be an image when the operation reads the source).
@@ -250,6 +257,7 @@ private:
     SurfaceState Surf() const { return {m_state.clip ? &*m_state.clip : nullptr}; }
     DeviceBrush ResolveBrush(const Brush& brush) const;
     std::optional<DevicePen> ResolvePen() const;
+    bool SetExtent(Size& extent, int cx, int cy);
     void AdjustIsotropic();
     void Emit(DevicePath&& path, bool stroke, bool fill);
     void AddLine(Point deviceTo);

@@ -3,7 +3,10 @@
 // implementation at start-up, tests a recording one; the core reaches it through GetGraphics().
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/api/device_context.h"
@@ -29,6 +32,12 @@ struct PrintTarget {
     std::string title;  // UTF-8 document title
 };
 
+// A picture file decoded: its pixels (transparent parts on white) and its natural size in 0.01 mm.
+struct DecodedPicture {
+    Bitmap pixels;
+    Size himetric;
+};
+
 class Graphics {
 public:
     virtual ~Graphics() = default;
@@ -41,6 +50,8 @@ public:
     virtual std::unique_ptr<DeviceContext> CreateImageDC(int width, int height, int dpi) = 0;
     // Null when the document cannot be opened.
     virtual std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) = 0;
+    // The picture in a file's bytes (BMP, JPG, GIF, PNG, ICO, CUR); nothing when they do not decode.
+    virtual std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> fileBytes) = 0;
 };
 
 // The installed services; installing null removes them. GetGraphics must not be called before one is

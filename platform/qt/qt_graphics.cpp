@@ -1,7 +1,9 @@
 #include "platform/qt/qt_graphics.h"
 
+#include <QByteArrayView>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -122,6 +124,32 @@ public:
             return nullptr;
         }
         return document;
+    }
+
+    std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) override {
+        QImage image = QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        if (image.isNull()) {
+            return std::nullopt;
+        }
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        {
+            QPainter p(&flat);
+            p.drawImage(0, 0, image);
+        }
+        DecodedPicture picture{Bitmap(flat.width(), flat.height(), PixelFormat::Rgb32), {}};
+        for (int y = 0; y < flat.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(flat.constScanLine(y));
+            for (int x = 0; x < flat.width(); ++x) {
+                picture.pixels.SetRawPixel(x, y, row[x]);
+            }
+        }
+        // Without a resolution in the file the screen's 96 dots per inch are assumed.
+        const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+        const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+        picture.himetric = {static_cast<int>(std::lround(image.width() * 100000.0 / dpmX)),
+                            static_cast<int>(std::lround(image.height() * 100000.0 / dpmY))};
+        return picture;
     }
 
 private:

@@ -24,7 +24,7 @@ std::string RopName(Rop3 rop) {
                  {PATPAINT, "PATPAINT"},   {PATINVERT, "PATINVERT"},   {PATAND, "PATAND"},
                  {DSTINVERT, "DSTINVERT"}, {BLACKNESS, "BLACKNESS"},   {WHITENESS, "WHITENESS"}};
     for (const auto& n : names) {
-        if (n.rop == rop) {
+        if (Rop3Index(n.rop) == Rop3Index(rop)) {
             return n.name;
         }
     }

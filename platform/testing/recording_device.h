@@ -45,6 +45,10 @@ public:
     std::unique_ptr<DeviceContext> CreateScreenDC() override;
     std::unique_ptr<DeviceContext> CreateImageDC(int width, int height, int dpi) override;
     std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) override;
+    // Decodes nothing (tests of picture drawing use the Qt services).
+    std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t>) override {
+        return std::nullopt;
+    }
 
 private:
     FakeFontEngine m_fonts;

@@ -255,3 +255,40 @@ TEST(FontSubstitution, MapsTheSystemsFacesToInstalledOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceContext, RegionFillsFollowTheBinaryRasterOperation) {
+    EXPECT_EQ(Rop3Index(Rop3FromRop2(Rop2::CopyPen)), Rop3Index(PATCOPY));
+    EXPECT_EQ(Rop3Index(Rop3FromRop2(Rop2::Not)), Rop3Index(DSTINVERT));
+    EXPECT_EQ(Rop3Index(Rop3FromRop2(Rop2::MaskPen)), Rop3Index(PATAND));
+    EXPECT_EQ(Rop3Index(Rop3FromRop2(Rop2::XorPen)), Rop3Index(PATINVERT));
+    EXPECT_EQ(Rop3Index(Rop3FromRop2(Rop2::Black)), Rop3Index(BLACKNESS));
+    RecordingDevice device;
+    DeviceContext& dc = device.DC();
+    dc.SetROP2(Rop2::Not);
+    dc.SelectBrush(Brush::MakeSolid(0));
+    dc.PaintRgn(Region(Rect{1, 1, 4, 4}));
+    EXPECT_EQ(device.Dump(), "clip (1,1)-(4,4)\npatblt (1,1)-(4,4) DSTINVERT\n");
+}
+
+// Turned text: the reference point moves to the baseline along the turned "down" direction, positions stay
+// along the baseline.
+TEST(DeviceContext, TextWithAnEscapementTurnsAboutItsReferencePoint) {
+    RecordingDevice device;
+    FontDesc desc;
+    desc.faceName = "\xCB\xCE\xCC\xE5";
+    desc.height = -20;
+    desc.escapement = 900;
+    device.DC().SelectFont(device.Fonts().CreateFont(desc));
+    device.DC().SetBkMode(BkMode::Transparent);
+    device.DC().TextOut(100, 100,
+                        "\xB0\xA1"
+                        "a");
+    EXPECT_EQ(device.Dump(),
+              "text (116,100) \"\xE5\x95\x8A"
+              "a\" at 0,20 font \"AR PL UMing CN\" h=-20 w=0 esc=900 "
+              "color=#000000\n");
+}
+
+}  // namespace

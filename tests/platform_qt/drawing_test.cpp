@@ -1,5 +1,6 @@
 // The Qt drawing layer: text, shapes and raster operations in off-screen images, PDF output that extracts
 // back to the same characters, glyphs of pinned faces under a transform.
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -298,6 +299,30 @@ TEST(QtWindowCanvas, DrawsIntoTheWindowsBuffer) {
     widget.resize(40, 20);
     canvas.Resize();
     EXPECT_EQ(canvas.Pixels().Width(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtDrawing, DecodesPictureFilesWithTheirNaturalSize) {
+    QImage image(4, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const auto picture = m_graphics->DecodePicture(std::span(data, static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->pixels.GetPixel(0, 0), MakeRgb(255, 0, 0));
+    EXPECT_EQ(picture->pixels.GetPixel(3, 1), kWhite);  // transparent parts on white
+    EXPECT_EQ(picture->himetric, (Size{106, 53}));      // 4 x 2 pixels at 96 dpi
+    const std::uint8_t garbage[] = {1, 2, 3, 4, 5};
+    EXPECT_FALSE(m_graphics->DecodePicture(garbage).has_value());
 }
 
 }  // namespace
