@@ -804,6 +804,11 @@ void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
     m_surface->DrawText(run, state);
 }
 
+TextMetrics DeviceContext::GetDeviceTextMetrics() {
+    const DeviceFont f = GetDeviceFont();
+    return f.font ? m_surface->Fonts().GetMetrics(f) : TextMetrics{};
+}
+
 TextMetrics DeviceContext::GetTextMetrics() {
     const DeviceFont f = GetDeviceFont();
     if (!f.font) {

@@ -224,6 +224,8 @@ public:
     void ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                     std::span<const int> advances = {});
     TextMetrics GetTextMetrics();
+    // The same in device pixels.
+    TextMetrics GetDeviceTextMetrics();
     Size GetTextExtent(std::string_view text);
     // The advance of one GBK character code (a single byte, or lead x 256 + trail), logical units.
     int GetCharWidth(unsigned code);

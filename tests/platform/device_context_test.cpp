@@ -193,6 +193,7 @@ TEST(DeviceContext, TextUsesExplicitAdvancesAndTheAlignment) {
     EXPECT_EQ(dc.GetTextExtent("a\xB0\xA1"), (Size{68, 40}));  // (10 + 2 + 20 + 2) pixels
     EXPECT_EQ(dc.GetCharWidth(0xB0A1), 40);
     EXPECT_EQ(dc.GetTextMetrics().ascent, 32);
+    EXPECT_EQ(dc.GetDeviceTextMetrics().ascent, 16);
 }
 
 TEST(DeviceContext, OpaqueTextOutWithNoTextFillsTheRectangle) {
