@@ -153,7 +153,7 @@ std::uint8_t* CMappedBlockBuffer::GetBlock(std::uint32_t id, int* index) {
 
 std::int64_t CMappedBlockBuffer::GetBlockLength(std::uint32_t id) const {
     const int found = FindIndex(id);
-    return found < 0 ? -1 : m_lengths[static_cast<std::size_t>(found)];
+    return found < 0 ? std::int64_t{-1} : std::int64_t{m_lengths[static_cast<std::size_t>(found)]};
 }
 
 void CMappedBlockBuffer::RemoveBlock(std::uint32_t id) {
