@@ -138,12 +138,21 @@ std::uint16_t CStorageAllocer::SetSlack(BlockHandle handle, std::uint16_t slack)
     return previous;
 }
 
-std::uint8_t* CStorageAllocer::ResizeBlock(BlockHandle handle, std::uint32_t size) {
+std::uint8_t** CStorageAllocer::FindBlockSlot(BlockHandle handle) {
     const auto found = m_blocks.find(handle);
-    if (found == m_blocks.end() || size > kMaximumBlockSize) {
+    return found == m_blocks.end() ? nullptr : &found->second;
+}
+
+std::uint8_t* CStorageAllocer::ResizeBlock(BlockHandle handle, std::uint32_t size) {
+    std::uint8_t** slot = FindBlockSlot(handle);
+    return slot ? ResizeSlot(*slot, size) : nullptr;
+}
+
+std::uint8_t* CStorageAllocer::ResizeSlot(std::uint8_t*& slot, std::uint32_t size) {
+    if (size > kMaximumBlockSize) {
         return nullptr;
     }
-    std::uint8_t* data = found->second;
+    std::uint8_t* data = slot;
     const std::uint32_t used = ReadUsed(data);
     const std::uint16_t slack = ReadSlack(data);
     const std::int64_t spare = static_cast<std::int64_t>(m_pHeap->GetSize(data - kHeaderSize)) - size - kHeaderSize;
@@ -153,7 +162,7 @@ std::uint8_t* CStorageAllocer::ResizeBlock(BlockHandle handle, std::uint32_t siz
             return nullptr;
         }
         data = allocation + kHeaderSize;
-        found->second = data;
+        slot = data;
     }
     // Storage kept from an earlier, larger content may still hold its old bytes.
     if (size > used) {
@@ -185,15 +194,14 @@ void CStorageAllocer::ShrinkBlock(BlockHandle handle, std::uint32_t size) {
     }
 }
 
-bool CStorageAllocer::PointsIntoBlock(BlockHandle handle, const void* data) const {
-    const std::uint8_t* block = GetBlock(handle);
-    if (!block || !data) {
+bool CStorageAllocer::PointsInto(const std::uint8_t* data, const void* bytes) const {
+    if (!data || !bytes) {
         return false;
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::uint8_t* start = block - kHeaderSize;
-    return !std::less<const std::uint8_t*>()(bytes, start) &&
-           std::less<const std::uint8_t*>()(bytes, start + GetAllocSize(handle));
+    const auto* byte = static_cast<const std::uint8_t*>(bytes);
+    const std::uint8_t* start = data - kHeaderSize;
+    return !std::less<const std::uint8_t*>()(byte, start) &&
+           std::less<const std::uint8_t*>()(byte, start + m_pHeap->GetSize(start));
 }
 
 void CStorageAllocer::FreeBlock(BlockHandle handle) {
@@ -273,10 +281,11 @@ bool CDataManger::InsertBytes(BlockHandle handle, std::uint32_t pos, const void*
     if (size == 0) {
         return true;
     }
-    if (!GetBlock(handle)) {
+    std::uint8_t** slot = FindBlockSlot(handle);
+    if (!slot) {
         return false;
     }
-    const std::uint32_t used = GetBlockSize(handle);
+    const std::uint32_t used = ReadUsed(*slot);
     const std::uint32_t gap = pos > used ? pos - used : 0;
     std::uint32_t grown;
     if (!SumFits(used + gap, size, grown)) {
@@ -284,12 +293,12 @@ bool CDataManger::InsertBytes(BlockHandle handle, std::uint32_t pos, const void*
     }
     // Bytes taken from this very block would move with it.
     std::vector<std::uint8_t> copy;
-    if (PointsIntoBlock(handle, data)) {
+    if (PointsInto(*slot, data)) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         copy.assign(bytes, bytes + size);
         data = copy.data();
     }
-    std::uint8_t* block = ResizeBlock(handle, grown);
+    std::uint8_t* block = ResizeSlot(*slot, grown);
     if (!block) {
         return false;
     }
@@ -323,7 +332,7 @@ bool CDataManger::ReplaceBytes(BlockHandle handle, std::uint32_t pos, std::uint3
     oldSize = std::min(oldSize, used - pos);
     const std::uint32_t tail = used - pos - oldSize;
     std::vector<std::uint8_t> copy;
-    if (PointsIntoBlock(handle, data)) {
+    if (PointsInto(GetBlock(handle), data)) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         copy.assign(bytes, bytes + size);
         data = copy.data();

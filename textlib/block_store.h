@@ -82,8 +82,13 @@ protected:
     // Cuts the used size to size (size <= used size) and gives back storage when more than the slack would be
     // spare; when the storage cannot be given back it stays, so cutting never fails.
     void ShrinkBlock(BlockHandle handle, std::uint32_t size);
-    // Whether the bytes at data lie inside the handle's storage (and so may move with the block).
-    bool PointsIntoBlock(BlockHandle handle, const void* data) const;
+    // Whether bytes lies inside the storage of the block at data (and so may move with it).
+    bool PointsInto(const std::uint8_t* data, const void* bytes) const;
+    // The map entry holding the handle's data pointer; null when it has no block. Stays valid until that
+    // handle's block is freed.
+    std::uint8_t** FindBlockSlot(BlockHandle handle);
+    // ResizeBlock on a map entry, updating it when the block moves.
+    std::uint8_t* ResizeSlot(std::uint8_t*& data, std::uint32_t size);
 
     BlockHandle m_nLastHandle = 0;
 
