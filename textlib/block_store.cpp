@@ -58,6 +58,11 @@ bool SumFits(std::uint32_t a, std::uint32_t b, std::uint32_t& sum) {
 // ---------------------------------------------------------------------------------------------------------
 // CStorageAllocer
 
+const SerializableClass CStorageAllocer::kClass = {"CStorageAllocer", 1,
+                                                   []() -> std::unique_ptr<Serializable> {
+                                                       return std::make_unique<CStorageAllocer>();
+                                                   }};
+
 CStorageAllocer::CStorageAllocer(std::size_t heapMaximum) : m_pHeap(std::make_unique<PrivateHeap>(heapMaximum)) {
     m_blocks.reserve(512);
 }
@@ -213,8 +218,66 @@ void CStorageAllocer::FreeBlock(BlockHandle handle) {
     m_blocks.erase(found);
 }
 
+void CStorageAllocer::Serialize(Archive& archive) {
+    if (archive.IsStoring()) {
+        std::vector<BlockHandle> handles;
+        handles.reserve(m_blocks.size());
+        for (const auto& entry : m_blocks) {
+            handles.push_back(entry.first);
+        }
+        std::sort(handles.begin(), handles.end());
+        archive << static_cast<std::uint32_t>(handles.size());
+        for (const BlockHandle handle : handles) {
+            const std::uint8_t* data = m_blocks.at(handle);
+            const std::uint32_t used = ReadUsed(data);
+            archive << handle << used + kHeaderSize << used << ReadSlack(data) << std::uint16_t{0};
+            archive.Write(std::span<const std::uint8_t>(data, used));
+        }
+        return;
+    }
+    const auto count = archive.Read<std::uint32_t>();
+    archive.RequireRemaining(std::uint64_t{count} * 8);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto handle = archive.Read<BlockHandle>();
+        const auto length = archive.Read<std::uint32_t>();
+        if (length < kHeaderSize || length - kHeaderSize > kMaximumBlockSize) {
+            throw ArchiveError(ArchiveErrorCause::Generic, "block length");
+        }
+        archive.RequireRemaining(length);
+        const auto used = archive.Read<std::uint32_t>();
+        const auto slack = archive.Read<std::uint16_t>();
+        archive.Read<std::uint16_t>();
+        if (handle == 0 || used != length - kHeaderSize) {
+            throw ArchiveError(ArchiveErrorCause::Generic, "block header");
+        }
+        std::uint8_t* allocation = m_pHeap->Allocate(length);
+        if (!allocation) {
+            throw ArchiveError(ArchiveErrorCause::Generic, "block allocation");
+        }
+        std::uint8_t* data = allocation + kHeaderSize;
+        try {
+            archive.ReadExact(std::span<std::uint8_t>(data, used));
+        } catch (...) {
+            m_pHeap->Free(allocation);
+            throw;
+        }
+        WriteUsed(data, used);
+        WriteSlack(data, slack);
+        auto [entry, added] = m_blocks.try_emplace(handle, data);
+        if (!added) {
+            m_pHeap->Free(entry->second - kHeaderSize);
+            entry->second = data;
+        }
+        m_nLastHandle = std::max(m_nLastHandle, handle);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // CDataManger
+
+const SerializableClass CDataManger::kClass = {"CDataManger", 1, []() -> std::unique_ptr<Serializable> {
+                                                   return std::make_unique<CDataManger>();
+                                               }};
 
 CDataManger::CDataManger(std::size_t heapMaximum) : CStorageAllocer(heapMaximum) {
     m_attributes.reserve(512);
@@ -252,6 +315,36 @@ void CDataManger::Release(BlockHandle handle) {
     }
     FreeBlock(handle);
     m_attributes.erase(handle);
+}
+
+void CDataManger::Serialize(Archive& archive) {
+    CStorageAllocer::Serialize(archive);
+    if (archive.IsStoring()) {
+        std::vector<std::pair<BlockHandle, std::uint32_t>> entries(m_attributes.begin(), m_attributes.end());
+        std::sort(entries.begin(), entries.end());
+        archive.WriteCount(static_cast<std::uint32_t>(entries.size()));
+        for (const auto& [handle, attribute] : entries) {
+            archive << handle << attribute;
+        }
+        return;
+    }
+    const std::uint32_t count = archive.ReadCount();
+    archive.RequireRemaining(std::uint64_t{count} * 8);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto handle = archive.Read<BlockHandle>();
+        auto attribute = archive.Read<std::uint32_t>();
+        if (handle == 0) {
+            throw ArchiveError(ArchiveErrorCause::Generic, "handle 0");
+        }
+        // The storage bit must tell the truth, or a release would keep a block or free a missing one.
+        if (GetBlock(handle)) {
+            attribute &= ~std::uint32_t{BLOCK_NO_STORAGE};
+        } else {
+            attribute |= BLOCK_NO_STORAGE;
+        }
+        m_attributes[handle] = attribute;
+        m_nLastHandle = std::max(m_nLastHandle, handle);
+    }
 }
 
 bool CDataManger::Append(BlockHandle handle, const void* data, std::uint32_t size) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/api/archive.h"
 #include "platform/api/private_heap.h"
 
 // Handles of the block store are positive numbers; 0 means "no handle". A handle number is issued once per
@@ -30,16 +31,18 @@ enum class UsedSizeMode { WriteOnly, Resize };
 enum class BlockStorage { Keep, Shrink };
 enum class PropertyMode { ExistingOnly, AddMissing };
 
-class CArchive;
-
 // Growable zero-filled byte blocks behind integer handles, all taken from one private heap.
 //
 // Each allocation is an 8-byte header {DWORD used size, WORD slack, WORD 0} followed by the data; the data
 // pointer handed out points behind the header and the capacity is the allocation's size less 8. Invariant:
 // used size <= capacity, and every byte that became part of a block by growing it reads as zero until it is
 // written. A data pointer is valid until the next operation that changes that block's size.
-class CStorageAllocer {
+class CStorageAllocer : public Serializable {
 public:
+    // Run-time class record (schema 1, creatable); registering it is the caller's business, since the system
+    // itself never archives a store.
+    static const SerializableClass kClass;
+
     // heapMaximum 0: the private heap grows as needed; otherwise the blocks together may take at most that many
     // bytes, and growth beyond it fails like an exhausted heap.
     explicit CStorageAllocer(std::size_t heapMaximum = 0);
@@ -70,6 +73,13 @@ public:
     bool SetUsedSize(BlockHandle handle, std::uint32_t size, UsedSizeMode mode);
     // Frees the block and forgets it; the handle number is not issued again.
     void FreeBlock(BlockHandle handle);
+
+    // Serial form: DWORD block count, then per block DWORD handle, DWORD L = used size + 8 and L bytes (the
+    // header and the used data). Loading takes each block with its capacity equal to its used size, raises the
+    // last handle number to the largest one read, and raises ArchiveError for a length that does not match its
+    // header or runs past the data, a handle 0, or a block that cannot be allocated.
+    const SerializableClass* GetClass() const override { return &kClass; }
+    void Serialize(Archive& archive) override;
 
     // Number of handles with a block.
     std::size_t GetBlockCount() const { return m_blocks.size(); }
@@ -104,6 +114,8 @@ private:
 // a null data with a non-zero size inserts zero bytes.
 class CDataManger : public CStorageAllocer {
 public:
+    static const SerializableClass kClass;
+
     explicit CDataManger(std::size_t heapMaximum = 0);
     ~CDataManger() override;
 
@@ -170,6 +182,12 @@ public:
     // Reads up to the next zero byte, which it passes.
     CDataManger& ReadString(std::string& text);
     bool IsCursorGood() const { return m_bCursorGood; }
+
+    // The allocator's serial form, then the attributes: a count (WORD, or 0xFFFF and a DWORD), then per handle
+    // DWORD handle and DWORD attribute. After loading, BLOCK_NO_STORAGE tells truly whether a handle has a
+    // block.
+    const SerializableClass* GetClass() const override { return &kClass; }
+    void Serialize(Archive& archive) override;
 
     // Number of handles that exist.
     std::size_t GetHandleCount() const { return m_attributes.size(); }

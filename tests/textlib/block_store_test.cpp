@@ -1,5 +1,7 @@
 #include "textlib/block_store.h"
 
+#include "platform/api/memory_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -353,6 +355,82 @@ TEST(BlockStoreTest, CursorReadsWhatWasWrittenAndStopsAtTheFirstFailure) {
     EXPECT_FALSE(store.ReadString(name).IsCursorGood());
     EXPECT_EQ(name, "unchanged");
     EXPECT_FALSE(store.BeginWrite(999).Write("x", 1).IsCursorGood());
+}
+
+std::vector<std::uint8_t> Stored(CDataManger& store) {
+    MemoryFile file;
+    Archive archive(file, ArchiveMode::Store);
+    store.Serialize(archive);
+    archive.Close();
+    return std::vector<std::uint8_t>(file.Bytes().begin(), file.Bytes().end());
+}
+
+void Load(CDataManger& store, const std::vector<std::uint8_t>& bytes) {
+    MemoryFile file(bytes);
+    Archive archive(file, ArchiveMode::Load);
+    store.Serialize(archive);
+}
+
+TEST(BlockStoreTest, SerialFormRoundTripsAndIsLaidOutAsDocumented) {
+    CDataManger store;
+    const BlockHandle a = HandleWith(store, "ab");
+    const BlockHandle empty = store.NewHandle(0x10);
+    const BlockHandle shared = store.NewData(BLOCK_SHARED, "s", 1);
+    store.NewData(BLOCK_SHARED, "s", 1);
+    store.SetSlack(a, 150);
+    const std::vector<std::uint8_t> bytes = Stored(store);
+    const std::vector<std::uint8_t> expected = {
+        2, 0, 0, 0,                                                      // blocks
+        1, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 150, 0, 0, 0, 'a', 'b',     // handle 1: L, used, slack, 0, data
+        3, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 's',            // handle 3
+        3, 0,                                                            // attributes
+        1, 0, 0, 0, 0, 0, 1, 0,                                          // handle 1: flags 0, one reference
+        2, 0, 0, 0, 0x12, 0, 1, 0,                                       // handle 2: no storage
+        3, 0, 0, 0, 4, 0, 2, 0,                                          // handle 3: shared, two references
+    };
+    EXPECT_EQ(bytes, expected);
+
+    CDataManger loaded;
+    Load(loaded, bytes);
+    EXPECT_EQ(Dump(loaded, a), "flags=0 refs=1 size=2 \"ab\"");
+    EXPECT_EQ(loaded.GetAllocSize(a), 10u);
+    EXPECT_EQ(Dump(loaded, empty), "flags=12 refs=1 size=0 null");
+    EXPECT_EQ(Dump(loaded, shared), "flags=4 refs=2 size=1 \"s\"");
+    EXPECT_EQ(loaded.NewHandle(0), 4u);
+    ASSERT_TRUE(loaded.Append(a, "c", 1));
+    EXPECT_EQ(loaded.GetAllocSize(a), 3u + 150 + 8);
+}
+
+TEST(BlockStoreTest, DamagedSerialFormRaisesAnArchiveError) {
+    CDataManger store;
+    HandleWith(store, "abcd");
+    const std::vector<std::uint8_t> good = Stored(store);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        ArchiveErrorCause cause;
+    };
+    const Case cases[] = {
+        {"count beyond the data", [](auto& b) { b[0] = 9; }, ArchiveErrorCause::TooLong},
+        {"length beyond the data", [](auto& b) { b[8] = 200; }, ArchiveErrorCause::TooLong},
+        {"length below the header", [](auto& b) { b[8] = 7; }, ArchiveErrorCause::Generic},
+        {"length against the header", [](auto& b) { b[8] = 11; }, ArchiveErrorCause::Generic},
+        {"handle 0", [](auto& b) { b[4] = 0; }, ArchiveErrorCause::Generic},
+        {"attribute count beyond the data", [](auto& b) { b[24] = 5; }, ArchiveErrorCause::TooLong},
+        {"cut inside the attributes", [](auto& b) { b.resize(b.size() - 3); }, ArchiveErrorCause::TooLong},
+        {"cut inside a block", [](auto& b) { b.resize(20); }, ArchiveErrorCause::TooLong},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        c.damage(bytes);
+        CDataManger loaded;
+        try {
+            Load(loaded, bytes);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const ArchiveError& error) {
+            EXPECT_EQ(error.Cause(), c.cause) << c.name;
+        }
+    }
 }
 
 TEST(BlockStoreTest, TheProcessWideStoreIsOneObject) {
