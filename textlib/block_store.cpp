@@ -21,7 +21,9 @@ std::uint32_t ReadUsed(const std::uint8_t* data) {
     return used;
 }
 
-void WriteUsed(std::uint8_t* data, std::uint32_t used) { std::memcpy(data - kHeaderSize, &used, sizeof used); }
+void WriteUsed(std::uint8_t* data, std::uint32_t used) {
+    std::memcpy(data - kHeaderSize, &used, sizeof used);
+}
 
 std::uint16_t ReadSlack(const std::uint8_t* data) {
     std::uint16_t slack;
@@ -42,8 +44,12 @@ void WriteWord(std::uint8_t* bytes, std::uint16_t value) {
     bytes[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-std::uint16_t LowWord(std::uint32_t attribute) { return static_cast<std::uint16_t>(attribute); }
-std::uint16_t References(std::uint32_t attribute) { return static_cast<std::uint16_t>(attribute >> 16); }
+std::uint16_t LowWord(std::uint32_t attribute) {
+    return static_cast<std::uint16_t>(attribute);
+}
+std::uint16_t References(std::uint32_t attribute) {
+    return static_cast<std::uint16_t>(attribute >> 16);
+}
 
 bool SumFits(std::uint32_t a, std::uint32_t b, std::uint32_t& sum) {
     if (a > kMaximumBlockSize || b > kMaximumBlockSize - a) {
@@ -58,12 +64,12 @@ bool SumFits(std::uint32_t a, std::uint32_t b, std::uint32_t& sum) {
 // ---------------------------------------------------------------------------------------------------------
 // CStorageAllocer
 
-const SerializableClass CStorageAllocer::kClass = {"CStorageAllocer", 1,
-                                                   []() -> std::unique_ptr<Serializable> {
-                                                       return std::make_unique<CStorageAllocer>();
-                                                   }};
+const SerializableClass CStorageAllocer::kClass = {
+    "CStorageAllocer", 1,
+    []() -> std::unique_ptr<Serializable> { return std::make_unique<CStorageAllocer>(); }};
 
-CStorageAllocer::CStorageAllocer(std::size_t heapMaximum) : m_pHeap(std::make_unique<PrivateHeap>(heapMaximum)) {
+CStorageAllocer::CStorageAllocer(std::size_t heapMaximum)
+    : m_pHeap(std::make_unique<PrivateHeap>(heapMaximum)) {
     m_blocks.reserve(512);
 }
 
@@ -87,13 +93,17 @@ std::uint8_t* CStorageAllocer::AllocBlock(BlockHandle handle, std::uint32_t size
     std::uint8_t* data = allocation + kHeaderSize;
     WriteUsed(data, size);
     WriteSlack(data, BLOCK_DEFAULT_SLACK);
+    PutBlock(handle, data);
+    return data;
+}
+
+void CStorageAllocer::PutBlock(BlockHandle handle, std::uint8_t* data) {
     auto [entry, added] = m_blocks.try_emplace(handle, data);
     if (!added) {
         m_pHeap->Free(entry->second - kHeaderSize);
         entry->second = data;
     }
     m_nLastHandle = std::max(m_nLastHandle, handle);
-    return data;
 }
 
 BlockHandle CStorageAllocer::AllocNewBlock(std::uint32_t size) {
@@ -160,7 +170,8 @@ std::uint8_t* CStorageAllocer::ResizeSlot(std::uint8_t*& slot, std::uint32_t siz
     std::uint8_t* data = slot;
     const std::uint32_t used = ReadUsed(data);
     const std::uint16_t slack = ReadSlack(data);
-    const std::int64_t spare = static_cast<std::int64_t>(m_pHeap->GetSize(data - kHeaderSize)) - size - kHeaderSize;
+    const std::int64_t spare =
+        static_cast<std::int64_t>(m_pHeap->GetSize(data - kHeaderSize)) - size - kHeaderSize;
     if (spare < 0 || spare > slack) {
         std::uint8_t* allocation = m_pHeap->Reallocate(data - kHeaderSize, size + slack + kHeaderSize);
         if (!allocation) {
@@ -263,21 +274,15 @@ void CStorageAllocer::Serialize(Archive& archive) {
         }
         WriteUsed(data, used);
         WriteSlack(data, slack);
-        auto [entry, added] = m_blocks.try_emplace(handle, data);
-        if (!added) {
-            m_pHeap->Free(entry->second - kHeaderSize);
-            entry->second = data;
-        }
-        m_nLastHandle = std::max(m_nLastHandle, handle);
+        PutBlock(handle, data);
     }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // CDataManger
 
-const SerializableClass CDataManger::kClass = {"CDataManger", 1, []() -> std::unique_ptr<Serializable> {
-                                                   return std::make_unique<CDataManger>();
-                                               }};
+const SerializableClass CDataManger::kClass = {
+    "CDataManger", 1, []() -> std::unique_ptr<Serializable> { return std::make_unique<CDataManger>(); }};
 
 CDataManger::CDataManger(std::size_t heapMaximum) : CStorageAllocer(heapMaximum) {
     m_attributes.reserve(512);
@@ -620,7 +625,8 @@ BlockHandle CDataManger::FindSharedBlockExcept(std::uint16_t flags, const void* 
 
 bool CDataManger::HasPropertyBlock(BlockHandle handle) const {
     const std::uint32_t* attribute = FindAttribute(handle);
-    return attribute && (*attribute & BLOCK_PROPERTIES) && !(*attribute & BLOCK_NO_STORAGE) && GetBlock(handle);
+    return attribute && (*attribute & BLOCK_PROPERTIES) && !(*attribute & BLOCK_NO_STORAGE) &&
+           GetBlock(handle);
 }
 
 std::int64_t CDataManger::FindProperty(BlockHandle handle, std::uint16_t key) const {
@@ -736,7 +742,8 @@ bool CDataManger::DeleteProperty(BlockHandle handle, std::uint16_t key) {
         return false;
     }
     const std::uint16_t length = ReadWord(GetBlock(handle) + pos + 2);
-    return DeleteBytes(handle, static_cast<std::uint32_t>(pos), 4 + (length > PROPERTY_MAX_LENGTH ? 0 : length));
+    return DeleteBytes(handle, static_cast<std::uint32_t>(pos),
+                       4 + (length > PROPERTY_MAX_LENGTH ? 0 : length));
 }
 
 CDataManger& CDataManger::BeginWrite(BlockHandle handle) {

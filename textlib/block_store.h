@@ -43,8 +43,8 @@ public:
     // itself never archives a store.
     static const SerializableClass kClass;
 
-    // heapMaximum 0: the private heap grows as needed; otherwise the blocks together may take at most that many
-    // bytes, and growth beyond it fails like an exhausted heap.
+    // heapMaximum 0: the private heap grows as needed; otherwise the blocks together may take at most that
+    // many bytes, and growth beyond it fails like an exhausted heap.
     explicit CStorageAllocer(std::size_t heapMaximum = 0);
     virtual ~CStorageAllocer();
     CStorageAllocer(const CStorageAllocer&) = delete;
@@ -75,9 +75,9 @@ public:
     void FreeBlock(BlockHandle handle);
 
     // Serial form: DWORD block count, then per block DWORD handle, DWORD L = used size + 8 and L bytes (the
-    // header and the used data). Loading takes each block with its capacity equal to its used size, raises the
-    // last handle number to the largest one read, and raises ArchiveError for a length that does not match its
-    // header or runs past the data, a handle 0, or a block that cannot be allocated.
+    // header and the used data). Loading takes each block with its capacity equal to its used size, raises
+    // the last handle number to the largest one read, and raises ArchiveError for a length that does not
+    // match its header or runs past the data, a handle 0, or a block that cannot be allocated.
     const SerializableClass* GetClass() const override { return &kClass; }
     void Serialize(Archive& archive) override;
 
@@ -103,15 +103,18 @@ protected:
     BlockHandle m_nLastHandle = 0;
 
 private:
+    // Records the block under the handle, freeing the block it had, and keeps the handle counter above it.
+    void PutBlock(BlockHandle handle, std::uint8_t* data);
+
     std::unique_ptr<PrivateHeap> m_pHeap;
     std::unordered_map<BlockHandle, std::uint8_t*> m_blocks;  // handle -> data pointer
 };
 
-// The block store's manager: every handle gets an attribute DWORD (low word flags, high word reference count),
-// blocks are edited bytewise, read-only blocks can be shared by content, blocks can hold tagged properties, and
-// a sequential cursor reads or writes one block. Operations return true (or a handle) on success and
-// false (0) on refusal or failure, the block then unchanged. data arguments are null or point to size bytes;
-// a null data with a non-zero size inserts zero bytes.
+// The block store's manager: every handle gets an attribute DWORD (low word flags, high word reference
+// count), blocks are edited bytewise, read-only blocks can be shared by content, blocks can hold tagged
+// properties, and a sequential cursor reads or writes one block. Operations return true (or a handle) on
+// success and false (0) on refusal or failure, the block then unchanged. data arguments are null or point to
+// size bytes; a null data with a non-zero size inserts zero bytes.
 class CDataManger : public CStorageAllocer {
 public:
     static const SerializableClass kClass;
@@ -183,9 +186,9 @@ public:
     CDataManger& ReadString(std::string& text);
     bool IsCursorGood() const { return m_bCursorGood; }
 
-    // The allocator's serial form, then the attributes: a count (WORD, or 0xFFFF and a DWORD), then per handle
-    // DWORD handle and DWORD attribute. After loading, BLOCK_NO_STORAGE tells truly whether a handle has a
-    // block.
+    // The allocator's serial form, then the attributes: a count (WORD, or 0xFFFF and a DWORD), then per
+    // handle DWORD handle and DWORD attribute. After loading, BLOCK_NO_STORAGE tells truly whether a handle
+    // has a block.
     const SerializableClass* GetClass() const override { return &kClass; }
     void Serialize(Archive& archive) override;
 

@@ -9,7 +9,9 @@
 
 CMappedBuffer::CMappedBuffer(FailureCallback callback) : m_failureCallback(std::move(callback)) {}
 
-CMappedBuffer::~CMappedBuffer() { CMappedBuffer::Release(); }
+CMappedBuffer::~CMappedBuffer() {
+    CMappedBuffer::Release();
+}
 
 void CMappedBuffer::Fail() const {
     if (m_failureCallback) {

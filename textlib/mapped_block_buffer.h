@@ -24,8 +24,8 @@ public:
     CMappedBuffer(const CMappedBuffer&) = delete;
     CMappedBuffer& operator=(const CMappedBuffer&) = delete;
 
-    // Releases whatever existed, then creates an area of size zero bytes: a file mapping, or with Allow a heap
-    // block when the mapping cannot be made. False (after the callback) when neither could be made; the
+    // Releases whatever existed, then creates an area of size zero bytes: a file mapping, or with Allow a
+    // heap block when the mapping cannot be made. False (after the callback) when neither could be made; the
     // buffer then works without an area and every Map gives null.
     bool Create(std::uint32_t size, HeapFallback allowHeap);
     // Start of the area, mapping the view when needed; null when nothing was created, the size is 0 or the
@@ -51,11 +51,11 @@ private:
 };
 
 // A first-in, first-out list of variable-length blocks tagged by ids inside a CMappedBuffer. The blocks lie
-// back to back from offset 0 in list order, oldest first; the bytes behind the last block are free. A new block
-// that does not fit drops just as many of the oldest blocks as it needs.
+// back to back from offset 0 in list order, oldest first; the bytes behind the last block are free. A new
+// block that does not fit drops just as many of the oldest blocks as it needs.
 //
-// Ids are positive and issued in increasing order; an id is never issued twice by one buffer, so a record that
-// names a dropped block can never reach a newer one.
+// Ids are positive and issued in increasing order; an id is never issued twice by one buffer, so a record
+// that names a dropped block can never reach a newer one.
 class CMappedBlockBuffer : public CMappedBuffer {
 public:
     explicit CMappedBlockBuffer(FailureCallback callback = {});
@@ -68,7 +68,8 @@ public:
     std::uint8_t* GetBlock(std::uint32_t id, int* index = nullptr);
     // The block's length; -1 when the id is 0 or absent.
     std::int64_t GetBlockLength(std::uint32_t id) const;
-    // Removes the block, moving the newer ones down; nothing when the id is 0 or absent. The area stays mapped.
+    // Removes the block, moving the newer ones down; nothing when the id is 0 or absent. The area stays
+    // mapped.
     void RemoveBlock(std::uint32_t id);
     // Also forgets every block.
     void Release() override;

@@ -44,60 +44,152 @@ constexpr FontNameDefault kChineseDefaults[] = {
     {"\xbd\xf0\xc9\xbd\xb7\xb1\xe7\xfa\xe7\xea", "V:\xe7\xfa\xe7\xea"},
     {"\xcb\xce\xcc\xe5", "Y:\xd6\xd0\xd4\xb0"},
     {"\xcb\xce\xcc\xe5", "Z:\xb4\xd6\xd4\xb0"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "27"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "28"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "29"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "30"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "31"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "32"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "33"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "34"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "35"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "36"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "37"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "38"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "39"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "40"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "41"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "42"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "43"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "44"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "45"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "46"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "47"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "48"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "49"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "50"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "51"},
-    {"\xcb\xce\xcc\xe5", "\xd7\xd6\xcc\xe5" "52"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "27"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "28"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "29"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "30"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "31"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "32"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "33"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "34"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "35"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "36"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "37"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "38"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "39"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "40"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "41"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "42"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "43"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "44"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "45"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "46"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "47"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "48"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "49"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "50"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "51"},
+    {"\xcb\xce\xcc\xe5",
+     "\xd7\xd6\xcc\xe5"
+     "52"},
 };
 
 constexpr FontNameDefault kWesternDefaults[] = {
-    {"Times New Roman", "0:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "0"},
-    {"Courier New", "1:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "1"},
-    {"Arial", "2:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "2"},
-    {"Verdana", "3:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "3"},
-    {"Times New Roman", "4:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "4"},
-    {"Comic Sans MS", "5:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "5"},
-    {"Times New Roman", "6:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "6"},
-    {"Times New Roman", "7:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "7"},
-    {"Times New Roman", "8:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "8"},
-    {"Times New Roman", "9:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5" "9"},
+    {"Times New Roman",
+     "0:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "0"},
+    {"Courier New",
+     "1:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "1"},
+    {"Arial",
+     "2:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "2"},
+    {"Verdana",
+     "3:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "3"},
+    {"Times New Roman",
+     "4:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "4"},
+    {"Comic Sans MS",
+     "5:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "5"},
+    {"Times New Roman",
+     "6:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "6"},
+    {"Times New Roman",
+     "7:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "7"},
+    {"Times New Roman",
+     "8:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "8"},
+    {"Times New Roman",
+     "9:\xb1\xe4\xbf\xed\xce\xf7\xcc\xe5"
+     "9"},
     {"\xcb\xce\xcc\xe5", "K:\xb1\xea\xd7\xbc\xce\xf7\xcc\xe5"},
-    {"\xcb\xce\xcc\xe5", "A:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5" "A"},
-    {"\xba\xda\xcc\xe5", "B:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5" "B"},
-    {"\xbf\xac\xcc\xe5_GB2312", "C:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5" "C"},
-    {"\xb7\xc2\xcb\xce_GB2312", "D:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5" "D"},
-    {"Courier New", "E:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5" "E"},
-    {"Arial", "F:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5" "F"},
+    {"\xcb\xce\xcc\xe5",
+     "A:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5"
+     "A"},
+    {"\xba\xda\xcc\xe5",
+     "B:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5"
+     "B"},
+    {"\xbf\xac\xcc\xe5_GB2312",
+     "C:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5"
+     "C"},
+    {"\xb7\xc2\xcb\xce_GB2312",
+     "D:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5"
+     "D"},
+    {"Courier New",
+     "E:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5"
+     "E"},
+    {"Arial",
+     "F:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5"
+     "F"},
     {"Verdana", "G:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5G"},
     {"Comic Sans MS", "H:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5H"},
     {"Times New Roman", "I:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5I"},
     {"Times New Roman", "J:\xb6\xa8\xbf\xed\xce\xf7\xcc\xe5J"},
-    {"Symbol", "R:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5" "1"},
-    {"Wingdings", "S:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5" "2"},
-    {"Wingdings 2", "T:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5" "3"},
-    {"Wingdings 3", "U:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5" "4"},
+    {"Symbol",
+     "R:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5"
+     "1"},
+    {"Wingdings",
+     "S:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5"
+     "2"},
+    {"Wingdings 2",
+     "T:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5"
+     "3"},
+    {"Wingdings 3",
+     "U:\xce\xf7\xcc\xe5\xb7\xfb\xba\xc5"
+     "4"},
 };
 
 static_assert(std::size(kChineseDefaults) == CHINESE_FONT_COUNT);
@@ -208,10 +300,22 @@ void KeepInRange(T& value, T low, T high, T fallback) {
 // and writing walk one list.
 template <typename Settings>
 auto Options(Settings& s) {
-    return std::array{&s.m_nWindowKind,     &s.m_nViewMode,     &s.m_nPageMargin,         &s.m_nPageGap,
-                      &s.m_bShowRulers,     &s.m_nRulerSize,    &s.m_bShowScrollBars,     &s.m_nScrollUnit,
-                      &s.m_nRulerUnit,      &s.m_nSnapStep,     &s.m_nPrintPropertiesTab, &s.m_nPageSetupTab,
-                      &s.m_nSymbolTab,      &s.m_nZoomX,        &s.m_nZoomY,              &s.m_nFitMode};
+    return std::array{&s.m_nWindowKind,
+                      &s.m_nViewMode,
+                      &s.m_nPageMargin,
+                      &s.m_nPageGap,
+                      &s.m_bShowRulers,
+                      &s.m_nRulerSize,
+                      &s.m_bShowScrollBars,
+                      &s.m_nScrollUnit,
+                      &s.m_nRulerUnit,
+                      &s.m_nSnapStep,
+                      &s.m_nPrintPropertiesTab,
+                      &s.m_nPageSetupTab,
+                      &s.m_nSymbolTab,
+                      &s.m_nZoomX,
+                      &s.m_nZoomY,
+                      &s.m_nFitMode};
 }
 
 bool IsValidTextFont(std::uint16_t font) {
@@ -270,7 +374,9 @@ void CSystemSettings::LoadDefaultFontNames() {
     GetDefaultFontNames(m_WesternFonts, 1);
 }
 
-void CSystemSettings::ResetQuickSymbols() { GetDefaultQuickSymbols(m_QuickSymbols); }
+void CSystemSettings::ResetQuickSymbols() {
+    GetDefaultQuickSymbols(m_QuickSymbols);
+}
 
 std::array<std::uint8_t, SYSTEM_SETTINGS_SIZE> CSystemSettings::ToStoredForm() const {
     std::array<std::uint8_t, SYSTEM_SETTINGS_SIZE> bytes{};
@@ -448,14 +554,17 @@ ViewSettings& theViewSettings() {
 void GetDefaultFontNames(FontNameTable table, int western) {
     std::fill(table.begin(), table.end(), FontNamePair{});
     const std::span<const FontNameDefault> defaults =
-        western ? std::span<const FontNameDefault>(kWesternDefaults) : std::span<const FontNameDefault>(kChineseDefaults);
+        western ? std::span<const FontNameDefault>(kWesternDefaults)
+                : std::span<const FontNameDefault>(kChineseDefaults);
     for (std::size_t i = 0; i < std::min(table.size(), defaults.size()); ++i) {
         CopyName(table[i].face, defaults[i].face);
         CopyName(table[i].label, defaults[i].label);
     }
 }
 
-void GetDefaultQuickSymbols(QuickSymbols& symbols) { symbols = kDefaultQuickSymbols; }
+void GetDefaultQuickSymbols(QuickSymbols& symbols) {
+    symbols = kDefaultQuickSymbols;
+}
 
 void XorWithKey(std::span<std::uint8_t> bytes, std::uint32_t key) {
     for (std::size_t n = 1; n <= bytes.size(); ++n) {
@@ -471,14 +580,16 @@ void LoadSystemSettings(SettingsStore& store) {
         bytes && bytes->size() == SYSTEM_SETTINGS_SIZE && GetU32(*bytes, kSysMagic) == SETTINGS_MAGIC) {
         XorWithKey(*bytes, GetU32(*bytes, kSysKey));
         CSystemSettings& settings = theSystemSettings();
-        settings.FromStoredForm(std::span<const std::uint8_t, SYSTEM_SETTINGS_SIZE>(bytes->data(), SYSTEM_SETTINGS_SIZE));
+        settings.FromStoredForm(
+            std::span<const std::uint8_t, SYSTEM_SETTINGS_SIZE>(bytes->data(), SYSTEM_SETTINGS_SIZE));
         settings.RepairFields();
     }
     if (auto bytes = store.GetBinary(SETTINGS_SECTION, VIEW_SETTINGS_VALUE);
         bytes && bytes->size() == VIEW_SETTINGS_SIZE && GetU32(*bytes, kViewMagic) == SETTINGS_MAGIC) {
         XorWithKey(*bytes, GetU32(*bytes, kViewKey));
         ViewSettings& settings = theViewSettings();
-        settings.FromStoredForm(std::span<const std::uint8_t, VIEW_SETTINGS_SIZE>(bytes->data(), VIEW_SETTINGS_SIZE));
+        settings.FromStoredForm(
+            std::span<const std::uint8_t, VIEW_SETTINGS_SIZE>(bytes->data(), VIEW_SETTINGS_SIZE));
         settings.RepairFields();
     }
 }

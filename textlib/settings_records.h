@@ -39,7 +39,8 @@ static_assert(sizeof(FontNamePair) == 2 * FONT_NAME_SLOT);
 
 using FontNameTable = std::span<FontNamePair>;
 
-// A quick symbol: kind 0 empty, 1 to 8 the symbol dialog's tabs; the two bytes of the character in text order.
+// A quick symbol: kind 0 empty, 1 to 8 the symbol dialog's tabs; the two bytes of the character in text
+// order.
 struct QuickSymbol {
     std::uint16_t kind;
     std::array<std::uint8_t, 2> bytes;
@@ -67,31 +68,31 @@ public:
     // zoom outside 100-2000, zero or negative divisors, enumerations and switches out of range.
     void RepairFields();
 
-    std::uint32_t m_nMagic;                                        // 4
-    std::array<FontNamePair, CHINESE_FONT_COUNT> m_ChineseFonts;   // 8
-    std::array<FontNamePair, WESTERN_FONT_COUNT> m_WesternFonts;   // 3232
-    std::uint32_t m_nKey;                                          // 4784, scramble key in clear
-    std::int32_t m_nWindowKind;       // 4788: 1 a document frame shows its page window alone, 0 the text window
-    std::int32_t m_nViewMode;         // 4792: 1 normal page (body only), 0 paper mode
-    std::int32_t m_nPageMargin;       // 4796: pixels around all pages
-    std::int32_t m_nPageGap;          // 4800: further pixels around each sheet in paper mode
-    std::int32_t m_bShowRulers;       // 4804
-    std::int32_t m_nRulerSize;        // 4808: pixels
-    std::int32_t m_bShowScrollBars;   // 4812
-    std::int32_t m_nScrollUnit;       // 4816: pixels per scroll unit
-    std::int32_t m_nRulerUnit;        // 4820: 1 mm, 2 cm, 3 inch, 4 point
-    std::int32_t m_nSnapStep;         // 4824: object grid in 0.1 mm
+    std::uint32_t m_nMagic;                                       // 4
+    std::array<FontNamePair, CHINESE_FONT_COUNT> m_ChineseFonts;  // 8
+    std::array<FontNamePair, WESTERN_FONT_COUNT> m_WesternFonts;  // 3232
+    std::uint32_t m_nKey;                                         // 4784, scramble key in clear
+    std::int32_t m_nWindowKind;  // 4788: 1 a document frame shows its page window alone, 0 the text window
+    std::int32_t m_nViewMode;    // 4792: 1 normal page (body only), 0 paper mode
+    std::int32_t m_nPageMargin;  // 4796: pixels around all pages
+    std::int32_t m_nPageGap;     // 4800: further pixels around each sheet in paper mode
+    std::int32_t m_bShowRulers;  // 4804
+    std::int32_t m_nRulerSize;   // 4808: pixels
+    std::int32_t m_bShowScrollBars;      // 4812
+    std::int32_t m_nScrollUnit;          // 4816: pixels per scroll unit
+    std::int32_t m_nRulerUnit;           // 4820: 1 mm, 2 cm, 3 inch, 4 point
+    std::int32_t m_nSnapStep;            // 4824: object grid in 0.1 mm
     std::int32_t m_nPrintPropertiesTab;  // 4828
     std::int32_t m_nPageSetupTab;        // 4832
     std::int32_t m_nSymbolTab;           // 4836
-    std::int32_t m_nZoomX;            // 4840: per mille, 100 to 2000
-    std::int32_t m_nZoomY;            // 4844
-    std::int32_t m_nFitMode;          // 4848: 0 none, 1 page width, 2 page height
+    std::int32_t m_nZoomX;               // 4840: per mille, 100 to 2000
+    std::int32_t m_nZoomY;               // 4844
+    std::int32_t m_nFitMode;             // 4848: 0 none, 1 page width, 2 page height
     std::uint32_t m_nAutoSaveInterval;   // 4852: milliseconds
-    std::int32_t m_nDefaultTemplate;  // 4856: 0 none, -1 blank text, -2 blank page, 1 the named file
+    std::int32_t m_nDefaultTemplate;     // 4856: 0 none, -1 blank text, -2 blank page, 1 the named file
     std::array<char, TEMPLATE_NAME_SIZE> m_szDefaultTemplate;  // 4860: zero-terminated name in TEMPLATE
-    std::uint16_t m_wReserved;        // 5120, not interpreted
-    QuickSymbols m_QuickSymbols;      // 5124: entry 0 the one inserted last, 1-18 the dialog's buttons
+    std::uint16_t m_wReserved;                                 // 5120, not interpreted
+    QuickSymbols m_QuickSymbols;  // 5124: entry 0 the one inserted last, 1-18 the dialog's buttons
 };
 
 // The text window's display options and the main window placement; stored form 88 bytes.
@@ -103,18 +104,18 @@ public:
     void FromStoredForm(std::span<const std::uint8_t, VIEW_SETTINGS_SIZE> bytes);
     void RepairFields();
 
-    std::uint32_t m_nMagic;                   // 0
-    std::array<char, 45> m_szPlacement;       // 4: "%u,%u,%u,%u,%u" zoomed, left, top, right, bottom
-    std::array<char, 7> m_szScreenWidth;      // 49: measured screen width in millimetres as text
-    std::uint32_t m_nKey;                     // 56, scramble key in clear
-    std::uint32_t m_nReserved;                // 60, not interpreted
-    std::uint16_t m_wTextFont;                // 64: high byte font kind, low byte size
-    std::uint16_t m_wPrevTextFont;            // 66: the font before the last change
-    std::uint8_t m_nColorScheme;              // 68: 1-9 or 15
-    std::int32_t m_bShowGrid;                 // 72
-    std::int32_t m_bShowRuler;                // 76
-    std::int32_t m_bShowStatusColumn;         // 80
-    std::int32_t m_bShowScrollBars;           // 84
+    std::uint32_t m_nMagic;               // 0
+    std::array<char, 45> m_szPlacement;   // 4: "%u,%u,%u,%u,%u" zoomed, left, top, right, bottom
+    std::array<char, 7> m_szScreenWidth;  // 49: measured screen width in millimetres as text
+    std::uint32_t m_nKey;                 // 56, scramble key in clear
+    std::uint32_t m_nReserved;            // 60, not interpreted
+    std::uint16_t m_wTextFont;            // 64: high byte font kind, low byte size
+    std::uint16_t m_wPrevTextFont;        // 66: the font before the last change
+    std::uint8_t m_nColorScheme;          // 68: 1-9 or 15
+    std::int32_t m_bShowGrid;             // 72
+    std::int32_t m_bShowRuler;            // 76
+    std::int32_t m_bShowStatusColumn;     // 80
+    std::int32_t m_bShowScrollBars;       // 84
 };
 
 // The two process-wide records, built with their defaults on first use (the start-up sequence touches them
@@ -131,8 +132,8 @@ void GetDefaultQuickSymbols(QuickSymbols& symbols);
 // the key's bytes taken lowest first. Applying it twice with the same key restores the bytes.
 void XorWithKey(std::span<std::uint8_t> bytes, std::uint32_t key);
 
-// Reads both records from the store into theSystemSettings and theViewSettings. Nothing is read while Shift is
-// held. Each record is taken only when its length and magic are right; a taken record's invalid fields get
+// Reads both records from the store into theSystemSettings and theViewSettings. Nothing is read while Shift
+// is held. Each record is taken only when its length and magic are right; a taken record's invalid fields get
 // their defaults, and a missing or foreign record leaves the defaults.
 void LoadSystemSettings(SettingsStore& store);
 // Writes both records scrambled with keys from the tick count. Nothing is written while Shift is held.

@@ -16,4 +16,6 @@ bool IsShiftHeld() {
     return query ? query() : false;
 }
 
-void SetShiftHeldQuery(std::function<bool()> query) { ShiftHeldQuery() = std::move(query); }
+void SetShiftHeldQuery(std::function<bool()> query) {
+    ShiftHeldQuery() = std::move(query);
+}

@@ -81,8 +81,8 @@ std::uint8_t* PrivateHeap::Reallocate(std::uint8_t* block, std::size_t size) {
     if (!Fits(oldSize, size)) {
         return nullptr;
     }
-    // The node is unlinked while realloc may move it, and linked again wherever it ends up; on failure the old
-    // allocation is untouched and goes back into the list.
+    // The node is unlinked while realloc may move it, and linked again wherever it ends up; on failure the
+    // old allocation is untouched and goes back into the list.
     Unlink(node);
     void* memory = std::realloc(node, kHeaderSize + size);
     if (!memory) {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// A private heap of zero-filled byte blocks. Every block is taken from it and all of them are freed with it, so
-// one owner's many small blocks stay apart from the rest of the process's memory and can be counted.
+// A private heap of zero-filled byte blocks. Every block is taken from it and all of them are freed with it,
+// so one owner's many small blocks stay apart from the rest of the process's memory and can be counted.
 //
 // Invariant: every pointer handed out and not yet freed is a live block of exactly GetSize bytes; the blocks'
 // sizes add up to GetBytesInUse.
@@ -19,8 +19,8 @@ public:
 
     // A zero-filled block of size bytes (size 0 allowed); null when it cannot be had.
     std::uint8_t* Allocate(std::size_t size);
-    // The block resized to size bytes: contents kept up to the smaller size, any growth zero-filled; the block
-    // may move. Null on failure, and the old block is then unchanged and still valid.
+    // The block resized to size bytes: contents kept up to the smaller size, any growth zero-filled; the
+    // block may move. Null on failure, and the old block is then unchanged and still valid.
     std::uint8_t* Reallocate(std::uint8_t* block, std::size_t size);
     // Frees a block of this heap; null is ignored.
     void Free(std::uint8_t* block);

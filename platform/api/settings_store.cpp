@@ -379,7 +379,7 @@ bool IniSettingsStore::SetRaw(std::string_view section, std::string_view name, c
 }
 
 std::optional<std::vector<std::uint8_t>> IniSettingsStore::GetBinary(std::string_view section,
-                                                                      std::string_view name) {
+                                                                     std::string_view name) {
     const auto raw = GetRaw(section, name);
     return raw ? DecodeBinary(*raw) : std::nullopt;
 }

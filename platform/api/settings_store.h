@@ -34,8 +34,8 @@ public:
 bool IsValidSettingsName(std::string_view name);
 
 // The folder that holds the settings: $ZOLT98_CONFIG_HOME when set and not empty, else
-// $XDG_CONFIG_HOME/zolt98 (when that is an absolute path), else ~/.config/zolt98. Empty when no home folder is
-// known.
+// $XDG_CONFIG_HOME/zolt98 (when that is an absolute path), else ~/.config/zolt98. Empty when no home folder
+// is known.
 std::filesystem::path GetConfigFolder();
 
 // A store kept in an INI file. Every read takes the file as it is now and every write reads it, changes the
@@ -44,16 +44,18 @@ std::filesystem::path GetConfigFolder();
 // Missing folders are created, private to the user.
 //
 // File form: "[section]" lines, then "name=hex:<two hex digits per byte>" for binary values and
-// "name=text:<text>" for texts, where a backslash, control bytes and 0x7F are written as "\xNN". Lines that do
-// not parse are ignored when reading and dropped at the next write.
+// "name=text:<text>" for texts, where a backslash, control bytes and 0x7F are written as "\xNN". Lines that
+// do not parse are ignored when reading and dropped at the next write.
 class IniSettingsStore : public SettingsStore {
 public:
     explicit IniSettingsStore(std::filesystem::path file);
 
     const std::filesystem::path& GetPath() const { return m_path; }
 
-    std::optional<std::vector<std::uint8_t>> GetBinary(std::string_view section, std::string_view name) override;
-    bool SetBinary(std::string_view section, std::string_view name, std::span<const std::uint8_t> bytes) override;
+    std::optional<std::vector<std::uint8_t>> GetBinary(std::string_view section,
+                                                       std::string_view name) override;
+    bool SetBinary(std::string_view section, std::string_view name,
+                   std::span<const std::uint8_t> bytes) override;
     std::optional<std::string> GetString(std::string_view section, std::string_view name) override;
     bool SetString(std::string_view section, std::string_view name, std::string_view text) override;
 

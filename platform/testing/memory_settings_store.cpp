@@ -1,7 +1,7 @@
 #include "platform/testing/memory_settings_store.h"
 
 std::optional<std::vector<std::uint8_t>> MemorySettingsStore::GetBinary(std::string_view section,
-                                                                         std::string_view name) {
+                                                                        std::string_view name) {
     const auto found = m_values.find(Key(section, name));
     if (found == m_values.end() || !std::holds_alternative<std::vector<std::uint8_t>>(found->second)) {
         return std::nullopt;

@@ -11,8 +11,10 @@
 // replacing each other as in a file. SetFailWrites makes every write fail without a change.
 class MemorySettingsStore : public SettingsStore {
 public:
-    std::optional<std::vector<std::uint8_t>> GetBinary(std::string_view section, std::string_view name) override;
-    bool SetBinary(std::string_view section, std::string_view name, std::span<const std::uint8_t> bytes) override;
+    std::optional<std::vector<std::uint8_t>> GetBinary(std::string_view section,
+                                                       std::string_view name) override;
+    bool SetBinary(std::string_view section, std::string_view name,
+                   std::span<const std::uint8_t> bytes) override;
     std::optional<std::string> GetString(std::string_view section, std::string_view name) override;
     bool SetString(std::string_view section, std::string_view name, std::string_view text) override;
 

@@ -172,7 +172,8 @@ TEST(ConfigFolderTest, OwnVariableThenXdgThenHome) {
         {nullptr, nullptr, "/home/u", "/home/u/.config/zolt98"},
     };
     for (const Case& c : cases) {
-        ScopedEnvironment environment({{"ZOLT98_CONFIG_HOME", c.own}, {"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}});
+        ScopedEnvironment environment(
+            {{"ZOLT98_CONFIG_HOME", c.own}, {"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}});
         EXPECT_EQ(GetConfigFolder(), fs::path(c.expected));
     }
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The handle's state as one line: flags, reference count, used size and the bytes (printable ones as they are,
-// others as \xNN).
+// The handle's state as one line: flags, reference count, used size and the bytes (printable ones as they
+// are, others as \xNN).
 std::string Dump(const CDataManger& store, BlockHandle handle) {
     char head[64];
     std::snprintf(head, sizeof head, "flags=%x refs=%u size=%u ", store.GetFlags(handle),
@@ -74,7 +74,8 @@ TEST(BlockStoreTest, ByteEditing) {
         {"insert zeros", [](auto& s, auto h) { return s.InsertBytes(h, 1, nullptr, 2); }, true,
          "A\\x00\\x00BCDEF"},
         {"insert nothing", [](auto& s, auto h) { return s.InsertBytes(h, 99, "x", 0); }, true, "ABCDEF"},
-        {"replace growing", [](auto& s, auto h) { return s.ReplaceBytes(h, 1, 2, "wxyz", 4); }, true, "AwxyzDEF"},
+        {"replace growing", [](auto& s, auto h) { return s.ReplaceBytes(h, 1, 2, "wxyz", 4); }, true,
+         "AwxyzDEF"},
         {"replace shrinking", [](auto& s, auto h) { return s.ReplaceBytes(h, 1, 4, "w", 1); }, true, "AwF"},
         {"replace equal", [](auto& s, auto h) { return s.ReplaceBytes(h, 4, 2, "wx", 2); }, true, "ABCDwx"},
         {"replace past end is cut", [](auto& s, auto h) { return s.ReplaceBytes(h, 4, 99, "w", 1); }, true,
@@ -277,8 +278,9 @@ TEST(BlockStoreTest, Properties) {
     ASSERT_TRUE(store.SetProperty(handle, 1, "abc", 3, PropertyMode::AddMissing));
     ASSERT_TRUE(store.SetProperty(handle, 2, nullptr, 1, PropertyMode::AddMissing));
     ASSERT_TRUE(store.SetProperty(handle, 3, "tail", 4, PropertyMode::AddMissing));
-    EXPECT_EQ(Dump(store, handle),
-              "flags=8 refs=1 size=19 \"\\x01\\x00\\x03\\x00abc\\x02\\x00\\xFE\\xFF\\x03\\x00\\x04\\x00tail\"");
+    EXPECT_EQ(
+        Dump(store, handle),
+        "flags=8 refs=1 size=19 \"\\x01\\x00\\x03\\x00abc\\x02\\x00\\xFE\\xFF\\x03\\x00\\x04\\x00tail\"");
 
     std::uint8_t buffer[6];
     std::memset(buffer, 0x55, sizeof buffer);
@@ -322,7 +324,12 @@ TEST(BlockStoreTest, Properties) {
 TEST(BlockStoreTest, DamagedPropertyBlockIsNotReadPastItsEnd) {
     CDataManger store;
     const BlockHandle handle = store.NewHandle(BLOCK_PROPERTIES);
-    ASSERT_TRUE(store.Append(handle, "\x01\x00\x02\x00" "ab" "\x07\x00\x50\x00" "xy", 12));
+    ASSERT_TRUE(store.Append(handle,
+                             "\x01\x00\x02\x00"
+                             "ab"
+                             "\x07\x00\x50\x00"
+                             "xy",
+                             12));
     std::uint8_t buffer[100];
     EXPECT_EQ(store.GetProperty(handle, 1, buffer), 2u);
     EXPECT_EQ(store.GetProperty(handle, 7, buffer), 0u);
@@ -337,7 +344,8 @@ TEST(BlockStoreTest, CursorReadsWhatWasWrittenAndStopsAtTheFirstFailure) {
 
     std::uint32_t read = 0;
     std::string name;
-    EXPECT_TRUE(store.BeginRead(handle).Read(std::span(reinterpret_cast<std::uint8_t*>(&read), 4))
+    EXPECT_TRUE(store.BeginRead(handle)
+                    .Read(std::span(reinterpret_cast<std::uint8_t*>(&read), 4))
                     .ReadString(name)
                     .IsCursorGood());
     EXPECT_EQ(read, number);
@@ -380,13 +388,13 @@ TEST(BlockStoreTest, SerialFormRoundTripsAndIsLaidOutAsDocumented) {
     store.SetSlack(a, 150);
     const std::vector<std::uint8_t> bytes = Stored(store);
     const std::vector<std::uint8_t> expected = {
-        2, 0, 0, 0,                                                      // blocks
-        1, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 150, 0, 0, 0, 'a', 'b',     // handle 1: L, used, slack, 0, data
-        3, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 's',            // handle 3
-        3, 0,                                                            // attributes
-        1, 0, 0, 0, 0, 0, 1, 0,                                          // handle 1: flags 0, one reference
-        2, 0, 0, 0, 0x12, 0, 1, 0,                                       // handle 2: no storage
-        3, 0, 0, 0, 4, 0, 2, 0,                                          // handle 3: shared, two references
+        2, 0, 0, 0,                                                     // blocks
+        1, 0, 0, 0, 10,   0, 0, 0, 2, 0, 0, 0, 150, 0, 0, 0, 'a', 'b',  // handle 1: L, used, slack, 0, data
+        3, 0, 0, 0, 9,    0, 0, 0, 1, 0, 0, 0, 10,  0, 0, 0, 's',       // handle 3
+        3, 0,                                                           // attributes
+        1, 0, 0, 0, 0,    0, 1, 0,                                      // handle 1: flags 0, one reference
+        2, 0, 0, 0, 0x12, 0, 1, 0,                                      // handle 2: no storage
+        3, 0, 0, 0, 4,    0, 2, 0,                                      // handle 3: shared, two references
     };
     EXPECT_EQ(bytes, expected);
 

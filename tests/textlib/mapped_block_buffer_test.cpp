@@ -9,7 +9,9 @@
 
 namespace {
 
-std::vector<std::uint8_t> Block(char fill, std::size_t length) { return std::vector<std::uint8_t>(length, fill); }
+std::vector<std::uint8_t> Block(char fill, std::size_t length) {
+    return std::vector<std::uint8_t>(length, fill);
+}
 
 std::string Contents(CMappedBlockBuffer& buffer, std::uint32_t id) {
     const std::int64_t length = buffer.GetBlockLength(id);
@@ -22,7 +24,8 @@ std::string Dump(CMappedBlockBuffer& buffer) {
     std::string text;
     for (const std::uint32_t id : buffer.GetIds()) {
         const std::string contents = Contents(buffer, id);
-        text += std::to_string(id) + ":" + std::to_string(contents.size()) + ":" + contents.substr(0, 1) + " ";
+        text +=
+            std::to_string(id) + ":" + std::to_string(contents.size()) + ":" + contents.substr(0, 1) + " ";
     }
     return text;
 }

@@ -40,32 +40,15 @@ struct Pair {
 // The font-name defaults as the settings' description gives them.
 std::vector<Pair> ChinesePairs() {
     std::vector<Pair> pairs = {
-        {"宋体", "S:宋体"},
-        {"仿宋_GB2312", "F:仿宋体"},
-        {"楷体_GB2312", "K:楷体"},
-        {"黑体", "H:黑体"},
-        {"金山简标宋", "B:标宋"},
-        {"隶书", "L:隶书"},
-        {"金山简行楷", "X:行楷"},
-        {"金山简魏碑", "W:魏碑"},
-        {"金山简细园", "A:细园"},
-        {"金山简隶书", "C:隶变"},
-        {"宋体", "D:大黑"},
-        {"宋体", "E:姚体"},
-        {"金山简黑体", "G:美黑"},
-        {"金山繁标宋", "I:宋繁"},
-        {"金山繁仿宋", "J:仿繁"},
-        {"金山繁楷体", "M:楷繁"},
-        {"金山繁黑体", "N:黑繁"},
-        {"金山繁细园", "O:园繁"},
-        {"金山繁综艺", "P:综艺"},
-        {"金山繁隶书", "Q:变繁"},
-        {"宋体", "R:大繁"},
-        {"金山繁魏碑", "T:魏繁"},
-        {"宋体", "U:粗楷"},
-        {"金山繁琥珀", "V:琥珀"},
-        {"宋体", "Y:中园"},
-        {"宋体", "Z:粗园"},
+        {"宋体", "S:宋体"},       {"仿宋_GB2312", "F:仿宋体"}, {"楷体_GB2312", "K:楷体"},
+        {"黑体", "H:黑体"},       {"金山简标宋", "B:标宋"},    {"隶书", "L:隶书"},
+        {"金山简行楷", "X:行楷"}, {"金山简魏碑", "W:魏碑"},    {"金山简细园", "A:细园"},
+        {"金山简隶书", "C:隶变"}, {"宋体", "D:大黑"},          {"宋体", "E:姚体"},
+        {"金山简黑体", "G:美黑"}, {"金山繁标宋", "I:宋繁"},    {"金山繁仿宋", "J:仿繁"},
+        {"金山繁楷体", "M:楷繁"}, {"金山繁黑体", "N:黑繁"},    {"金山繁细园", "O:园繁"},
+        {"金山繁综艺", "P:综艺"}, {"金山繁隶书", "Q:变繁"},    {"宋体", "R:大繁"},
+        {"金山繁魏碑", "T:魏繁"}, {"宋体", "U:粗楷"},          {"金山繁琥珀", "V:琥珀"},
+        {"宋体", "Y:中园"},       {"宋体", "Z:粗园"},
     };
     for (int i = 27; i <= 52; ++i) {
         pairs.push_back({"宋体", "字体" + std::to_string(i)});
@@ -74,31 +57,31 @@ std::vector<Pair> ChinesePairs() {
 }
 
 const std::vector<Pair> kWesternPairs = {
-        {"Times New Roman", "0:变宽西体0"},
-        {"Courier New", "1:变宽西体1"},
-        {"Arial", "2:变宽西体2"},
-        {"Verdana", "3:变宽西体3"},
-        {"Times New Roman", "4:变宽西体4"},
-        {"Comic Sans MS", "5:变宽西体5"},
-        {"Times New Roman", "6:变宽西体6"},
-        {"Times New Roman", "7:变宽西体7"},
-        {"Times New Roman", "8:变宽西体8"},
-        {"Times New Roman", "9:变宽西体9"},
-        {"宋体", "K:标准西体"},
-        {"宋体", "A:定宽西体A"},
-        {"黑体", "B:定宽西体B"},
-        {"楷体_GB2312", "C:定宽西体C"},
-        {"仿宋_GB2312", "D:定宽西体D"},
-        {"Courier New", "E:定宽西体E"},
-        {"Arial", "F:定宽西体F"},
-        {"Verdana", "G:定宽西体G"},
-        {"Comic Sans MS", "H:定宽西体H"},
-        {"Times New Roman", "I:定宽西体I"},
-        {"Times New Roman", "J:定宽西体J"},
-        {"Symbol", "R:西体符号1"},
-        {"Wingdings", "S:西体符号2"},
-        {"Wingdings 2", "T:西体符号3"},
-        {"Wingdings 3", "U:西体符号4"},
+    {"Times New Roman", "0:变宽西体0"},
+    {"Courier New", "1:变宽西体1"},
+    {"Arial", "2:变宽西体2"},
+    {"Verdana", "3:变宽西体3"},
+    {"Times New Roman", "4:变宽西体4"},
+    {"Comic Sans MS", "5:变宽西体5"},
+    {"Times New Roman", "6:变宽西体6"},
+    {"Times New Roman", "7:变宽西体7"},
+    {"Times New Roman", "8:变宽西体8"},
+    {"Times New Roman", "9:变宽西体9"},
+    {"宋体", "K:标准西体"},
+    {"宋体", "A:定宽西体A"},
+    {"黑体", "B:定宽西体B"},
+    {"楷体_GB2312", "C:定宽西体C"},
+    {"仿宋_GB2312", "D:定宽西体D"},
+    {"Courier New", "E:定宽西体E"},
+    {"Arial", "F:定宽西体F"},
+    {"Verdana", "G:定宽西体G"},
+    {"Comic Sans MS", "H:定宽西体H"},
+    {"Times New Roman", "I:定宽西体I"},
+    {"Times New Roman", "J:定宽西体J"},
+    {"Symbol", "R:西体符号1"},
+    {"Wingdings", "S:西体符号2"},
+    {"Wingdings 2", "T:西体符号3"},
+    {"Wingdings 3", "U:西体符号4"},
 };
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
@@ -128,8 +111,8 @@ std::vector<std::uint8_t> ExpectedSystemRecord() {
     }
     EXPECT_EQ(offset, 4782u);
     const std::pair<std::size_t, std::uint32_t> options[] = {
-        {4796, 10}, {4800, 5},     {4804, 1},     {4808, 25}, {4812, 1}, {4816, 20},
-        {4820, 1},  {4824, 10},    {4840, 1000},  {4844, 1000}, {4852, 480000},
+        {4796, 10}, {4800, 5},  {4804, 1},    {4808, 25},   {4812, 1},      {4816, 20},
+        {4820, 1},  {4824, 10}, {4840, 1000}, {4844, 1000}, {4852, 480000},
     };
     for (const auto& [at, value] : options) {
         Put32(bytes, at, value);
@@ -408,13 +391,17 @@ TEST_F(SettingsRecordsTest, InvalidFieldsOfATakenRecordFallBackToTheirDefaults) 
         {"rulers switch 2", [](auto& s, auto&) { s.m_bShowRulers = 2; },
          [] { return theSystemSettings().m_bShowRulers == 1; }},
         {"face name without end", [](auto& s, auto&) { s.m_ChineseFonts[3].face.fill('x'); },
-         [] { return std::string(theSystemSettings().m_ChineseFonts[3].face.data()) == Gbk("黑体") &&
-                     std::string(theSystemSettings().m_ChineseFonts[0].face.data()) == "AR PL UMing CN"; }},
+         [] {
+             return std::string(theSystemSettings().m_ChineseFonts[3].face.data()) == Gbk("黑体") &&
+                    std::string(theSystemSettings().m_ChineseFonts[0].face.data()) == "AR PL UMing CN";
+         }},
         {"template name without end", [](auto& s, auto&) { s.m_szDefaultTemplate.fill('1'); },
          [] { return theSystemSettings().m_szDefaultTemplate[0] == '\0'; }},
         {"quick symbol kind 9", [](auto& s, auto&) { s.m_QuickSymbols[4].kind = 9; },
-         [] { return theSystemSettings().m_QuickSymbols[4].kind == 1 &&
-                     theSystemSettings().m_QuickSymbols[4].bytes[1] == 0xAE; }},
+         [] {
+             return theSystemSettings().m_QuickSymbols[4].kind == 1 &&
+                    theSystemSettings().m_QuickSymbols[4].bytes[1] == 0xAE;
+         }},
         {"placement without end", [](auto&, auto& v) { v.m_szPlacement.fill('9'); },
          [] { return std::string(theViewSettings().m_szPlacement.data()) == "0"; }},
         {"screen width without end", [](auto&, auto& v) { v.m_szScreenWidth.fill('9'); },
@@ -422,7 +409,9 @@ TEST_F(SettingsRecordsTest, InvalidFieldsOfATakenRecordFallBackToTheirDefaults) 
         {"text font size 49", [](auto&, auto& v) { v.m_wTextFont = 0x0331; },
          [] { return theViewSettings().m_wTextFont == 0x0310; }},
         {"text font kind 5", [](auto&, auto& v) { v.m_wPrevTextFont = 0x0510; },
-         [] { return theViewSettings().m_wPrevTextFont == 0x0419 && theViewSettings().m_wTextFont == 0x0418; }},
+         [] {
+             return theViewSettings().m_wPrevTextFont == 0x0419 && theViewSettings().m_wTextFont == 0x0418;
+         }},
         {"colour scheme 12", [](auto&, auto& v) { v.m_nColorScheme = 12; },
          [] { return theViewSettings().m_nColorScheme == 7; }},
         {"grid switch -1", [](auto&, auto& v) { v.m_bShowGrid = -1; },
@@ -440,7 +429,8 @@ TEST_F(SettingsRecordsTest, InvalidFieldsOfATakenRecordFallBackToTheirDefaults) 
         LoadSystemSettings(store);
         EXPECT_TRUE(c.repaired()) << c.name;
         EXPECT_EQ(theSystemSettings().m_nPageMargin, 11) << c.name;
-        EXPECT_EQ(theViewSettings().m_nColorScheme == 15, std::string(c.name) != "colour scheme 12") << c.name;
+        EXPECT_EQ(theViewSettings().m_nColorScheme == 15, std::string(c.name) != "colour scheme 12")
+            << c.name;
     }
 }
 
@@ -452,7 +442,8 @@ TEST_F(SettingsRecordsTest, DamagedStoreValueLeavesTheDefaults) {
     ViewSettings view;
     ChangeEveryField(changed, view);
     IniSettingsStore store(file);
-    ASSERT_TRUE(store.SetBinary("SysInfo", "SysInfoSave", Scrambled(ToVector(changed.ToStoredForm()), 4, 4784, 5)));
+    ASSERT_TRUE(
+        store.SetBinary("SysInfo", "SysInfoSave", Scrambled(ToVector(changed.ToStoredForm()), 4, 4784, 5)));
     // One hex digit lost from the middle of the value.
     std::string text;
     {
