@@ -1,17 +1,5 @@
 #include "platform/api/single_instance.h"
 
-#include <filesystem>
-#include <system_error>
-
-std::string FullPathOf(std::string_view path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
-    if (error) {
-        return std::string(path);
-    }
-    return absolute.lexically_normal().string();
-}
-
 std::string EncodeHandOverReply(std::uint32_t reply) {
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/api/full_path.h"
+
 inline constexpr std::uint32_t kHandOverReply = 0x05A4CD0C;
 inline constexpr std::chrono::milliseconds kHandOverTimeout{500};
 // The longest path a hand-over carries; a longer one is answered 0.
@@ -39,9 +41,6 @@ public:
     // Until a handler is set the primary answers 0, so a second start goes on as a full editor.
     virtual void SetOpenHandler(OpenHandler handler) = 0;
 };
-
-// The absolute, normalised form of a path (relative paths from the current folder).
-std::string FullPathOf(std::string_view path);
 
 // The wire form: the path's byte count (32 bits, little-endian) then its bytes; the answer is 32 bits.
 std::string EncodeHandOver(std::string_view fullPath);

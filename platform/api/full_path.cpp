@@ -1,0 +1,13 @@
+#include "platform/api/full_path.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string FullPathOf(std::string_view path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (error) {
+        return std::string(path);
+    }
+    return absolute.lexically_normal().string();
+}

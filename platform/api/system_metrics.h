@@ -1,0 +1,40 @@
+// What the program asks of the system about the screen and the desktop's look: the screen size, the width of
+// a thin border, the caret blink time and the system colours (the desktop's palette).
+#pragma once
+
+#include <chrono>
+
+#include "platform/api/geometry.h"
+
+enum class SystemColor {
+    kWindow,
+    kWindowText,
+    kButtonFace,
+    kButtonText,
+    kButtonShadow,
+    kButtonHighlight,
+    kDarkShadow,
+    kLight,
+    kHighlight,
+    kHighlightText,
+    kGrayText,
+    kAppWorkspace,
+    kInfoBackground,
+    kInfoText,
+};
+
+class SystemMetrics {
+public:
+    virtual ~SystemMetrics() = default;
+    // The primary screen in pixels.
+    virtual Size ScreenSize() = 0;
+    // A thin window border in pixels (the caret of the page window is two of them wide).
+    virtual int BorderWidth() = 0;
+    // The time of one blink phase of the caret; 0 when the caret does not blink.
+    virtual std::chrono::milliseconds CaretBlinkTime() = 0;
+    virtual ColorRef Color(SystemColor color) = 0;
+};
+
+// The metrics the program uses; null before start-up installs them (and in tests that install none).
+void SetSystemMetrics(SystemMetrics* metrics);
+SystemMetrics* CurrentSystemMetrics();

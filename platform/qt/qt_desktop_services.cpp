@@ -1,0 +1,124 @@
+#include "platform/qt/qt_desktop_services.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+#include <QStyleHints>
+
+#include "platform/qt/qt_gbk_text.h"
+
+void QtBeepService::Beep(unsigned /*frequency*/, std::chrono::milliseconds /*duration*/) {
+    QApplication::beep();
+}
+
+bool QtDesktopLauncher::Launch(const LaunchCommand& command) {
+    auto substitute = m_programs.find(command.program);
+    const std::string& program = substitute != m_programs.end() ? substitute->second : command.program;
+    QStringList arguments;
+    for (const std::string& argument : command.arguments) {
+        arguments << PathToQString(argument);
+    }
+    return QProcess::startDetached(PathToQString(program), arguments);
+}
+
+void QtCursorService::BeginWait() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void QtCursorService::EndWait() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+Qt::CursorShape ToQtCursorShape(CursorShape shape) {
+    switch (shape) {
+        case CursorShape::kArrow:
+            return Qt::ArrowCursor;
+        case CursorShape::kIBeam:
+            return Qt::IBeamCursor;
+        case CursorShape::kWait:
+            return Qt::WaitCursor;
+        case CursorShape::kCross:
+            return Qt::CrossCursor;
+        case CursorShape::kSizeWestEast:
+            return Qt::SizeHorCursor;
+        case CursorShape::kSizeNorthSouth:
+            return Qt::SizeVerCursor;
+        case CursorShape::kSizeNorthWestSouthEast:
+            return Qt::SizeFDiagCursor;
+        case CursorShape::kSizeNorthEastSouthWest:
+            return Qt::SizeBDiagCursor;
+        case CursorShape::kSizeAll:
+            return Qt::SizeAllCursor;
+        case CursorShape::kHand:
+            return Qt::PointingHandCursor;
+        case CursorShape::kNo:
+            return Qt::ForbiddenCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+Size QtSystemMetrics::ScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};
+    }
+    QSize size = screen->size();
+    return {size.width(), size.height()};
+}
+
+std::chrono::milliseconds QtSystemMetrics::CaretBlinkTime() {
+    int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    return std::chrono::milliseconds(flash > 0 ? flash / 2 : 0);
+}
+
+ColorRef QtSystemMetrics::Color(SystemColor color) {
+    const QPalette palette = QGuiApplication::palette();
+    QColor c;
+    switch (color) {
+        case SystemColor::kWindow:
+            c = palette.color(QPalette::Base);
+            break;
+        case SystemColor::kWindowText:
+            c = palette.color(QPalette::Text);
+            break;
+        case SystemColor::kButtonFace:
+            c = palette.color(QPalette::Button);
+            break;
+        case SystemColor::kButtonText:
+            c = palette.color(QPalette::ButtonText);
+            break;
+        case SystemColor::kButtonShadow:
+            c = palette.color(QPalette::Dark);
+            break;
+        case SystemColor::kButtonHighlight:
+            c = palette.color(QPalette::Light);
+            break;
+        case SystemColor::kDarkShadow:
+            c = palette.color(QPalette::Shadow);
+            break;
+        case SystemColor::kLight:
+            c = palette.color(QPalette::Midlight);
+            break;
+        case SystemColor::kHighlight:
+            c = palette.color(QPalette::Highlight);
+            break;
+        case SystemColor::kHighlightText:
+            c = palette.color(QPalette::HighlightedText);
+            break;
+        case SystemColor::kGrayText:
+            c = palette.color(QPalette::Disabled, QPalette::Text);
+            break;
+        case SystemColor::kAppWorkspace:
+            c = palette.color(QPalette::Mid);
+            break;
+        case SystemColor::kInfoBackground:
+            c = palette.color(QPalette::ToolTipBase);
+            break;
+        case SystemColor::kInfoText:
+            c = palette.color(QPalette::ToolTipText);
+            break;
+    }
+    return MakeRgb(c.red(), c.green(), c.blue());
+}
