@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_gbk_text.h"
 
 void QtBeepService::Beep(unsigned /*frequency*/, std::chrono::milliseconds /*duration*/) {
@@ -120,5 +121,5 @@ ColorRef QtSystemMetrics::Color(SystemColor color) {
             c = palette.color(QPalette::ToolTipText);
             break;
     }
-    return MakeRgb(c.red(), c.green(), c.blue());
+    return FromQColor(c);
 }
