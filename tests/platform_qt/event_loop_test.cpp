@@ -71,11 +71,12 @@ TEST(QtEventLoop, TimersFireByIdInOrderOfTheirIntervals) {
             loop.Quit(0);
         }
     };
-    loop.SetTimer(view, 7, std::chrono::milliseconds(400));
-    loop.SetTimer(view, -5, std::chrono::milliseconds(250));
+    loop.SetTimer(view, 7, std::chrono::milliseconds(900));
+    loop.SetTimer(view, -5, std::chrono::milliseconds(600));
     loop.SetTimer(view, 86, std::chrono::milliseconds(40));
     ASSERT_EQ(RunBounded(loop, guard), 0);
-    // 86 ticks three times (40, 80, 120 ms) and stops; -5 ticks at 250 ms; 7 at 400 ms ends the run.
+    // 86 ticks three times (40, 80, 120 ms) and stops; -5 ticks at 600 ms; 7 at 900 ms ends the run. The gaps are
+    // wide so that a loaded machine cannot reorder them.
     EXPECT_EQ(log, (std::vector<std::string>{"timer 86", "timer 86", "timer 86", "timer -5", "timer 7"}));
     EXPECT_FALSE(loop.KillTimer(view, 86));
     EXPECT_TRUE(loop.KillTimer(view, -5));
