@@ -1,0 +1,773 @@
+#include "platform/qt/qt_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/api/font_substitution.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_gbk_text.h"
+
+namespace {
+
+constexpr int kScreenDpi = 96;
+
+// The characters of a GBK byte prefix (for edit selections, which the dialog keeps in bytes).
+int CharsOfBytes(const std::string& text, int bytes) {
+    int chars = 0;
+    int i = 0;
+    while (i < bytes && i < static_cast<int>(text.size())) {
+        GbkChar c = DecodeGbkChar(std::string_view(text).substr(i));
+        i += c.byteCount;
+        chars += (c.codePoint > 0xFFFF) ? 2 : 1;
+    }
+    return chars;
+}
+
+// A label's text with the '&' prefixes taken out ("&&" stays one '&').
+QString WithoutPrefix(const std::string& gbk) {
+    std::string out;
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        if (gbk[i] == '&') {
+            if (i + 1 < gbk.size() && gbk[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += gbk[i];
+    }
+    return GbkToQString(out);
+}
+
+// Paints an item through the program's device context into an image of the widget's size.
+QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize size) {
+    if (!HasGraphics() || size.isEmpty()) {
+        return {};
+    }
+    std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(size.width(), size.height(), kScreenDpi);
+    dc->FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SysColor::ButtonFace));
+    paint(*dc);
+    const Bitmap* pixels = dc->GetSurface().Pixels();
+    return pixels ? ToQImage(*pixels) : QImage();
+}
+
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        default:
+            return 0;
+    }
+}
+
+// An owner button or owner static: its face comes from the dialog; mouse and keys go to the dialog. Hover is
+// followed by enter and leave events (mouse tracking), never by grabbing the mouse.
+class OwnerItemWidget : public QWidget {
+public:
+    OwnerItemWidget(Dialog& dialog, int id, QWidget* parent) : QWidget(parent), m_dialog(dialog), m_id(id) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QImage image = PaintThroughDC([&](DeviceContext& dc) { m_dialog.PaintItem(m_id, dc); }, size());
+        QPainter painter(this);
+        painter.drawImage(0, 0, image);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            m_dialog.UserLButtonDown(m_id, FromQPoint(e->position().toPoint()));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            m_dialog.UserLButtonUp(m_id, FromQPoint(e->position().toPoint()));
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        m_dialog.UserMouseMove(m_id, FromQPoint(e->position().toPoint()), e->buttons() & Qt::LeftButton);
+    }
+    void leaveEvent(QEvent*) override { m_dialog.UserMouseLeave(m_id); }
+    void keyPressEvent(QKeyEvent* e) override {
+        int vk = VirtualKeyOf(e->key());
+        if (vk == 0 || !m_dialog.UserKey(vk)) {
+            e->ignore();
+        }
+    }
+
+private:
+    static Point FromQPoint(QPoint p) { return {p.x(), p.y()}; }
+    Dialog& m_dialog;
+    int m_id;
+};
+
+// Owner-drawn combo and list items, painted and measured by the dialog.
+class OwnerItemDelegate : public QStyledItemDelegate {
+public:
+    OwnerItemDelegate(Dialog& dialog, int id, QObject* parent)
+        : QStyledItemDelegate(parent), m_dialog(dialog), m_id(id) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        unsigned state = (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0;
+        if (option.state & QStyle::State_HasFocus) {
+            state |= ODS_FOCUS;
+        }
+        QSize size = option.rect.size();
+        QImage image = PaintThroughDC(
+            [&](DeviceContext& dc) {
+                dc.FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SysColor::Window));
+                m_dialog.PaintListItem(m_id, index.row(), dc, Rect{0, 0, size.width(), size.height()}, state);
+            },
+            size);
+        painter->drawImage(option.rect.topLeft(), image);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        Size s = m_dialog.MeasureListItem(m_id, index.row());
+        if (s.cx <= 0 || s.cy <= 0) {
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        return QSize(s.cx, s.cy);
+    }
+
+private:
+    Dialog& m_dialog;
+    int m_id;
+};
+
+// Up and down arrows that step a spin by one.
+class SpinWidget : public QWidget {
+public:
+    SpinWidget(Dialog& dialog, int id, bool horizontal, QWidget* parent) : QWidget(parent) {
+        auto* more = new QToolButton(this);
+        auto* less = new QToolButton(this);
+        more->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
+        less->setArrowType(horizontal ? Qt::LeftArrow : Qt::DownArrow);
+        more->setFocusPolicy(Qt::NoFocus);
+        less->setFocusPolicy(Qt::NoFocus);
+        more->setAutoRepeat(true);
+        less->setAutoRepeat(true);
+        QObject::connect(more, &QToolButton::clicked, this, [&dialog, id] { dialog.UserSpin(id, 1); });
+        QObject::connect(less, &QToolButton::clicked, this, [&dialog, id] { dialog.UserSpin(id, -1); });
+        m_more = more;
+        m_less = less;
+        m_horizontal = horizontal;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (m_horizontal) {
+            m_less->setGeometry(0, 0, width() / 2, height());
+            m_more->setGeometry(width() / 2, 0, width() - width() / 2, height());
+        } else {
+            m_more->setGeometry(0, 0, width(), height() / 2);
+            m_less->setGeometry(0, height() / 2, width(), height() - height() / 2);
+        }
+    }
+
+private:
+    QToolButton* m_more;
+    QToolButton* m_less;
+    bool m_horizontal;
+};
+
+// The picture of an icon static: the program's own mark, drawn here (resources are the program's to draw).
+QPixmap ProgramIcon(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 64, 160));
+    p.setPen(QPen(QColor(0, 0, 64), 1));
+    p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 4, 4);
+    p.setPen(Qt::white);
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(size * 2 / 3);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, "Z");
+    return pixmap;
+}
+
+}  // namespace
+
+QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(&dialog) {
+    const DialogDesc& desc = dialog.Desc();
+    Qt::WindowFlags flags = Qt::Dialog;
+    if (!desc.hasCaption) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    setWindowFlags(flags);
+    setWindowTitle(GbkToQString(desc.caption));
+    setFont(DialogFont(desc));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(GetSysColor(SysColor::ButtonFace)));
+    palette.setColor(QPalette::Button, ToQColor(GetSysColor(SysColor::ButtonFace)));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(QPalette::Disabled, role, ToQColor(GetSysColor(SysColor::GrayText)));
+    }
+    setPalette(palette);
+    setAutoFillBackground(true);
+    Size size = DialogUnitsToPixels(desc.size, BaseUnits());
+    setFixedSize(size.cx, size.cy);
+}
+
+QtDialogWindow::~QtDialogWindow() {
+    if (m_dialog) {
+        Dialog* dialog = m_dialog;
+        m_dialog = nullptr;
+        dialog->DetachView(this);
+    }
+}
+
+QFont QtDialogWindow::DialogFont(const DialogDesc& desc) {
+    std::string family = SubstituteFaceName(desc.fontFace);
+    if (family.empty()) {
+        family = desc.fontFace.empty() ? kDefaultFaceFamily : GbkToUtf8(desc.fontFace);
+    }
+    QFont font(Utf8ToQString(family));
+    font.setPixelSize(MulDiv(desc.fontPoints, kScreenDpi, 72));
+    return font;
+}
+
+void QtDialogWindow::OpenDialog() {
+    for (int id : m_dialog->ItemIds()) {
+        if (const Dialog::Item* item = m_dialog->FindItem(id)) {
+            BuildWidget(*item);
+        }
+    }
+    // Statics without ids are labels and frames nobody addresses: shown as built from the description.
+    for (const ControlDesc& c : m_dialog->Desc().controls) {
+        if (c.id != IDC_STATIC) {
+            continue;
+        }
+        Dialog::Item item;
+        item.desc = c;
+        item.text = c.text;
+        item.pixels = DialogUnitsToPixels(c.rect, BaseUnits());
+        BuildWidget(item);
+    }
+    for (auto& [id, widget] : m_widgets) {
+        if (widget && qobject_cast<QGroupBox*>(widget.data())) {
+            widget->lower();
+        }
+        if (widget && qobject_cast<QTabWidget*>(widget.data())) {
+            widget->lower();
+        }
+    }
+    m_open = true;
+    m_dialog->Open(this);
+    for (int id : m_dialog->ItemIds()) {
+        Sync(id);
+    }
+    FocusChanged(m_dialog->GetFocusId());
+}
+
+QWidget* QtDialogWindow::Widget(int id) const {
+    auto it = m_widgets.find(id);
+    return it == m_widgets.end() ? nullptr : it->second.data();
+}
+
+int QtDialogWindow::IdOf(QObject* object) const {
+    auto it = m_ids.find(object);
+    return it == m_ids.end() ? 0 : it->second;
+}
+
+void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
+    Dialog& dialog = *m_dialog;
+    const ControlDesc& c = item.desc;
+    const int id = c.id;
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case ControlKind::Static: {
+            auto* label = new QLabel(WithoutPrefix(item.text), this);
+            label->setWordWrap(true);
+            label->setAlignment((c.style & kStyleCenter)  ? Qt::AlignHCenter | Qt::AlignTop
+                                : (c.style & kStyleRight) ? Qt::AlignRight | Qt::AlignTop
+                                                          : Qt::AlignLeft | Qt::AlignTop);
+            if (c.style & kStyleBorder) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            }
+            w = label;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* label = new QLabel(this);
+            label->setPixmap(ProgramIcon(32));
+            w = label;
+            break;
+        }
+        case ControlKind::GroupBox:
+            w = new QGroupBox(WithoutPrefix(item.text), this);
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case ControlKind::Edit:
+            if (c.style & kStyleMultiLine) {
+                auto* edit = new QPlainTextEdit(this);
+                edit->setReadOnly(c.style & kStyleReadOnly);
+                edit->setTabChangesFocus(true);
+                connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, id] {
+                    if (!m_syncing) {
+                        m_dialog->UserEditText(id, QStringToGbk(edit->toPlainText()));
+                        Sync(id);
+                    }
+                });
+                w = edit;
+            } else {
+                auto* edit = new QLineEdit(this);
+                edit->setReadOnly(c.style & kStyleReadOnly);
+                edit->setEchoMode((c.style & kStylePassword) ? QLineEdit::Password : QLineEdit::Normal);
+                edit->setFrame(c.style & kStyleBorder);
+                connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                    if (!m_syncing) {
+                        m_dialog->UserEditText(id, QStringToGbk(text));
+                        Sync(id);
+                    }
+                });
+                w = edit;
+            }
+            break;
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(GbkToQString(item.text), this);
+            button->setAutoDefault(false);
+            button->setDefault(c.style & kStyleDefault);
+            button->installEventFilter(this);
+            w = button;
+            break;
+        }
+        case ControlKind::CheckBox:
+            w = new QCheckBox(GbkToQString(item.text), this);
+            w->installEventFilter(this);
+            break;
+        case ControlKind::RadioButton: {
+            auto* radio = new QRadioButton(GbkToQString(item.text), this);
+            radio->setAutoExclusive(false);  // the dialog keeps the groups
+            radio->installEventFilter(this);
+            w = radio;
+            break;
+        }
+        case ControlKind::OwnerButton:
+        case ControlKind::OwnerStatic:
+            w = new OwnerItemWidget(dialog, id, this);
+            break;
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(this);
+            combo->setEditable(!(c.style & kStyleDropList));
+            if (c.style & kStyleOwnerDrawItems) {
+                combo->setItemDelegate(new OwnerItemDelegate(dialog, id, combo));
+            }
+            connect(combo, &QComboBox::activated, this, [this, id](int index) {
+                if (!m_syncing) {
+                    m_dialog->UserPick(id, index);
+                    Sync(id);
+                }
+            });
+            if (combo->lineEdit()) {
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                    if (!m_syncing) {
+                        m_dialog->UserEditText(id, QStringToGbk(text));
+                    }
+                });
+            }
+            w = combo;
+            break;
+        }
+        case ControlKind::ListBox:
+        case ControlKind::CheckListBox: {
+            auto* list = new QListWidget(this);
+            if (c.style & kStyleOwnerDrawItems) {
+                list->setItemDelegate(new OwnerItemDelegate(dialog, id, list));
+            }
+            connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+                if (!m_syncing) {
+                    m_dialog->UserSelect(id, row);
+                }
+            });
+            connect(list, &QListWidget::itemDoubleClicked, this, [this, id, list](QListWidgetItem* li) {
+                if (!m_syncing) {
+                    m_dialog->UserDoubleClick(id, list->row(li));
+                }
+            });
+            if (c.kind == ControlKind::CheckListBox) {
+                connect(list, &QListWidget::itemChanged, this, [this, id, list](QListWidgetItem* li) {
+                    if (!m_syncing) {
+                        m_dialog->UserToggleItemCheck(id, list->row(li));
+                        Sync(id);
+                    }
+                });
+            }
+            w = list;
+            break;
+        }
+        case ControlKind::Spin:
+            w = new SpinWidget(dialog, id, c.style & kStyleSpinHorizontal, this);
+            break;
+        case ControlKind::Tab: {
+            auto* tabs = new QTabWidget(this);
+            connect(tabs, &QTabWidget::currentChanged, this, [this, id](int index) {
+                if (!m_syncing) {
+                    m_dialog->UserSelect(id, index);
+                }
+            });
+            w = tabs;
+            break;
+        }
+        case ControlKind::TreeView: {
+            auto* tree = new QTreeWidget(this);
+            tree->setHeaderHidden(true);
+            connect(tree, &QTreeWidget::currentItemChanged, this, [this, id](QTreeWidgetItem* current) {
+                if (!m_syncing && current) {
+                    m_dialog->UserSelect(id, current->data(0, Qt::UserRole).toInt());
+                }
+            });
+            w = tree;
+            break;
+        }
+        case ControlKind::Progress:
+            w = new QProgressBar(this);
+            static_cast<QProgressBar*>(w)->setTextVisible(false);
+            break;
+    }
+    if (!w) {
+        return;
+    }
+    const bool pixels = (c.style & kStylePixels) != 0;
+    QRect geometry = ToQRect(pixels ? c.rect : DialogUnitsToPixels(c.rect, BaseUnits()));
+    if (c.kind == ControlKind::ComboBox) {
+        // A combo's rectangle includes its dropped list; the closed box is one line high.
+        geometry.setHeight(std::min(geometry.height(), w->sizeHint().height()));
+    }
+    w->setGeometry(geometry);
+    w->setFocusPolicy((c.style & kStyleTabStop) || c.kind == ControlKind::Edit ? Qt::StrongFocus
+                      : c.kind == ControlKind::Static || c.kind == ControlKind::Icon ||
+                              c.kind == ControlKind::GroupBox || c.kind == ControlKind::OwnerStatic ||
+                              c.kind == ControlKind::Progress
+                          ? Qt::NoFocus
+                          : Qt::ClickFocus);
+    w->installEventFilter(this);
+    w->setVisible(item.visible);
+    if (id != IDC_STATIC) {
+        m_widgets[id] = w;
+        m_ids[w] = id;
+    } else {
+        w->setEnabled(item.enabled);
+    }
+}
+
+void QtDialogWindow::Sync(int id) {
+    const Dialog::Item* item = m_dialog ? m_dialog->FindItem(id) : nullptr;
+    QWidget* w = Widget(id);
+    if (!w) {
+        return;
+    }
+    if (!item) {
+        m_ids.erase(w);
+        m_widgets.erase(id);
+        w->deleteLater();
+        return;
+    }
+    m_syncing = true;
+    w->setEnabled(item->enabled);
+    w->setVisible(item->visible);
+    QString text = GbkToQString(item->text);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+        int start = CharsOfBytes(item->text, item->selStart);
+        int end = CharsOfBytes(item->text, item->selEnd);
+        if (start != end) {
+            edit->setSelection(start, end - start);
+        } else {
+            edit->setCursorPosition(start);
+        }
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
+        if (multi->toPlainText() != text) {
+            multi->setPlainText(text);
+        }
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        button->setText(text);
+        button->setDown(item->pressed);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setText(text);
+        check->setTristate(item->desc.style & kStyleThreeState);
+        check->setCheckState(item->check == 0   ? Qt::Unchecked
+                             : item->check == 1 ? Qt::Checked
+                                                : Qt::PartiallyChecked);
+        check->setDown(item->pressed);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        radio->setText(text);
+        radio->setChecked(item->check != 0);
+        radio->setDown(item->pressed);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        bool same = combo->count() == static_cast<int>(item->items.size());
+        for (int i = 0; same && i < combo->count(); ++i) {
+            same = combo->itemText(i) == GbkToQString(item->items[i].text);
+        }
+        if (!same) {
+            combo->clear();
+            for (const Dialog::ListItem& li : item->items) {
+                combo->addItem(GbkToQString(li.text));
+            }
+        }
+        combo->setCurrentIndex(item->curSel);
+        if (combo->isEditable() && combo->currentText() != text) {
+            combo->setEditText(text);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        bool checks = item->desc.kind == ControlKind::CheckListBox;
+        if (list->count() != static_cast<int>(item->items.size())) {
+            list->clear();
+            for (std::size_t i = 0; i < item->items.size(); ++i) {
+                list->addItem(QString());
+            }
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* li = list->item(i);
+            li->setText(GbkToQString(item->items[i].text));
+            if (checks) {
+                li->setFlags(li->flags() | Qt::ItemIsUserCheckable);
+                li->setCheckState(item->items[i].check ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        list->setCurrentRow(item->curSel);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        while (tabs->count() > static_cast<int>(item->items.size())) {
+            tabs->removeTab(tabs->count() - 1);
+        }
+        for (std::size_t i = 0; i < item->items.size(); ++i) {
+            if (static_cast<int>(i) >= tabs->count()) {
+                tabs->addTab(new QWidget(), QString());
+            }
+            tabs->setTabText(static_cast<int>(i), WithoutPrefix(item->items[i].text));
+        }
+        if (item->curSel >= 0) {
+            tabs->setCurrentIndex(item->curSel);
+        }
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        if (tree->property("itemCount").toInt() != static_cast<int>(item->items.size())) {
+            tree->clear();
+            tree->setProperty("itemCount", static_cast<int>(item->items.size()));
+            std::vector<QTreeWidgetItem*> made;
+            for (std::size_t i = 0; i < item->items.size(); ++i) {
+                const Dialog::ListItem& li = item->items[i];
+                QTreeWidgetItem* node = li.parent >= 0 && li.parent < static_cast<int>(made.size())
+                                            ? new QTreeWidgetItem(made[li.parent])
+                                            : new QTreeWidgetItem(tree);
+                node->setText(0, GbkToQString(li.text));
+                node->setData(0, Qt::UserRole, static_cast<int>(i));
+                made.push_back(node);
+            }
+            tree->expandAll();
+        }
+    } else if (auto* progress = qobject_cast<QProgressBar*>(w)) {
+        progress->setRange(std::min(item->lower, item->upper), std::max(item->lower, item->upper));
+        progress->setValue(item->pos);
+    } else if (dynamic_cast<OwnerItemWidget*>(w)) {
+        w->update();
+    }
+    m_syncing = false;
+}
+
+void QtDialogWindow::ItemChanged(int id) {
+    Sync(id);
+}
+
+void QtDialogWindow::FocusChanged(int id) {
+    QWidget* w = Widget(id);
+    if (!w) {
+        return;
+    }
+    m_syncing = true;
+    w->setFocus(Qt::OtherFocusReason);
+    m_syncing = false;
+}
+
+void QtDialogWindow::Invalidate(int id) {
+    if (QWidget* w = Widget(id)) {
+        w->update();
+    }
+}
+
+void QtDialogWindow::UpdateItem(int id) {
+    if (QWidget* w = Widget(id)) {
+        Sync(id);
+        w->repaint();
+    }
+}
+
+void QtDialogWindow::ItemAdded(int id) {
+    if (const Dialog::Item* item = m_dialog->FindItem(id)) {
+        BuildWidget(*item);
+        Sync(id);
+    }
+}
+
+void QtDialogWindow::Ended(int result) {
+    m_ended = true;
+    if (result < 0) {
+        // The dialog object is going away: forget it before anything can call back into it.
+        m_dialog = nullptr;
+    }
+    done(result < 0 ? 0 : result);
+}
+
+DialogBaseUnits QtDialogWindow::BaseUnits() {
+    QFontMetrics metrics(DialogFont(m_dialog->Desc()));
+    int alphabet = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return DialogBaseUnits{(alphabet / 26 + 1) / 2, metrics.height()};
+}
+
+std::unique_ptr<DeviceContext> QtDialogWindow::CreateMeasureDC() {
+    return HasGraphics() ? GetGraphics().CreateScreenDC() : nullptr;
+}
+
+Font QtDialogWindow::ItemFont() {
+    return HasGraphics() && m_dialog ? GetGraphics().Fonts().CreateFont(m_dialog->DialogFontDesc(kScreenDpi))
+                                     : Font();
+}
+
+void QtDialogWindow::keyPressEvent(QKeyEvent* event) {
+    int vk = VirtualKeyOf(event->key());
+    if (m_dialog && vk != 0 && m_dialog->UserKey(vk)) {
+        return;
+    }
+    event->ignore();
+}
+
+bool QtDialogWindow::focusNextPrevChild(bool) {
+    if (m_dialog) {
+        m_dialog->UserKey(VK_TAB);
+    }
+    return true;
+}
+
+void QtDialogWindow::reject() {
+    if (m_dialog && !m_ended) {
+        m_dialog->UserKey(VK_ESCAPE);
+    }
+}
+
+void QtDialogWindow::closeEvent(QCloseEvent* event) {
+    if (m_dialog && !m_ended) {
+        m_dialog->UserKey(VK_ESCAPE);
+    }
+    if (!m_ended) {
+        event->ignore();
+    }
+}
+
+bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    int id = IdOf(watched);
+    if (id == 0 || !m_dialog) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_syncing && m_dialog->GetFocusId() != id) {
+                m_dialog->UserFocus(id);
+                if (m_dialog && m_dialog->GetFocusId() != id) {
+                    FocusChanged(m_dialog->GetFocusId());
+                }
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            if (!qobject_cast<QAbstractButton*>(watched)) {
+                break;
+            }
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) {
+                return true;
+            }
+            QPoint p = mouse->position().toPoint();
+            if (event->type() == QEvent::MouseButtonRelease) {
+                m_dialog->UserLButtonUp(id, {p.x(), p.y()});
+            } else {
+                m_dialog->UserLButtonDown(id, {p.x(), p.y()});
+            }
+            if (m_dialog) {
+                Sync(id);
+            }
+            return true;  // the dialog decides presses, checks and clicks
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (qobject_cast<QAbstractButton*>(watched) && key->key() == Qt::Key_Space) {
+                m_dialog->UserKey(VK_SPACE);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int QtDialogService::RunModal(Dialog& dialog) {
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    if (!window.DialogEnded()) {
+        if (m_hook) {
+            QTimer::singleShot(0, &window, [this, &window] {
+                m_hook(window);
+                if (!window.DialogEnded() && window.GetDialog()) {
+                    window.GetDialog()->EndDialog(IDCANCEL);
+                }
+            });
+        }
+        window.exec();
+    }
+    int result = dialog.Result();
+    dialog.Close();
+    return result;
+}
+
+bool QtDialogService::CreateModeless(Dialog& dialog) {
+    auto* window = new QtDialogWindow(dialog);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setModal(false);
+    window->OpenDialog();
+    window->show();
+    return true;
+}

@@ -1,0 +1,74 @@
+// Dialogs on Qt: QtDialogWindow renders any dialog description as a real window, one widget per control at
+// its place in dialog units (mapped by the dialog font's base units), and mirrors the Dialog's state. The
+// user's actions go back to the Dialog through its User* calls, so the Dialog alone decides focus, checks,
+// selections and notifications; the widgets never act on their own (their own default-button and click
+// handling is switched off). Owner-drawn items paint through the program's device context.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "platform/api/dialog.h"
+
+class QtDialogWindow : public QDialog, public DialogView {
+    Q_OBJECT
+public:
+    explicit QtDialogWindow(Dialog& dialog, QWidget* parent = nullptr);
+    ~QtDialogWindow() override;
+
+    // Builds the widgets and opens the dialog on this window (OnInitDialog runs).
+    void OpenDialog();
+    Dialog* GetDialog() const { return m_dialog; }
+    // The widget of a control, null when there is none.
+    QWidget* Widget(int id) const;
+    bool DialogEnded() const { return m_ended; }
+
+    // DialogView.
+    void ItemChanged(int id) override;
+    void FocusChanged(int id) override;
+    void Invalidate(int id) override;
+    void UpdateItem(int id) override;
+    void ItemAdded(int id) override;
+    void Ended(int result) override;
+    DialogBaseUnits BaseUnits() override;
+    std::unique_ptr<DeviceContext> CreateMeasureDC() override;
+    Font ItemFont() override;
+
+    // The dialog font (the description's face through the substitution table).
+    static QFont DialogFont(const DialogDesc& desc);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWidget(const Dialog::Item& item);
+    void Sync(int id);
+    int IdOf(QObject* object) const;
+
+    Dialog* m_dialog;
+    std::map<int, QPointer<QWidget>> m_widgets;
+    std::map<QObject*, int> m_ids;
+    bool m_syncing = false;
+    bool m_ended = false;
+    bool m_open = false;
+};
+
+// Runs dialogs as Qt windows. Tests set a hook that drives the shown window and ends it, so exec() never
+// waits for a user; a hook that leaves the dialog open makes it cancelled.
+class QtDialogService : public DialogService {
+public:
+    using TestHook = std::function<void(QtDialogWindow&)>;
+    int RunModal(Dialog& dialog) override;
+    bool CreateModeless(Dialog& dialog) override;
+    void SetTestHook(TestHook hook) { m_hook = std::move(hook); }
+
+private:
+    TestHook m_hook;
+};

@@ -1,0 +1,264 @@
+#include "platform/qt/qt_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/testing/scripted_dialogs.h"
+
+namespace {
+
+enum : int {
+    kLabel = 200,
+    kEdit,
+    kPassword,
+    kNotes,
+    kCheck,
+    kRadioA,
+    kRadioB,
+    kOwner,
+    kSeparator,
+    kCombo,
+    kList,
+    kCheckList,
+    kSpinEdit,
+    kSpin,
+    kTab,
+    kPageEdit,
+    kPageCheck,
+    kTree,
+    kProgress,
+    kGroup
+};
+
+// "Song" face, the dialogs' usual font.
+const char kSong[] = "\xcb\xce\xcc\xe5";
+
+DialogDesc EveryControlDesc() {
+    using K = ControlKind;
+    DialogDesc d;
+    d.resourceId = 900;
+    d.caption = "\xbf\xd8\xbc\xfe\xd1\xf9\xb1\xbe";  // "control samples"
+    d.fontFace = kSong;
+    d.fontPoints = 9;
+    d.size = {300, 200};
+    d.controls = {
+        MakeControl(K::Icon, IDC_STATIC, "128", 6, 6, 20, 20),
+        MakeControl(K::Static, kLabel, "\xc3\xfb\xb3\xc6(&N):", 32, 8, 40, 10),  // "Name(&N):"
+        MakeControl(K::Edit, kEdit, "\xd6\xd0\xce\xc4 text", 74, 6, 80, 12, kStyleTabStop | kStyleBorder),
+        MakeControl(K::Edit, kPassword, "secret", 160, 6, 60, 12,
+                    kStyleTabStop | kStyleBorder | kStylePassword),
+        MakeControl(K::Edit, kNotes, "line 1\nline 2", 226, 6, 68, 36,
+                    kStyleTabStop | kStyleBorder | kStyleMultiLine | kStyleWantReturn),
+        MakeControl(K::GroupBox, kGroup, "\xd1\xa1\xcf\xee", 6, 26, 148, 44),  // "options"
+        MakeControl(K::CheckBox, kCheck, "\xb4\xf2\xd3\xa1(&P)", 12, 36, 60, 10, kStyleTabStop),
+        MakeControl(K::RadioButton, kRadioA, "A", 12, 52, 30, 10, kStyleTabStop | kStyleGroup),
+        MakeControl(K::RadioButton, kRadioB, "B", 50, 52, 30, 10),
+        MakeControl(K::OwnerButton, kOwner, "", 90, 36, 56, 24, kStyleTabStop),
+        MakeControl(K::OwnerStatic, kSeparator, "", 6, 74, 288, 4),
+        MakeControl(K::ComboBox, kCombo, "", 6, 82, 70, 60, kStyleTabStop | kStyleDropList),
+        MakeControl(K::ListBox, kList, "", 6, 98, 70, 40, kStyleTabStop | kStyleBorder),
+        MakeControl(K::CheckListBox, kCheckList, "", 82, 82, 72, 56, kStyleTabStop | kStyleBorder),
+        MakeControl(K::Edit, kSpinEdit, "5", 6, 144, 40, 12, kStyleTabStop | kStyleBorder),
+        MakeControl(K::Spin, kSpin, "", 46, 144, 10, 12),
+        MakeControl(K::Tab, kTab, "", 160, 46, 134, 70, kStyleTabStop),
+        MakeControl(K::Edit, kPageEdit, "page 1", 168, 66, 80, 12, kStyleTabStop | kStyleBorder),
+        MakeControl(K::CheckBox, kPageCheck, "page 2", 168, 66, 80, 10, kStyleTabStop),
+        MakeControl(K::TreeView, kTree, "", 160, 120, 134, 50, kStyleTabStop | kStyleBorder),
+        MakeControl(K::Progress, kProgress, "", 6, 162, 148, 8),
+        MakeControl(K::PushButton, IDOK, "\xc8\xb7\xb6\xa8", 180, 178, 50, 14, kStyleTabStop | kStyleDefault),
+        MakeControl(K::PushButton, IDCANCEL, "\xc8\xa1\xcf\xfb", 240, 178, 50, 14, kStyleTabStop),
+    };
+    d.controls[15].buddy = kSpinEdit;
+    return d;
+}
+
+// Paints its owner button as a red swatch with a sunken look while pressed, and its static as a line.
+class EveryControlDialog : public Dialog {
+public:
+    EveryControlDialog() : Dialog(EveryControlDesc()) {}
+    bool OnInitDialog() override {
+        Dialog::OnInitDialog();
+        for (const char* s :
+             {"\xba\xda\xc9\xab", "\xba\xec\xc9\xab", "\xc0\xb6\xc9\xab"}) {  // black red blue
+            AddString(kCombo, s);
+            AddString(kList, s);
+            AddString(kCheckList, s);
+        }
+        SetCurSel(kCombo, 1);
+        SetItemCheck(kCheckList, 0, 1);
+        AddString(kTab, "\xb5\xda\xd2\xbb\xd2\xb3");  // "first page"
+        AddString(kTab, "\xb5\xda\xb6\xfe\xd2\xb3");  // "second page"
+        SetCurSel(kTab, 0);
+        SetTabPage(kTab, 0, {kPageEdit});
+        SetTabPage(kTab, 1, {kPageCheck});
+        int root = InsertTreeItem(kTree, "\xce\xc4\xbc\xfe");  // "file"
+        InsertTreeItem(kTree, "a.zlt", root);
+        InsertTreeItem(kTree, "b.zlt", root);
+        SetRange(kSpin, 0, 20);
+        SetRange(kProgress, 0, 100);
+        SetPos(kProgress, 60);
+        CheckDlgButton(kRadioA, 1);
+        OnCommand(kOwner, Notify::Clicked, [this] { ++ownerClicks; });
+        return true;
+    }
+    void OnDrawItem(const DrawItemInfo& info) override {
+        DeviceContext& dc = *info.dc;
+        if (info.ctlId == kSeparator) {
+            dc.FillSolidRect(Rect{0, info.rcItem.bottom / 2, info.rcItem.right, info.rcItem.bottom / 2 + 1},
+                             MakeRgb(92, 92, 92));
+            return;
+        }
+        Rect face = info.rcItem.Inflated(-4, -4);
+        dc.FillSolidRect(info.rcItem, dc.GetBkColor());
+        dc.FillSolidRect(face, MakeRgb(255, 0, 0));
+        if (info.itemState & ODS_SELECTED) {
+            dc.FillSolidRect(Rect{0, 0, info.rcItem.right, 2}, 0);
+        }
+    }
+    int ownerClicks = 0;
+};
+
+class QtDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { SetGraphics(m_graphics.get()); }
+    void TearDown() override { SetGraphics(nullptr); }
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+};
+
+void SendKey(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+void SendClick(QWidget* w) {
+    QPointF centre(w->width() / 2.0, w->height() / 2.0);
+    QPointF global = w->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST_F(QtDialogs, RendersEveryControlKindAtItsPlaceInDialogUnits) {
+    EveryControlDialog dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    DialogBaseUnits base = window.BaseUnits();
+    EXPECT_GT(base.cx, 3);
+    EXPECT_GT(base.cy, 8);
+    Size size = DialogUnitsToPixels(Size{300, 200}, base);
+    EXPECT_EQ(window.size(), QSize(size.cx, size.cy));
+
+    EXPECT_EQ(qobject_cast<QLabel*>(window.Widget(kLabel))->text(), QString::fromUtf8("名称(N):"));
+    auto* edit = qobject_cast<QLineEdit*>(window.Widget(kEdit));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("中文 text"));
+    EXPECT_EQ(edit->geometry(), QRect(74 * base.cx / 4, 6 * base.cy / 8, 80 * base.cx / 4, 12 * base.cy / 8))
+        << "dialog units map by the base units";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(window.Widget(kPassword))->echoMode(), QLineEdit::Password);
+    EXPECT_NE(qobject_cast<QPlainTextEdit*>(window.Widget(kNotes)), nullptr);
+    EXPECT_NE(qobject_cast<QGroupBox*>(window.Widget(kGroup)), nullptr);
+    EXPECT_NE(qobject_cast<QCheckBox*>(window.Widget(kCheck)), nullptr);
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(window.Widget(kRadioA))->isChecked());
+    auto* combo = qobject_cast<QComboBox*>(window.Widget(kCombo));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    auto* checks = qobject_cast<QListWidget*>(window.Widget(kCheckList));
+    EXPECT_EQ(checks->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(qobject_cast<QTabWidget*>(window.Widget(kTab))->count(), 2);
+    EXPECT_FALSE(window.Widget(kPageCheck)->isVisibleTo(&window));
+    EXPECT_TRUE(window.Widget(kPageEdit)->isVisibleTo(&window));
+    EXPECT_EQ(qobject_cast<QTreeWidget*>(window.Widget(kTree))->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(qobject_cast<QProgressBar*>(window.Widget(kProgress))->value(), 60);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(window.Widget(kSpinEdit))->text(), "5");
+
+    // The dialog's state changes show at once.
+    dialog.SetDlgItemText(kEdit, "new");
+    EXPECT_EQ(edit->text(), "new");
+    dialog.SetCurSel(kTab, 1);
+    EXPECT_TRUE(window.Widget(kPageCheck)->isVisibleTo(&window));
+    EXPECT_FALSE(window.Widget(kPageEdit)->isVisibleTo(&window));
+    dialog.EnableItem(kCheck, false);
+    EXPECT_FALSE(window.Widget(kCheck)->isEnabled());
+
+    // Screenshot for the eye: <build>/screenshots/every_control.png.
+    window.show();
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(window.grab().save("screenshots/every_control.png"));
+}
+
+TEST_F(QtDialogs, UserActionsReachTheDialog) {
+    EveryControlDialog dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+
+    auto* edit = qobject_cast<QLineEdit*>(window.Widget(kEdit));
+    edit->selectAll();
+    SendKey(edit, Qt::Key_X, "x");
+    EXPECT_EQ(dialog.GetDlgItemText(kEdit), "x");
+
+    SendClick(window.Widget(kCheck));
+    EXPECT_EQ(dialog.IsDlgButtonChecked(kCheck), 1);
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(window.Widget(kCheck))->isChecked());
+    SendClick(window.Widget(kRadioB));
+    EXPECT_EQ(dialog.IsDlgButtonChecked(kRadioA), 0);
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(window.Widget(kRadioA))->isChecked());
+    SendClick(window.Widget(kOwner));
+    EXPECT_EQ(dialog.ownerClicks, 1);
+
+    // The owner button paints through the device context: red inside the 4-pixel border.
+    QImage face = window.Widget(kOwner)->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() / 2), QColor(255, 0, 0));
+    EXPECT_EQ(face.pixelColor(1, face.height() / 2), QColor(192, 192, 192));
+    QImage line = window.Widget(kSeparator)->grab().toImage();
+    ASSERT_GT(line.height(), 2);
+    EXPECT_EQ(line.pixelColor(10, line.height() / 2), QColor(92, 92, 92));
+
+    qobject_cast<QComboBox*>(window.Widget(kCombo))->activated(2);
+    EXPECT_EQ(dialog.GetCurSel(kCombo), 2);
+    qobject_cast<QListWidget*>(window.Widget(kCheckList))->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(dialog.GetItemCheck(kCheckList, 2), 1);
+
+    SendKey(&window, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.Result(), IDCANCEL);
+}
+
+TEST_F(QtDialogs, ModalDialogsRunThroughTheServiceWithAHook) {
+    QtDialogService service;
+    SetDialogService(&service);
+    EveryControlDialog dialog;
+    service.SetTestHook([](QtDialogWindow& window) {
+        SendKey(qobject_cast<QLineEdit*>(window.Widget(kEdit)), Qt::Key_Y, "y");
+        SendKey(&window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.IsOpen());
+
+    service.SetTestHook([](QtDialogWindow&) {});  // leaves it open: cancelled, never blocks
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    SetDialogService(nullptr);
+}
+
+}  // namespace
