@@ -388,6 +388,9 @@ void Dialog::SetFocusCheck(int id, std::function<std::string()> check) {
 }
 
 void Dialog::SendNotify(int id, Notify code) {
+    if (Item* item = ItemOf(id); item && item->control && item->control->OnReflectedNotify(code)) {
+        return;
+    }
     OnNotify(id, code);
 }
 
@@ -1167,8 +1170,8 @@ void PrepareItemDC(DeviceContext& dc, DialogView* view) {
             dc.SelectFont(font);
         }
     }
-    dc.SetBkColor(GetSysColor(SysColor::ButtonFace));
-    dc.SetTextColor(GetSysColor(SysColor::WindowText));
+    dc.SetBkColor(GetSysColor(SystemColor::kButtonFace));
+    dc.SetTextColor(GetSysColor(SystemColor::kWindowText));
 }
 
 }  // namespace

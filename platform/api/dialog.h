@@ -118,6 +118,8 @@ public:
     virtual void OnKillFocus(int /*to*/) {}
     // A key press while the control has the focus, before the dialog's own keys; true consumes it.
     virtual bool PreTranslateKey(int /*virtualKey*/) { return false; }
+    // The control's own notification, before the dialog sees it; true keeps it from the dialog.
+    virtual bool OnReflectedNotify(Notify) { return false; }
     // The item was destroyed (the dialog closed or the control was removed); the object is detached.
     virtual void PostNcDestroy() {}
     std::intptr_t HandleMessage(const Message&) override { return 0; }

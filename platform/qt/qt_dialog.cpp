@@ -66,7 +66,7 @@ QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize si
         return {};
     }
     std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(size.width(), size.height(), kScreenDpi);
-    dc->FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SysColor::ButtonFace));
+    dc->FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SystemColor::kButtonFace));
     paint(*dc);
     const Bitmap* pixels = dc->GetSurface().Pixels();
     return pixels ? ToQImage(*pixels) : QImage();
@@ -154,7 +154,7 @@ public:
         QSize size = option.rect.size();
         QImage image = PaintThroughDC(
             [&](DeviceContext& dc) {
-                dc.FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SysColor::Window));
+                dc.FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SystemColor::kWindow));
                 m_dialog.PaintListItem(m_id, index.row(), dc, Rect{0, 0, size.width(), size.height()}, state);
             },
             size);
@@ -239,10 +239,10 @@ QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* parent) : QDialog(parent
     setWindowTitle(GbkToQString(desc.caption));
     setFont(DialogFont(desc));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(GetSysColor(SysColor::ButtonFace)));
-    palette.setColor(QPalette::Button, ToQColor(GetSysColor(SysColor::ButtonFace)));
+    palette.setColor(QPalette::Window, ToQColor(GetSysColor(SystemColor::kButtonFace)));
+    palette.setColor(QPalette::Button, ToQColor(GetSysColor(SystemColor::kButtonFace)));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        palette.setColor(QPalette::Disabled, role, ToQColor(GetSysColor(SysColor::GrayText)));
+        palette.setColor(QPalette::Disabled, role, ToQColor(GetSysColor(SystemColor::kGrayText)));
     }
     setPalette(palette);
     setAutoFillBackground(true);
@@ -519,6 +519,8 @@ void QtDialogWindow::Sync(int id) {
         } else {
             edit->setCursorPosition(start);
         }
+    } else if (auto* label = qobject_cast<QLabel*>(w); label && item->desc.kind == ControlKind::Static) {
+        label->setText(WithoutPrefix(item->text));
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
         if (multi->toPlainText() != text) {
             multi->setPlainText(text);
@@ -712,6 +714,22 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease: {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                // An edit with a control object hears a click from another control first (value edits
+                // select their whole text); inside a focused edit Qt places the cursor as usual.
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+                    m_dialog->GetControl(id) && m_dialog->GetFocusId() != id) {
+                    QPoint p = mouse->position().toPoint();
+                    m_dialog->UserLButtonDown(id, {p.x(), p.y()});
+                    if (m_dialog) {
+                        Sync(id);
+                        edit->setFocus(Qt::MouseFocusReason);
+                    }
+                    return true;
+                }
+                break;
+            }
             if (!qobject_cast<QAbstractButton*>(watched)) {
                 break;
             }

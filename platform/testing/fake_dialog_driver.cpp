@@ -125,3 +125,22 @@ Font FakeDialogView::ItemFont() {
     }
     return m_font;
 }
+
+ScriptedColorDialogs::ScriptedColorDialogs() : m_previous(CurrentColorDialogService()) {
+    SetColorDialogService(this);
+}
+
+ScriptedColorDialogs::~ScriptedColorDialogs() {
+    SetColorDialogService(m_previous);
+}
+
+std::optional<ColorRef> ScriptedColorDialogs::Show(const ColorDialogRequest& request) {
+    m_shown.push_back(request);
+    if (m_answers.empty()) {
+        ++m_unexpected;
+        return std::nullopt;
+    }
+    std::optional<ColorRef> answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}

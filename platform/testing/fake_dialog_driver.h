@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/api/dialog.h"
+#include "platform/api/dialog_color.h"
 #include "platform/testing/recording_device.h"
 
 class FakeDialogView : public DialogView {
@@ -104,5 +105,27 @@ private:
     std::deque<Script> m_scripts;
     std::vector<int> m_shown;
     std::vector<std::unique_ptr<FakeDialogView>> m_modeless;
+    int m_unexpected = 0;
+};
+
+// Colour dialogs answered from a script, installed while it lives; one with no answer left is cancelled and
+// counted as unexpected.
+class ScriptedColorDialogs : public ColorDialogService {
+public:
+    ScriptedColorDialogs();
+    ~ScriptedColorDialogs() override;
+    ScriptedColorDialogs(const ScriptedColorDialogs&) = delete;
+    ScriptedColorDialogs& operator=(const ScriptedColorDialogs&) = delete;
+
+    void Choose(ColorRef color) { m_answers.push_back(color); }
+    void Cancel() { m_answers.push_back(std::nullopt); }
+    std::optional<ColorRef> Show(const ColorDialogRequest& request) override;
+    const std::vector<ColorDialogRequest>& Shown() const { return m_shown; }
+    int Unexpected() const { return m_unexpected; }
+
+private:
+    ColorDialogService* m_previous;
+    std::deque<std::optional<ColorRef>> m_answers;
+    std::vector<ColorDialogRequest> m_shown;
     int m_unexpected = 0;
 };
