@@ -5,13 +5,7 @@
 
 bool CBmpButton::Create(std::string_view caption, std::uint32_t style, const Rect& rect, Dialog& parent,
                         int id) {
-    ControlDesc desc;
-    desc.id = id;
-    desc.kind = ControlKind::OwnerButton;
-    desc.text = std::string(caption);
-    desc.rect = rect;
-    desc.style = style | kStylePixels;
-    return parent.CreateControl(desc, this);
+    return parent.CreateOwnerButton(caption, style, rect, id, *this);
 }
 
 bool CBmpButton::LoadBitmaps(std::string_view up, std::string_view down, std::string_view focus,

@@ -105,13 +105,7 @@ CFlatTextButton::CFlatTextButton() {
 
 bool CFlatButton::Create(std::string_view caption, std::uint32_t style, const Rect& rect, Dialog& parent,
                          int id) {
-    ControlDesc desc;
-    desc.id = id;
-    desc.kind = ControlKind::OwnerButton;
-    desc.text = std::string(caption);
-    desc.rect = rect;
-    desc.style = style | kStylePixels;
-    return parent.CreateControl(desc, this);
+    return parent.CreateOwnerButton(caption, style, rect, id, *this);
 }
 
 void CFlatButton::SetColorScheme(int scheme) {

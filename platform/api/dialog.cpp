@@ -792,6 +792,17 @@ bool Dialog::CreateControl(const ControlDesc& desc, DialogControl* control) {
     return true;
 }
 
+bool Dialog::CreateOwnerButton(std::string_view caption, std::uint32_t style, const Rect& pixels, int id,
+                               DialogControl& control) {
+    ControlDesc desc;
+    desc.id = id;
+    desc.kind = ControlKind::OwnerButton;
+    desc.text = std::string(caption);
+    desc.rect = pixels;
+    desc.style = style | kStylePixels;
+    return CreateControl(desc, &control);
+}
+
 void Dialog::DestroyControl(int id) {
     Item* item = ItemOf(id);
     if (!item) {

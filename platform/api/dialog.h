@@ -331,6 +331,9 @@ public:
     DialogControl* GetControl(int id) const;
     // Adds an item (while open, it appears at once); false when the id is taken.
     bool CreateControl(const ControlDesc& desc, DialogControl* control = nullptr);
+    // An owner-drawn button at a pixel rectangle, painted by the control object (Create of owner buttons).
+    bool CreateOwnerButton(std::string_view caption, std::uint32_t style, const Rect& pixels, int id,
+                           DialogControl& control);
     void DestroyControl(int id);
     void InvalidateItem(int id);
     void UpdateItem(int id);

@@ -245,6 +245,33 @@ TEST_F(QtDialogs, UserActionsReachTheDialog) {
     EXPECT_EQ(dialog.Result(), IDCANCEL);
 }
 
+// Selects its whole text when a click brings the focus from another control, as the value edits do.
+class SelectingEdit : public DialogControl {
+public:
+    void OnLButtonDown(Point p) override {
+        bool had = HasFocus();
+        DefaultLButtonDown(p);
+        if (!had && HasFocus()) {
+            GetParent()->SetSel(GetDlgCtrlID(), 0, -1);
+        }
+    }
+};
+
+TEST_F(QtDialogs, AClickIntoAnEditReachesItsControlObjectFirst) {
+    EveryControlDialog dialog;
+    SelectingEdit selecting;
+    dialog.SubclassDlgItem(kPageEdit, selecting);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    dialog.SetSel(kPageEdit, 2, 2);
+    ASSERT_NE(dialog.GetFocusId(), kPageEdit);
+    auto* edit = qobject_cast<QLineEdit*>(window.Widget(kPageEdit));
+    SendClick(edit);
+    EXPECT_EQ(dialog.GetFocusId(), kPageEdit);
+    EXPECT_EQ(dialog.GetSel(kPageEdit), (std::pair{0, 6}));
+    EXPECT_EQ(edit->selectedText(), "page 1");
+}
+
 TEST_F(QtDialogs, ModalDialogsRunThroughTheServiceWithAHook) {
     QtDialogService service;
     SetDialogService(&service);
