@@ -1,0 +1,257 @@
+#include "document/document_trailer.h"
+
+#include <array>
+#include <memory>
+#include <span>
+
+#include "platform/api/memory_file.h"
+#include "textlib/archive_helpers.h"
+
+const char* const kUnnamedTemplate = "\xCE\xDE\xC3\xFB\xC4\xA3\xB0\xE5";
+
+namespace {
+
+// Byte i is XORed with byte (i + 1) mod 4 of the key, lowest first; the same call restores the bytes.
+void ScrambleSection(std::span<std::uint8_t> bytes, std::uint32_t key) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(bytes[i] ^ (key >> (8 * ((i + 1) % 4))));
+    }
+}
+
+std::uint32_t DwordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Searches the magic over at most kTrailerMarkLimit bytes, skipping 0x1A.
+bool FindMagic(Archive& archive) {
+    std::array<std::uint8_t, 1> byte{};
+    for (int i = 0; i < kTrailerMarkLimit; ++i) {
+        if (archive.Read(byte) != 1) {
+            return false;
+        }
+        if (byte[0] == 0x1A) {
+            continue;
+        }
+        if (byte[0] != 0xC1) {
+            return false;
+        }
+        std::array<std::uint8_t, 3> rest{};
+        if (archive.Read(rest) != 3) {
+            return false;
+        }
+        const std::array<std::uint8_t, 4> dword = {byte[0], rest[0], rest[1], rest[2]};
+        return DwordAt(dword, 0) == TRAILER_MAGIC;
+    }
+    return false;
+}
+
+// Where the page settings section begins inside kept bytes: its tag, 408 bytes, the print settings tag and
+// the print settings' own tag word. npos when the pattern is not there.
+std::size_t FindSettingsAfterObjects(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kPattern = 4 + PageSettings::kStoredSize + 4 + 2;
+    for (std::size_t i = 0; i + kPattern <= bytes.size(); ++i) {
+        if (DwordAt(bytes, i) == TAG_PAGE_SETTINGS &&
+            DwordAt(bytes, i + 4 + PageSettings::kStoredSize) == TAG_PRINT_SETTINGS &&
+            bytes[i + 8 + PageSettings::kStoredSize] == (CDocPrintInfo::kTag & 0xFF) &&
+            bytes[i + 9 + PageSettings::kStoredSize] == (CDocPrintInfo::kTag >> 8)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+class TrailerReader {
+public:
+    explicit TrailerReader(TrailerData& data) : m_data(data) {}
+
+    TrailerReadResult Read(Archive& archive) {
+        m_result.status = ReadSections(archive);
+        return m_result;
+    }
+
+private:
+    TrailerStatus ReadSections(Archive& archive) {
+        try {
+            for (;;) {
+                std::array<std::uint8_t, 4> tagBytes{};
+                if (archive.Read(tagBytes) != tagBytes.size()) {
+                    return TrailerStatus::Damaged;
+                }
+                switch (const std::uint32_t tag = DwordAt(tagBytes, 0)) {
+                    case TAG_KEY:
+                        m_key = archive.Read<std::uint32_t>();
+                        m_keySeen = true;
+                        m_data.key = m_key;
+                        break;
+                    case TAG_PAGE_OBJECT:
+                    case TAG_OLE_ITEM:
+                        return KeepSections(archive, tag);
+                    case TAG_PAGE_SETTINGS: {
+                        PageSettings::Bytes bytes{};
+                        if (!ReadScrambled(archive, bytes)) {
+                            return TrailerStatus::Damaged;
+                        }
+                        m_data.pageSettings = PageSettings::FromBytes(bytes);
+                        break;
+                    }
+                    case TAG_PRINT_SETTINGS:
+                        m_data.printInfo.Serialize(archive);
+                        break;
+                    case TAG_EDITOR_SETTINGS: {
+                        EditorSettings::Bytes bytes{};
+                        if (!ReadScrambled(archive, bytes)) {
+                            return TrailerStatus::Damaged;
+                        }
+                        EditorSettings& s = m_data.settings;
+                        s = EditorSettings::FromBytes(bytes);
+                        s.loaded = 1;
+                        if (s.windowKind == 1) {
+                            s.textCaretColumn = -1;
+                        } else {
+                            s.pageCaretColumn = -1;
+                        }
+                        m_result.editorSettingsRead = true;
+                        break;
+                    }
+                    case TAG_TEMPLATE: {
+                        TemplateInfo::Bytes bytes{};
+                        archive.ReadExact(bytes);
+                        m_data.templateInfo = TemplateInfo::FromBytes(bytes);
+                        m_data.templateInfo.fromTemplate = 1;
+                        m_data.saveFormat = SAVE_TEMPLATE;
+                        std::string summary;
+                        SerializeString(summary, archive);
+                        SerializeString(summary, archive);
+                        SerializeString(m_data.templateName, archive);
+                        SerializeString(m_data.templateNote, archive);
+                        archive.Read<std::uint32_t>();
+                        break;
+                    }
+                    case TAG_TEMPLATE_END:
+                        m_data.saveFormat = SAVE_TEMPLATE;
+                        return TrailerStatus::Complete;
+                    case TRAILER_MAGIC:
+                        return TrailerStatus::Complete;
+                    default:
+                        return TrailerStatus::Damaged;
+                }
+            }
+        } catch (const ArchiveError&) {
+            return TrailerStatus::Damaged;
+        }
+    }
+
+    // A scrambled section: only behind the key that unscrambles it.
+    bool ReadScrambled(Archive& archive, std::span<std::uint8_t> bytes) {
+        if (!m_keySeen) {
+            return false;
+        }
+        archive.ReadExact(bytes);
+        ScrambleSection(bytes, m_key);
+        return true;
+    }
+
+    // Keeps page objects and OLE items from the tag on. The objects' class ids are checked; no class is ever
+    // made from what the file names.
+    TrailerStatus KeepSections(Archive& archive, std::uint32_t tag) {
+        if (!m_data.kept.Empty()) {
+            return TrailerStatus::Damaged;  // objects after the settings: not a form this writer makes
+        }
+        std::uint32_t classId = 0;
+        if (tag == TAG_PAGE_OBJECT) {
+            classId = archive.Read<std::uint32_t>();
+            if ((classId & 0xFFFF) < kFirstPageObjectClass || (classId & 0xFFFF) > kLastPageObjectClass) {
+                return TrailerStatus::Damaged;
+            }
+        }
+        std::vector<std::uint8_t> bytes;
+        auto putDword = [&bytes](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            }
+        };
+        putDword(tag);
+        if (tag == TAG_PAGE_OBJECT) {
+            putDword(classId);
+        }
+        const std::size_t head = bytes.size();
+        bytes.resize(head + archive.BytesRemaining());
+        archive.ReadExact(std::span(bytes).subspan(head));
+        const std::size_t settings =
+            FindSettingsAfterObjects(std::span<const std::uint8_t>(bytes).subspan(head));
+        if (settings == std::string::npos) {
+            m_data.kept.bytes = std::move(bytes);
+            m_data.kept.restOfTrailer = true;
+            m_data.kept.fileKey = m_key;
+            return TrailerStatus::Complete;
+        }
+        MemoryFile rest(std::span<const std::uint8_t>(bytes).subspan(head + settings));
+        bytes.resize(head + settings);
+        m_data.kept.bytes = std::move(bytes);
+        m_data.kept.restOfTrailer = false;
+        Archive restArchive(rest, ArchiveMode::Load);
+        return ReadSections(restArchive);
+    }
+
+    TrailerData& m_data;
+    TrailerReadResult m_result;
+    std::uint32_t m_key = 0;
+    bool m_keySeen = false;
+};
+
+void WriteScrambled(Archive& archive, std::uint32_t tag, std::span<std::uint8_t> bytes, std::uint32_t key) {
+    ScrambleSection(bytes, key);
+    archive << tag;
+    archive.Write(bytes);
+}
+
+}  // namespace
+
+TrailerReadResult ReadTrailer(Archive& archive, TrailerData& data) {
+    data.saveFormat = SAVE_PLAIN_TEXT;
+    if (!FindMagic(archive)) {
+        return {};
+    }
+    data.saveFormat = SAVE_DOCUMENT;
+    return TrailerReader(data).Read(archive);
+}
+
+void WriteTrailer(Archive& archive, const TrailerData& data, std::uint32_t key) {
+    if (data.saveFormat != SAVE_DOCUMENT && data.saveFormat != SAVE_TEMPLATE) {
+        return;
+    }
+    archive << std::uint8_t{0x1A} << TRAILER_MAGIC << TAG_KEY;
+    if (data.kept.restOfTrailer) {
+        archive << data.kept.fileKey;
+        archive.Write(data.kept.bytes);
+        return;
+    }
+    archive << key;
+    if (!data.kept.Empty()) {
+        archive.Write(data.kept.bytes);
+    }
+    PageSettings::Bytes page = data.pageSettings.ToBytes();
+    WriteScrambled(archive, TAG_PAGE_SETTINGS, page, key);
+    archive << TAG_PRINT_SETTINGS;
+    data.printInfo.Store(archive);
+    EditorSettings::Bytes settings = data.settings.ToBytes();
+    WriteScrambled(archive, TAG_EDITOR_SETTINGS, settings, key);
+    if (data.saveFormat != SAVE_TEMPLATE) {
+        archive << TRAILER_MAGIC;
+        return;
+    }
+    std::string pageSummary;
+    data.pageSettings.Describe(pageSummary);
+    std::string printSummary;
+    data.printInfo.Describe(printSummary);
+    std::string name = data.templateName.empty() ? std::string(kUnnamedTemplate) : data.templateName;
+    std::string note = data.templateNote;
+    archive << TAG_TEMPLATE;
+    archive.Write(data.templateInfo.ToBytes());
+    std::uint32_t length = 4 + TemplateInfo::kStoredSize;
+    for (std::string* text : {&pageSummary, &printSummary, &name, &note}) {
+        length += SerializeString(*text, archive);
+    }
+    archive << length << TAG_TEMPLATE_END;
+}

@@ -1,0 +1,379 @@
+#include "document/text_body.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "textlib/char_class.h"
+#include "textlib/code_catalogue.h"
+#include "textlib/line_break.h"
+#include "textlib/line_limit.h"
+#include "textlib/scrambler.h"
+#include "textlib/string_transforms.h"
+#include "textlib/text_file_stream.h"
+
+const std::string_view kSpecialTextHeader =
+    "\t\t#Warning:ZOLT98\xD7\xA8\xD3\xC3\xCE\xC4\xB1\xBE,\xC7\xEB\xCE\xF0\xCB\xE6\xD2\xE2\xD0\xDE\xB8\xC4! "
+    "Don't "
+    "Modify.";
+
+namespace {
+
+constexpr std::size_t kOldHeaderSize = 1024;
+constexpr std::size_t kOldTrailerSize = 128;
+constexpr std::size_t kSpecialTextPrefix = 15;
+constexpr int kCurrentVersion = 9;
+
+std::span<char> Bytes(std::string& s) {
+    return {s.data(), s.size()};
+}
+
+// The old 1024-byte header: 1 or 0 as the version of its code conversion, or kCurrentVersion when there is
+// none.
+int ReadOldHeader(File& file) {
+    std::array<std::uint8_t, kOldHeaderSize> header{};
+    const std::size_t got = file.Read(header);
+    if (got == kOldHeaderSize && header[0] >= 1 && header[0] <= 4 && header[1] == 0xFF) {
+        return header[0] <= 2 ? 1 : 0;
+    }
+    file.SeekToBegin();
+    return kCurrentVersion;
+}
+
+// Applies the attribute records that follow an old trailer, read from the file's position in chunks.
+void ApplyAttributeRecords(File& file, CLineArray& lines) {
+    std::vector<std::uint8_t> data;
+    std::array<std::uint8_t, 1024> chunk{};
+    std::size_t at = 0;
+    // Gives the next byte, or -1 once the data is used up.
+    auto next = [&]() -> int {
+        if (at == data.size()) {
+            data.clear();
+            at = 0;
+            const std::size_t got = file.Read(chunk);
+            data.assign(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+            if (got == 0) {
+                return -1;
+            }
+        }
+        return data[at++];
+    };
+    int line = 0;
+    for (;;) {
+        if (line > lines.GetUpperBound()) {
+            return;
+        }
+        const int f = next();
+        if (f < 0) {
+            return;
+        }
+        if ((f & 0xC0) == 0x40) {
+            for (int k = f & 0x3F; k > 0 && line <= lines.GetUpperBound(); --k, ++line) {
+                lines.ElementAt(line)[0] = static_cast<char>(LINE_SOFT);
+                lines.MarkLineChanged(line);
+            }
+            continue;
+        }
+        if ((f & 0x80) == 0) {
+            line += f;
+            continue;
+        }
+        const int h = next();
+        if (h < 0) {
+            return;
+        }
+        const int word = f * 256 + h;
+        const std::size_t n = static_cast<std::size_t>((word & 7) + 1);
+        const std::size_t column = static_cast<std::size_t>((word >> 3) & 0x7FF);
+        std::string& text = lines.ElementAt(line);
+        if ((f & 0x40) != 0) {
+            std::string inserted;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int b = next();
+                if (b < 0) {
+                    return;
+                }
+                inserted.push_back(static_cast<char>(b));
+            }
+            LineToTextOrder(Bytes(inserted));
+            if (text.size() < column + 1) {
+                text.resize(column + 1, ' ');
+            }
+            text.insert(column + 1, inserted);
+            if (text.size() > kMaxLineText + 1) {
+                text.resize(kMaxLineText + 1);
+            }
+            lines.MarkLineChanged(line);
+            continue;
+        }
+        const std::size_t start = column + 1;
+        if (text.size() <= start) {
+            continue;
+        }
+        if (text[start] == ' ') {
+            for (std::size_t i = start; i < text.size() && i < start + n && text[i] == ' '; ++i) {
+                text[i] = static_cast<char>(SOFT_SPACE);
+            }
+        } else {
+            std::size_t i = start;
+            for (std::size_t k = 0; k < n && i < text.size() && text.size() < kMaxLineText + 1; ++k) {
+                const auto b = static_cast<std::uint8_t>(text[i]);
+                if (!((b >= 0x21 && b <= 0x7E) || b == 0x1B)) {
+                    break;
+                }
+                const char pair[2] = {static_cast<char>(b | 0x80), static_cast<char>(CODE_HALF_WIDTH)};
+                text.replace(i, 1, pair, 2);
+                i += 2;
+            }
+        }
+        lines.MarkLineChanged(line);
+    }
+}
+
+// Parses the old 128-byte trailer; fields are applied in order until one fails. True when all passed.
+bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineCount, TextBodyModes& modes,
+                     bool& hasAttributes) {
+    auto signedAt = [&t](std::size_t i) { return static_cast<std::int8_t>(t[i]); };
+    auto word = [&t](std::size_t i) { return static_cast<std::int16_t>(t[i] | (t[i + 1] << 8)); };
+    if (static_cast<std::uint16_t>(word(2)) != lineCount) {
+        return false;
+    }
+    hasAttributes = t[4] == '5' || t[4] == 'w';
+    if (signedAt(5) != 1 && signedAt(5) != -1) {
+        return false;
+    }
+    modes.showCodes = signedAt(5) > 0 ? 1 : 0;
+    if (signedAt(6) < 0 || signedAt(6) > 3) {
+        return false;
+    }
+    if (signedAt(7) == 0) {
+        return false;
+    }
+    modes.insertMode = signedAt(7) < 0 ? 1 : 0;
+    if (signedAt(8) == 0) {
+        return false;
+    }
+    modes.ruleProtect = signedAt(8) < 0 ? 1 : 0;
+    if (signedAt(9) == 0) {
+        return false;
+    }
+    modes.typesetMode = signedAt(9) < 0 ? 3 : 0;
+    const int left = word(16);
+    if (left <= 0 || left >= 600) {
+        return false;
+    }
+    modes.leftBound = left;
+    const int right = word(18);
+    if (right <= left || right > 600) {
+        return false;
+    }
+    modes.rightBound = right;
+    if (modes.typesetMode == 3) {
+        modes.typesetMode = t[87] == 1 ? 1 : 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
+                           int& maxLineLength) {
+    file.SeekToBegin();
+    const int version = ReadOldHeader(file);
+    const bool packed = form.fileKind == kFileKindPacked;
+    const bool protectedText = form.fileKind == kFileKindProtected && form.hasPassword;
+    TextFileStream stream(4096, file);
+    bool firstLine = true;
+    bool convertOrder = true;
+    std::string line;
+    for (;;) {
+        LineEnd end;
+        if (packed && !firstLine) {
+            end = stream.ReadPackedLine(line, form.fileKey);
+        } else if (protectedText) {
+            end = stream.ReadLine(line, DoubleByteRule::Off);
+        } else {
+            end = stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off);
+        }
+        if (end == LineEnd::EndOfText) {
+            break;
+        }
+        if (firstLine) {
+            firstLine = false;
+            if (std::string_view(line).starts_with(kSpecialTextHeader.substr(0, kSpecialTextPrefix))) {
+                convertOrder = false;
+                continue;
+            }
+            if (form.fileKind == kFileKindProtected && line.starts_with("WARN")) {
+                continue;
+            }
+            if (packed && line.starts_with("ZOLT")) {
+                file.Seek(static_cast<std::int64_t>(stream.NextBytePosition()), SeekOrigin::Begin);
+                stream.ResetReadState();
+                continue;
+            }
+        }
+        if (protectedText) {
+            ScrambleLine(Bytes(line), form.fileKey);
+        }
+        ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
+        CleanImportedText(line);
+        if (version < 6) {
+            ConvertOldVersionCodes(Bytes(line), version == 1 ? OldShapeMode::Set : OldShapeMode::Clear);
+        }
+        const int length = convertOrder ? LineToTextOrder(Bytes(line)) : static_cast<int>(line.size());
+        TrimTrailingBlanks(line);
+        std::string stored;
+        stored.reserve(line.size() + 1);
+        stored.push_back(static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD));
+        stored += line;
+        lines.Add(std::move(stored));
+        maxLineLength = std::max(maxLineLength, length);
+    }
+    if (lines.GetSize() == 0) {
+        lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
+    }
+    std::uint64_t offset = stream.NextBytePosition();
+    // The old trailer stands directly behind the text's end byte.
+    std::uint64_t trailerAt = offset;
+    file.Seek(static_cast<std::int64_t>(trailerAt), SeekOrigin::Begin);
+    std::array<std::uint8_t, 1> mark{};
+    if (file.Read(mark) == 1 && mark[0] == TEXT_END_MARK) {
+        ++trailerAt;
+    }
+    file.Seek(static_cast<std::int64_t>(trailerAt), SeekOrigin::Begin);
+    std::array<std::uint8_t, kOldTrailerSize> old{};
+    if (file.Read(old) == kOldTrailerSize && old[0] == 0xFF && old[1] == 0) {
+        bool hasAttributes = false;
+        if (ParseOldTrailer(old, lines.GetSize(), modes, hasAttributes)) {
+            offset = trailerAt + kOldTrailerSize;
+            if (hasAttributes) {
+                ApplyAttributeRecords(file, lines);
+            }
+        }
+    }
+    file.Seek(static_cast<std::int64_t>(offset), SeekOrigin::Begin);
+    return offset;
+}
+
+bool NeedsTextHeader(const CLineArray& lines) {
+    for (int i = lines.GetUpperBound(); i >= 0; --i) {
+        const std::string& line = lines[i];
+        if (line.size() > 1 && HasCatalogOrderCodes(std::string_view(line).substr(1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WriteTextBody(File& file, const CLineArray& lines) {
+    constexpr std::size_t kFlushAt = 64 * 1024;
+    const bool header = NeedsTextHeader(lines);
+    std::string out;
+    out.reserve(kFlushAt + kMaxLineText + 8);
+    if (header) {
+        out += kSpecialTextHeader;
+        out += "\r\n";
+    }
+    for (const std::string& line : lines.Strings()) {
+        if (line.empty()) {
+            out += "\r\n";
+            continue;
+        }
+        std::string_view text = std::string_view(line).substr(1, kMaxLineText);
+        text = text.substr(0, text.find('\0'));
+        const std::size_t start = out.size();
+        out += text;
+        if (!header) {
+            LineToCatalogOrder(std::span<char>(out.data() + start, text.size()));
+        }
+        out += (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? "\r\r" : "\r\n";
+        if (out.size() >= kFlushAt) {
+            file.Write(out);
+            out.clear();
+        }
+    }
+    out.push_back(static_cast<char>(TEXT_END_MARK));
+    file.Write(out);
+}
+
+int MakeDefaultFileName(const CLineArray& lines, std::string& out) {
+    constexpr std::size_t kNameScanLimit = 50;
+    constexpr int kFirstEndingKind = 32;  // headers, footers, page numbers, calculation marks, formulas ...
+    constexpr int kLastEndingKind = 40;   // ... made characters, half-line masks
+    auto endsLine = [](int kind) {
+        return kind >= kCaretKindOffset && kind - kCaretKindOffset >= kFirstEndingKind &&
+               kind - kCaretKindOffset <= kLastEndingKind;
+    };
+    out.clear();
+    unsigned char marker = ' ';
+    for (const std::string& stored : lines.Strings()) {
+        const std::string_view text =
+            stored.empty() ? std::string_view() : std::string_view(stored).substr(1);
+        bool contributed = false;
+        std::size_t pos = 0;
+        while (pos < text.size() && out.size() <= kNameScanLimit) {
+            const auto b = static_cast<unsigned char>(text[pos]);
+            if (b == 0) {
+                break;
+            }
+            if (IsLeadByte(b)) {
+                if (pos + 1 >= text.size() || text[pos + 1] == '\0') {
+                    break;
+                }
+                const auto b2 = static_cast<unsigned char>(text[pos + 1]);
+                if (IsBoxChar(b, b2)) {
+                    if (!out.empty() && out.back() != '_') {
+                        out.push_back('_');
+                    }
+                    pos += 2;
+                } else if (IsCodeChar(b, b2)) {
+                    int length = 2;
+                    const bool caret = b == ('^' | 0x80) && b2 == CODE_HALF_WIDTH;
+                    if (caret) {
+                        const int kind = GetCodeKind(text, pos, length);
+                        if (endsLine(kind)) {
+                            break;
+                        }
+                    }
+                    pos += static_cast<std::size_t>(std::max(length, 2));
+                } else {
+                    out.append(text.substr(pos, 2));
+                    marker = ' ';
+                    contributed = true;
+                    pos += 2;
+                }
+            } else if (IsAsciiAlnum(b)) {
+                out.push_back(static_cast<char>(b));
+                marker = b;
+                contributed = true;
+                ++pos;
+            } else if (b == '^') {
+                int length = 1;
+                const int kind = GetCodeKind(text, pos, length);
+                if (endsLine(kind)) {
+                    break;
+                }
+                pos += kind >= kCaretKindOffset ? static_cast<std::size_t>(std::max(length, 1)) : 1;
+            } else {
+                if (b == ' ' && marker != ' ') {
+                    out.push_back('_');
+                    marker = ' ';
+                }
+                ++pos;
+            }
+        }
+        if (contributed) {
+            break;
+        }
+    }
+    if (out.size() < 2) {
+        out.clear();
+        return 0;
+    }
+    if (out.back() == '_') {
+        out.pop_back();
+    }
+    return 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The text part of document files: the lines as readable text, each ended CR LF (hard return) or CR CR
+// (soft return), then the end byte 0x1A. Code characters stand in catalogue order, unless the file starts
+// with the special-text header line, behind which they keep text order. Reading also takes plain text, the
+// older protected forms (after the pre-open check has given their kind and key), files with the old
+// 1024-byte header and files with the old 128-byte trailer and its attribute records.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/line_array.h"
+#include "platform/api/file.h"
+
+// The header line that keeps code characters in text order (GBK), written with a CR LF end.
+extern const std::string_view kSpecialTextHeader;
+
+// File kinds the pre-open check gives.
+inline constexpr std::uint32_t kFileKindProtected = 5;  // first line "WARN"
+inline constexpr std::uint32_t kFileKindPacked = 6;     // first line "ZOLT", then packed scrambled records
+
+// How the file was found by the pre-open check.
+struct TextFileForm {
+    std::uint32_t fileKind = 0;
+    std::uint8_t fileKey = 0;
+    bool hasPassword = false;
+};
+
+// The document modes an old 128-byte trailer sets. The reader changes only the fields it applies.
+struct TextBodyModes {
+    int showCodes = 0;
+    int insertMode = 1;
+    int ruleProtect = 1;
+    std::uint8_t typesetMode = 0;
+    int leftBound = 1;
+    int rightBound = 70;
+};
+
+// Reads the text part from the file's start into lines (which the caller has emptied) and returns the file
+// offset of the first byte after it: after the old trailer when a valid one follows the text. The file is
+// left positioned there. maxLineLength is raised to the longest line read. Damaged or unknown headers read
+// as plain text. FileError passes to the caller.
+std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
+                           int& maxLineLength);
+
+// Writes the text part at the file's position: the header line when NeedsTextHeader, then every line (at most
+// kMaxLineText bytes of its text) with its end, then 0x1A. FileError passes to the caller.
+void WriteTextBody(File& file, const CLineArray& lines);
+
+// True when some line's text holds catalogue-order code characters, so that converting would make them
+// ambiguous.
+bool NeedsTextHeader(const CLineArray& lines);
+
+// A file name proposed from the first words of the document: letters, digits and Chinese characters, word
+// gaps and table rules as "_". Returns 1 with the name in out, or 0 when fewer than 2 bytes were found.
+int MakeDefaultFileName(const CLineArray& lines, std::string& out);

@@ -1,0 +1,224 @@
+#include "document/document_trailer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/api/memory_file.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Dw(std::uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
+}
+
+// The scrambling of the stored sections: byte n - 1 XOR byte (n mod 4) of the key.
+template <std::size_t N>
+std::string Scrambled(const std::array<std::uint8_t, N>& bytes, std::uint32_t key) {
+    std::string out;
+    for (std::size_t i = 0; i < N; ++i) {
+        out.push_back(static_cast<char>(bytes[i] ^ static_cast<std::uint8_t>(key >> (8 * ((i + 1) % 4)))));
+    }
+    return out;
+}
+
+std::string PrintForm(const CDocPrintInfo& info) {
+    MemoryFile file;
+    Archive archive(file, ArchiveMode::Store);
+    info.Store(archive);
+    archive.Close();
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
+
+std::string Write(const TrailerData& data, std::uint32_t key) {
+    MemoryFile file;
+    Archive archive(file, ArchiveMode::Store);
+    WriteTrailer(archive, data, key);
+    archive.Close();
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
+
+TrailerReadResult Read(std::string_view bytes, TrailerData& data) {
+    MemoryFile file(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Archive archive(file, ArchiveMode::Load);
+    return ReadTrailer(archive, data);
+}
+
+constexpr std::uint32_t kKey = 0x12345678;
+
+TrailerData Sample() {
+    TrailerData d;
+    d.saveFormat = SAVE_DOCUMENT;
+    d.pageSettings.width = 1481;
+    d.pageSettings.height = 2100;
+    d.pageSettings.SetPictureFile("back.bmp");
+    d.pageSettings.headerRule = {0x0000FF, 1.0, 2};
+    d.printInfo.m_dwFlags = PIF_RANGE_ALL | PIF_OUTLINE;
+    d.printInfo.m_pszPrinter = "Laser";
+    d.settings.loaded = 1;
+    d.settings.windowKind = 1;
+    d.settings.rightBound = 64;
+    d.settings.leftBound = 3;
+    d.settings.typesetMode = 2;
+    d.settings.textCaretColumn = -1;
+    d.settings.pageCaretColumn = 9;
+    d.settings.tabStops[0] = 4;
+    d.settings.tabStops[29] = 120;
+    d.settings.reserved[39] = 0xAB;
+    return d;
+}
+
+}  // namespace
+
+TEST(DocumentTrailerTest, DocumentTrailerGoldenBytesAndReadBack) {
+    const TrailerData d = Sample();
+    const std::string expected = "\x1A"s + Dw(TRAILER_MAGIC) + Dw(0x005A4CE0) + Dw(kKey) + Dw(0x005A4C61) +
+                                 Scrambled(d.pageSettings.ToBytes(), kKey) + Dw(0x005A4C91) +
+                                 PrintForm(d.printInfo) + Dw(0x005A4CA0) +
+                                 Scrambled(d.settings.ToBytes(), kKey) + Dw(0x5A4CD0C1);
+    const std::string bytes = Write(d, kKey);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xC1);  // little-endian magic
+    EXPECT_EQ(bytes.size(), 1 + 4 + 8 + 412 + 4 + 56 + 192 + 4u);
+
+    TrailerData back;
+    const TrailerReadResult r = Read(bytes, back);
+    EXPECT_EQ(r.status, TrailerStatus::Complete);
+    EXPECT_TRUE(r.editorSettingsRead);
+    EXPECT_EQ(back.saveFormat, SAVE_DOCUMENT);
+    EXPECT_EQ(back.key, kKey);
+    EXPECT_TRUE(back.pageSettings.SameBytes(d.pageSettings));
+    EXPECT_TRUE(back.printInfo.IsEqual(d.printInfo, 1));
+    EXPECT_EQ(back.settings.loaded, 1);
+    // Window kind 1: the page window restores its caret, the text window's is dropped.
+    EXPECT_EQ(back.settings.textCaretColumn, -1);
+    EXPECT_EQ(back.settings.pageCaretColumn, 9);
+    EXPECT_EQ(back.settings.rightBound, 64);
+    EXPECT_EQ(back.settings.typesetMode, 2);
+    EXPECT_EQ(back.settings.tabStops[29], 120);
+    EXPECT_EQ(back.settings.reserved[39], 0xAB);
+
+    TrailerData plain = d;
+    plain.saveFormat = SAVE_PLAIN_TEXT;
+    EXPECT_EQ(Write(plain, kKey), "");
+}
+
+TEST(DocumentTrailerTest, TemplateTrailerEndsWithItsLengthAndEndTag) {
+    TrailerData d = Sample();
+    d.saveFormat = SAVE_TEMPLATE;
+    d.templateInfo.category = 3;
+    d.templateNote = "note";
+    const std::string bytes = Write(d, kKey);
+    std::string pageSummary;
+    d.pageSettings.Describe(pageSummary);
+    std::string printSummary;
+    d.printInfo.Describe(printSummary);
+    const std::string name = "\xCE\xDE\xC3\xFB\xC4\xA3\xB0\xE5";
+    const std::string block = Dw(0x005A4CC2) + Dw(0) + Dw(3) + std::string(40, '\0') +
+                              Dw(pageSummary.size()) + pageSummary + Dw(printSummary.size()) + printSummary +
+                              Dw(name.size()) + name + Dw(4) + "note";
+    ASSERT_GT(bytes.size(), block.size() + 8);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8 - block.size()), block + Dw(block.size()) + Dw(0x005A4CC1));
+
+    TrailerData back;
+    EXPECT_EQ(Read(bytes, back).status, TrailerStatus::Complete);
+    EXPECT_EQ(back.saveFormat, SAVE_TEMPLATE);
+    EXPECT_EQ(back.templateInfo.fromTemplate, 1);
+    EXPECT_EQ(back.templateInfo.category, 3);
+    EXPECT_EQ(back.templateName, name);
+    EXPECT_EQ(back.templateNote, "note");
+}
+
+TEST(DocumentTrailerTest, MagicSearchSkipsAtMostTwentyBytes) {
+    const std::string body = Write(Sample(), kKey).substr(1);  // without the writer's own 0x1A
+    struct Case {
+        std::string before;
+        TrailerStatus status;
+        int saveFormat;
+    };
+    const std::vector<Case> cases = {
+        {"\x1A\x1A\x1A", TrailerStatus::Complete, SAVE_DOCUMENT},
+        {std::string(19, '\x1A'), TrailerStatus::Complete, SAVE_DOCUMENT},
+        {std::string(20, '\x1A'), TrailerStatus::Absent, SAVE_PLAIN_TEXT},
+        {"\x1A"
+         "x",
+         TrailerStatus::Absent, SAVE_PLAIN_TEXT},
+        {"", TrailerStatus::Complete, SAVE_DOCUMENT},
+    };
+    for (const Case& c : cases) {
+        TrailerData d;
+        EXPECT_EQ(Read(c.before + body, d).status, c.status) << c.before.size();
+        EXPECT_EQ(d.saveFormat, c.saveFormat);
+    }
+    TrailerData d;
+    EXPECT_EQ(Read("", d).status, TrailerStatus::Absent);
+    EXPECT_EQ(Read("\x1A\xC1\xD0\x4C\x5B", d).status, TrailerStatus::Absent);
+    EXPECT_EQ(Read("\x1A\xC1\xD0", d).status, TrailerStatus::Absent);
+}
+
+TEST(DocumentTrailerTest, DamagedTrailersKeepWhatWasReadBefore) {
+    const TrailerData sample = Sample();
+    const std::string head = "\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(kKey);
+    const std::string page = Dw(TAG_PAGE_SETTINGS) + Scrambled(sample.pageSettings.ToBytes(), kKey);
+    const std::string print = Dw(TAG_PRINT_SETTINGS) + PrintForm(sample.printInfo);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool pageRead;
+    };
+    const std::vector<Case> cases = {
+        {"unknown tag after the page settings", head + page + Dw(0x005A4C99) + print, true},
+        {"cut inside a tag", head + page + "\x91\x4C", true},
+        {"no end tag", head + page + print, true},
+        {"page settings cut short", head + page.substr(0, 100), false},
+        {"page settings before the key", "\x1A"s + Dw(TRAILER_MAGIC) + page + Dw(TAG_KEY) + Dw(kKey), false},
+        {"print settings with a wrong tag word", head + page + Dw(TAG_PRINT_SETTINGS) + "XX" + Dw(0), true},
+        {"printer name longer than the data",
+         head + page + Dw(TAG_PRINT_SETTINGS) + PrintForm(CDocPrintInfo()).substr(0, 42) + Dw(0xFFFFFF00),
+         true},
+        {"editor settings cut short", head + page + print + Dw(TAG_EDITOR_SETTINGS) + std::string(100, 'x'),
+         true},
+        {"template strings longer than the data",
+         head + page + print + Dw(TAG_TEMPLATE) + std::string(48, '\0') + Dw(0x7FFFFFFF) + "abc", true},
+        {"page object of a class the program does not have",
+         head + Dw(TAG_PAGE_OBJECT) + Dw(7) + page + print, false},
+        {"page object of class 0", head + Dw(TAG_PAGE_OBJECT) + Dw(0x10000) + page, false},
+    };
+    for (const Case& c : cases) {
+        TrailerData d;
+        EXPECT_EQ(Read(c.bytes, d).status, TrailerStatus::Damaged) << c.name;
+        EXPECT_EQ(d.pageSettings.SameBytes(sample.pageSettings), c.pageRead) << c.name;
+        EXPECT_EQ(d.saveFormat == SAVE_DOCUMENT || d.saveFormat == SAVE_TEMPLATE, true) << c.name;
+    }
+}
+
+TEST(DocumentTrailerTest, PageObjectsAndOleItemsAreKeptAsTheirBytes) {
+    const TrailerData sample = Sample();
+    // Two page objects whose data this build cannot read, then the settings: kept and written back in place.
+    const std::string objects = Dw(TAG_PAGE_OBJECT) + Dw(3) + "text box data\x61\x4C\x5A" +
+                                Dw(TAG_PAGE_OBJECT) + Dw(0x00010005) + "picture";
+    std::string file = Write(sample, kKey);
+    const std::size_t keyEnd = 1 + 4 + 8;
+    file.insert(keyEnd, objects);
+    TrailerData d;
+    EXPECT_EQ(Read(file, d).status, TrailerStatus::Complete);
+    EXPECT_EQ(std::string(d.kept.bytes.begin(), d.kept.bytes.end()), objects);
+    EXPECT_FALSE(d.kept.restOfTrailer);
+    EXPECT_TRUE(d.pageSettings.SameBytes(sample.pageSettings));
+    EXPECT_EQ(d.settings.rightBound, 64);
+    EXPECT_EQ(Write(d, d.key), file);
+
+    // An OLE item whose end cannot be found: everything from it on is kept behind the file's own key.
+    std::string ole = "\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(kKey) + Dw(TAG_OLE_ITEM) +
+                      "\xFF\xFF\x01\x00" + "item data" + Dw(TRAILER_MAGIC);
+    TrailerData o;
+    EXPECT_EQ(Read(ole, o).status, TrailerStatus::Complete);
+    EXPECT_TRUE(o.kept.restOfTrailer);
+    EXPECT_EQ(o.kept.fileKey, kKey);
+    EXPECT_EQ(Write(o, 0x999), ole);
+}

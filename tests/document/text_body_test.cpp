@@ -1,0 +1,270 @@
+#include "document/text_body.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/api/memory_file.h"
+#include "tests/textlib/packed_records.h"
+#include "textlib/char_class.h"
+#include "textlib/scrambler.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+MemoryFile FileOf(std::string_view bytes) {
+    return MemoryFile(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::string BytesOf(const MemoryFile& file) {
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
+
+// Lines as "H:text" or "S:text" joined by "|", bytes outside ASCII as \xNN.
+std::string Dump(const CLineArray& lines) {
+    std::string out;
+    for (const std::string& line : lines.Strings()) {
+        if (!out.empty()) {
+            out += "|";
+        }
+        out += (static_cast<unsigned char>(line[0]) & 0x0F) == LINE_SOFT ? "S:" : "H:";
+        for (unsigned char c : line.substr(1)) {
+            if (c >= 0x20 && c < 0x7F && c != '\\') {
+                out.push_back(static_cast<char>(c));
+            } else {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                out += hex;
+            }
+        }
+    }
+    return out;
+}
+
+struct ReadResult {
+    std::string lines;
+    std::uint64_t offset;
+    TextBodyModes modes;
+    int maxLength;
+};
+
+ReadResult Read(std::string_view bytes, TextFileForm form = {}) {
+    MemoryFile file = FileOf(bytes);
+    CLineArray lines;
+    TextBodyModes modes;
+    int maxLength = 0;
+    const std::uint64_t offset = ReadTextBody(file, form, lines, modes, maxLength);
+    return {Dump(lines), offset, modes, maxLength};
+}
+
+CLineArray LinesOf(std::initializer_list<std::string> lines) {
+    CLineArray array;
+    for (const std::string& line : lines) {
+        array.Add(line);
+    }
+    return array;
+}
+
+std::string Write(const CLineArray& lines) {
+    MemoryFile file;
+    WriteTextBody(file, lines);
+    return BytesOf(file);
+}
+
+const std::string kHeader = std::string(kSpecialTextHeader) + "\r\n";
+
+// An old 128-byte trailer for the given line count with valid fields: codes shown, insert and rule
+// protection on, typesetting by mode byte 87, bounds 5..60.
+std::string OldTrailer(int lineCount, char version, char typesetByte87) {
+    std::string t(128, '\0');
+    t[0] = '\xFF';
+    t[1] = 0;
+    t[2] = static_cast<char>(lineCount & 0xFF);
+    t[3] = static_cast<char>(lineCount >> 8);
+    t[4] = version;
+    t[5] = 1;
+    t[6] = 2;
+    t[7] = -1;
+    t[8] = -1;
+    t[9] = -1;
+    t[16] = 5;
+    t[18] = 60;
+    t[87] = typesetByte87;
+    return t;
+}
+
+}  // namespace
+
+TEST(TextBodyTest, ReadsTextForms) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string lines;
+        std::uint64_t offset;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", "H:", 0},
+        {"DOS lines, soft end, last line without end", "ab\r\ncd\r\ref", "H:ab|S:cd|H:ef", 10},
+        {"end byte ends the text", "ab\r\n\x1A\x1A\xC1", "H:ab", 4},
+        {"tab to the next stop, trailing blanks cut", "a\tb  \r\n", "H:a       b", 7},
+        {"imported text cleaned",
+         "a\x1E\x01"
+         "b\xA1\xA1"
+         "c\r\n",
+         "H:a-b  c", 9},
+        {"catalogue-order code turned to text order", "x\x85\xC1y\r\n", "H:x\\xC1%y", 6},
+        {"special text keeps text order", kHeader + "x\xC1%y\r\n", "H:x\\xC1%y", kHeader.size() + 6},
+        {"old 1024-byte header, version 0 conversion", "\x03\xFF"s + std::string(1022, 'z') + "\x9A\x81\r\n",
+         "H:\\x81;", 1028},
+        {"1024 bytes that are no header", "\x05\xFF"s + std::string(1022, 'z'),
+         "H:\\xFF" + std::string(1022, 'z'), 1024},
+        {"Unix text: every LF a hard return", "ab\ncd\n", "H:ab|H:cd", 6},
+    };
+    for (const Case& c : cases) {
+        const ReadResult r = Read(c.bytes);
+        EXPECT_EQ(r.lines, c.lines) << c.name;
+        EXPECT_EQ(r.offset, c.offset) << c.name;
+    }
+}
+
+TEST(TextBodyTest, ProtectedAndPackedForms) {
+    const std::uint8_t key = 0x5D;
+    std::string scrambled = "\xD6\xD0\xCE\xC4 text";
+    ScrambleLine(std::span<char>(scrambled.data(), scrambled.size()), key);
+    EXPECT_EQ(Read("WARN header\r\n" + scrambled + "\r\n", {kFileKindProtected, key, true}).lines,
+              "H:\\xD6\\xD0\\xCE\\xC4 text");
+    // Without the kind the WARN line is text.
+    EXPECT_EQ(Read("WARN\r\nab\r\n").lines, "H:WARN|H:ab");
+
+    const std::string packedFile = "\x07\x07ZOLT-Zip-file\r\n"s +
+                                   packed::PlainRecord("first\r\nsoft\r\r", key) +
+                                   packed::PlainRecord("end", key);
+    EXPECT_EQ(Read(packedFile, {kFileKindPacked, key, false}).lines, "H:first|S:soft|H:end");
+}
+
+TEST(TextBodyTest, OldTrailerSetsModesAndAppliesAttributeRecords) {
+    // Attribute records: insert 2 catalogue bytes at column 1 of line 0; line 1: blanks at 0 to fillers (n
+    // 2); mark 1 line soft (line 1); skip 0 lines; line 2: ASCII at column 0 to half-width pairs (n 2).
+    std::string records;
+    const auto word = [](int column, int n, int flags) { return (flags << 8) | (column << 3) | (n - 1); };
+    const int insert = word(1, 2, 0xC0);
+    records += static_cast<char>(insert >> 8);
+    records += static_cast<char>(insert & 0xFF);
+    records += "\x85\xC1";
+    records += '\x01';  // advance one line
+    const int fill = word(0, 2, 0x80);
+    records += static_cast<char>(fill >> 8);
+    records += static_cast<char>(fill & 0xFF);
+    records += '\x41';  // line 1 becomes soft, advance
+    const int half = word(0, 2, 0x80);
+    records += static_cast<char>(half >> 8);
+    records += static_cast<char>(half & 0xFF);
+    const std::string text = "abc\r\n   x\r\nAB-\r\n\x1A";
+    const ReadResult r = Read(text + OldTrailer(3, '5', 1) + records);
+    EXPECT_EQ(r.lines, "H:a\\xC1%bc|S:\\x7F\\x7F x|H:\\xC1)\\xC2)-");
+    EXPECT_EQ(r.offset, text.size() + 128);
+    EXPECT_EQ(r.modes.showCodes, 1);
+    EXPECT_EQ(r.modes.insertMode, 1);
+    EXPECT_EQ(r.modes.ruleProtect, 1);
+    EXPECT_EQ(r.modes.typesetMode, 1);
+    EXPECT_EQ(r.modes.leftBound, 5);
+    EXPECT_EQ(r.modes.rightBound, 60);
+
+    // A wrong line count: nothing applied, the trailer is left to the trailer reader.
+    const ReadResult wrong = Read(text + OldTrailer(2, '5', 1) + records);
+    EXPECT_EQ(wrong.lines, "H:abc|H:   x|H:AB-");
+    EXPECT_EQ(wrong.offset, text.size() - 1);
+    EXPECT_EQ(wrong.modes.showCodes, 0);
+
+    // A bad right bound: the fields before it stay applied, the trailer counts as absent.
+    std::string badRight = OldTrailer(3, '5', 2);
+    badRight[18] = 3;
+    const ReadResult partial = Read(text + badRight);
+    EXPECT_EQ(partial.modes.leftBound, 5);
+    EXPECT_EQ(partial.modes.rightBound, 70);
+    EXPECT_EQ(partial.modes.typesetMode, 3);
+    EXPECT_EQ(partial.offset, text.size() - 1);
+
+    // Attribute records cut inside a record stop there.
+    const ReadResult cut = Read(text + OldTrailer(3, 'w', 2) + records.substr(0, 3));
+    EXPECT_EQ(cut.lines, "H:abc|H:   x|H:AB-");
+    EXPECT_EQ(cut.modes.typesetMode, 2);
+}
+
+TEST(TextBodyTest, WritesCatalogueOrderOrTheHeaderAndReadsBackTheSameLines) {
+    const CLineArray textOrder =
+        LinesOf({"\x0A"
+                 "ab\xC1%c",
+                 "\x0D"
+                 "soft",
+                 "\x0A"});
+    EXPECT_EQ(Write(textOrder),
+              "ab\x85\xC1"
+              "c\r\nsoft\r\r\r\n\x1A");
+    EXPECT_EQ(Read(Write(textOrder)).lines, Dump(textOrder));
+
+    // Bytes that read as catalogue-order codes: the header line and text order.
+    const CLineArray ambiguous =
+        LinesOf({"\x0A"
+                 "x\x85\xC1y",
+                 "\x0A"
+                 "z\xC1%"});
+    EXPECT_TRUE(NeedsTextHeader(ambiguous));
+    EXPECT_FALSE(NeedsTextHeader(textOrder));
+    EXPECT_EQ(Write(ambiguous), kHeader + "x\x85\xC1y\r\nz\xC1%\r\n\x1A");
+    EXPECT_EQ(Read(Write(ambiguous)).lines, Dump(ambiguous));
+
+    // A line beyond the stored limit is written with its first 2010 bytes.
+    const CLineArray longLine = LinesOf({"\x0A" + std::string(2100, 'q')});
+    EXPECT_EQ(Write(longLine), std::string(2010, 'q') + "\r\n\x1A");
+}
+
+TEST(TextBodyTest, ProposesFileNamesFromTheFirstWords) {
+    struct Case {
+        std::vector<std::string> lines;
+        int result;
+        std::string name;
+    };
+    const std::string box = "\xA9\xB0\xA9\xA4\xA9\xB4";  // table rule characters
+    const std::vector<Case> cases = {
+        {{"\x0A  hello  world"}, 1, "hello_world"},
+        {{"\x0A" + box, "\x0A" + box}, 0, ""},
+        {{"\x0A", "\x0A  ", "\x0A\xD6\xD0\xCE\xC4 ab"},
+         1,
+         "\xD6\xD0\xCE\xC4"
+         "ab"},
+        {{"\x0A"
+          "ab" +
+          box + "cd" + box},
+         1,
+         "ab_cd"},
+        {{"\x0A"
+          "x",
+          "\x0A"
+          "second"},
+         0,
+         ""},
+        {{"\x0A"
+          "a\xC1%b ^@_BEGIN z"},
+         1,
+         "ab"},
+        {{"\x0A" + std::string(60, 'n')}, 1, std::string(51, 'n')},
+        {{"\x0A"
+          "ab\xD6"},
+         1,
+         "ab"},
+    };
+    for (const Case& c : cases) {
+        CLineArray lines;
+        for (const std::string& l : c.lines) {
+            lines.Add(l);
+        }
+        std::string name;
+        EXPECT_EQ(MakeDefaultFileName(lines, name), c.result) << c.name;
+        EXPECT_EQ(name, c.name);
+    }
+}
