@@ -181,10 +181,16 @@ private:
         const std::size_t settings =
             FindSettingsAfterObjects(std::span<const std::uint8_t>(bytes).subspan(head));
         if (settings == std::string::npos) {
+            // Kept whole; a trailer that does not end with an end tag was cut short.
+            const std::uint32_t last = bytes.size() >= head + 4 ? DwordAt(bytes, bytes.size() - 4) : 0;
             m_data.kept.bytes = std::move(bytes);
             m_data.kept.restOfTrailer = true;
             m_data.kept.fileKey = m_key;
-            return TrailerStatus::Complete;
+            if (last == TAG_TEMPLATE_END) {
+                m_data.saveFormat = SAVE_TEMPLATE;
+            }
+            return last == TRAILER_MAGIC || last == TAG_TEMPLATE_END ? TrailerStatus::Complete
+                                                                     : TrailerStatus::Damaged;
         }
         MemoryFile rest(std::span<const std::uint8_t>(bytes).subspan(head + settings));
         bytes.resize(head + settings);

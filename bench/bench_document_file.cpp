@@ -1,0 +1,135 @@
+// Opening and saving a 100 MB document (text part and trailer) through the document file code, against a
+// plain read of the same file (read() into a buffer, counting LF bytes) as the text-file stream benchmark
+// measures it. The file is generated once into a private temporary folder and removed at exit.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/document_file.h"
+#include "platform/api/file.h"
+#include "tests/document/generated_document.h"
+
+namespace {
+
+constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
+constexpr std::size_t kBlockBytes = 4u * 1024 * 1024;
+
+struct Document {
+    CLineArray lines;
+    TextBodyModes modes;
+    int maxLineLength = 0;
+    TrailerData trailer;
+
+    DocumentFileParts Parts() { return {lines, modes, maxLineLength, trailer}; }
+};
+
+class BenchFiles {
+public:
+    BenchFiles() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-docbench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        m_folder = pattern;
+        std::string block = generated::DocumentText(kBlockBytes, 5);
+        block.pop_back();
+        {
+            DiskFile file(Text(), FileMode::Create);
+            for (std::size_t written = 0; written < kFileBytes; written += block.size()) {
+                file.Write(block);
+            }
+            file.Write(std::string_view("\x1A"));
+            file.Close();
+        }
+        // The document: that text read once and saved with a full trailer.
+        Document document;
+        DiskFile text(Text(), FileMode::Read);
+        LoadDocumentFile(text, {}, document.Parts());
+        document.trailer.saveFormat = SAVE_DOCUMENT;
+        document.trailer.printInfo.m_pszPrinter = "Printer";
+        DiskFile file(Source(), FileMode::Create);
+        StoreDocumentFile(file, document.lines, document.trailer, 0x1234);
+        m_size = file.Length();
+        file.Close();
+    }
+    ~BenchFiles() { std::filesystem::remove_all(m_folder); }
+
+    std::string Text() const { return (m_folder / "text.txt").string(); }
+    std::string Source() const { return (m_folder / "source.zlt").string(); }
+    std::string Target() const { return (m_folder / "target.zlt").string(); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::filesystem::path m_folder;
+    std::size_t m_size = 0;
+};
+
+BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const std::string path = Files().Source();
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t lineFeeds = 0;
+        ssize_t got;
+        while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
+            for (ssize_t i = 0; i < got; ++i) {
+                lineFeeds += buffer[static_cast<std::size_t>(i)] == '\n';
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lineFeeds);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+std::unique_ptr<Document>& Opened() {
+    static std::unique_ptr<Document> document;
+    return document;
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+    for (auto _ : state) {
+        auto document = std::make_unique<Document>();
+        DiskFile file(Files().Source(), FileMode::Read);
+        const TrailerReadResult result = LoadDocumentFile(file, {}, document->Parts());
+        if (result.status != TrailerStatus::Complete) {
+            state.SkipWithError("trailer not read");
+        }
+        state.PauseTiming();
+        Opened() = std::move(document);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SaveDocument(benchmark::State& state) {
+    if (!Opened()) {
+        Opened() = std::make_unique<Document>();
+        DiskFile file(Files().Source(), FileMode::Read);
+        LoadDocumentFile(file, {}, Opened()->Parts());
+    }
+    for (auto _ : state) {
+        DiskFile file(Files().Target(), FileMode::Replace);  // as documents are saved
+        StoreDocumentFile(file, Opened()->lines, Opened()->trailer, 0x1234);
+        file.Close();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

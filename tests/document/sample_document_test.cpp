@@ -1,0 +1,99 @@
+// The sample document shipped in data/samples/ is written by the program's own file code from the lines
+// built here. With ZOLT_WRITE_SAMPLES set the test writes the file; otherwise it checks the shipped file
+// against what the code writes now and that it opens with the same lines.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "document/document_file.h"
+#include "platform/api/file.h"
+#include "platform/api/memory_file.h"
+#include "textlib/code_catalogue.h"
+
+namespace {
+
+// The first text-order code character of the kind.
+std::string CodeOfKind(int kind) {
+    for (int lead = 0x81; lead <= 0x9F; ++lead) {
+        for (int parameter = 0x80; parameter <= 0xFF; ++parameter) {
+            const std::string pair = {static_cast<char>(parameter), static_cast<char>(lead - 0x60)};
+            int length = 0;
+            if (GetCodeKind(pair, 0, length) == kind) {
+                return pair;
+            }
+        }
+    }
+    return {};
+}
+
+CLineArray SampleLines() {
+    constexpr int kCentreLine = 27;
+    constexpr int kBoldStrokes = 29;
+    const std::string centre = CodeOfKind(kCentreLine);
+    const std::string bold = CodeOfKind(kBoldStrokes);
+    CLineArray lines;
+    auto hard = [&lines](const std::string& text) { lines.Add("\x0A" + text); };
+    auto soft = [&lines](const std::string& text) { lines.Add("\x0D" + text); };
+    // 示例文档
+    hard(centre + "ZOLT98 \xCA\xBE\xC0\xFD\xCE\xC4\xB5\xB5");
+    hard("");
+    // 这是一份由程序自己写出的示例文档,其中有文字、表格和打印控制码。
+    soft(
+        "    \xD5\xE2\xCA\xC7\xD2\xBB\xB7\xDD\xD3\xC9\xB3\xCC\xD0\xF2\xD7\xD4\xBC\xBA\xD0\xB4\xB3\xF6\xB5\xC4"
+        "\xCA\xBE\xC0\xFD\xCE\xC4\xB5\xB5,");
+    hard("\xC6\xE4\xD6\xD0\xD3\xD0\xCE\xC4\xD7\xD6\xA1\xA2\xB1\xED\xB8\xF1\xBA\xCD" + bold +
+         "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC2\xEB" + bold + "\xA1\xA3");
+    hard("");
+    // ┌────┬────┐ / │ 项目 │ 金额 │ / ├────┼────┤ / │ 纸张 │  120 │ / └────┴────┘
+    hard("\xA9\xB0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xB4");
+    hard("\xA9\xA6  \xCF\xEE\xC4\xBF  \xA9\xA6  \xBD\xF0\xB6\xEE  \xA9\xA6");
+    hard("\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xC8");
+    hard("\xA9\xA6  \xD6\xBD\xD5\xC5  \xA9\xA6     120\xA9\xA6");
+    hard("\xA9\xB8\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xBC");
+    return lines;
+}
+
+std::string SampleBytes(const CLineArray& lines) {
+    TrailerData trailer;
+    trailer.saveFormat = SAVE_DOCUMENT;
+    trailer.settings.rightBound = 70;
+    trailer.settings.leftBound = 1;
+    trailer.settings.ruleProtect = 1;
+    trailer.settings.insertMode = 1;
+    trailer.settings.autoReform = 1;
+    trailer.settings.decimals = 2;
+    MemoryFile file;
+    StoreDocumentFile(file, lines, trailer, 0x20260101);
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
+
+const std::string kSamplePath = std::string(ZOLT_SOURCE_DIR) + "/data/samples/sample.zlt";
+
+}  // namespace
+
+TEST(SampleDocumentTest, ShippedSampleIsWhatTheFileCodeWrites) {
+    const CLineArray lines = SampleLines();
+    const std::string bytes = SampleBytes(lines);
+    if (std::getenv("ZOLT_WRITE_SAMPLES") != nullptr) {
+        DiskFile out(kSamplePath, FileMode::Replace);
+        out.Write(bytes);
+        out.Close();
+    }
+    std::ifstream in(kSamplePath, std::ios::binary);
+    ASSERT_TRUE(in) << kSamplePath;
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(shipped, bytes);
+
+    CLineArray loaded;
+    TextBodyModes modes;
+    int maxLength = 0;
+    TrailerData trailer;
+    DiskFile file(kSamplePath, FileMode::Read);
+    EXPECT_EQ(LoadDocumentFile(file, {}, {loaded, modes, maxLength, trailer}).status,
+              TrailerStatus::Complete);
+    EXPECT_EQ(loaded.Strings(), lines.Strings());
+}
