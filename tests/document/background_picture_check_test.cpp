@@ -1,0 +1,32 @@
+#include "document/background_picture_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+TEST(BackgroundPictureCheckTest, OnlyRegularFilesOfSaneSize) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("zolt-bgcheck-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const auto picture = folder / "back.bmp";
+    std::ofstream(picture) << "BM picture";
+    const auto empty = folder / "empty.bmp";
+    std::ofstream(empty).flush();
+    const auto big = folder / "big.bmp";
+    std::ofstream(big).flush();
+    std::filesystem::resize_file(big, kMaxBackgroundPictureBytes + 1);  // sparse
+    const auto link = folder / "link.bmp";
+    std::filesystem::create_symlink(picture, link);
+
+    EXPECT_TRUE(IsSaneBackgroundPicture(picture.string()));
+    EXPECT_TRUE(IsSaneBackgroundPicture(link.string()));
+    EXPECT_FALSE(IsSaneBackgroundPicture(empty.string()));
+    EXPECT_FALSE(IsSaneBackgroundPicture(big.string()));
+    EXPECT_FALSE(IsSaneBackgroundPicture(folder.string()));
+    EXPECT_FALSE(IsSaneBackgroundPicture((folder / "missing.bmp").string()));
+    EXPECT_FALSE(IsSaneBackgroundPicture("/dev/zero"));
+    EXPECT_FALSE(IsSaneBackgroundPicture(""));
+    std::filesystem::remove_all(folder);
+}
