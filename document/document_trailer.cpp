@@ -6,17 +6,11 @@
 
 #include "platform/api/memory_file.h"
 #include "textlib/archive_helpers.h"
+#include "textlib/settings_records.h"
 
 const char* const kUnnamedTemplate = "\xCE\xDE\xC3\xFB\xC4\xA3\xB0\xE5";
 
 namespace {
-
-// Byte i is XORed with byte (i + 1) mod 4 of the key, lowest first; the same call restores the bytes.
-void ScrambleSection(std::span<std::uint8_t> bytes, std::uint32_t key) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(bytes[i] ^ (key >> (8 * ((i + 1) % 4))));
-    }
-}
 
 std::uint32_t DwordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -148,7 +142,7 @@ private:
             return false;
         }
         archive.ReadExact(bytes);
-        ScrambleSection(bytes, m_key);
+        XorWithKey(bytes, m_key);
         return true;
     }
 
@@ -207,7 +201,7 @@ private:
 };
 
 void WriteScrambled(Archive& archive, std::uint32_t tag, std::span<std::uint8_t> bytes, std::uint32_t key) {
-    ScrambleSection(bytes, key);
+    XorWithKey(bytes, key);
     archive << tag;
     archive.Write(bytes);
 }
