@@ -1,17 +1,14 @@
-// Opening and saving a 100 MB document (text part and trailer) through the document file code, against a
-// plain read of the same file (read() into a buffer, counting LF bytes) as the text-file stream benchmark
-// measures it. The file is generated once into a private temporary folder and removed at exit.
+// Opening and saving a 100 MB document (text part and trailer) through the document file code. The file holds
+// the same generated mix of lines as the one of bench_text_file_stream, whose BM_PlainRead (read() into a
+// buffer, counting LF bytes) is the plain read to compare the MB/s with. The file is generated once into a
+// private temporary folder and removed at exit.
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "document/document_file.h"
 #include "platform/api/file.h"
@@ -76,25 +73,6 @@ BenchFiles& Files() {
     static BenchFiles files;
     return files;
 }
-
-void BM_PlainRead(benchmark::State& state) {
-    const std::string path = Files().Source();
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t lineFeeds = 0;
-        ssize_t got;
-        while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
-            for (ssize_t i = 0; i < got; ++i) {
-                lineFeeds += buffer[static_cast<std::size_t>(i)] == '\n';
-            }
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(lineFeeds);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
-}
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::unique_ptr<Document>& Opened() {
     static std::unique_ptr<Document> document;

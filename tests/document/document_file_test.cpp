@@ -5,25 +5,15 @@
 #include <string>
 
 #include "platform/api/memory_file.h"
+#include "tests/document/trailer_bytes.h"
 #include "textlib/char_class.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-std::string Dw(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-            static_cast<char>(v >> 24)};
-}
-
-template <std::size_t N>
-std::string Scrambled(const std::array<std::uint8_t, N>& bytes, std::uint32_t key) {
-    std::string out;
-    for (std::size_t i = 0; i < N; ++i) {
-        out.push_back(static_cast<char>(bytes[i] ^ static_cast<std::uint8_t>(key >> (8 * ((i + 1) % 4)))));
-    }
-    return out;
-}
+using trailer_bytes::Dw;
+using trailer_bytes::Scrambled;
 
 struct Loaded {
     CLineArray lines;

@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "platform/api/memory_file.h"
+#include "tests/document/trailer_bytes.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-std::string Dw(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-            static_cast<char>(v >> 24)};
-}
-
-// The scrambling of the stored sections: byte n - 1 XOR byte (n mod 4) of the key.
-template <std::size_t N>
-std::string Scrambled(const std::array<std::uint8_t, N>& bytes, std::uint32_t key) {
-    std::string out;
-    for (std::size_t i = 0; i < N; ++i) {
-        out.push_back(static_cast<char>(bytes[i] ^ static_cast<std::uint8_t>(key >> (8 * ((i + 1) % 4)))));
-    }
-    return out;
-}
+using trailer_bytes::Dw;
+using trailer_bytes::Scrambled;
 
 std::string PrintForm(const CDocPrintInfo& info) {
     MemoryFile file;
