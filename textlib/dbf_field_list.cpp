@@ -182,7 +182,8 @@ std::string LogicalValue(std::string_view text) {
         }
         return "F";
     }
-    const char c = pos < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos]))) : 0;
+    const char c =
+        pos < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos]))) : 0;
     return c == 'Y' || c == 'T' ? "T" : "F";
 }
 
@@ -192,6 +193,26 @@ std::string DaysValue(long days) {
     }
     const CalendarDate date = DaysToDate(days);
     return DateValue(date.year, date.month, date.day);
+}
+
+// Stores a number into the field: N formatted with its decimals, L "T" for non-zero, D the date of a day
+// count (today's outside 1 to 1098000), any other type the given text.
+void StoreNumber(DbfField& field, double value, std::string otherValue) {
+    switch (field.type) {
+        case kDbfNumeric:
+            field.value = FitRight(FormatNumberFixed(value, field.decimals), field.length);
+            break;
+        case kDbfLogical:
+            field.value = value != 0 ? "T" : "F";
+            break;
+        case kDbfDate:
+            field.value = DaysValue(value >= 1 && value <= kLastSetIntDay ? static_cast<long>(value) : 0);
+            break;
+        default:
+            field.value = std::move(otherValue);
+            break;
+    }
+    field.value.resize(field.length, ' ');
 }
 
 // A display text made to fill exactly width columns of a cell.
@@ -224,7 +245,8 @@ std::string DbfTodayValue() {
 
 int CDbfFieldList::AddField(std::string_view name, int length, char type, int decimals) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
-    if (letter == 0 || kTypeLetters.find(letter) == std::string_view::npos || length <= 0 || length > 0xFFFF) {
+    if (letter == 0 || kTypeLetters.find(letter) == std::string_view::npos || length <= 0 ||
+        length > 0xFFFF) {
         return 0;
     }
     DbfField field;
@@ -373,23 +395,8 @@ int CDbfFieldList::SetInt(int i, long value) {
     if (field == nullptr) {
         return 0;
     }
-    const std::size_t length = field->length;
-    switch (field->type) {
-        case kDbfNumeric:
-            field->value = FitRight(FormatNumberFixed(static_cast<double>(value), field->decimals), length);
-            break;
-        case kDbfLogical:
-            field->value = value != 0 ? "T" : "F";
-            break;
-        case kDbfDate:
-            field->value = DaysValue(value);
-            break;
-        default:
-            field->value = FitRight(std::to_string(value), length);
-            break;
-    }
-    field->value.resize(length, ' ');
-    return static_cast<int>(length);
+    StoreNumber(*field, static_cast<double>(value), FitRight(std::to_string(value), field->length));
+    return field->length;
 }
 
 int CDbfFieldList::SetDouble(int i, double value) {
@@ -397,26 +404,10 @@ int CDbfFieldList::SetDouble(int i, double value) {
     if (field == nullptr) {
         return 0;
     }
-    const std::size_t length = field->length;
-    switch (field->type) {
-        case kDbfNumeric:
-            field->value = FitRight(FormatNumberFixed(value, field->decimals), length);
-            break;
-        case kDbfLogical:
-            field->value = value != 0 ? "T" : "F";
-            break;
-        case kDbfDate:
-            field->value = value >= 1 && value <= kLastSetIntDay ? DaysValue(static_cast<long>(value))
-                                                                 : DbfTodayValue();
-            break;
-        default: {
-            const std::string text = FormatNumberAuto(value, 14);
-            field->value = text.size() > length ? text.substr(0, length) : FitRight(text, length);
-            break;
-        }
-    }
-    field->value.resize(length, ' ');
-    return static_cast<int>(length);
+    const std::string text = FormatNumberAuto(value, 14);
+    StoreNumber(*field, value,
+                text.size() > field->length ? text.substr(0, field->length) : FitRight(text, field->length));
+    return field->length;
 }
 
 int CDbfFieldList::GetDisplayText(int i, std::string& buffer) const {
@@ -441,7 +432,8 @@ double CDbfFieldList::GetNumber(int i) const {
     const std::string_view value = field->value;
     switch (field->type) {
         case kDbfLogical: {
-            const char c = value.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+            const char c =
+                value.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
             return c == 'T' || c == 'Y' ? 1 : 0;
         }
         case kDbfDate: {
@@ -552,7 +544,7 @@ int CDbfFieldList::SetFromCell(std::string_view line, int column, int field) {
         return -1;
     }
     return SetText(field, TerminatedText(line).substr(static_cast<std::size_t>(start),
-                                                     static_cast<std::size_t>(length))) > 0
+                                                      static_cast<std::size_t>(length))) > 0
                ? 0
                : -1;
 }

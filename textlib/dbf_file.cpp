@@ -112,8 +112,10 @@ std::string_view DbfErrorText(int code) {
             return "\xCA\xFD\xBE\xDD\xBF\xE2\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xA8\xCF\xDE";  // 数据库没有写权限
         case kDbfFieldsTooLarge:
             // 字符型字段超过254字节或字段超过128个,无法存入数据库
-            return "\xD7\xD6\xB7\xFB\xD0\xCD\xD7\xD6\xB6\xCE\xB3\xAC\xB9\xFD" "254"
-                   "\xD7\xD6\xBD\xDA\xBB\xF2\xD7\xD6\xB6\xCE\xB3\xAC\xB9\xFD" "128"
+            return "\xD7\xD6\xB7\xFB\xD0\xCD\xD7\xD6\xB6\xCE\xB3\xAC\xB9\xFD"
+                   "254"
+                   "\xD7\xD6\xBD\xDA\xBB\xF2\xD7\xD6\xB6\xCE\xB3\xAC\xB9\xFD"
+                   "128"
                    "\xB8\xF6,\xCE\xDE\xB7\xA8\xB4\xE6\xC8\xEB\xCA\xFD\xBE\xDD\xBF\xE2";
         case kDbfMemoFailedBefore:
         case kDbfMemoNotOpened:
@@ -247,7 +249,8 @@ int CDbfFile::ReadRecord(long record) {
     std::size_t got = 0;
     const std::uint64_t position = m_headerLength + static_cast<std::uint64_t>(record) * m_recordLength;
     if (ReadAt(*m_file, position,
-               {reinterpret_cast<std::uint8_t*>(m_recordBytes.data()), m_recordBytes.size()}, got) != kDbfOk) {
+               {reinterpret_cast<std::uint8_t*>(m_recordBytes.data()), m_recordBytes.size()},
+               got) != kDbfOk) {
         return kDbfFailed;
     }
     if (got < 1) {
@@ -263,7 +266,8 @@ int CDbfFile::ReadRecord(long record) {
         if (field.type == kDbfMemo) {
             field.value = kMemoShown;
         } else {
-            field.value = CleanValue(std::string_view(m_recordBytes).substr(offset, field.length), field.length);
+            field.value =
+                CleanValue(std::string_view(m_recordBytes).substr(offset, field.length), field.length);
         }
         offset += field.length;
     }
@@ -357,7 +361,8 @@ int CDbfFile::WriteRecordTo(File& file, long record) {
     // What an append overwrites (the old end-of-file byte), put back when the append fails.
     std::string overwritten;
     if (append && oldLength > position) {
-        overwritten.resize(static_cast<std::size_t>(std::min<std::uint64_t>(oldLength - position, bytes.size())));
+        overwritten.resize(
+            static_cast<std::size_t>(std::min<std::uint64_t>(oldLength - position, bytes.size())));
         std::size_t got = 0;
         if (ReadAt(file, position, {reinterpret_cast<std::uint8_t*>(overwritten.data()), overwritten.size()},
                    got) != kDbfOk) {

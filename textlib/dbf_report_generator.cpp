@@ -12,15 +12,16 @@
 
 namespace {
 
-constexpr std::string_view kRecordNumberName = "\xBC\xC7\xC2\xBC\xBA\xC5";  // 记录号
+constexpr std::string_view kRecordNumberName = "\xBC\xC7\xC2\xBC\xBA\xC5";             // 记录号
 constexpr std::string_view kReportWord = " \xCA\xFD\xBE\xDD\xBF\xE2\xB1\xA8\xB1\xED";  // " 数据库报表"
-constexpr std::string_view kEndText = "-- \xCD\xEA --";  // -- 完 --
+constexpr std::string_view kEndText = "-- \xCD\xEA --";                                // -- 完 --
 // 字段折行时是否插入空行?
 constexpr std::string_view kAskSpaceLine =
     "\xD7\xD6\xB6\xCE\xD5\xDB\xD0\xD0\xCA\xB1\xCA\xC7\xB7\xF1\xB2\xE5\xC8\xEB\xBF\xD5\xD0\xD0?";
 // 记录之间是否需要用横线隔开?
 constexpr std::string_view kAskInterLine =
-    "\xBC\xC7\xC2\xBC\xD6\xAE\xBC\xE4\xCA\xC7\xB7\xF1\xD0\xE8\xD2\xAA\xD3\xC3\xBA\xE1\xCF\xDF\xB8\xF4\xBF\xAA?";
+    "\xBC\xC7\xC2\xBC\xD6\xAE\xBC\xE4\xCA\xC7\xB7\xF1\xD0\xE8\xD2\xAA\xD3\xC3\xBA\xE1\xCF\xDF\xB8\xF4\xBF\xAA"
+    "?";
 
 // Box-drawing characters of the list layout.
 constexpr std::string_view kTopLeft = "\xA9\xB3";      // ┏
@@ -218,7 +219,8 @@ int GenerateDbfReportEx(std::string_view title, std::string_view path, const CDb
     Abbreviations letters;
     int layoutWidth = 2;
     bool wraps = false;
-    const std::size_t items = std::min({chosen.size(), widths.size(), static_cast<std::size_t>(fields.GetCount()) + 1});
+    const std::size_t items =
+        std::min({chosen.size(), widths.size(), static_cast<std::size_t>(fields.GetCount()) + 1});
     for (std::size_t item = 0; item < items; ++item) {
         if (chosen[item] == 0) {
             continue;
@@ -263,7 +265,8 @@ int GenerateDbfReportEx(std::string_view title, std::string_view path, const CDb
                     Switch("PL", options.pageLength) + Switch("TT", options.compress) +
                     Switch("WK", options.pageEndBlank) + Switch("GY", options.crossPages) +
                     Switch("TD", options.dateFields) + Switch("TZ", options.zeroAsBlank) +
-                    Switch("B", options.firstRecord) + Switch("E", options.lastRecord) + DateSwitches(options));
+                    Switch("B", options.firstRecord) + Switch("E", options.lastRecord) +
+                    DateSwitches(options));
     while (!lines.back().empty() && lines.back().back() == ' ') {
         lines.back().pop_back();
     }
@@ -320,8 +323,9 @@ int GenerateDbfReportEx(std::string_view title, std::string_view path, const CDb
     layout(ListLine(columns, kThickVert, kThinVert, kThickVert,
                     [](const Column& c) { return LeftAligned(c.placeholder, c.width); }),
            "&field");
-    layout(ListLine(columns, kThickVert, kThinVert, kThickVert, [](const Column& c) { return Blanks(c.width); }),
-           spaceLine ? "&spaceline" : "&_spaceline");
+    layout(
+        ListLine(columns, kThickVert, kThinVert, kThickVert, [](const Column& c) { return Blanks(c.width); }),
+        spaceLine ? "&spaceline" : "&_spaceline");
     layout(ListLine(columns, kBottomLeft, kBottomTee, kBottomRight,
                     [](const Column& c) { return Repeated(kThickHoriz, c.width); }),
            "&bottom");
@@ -356,7 +360,8 @@ std::string CloseCardRow(std::string cells, int used) {
 int GenerateDbfReport(std::string_view title, std::string_view path, const CDbfFieldList& fields,
                       std::span<const std::uint8_t> chosen, std::span<std::uint16_t> widths,
                       const ReportOptions& options) {
-    const std::size_t items = std::min({chosen.size(), widths.size(), static_cast<std::size_t>(fields.GetCount()) + 1});
+    const std::size_t items =
+        std::min({chosen.size(), widths.size(), static_cast<std::size_t>(fields.GetCount()) + 1});
     bool any = false;
     for (std::size_t item = 0; item < items; ++item) {
         if (chosen[item] == 0) {

@@ -55,7 +55,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -137,8 +138,8 @@ bool StartsWithBlockRule(std::string_view line) {
 }
 
 // The field and offset an abbreviation letter stands for, from the block after lineIndex.
-bool LookUpAbbreviation(char letter, std::span<const std::string> lines, int lineIndex, int highest, int& field,
-                        int& offset) {
+bool LookUpAbbreviation(char letter, std::span<const std::string> lines, int lineIndex, int highest,
+                        int& field, int& offset) {
     std::size_t i = static_cast<std::size_t>(std::max(lineIndex, -1) + 1);
     while (i < lines.size() && !StartsWithBlockRule(lines[i])) {
         ++i;
@@ -171,8 +172,8 @@ std::string_view UnitAtColumn(std::string_view line, int column) {
     int at = 0;
     std::string_view found;
     ForEachUnit(line, [&](std::size_t i, std::string_view unit) {
-        if (unit.size() == 2 && IsCodeChar(static_cast<unsigned char>(unit[0]),
-                                           static_cast<unsigned char>(unit[1]))) {
+        if (unit.size() == 2 &&
+            IsCodeChar(static_cast<unsigned char>(unit[0]), static_cast<unsigned char>(unit[1]))) {
             return true;
         }
         if (at == column) {
@@ -202,7 +203,8 @@ bool HoldsText(std::string_view line) {
 int ParseReportSwitches(std::string_view line, ReportOptions& options) {
     line = TerminatedText(line);
     int recognised = 0;
-    for (std::size_t slash = line.find('/'); slash != std::string_view::npos; slash = line.find('/', slash + 1)) {
+    for (std::size_t slash = line.find('/'); slash != std::string_view::npos;
+         slash = line.find('/', slash + 1)) {
         std::size_t pos = slash + 1;
         while (pos < line.size() && line[pos] == ' ') {
             ++pos;
@@ -236,7 +238,8 @@ int ParseReportSwitches(std::string_view line, ReportOptions& options) {
                 break;
             }
             ++recognised;
-            const int highest = rule.option == &ReportOptions::firstRecord ? options.recordCount : rule.highest;
+            const int highest =
+                rule.option == &ReportOptions::firstRecord ? options.recordCount : rule.highest;
             if (value >= rule.lowest && value <= highest) {
                 options.*rule.option = static_cast<int>(value);
             }
@@ -347,7 +350,8 @@ int FindPlaceholderBelow(int lineIndex, int& position, int& width, int field, in
         std::size_t star = std::string_view::npos;
         if (from < line.size()) {
             const std::size_t found = line.find('*', from);
-            if (found != std::string_view::npos && found < from + static_cast<std::size_t>(std::max(width, 0))) {
+            if (found != std::string_view::npos &&
+                found < from + static_cast<std::size_t>(std::max(width, 0))) {
                 star = found;
             }
         }
@@ -361,8 +365,8 @@ int FindPlaceholderBelow(int lineIndex, int& position, int& width, int field, in
         int foundOffset = 0;
         int length = 0;
         int space = 0;
-        if (ParsePlaceholder(line.substr(star), foundField, length, space, foundOffset, lines, n, highestField) ==
-                kFieldPlaceholder &&
+        if (ParsePlaceholder(line.substr(star), foundField, length, space, foundOffset, lines, n,
+                             highestField) == kFieldPlaceholder &&
             foundField == field && foundOffset == offset) {
             position = static_cast<int>(star);
             width = space;

@@ -6,8 +6,8 @@
 // abbreviation block between two lines that begin "&---------------", one "*A=*12" line per letter.
 //
 // Placeholders in layout lines: "*" and a field number (0 the record number, 1 to n the fields in file
-// order) with an optional signed offset ("+k", "-k"); "*" and an abbreviation letter; "*#" the title; "*^" the
-// page mark. A placeholder's space runs from the "*" to the next non-blank character.
+// order) with an optional signed offset ("+k", "-k"); "*" and an abbreviation letter; "*#" the title; "*^"
+// the page mark. A placeholder's space runs from the "*" to the next non-blank character.
 //
 // Sample lines are text-order lines without their line-kind byte.
 
@@ -94,7 +94,8 @@ int FindPlaceholderBelow(int lineIndex, int& position, int& width, int field, in
 // Copies into buffer the first line from fromLine to toLine (indexes) that contains the keyword (ASCII case
 // ignored), cut before the keyword, with "*^" turned into "第 n 页" (two blanks when withPage is false) and
 // "*#" into the title. A mark followed by more text takes at most its space (a double-byte character is never
-// split); at the line's end it extends the line. Trailing blanks are cut. Returns the line's index + 1, or -1.
+// split); at the line's end it extends the line. Trailing blanks are cut. Returns the line's index + 1, or
+// -1.
 int ExpandPageMarks(std::string& buffer, std::string_view keyword, std::string_view title, int fromLine,
                     int toLine, int pageNumber, std::span<const std::string> lines, bool withPage);
 

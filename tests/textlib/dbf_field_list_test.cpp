@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "textlib/chinese_words.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "textlib/chinese_words.h"
 
 namespace {
 
@@ -76,9 +76,17 @@ TEST(DbfFieldListTest, CharacterTextIsCutAndPadded) {
     EXPECT_EQ(Stored('C', 5, 0, Gbk("张三李")), Gbk("张三") + " ");
     EXPECT_EQ(Stored('C', 6, 0, Gbk("张三李")), Gbk("张三李"));
     // Code characters go, fillers become blanks, tabs expand, control bytes are cleaned.
-    EXPECT_EQ(Stored('C', 6, 0, "a\x81\x21" "b\x7F" "c"), "ab c  ");
+    EXPECT_EQ(Stored('C', 6, 0,
+                     "a\x81\x21"
+                     "b\x7F"
+                     "c"),
+              "ab c  ");
     EXPECT_EQ(Stored('C', 10, 0, "a\tb"), "a       b ");
-    EXPECT_EQ(Stored('C', 4, 0, std::string("a\x01" "b", 3)), "ab  ");
+    EXPECT_EQ(Stored('C', 4, 0,
+                     std::string("a\x01"
+                                 "b",
+                                 3)),
+              "ab  ");
     // The text ends at a NUL.
     EXPECT_EQ(Stored('C', 4, 0, std::string("ab\0cd", 5)), "ab  ");
 }
@@ -101,9 +109,10 @@ TEST(DbfFieldListTest, NumericTextIsEvaluatedAndRightAligned) {
 
 TEST(DbfFieldListTest, LogicalTextTakesTheTrueWords) {
     const std::pair<std::string, const char*> cases[] = {
-        {"T", "T"}, {"t", "T"}, {"  y", "T"}, {"Yes", "T"}, {"N", "F"}, {"F", "F"}, {"", "F"}, {"1", "F"},
-        {Gbk("是"), "T"}, {Gbk("对"), "T"}, {Gbk("好"), "T"}, {Gbk("男"), "T"}, {Gbk("ｙ"), "T"},
-        {Gbk("ｔ"), "T"}, {Gbk("Ｔ"), "T"}, {Gbk("Ｙ"), "T"}, {Gbk("否"), "F"}, {Gbk("女"), "F"},
+        {"T", "T"},       {"t", "T"},       {"  y", "T"},     {"Yes", "T"},     {"N", "F"},
+        {"F", "F"},       {"", "F"},        {"1", "F"},       {Gbk("是"), "T"}, {Gbk("对"), "T"},
+        {Gbk("好"), "T"}, {Gbk("男"), "T"}, {Gbk("ｙ"), "T"}, {Gbk("ｔ"), "T"}, {Gbk("Ｔ"), "T"},
+        {Gbk("Ｙ"), "T"}, {Gbk("否"), "F"}, {Gbk("女"), "F"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Stored('L', 1, 0, text), expected) << text;
@@ -112,10 +121,10 @@ TEST(DbfFieldListTest, LogicalTextTakesTheTrueWords) {
 
 TEST(DbfFieldListTest, DateTextFillsWhatIsMissing) {
     const std::pair<const char*, std::string> cases[] = {
-        {"1998.12.05", "19981205"}, {"99.13.5", "19990101"},  {"5.12.8", "20051208"},
-        {"2001", "20010101"},       {"2001.7", "20010701"},   {"2001.7.32", "20010701"},
-        {"20.1.2", "19200102"},     {"19.1.2", "20190102"},   {"1998/12/5", "19981205"},
-        {"19981205", "19981205"},   {"", DbfTodayValue()},    {"abc", DbfTodayValue()},
+        {"1998.12.05", "19981205"}, {"99.13.5", "19990101"}, {"5.12.8", "20051208"},
+        {"2001", "20010101"},       {"2001.7", "20010701"},  {"2001.7.32", "20010701"},
+        {"20.1.2", "19200102"},     {"19.1.2", "20190102"},  {"1998/12/5", "19981205"},
+        {"19981205", "19981205"},   {"", DbfTodayValue()},   {"abc", DbfTodayValue()},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Stored('D', 8, 0, text), expected) << text;
@@ -186,8 +195,17 @@ TEST(DbfFieldListTest, DisplayTextAndNumbers) {
 TEST(DbfFieldListTest, ValidFieldNamesAreUniqueAndShort) {
     CDbfFieldList list;
     const std::string names[] = {
-        "NAME", "name", "Name!", "", "a_b-c9", Gbk("姓名") + "(" + Gbk("全称") + ")", "ABCDEFGHIJKLM", "ABCDEFGHIJXY",
-        "123456789" + Gbk("张"), std::string("AB\xB0", 3), Gbk("①②"),
+        "NAME",
+        "name",
+        "Name!",
+        "",
+        "a_b-c9",
+        Gbk("姓名") + "(" + Gbk("全称") + ")",
+        "ABCDEFGHIJKLM",
+        "ABCDEFGHIJXY",
+        "123456789" + Gbk("张"),
+        std::string("AB\xB0", 3),
+        Gbk("①②"),
     };
     for (const std::string& name : names) {
         list.AddField(name, 4, 'C', 0);
@@ -195,8 +213,8 @@ TEST(DbfFieldListTest, ValidFieldNamesAreUniqueAndShort) {
     // An empty name was given a column name by AddField, whose Chinese characters then survive.
     list.MakeValidFieldNames();
     const std::string expected[] = {
-        "NAME",   "NAME01",     "NAME02", Gbk("第4列"), "ABC9", Gbk("姓名全称"), "ABCDEFGHIJ", "ABCDEFGH01",
-        "123456789", "AB", Gbk("①②"),
+        "NAME",       "NAME01",     "NAME02",    Gbk("第4列"), "ABC9",    Gbk("姓名全称"),
+        "ABCDEFGHIJ", "ABCDEFGH01", "123456789", "AB",         Gbk("①②"),
     };
     ASSERT_EQ(list.GetCount(), 11);
     for (int i = 0; i < 11; ++i) {
@@ -234,8 +252,8 @@ TEST(DbfFieldListTest, TableRowsGoIntoRecordsAndBack) {
     list.AddField("BORN", 8, 'D', 0);
     list.AddField("OK", 1, 'L', 0);
     // Cells as wide as the field or one wider; the date cell wider than 7; the logical cell any width.
-    std::string row = kBar + Gbk("张三") + "  " + kBar + "  12.5  " + kBar + "98.5.3  " + kBar + Gbk("是") +
-                      kBar;
+    std::string row =
+        kBar + Gbk("张三") + "  " + kBar + "  12.5  " + kBar + "98.5.3  " + kBar + Gbk("是") + kBar;
     EXPECT_EQ(list.SetFromTableRow(row, TableRowDirection::CellsToRecord), 0);
     EXPECT_EQ(list.GetValue(0), Gbk("张三") + "  ");
     EXPECT_EQ(list.GetValue(1), "  12.50");
@@ -246,8 +264,8 @@ TEST(DbfFieldListTest, TableRowsGoIntoRecordsAndBack) {
     list.SetText(0, Gbk("李") + "\xA9\xA6" + "x");
     std::string out = kBar + "      " + kBar + "        " + kBar + "        " + kBar + "  " + kBar + "tail";
     EXPECT_EQ(list.SetFromTableRow(out, TableRowDirection::RecordToCells), 0);
-    EXPECT_EQ(out, kBar + Gbk("李—") + "x " + kBar + "   12.50" + kBar + "98.05.03" + kBar + "T " + kBar +
-                       "tail");
+    EXPECT_EQ(out,
+              kBar + Gbk("李—") + "x " + kBar + "   12.50" + kBar + "98.05.03" + kBar + "T " + kBar + "tail");
 
     // A cell of the wrong width stops the walk at its field; a row with too few cells at the first missing.
     std::string narrow = kBar + "ab  " + kBar;
@@ -264,7 +282,7 @@ TEST(DbfFieldListTest, OneCellIntoAField) {
     EXPECT_EQ(list.SetFromCell(row, 4, 0), 0);
     EXPECT_EQ(list.GetValue(0), "   5.0");
     EXPECT_EQ(list.SetFromCell(row, 10, 0), -1);  // a cell one column wide
-    EXPECT_EQ(list.SetFromCell(row, 4, 3), -1);  // no such field
+    EXPECT_EQ(list.SetFromCell(row, 4, 3), -1);   // no such field
     EXPECT_EQ(list.SetFromCell("plain text", 3, 0), -1);
 }
 

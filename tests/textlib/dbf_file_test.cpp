@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/api/memory_file.h"
-#include "textlib/file_name_case.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "textlib/file_name_case.h"
 
 namespace {
 
@@ -45,11 +45,16 @@ std::string TodayBytes() {
             static_cast<char>(local.tm_mday)};
 }
 
-std::string Le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Le16(unsigned v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string Le32(unsigned v) {
+    return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
 
 // A 32-byte descriptor built from the format table.
-std::string Descriptor(std::string_view name, char type, unsigned offset, unsigned length, unsigned decimals) {
+std::string Descriptor(std::string_view name, char type, unsigned offset, unsigned length,
+                       unsigned decimals) {
     std::string d(32, '\0');
     d.replace(0, name.size(), name);
     d[11] = type;
@@ -81,7 +86,9 @@ class FullDiskFile final : public File {
 public:
     FullDiskFile(std::span<const std::uint8_t> bytes, std::size_t room)
         : m_file(bytes), m_limit(bytes.size() + room) {}
-    std::uint64_t Seek(std::int64_t offset, SeekOrigin origin) override { return m_file.Seek(offset, origin); }
+    std::uint64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+        return m_file.Seek(offset, origin);
+    }
     std::uint64_t Position() const override { return m_file.Position(); }
     std::uint64_t Length() const override { return m_file.Length(); }
     void SetLength(std::uint64_t length) override { m_file.SetLength(length); }
@@ -94,8 +101,8 @@ protected:
     std::size_t DoRead(std::span<std::uint8_t> buffer) override { return m_file.Read(buffer); }
     void DoWrite(std::span<const std::uint8_t> bytes) override {
         const std::uint64_t at = m_file.Position();
-        const std::size_t fits = at >= m_limit ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                         bytes.size(), m_limit - at));
+        const std::size_t fits =
+            at >= m_limit ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), m_limit - at));
         m_file.Write(bytes.first(fits));
         if (fits < bytes.size()) {
             throw FileError(FileErrorCause::DiskFull, "full", "write", 28);
@@ -165,9 +172,10 @@ TEST_F(DbfFileTest, HeaderAndDescriptorsFollowTheFormatTable) {
     ASSERT_EQ(table.WriteHeader(file), kDbfOk);
     EXPECT_EQ(table.GetHeaderLength(), 129);
     EXPECT_EQ(table.GetRecordLength(), 20);
-    const std::string expected = "\x03" + TodayBytes() + Le32(0) + Le16(129) + Le16(20) + std::string(20, '\0') +
-                                 Descriptor("NAME", 'C', 1, 10, 0) + Descriptor(Gbk("生日"), 'D', 11, 8, 0) +
-                                 Descriptor("OK", 'L', 19, 1, 0) + "\x0D\x1A";
+    const std::string expected = "\x03" + TodayBytes() + Le32(0) + Le16(129) + Le16(20) +
+                                 std::string(20, '\0') + Descriptor("NAME", 'C', 1, 10, 0) +
+                                 Descriptor(Gbk("生日"), 'D', 11, 8, 0) + Descriptor("OK", 'L', 19, 1, 0) +
+                                 "\x0D\x1A";
     EXPECT_EQ(Hex(Bytes(file.Bytes())), Hex(expected));
 }
 

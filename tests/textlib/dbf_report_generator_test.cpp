@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/api/file.h"
+#include "tests/textlib/gbk_fixture.h"
 #include "textlib/dbf_file.h"
 #include "textlib/display_width.h"
-#include "tests/textlib/gbk_fixture.h"
 
 namespace {
 
@@ -231,8 +231,8 @@ TEST_F(ReportGeneratorTest, AbbreviationsAreNeverShared) {
     EXPECT_NE(field.find(Gbk("│*z│*62 │*63 │*64 ┃")), std::string::npos);
     // Every letter in the record line resolves to its own field.
     std::vector<std::string> sampleLines(lines.begin() + 2, lines.end());
-    const int fieldIndex = static_cast<int>(std::find(sampleLines.begin(), sampleLines.end(), field) -
-                                            sampleLines.begin());
+    const int fieldIndex =
+        static_cast<int>(std::find(sampleLines.begin(), sampleLines.end(), field) - sampleLines.begin());
     ASSERT_LT(fieldIndex, static_cast<int>(sampleLines.size()));
     int f = -1;
     int length = 0;
@@ -272,16 +272,17 @@ TEST_F(ReportGeneratorTest, CardSampleRowsAreSeventySixColumnsWide) {
     // cell takes the two spare columns.
     EXPECT_EQ(layout[1], Gbk("┃记录号│*0    ┃NAME│*1        ┃城市│*2                              ┃"));
     // The memo field is spread over rows that repeat its placeholder, found again line after line.
-    const auto memo = std::find_if(layout.begin(), layout.end(),
-                                   [](const std::string& line) { return line.find("*4") != std::string::npos; });
+    const auto memo = std::find_if(layout.begin(), layout.end(), [](const std::string& line) {
+        return line.find("*4") != std::string::npos;
+    });
     ASSERT_NE(memo, layout.end());
     const int memoIndex = static_cast<int>(memo - layout.begin());
     int position = static_cast<int>(memo->find("*4"));
     int width = 10;
     int rows = 1;
     for (int at = memoIndex;; ++rows) {
-        const int next = FindPlaceholderBelow(at, position, width, 4, 0, layout, static_cast<int>(layout.size()) - 1,
-                                              5);
+        const int next =
+            FindPlaceholderBelow(at, position, width, 4, 0, layout, static_cast<int>(layout.size()) - 1, 5);
         if (next != at + 1) {
             break;
         }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "textlib/code_catalogue.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "textlib/code_catalogue.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ ReportOptions Options(int recordCount) {
 }  // namespace
 
 TEST_F(ReportSampleTest, OptionLineSetsTheSwitchesInRange) {
-    const std::string path = Save("people.SAM", "Title\r\nno switches / here\r\n  /TP=2 /LM =5 /B=0 \r\n/PL=30\r\n");
+    const std::string path =
+        Save("people.SAM", "Title\r\nno switches / here\r\n  /TP=2 /LM =5 /B=0 \r\n/PL=30\r\n");
     std::vector<std::string> lines;
     int optionLine = -1;
     ReportOptions options = Options(10);
@@ -101,7 +102,8 @@ TEST_F(ReportSampleTest, SampleLinesAreReadInTextOrder) {
     std::vector<std::string> lines;
     int optionLine = 0;
     ReportOptions options = Options(5);
-    ASSERT_EQ(ParseReportOptions(Save("a.sam", "\x81\xA0x\tz   \r\n/E=2\r\n"), lines, optionLine, options), 1);
+    ASSERT_EQ(ParseReportOptions(Save("a.sam", "\x81\xA0x\tz   \r\n/E=2\r\n"), lines, optionLine, options),
+              1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "\xA0\x21x     z");
     EXPECT_EQ(options.lastRecord, 2);
@@ -197,7 +199,10 @@ TEST(ReportPlaceholderTest, TheSamePlaceholderOnTheNextLines) {
 
 TEST(ReportPageMarksTest, MarksAreFilledWithinTheirSpace) {
     const std::vector<std::string> lines = {
-        "head &title", " *#          *^ &bottom", "*#   |x &BOTTOM", "total *^ &end",
+        "head &title",
+        " *#          *^ &bottom",
+        "*#   |x &BOTTOM",
+        "total *^ &end",
     };
     std::string buffer;
     EXPECT_EQ(ExpandPageMarks(buffer, "&bottom", "Report", 0, 3, 12, lines, true), 2);
@@ -223,9 +228,27 @@ TEST(ReportRuleLineTest, RulesContinueTheStrokesAboveAndBelow) {
 
 TEST(NumberTextTest, NumbersWithCommasPointsAndBlanks) {
     const std::pair<std::string, int> cases[] = {
-        {"1,234.50", 2}, {"1,,2", -1}, {"12 3", -1}, {"1.2.3", -1}, {"-7", 0},    {"  +3.5  ", 1},
-        {"", 0},         {"   ", 0},  {",1", -1},   {"1,", -1},    {"1-", -1},   {"12a", -1},
-        {"\xA0\xA0" "5\xA0\xA0", 0}, {"5\x81\x21" "0", 0}, {Gbk("五"), -1}, {"1.", 0}, {"--1", -1},
+        {"1,234.50", 2},
+        {"1,,2", -1},
+        {"12 3", -1},
+        {"1.2.3", -1},
+        {"-7", 0},
+        {"  +3.5  ", 1},
+        {"", 0},
+        {"   ", 0},
+        {",1", -1},
+        {"1,", -1},
+        {"1-", -1},
+        {"12a", -1},
+        {"\xA0\xA0"
+         "5\xA0\xA0",
+         0},
+        {"5\x81\x21"
+         "0",
+         0},
+        {Gbk("五"), -1},
+        {"1.", 0},
+        {"--1", -1},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(IsNumberText(text, -1), expected) << text;
