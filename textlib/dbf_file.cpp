@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "textlib/byte_walk.h"
+#include "textlib/char_class.h"
 #include "textlib/file_name_case.h"
 #include "textlib/path_helpers.h"
 #include "textlib/string_transforms.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view kMemoShown = "\xBC\xC7\xD2\xE4\xD0\xCD\xD7\xD6\xB6\xCE";  // 记忆型字段
 constexpr std::size_t kPadPiece = 512;
 constexpr std::size_t kMemoBufferSize = 1024;
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
 // Offsets in the header.
 constexpr std::size_t kDateOffset = 1;
 constexpr std::size_t kCountOffset = 4;
@@ -72,11 +74,27 @@ bool LengthFitsType(unsigned char type, int length) {
     }
 }
 
-// A value read from the file: codes removed, blank-padded to the length.
-std::string CleanValue(std::string_view bytes, std::size_t length) {
-    std::string value(bytes);
-    RemoveCodesN(value, -1);
+// A value read from the file: codes removed, fillers turned into blanks, blank-padded to the length. Plain
+// values (no NUL, no filler, no byte of 0x80 or above) are copied as they are.
+void SetCleanValue(std::string& value, std::string_view bytes, std::size_t length) {
+    bool plain = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b >= SOFT_SPACE) {
+            plain = false;
+            break;
+        }
+    }
+    value.assign(bytes);
+    if (!plain) {
+        RemoveCodesN(value, -1);
+    }
     value.resize(length, ' ');
+}
+
+std::string CleanValue(std::string_view bytes, std::size_t length) {
+    std::string value;
+    SetCleanValue(value, bytes, length);
     return value;
 }
 
@@ -133,7 +151,13 @@ CDbfFile::CDbfFile(std::string path) : m_path(std::move(path)) {}
 
 CDbfFile::~CDbfFile() = default;
 
+void CDbfFile::DropReadAhead() {
+    m_cache.clear();
+    m_cacheCount = 0;
+}
+
 int CDbfFile::WriteHeader(File& file) {
+    DropReadAhead();
     const int count = GetCount();
     if (count > kDbfMaxFields) {
         return kDbfFieldsTooLarge;
@@ -180,6 +204,7 @@ int CDbfFile::WriteHeader(File& file) {
 }
 
 int CDbfFile::ReadHeader(File& file) {
+    DropReadAhead();
     RemoveAllFields();
     m_recordCount = 0;
     m_recordLength = 0;
@@ -245,29 +270,43 @@ int CDbfFile::ReadRecord(long record) {
     if (m_file == nullptr || record < 0 || static_cast<std::uint64_t>(record) >= m_recordCount) {
         return kDbfFailed;
     }
-    m_recordBytes.resize(m_recordLength);
-    std::size_t got = 0;
-    const std::uint64_t position = m_headerLength + static_cast<std::uint64_t>(record) * m_recordLength;
-    if (ReadAt(*m_file, position,
-               {reinterpret_cast<std::uint8_t*>(m_recordBytes.data()), m_recordBytes.size()},
-               got) != kDbfOk) {
-        return kDbfFailed;
+    const auto wanted = static_cast<std::uint64_t>(record);
+    if (wanted < m_cacheFirst || wanted >= m_cacheFirst + m_cacheCount) {
+        // Records are read ahead in blocks, so that stepping through a table costs few system calls.
+        const std::uint64_t count = std::min<std::uint64_t>(
+            std::max<std::size_t>(kReadAheadBytes / m_recordLength, 1), m_recordCount - wanted);
+        m_cache.resize(static_cast<std::size_t>(count) * m_recordLength);
+        std::size_t got = 0;
+        const std::uint64_t position = m_headerLength + wanted * m_recordLength;
+        m_cacheCount = 0;
+        if (ReadAt(*m_file, position, {reinterpret_cast<std::uint8_t*>(m_cache.data()), m_cache.size()},
+                   got) != kDbfOk) {
+            return kDbfFailed;
+        }
+        m_cacheFirst = wanted;
+        m_cacheCount = got / m_recordLength;
+        if (m_cacheCount == 0) {
+            // A short record: what was read of it is taken field by field below.
+            m_cache.resize(got);
+        }
     }
-    if (got < 1) {
+    const std::size_t start = static_cast<std::size_t>(wanted - m_cacheFirst) * m_recordLength;
+    const std::string_view bytes =
+        std::string_view(m_cache).substr(std::min(start, m_cache.size()), m_recordLength);
+    if (bytes.empty()) {
         return kDbfShortRead;
     }
-    m_deletion = m_recordBytes[0];
+    m_deletion = bytes[0];
     std::size_t offset = 1;
     for (int i = 0; i < GetCount(); ++i) {
         DbfField& field = *Field(i);
-        if (offset + field.length > got) {
+        if (offset + field.length > bytes.size()) {
             return kDbfShortRead;
         }
         if (field.type == kDbfMemo) {
             field.value = kMemoShown;
         } else {
-            field.value =
-                CleanValue(std::string_view(m_recordBytes).substr(offset, field.length), field.length);
+            SetCleanValue(field.value, bytes.substr(offset, field.length), field.length);
         }
         offset += field.length;
     }
@@ -324,6 +363,7 @@ int CDbfFile::WriteRecord(long record, DbfWriteMode mode) {
 }
 
 int CDbfFile::WriteRecordTo(File& file, long record) {
+    DropReadAhead();
     const bool append = static_cast<std::uint64_t>(record) == m_recordCount;
     const std::uint64_t position = m_headerLength + static_cast<std::uint64_t>(record) * m_recordLength;
     std::uint64_t oldLength = 0;

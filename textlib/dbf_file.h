@@ -107,6 +107,7 @@ public:
 private:
     int WriteRecordTo(File& file, long record);
     void ForgetMemoPosition();
+    void DropReadAhead();
 
     std::uint16_t m_recordLength = 0;
     std::uint32_t m_recordCount = 0;
@@ -120,5 +121,8 @@ private:
     signed char m_memoStatus = 0;  // 0 not opened, 1 opened, -1 failed
     long m_memoRecord = -1;
     int m_memoField = -1;
-    std::string m_recordBytes;  // reused record buffer
+    // Records read ahead: m_cacheCount whole records from m_cacheFirst on; emptied by every write and header.
+    std::string m_cache;
+    std::uint64_t m_cacheFirst = 0;
+    std::uint64_t m_cacheCount = 0;
 };

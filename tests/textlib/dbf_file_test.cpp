@@ -259,6 +259,9 @@ TEST_F(DbfFileTest, AppendingRaisesTheStoredCountAndRewritingKeepsMemos) {
     EXPECT_EQ(value, "         7");
     table.ReadFieldValue(value, 1, 0);
     EXPECT_EQ(value, "Changed   ");
+    // Records read ahead before the write are read again after it.
+    ASSERT_EQ(table.ReadRecord(1), kDbfOk);
+    EXPECT_EQ(table.GetValue(0), "Changed   ");
 
     EXPECT_EQ(table.WriteRecord(4, DbfWriteMode::Reopen), kDbfFailed);
     EXPECT_EQ(table.WriteRecord(3, DbfWriteMode::Reopen), kDbfOk);
