@@ -1,0 +1,70 @@
+#include "document/zolt_doc.h"
+
+#include "document/status_message.h"
+#include "platform/api/beep.h"
+
+std::string theStatusMessage;
+CZOLTDoc* theBlockOwner = nullptr;
+
+CZOLTDoc::CZOLTDoc() : m_undo(kUndoAreaSize) {
+    for (std::size_t i = 0; i < m_tabStops.size(); ++i) {
+        m_tabStops[i] = static_cast<std::int16_t>(i * 10);
+    }
+}
+
+CZOLTDoc::~CZOLTDoc() {
+    if (theBlockOwner == this) {
+        theBlockOwner = nullptr;
+    }
+}
+
+void CZOLTDoc::SetModifiedFlag(bool modified) {
+    if (modified) {
+        m_bChangedSinceBackup = 1;
+    }
+    CDocumentBase::SetModifiedFlag(modified);
+}
+
+void CZOLTDoc::SetModifiedNoUndo() {
+    m_bUndoIncomplete = 1;
+    InvalidateSavePoint();
+    SetModifiedFlag(true);
+}
+
+void CZOLTDoc::SetPathName(const std::string& path, bool addToRecent) {
+    CDocumentBase::SetPathName(path, addToRecent && m_bAddToRecent != 0);
+}
+
+bool CZOLTDoc::OnSaveDocument(const std::string& path) {
+    if (!CDocumentBase::OnSaveDocument(path)) {
+        return false;
+    }
+    MarkSavePoint();
+    return true;
+}
+
+void CZOLTDoc::MarkSavePoint() {
+    m_nSavePoint = m_nUndoableGroups;
+    m_bSavePointValid = true;
+    SetModifiedFlag(false);
+}
+
+void CZOLTDoc::UpdateModifiedFromSavePoint() {
+    SetModifiedFlag(!(m_bSavePointValid && m_nSavePoint == m_nUndoableGroups));
+}
+
+bool CZOLTDoc::SaveModified() {
+    if (m_pEditedBox != nullptr) {
+        m_bBoxModified = IsModified() ? 1 : 0;
+        SetModifiedFlag(false);
+    }
+    return CDocumentBase::SaveModified();
+}
+
+void CZOLTDoc::PostStatusMessage(std::string_view text) {
+    if (m_bMessagePending == 0) {
+        theStatusMessage.assign(text);
+    }
+    Beep(kStatusBeepFrequency, kStatusBeepDuration);
+    m_bMessagePending = 1;
+}

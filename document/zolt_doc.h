@@ -1,0 +1,254 @@
+#pragma once
+// The editor's document: its lines, its block, its undo journal, the pending status message and the result
+// area of the print-control pickers, with the byte-level text primitives through which every change to the
+// text goes.
+//
+// Every change a command makes runs between BeginUndoGroup and EndUndoGroup; each primitive writes one undo
+// record of a fixed kind while recording is on, lets the block follow the edit and marks the changed lines in
+// the line array, from which the views repaint. Line indexes are 0-based indexes into m_lines; positions are
+// byte offsets into a line's text (the line-kind byte not counted) unless a function says otherwise.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/block_state.h"
+#include "document/line_array.h"
+#include "document/print_code_result.h"
+#include "document/undo_records.h"
+#include "platform/api/document_base.h"
+
+class CTextBox;
+
+// The update hint a document's views get when another document took the block away.
+inline constexpr int kHintBlockLost = 5;
+
+// m_nDocFlags: the document is a result list, report or manuscript output in the temp folder.
+inline constexpr std::uint16_t DOCFLAG_TEMPORARY = 8;
+
+// The state after a group: where the caret stood and what the block was.
+struct UndoState {
+    std::int32_t caretLine = 0;
+    std::int32_t caretColumn = 0;
+    std::int32_t blockStartLine = 0;
+    std::int32_t blockLineCount = 1;
+    std::int16_t blockStartColumn = 0;
+    std::int16_t blockEndColumn = 1;
+    std::int16_t blockType = 0;
+};
+
+// What the undo journal passes to the page-object side for the object and OLE-item record kinds (13-18).
+enum class ObjectRecordAction { Undo, Redo, Skip };
+
+class CZOLTDoc : public CDocumentBase {
+public:
+    CZOLTDoc();
+    ~CZOLTDoc() override;
+
+    // ---- Document
+    // ------------------------------------------------------------------------------------------- TRUE also
+    // marks the document as changed since the last crash backup.
+    void SetModifiedFlag(bool modified = true) override;
+    // For changes that have no undo record: undoing every group no longer gives the saved text.
+    void SetModifiedNoUndo();
+    // Whatever the caller asks, the recent-file list is skipped for documents with m_bAddToRecent cleared.
+    void SetPathName(const std::string& path, bool addToRecent = true) override;
+    // A successful save also makes the present text the save point.
+    bool OnSaveDocument(const std::string& path) override;
+    // The text now equals the file's: called after the document was loaded or saved.
+    void MarkSavePoint();
+    // In a child document remembers whether it was modified and clears the flag, so that it never asks.
+    bool SaveModified() override;
+
+    // The first status message of a command wins; every call beeps (without waiting).
+    void PostStatusMessage(std::string_view text);
+
+    // ---- Text primitives
+    // ------------------------------------------------------------------------------------ Replaces the line
+    // by the built line (kind byte, then text): trailing blanks cut, the text cut at 2010 bytes (a straddling
+    // double-byte character goes whole) with the cut-off tail recorded as a deleted line below and a warning
+    // unless the document is temporary.
+    void StoreLine(int line, std::string built);
+    // Inserts n bytes (n < 0: all of bytes) at pos, appending empty lines up to the line and padding with
+    // blanks up to pos first.
+    void InsertBytes(int line, int pos, std::string_view bytes, int n = -1);
+    // Inserts one empty line at index, or appends empty lines until the index exists.
+    void InsertEmptyLines(int index);
+    // Inserts n blanks (n > 0) or -n soft spaces (n < 0) at pos.
+    void InsertFill(int line, int pos, int n);
+    void DeleteBytes(int line, int pos, int n);
+    // pos1 counts from 1 (negative: fill with soft spaces); newCount < 0 fills with |newCount| blanks.
+    // Returns -1 for a negative line index, else 0.
+    int ReplaceBytes(int line, int pos1, int oldCount, std::string_view bytes, int newCount);
+    // Moves the run [pos, pos + len) by shift bytes in place (positive right); 1 done, 0 refused.
+    int ShiftBytes(int line, int pos, int len, int shift);
+    void MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos);
+    int DisplayToByteColumn(int line, int column, bool codesShown) const;
+    int GetArmsAt(int line, int column, int direction) const;
+
+    // Line operations that the undo journal replays.
+    // Kind 0x0D or 0x0A sets that kind; anything else toggles.
+    void SetLineEndKind(int line, int kind);
+    // 1 done, 0 for a missing line. The only line is emptied instead of removed.
+    int DeleteLine(int line, bool keepText);
+    // Moves line a to before line b.
+    int MoveLine(int a, int b);
+    // Inserts a copy of line a before line b.
+    int CopyLine(int a, int b);
+
+    // ---- Block
+    // ----------------------------------------------------------------------------------------------
+    int GetBlockColumns(int& right) const;
+    int GetRectBlockColumns(int k, int& left, int& right) const;
+    int GetCharBlockExtent(int k, int& start, int& end, int& cellColumn) const;
+    int IsBlockInCellColumn(int& cellColumn) const;
+    int GetTempBlockExtent(int& line, int& column) const;
+    int NextCharColumn(int line, int pos) const;
+    int PrevCharColumn(int line, int pos) const;
+    int SkipControlCodes(int line, int pos) const;
+    int CycleBlockType();
+    int SetBlockType(int kind);
+    void TakeBlockOwnership();
+    // Called by the text primitives before they delete count bytes at pos, or insert count bytes of the
+    // display width.
+    void AdjustBlockForDelete(int line, int pos, int count);
+    void AdjustBlockForInsert(int line, int pos, int count, int width);
+    // The key help of the table-rule drawing mode for the status bar (GBK); empty while the mode is off.
+    std::string GetRuleDrawingHint() const;
+
+    // ---- Undo journal
+    // ---------------------------------------------------------------------------------------
+    void BeginUndoGroup(int caretLine, int caretColumn);
+    void EndUndoGroup(int caretLine, int caretColumn);
+    void Undo(int& caretLine, int& caretColumn);
+    void Redo(int& caretLine, int& caretColumn);
+    // Room for a record of the kind with the unpacked payload size; false when recording is (now) off. On
+    // success the record head is written and m_nUndoWrite stands at its payload.
+    bool ReserveUndoRecord(unsigned kind, std::uint32_t size);
+    void RecordDeleteBytes(int line, int pos, std::string_view bytes);
+    void RecordInsertBytes(int line, int pos, std::string_view bytes);
+    void RecordReplaceBytes(int line, int pos, std::string_view oldBytes, std::string_view newBytes);
+    void RecordShiftBytes(int line, int pos, int len, int shift, std::string_view saved);
+    // Writes one of the object and OLE-item records (13-18) with its fixed payload.
+    void RecordObjectChange(unsigned kind, std::span<const std::uint8_t> payload);
+    // Drops the oldest groups, at least 32 KB; 1 when it dropped any.
+    int CompactUndo();
+    // An empty hook run after every change the journal knows of.
+    virtual void OnTextEdited() {}
+
+    // The journal area and its state, for readers and tests.
+    std::span<const std::uint8_t> GetUndoArea() const { return m_undo; }
+    int GetUndoableGroupCount() const { return m_nUndoableGroups; }
+    bool CanRedo() const { return m_nUndoEnd != m_nUndoWrite; }
+
+    // ---- Members, in declaration order
+    // ----------------------------------------------------------------------
+    std::uint32_t m_nFileKind = 0;
+    std::uint8_t m_nFileKey = 0;
+    int m_bHasPassword = 0;
+    int m_nSaveFormat = 0;
+    int m_bChangedSinceBackup = 0;
+    int m_bLoading = 1;
+    // In a child document: the text box of the parent whose lines it edits, and that parent.
+    CTextBox* m_pEditedBox = nullptr;
+    CZOLTDoc* m_pParentDoc = nullptr;
+    int m_bCloseRequested = 0;
+    int m_bAddToRecent = 1;
+    int m_bFirstShow = 1;
+    int m_nViewMode = 0;
+    int m_nPrintCaretLine = 0;
+    int m_nTempBlockTop = 0;
+    int m_nTempBlockBottom = 0;
+    BlockState m_drawnBlock;
+    PrintCodeResult m_printCode;
+    std::int32_t m_docExtentX = 6000;
+    std::int32_t m_docExtentY = 3000;
+    int m_bBlockLent = 0;
+    std::string m_strTemplateName;
+    std::string m_strTemplateNote;
+    int m_bInitialDoc = 0;
+    int m_bEdited = 0;
+    int m_nRenderZoomX = 0;
+    int m_nRenderZoomY = 0;
+    int m_bBoxModified = 0;
+    CLineArray m_lines;
+    int m_bBlockShown = 0;
+    std::uint16_t m_nDocFlags = 0;
+    // Characters deleted by the last run of Del or Backspace: a flag byte, then a NUL-terminated text.
+    std::array<char, 128> m_deletedChars{};
+    // Copy of the last whole line deleted by Kill-line; empty when none.
+    std::string m_strKilledLine;
+    int m_bAutoReform = 1;
+    int m_bUndoIncomplete = 0;
+    int m_nSharedCaretLine = 0;
+    int m_nSharedCaretColumn = 0;
+    int m_bTakeSharedCaret = 0;
+    int m_nDecimals = 2;
+    int m_bMessagePending = 0;
+    UndoState m_undoAfter;
+    std::uint32_t m_nUndoEnd = 0;
+    int m_bCanUndo = 0;
+    std::uint32_t m_nUndoLastRecord = 0;
+    int m_bRecording = 0;
+    std::uint32_t m_nUndoGroup = 0;
+    std::uint32_t m_nUndoWrite = 0;
+    int m_bAutoWidenTable = 0;
+    int m_nRightBound = 70;
+    int m_nLeftBound = 1;
+    int m_bRuleProtect = 1;
+    std::uint8_t m_nTypesetMode = 0;
+    std::uint8_t m_nRuleStyle = 0;
+    int m_bInsertMode = 1;
+    int m_bShowCodes = 0;
+    BlockState m_block;
+    std::array<std::int16_t, 30> m_tabStops{};
+    std::array<int, 2> m_nTextFirstLine{};
+    std::array<int, 2> m_nTextFirstColumn{};
+    int m_nMaxLineLength = 10;
+
+protected:
+    // Runs the undo, redo or skip action of an object or OLE-item record (kinds 13-18) on its payload. The
+    // page objects override it; the document itself keeps no objects.
+    virtual void OnObjectRecord(ObjectRecordAction action, unsigned kind, std::span<std::uint8_t> payload);
+
+private:
+    bool LineExists(int line) const { return line >= 0 && line <= m_lines.GetUpperBound(); }
+    std::string_view TextOf(int line) const;
+    // The line's kind byte followed by text.
+    std::string BuildLine(int line, std::string_view text) const;
+    void DropTemporaryBlock();
+    // MoveText that gives the number of bytes moved.
+    int MoveTextCounted(int srcLine, int srcPos, int n, int dstLine, int dstPos);
+    // Removes a line that an undone or redone record had inserted, even when it is the only one.
+    void RemoveInsertedLine(int line);
+
+    // Journal internals (undo_journal.cpp).
+    std::span<std::uint8_t> Area() { return m_undo; }
+    void WriteHeaderBlock(std::uint32_t header);
+    void RestoreStateFromHeader(std::uint32_t header, int& caretLine, int& caretColumn);
+    // Writes a text with its packed count at the write position; returns the signed count to store.
+    int PackText(std::string_view text);
+    void MergeTypingGroups();
+    // Runs one record at offset; returns the offset behind its payload, 0 for a damaged record.
+    std::uint32_t ReplayRecord(std::uint32_t record, ObjectRecordAction action);
+    // Offset of the single record of the group at header when it holds exactly one UNDO_INSERT_BYTES
+    // record, else 0.
+    std::uint32_t SingleTypingRecord(std::uint32_t header, std::uint32_t end) const;
+    void ReportDamagedRecord();
+    // A command's changes are too large for the journal: its records go and it runs on without any.
+    void GiveUpRecording();
+    void InvalidateSavePoint() { m_bSavePointValid = false; }
+    void UpdateModifiedFromSavePoint();
+
+    // The journal area. Every position above is an offset into it.
+    std::vector<std::uint8_t> m_undo;
+    // Closed groups that Undo can still take back.
+    int m_nUndoableGroups = 0;
+    // The undoable group count at which the text equals the file's, while that state is still reachable.
+    int m_nSavePoint = 0;
+    bool m_bSavePointValid = true;
+};

@@ -1,0 +1,100 @@
+#include "platform/api/document_base.h"
+
+#include <algorithm>
+
+#include "platform/api/message_box.h"
+
+// "是否保存对 %s 的修改?"
+const char* const kSaveChangesPrompt =
+    "\xCA\xC7\xB7\xF1\xB1\xA3\xB4\xE6\xB6\xD4 %s \xB5\xC4\xD0\xDE\xB8\xC4?";
+
+namespace {
+
+CDocumentBase::RecentFileSink& RecentSink() {
+    static CDocumentBase::RecentFileSink sink;
+    return sink;
+}
+
+}  // namespace
+
+CDocumentView::~CDocumentView() {
+    if (m_pDocument != nullptr) {
+        m_pDocument->RemoveView(*this);
+    }
+}
+
+CDocumentBase::~CDocumentBase() {
+    for (CDocumentView* view : m_views) {
+        view->m_pDocument = nullptr;
+    }
+}
+
+void CDocumentBase::SetPathName(const std::string& path, bool addToRecent) {
+    m_strPathName = path;
+    const std::size_t slash = path.find_last_of('/');
+    m_strTitle = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (addToRecent && RecentSink()) {
+        RecentSink()(path);
+    }
+}
+
+void CDocumentBase::AddView(CDocumentView& view) {
+    if (view.m_pDocument == this) {
+        return;
+    }
+    if (view.m_pDocument != nullptr) {
+        view.m_pDocument->RemoveView(view);
+    }
+    view.m_pDocument = this;
+    m_views.push_back(&view);
+}
+
+void CDocumentBase::RemoveView(CDocumentView& view) {
+    const auto it = std::find(m_views.begin(), m_views.end(), &view);
+    if (it != m_views.end()) {
+        m_views.erase(it);
+        view.m_pDocument = nullptr;
+    }
+}
+
+void CDocumentBase::UpdateAllViews(int hint) {
+    const std::vector<CDocumentView*> views = m_views;
+    for (CDocumentView* view : views) {
+        view->OnUpdate(hint);
+    }
+}
+
+bool CDocumentBase::OnSaveDocument(const std::string& path) {
+    if (!m_saveHook || !m_saveHook(*this, path)) {
+        return false;
+    }
+    if (path != m_strPathName) {
+        SetPathName(path, true);
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocumentBase::DoFileSave() {
+    return !m_strPathName.empty() && OnSaveDocument(m_strPathName);
+}
+
+bool CDocumentBase::SaveModified() {
+    if (!IsModified()) {
+        return true;
+    }
+    std::string text = kSaveChangesPrompt;
+    text.replace(text.find("%s"), 2, m_strTitle);
+    switch (ShowMessageBox(text, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNoCancel)) {
+        case DialogAnswer::kYes:
+            return DoFileSave();
+        case DialogAnswer::kNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CDocumentBase::SetRecentFileSink(RecentFileSink sink) {
+    RecentSink() = std::move(sink);
+}
