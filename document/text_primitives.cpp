@@ -282,25 +282,33 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
             AdjustBlockForInsert(line, pos, newCount,
                                  softFill || blankFill ? newCount : GetTextColumns(newBytes, newCount));
         }
-        const std::string old(text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(oldCount)));
+        std::string built = BuildLine(line, text.substr(0, static_cast<std::size_t>(pos)));
+        built.append(newBytes);
+        built.append(text.substr(static_cast<std::size_t>(pos + oldCount)));
+        // When the blanks and fillers before the replacement are cut off with it, the record starts where the
+        // kept text ends, so that undoing it gives back fillers as fillers.
+        const int kept = GetTrimmedLength(std::string_view(built).substr(1));
+        const int recordStart = std::min(kept, pos);
+        const std::string oldRecord(text.substr(static_cast<std::size_t>(recordStart),
+                                                static_cast<std::size_t>(pos + oldCount - recordStart)));
+        const std::string newRecord = std::string(text.substr(static_cast<std::size_t>(recordStart),
+                                                              static_cast<std::size_t>(pos - recordStart))) +
+                                      newBytes;
         if (oldCount == newCount) {
-            RecordReplaceBytes(line, pos, old, newBytes);
+            RecordReplaceBytes(line, recordStart, oldRecord, newRecord);
             std::string& stored = m_lines.ElementAt(line);
             stored.replace(static_cast<std::size_t>(pos) + 1, newBytes.size(), newBytes);
-            if (!stored.empty() && stored.size() > 1 && IsBlank(static_cast<unsigned char>(stored.back()))) {
+            if (stored.size() > 1 && IsBlank(static_cast<unsigned char>(stored.back()))) {
                 StoreLine(line, stored);
             } else {
                 m_lines.MarkLineChanged(line);
             }
         } else {
-            if (newCount == 0) {
-                RecordDeleteBytes(line, pos, old);
+            if (newCount == 0 && recordStart == pos) {
+                RecordDeleteBytes(line, pos, oldRecord);
             } else {
-                RecordReplaceBytes(line, pos, old, newBytes);
+                RecordReplaceBytes(line, recordStart, oldRecord, newRecord);
             }
-            std::string built = BuildLine(line, text.substr(0, static_cast<std::size_t>(pos)));
-            built.append(newBytes);
-            built.append(text.substr(static_cast<std::size_t>(pos + oldCount)));
             StoreLine(line, std::move(built));
         }
         return 0;
@@ -405,10 +413,13 @@ int CZOLTDoc::ShiftBytes(int line, int pos, int len, int shift) {
     const std::string saved =
         stored.substr(static_cast<std::size_t>(farSide) + 1, static_cast<std::size_t>(magnitude));
     if (len == 0) {
-        RecordReplaceBytes(line, vacated, saved, std::string(static_cast<std::size_t>(magnitude), ' '));
-    } else {
-        RecordShiftBytes(line, pos, len, shift, saved);
+        // An empty run only blanks the bytes it passes: a same-length replacement, stored as one.
+        const BlockState followed = m_block;
+        ReplaceBytes(line, vacated + 1, magnitude, {}, -magnitude);
+        m_block = followed;
+        return 1;
     }
+    RecordShiftBytes(line, pos, len, shift, saved);
     const std::string run = stored.substr(static_cast<std::size_t>(pos) + 1, static_cast<std::size_t>(len));
     stored.replace(static_cast<std::size_t>(pos + shift) + 1, run.size(), run);
     stored.replace(static_cast<std::size_t>(vacated) + 1, static_cast<std::size_t>(magnitude),
