@@ -1,0 +1,312 @@
+// Random primitives in random groups on a generated document with the journal overflowing: undoing every kept
+// group and redoing them gives the final lines again, and undo stops at the oldest kept group.
+
+#include <gtest/gtest.h>
+
+#include "doc_test_support.h"
+#include "document/status_message.h"
+#include "generated_document.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "textlib/char_class.h"
+#include "textlib/line_break.h"
+
+using namespace doctest;
+
+namespace {
+
+// The generated text's lines as a loader stores them: kind byte, text without trailing blanks.
+void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
+    const std::string text = generated::DocumentText(bytes, seed);
+    doc.m_lines.RemoveAll();
+    std::size_t start = 0;
+    while (start < text.size() && text[start] != '\x1A') {
+        const std::size_t cr = text.find('\r', start);
+        std::string line = text.substr(start, cr - start);
+        TrimTrailingBlanks(line);
+        const char kind = text[cr + 1] == '\n' ? '\x0A' : '\x0D';
+        doc.m_lines.Add(std::string(1, kind) + line);
+        start = cr + 2;
+    }
+    doc.m_lines.ResetChangeRange();
+}
+
+std::vector<std::string> Lines(const CZOLTDoc& doc) {
+    return doc.m_lines.Strings();
+}
+
+std::vector<std::string> Trimmed(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        while (line.size() > 1 && line.back() == ' ') {
+            line.pop_back();
+        }
+    }
+    return lines;
+}
+
+class RandomEditor {
+public:
+    bool m_allKinds = false;
+    RandomEditor(CZOLTDoc& doc, std::uint32_t seed, int pieceSize)
+        : m_doc(doc), m_random(seed), m_piece(pieceSize) {}
+
+    int Below(int bound) {
+        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
+    }
+
+    // Commands hand the primitives positions at character starts; so does this editor.
+    int CharPos(int line, int pos) {
+        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+            return pos;
+        }
+        const std::string_view text = std::string_view(m_doc.m_lines.GetAt(line)).substr(1);
+        return pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
+    }
+
+    // A count that ends at a character's end.
+    int WholeCount(int line, int pos, int n) {
+        if (line < 0 || line >= m_doc.m_lines.GetSize() || n <= 0) {
+            return n;
+        }
+        const std::string_view text = std::string_view(m_doc.m_lines.GetAt(line)).substr(1);
+        return pos + n < static_cast<int>(text.size()) && IsCharStart(text, pos + n) == 0 ? n + 1 : n;
+    }
+
+    std::string Text(int bytes) {
+        std::string out;
+        generated::AppendText(out, m_random, static_cast<std::size_t>(bytes));
+        return out;
+    }
+
+    // One random primitive; lines are kept well below the length limit so that no tail is ever cut.
+    std::string m_log;
+    void Step() {
+        const int lines = m_doc.m_lines.GetSize();
+        const int line = Below(lines + 2);
+        const int length = line < lines ? static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1 : 0;
+        const bool roomy = length < 1500;
+        // StoreLine alone writes no record (it is the building block of the others), so it is not one of
+        // them.
+        const int what = Below(12);
+        m_log += std::to_string(what) + "@" + std::to_string(line) + " ";
+        switch (what) {
+            case 0:
+                if (roomy) {
+                    m_doc.InsertBytes(line, CharPos(line, Below(length + 6)), Text(1 + Below(m_piece)));
+                }
+                break;
+            case 1: {
+                const int pos = CharPos(line, Below(length + 1));
+                const int n = WholeCount(line, pos, 1 + Below(m_piece));
+                m_log += "(" + std::to_string(pos) + "," + std::to_string(n) + ",L" + std::to_string(length) +
+                         ") ";
+                m_doc.DeleteBytes(line, pos, n);
+                break;
+            }
+            case 2:
+                if (roomy) {
+                    const int pos = CharPos(line, Below(length + 3));
+                    m_doc.ReplaceBytes(line, 1 + pos, WholeCount(line, pos, Below(m_piece)),
+                                       Text(Below(m_piece)), -1);
+                }
+                break;
+            case 3: {
+                const int n = 1 + Below(m_piece);
+                if (roomy) {
+                    const int pos = 1 + CharPos(line, Below(length + 2));
+                    m_doc.ReplaceBytes(line, Below(2) != 0 ? pos : -pos,
+                                       WholeCount(line, pos - 1, Below(m_piece)), "", -n);
+                }
+                break;
+            }
+            case 4:
+                if (roomy) {
+                    m_doc.InsertFill(line, CharPos(line, Below(length + 3)),
+                                     Below(2) != 0 ? 1 + Below(8) : -1 - Below(8));
+                }
+                break;
+            case 5: {
+                const int pos = CharPos(line, Below(length + 1));
+                const int len = CharPos(line, pos + Below(length - pos + 1)) - pos;
+                int shift = Below(9) - 4;
+                if (shift > 0) {
+                    shift = WholeCount(line, pos + len, shift);
+                } else if (shift < 0) {
+                    shift = CharPos(line, std::max(pos + shift, 0)) - pos;
+                }
+                m_log += "(" + std::to_string(pos) + "," + std::to_string(len) + "," + std::to_string(shift) +
+                         ",L" + std::to_string(length) + "=" +
+                         std::to_string(m_doc.ShiftBytes(line, pos, len, shift)) + ") ";
+                break;
+            }
+            case 6: {
+                const int target = Below(lines);
+                const int targetLength = static_cast<int>(m_doc.m_lines.GetAt(target).size()) - 1;
+                const int pos = CharPos(line, Below(length + 1));
+                const std::string_view source =
+                    line < lines ? std::string_view(m_doc.m_lines.GetAt(line)).substr(1) : std::string_view();
+                // Fillers just before a moved-out tail come back as blanks (the record keeps no bytes).
+                bool fillersBefore = false;
+                for (int i = std::min(pos, static_cast<int>(source.size())) - 1;
+                     i >= 0 && (source[static_cast<std::size_t>(i)] == ' ' ||
+                                source[static_cast<std::size_t>(i)] == '\x7F');
+                     --i) {
+                    fillersBefore = fillersBefore || source[static_cast<std::size_t>(i)] == '\x7F';
+                }
+                if (targetLength < 1500 && !fillersBefore) {
+                    m_doc.MoveText(line, pos, WholeCount(line, pos, 1 + Below(m_piece)), target,
+                                   CharPos(target, Below(targetLength + 4)));
+                }
+                break;
+            }
+            case 7:
+                m_doc.InsertEmptyLines(Below(lines + 3));
+                break;
+            case 8:
+                if (lines > 1) {
+                    m_doc.DeleteLine(Below(lines), true);
+                }
+                break;
+            case 9:
+                m_doc.SetLineEndKind(Below(lines), Below(3) == 0 ? 0x0A : 0x7F);
+                break;
+            case 10:
+                m_doc.MoveLine(Below(lines), Below(lines + 1));
+                break;
+            case 11:
+                m_doc.CopyLine(Below(lines), Below(lines + 1));
+                break;
+            default: {
+                std::string built = line < lines ? m_doc.m_lines.GetAt(line) : std::string();
+                if (line < lines && roomy) {
+                    built.insert(
+                        std::min<std::size_t>(built.size(), 1 + static_cast<std::size_t>(Below(length + 1))),
+                        Text(1 + Below(m_piece)) + "  ");
+                    m_doc.StoreLine(line, built);
+                }
+                break;
+            }
+        }
+    }
+
+    // Runs steps in random groups (a few as typed characters) until the number of primitives is reached;
+    // returns the number of groups.
+    void Run(int primitives, bool check = false) {
+        int done = 0;
+        while (done < primitives) {
+            m_log.clear();
+            const auto before = Trimmed(m_doc.m_lines.Strings());
+            const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
+            const int lines = m_doc.m_lines.GetSize();
+            const int line = Below(lines);
+            const int column = CharPos(line, Below(40));
+            m_doc.BeginUndoGroup(line, column);
+            if (Below(4) == 0) {
+                m_doc.InsertBytes(line, column, Text(1).substr(0, 2));
+                ++done;
+            } else {
+                for (int i = 0, n = 1 + Below(6); i < n && done < primitives; ++i, ++done) {
+                    Step();
+                }
+            }
+            m_doc.EndUndoGroup(line, column + 1);
+            if (check && m_doc.m_nUndoWrite != writeBefore) {
+                const auto after = Trimmed(m_doc.m_lines.Strings());
+                int l = 0, c = 0;
+                m_doc.Undo(l, c);
+                if (m_doc.GetUndoableGroupCount() >= 0 && !m_log.empty() &&
+                    Trimmed(m_doc.m_lines.Strings()) != before) {
+                    auto now = Trimmed(m_doc.m_lines.Strings());
+                    std::string diff;
+                    for (std::size_t i = 0; i < std::max(now.size(), before.size()); ++i) {
+                        std::string a = i < before.size() ? before[i] : "<none>";
+                        std::string b = i < now.size() ? now[i] : "<none>";
+                        if (a != b) {
+                            diff += "line " + std::to_string(i) + ": [" + a + "] vs [" + b + "]\n";
+                            if (diff.size() > 2000)
+                                break;
+                        }
+                    }
+                    ADD_FAILURE() << "undo mismatch after " << m_log << " sizes " << before.size() << " "
+                                  << now.size() << "\n"
+                                  << diff;
+                    return;
+                }
+                m_doc.Redo(l, c);
+                if (Trimmed(m_doc.m_lines.Strings()) != after) {
+                    auto now = Trimmed(m_doc.m_lines.Strings());
+                    std::string diff;
+                    for (std::size_t i = 0; i < std::max(now.size(), after.size()); ++i) {
+                        std::string a = i < after.size() ? after[i] : "<none>";
+                        std::string b = i < now.size() ? now[i] : "<none>";
+                        if (a != b) {
+                            diff += "line " + std::to_string(i) + ": [" + a + "] vs [" + b + "]\n";
+                        }
+                    }
+                    ADD_FAILURE() << "redo mismatch after " << m_log << "\n" << diff;
+                    return;
+                }
+            }
+        }
+    }
+
+private:
+    CZOLTDoc& m_doc;
+    generated::Random m_random;
+    int m_piece;
+};
+
+struct Outcome {
+    int undone = 0;
+    int redone = 0;
+};
+
+Outcome UndoAllThenRedoAll(CZOLTDoc& doc) {
+    Outcome outcome;
+    int line = 0;
+    int column = 0;
+    while (doc.m_bCanUndo != 0) {
+        doc.Undo(line, column);
+        ++outcome.undone;
+    }
+    while (doc.CanRedo()) {
+        doc.Redo(line, column);
+        ++outcome.redone;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+TEST(UndoProperty, UndoStopsAtTheOldestKeptGroupAfterOverflow) {
+    for (const std::uint32_t seed : {3u, 99u}) {
+        SCOPED_TRACE(seed);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        LoadGenerated(doc, seed, 40000);
+        RandomEditor editor(doc, seed * 17 + 1, 300);
+        editor.m_allKinds = true;
+        editor.Run(20000);
+        ASSERT_EQ(doc.m_bUndoIncomplete, 1) << "the journal was meant to overflow here";
+        const auto final = Lines(doc);
+        // Undo everything that is kept, then redo it: the final text comes back exactly.
+        const Outcome outcome = UndoAllThenRedoAll(doc);
+        EXPECT_GT(outcome.undone, 0);
+        EXPECT_EQ(outcome.undone, outcome.redone);
+        EXPECT_TRUE(Lines(doc) == final);
+        // Undo again to the oldest kept group, and one more: the journal says there is nothing left.
+        int line = 0;
+        int column = 0;
+        while (doc.m_bCanUndo != 0) {
+            doc.Undo(line, column);
+        }
+        const auto oldest = Lines(doc);
+        RecordedBeeps beeps;
+        doc.Undo(line, column);
+        EXPECT_EQ(theStatusMessage,
+                  "\xC3\xBB\xD3\xD0\xBF\xC9\xB9\xA9\xB3\xB7\xCF\xFA\xB5\xC4\xB2\xD9\xD7\xF7\xC1\xCB");
+        EXPECT_EQ(beeps.Count(), 1u);
+        EXPECT_TRUE(Lines(doc) == oldest);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
