@@ -7,6 +7,9 @@ std::string theStatusMessage;
 CZOLTDoc* theBlockOwner = nullptr;
 
 CZOLTDoc::CZOLTDoc() : m_undo(kUndoAreaSize) {
+    SetSaveHook([](CDocumentBase& document, const std::string& path) {
+        return static_cast<CZOLTDoc&>(document).WriteToFile(path);
+    });
     for (std::size_t i = 0; i < m_tabStops.size(); ++i) {
         m_tabStops[i] = static_cast<std::int16_t>(i * 10);
     }

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "document/block_state.h"
+#include "document/document_trailer.h"
 #include "document/line_array.h"
 #include "document/print_code_result.h"
 #include "document/undo_records.h"
+#include "platform/api/archive.h"
 #include "platform/api/document_base.h"
 
 class CTextBox;
@@ -145,6 +147,27 @@ public:
     int GetUndoableGroupCount() const { return m_nUndoableGroups; }
     bool CanRedo() const { return m_nUndoEnd != m_nUndoWrite; }
 
+    // ---- Document files (zolt_doc_files.cpp)
+    // --------------------------------------------------------------- The file body: the text part, then the
+    // trailer. Loading replaces the lines and the trailer's records.
+    void Serialize(Archive& archive);
+    // Storing writes the text part and returns 1; loading reads it and returns the offset of the byte after
+    // it.
+    std::uint64_t SerializeText(Archive& archive);
+    // Writes the trailer for the save format, or reads one (showing the damage message when it is damaged).
+    void SerializeTrailer(Archive& archive);
+    bool NeedsTextHeader() const;
+    int MakeDefaultFileName(std::string& out) const;
+    // Saves to path, or to the path chosen in the Save As dialog when path is null or empty. With replace the
+    // document takes the new path; without it a copy is written. True when saved.
+    bool DoSave(const std::string* path, bool replace);
+    bool OnOpenDocument(const std::string& path);
+    // A new document: the default content file's document when one is named (it serves one document), else
+    // one empty line.
+    bool OnNewDocument(bool startupDocument = false);
+    // Writes the document file over path through a temporary file; shows failures. The save hook.
+    bool WriteToFile(const std::string& path);
+
     // ---- Members, in declaration order
     // ----------------------------------------------------------------------
     std::uint32_t m_nFileKind = 0;
@@ -209,6 +232,12 @@ public:
     std::array<int, 2> m_nTextFirstLine{};
     std::array<int, 2> m_nTextFirstColumn{};
     int m_nMaxLineLength = 10;
+    // The records the trailer stores, and the stored sections this build keeps without reading them.
+    PageSettings m_pageSettings;
+    CDocPrintInfo m_printInfo;
+    EditorSettings m_settings;
+    TemplateInfo m_templateInfo;
+    KeptSections m_keptSections;
 
 protected:
     // Runs the undo, redo or skip action of an object or OLE-item record (kinds 13-18) on its payload. The
@@ -216,6 +245,8 @@ protected:
     virtual void OnObjectRecord(ObjectRecordAction action, unsigned kind, std::span<std::uint8_t> payload);
 
 private:
+    // True when bounds, modes, decimals or tab stops differ from those of a new document.
+    bool EditorSettingsDifferFromNew() const;
     bool LineExists(int line) const { return line >= 0 && line <= m_lines.GetUpperBound(); }
     std::string_view TextOf(int line) const;
     // The line's kind byte followed by text.

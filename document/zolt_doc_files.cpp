@@ -1,0 +1,259 @@
+// The document's file commands: the file body (text part and trailer), Save As with its format choice, open
+// and new.
+
+#include <algorithm>
+
+#include "document/new_document_content.h"
+#include "document/save_as_choice.h"
+#include "document/text_body.h"
+#include "document/zolt_doc.h"
+#include "platform/api/archive.h"
+#include "platform/api/file.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/message_box.h"
+#include "platform/api/system_clock.h"
+#include "textlib/char_class.h"
+#include "textlib/settings_records.h"
+
+std::string theDefaultContentFile;
+
+namespace {
+
+const char* const kDamagedMessage =
+    "\xCE\xC4\xB5\xB5\xB1\xBB\xCB\xF0\xBB\xB5,"
+    "\xD6\xBB\xC4\xDC\xB6\xC1\xB3\xF6\xB2\xBF\xB7\xD6\xCA\xFD\xBE\xDD!";
+const char* const kKeptMessage =
+    "\xB4\xCB\xCE\xC4\xB5\xB5\xD6\xD0\xD3\xD0\xB1\xBE\xB0\xE6\xB1\xBE\xB2\xBB\xC4\xDC\xB6\xC1\xB3\xF6\xB5\xC4"
+    "\xB6\xD4\xCF\xF3\xCA\xFD\xBE\xDD,\xD2\xD1\xD4\xAD\xD1\xF9\xB1\xA3\xC1\xF4;"
+    "\xCE\xC4\xB5\xB5\xB5\xC4\xD2\xB3"
+    "\xC3\xE6\xA1\xA2\xB4\xF2\xD3\xA1\xBA\xCD\xB1\xE0\xBC\xAD\xC9\xE8\xD6\xC3\xCE\xB4\xC4\xDC\xB6\xC1\xB3\xF6"
+    ".";
+const char* const kKeptSaveQuestion =
+    "\xB4\xCB\xCE\xC4\xB5\xB5\xD6\xD0\xD3\xD0\xB1\xBE\xB0\xE6\xB1\xBE\xB2\xBB\xC4\xDC\xB6\xC1\xB3\xF6\xB5\xC4"
+    "\xB6\xD4\xCF\xF3\xCA\xFD\xBE\xDD,\xB4\xE6\xC5\xCC\xCA\xB1\xBD\xAB\xD4\xAD\xD1\xF9\xD0\xB4\xBB\xD8;"
+    "\xB1\xBE"
+    "\xB4\xCE\xB6\xD4\xD2\xB3\xC3\xE6\xA1\xA2\xB4\xF2\xD3\xA1\xBA\xCD\xB1\xE0\xBC\xAD\xC9\xE8\xD6\xC3\xB5\xC4"
+    "\xD0\xDE\xB8\xC4\xB2\xBB\xC4\xDC\xB1\xA3\xB4\xE6.\xBC\xCC\xD0\xF8\xB4\xE6\xC5\xCC\xC2\xF0?";
+// 文件读写失败:  (followed by the path and the system's reason)
+const char* const kFileFailed = "\xCE\xC4\xBC\xFE\xB6\xC1\xD0\xB4\xCA\xA7\xB0\xDC: ";
+
+void ReportFileFailure(const std::string& path, const std::string& reason) {
+    std::string text = kFileFailed + Utf8ToGbk(path);
+    if (!reason.empty()) {
+        text += "\r\n" + Utf8ToGbk(reason);
+    }
+    ShowMessageBox(text, MessageBoxIcon::kExclamation);
+}
+
+}  // namespace
+
+void CZOLTDoc::Serialize(Archive& archive) {
+    m_bLoading = 1;
+    if (archive.IsLoading()) {
+        m_lines.RemoveAll();
+        m_lines.ResetChangeRange();
+    }
+    archive.Flush();
+    SerializeText(archive);
+    SerializeTrailer(archive);
+    m_bLoading = 0;
+}
+
+std::uint64_t CZOLTDoc::SerializeText(Archive& archive) {
+    archive.Flush();
+    if (archive.IsStoring()) {
+        WriteTextBody(archive.GetFile(), m_lines);
+        return 1;
+    }
+    TextBodyModes modes{m_bShowCodes,   m_bInsertMode, m_bRuleProtect,
+                        m_nTypesetMode, m_nLeftBound,  m_nRightBound};
+    const TextFileForm form{m_nFileKind, m_nFileKey, m_bHasPassword != 0};
+    const std::uint64_t offset = ReadTextBody(archive.GetFile(), form, m_lines, modes, m_nMaxLineLength);
+    m_bShowCodes = modes.showCodes;
+    m_bInsertMode = modes.insertMode;
+    m_bRuleProtect = modes.ruleProtect;
+    m_nTypesetMode = modes.typesetMode;
+    m_nLeftBound = modes.leftBound;
+    m_nRightBound = modes.rightBound;
+    return offset;
+}
+
+void CZOLTDoc::SerializeTrailer(Archive& archive) {
+    TrailerData data;
+    if (archive.IsStoring()) {
+        data.saveFormat = m_nSaveFormat;
+        data.pageSettings = m_pageSettings;
+        data.printInfo = m_printInfo;
+        data.printInfo.m_reserved = m_printInfo.m_reserved;
+        data.settings = m_settings;
+        EditorSettings& s = data.settings;
+        s.windowKind = theSystemSettings().m_nWindowKind;
+        s.viewMode = m_nViewMode;
+        s.rightBound = m_nRightBound;
+        s.leftBound = m_nLeftBound;
+        s.ruleProtect = m_bRuleProtect;
+        s.typesetMode = m_nTypesetMode;
+        s.insertMode = m_bInsertMode;
+        s.showCodes = m_bShowCodes;
+        s.autoReform = m_bAutoReform;
+        s.decimals = m_nDecimals;
+        s.autoWiden = m_bAutoWidenTable;
+        s.tabStops = m_tabStops;
+        data.templateInfo = m_templateInfo;
+        data.templateName = m_strTemplateName;
+        data.templateNote = m_strTemplateNote;
+        data.kept = m_keptSections;
+        WriteTrailer(archive, data, GetTickCount());
+        return;
+    }
+    data.pageSettings = m_pageSettings;
+    data.printInfo = m_printInfo;
+    data.settings = m_settings;
+    data.templateInfo = m_templateInfo;
+    const TrailerReadResult result = ReadTrailer(archive, data);
+    m_nSaveFormat = data.saveFormat;
+    m_pageSettings = data.pageSettings;
+    m_printInfo = data.printInfo;
+    m_printInfo.m_reserved = data.printInfo.m_reserved;
+    m_templateInfo = data.templateInfo;
+    if (data.saveFormat == SAVE_TEMPLATE) {
+        m_strTemplateName = data.templateName;
+        m_strTemplateNote = data.templateNote;
+    }
+    m_keptSections = data.kept;
+    if (result.editorSettingsRead) {
+        m_settings = data.settings;
+        m_nViewMode = m_settings.viewMode;
+        m_nRightBound = m_settings.rightBound;
+        m_nLeftBound = m_settings.leftBound;
+        m_bRuleProtect = m_settings.ruleProtect;
+        m_nTypesetMode = m_settings.typesetMode;
+        m_bInsertMode = m_settings.insertMode;
+        m_bShowCodes = m_settings.showCodes;
+        m_bAutoReform = m_settings.autoReform;
+        m_nDecimals = m_settings.decimals;
+        m_bAutoWidenTable = m_settings.autoWiden;
+        m_tabStops = m_settings.tabStops;
+    }
+    if (result.status == TrailerStatus::Damaged) {
+        ShowMessageBox(kDamagedMessage, MessageBoxIcon::kExclamation);
+    } else if (m_keptSections.restOfTrailer) {
+        ShowMessageBox(kKeptMessage, MessageBoxIcon::kInformation);
+    }
+    m_lines.ResetChangeRange();
+}
+
+bool CZOLTDoc::NeedsTextHeader() const {
+    return ::NeedsTextHeader(m_lines);
+}
+
+int CZOLTDoc::MakeDefaultFileName(std::string& out) const {
+    return ::MakeDefaultFileName(m_lines, out);
+}
+
+bool CZOLTDoc::WriteToFile(const std::string& path) {
+    if (!m_keptSections.Empty() && m_keptSections.restOfTrailer && path == GetPathName() &&
+        m_nSaveFormat != SAVE_PLAIN_TEXT &&
+        ShowMessageBox(kKeptSaveQuestion, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo) !=
+            DialogAnswer::kYes) {
+        return false;
+    }
+    try {
+        DiskFile file(path, FileMode::Replace);  // a temporary file renamed over the old one by Close
+        Archive archive(file, ArchiveMode::Store);
+        Serialize(archive);
+        archive.Close();
+        file.Close();
+        return true;
+    } catch (const FileError& error) {
+        ReportFileFailure(path, error.Reason());
+    } catch (const ArchiveError& error) {
+        ReportFileFailure(path, error.what());
+    }
+    m_bLoading = 0;
+    return false;
+}
+
+bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
+    std::string target = path != nullptr ? *path : std::string();
+    if (target.empty()) {
+        SaveAsRequest request;
+        request.mode = replace ? SaveAsMode::Replace : SaveAsMode::Copy;
+        request.path = GetPathName();
+        request.saveFormat = m_nSaveFormat;
+        if (replace && request.path.empty()) {
+            std::string name;
+            const int found = MakeDefaultFileName(name);
+            request.proposedName = ProposeFileName(name, found, GetTitle());
+        }
+        PlainTextLosses losses;
+        losses.pageSettingsChanged = !m_pageSettings.SameBytes(PageSettings());
+        losses.printSettingsChanged = !m_printInfo.IsEqual(CDocPrintInfo(), 1);
+        losses.hasObjects = !m_keptSections.Empty();
+        losses.editorSettingsChanged = EditorSettingsDifferFromNew();
+        const SaveAsChoice choice = AskSaveAs(request, losses);
+        if (!choice.accepted) {
+            return false;
+        }
+        target = choice.path;
+        m_nSaveFormat = choice.saveFormat;
+    }
+    if (!replace) {
+        return WriteToFile(target);
+    }
+    return OnSaveDocument(target);
+}
+
+bool CZOLTDoc::EditorSettingsDifferFromNew() const {
+    const CZOLTDoc fresh;
+    return m_nRightBound != fresh.m_nRightBound || m_nLeftBound != fresh.m_nLeftBound ||
+           m_bRuleProtect != fresh.m_bRuleProtect || m_nTypesetMode != fresh.m_nTypesetMode ||
+           m_bInsertMode != fresh.m_bInsertMode || m_bShowCodes != fresh.m_bShowCodes ||
+           m_bAutoReform != fresh.m_bAutoReform || m_nDecimals != fresh.m_nDecimals ||
+           m_bAutoWidenTable != fresh.m_bAutoWidenTable || m_tabStops != fresh.m_tabStops;
+}
+
+bool CZOLTDoc::OnOpenDocument(const std::string& path) {
+    try {
+        DiskFile file(path, FileMode::Read);
+        Archive archive(file, ArchiveMode::Load);
+        Serialize(archive);
+    } catch (const FileError& error) {
+        m_bLoading = 0;
+        ReportFileFailure(path, error.Reason());
+        return false;
+    }
+    SetPathName(path);
+    MarkSavePoint();
+    m_bLoading = 0;
+    return true;
+}
+
+bool CZOLTDoc::OnNewDocument(bool startupDocument) {
+    if (m_pEditedBox != nullptr) {
+        m_lines.ResetChangeRange();
+        return true;
+    }
+    m_bLoading = 1;
+    m_bInitialDoc = startupDocument ? 1 : 0;
+    bool read = false;
+    if (!theDefaultContentFile.empty()) {
+        try {
+            DiskFile file(theDefaultContentFile, FileMode::Read);
+            if (file.Length() > 0) {
+                Archive archive(file, ArchiveMode::Load);
+                Serialize(archive);
+                read = true;
+            }
+        } catch (const FileError&) {
+        }
+        theDefaultContentFile.clear();
+    }
+    if (!read) {
+        m_lines.RemoveAll();
+        m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
+        m_lines.ResetChangeRange();
+    }
+    m_bLoading = 0;
+    return true;
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "document/new_document_content.h"
+#include "document/zolt_doc.h"
+#include "platform/testing/scripted_dialogs.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+class DocFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("zolt-docfiles-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
+    void WriteBytes(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    }
+    std::string ReadBytes(const std::string& name) const {
+        std::ifstream in(PathOf(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path m_folder;
+};
+
+std::string Dw(std::uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
+}
+
+const char* const kDamaged =
+    "\xCE\xC4\xB5\xB5\xB1\xBB\xCB\xF0\xBB\xB5,"
+    "\xD6\xBB\xC4\xDC\xB6\xC1\xB3\xF6\xB2\xBF\xB7\xD6\xCA\xFD\xBE\xDD!";
+
+}  // namespace
+
+TEST_F(DocFilesTest, SavedDocumentReopensWithItsRecordsAndText) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    CZOLTDoc doc;
+    doc.OnNewDocument();
+    doc.m_lines.SetAt(0, "\x0A\xD6\xD0\xCE\xC4 \xC1%x");
+    doc.m_lines.Add(
+        "\x0D"
+        "soft");
+    doc.m_nRightBound = 64;
+    doc.m_nLeftBound = 4;
+    doc.m_tabStops[3] = 33;
+    doc.m_nDecimals = 4;
+    doc.m_pageSettings.orientation = 1;
+    doc.m_printInfo.m_pszPrinter = "Laser";
+    dialogs.Choose({PathOf("first")}, 0);
+    ASSERT_TRUE(doc.DoSave(nullptr, true));
+    EXPECT_EQ(doc.GetPathName(), PathOf("first.zlt"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(boxes.Shown().size(), 0u);
+
+    CZOLTDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(PathOf("first.zlt")));
+    EXPECT_EQ(back.m_lines.Strings(), doc.m_lines.Strings());
+    EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
+    EXPECT_EQ(back.m_nRightBound, 64);
+    EXPECT_EQ(back.m_nLeftBound, 4);
+    EXPECT_EQ(back.m_tabStops[3], 33);
+    EXPECT_EQ(back.m_nDecimals, 4);
+    EXPECT_EQ(back.m_settings.loaded, 1);
+    EXPECT_EQ(back.m_pageSettings.orientation, 1);
+    EXPECT_EQ(back.m_printInfo.m_pszPrinter, "Laser");
+    EXPECT_EQ(back.m_lines.GetFirstChanged(), INT_MAX);
+
+    // Saving again writes the same text part; only the key (the time of saving) may differ.
+    const std::string first = ReadBytes("first.zlt");
+    ASSERT_TRUE(back.DoFileSave());
+    const std::string second = ReadBytes("first.zlt");
+    ASSERT_EQ(first.size(), second.size());
+    const std::size_t keyAt = first.find(Dw(TAG_KEY)) + 4;
+    EXPECT_EQ(first.substr(0, keyAt), second.substr(0, keyAt));
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
+TEST_F(DocFilesTest, PlainTextSaveWarnsOfEditorSettingsAndWritesNoTrailer) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    CZOLTDoc doc;
+    doc.OnNewDocument();
+    doc.m_lines.SetAt(0,
+                      "\x0A"
+                      "abc");
+    doc.m_nRightBound = 50;
+    dialogs.Choose({PathOf("plain.txt")}, 2);
+    boxes.Answer(DialogAnswer::kNo);
+    ASSERT_TRUE(doc.DoSave(nullptr, true));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("\xB5\xC4\xB1\xE0\xBC\xAD\xC9\xE8\xD6\xC3"), std::string::npos);
+    EXPECT_EQ(ReadBytes("plain.txt"), "abc\r\n\x1A");
+    EXPECT_EQ(doc.m_nSaveFormat, SAVE_PLAIN_TEXT);
+
+    // A document with nothing to lose saves as plain text without a question; a copy keeps the path.
+    CZOLTDoc fresh;
+    fresh.OnNewDocument();
+    fresh.SetModifiedFlag(true);
+    dialogs.Choose({PathOf("copy.txt")}, 2);
+    ASSERT_TRUE(fresh.DoSave(nullptr, false));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(fresh.GetPathName(), "");
+    EXPECT_TRUE(fresh.IsModified());
+    EXPECT_EQ(ReadBytes("copy.txt"), "\r\n\x1A");
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
+TEST_F(DocFilesTest, DamagedAndUnreadableFiles) {
+    ScriptedMessageBoxes boxes;
+    WriteBytes("damaged.zlt", "text\r\n\x1A\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(1) + Dw(0x12345678));
+    for (int i = 0; i < 3; ++i) {
+        boxes.Answer(DialogAnswer::kOk);
+    }
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(PathOf("damaged.zlt")));
+    EXPECT_EQ(doc.m_lines[0], "\x0A" "text");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kDamaged);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kExclamation);
+
+    CZOLTDoc missing;
+    EXPECT_FALSE(missing.OnOpenDocument(PathOf("missing.zlt")));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+
+    // A save into a folder that does not exist fails, shows why and leaves the document modified.
+    CZOLTDoc doc2;
+    doc2.OnNewDocument();
+    doc2.SetModifiedFlag(true);
+    const std::string target = PathOf("no/such/folder.zlt");
+    EXPECT_FALSE(doc2.DoSave(&target, true));
+    EXPECT_TRUE(doc2.IsModified());
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
+TEST_F(DocFilesTest, UnreadableObjectsAreKeptAndNotSavedOverWithoutYes) {
+    ScriptedMessageBoxes boxes;
+    const std::string file = "text\r\n\x1A\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(7) +
+                             Dw(TAG_OLE_ITEM) + "opaque item" + Dw(TRAILER_MAGIC);
+    WriteBytes("ole.zlt", file);
+    boxes.Answer(DialogAnswer::kOk);
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(PathOf("ole.zlt")));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kInformation);
+    doc.m_lines.SetAt(0, "\x0A" "edited");
+    boxes.Answer(DialogAnswer::kNo);
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_EQ(ReadBytes("ole.zlt"), file);
+    boxes.Answer(DialogAnswer::kYes);
+    EXPECT_TRUE(doc.DoFileSave());
+    EXPECT_EQ(ReadBytes("ole.zlt"), "edited\r\n\x1A" + file.substr(7));
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
+TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    CZOLTDoc templ;
+    templ.OnNewDocument();
+    templ.m_lines.SetAt(0,
+                        "\x0A"
+                        "letter head");
+    templ.m_strTemplateName = "\xD0\xC5";
+    dialogs.Choose({PathOf("t.ztp")}, 1);
+    ASSERT_TRUE(templ.DoSave(nullptr, true));
+
+    theDefaultContentFile = PathOf("t.ztp");
+    CZOLTDoc fromTemplate;
+    ASSERT_TRUE(fromTemplate.OnNewDocument());
+    EXPECT_EQ(fromTemplate.m_lines[0],
+              "\x0A"
+              "letter head");
+    EXPECT_EQ(fromTemplate.m_nSaveFormat, SAVE_TEMPLATE);
+    EXPECT_EQ(fromTemplate.m_strTemplateName, "\xD0\xC5");
+    EXPECT_TRUE(theDefaultContentFile.empty());
+    CZOLTDoc plain;
+    ASSERT_TRUE(plain.OnNewDocument());
+    EXPECT_EQ(plain.m_lines.Strings(), std::vector<std::string>{"\x0A"});
+
+    theDefaultContentFile = PathOf("missing.ztp");
+    CZOLTDoc failed;
+    ASSERT_TRUE(failed.OnNewDocument());
+    EXPECT_EQ(failed.m_lines.Strings(), std::vector<std::string>{"\x0A"});
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
