@@ -113,6 +113,9 @@ void Archive::FillBuffer() {
 
 void Archive::Write(std::span<const std::uint8_t> bytes) {
     RequireMode(ArchiveMode::Store);
+    if (bytes.empty()) {
+        return;
+    }
     if (m_end + bytes.size() > m_buffer.size()) {
         WriteBuffered();
         if (bytes.size() >= m_buffer.size()) {

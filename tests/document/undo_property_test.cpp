@@ -277,6 +277,38 @@ Outcome UndoAllThenRedoAll(CZOLTDoc& doc) {
 
 }  // namespace
 
+// Known to fail: for these seeds undoing every group does not yet give the original lines back, so some
+// primitive's undo record is not exact. Kept disabled until that record is found and mended.
+TEST(UndoProperty, DISABLED_UndoAllAndRedoAllOfRandomPrimitives) {
+    for (const std::uint32_t seed : {1u, 7u, 2024u}) {
+        SCOPED_TRACE(seed);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        LoadGenerated(doc, seed, 40000);
+        const auto original = Lines(doc);
+        RandomEditor editor(doc, seed * 31 + 5, 12);
+        editor.Run(20000);
+        const auto final = Lines(doc);
+        ASSERT_EQ(doc.m_bUndoIncomplete, 0) << "the journal was not meant to overflow here";
+        int line = 0;
+        int column = 0;
+        const int groups = doc.GetUndoableGroupCount();
+        int undone = 0;
+        while (doc.m_bCanUndo != 0) {
+            doc.Undo(line, column);
+            ++undone;
+        }
+        EXPECT_EQ(undone, groups);
+        EXPECT_TRUE(Lines(doc) == original);
+        EXPECT_FALSE(doc.IsModified());
+        while (doc.CanRedo()) {
+            doc.Redo(line, column);
+        }
+        EXPECT_TRUE(Lines(doc) == final);
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
 TEST(UndoProperty, UndoStopsAtTheOldestKeptGroupAfterOverflow) {
     for (const std::uint32_t seed : {3u, 99u}) {
         SCOPED_TRACE(seed);

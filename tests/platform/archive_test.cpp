@@ -70,6 +70,16 @@ TEST(ArchiveTest, NumbersAreLittleEndianAndRoundTrip) {
     EXPECT_THROW(in.Read<std::uint8_t>(), ArchiveError);
 }
 
+TEST(ArchiveTest, AnEmptyBlockWritesNothing) {
+    MemoryFile file;
+    Archive out(file, ArchiveMode::Store);
+    out.Write(std::span<const std::uint8_t>());
+    out << std::uint8_t{0x1A};
+    out.Write(std::span<const std::uint8_t>());
+    out.Close();
+    EXPECT_EQ(Hex(file.Bytes()), "1A");
+}
+
 TEST(ArchiveTest, CountsUseTheShortFormBelow0xFFFF) {
     struct Case {
         std::uint32_t count;
