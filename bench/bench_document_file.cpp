@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/generated_text_file.h"
 #include "document/document_file.h"
 #include "platform/api/file.h"
 #include "tests/document/generated_document.h"
@@ -30,22 +31,10 @@ struct Document {
 
 class BenchFiles {
 public:
-    BenchFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-docbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_folder = pattern;
+    BenchFiles() : m_folder("zolt-docbench") {
         std::string block = generated::DocumentText(kBlockBytes, 5);
         block.pop_back();
-        {
-            DiskFile file(Text(), FileMode::Create);
-            for (std::size_t written = 0; written < kFileBytes; written += block.size()) {
-                file.Write(block);
-            }
-            file.Write(std::string_view("\x1A"));
-            file.Close();
-        }
+        WriteRepeatedText(Text(), block, kFileBytes);
         // The document: that text read once and saved with a full trailer.
         Document document;
         DiskFile text(Text(), FileMode::Read);
@@ -57,15 +46,14 @@ public:
         m_size = file.Length();
         file.Close();
     }
-    ~BenchFiles() { std::filesystem::remove_all(m_folder); }
 
-    std::string Text() const { return (m_folder / "text.txt").string(); }
-    std::string Source() const { return (m_folder / "source.zlt").string(); }
-    std::string Target() const { return (m_folder / "target.zlt").string(); }
+    std::string Text() const { return m_folder.Path("text.txt"); }
+    std::string Source() const { return m_folder.Path("source.zlt"); }
+    std::string Target() const { return m_folder.Path("target.zlt"); }
     std::size_t Size() const { return m_size; }
 
 private:
-    std::filesystem::path m_folder;
+    BenchFolder m_folder;
     std::size_t m_size = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_text_file.h"
 #include "document/line_array.h"
 #include "platform/api/file.h"
 #include "tests/document/generated_document.h"
@@ -27,35 +28,21 @@ constexpr std::size_t kBlockBytes = 4u * 1024 * 1024;
 
 class BenchFiles {
 public:
-    BenchFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_folder = pattern;
+    BenchFiles() : m_folder("zolt-bench") {
         // Freed memory stays with the process, so that the warm-heap read below reuses its pages.
         mallopt(M_MMAP_THRESHOLD, 1 << 30);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        // A generated block of a few megabytes, repeated: the reader sees the same mix of lines throughout.
         std::string block = generated::DocumentText(kBlockBytes, 11);
         block.pop_back();  // the end mark goes after the last block only
-        DiskFile file(Source(), FileMode::Create);
-        for (std::size_t written = 0; written < kFileBytes; written += block.size()) {
-            file.Write(block);
-            m_size += block.size();
-        }
-        file.Write(std::string_view("\x1A"));
-        m_size += 1;
-        file.Close();
+        m_size = WriteRepeatedText(Source(), block, kFileBytes);
     }
-    ~BenchFiles() { std::filesystem::remove_all(m_folder); }
 
-    std::string Source() const { return (m_folder / "source.zlt").string(); }
-    std::string Target() const { return (m_folder / "target.zlt").string(); }
+    std::string Source() const { return m_folder.Path("source.zlt"); }
+    std::string Target() const { return m_folder.Path("target.zlt"); }
     std::size_t Size() const { return m_size; }
 
 private:
-    std::filesystem::path m_folder;
+    BenchFolder m_folder;
     std::size_t m_size = 0;
 };
 
