@@ -325,7 +325,22 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
     return 0;
 }
 
+namespace {
+
+// The length a line's text keeps once it is stored (trailing blanks and soft spaces cut).
+std::size_t StoredLength(std::string_view text) {
+    std::string copy(text);
+    TrimTrailingBlanks(copy);
+    return copy.size();
+}
+
+}  // namespace
+
 int CZOLTDoc::ShiftBytes(int line, int pos, int len, int shift) {
+    return ShiftRun(line, pos, len, shift, false);
+}
+
+int CZOLTDoc::ShiftRun(int line, int pos, int len, int shift, bool keepEnd) {
     if (len < 0 || pos < 0 || !LineExists(line)) {
         return 0;
     }
@@ -424,41 +439,46 @@ int CZOLTDoc::ShiftBytes(int line, int pos, int len, int shift) {
     stored.replace(static_cast<std::size_t>(pos + shift) + 1, run.size(), run);
     stored.replace(static_cast<std::size_t>(vacated) + 1, static_cast<std::size_t>(magnitude),
                    static_cast<std::size_t>(magnitude), ' ');
+    // A line never ends in blanks or soft spaces: later stores would cut them without a record, and undo
+    // could then bring soft spaces back only as blanks. What the shift leaves at the end is cut here and
+    // recorded as a deletion.
+    const std::size_t kept = StoredLength(std::string_view(stored).substr(1));
+    if (!keepEnd && kept + 1 < stored.size()) {
+        RecordDeleteBytes(line, static_cast<int>(kept), std::string_view(stored).substr(kept + 1));
+        stored.resize(kept + 1);
+    }
     m_lines.MarkLineChanged(line);
     return 1;
 }
 
-void CZOLTDoc::MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos) {
-    MoveTextCounted(srcLine, srcPos, n, dstLine, dstPos);
+void CZOLTDoc::PadWithBlanks(int line, int length) {
+    if (!LineExists(line) || static_cast<int>(TextOf(line).size()) >= length) {
+        return;
+    }
+    m_lines.ElementAt(line).resize(static_cast<std::size_t>(length) + 1, ' ');
+    m_lines.MarkLineChanged(line);
 }
 
-int CZOLTDoc::MoveTextCounted(int srcLine, int srcPos, int n, int dstLine, int dstPos) {
+void CZOLTDoc::OverwriteBytes(int line, int pos, std::string_view bytes) {
+    if (!LineExists(line) || pos < 0 || bytes.empty()) {
+        return;
+    }
+    PadWithBlanks(line, pos + static_cast<int>(bytes.size()));
+    m_lines.ElementAt(line).replace(static_cast<std::size_t>(pos) + 1, bytes.size(), bytes);
+    m_lines.MarkLineChanged(line);
+}
+
+void CZOLTDoc::MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos) {
     if (!LineExists(srcLine) || !LineExists(dstLine) || srcLine == dstLine || n <= 0 || srcPos < 0 ||
         dstPos < 0) {
-        return 0;
+        return;
     }
     const std::string_view source = TextOf(srcLine);
     if (srcPos >= static_cast<int>(source.size())) {
-        return 0;
+        return;
     }
     n = std::min(n, static_cast<int>(source.size()) - srcPos);
     const std::string moved(source.substr(static_cast<std::size_t>(srcPos), static_cast<std::size_t>(n)));
-    if (m_bRecording != 0 && ReserveUndoRecord(UNDO_MOVE_TEXT, 16)) {
-        const std::uint32_t payload = m_nUndoWrite;
-        WriteU32(Area(), payload, static_cast<std::uint32_t>(srcLine));
-        WriteU16(Area(), payload + 4, static_cast<std::uint32_t>(srcPos));
-        WriteU16(Area(), payload + 6, static_cast<std::uint32_t>(n));
-        WriteU32(Area(), payload + 8, static_cast<std::uint32_t>(dstLine));
-        WriteU16(Area(), payload + 12, static_cast<std::uint32_t>(dstPos));
-        WriteU16(Area(), payload + 14, 0);
-        m_nUndoWrite += 16;
-    }
-    AdjustBlockForDelete(srcLine, srcPos, n);
-    std::string built = BuildLine(srcLine, source.substr(0, static_cast<std::size_t>(srcPos)));
-    built.append(source.substr(static_cast<std::size_t>(srcPos + n)));
-    StoreLine(srcLine, std::move(built));
-
-    AdjustBlockForInsert(dstLine, dstPos, n, GetTextColumns(moved, n));
     const std::string_view target = TextOf(dstLine);
     std::string into = BuildLine(dstLine, {});
     if (dstPos < static_cast<int>(target.size())) {
@@ -470,8 +490,37 @@ int CZOLTDoc::MoveTextCounted(int srcLine, int srcPos, int n, int dstLine, int d
         into.append(static_cast<std::size_t>(dstPos) - target.size(), ' ');
         into.append(moved);
     }
+    std::string built = BuildLine(srcLine, source.substr(0, static_cast<std::size_t>(srcPos)));
+    built.append(source.substr(static_cast<std::size_t>(srcPos + n)));
+    if (m_bRecording != 0) {
+        // Storing the two lines cuts trailing blanks and soft spaces: those left before a moved-out tail, and
+        // those the moved bytes end in when they land at the target's end. A move record alone would bring
+        // them back as blanks, so such fillers are recorded as deleted from the source on either side of the
+        // move: the fillers before, then the move of the bytes the target keeps, then the moved fillers.
+        const int before =
+            srcPos - static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(srcPos),
+                                                            StoredLength(std::string_view(built).substr(1))));
+        const int keptInTarget = static_cast<int>(StoredLength(std::string_view(into).substr(1))) - dstPos;
+        const int cut = std::clamp(n - keptInTarget, 0, n);
+        const int from = srcPos - before;
+        RecordDeleteBytes(srcLine, from,
+                          source.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(before)));
+        if (n > cut && ReserveUndoRecord(UNDO_MOVE_TEXT, 16)) {
+            const std::uint32_t payload = m_nUndoWrite;
+            WriteU32(Area(), payload, static_cast<std::uint32_t>(srcLine));
+            WriteU16(Area(), payload + 4, static_cast<std::uint32_t>(from));
+            WriteU16(Area(), payload + 6, static_cast<std::uint32_t>(n - cut));
+            WriteU32(Area(), payload + 8, static_cast<std::uint32_t>(dstLine));
+            WriteU16(Area(), payload + 12, static_cast<std::uint32_t>(dstPos));
+            WriteU16(Area(), payload + 14, 0);
+            m_nUndoWrite += 16;
+        }
+        RecordDeleteBytes(srcLine, from, std::string_view(moved).substr(static_cast<std::size_t>(n - cut)));
+    }
+    AdjustBlockForDelete(srcLine, srcPos, n);
+    StoreLine(srcLine, std::move(built));
+    AdjustBlockForInsert(dstLine, dstPos, n, GetTextColumns(moved, n));
     StoreLine(dstLine, std::move(into));
-    return n;
 }
 
 int CZOLTDoc::DisplayToByteColumn(int line, int column, bool codesShown) const {

@@ -62,6 +62,11 @@ void CZOLTDoc::WriteHeaderBlock(std::uint32_t header) {
 }
 
 void CZOLTDoc::BeginUndoGroup(int caretLine, int caretColumn) {
+    if (!HasJournal()) {
+        SetModifiedNoUndo();  // the edit that follows cannot be taken back
+        m_bRecording = 0;
+        return;
+    }
     m_bRecording = 1;
     if (m_bSavePointValid && m_nSavePoint > m_nUndoableGroups) {
         InvalidateSavePoint();  // the saved text lay among the groups that Redo could give back
@@ -222,6 +227,9 @@ void CZOLTDoc::OnObjectRecord(ObjectRecordAction, unsigned, std::span<std::uint8
 // ------------------------------------------------------------------------------------
 
 void CZOLTDoc::EndUndoGroup(int caretLine, int caretColumn) {
+    if (!HasJournal()) {
+        return;
+    }
     auto area = Area();
     if (m_nUndoWrite == m_nUndoGroup + kHeader) {
         m_nUndoWrite = m_nUndoGroup;
@@ -251,10 +259,10 @@ void CZOLTDoc::EndUndoGroup(int caretLine, int caretColumn) {
 
 std::uint32_t CZOLTDoc::SingleTypingRecord(std::uint32_t header, std::uint32_t end) const {
     const std::uint32_t record = header + kHeader;
-    if (record + kHead + 8 > end || m_undo[record] != UNDO_INSERT_BYTES) {
+    if (record + kHead + 8 > end || m_undoArea[record] != UNDO_INSERT_BYTES) {
         return 0;
     }
-    const int count = ReadI16(m_undo, record + kHead + 6);
+    const int count = ReadI16(m_undoArea, record + kHead + 6);
     const std::uint32_t next =
         record + kHead + 8 + UnpackUndoText(nullptr, GetUndoArea().subspan(record + kHead + 8), count);
     return next == end ? record : 0;
@@ -347,12 +355,12 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             const int n = ReadU16(area, p + 6);
             const int dst = ReadI32(area, p + 8);
             const int dstPos = ReadU16(area, p + 12);
+            // The count is what was moved: blanks a later store cut off the line's end are padded back first.
             if (undo) {
-                const int moved = MoveTextCounted(dst, dstPos, n, src, srcPos);
-                if (moved < n) {
-                    InsertFill(src, srcPos + moved, n - moved);  // blanks the target line had cut off its end
-                }
+                PadWithBlanks(dst, dstPos + n);
+                MoveText(dst, dstPos, n, src, srcPos);
             } else if (!skip) {
+                PadWithBlanks(src, srcPos + n);
                 MoveText(src, srcPos, n, dst, dstPos);
             }
             return p + 16;
@@ -363,7 +371,13 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             const int count = ReadI32(area, p + 8);
             const std::uint32_t used = unpack(skip ? nullptr : &text, p + 12, count);
             if (undo) {
-                InsertBytes(line, pos, text, static_cast<int>(text.size()));
+                if (pos >= static_cast<int>(TextOf(line).size()) &&
+                    std::all_of(text.begin(), text.end(),
+                                [](char c) { return IsBlank(static_cast<unsigned char>(c)); })) {
+                    OverwriteBytes(line, pos, text);  // fillers cut off a line's end go back as they were
+                } else {
+                    InsertBytes(line, pos, text, static_cast<int>(text.size()));
+                }
             } else if (!skip) {
                 DeleteBytes(line, pos, Magnitude(count));
             }
@@ -424,15 +438,16 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             const int len = Magnitude(runLength);
             const std::uint32_t used =
                 unpack(&text, p + 12, runLength < 0 ? -Magnitude(shift) : Magnitude(shift));
+            // A shift keeps the line's length, so it is undone in place: the run goes back and the bytes it
+            // passed over are written back. Going through a deletion and an insertion instead would store the
+            // line and cut soft spaces that belong to it. Later edits may have cut blanks the shift left at
+            // the line end; the line is padded back to the length the shift saw.
             if (undo) {
-                if (shift > 0) {
-                    DeleteBytes(line, pos, shift);
-                    InsertBytes(line, pos + len, text, static_cast<int>(text.size()));
-                } else {
-                    InsertBytes(line, pos + shift, text, static_cast<int>(text.size()));
-                    DeleteBytes(line, pos + len, -shift);
-                }
+                PadWithBlanks(line, pos + len + std::max(shift, 0));
+                ShiftRun(line, pos + shift, len, -shift, true);
+                OverwriteBytes(line, shift > 0 ? pos + len : pos + shift, text);
             } else if (!skip) {
+                PadWithBlanks(line, pos + len + std::max(shift, 0));
                 ShiftBytes(line, pos, len, shift);
             }
             return p + 12 + used;
@@ -557,6 +572,10 @@ void CZOLTDoc::Undo(int& caretLine, int& caretColumn) {
 }
 
 void CZOLTDoc::Redo(int& caretLine, int& caretColumn) {
+    if (!HasJournal()) {
+        PostStatusMessage(kNothingToRedo);
+        return;
+    }
     m_bRecording = 0;
     auto area = Area();
     const std::uint32_t group = m_nUndoWrite;

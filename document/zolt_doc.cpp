@@ -1,12 +1,22 @@
 #include "document/zolt_doc.h"
 
+#include "document/out_of_memory.h"
 #include "document/status_message.h"
 #include "platform/api/beep.h"
+#include "textlib/settings_records.h"
 
 std::string theStatusMessage;
 CZOLTDoc* theBlockOwner = nullptr;
 
-CZOLTDoc::CZOLTDoc() : m_undo(kUndoAreaSize) {
+CZOLTDoc::CZOLTDoc() : m_store(ReportOutOfMemory), m_undo(ReportOutOfMemory) {
+    m_nViewMode = theSystemSettings().m_nViewMode;
+    m_hStates = theDataManager().NewHandle(0);
+    if (m_undo.Create(kUndoAreaSize, HeapFallback::Allow)) {
+        if (std::uint8_t* area = m_undo.Map()) {
+            m_undoArea = std::span<std::uint8_t>(area, kUndoAreaSize);
+        }
+    }
+    m_store.Create(kUndoAreaSize, HeapFallback::Allow);
     SetSaveHook([](CDocumentBase& document, const std::string& path) {
         return static_cast<CZOLTDoc&>(document).WriteToFile(path);
     });
@@ -19,6 +29,7 @@ CZOLTDoc::~CZOLTDoc() {
     if (theBlockOwner == this) {
         theBlockOwner = nullptr;
     }
+    theDataManager().Release(m_hStates);
 }
 
 void CZOLTDoc::SetModifiedFlag(bool modified) {

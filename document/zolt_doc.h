@@ -23,6 +23,8 @@
 #include "document/undo_records.h"
 #include "platform/api/archive.h"
 #include "platform/api/document_base.h"
+#include "textlib/block_store.h"
+#include "textlib/mapped_block_buffer.h"
 
 class CTextBox;
 
@@ -143,7 +145,7 @@ public:
     virtual void OnTextEdited() {}
 
     // The journal area and its state, for readers and tests.
-    std::span<const std::uint8_t> GetUndoArea() const { return m_undo; }
+    std::span<const std::uint8_t> GetUndoArea() const { return m_undoArea; }
     int GetUndoableGroupCount() const { return m_nUndoableGroups; }
     bool CanRedo() const { return m_nUndoEnd != m_nUndoWrite; }
 
@@ -182,7 +184,12 @@ public:
     int m_bCloseRequested = 0;
     int m_bAddToRecent = 1;
     int m_bFirstShow = 1;
+    // Page view mode: non-zero shows the body only, 0 the whole paper; starts from the settings.
     int m_nViewMode = 0;
+    // The document's block in theDataManager() for the state-change records of its laid-out lines.
+    BlockHandle m_hStates = 0;
+    // The object store of undo.
+    CMappedBlockBuffer m_store;
     int m_nPrintCaretLine = 0;
     int m_nTempBlockTop = 0;
     int m_nTempBlockBottom = 0;
@@ -253,12 +260,19 @@ private:
     std::string BuildLine(int line, std::string_view text) const;
     void DropTemporaryBlock();
     // MoveText that gives the number of bytes moved.
-    int MoveTextCounted(int srcLine, int srcPos, int n, int dstLine, int dstPos);
     // Removes a line that an undone or redone record had inserted, even when it is the only one.
     void RemoveInsertedLine(int line);
+    // In-place helpers of the replay: neither stores the line, so nothing is trimmed.
+    void PadWithBlanks(int line, int length);
+    // ShiftBytes; with keepEnd the line keeps its length (undo puts a run back before the bytes it passed).
+    int ShiftRun(int line, int pos, int len, int shift, bool keepEnd);
+    void OverwriteBytes(int line, int pos, std::string_view bytes);
 
     // Journal internals (undo_journal.cpp).
-    std::span<std::uint8_t> Area() { return m_undo; }
+    std::span<std::uint8_t> Area() { return m_undoArea; }
+    // False when the journal area could be neither mapped nor taken from the heap: the document then edits
+    // without a journal.
+    bool HasJournal() const { return m_undoArea.size() == kUndoAreaSize; }
     void WriteHeaderBlock(std::uint32_t header);
     void RestoreStateFromHeader(std::uint32_t header, int& caretLine, int& caretColumn);
     // Writes a text with its packed count at the write position; returns the signed count to store.
@@ -275,8 +289,10 @@ private:
     void InvalidateSavePoint() { m_bSavePointValid = false; }
     void UpdateModifiedFromSavePoint();
 
-    // The journal area. Every position above is an offset into it.
-    std::vector<std::uint8_t> m_undo;
+    // The journal area, mapped once for the document's life (positions are offsets, so the area never has to
+    // move). Every position above is an offset into it.
+    CMappedBuffer m_undo;
+    std::span<std::uint8_t> m_undoArea;
     // Closed groups that Undo can still take back.
     int m_nUndoableGroups = 0;
     // The undoable group count at which the text equals the file's, while that state is still reachable.

@@ -138,7 +138,29 @@ std::vector<PrimitiveCase> Cases() {
          {"ab  cd", "x"},
          [](CZOLTDoc& d) { d.MoveText(0, 1, 3, 1, 1); },
          "acd|xb",
-         "1"},
+         "1,2"},
+        // Fillers the stores cut are recorded as deletions, so that undo brings soft spaces back as soft
+        // spaces.
+        {"move text ending in soft spaces to a line end",
+         {"ab\x7F\x7F"
+          "cd",
+          "x"},
+         [](CZOLTDoc& d) { d.MoveText(0, 1, 3, 1, 1); },
+         "acd|xb",
+         "1,2"},
+        {"move out a tail after soft spaces",
+         {"a\x7F \x7F"
+          "bc",
+          "x"},
+         [](CZOLTDoc& d) { d.MoveText(0, 4, 2, 1, 0); },
+         "a|bcx",
+         "2,1"},
+        {"shift leaving soft spaces at the line end",
+         {"ab\x7F\x7F"
+          "cd"},
+         [](CZOLTDoc& d) { d.ShiftBytes(0, 2, 2, 2); },
+         "ab",
+         "7,2"},
         {"toggle line end", {"a", "b"}, [](CZOLTDoc& d) { d.SetLineEndKind(1, 0x7F); }, "a|S:b", "8"},
         {"delete line keeping text",
          {"a", "S:" + kZhong + "b", "c"},

@@ -1,5 +1,7 @@
-// Random primitives in random groups on a generated document with the journal overflowing: undoing every kept
-// group and redoing them gives the final lines again, and undo stops at the oldest kept group.
+// Random primitives in random groups on a generated document: undoing every group gives the loaded lines back
+// byte for byte and redoing them the final lines; each group on its own undoes and redoes exactly; and with
+// the journal overflowing, undo and redo of every kept group give the final lines and undo stops at the
+// oldest one.
 
 #include <gtest/gtest.h>
 
@@ -34,18 +36,21 @@ std::vector<std::string> Lines(const CZOLTDoc& doc) {
     return doc.m_lines.Strings();
 }
 
-std::vector<std::string> Trimmed(std::vector<std::string> lines) {
-    for (std::string& line : lines) {
-        while (line.size() > 1 && line.back() == ' ') {
-            line.pop_back();
+// The first line where two texts differ, for a readable failure.
+std::string FirstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string a = i < want.size() ? want[i] : "<no line>";
+        const std::string b = i < got.size() ? got[i] : "<no line>";
+        if (a != b) {
+            return "line " + std::to_string(i) + ": want " + testing::PrintToString(a) + ", got " +
+                   testing::PrintToString(b);
         }
     }
-    return lines;
+    return "the same lines";
 }
 
 class RandomEditor {
 public:
-    bool m_allKinds = false;
     RandomEditor(CZOLTDoc& doc, std::uint32_t seed, int pieceSize)
         : m_doc(doc), m_random(seed), m_piece(pieceSize) {}
 
@@ -78,7 +83,6 @@ public:
     }
 
     // One random primitive; lines are kept well below the length limit so that no tail is ever cut.
-    std::string m_log;
     void Step() {
         const int lines = m_doc.m_lines.GetSize();
         const int line = Below(lines + 2);
@@ -87,7 +91,6 @@ public:
         // StoreLine alone writes no record (it is the building block of the others), so it is not one of
         // them.
         const int what = Below(12);
-        m_log += std::to_string(what) + "@" + std::to_string(line) + " ";
         switch (what) {
             case 0:
                 if (roomy) {
@@ -97,8 +100,6 @@ public:
             case 1: {
                 const int pos = CharPos(line, Below(length + 1));
                 const int n = WholeCount(line, pos, 1 + Below(m_piece));
-                m_log += "(" + std::to_string(pos) + "," + std::to_string(n) + ",L" + std::to_string(length) +
-                         ") ";
                 m_doc.DeleteBytes(line, pos, n);
                 break;
             }
@@ -133,26 +134,14 @@ public:
                 } else if (shift < 0) {
                     shift = CharPos(line, std::max(pos + shift, 0)) - pos;
                 }
-                m_log += "(" + std::to_string(pos) + "," + std::to_string(len) + "," + std::to_string(shift) +
-                         ",L" + std::to_string(length) + "=" +
-                         std::to_string(m_doc.ShiftBytes(line, pos, len, shift)) + ") ";
+                m_doc.ShiftBytes(line, pos, len, shift);
                 break;
             }
             case 6: {
                 const int target = Below(lines);
                 const int targetLength = static_cast<int>(m_doc.m_lines.GetAt(target).size()) - 1;
                 const int pos = CharPos(line, Below(length + 1));
-                const std::string_view source =
-                    line < lines ? std::string_view(m_doc.m_lines.GetAt(line)).substr(1) : std::string_view();
-                // Fillers just before a moved-out tail come back as blanks (the record keeps no bytes).
-                bool fillersBefore = false;
-                for (int i = std::min(pos, static_cast<int>(source.size())) - 1;
-                     i >= 0 && (source[static_cast<std::size_t>(i)] == ' ' ||
-                                source[static_cast<std::size_t>(i)] == '\x7F');
-                     --i) {
-                    fillersBefore = fillersBefore || source[static_cast<std::size_t>(i)] == '\x7F';
-                }
-                if (targetLength < 1500 && !fillersBefore) {
+                if (targetLength < 1500) {
                     m_doc.MoveText(line, pos, WholeCount(line, pos, 1 + Below(m_piece)), target,
                                    CharPos(target, Below(targetLength + 4)));
                 }
@@ -175,29 +164,20 @@ public:
             case 11:
                 m_doc.CopyLine(Below(lines), Below(lines + 1));
                 break;
-            default: {
-                std::string built = line < lines ? m_doc.m_lines.GetAt(line) : std::string();
-                if (line < lines && roomy) {
-                    built.insert(
-                        std::min<std::size_t>(built.size(), 1 + static_cast<std::size_t>(Below(length + 1))),
-                        Text(1 + Below(m_piece)) + "  ");
-                    m_doc.StoreLine(line, built);
-                }
+            default:
                 break;
-            }
         }
     }
 
-    // Runs steps in random groups (a few as typed characters) until the number of primitives is reached;
-    // returns the number of groups.
-    void Run(int primitives, bool check = false) {
+    // Runs steps in random groups (some as one typed character) until the number of primitives is reached.
+    // With checkEachGroup, every group is undone and redone at once and must give the lines before and after
+    // it exactly; the first group that does not is reported and the run stops.
+    void Run(int primitives, bool checkEachGroup = false) {
         int done = 0;
         while (done < primitives) {
-            m_log.clear();
-            const auto before = Trimmed(m_doc.m_lines.Strings());
+            const auto before = checkEachGroup ? Lines(m_doc) : std::vector<std::string>();
             const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
-            const int lines = m_doc.m_lines.GetSize();
-            const int line = Below(lines);
+            const int line = Below(m_doc.m_lines.GetSize());
             const int column = CharPos(line, Below(40));
             m_doc.BeginUndoGroup(line, column);
             if (Below(4) == 0) {
@@ -209,42 +189,23 @@ public:
                 }
             }
             m_doc.EndUndoGroup(line, column + 1);
-            if (check && m_doc.m_nUndoWrite != writeBefore) {
-                const auto after = Trimmed(m_doc.m_lines.Strings());
-                int l = 0, c = 0;
-                m_doc.Undo(l, c);
-                if (m_doc.GetUndoableGroupCount() >= 0 && !m_log.empty() &&
-                    Trimmed(m_doc.m_lines.Strings()) != before) {
-                    auto now = Trimmed(m_doc.m_lines.Strings());
-                    std::string diff;
-                    for (std::size_t i = 0; i < std::max(now.size(), before.size()); ++i) {
-                        std::string a = i < before.size() ? before[i] : "<none>";
-                        std::string b = i < now.size() ? now[i] : "<none>";
-                        if (a != b) {
-                            diff += "line " + std::to_string(i) + ": [" + a + "] vs [" + b + "]\n";
-                            if (diff.size() > 2000)
-                                break;
-                        }
-                    }
-                    ADD_FAILURE() << "undo mismatch after " << m_log << " sizes " << before.size() << " "
-                                  << now.size() << "\n"
-                                  << diff;
-                    return;
-                }
-                m_doc.Redo(l, c);
-                if (Trimmed(m_doc.m_lines.Strings()) != after) {
-                    auto now = Trimmed(m_doc.m_lines.Strings());
-                    std::string diff;
-                    for (std::size_t i = 0; i < std::max(now.size(), after.size()); ++i) {
-                        std::string a = i < after.size() ? after[i] : "<none>";
-                        std::string b = i < now.size() ? now[i] : "<none>";
-                        if (a != b) {
-                            diff += "line " + std::to_string(i) + ": [" + a + "] vs [" + b + "]\n";
-                        }
-                    }
-                    ADD_FAILURE() << "redo mismatch after " << m_log << "\n" << diff;
-                    return;
-                }
+            if (!checkEachGroup || m_doc.m_nUndoWrite == writeBefore) {
+                continue;
+            }
+            const auto after = Lines(m_doc);
+            int caretLine = 0;
+            int caretColumn = 0;
+            m_doc.Undo(caretLine, caretColumn);
+            if (Lines(m_doc) != before) {
+                ADD_FAILURE() << "undo of the group ending at primitive " << done << ": "
+                              << FirstDifference(before, Lines(m_doc));
+                return;
+            }
+            m_doc.Redo(caretLine, caretColumn);
+            if (Lines(m_doc) != after) {
+                ADD_FAILURE() << "redo of the group ending at primitive " << done << ": "
+                              << FirstDifference(after, Lines(m_doc));
+                return;
             }
         }
     }
@@ -277,9 +238,7 @@ Outcome UndoAllThenRedoAll(CZOLTDoc& doc) {
 
 }  // namespace
 
-// Known to fail: for these seeds undoing every group does not yet give the original lines back, so some
-// primitive's undo record is not exact. Kept disabled until that record is found and mended.
-TEST(UndoProperty, DISABLED_UndoAllAndRedoAllOfRandomPrimitives) {
+TEST(UndoProperty, UndoAllAndRedoAllOfRandomPrimitives) {
     for (const std::uint32_t seed : {1u, 7u, 2024u}) {
         SCOPED_TRACE(seed);
         ScriptedMessageBoxes boxes;
@@ -299,14 +258,23 @@ TEST(UndoProperty, DISABLED_UndoAllAndRedoAllOfRandomPrimitives) {
             ++undone;
         }
         EXPECT_EQ(undone, groups);
-        EXPECT_TRUE(Lines(doc) == original);
+        EXPECT_TRUE(Lines(doc) == original) << FirstDifference(original, Lines(doc));
         EXPECT_FALSE(doc.IsModified());
         while (doc.CanRedo()) {
             doc.Redo(line, column);
         }
-        EXPECT_TRUE(Lines(doc) == final);
+        EXPECT_TRUE(Lines(doc) == final) << FirstDifference(final, Lines(doc));
         EXPECT_TRUE(boxes.Shown().empty());
     }
+}
+
+TEST(UndoProperty, EachRandomGroupUndoesAndRedoesExactly) {
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    LoadGenerated(doc, 11, 20000);
+    RandomEditor editor(doc, 12345, 12);
+    editor.Run(6000, true);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST(UndoProperty, UndoStopsAtTheOldestKeptGroupAfterOverflow) {
@@ -316,7 +284,6 @@ TEST(UndoProperty, UndoStopsAtTheOldestKeptGroupAfterOverflow) {
         CZOLTDoc doc;
         LoadGenerated(doc, seed, 40000);
         RandomEditor editor(doc, seed * 17 + 1, 300);
-        editor.m_allKinds = true;
         editor.Run(20000);
         ASSERT_EQ(doc.m_bUndoIncomplete, 1) << "the journal was meant to overflow here";
         const auto final = Lines(doc);

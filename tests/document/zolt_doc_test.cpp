@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "doc_test_support.h"
+#include "document/out_of_memory.h"
 #include "document/print_code_result.h"
 #include "document/status_message.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "textlib/block_store.h"
+#include "textlib/settings_records.h"
 
 using namespace doctest;
 
@@ -33,6 +36,43 @@ TEST(ZoltDoc, DefaultsOfANewDocument) {
     EXPECT_EQ(doc.m_lines.GetSize(), 0);
     EXPECT_EQ(doc.GetUndoArea().size(), kUndoAreaSize);
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(ZoltDoc, ViewModeStatesBlockAndBuffersComeWithTheDocument) {
+    const int savedMode = theSystemSettings().m_nViewMode;
+    theSystemSettings().m_nViewMode = 1;
+    BlockHandle states = 0;
+    {
+        CZOLTDoc doc;
+        EXPECT_EQ(doc.m_nViewMode, 1);
+        states = doc.m_hStates;
+        EXPECT_NE(states, 0u);
+        EXPECT_EQ(theDataManager().GetReferenceCount(states), 1);
+        EXPECT_EQ(doc.GetUndoArea().size(), kUndoAreaSize);
+        EXPECT_EQ(doc.m_store.GetSize(), kUndoAreaSize);
+        EXPECT_NE(doc.m_store.GetMode(), CMappedBuffer::Mode::None);
+        // A second document has a block and a journal of its own.
+        CZOLTDoc other;
+        EXPECT_NE(other.m_hStates, states);
+        EXPECT_NE(other.GetUndoArea().data(), doc.GetUndoArea().data());
+    }
+    EXPECT_EQ(theDataManager().GetReferenceCount(states), 0)
+        << "the states block is released with the document";
+    theSystemSettings().m_nViewMode = savedMode;
+}
+
+TEST(ZoltDoc, OutOfMemoryShowsTheStopBoxUntilTheApplicationHandlesIt) {
+    ScriptedMessageBoxes boxes;
+    ReportOutOfMemory();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kOutOfMemoryMessage);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kStop);
+    int handled = 0;
+    SetOutOfMemoryHandler([&] { ++handled; });
+    ReportOutOfMemory();
+    SetOutOfMemoryHandler({});
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 TEST(ZoltDoc, FirstStatusMessageOfACommandWinsAndEveryOneBeeps) {
