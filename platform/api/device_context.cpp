@@ -489,13 +489,7 @@ void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
     }
     figure.closed = true;
     path.figures.push_back(std::move(figure));
-    if (m_inPath) {
-        for (auto& f : path.figures) {
-            m_path.figures.push_back(std::move(f));
-        }
-        return;
-    }
-    DrawDevicePath(std::move(path), true, true);
+    Emit(std::move(path), true, true);
 }
 
 void DeviceContext::Emit(DevicePath&& path, bool stroke, bool fill) {
