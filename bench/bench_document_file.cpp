@@ -68,6 +68,7 @@ std::unique_ptr<Document>& Opened() {
 }
 
 void BM_OpenDocument(benchmark::State& state) {
+    Files();  // generated before the timing starts
     for (auto _ : state) {
         auto document = std::make_unique<Document>();
         DiskFile file(Files().Source(), FileMode::Read);

@@ -5,7 +5,10 @@
 // or at the end of the view. A byte below 0x80 is one unit; a byte of 0x80 or above and the byte after it are
 // one unit. A lead byte directly in front of the end is a broken unit: walks stop in front of it.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -29,6 +32,44 @@ inline std::size_t UnitLengthAt(std::string_view text, std::size_t index) {
         return 1;
     }
     return index + 1 < text.size() ? 2 : 0;
+}
+
+// Whether the byte at end - 1 is the lead byte of a two-byte unit when the view is walked from from, which
+// starts a unit (end >= from). Every position behind a byte below 0x80 starts a unit, so this follows from
+// the number of bytes of 0x80 or above directly in front of end, counted back no further than from: an odd
+// count means a lead. Looks only at those bytes and the one before them (eight at a time), never past end.
+inline bool IsLeadBefore(std::string_view text, std::size_t end, std::size_t from = 0) {
+    std::size_t highs = 0;
+    while (end - highs >= from + 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + end - highs - 8, 8);
+        if ((word & 0x8080808080808080ull) != 0x8080808080808080ull) {
+            break;
+        }
+        highs += 8;
+    }
+    while (end - highs > from && static_cast<unsigned char>(text[end - highs - 1]) >= 0x80) {
+        ++highs;
+    }
+    return highs % 2 == 1;
+}
+
+// Eight bytes of the view from offset at (at + 8 <= size), the first byte in the low bits.
+inline std::uint64_t LoadWord(std::string_view text, std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// Zero exactly when no byte of the word is below limit (1 to 0x80). Otherwise the high bits of the bytes
+// below limit are set, and perhaps of a byte equal to limit above one of them: a set bit is a hint, not a
+// finding.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned limit) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    return (word - kOnes * limit) & ~word & (kOnes * 0x80);
 }
 
 // Calls visit(offset, unit) for every whole unit of the terminated text in order, unit being the view of its

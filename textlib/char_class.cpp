@@ -1,5 +1,8 @@
 #include "textlib/char_class.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "textlib/byte_walk.h"
 
 namespace {
@@ -8,14 +11,22 @@ namespace {
 // walked (a broken unit at the end is not walked).
 template <typename Convert>
 int WalkUnits(std::span<char> line, Convert convert) {
+    const std::size_t size = TerminatedText(std::string_view(line.data(), line.size())).size();
     std::size_t i = 0;
-    const std::size_t size = line.size();
-    while (i < size && line[i] != '\0') {
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, line.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(line[i]) < 0x80) {
             ++i;
             continue;
         }
-        if (i + 1 >= size || line[i + 1] == '\0') {
+        if (i + 1 >= size) {
             break;
         }
         convert(std::span<char, 2>(line.data() + i, 2));
@@ -110,6 +121,13 @@ void ExpandTabs(std::string& line, int maxLength, int tabWidth) {
     if (room <= width) {
         return;
     }
+    // Without a TAB the walk changes nothing but a lone lead byte at the end.
+    if (std::memchr(line.data(), '\t', length) == nullptr) {
+        if (IsLeadBefore(line, length)) {
+            line.erase(length - 1, 1);
+        }
+        return;
+    }
     int column = 0;
     std::size_t i = 0;
     while (i < length) {
@@ -184,7 +202,38 @@ bool HasCatalogOrderCodes(std::string_view text) {
 }
 
 int LineToTextOrder(std::span<char> line) {
-    return WalkUnits(line, [](std::span<char, 2> unit) { CodeToTextOrder(unit, unit); });
+    // Catalogue codes are rare: the bytes are searched eight at a time for a byte 0x81-0x9F followed by one
+    // of 0x80 or above, and only where one is found does the unit walk decide whether it starts a unit; every
+    // unit from the last one known on is told apart by the count of high bytes in front of it.
+    const std::string_view text = TerminatedText(std::string_view(line.data(), line.size()));
+    const std::size_t size = text.size();
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::size_t unitStart = 0;
+    std::size_t i = 0;
+    while (i + 1 < size) {
+        if (i + 9 <= size) {
+            const std::uint64_t word = LoadWord(text, i);
+            const std::uint64_t next = LoadWord(text, i + 1);
+            // A byte 0x81-0x9F is one below 0x20 once its high bit is flipped (0x80 passes as well).
+            if ((BytesBelow(word ^ (kOnes * 0x80), 0x20) & next & (kOnes * 0x80)) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (!IsCatalogCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            ++i;
+            continue;
+        }
+        if (IsLeadBefore(text, i, unitStart)) {
+            unitStart = i + 1;  // the byte is the second one of a unit
+            ++i;
+            continue;
+        }
+        CodeToTextOrder(std::span<char, 2>(line.data() + i, 2), std::span<const char, 2>(line.data() + i, 2));
+        unitStart = i + 2;
+        i += 2;
+    }
+    return static_cast<int>(IsLeadBefore(text, size, unitStart) ? size - 1 : size);
 }
 
 int LineToCatalogOrder(std::span<char> line) {

@@ -79,31 +79,22 @@ std::size_t SkipCodeChars(std::string_view text) {
 
 namespace {
 
-// Cuts the trailing blank run (and a lone lead byte at the end) off text, walking from from.
+// Cuts the trailing blank run (and a lone lead byte at the end) off text, as a unit walk from from would find
+// them; the bytes in front of from are blanks. Only the end of the text is looked at: a blank that follows a
+// lead byte is that unit's second byte and ends the run.
 void CutTrailingRun(std::string& text, std::size_t from) {
-    std::size_t runStart = std::string::npos;
-    std::size_t i = from;
-    while (i < text.size()) {
-        const unsigned char byte = ByteAt(text, i);
-        if (byte >= 0x80) {
-            if (i + 1 >= text.size()) {
-                text.resize(i);
-                break;
-            }
-            runStart = std::string::npos;
-            i += 2;
-        } else {
-            if (!IsBlank(byte)) {
-                runStart = std::string::npos;
-            } else if (runStart == std::string::npos) {
-                runStart = i;
-            }
-            ++i;
-        }
+    std::size_t end = text.size();
+    if (end > from && IsLeadBefore(text, end)) {
+        --end;
     }
-    if (runStart != std::string::npos) {
-        text.resize(runStart);
+    std::size_t runStart = end;
+    while (runStart > from && IsBlank(ByteAt(text, runStart - 1))) {
+        --runStart;
     }
+    if (runStart < end && runStart > 0 && IsLeadBefore(text, runStart)) {
+        ++runStart;
+    }
+    text.resize(runStart < end ? runStart : end);
 }
 
 }  // namespace

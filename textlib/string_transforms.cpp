@@ -1,6 +1,7 @@
 #include "textlib/string_transforms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "textlib/byte_walk.h"
@@ -328,17 +329,63 @@ int ConvertCharStep(std::string_view character, std::string& output, int mode) {
     return changed ? 1 : 0;
 }
 
-void CleanImportedText(std::string& line) {
-    std::string out;
-    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
-        const unsigned char byte = ByteAt(unit, 0);
-        if (unit == "\xA1\xA1") {
-            out.append("  ");
-        } else if (unit.size() == 2 || byte >= 0x1B) {
-            out.append(byte == 0x1E ? "-" : unit);
+// Whether the text may hold something CleanImportedText changes besides a lone lead byte at its end: a byte
+// below 0x1F (NUL, the bytes below 0x1B and 0x1E) or two bytes 0xA1 in a row, wherever they stand; the unit
+// walk decides whether they are units of their own.
+static bool MayNeedCleaning(std::string_view text) {
+    constexpr std::uint64_t kFullSpaceHalves = 0xA1A1A1A1A1A1A1A1ull;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i + 9 <= size; i += 8) {
+        const std::uint64_t word = LoadWord(text, i);
+        const std::uint64_t next = LoadWord(text, i + 1);
+        if (BytesBelow(word, 0x1F) != 0 ||
+            (BytesBelow(word ^ kFullSpaceHalves, 1) & BytesBelow(next ^ kFullSpaceHalves, 1)) != 0) {
+            return true;
         }
-    });
-    line = std::move(out);
+    }
+    for (; i < size; ++i) {
+        const unsigned char byte = ByteAt(text, i);
+        if (byte < 0x1F || (byte == 0xA1 && ByteAt(text, i + 1) == 0xA1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CleanImportedText(std::string& line) {
+    if (!MayNeedCleaning(line)) {
+        if (IsLeadBefore(line, line.size())) {
+            line.pop_back();
+        }
+        return;
+    }
+    // The result is never longer than the text, so it is written over the line in place: a unit is read
+    // before its bytes are written at or behind where it stood.
+    const std::size_t size = TerminatedText(line).size();
+    char* const data = line.data();
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (read < size) {
+        const auto byte = static_cast<unsigned char>(data[read]);
+        if (byte < 0x80) {
+            if (byte >= 0x1B) {
+                data[write++] = byte == 0x1E ? '-' : static_cast<char>(byte);
+            }
+            ++read;
+            continue;
+        }
+        if (read + 1 >= size) {
+            break;
+        }
+        const char trail = data[read + 1];
+        const bool fullSpace = byte == 0xA1 && static_cast<unsigned char>(trail) == 0xA1;
+        data[write] = fullSpace ? ' ' : static_cast<char>(byte);
+        data[write + 1] = fullSpace ? ' ' : trail;
+        write += 2;
+        read += 2;
+    }
+    line.resize(write);
 }
 
 int CountUniformChars(std::string_view line) {

@@ -6,11 +6,93 @@
 #include <array>
 #include <string>
 
+#include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/gbk_fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
+
+// The plain rules of ExpandTabs and LineToTextOrder, one unit at a time, which the searches of the library
+// must give byte for byte.
+void PlainExpandTabs(std::string& line, int maxLength, int tabWidth) {
+    int width = 8;
+    if (tabWidth >= 2 && tabWidth <= 16) {
+        width = tabWidth;
+    } else if (theDefaultTabWidth >= 2 && theDefaultTabWidth <= 16) {
+        width = theDefaultTabWidth;
+    }
+    std::size_t length = std::min(line.find('\0'), line.size());
+    long room = static_cast<long>(maxLength) - static_cast<long>(length);
+    if (room <= width) {
+        return;
+    }
+    int column = 0;
+    std::size_t i = 0;
+    while (i < length) {
+        const unsigned char byte = static_cast<unsigned char>(line[i]);
+        if (byte >= 0x80) {
+            if (i + 1 >= length) {
+                line.erase(i, 1);
+                return;
+            }
+            i += 2;
+            column += 2;
+        } else if (byte == '\t') {
+            const int fill = width - column % width;
+            line.replace(i, 1, static_cast<std::size_t>(fill), ' ');
+            i += static_cast<std::size_t>(fill);
+            length += static_cast<std::size_t>(fill - 1);
+            column += fill;
+            room -= fill - 1;
+            if (room <= width) {
+                return;
+            }
+        } else {
+            ++i;
+            ++column;
+        }
+    }
+}
+
+int PlainLineToTextOrder(std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] != '\0') {
+        if (static_cast<unsigned char>(line[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= line.size() || line[i + 1] == '\0') {
+            break;
+        }
+        const auto first = static_cast<unsigned char>(line[i]);
+        const auto second = static_cast<unsigned char>(line[i + 1]);
+        if (first >= 0x81 && first <= 0x9F && second >= 0x80) {
+            line[i] = static_cast<char>(second);
+            line[i + 1] = static_cast<char>(first - 0x60);
+        }
+        i += 2;
+    }
+    return static_cast<int>(i);
+}
+
+// Compares both functions with the plain rules on one line; the tab widths and limits include those that
+// stop an expansion part-way and those that allow none.
+void ExpectPlainRules(const std::string& original, int maxLength) {
+    for (const int tabWidth : {0, 3, 8}) {
+        std::string fast = original;
+        std::string plain = original;
+        ExpandTabs(fast, maxLength, tabWidth);
+        PlainExpandTabs(plain, maxLength, tabWidth);
+        ASSERT_EQ(fast, plain) << testing::PrintToString(original) << " max " << maxLength << " tab "
+                               << tabWidth;
+    }
+    std::string fast = original;
+    std::string plain = original;
+    const int walked = LineToTextOrder(fast);
+    ASSERT_EQ(walked, PlainLineToTextOrder(plain)) << testing::PrintToString(original);
+    ASSERT_EQ(fast, plain) << testing::PrintToString(original);
+}
 
 TEST(CharClass, ByteClassesTreatHighBytesAsUnsigned) {
     EXPECT_TRUE(IsBlank(' '));
@@ -211,6 +293,34 @@ TEST(CharClass, ExpandTabsUsesTheProcessDefault) {
     ExpandTabs(line, 100, 1);
     EXPECT_EQ(line, "a       b");
     theDefaultTabWidth = saved;
+}
+
+TEST(CharClass, SearchesGiveThePlainRulesOnAwkwardLines) {
+    // Lone lead bytes before the end and before a NUL, catalogue codes at either parity and straddling
+    // eight-byte steps, TABs at each place, and long lines whose TABs meet the 2010-byte limit.
+    for (const std::string& line :
+         awkward::Placements({"\x81\x80", "\x9F\xFF", "\x81\x81\x80", "\x80\x81\x80", "\x81",
+                              "\x81\0\x81\x80"s, "\t", "\xB0\t\t", "\x9F\t"})) {
+        ExpectPlainRules(line, 2010);
+        ExpectPlainRules(line, static_cast<int>(line.size()) + 9);
+    }
+    for (const std::size_t length : {1990u, 1999u, 2000u, 2001u, 2002u, 2008u}) {
+        std::string line(length, 'a');
+        line[length - 3] = '\t';
+        line[length / 2] = '\t';
+        ExpectPlainRules(line, 2010);
+        line[length - 1] = '\xB0';
+        ExpectPlainRules(line, 2010);
+    }
+    awkward::Random random(1216);
+    for (int n = 0; n < 4000; ++n) {
+        std::string line = awkward::Line(random);
+        if (n % 2 == 0) {
+            line = awkward::Without(line, "\t");
+        }
+        ExpectPlainRules(line, 2010);
+        ExpectPlainRules(line, static_cast<int>(line.size() + random.Next(20)));
+    }
 }
 
 TEST(CharClass, ConvertOldVersionCodes) {

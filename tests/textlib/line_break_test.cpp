@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/gbk_fixture.h"
 #include "textlib/char_class.h"
 
@@ -85,6 +88,64 @@ TEST(LineBreak, Trimming) {
     std::string fillers = "a" + kFill + "b" + kFill + Gbk("中") + kFill + "\xB5";
     RemoveFillers(fillers);
     EXPECT_EQ(fillers, "ab" + Gbk("中"));
+}
+
+// The plain rules of TrimBlanks and TrimTrailingBlanks: a unit walk over the whole text from its first
+// non-blank byte (or from its start) that remembers where the last blank run began.
+std::size_t PlainTrim(std::string& text, bool leading) {
+    text.resize(std::min(text.find('\0'), text.size()));
+    std::size_t first = 0;
+    while (leading && first < text.size() && IsBlank(static_cast<unsigned char>(text[first]))) {
+        ++first;
+    }
+    std::size_t runStart = std::string::npos;
+    for (std::size_t i = first; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            if (i + 1 >= text.size()) {
+                text.resize(i);
+                break;
+            }
+            runStart = std::string::npos;
+            i += 2;
+            continue;
+        }
+        if (!IsBlank(byte)) {
+            runStart = std::string::npos;
+        } else if (runStart == std::string::npos) {
+            runStart = i;
+        }
+        ++i;
+    }
+    if (runStart != std::string::npos) {
+        text.resize(runStart);
+    }
+    return std::min(first, text.size());
+}
+
+TEST(LineBreak, TrimmingFromTheEndGivesThePlainWalk) {
+    // Blanks behind a lead byte (its second byte) at either parity, runs cut by a lone lead byte, fillers,
+    // NULs.
+    std::vector<std::string> lines = awkward::Placements(
+        {" ", "  \x7F", "\xB0 ", "\xB0\xB0 ", "\xB0  \xB0", " \xB0", "\x7F\0 "s, "\xB0\x7F\x7F"});
+    awkward::Random random(1218);
+    for (int n = 0; n < 4000; ++n) {
+        lines.push_back(awkward::Line(random));
+        lines.push_back("  " + awkward::Line(random) + std::string(random.Next(4), ' '));
+    }
+    for (const std::string& line : lines) {
+        for (const bool leading : {false, true}) {
+            std::string fast = line;
+            std::string plain = line;
+            const std::size_t first = PlainTrim(plain, leading);
+            if (leading) {
+                ASSERT_EQ(TrimBlanks(fast), first) << testing::PrintToString(line);
+            } else {
+                TrimTrailingBlanks(fast);
+            }
+            ASSERT_EQ(fast, plain) << testing::PrintToString(line) << " leading " << leading;
+        }
+    }
 }
 
 TEST(LineBreak, FindBlankRuns) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/gbk_fixture.h"
 #include "textlib/line_limit.h"
 
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 // Code characters in text order (parameter, command) and a half-width "A".
 const std::string kCode = "\x8A\x32"s;       // 92 8A in catalogue order
@@ -172,6 +174,52 @@ TEST(ConvertCharStep, StepsAndCaseChanges) {
         EXPECT_EQ(ConvertCharStep(c.in, out, c.mode), c.in == c.out ? 0 : 1)
             << Hex(c.in) << " mode " << c.mode;
         EXPECT_EQ(Hex(out), Hex(c.out)) << Hex(c.in) << " mode " << c.mode;
+    }
+}
+
+// The plain rule of CleanImportedText, one unit at a time into a new string.
+std::string PlainCleanImportedText(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80) {
+            if (byte == 0x1E) {
+                out += '-';
+            } else if (byte >= 0x1B) {
+                out += line[i];
+            }
+            ++i;
+        } else if (i + 1 < line.size()) {
+            out += line.substr(i, 2) == "\xA1\xA1" ? std::string_view("  ") : line.substr(i, 2);
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+TEST(LineCleaners, CleaningGivesThePlainRuleOnAwkwardLines) {
+    // Full-width spaces at either parity (A1 A1 A1 holds one and a lone lead), bytes below 0x1B, 0x1E and
+    // 0x1F as units and as second bytes, NULs and lone lead bytes at the end, at every place of an eight-byte
+    // step.
+    const auto lines = awkward::Placements({"\xA1\xA1", "\xA1\xA1\xA1", "\xB0\xA1\xA1", "\x1E", "\x1F",
+                                            "\x1A", "\x81\x1E", "\x8D\x05", "\xA1", "\0"s, "\xA1\0\xA1"s});
+    for (const std::string& line : lines) {
+        std::string fast = line;
+        CleanImportedText(fast);
+        ASSERT_EQ(Hex(fast), Hex(PlainCleanImportedText(line))) << Hex(line);
+    }
+    awkward::Random random(1217);
+    for (int n = 0; n < 4000; ++n) {
+        std::string line = awkward::Line(random);
+        if (n % 2 == 0) {  // mostly lines the search lets through unchanged
+            line = awkward::Without(line, "\0\x01\x05\x09\x0A\x0D\x1A\x1E"sv);
+        }
+        std::string fast = line;
+        CleanImportedText(fast);
+        ASSERT_EQ(Hex(fast), Hex(PlainCleanImportedText(line))) << Hex(line);
     }
 }
 
