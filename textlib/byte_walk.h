@@ -34,24 +34,34 @@ inline std::size_t UnitLengthAt(std::string_view text, std::size_t index) {
     return index + 1 < text.size() ? 2 : 0;
 }
 
-// Whether the byte at end - 1 is the lead byte of a two-byte unit when the view is walked from from, which
-// starts a unit (end >= from). Every position behind a byte below 0x80 starts a unit, so this follows from
-// the number of bytes of 0x80 or above directly in front of end, counted back no further than from: an odd
-// count means a lead. Looks only at those bytes and the one before them (eight at a time), never past end.
-inline bool IsLeadBefore(std::string_view text, std::size_t end, std::size_t from = 0) {
+// Number of bytes of 0x80 or above directly in front of end, counted back no further than from (from <= end):
+// eight bytes at a time, never reading outside from..end.
+inline std::size_t HighRunBefore(const unsigned char* bytes, std::size_t end, std::size_t from) {
     std::size_t highs = 0;
     while (end - highs >= from + 8) {
         std::uint64_t word;
-        std::memcpy(&word, text.data() + end - highs - 8, 8);
-        if ((word & 0x8080808080808080ull) != 0x8080808080808080ull) {
-            break;
+        std::memcpy(&word, bytes + end - highs - 8, 8);
+        const std::uint64_t lows = ~word & 0x8080808080808080ull;  // the top bit of every byte below 0x80
+        if (lows != 0) {
+            // The byte in front of end is the word's top byte on a little-endian machine, its low byte else.
+            const int beyondLastLow =
+                std::endian::native == std::endian::little ? std::countl_zero(lows) : std::countr_zero(lows);
+            return highs + static_cast<std::size_t>(beyondLastLow) / 8;
         }
         highs += 8;
     }
-    while (end - highs > from && static_cast<unsigned char>(text[end - highs - 1]) >= 0x80) {
+    while (end - highs > from && bytes[end - highs - 1] >= 0x80) {
         ++highs;
     }
-    return highs % 2 == 1;
+    return highs;
+}
+
+// Whether the byte at end - 1 is the lead byte of a two-byte unit when the view is walked from from, which
+// starts a unit (from <= end). Every position behind a byte below 0x80 starts a unit, so this follows from
+// the number of bytes of 0x80 or above directly in front of end, counted back no further than from: an odd
+// count means a lead.
+inline bool IsLeadBefore(std::string_view text, std::size_t end, std::size_t from = 0) {
+    return HighRunBefore(reinterpret_cast<const unsigned char*>(text.data()), end, from) % 2 == 1;
 }
 
 // Eight bytes of the view from offset at (at + 8 <= size), the first byte in the low bits.

@@ -1,8 +1,14 @@
 #include "textlib/text_file_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/scrambler.h"
 
@@ -33,6 +39,40 @@ constexpr bool WordHasSuspicious(std::uint64_t word) {
     return (belowSpace | ((softLead - kOnes) & ~softLead & kHighs)) != 0;
 }
 
+// Index of the first suspicious byte from start on, or end when there is none: sixteen bytes at a time where
+// the processor has SSE2, then eight, then one.
+std::size_t FirstSuspicious(const std::uint8_t* bytes, std::size_t start, std::size_t end) {
+    std::size_t stop = start;
+#if defined(__SSE2__)
+    const __m128i belowSpace = _mm_set1_epi8(0x1F);
+    const __m128i leadMask = _mm_set1_epi8(static_cast<char>(0xFE));
+    const __m128i softLead = _mm_set1_epi8(static_cast<char>(kSoftLeadB));
+    while (stop + 16 <= end) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + stop));
+        // A byte is at most 0x1F when subtracting 0x1F with saturation leaves zero.
+        const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(chunk, belowSpace), _mm_setzero_si128());
+        const __m128i lead = _mm_cmpeq_epi8(_mm_and_si128(chunk, leadMask), softLead);
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, lead)));
+        if (found != 0) {
+            return stop + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        stop += 16;
+    }
+#endif
+    while (stop + 8 <= end) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + stop, 8);
+        if (WordHasSuspicious(word)) {
+            break;
+        }
+        stop += 8;
+    }
+    while (stop < end && !IsSuspicious(bytes[stop])) {
+        ++stop;
+    }
+    return stop;
+}
+
 // Length of the run at the start of the bytes that the line rules store unchanged, as ReadTextLine would
 // store them one by one: plain single bytes, and with the double-byte rule pairs whose lead is not a
 // soft-return lead and whose second byte is 0x20 or above. A pair is taken whole while the count is below
@@ -52,31 +92,8 @@ std::size_t PlainRunLength(const std::uint8_t* bytes, std::size_t count, std::si
     }
     std::size_t start = 0;
     for (;;) {
-        std::size_t stop = start;
-        while (stop + 8 <= end) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + stop, 8);
-            if (WordHasSuspicious(word)) {
-                break;
-            }
-            stop += 8;
-        }
-        while (stop < end && !IsSuspicious(bytes[stop])) {
-            ++stop;
-        }
-        std::size_t highs = 0;
-        while (stop - highs >= start + 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + stop - highs - 8, 8);
-            if ((word & 0x8080808080808080ull) != 0x8080808080808080ull) {
-                break;
-            }
-            highs += 8;
-        }
-        while (stop - highs > start && bytes[stop - highs - 1] >= 0x80) {
-            ++highs;
-        }
-        if (highs % 2 == 0) {
+        const std::size_t stop = FirstSuspicious(bytes, start, end);
+        if (HighRunBefore(bytes, stop, start) % 2 == 0) {
             return stop;
         }
         // The byte before stop is a lead; its pair is stored whole when its second byte is 0x20 or above.

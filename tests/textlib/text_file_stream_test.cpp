@@ -150,7 +150,7 @@ TEST(TextFileStreamTest, BufferSizeNeverChangesTheLines) {
             ch = alphabet[pick(random)];
         }
         const std::string expected = ReadAll(text, DoubleByteRule::On, 4096);
-        for (std::size_t size : {4u, 5u, 17u, 1024u}) {
+        for (std::size_t size : {4u, 5u, 17u, 1024u, 65536u}) {
             ASSERT_EQ(ReadAll(text, DoubleByteRule::On, size), expected) << "buffer " << size;
         }
         std::size_t cursor = 0;
