@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,8 @@ public:
     const std::string& operator[](int index) const { return GetAt(index); }
     // In-place access to a line's bytes; the caller marks the line (MarkLineChanged) itself.
     std::string& ElementAt(int index) { return m_lines[static_cast<std::size_t>(index)]; }
+    // Makes room for count lines in all, so that adding up to that many moves none; changes nothing else.
+    void Reserve(int count) { m_lines.reserve(static_cast<std::size_t>(std::max(count, 0))); }
     // Empties the array without marking; callers reset the range afterwards.
     void RemoveAll() { m_lines.clear(); }
     // The lines as a plain string array, for the archive's string-array form; changes made through it are not

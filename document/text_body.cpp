@@ -27,6 +27,23 @@ constexpr std::size_t kOldTrailerSize = 128;
 constexpr std::size_t kSpecialTextPrefix = 15;
 constexpr int kCurrentVersion = 9;
 
+// After this many lines the line array is given room for the lines the rest of the file will probably give.
+constexpr int kSampleLines = 16 * 1024;
+
+// The lines a file will probably give in all, from the lines read so far and the bytes they took: the same
+// bytes per line for the rest, and a sixteenth more. Never more than one line per 16 bytes of the file, so
+// that a start of many short lines cannot make a large reservation.
+int ExpectedLineCount(int linesRead, std::uint64_t bytesRead, std::uint64_t fileLength) {
+    constexpr std::uint64_t kFewestBytesPerLine = 16;
+    if (bytesRead == 0 || fileLength <= bytesRead) {
+        return linesRead;
+    }
+    const auto perByte = static_cast<double>(linesRead) / static_cast<double>(bytesRead);
+    const double expected = perByte * static_cast<double>(fileLength) * (1.0 + 1.0 / 16);
+    const double most = std::min(static_cast<double>(fileLength / kFewestBytesPerLine), 1e9);
+    return std::max(linesRead, static_cast<int>(std::min(expected, most)));
+}
+
 std::span<char> Bytes(std::string& s) {
     return {s.data(), s.size()};
 }
@@ -188,6 +205,7 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
     // Packed records are limited by the buffer (4096 bytes, less one); plain text is read 64 KiB at a time,
     // which gives the same lines with a sixteenth of the reads.
     TextFileStream stream(packed ? kPackedReadBuffer : kPlainReadBuffer, file);
+    const std::uint64_t textStart = file.Position();
     bool firstLine = true;
     bool convertOrder = true;
     std::string line;
@@ -234,6 +252,10 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
         stored += line;
         lines.Add(std::move(stored));
         maxLineLength = std::max(maxLineLength, length);
+        if (lines.GetSize() == kSampleLines) {
+            lines.Reserve(ExpectedLineCount(kSampleLines, stream.NextBytePosition() - textStart,
+                                            file.Length() - textStart));
+        }
     }
     if (lines.GetSize() == 0) {
         lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
