@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "platform/api/memory_file.h"
+#include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/packed_records.h"
+#include "tests/textlib/plain_line_rules.h"
 #include "textlib/char_class.h"
+#include "textlib/line_limit.h"
 #include "textlib/scrambler.h"
+#include "textlib/text_file_stream.h"
 
 using namespace std::string_literals;
 
@@ -128,6 +132,45 @@ TEST(TextBodyTest, ReadsTextForms) {
         const ReadResult r = Read(c.bytes);
         EXPECT_EQ(r.lines, c.lines) << c.name;
         EXPECT_EQ(r.offset, c.offset) << c.name;
+    }
+}
+
+// A text of awkward lines (tabs, NULs and other bytes below 0x1B, 0x1E, full-width spaces, catalogue codes,
+// lone lead bytes, trailing blanks, lines near the limits) ended CR LF or CR CR; more lines than the reader
+// takes as its sample for the line count, and every fifth of them long.
+TEST(TextBodyTest, ReadsAwkwardTextAsThePlainRulesGiveIt) {
+    awkward::Random random(1219);
+    std::string text;
+    for (int n = 0; n < 17000; ++n) {
+        std::string line = awkward::Line(random, n % 50 == 0 ? 1990 + random.Next(40) : random.Next(60));
+        text += awkward::Without(line, "\x0A\x0C\x0D\x1A");
+        text += random.Next(3) == 0 ? "\r\r" : "\r\n";
+    }
+    text += "\x1A";
+
+    // The lines as the stream splits them, through the plain rules one unit at a time.
+    MemoryFile source = FileOf(text);
+    TextFileStream stream(4096, source);
+    CLineArray expected;
+    int expectedLength = 0;
+    std::string line;
+    for (LineEnd end; (end = stream.ReadLine(line, DoubleByteRule::On)) != LineEnd::EndOfText;) {
+        plain::ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
+        line = plain::CleanImportedText(line);
+        expectedLength = std::max(expectedLength, plain::LineToTextOrder(line));
+        plain::Trim(line, false);
+        expected.Add(static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD) + line);
+    }
+
+    MemoryFile file = FileOf(text);
+    CLineArray lines;
+    TextBodyModes modes;
+    int maxLength = 0;
+    ReadTextBody(file, {}, lines, modes, maxLength);
+    EXPECT_EQ(maxLength, expectedLength);
+    ASSERT_EQ(lines.GetSize(), expected.GetSize());
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        ASSERT_EQ(lines[i], expected[i]) << "line " << i;
     }
 }
 

@@ -8,90 +8,28 @@
 
 #include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "tests/textlib/plain_line_rules.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-// The plain rules of ExpandTabs and LineToTextOrder, one unit at a time, which the searches of the library
-// must give byte for byte.
-void PlainExpandTabs(std::string& line, int maxLength, int tabWidth) {
-    int width = 8;
-    if (tabWidth >= 2 && tabWidth <= 16) {
-        width = tabWidth;
-    } else if (theDefaultTabWidth >= 2 && theDefaultTabWidth <= 16) {
-        width = theDefaultTabWidth;
-    }
-    std::size_t length = std::min(line.find('\0'), line.size());
-    long room = static_cast<long>(maxLength) - static_cast<long>(length);
-    if (room <= width) {
-        return;
-    }
-    int column = 0;
-    std::size_t i = 0;
-    while (i < length) {
-        const unsigned char byte = static_cast<unsigned char>(line[i]);
-        if (byte >= 0x80) {
-            if (i + 1 >= length) {
-                line.erase(i, 1);
-                return;
-            }
-            i += 2;
-            column += 2;
-        } else if (byte == '\t') {
-            const int fill = width - column % width;
-            line.replace(i, 1, static_cast<std::size_t>(fill), ' ');
-            i += static_cast<std::size_t>(fill);
-            length += static_cast<std::size_t>(fill - 1);
-            column += fill;
-            room -= fill - 1;
-            if (room <= width) {
-                return;
-            }
-        } else {
-            ++i;
-            ++column;
-        }
-    }
-}
-
-int PlainLineToTextOrder(std::string& line) {
-    std::size_t i = 0;
-    while (i < line.size() && line[i] != '\0') {
-        if (static_cast<unsigned char>(line[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= line.size() || line[i + 1] == '\0') {
-            break;
-        }
-        const auto first = static_cast<unsigned char>(line[i]);
-        const auto second = static_cast<unsigned char>(line[i + 1]);
-        if (first >= 0x81 && first <= 0x9F && second >= 0x80) {
-            line[i] = static_cast<char>(second);
-            line[i + 1] = static_cast<char>(first - 0x60);
-        }
-        i += 2;
-    }
-    return static_cast<int>(i);
-}
 
 // Compares both functions with the plain rules on one line; the tab widths and limits include those that
 // stop an expansion part-way and those that allow none.
 void ExpectPlainRules(const std::string& original, int maxLength) {
     for (const int tabWidth : {0, 3, 8}) {
         std::string fast = original;
-        std::string plain = original;
+        std::string reference = original;
         ExpandTabs(fast, maxLength, tabWidth);
-        PlainExpandTabs(plain, maxLength, tabWidth);
-        ASSERT_EQ(fast, plain) << testing::PrintToString(original) << " max " << maxLength << " tab "
-                               << tabWidth;
+        plain::ExpandTabs(reference, maxLength, tabWidth);
+        ASSERT_EQ(fast, reference) << testing::PrintToString(original) << " max " << maxLength << " tab "
+                                   << tabWidth;
     }
     std::string fast = original;
-    std::string plain = original;
+    std::string reference = original;
     const int walked = LineToTextOrder(fast);
-    ASSERT_EQ(walked, PlainLineToTextOrder(plain)) << testing::PrintToString(original);
-    ASSERT_EQ(fast, plain) << testing::PrintToString(original);
+    ASSERT_EQ(walked, plain::LineToTextOrder(reference)) << testing::PrintToString(original);
+    ASSERT_EQ(fast, reference) << testing::PrintToString(original);
 }
 
 TEST(CharClass, ByteClassesTreatHighBytesAsUnsigned) {

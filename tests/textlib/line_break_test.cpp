@@ -8,6 +8,7 @@
 
 #include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "tests/textlib/plain_line_rules.h"
 #include "textlib/char_class.h"
 
 namespace {
@@ -90,39 +91,6 @@ TEST(LineBreak, Trimming) {
     EXPECT_EQ(fillers, "ab" + Gbk("中"));
 }
 
-// The plain rules of TrimBlanks and TrimTrailingBlanks: a unit walk over the whole text from its first
-// non-blank byte (or from its start) that remembers where the last blank run began.
-std::size_t PlainTrim(std::string& text, bool leading) {
-    text.resize(std::min(text.find('\0'), text.size()));
-    std::size_t first = 0;
-    while (leading && first < text.size() && IsBlank(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    std::size_t runStart = std::string::npos;
-    for (std::size_t i = first; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            if (i + 1 >= text.size()) {
-                text.resize(i);
-                break;
-            }
-            runStart = std::string::npos;
-            i += 2;
-            continue;
-        }
-        if (!IsBlank(byte)) {
-            runStart = std::string::npos;
-        } else if (runStart == std::string::npos) {
-            runStart = i;
-        }
-        ++i;
-    }
-    if (runStart != std::string::npos) {
-        text.resize(runStart);
-    }
-    return std::min(first, text.size());
-}
-
 TEST(LineBreak, TrimmingFromTheEndGivesThePlainWalk) {
     // Blanks behind a lead byte (its second byte) at either parity, runs cut by a lone lead byte, fillers,
     // NULs.
@@ -136,14 +104,14 @@ TEST(LineBreak, TrimmingFromTheEndGivesThePlainWalk) {
     for (const std::string& line : lines) {
         for (const bool leading : {false, true}) {
             std::string fast = line;
-            std::string plain = line;
-            const std::size_t first = PlainTrim(plain, leading);
+            std::string reference = line;
+            const std::size_t first = plain::Trim(reference, leading);
             if (leading) {
                 ASSERT_EQ(TrimBlanks(fast), first) << testing::PrintToString(line);
             } else {
                 TrimTrailingBlanks(fast);
             }
-            ASSERT_EQ(fast, plain) << testing::PrintToString(line) << " leading " << leading;
+            ASSERT_EQ(fast, reference) << testing::PrintToString(line) << " leading " << leading;
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "tests/textlib/plain_line_rules.h"
 #include "textlib/line_limit.h"
 
 namespace {
@@ -177,29 +178,6 @@ TEST(ConvertCharStep, StepsAndCaseChanges) {
     }
 }
 
-// The plain rule of CleanImportedText, one unit at a time into a new string.
-std::string PlainCleanImportedText(std::string_view line) {
-    line = line.substr(0, line.find('\0'));
-    std::string out;
-    for (std::size_t i = 0; i < line.size();) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte < 0x80) {
-            if (byte == 0x1E) {
-                out += '-';
-            } else if (byte >= 0x1B) {
-                out += line[i];
-            }
-            ++i;
-        } else if (i + 1 < line.size()) {
-            out += line.substr(i, 2) == "\xA1\xA1" ? std::string_view("  ") : line.substr(i, 2);
-            i += 2;
-        } else {
-            break;
-        }
-    }
-    return out;
-}
-
 TEST(LineCleaners, CleaningGivesThePlainRuleOnAwkwardLines) {
     // Full-width spaces at either parity (A1 A1 A1 holds one and a lone lead), bytes below 0x1B, 0x1E and
     // 0x1F as units and as second bytes, NULs and lone lead bytes at the end, at every place of an eight-byte
@@ -209,7 +187,7 @@ TEST(LineCleaners, CleaningGivesThePlainRuleOnAwkwardLines) {
     for (const std::string& line : lines) {
         std::string fast = line;
         CleanImportedText(fast);
-        ASSERT_EQ(Hex(fast), Hex(PlainCleanImportedText(line))) << Hex(line);
+        ASSERT_EQ(Hex(fast), Hex(plain::CleanImportedText(line))) << Hex(line);
     }
     awkward::Random random(1217);
     for (int n = 0; n < 4000; ++n) {
@@ -219,7 +197,7 @@ TEST(LineCleaners, CleaningGivesThePlainRuleOnAwkwardLines) {
         }
         std::string fast = line;
         CleanImportedText(fast);
-        ASSERT_EQ(Hex(fast), Hex(PlainCleanImportedText(line))) << Hex(line);
+        ASSERT_EQ(Hex(fast), Hex(plain::CleanImportedText(line))) << Hex(line);
     }
 }
 

@@ -1,0 +1,131 @@
+#pragma once
+// Test helper: the plain rules of the line cleaning done when text is read in (tabs, imported-text cleaning,
+// catalogue to text order, trailing blanks), one unit at a time as the unit walk states them. The library
+// searches for what to change instead; tests compare the two byte for byte.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "textlib/char_class.h"
+
+namespace plain {
+
+inline void ExpandTabs(std::string& line, int maxLength, int tabWidth) {
+    int width = 8;
+    if (tabWidth >= 2 && tabWidth <= 16) {
+        width = tabWidth;
+    } else if (theDefaultTabWidth >= 2 && theDefaultTabWidth <= 16) {
+        width = theDefaultTabWidth;
+    }
+    std::size_t length = std::min(line.find('\0'), line.size());
+    long room = static_cast<long>(maxLength) - static_cast<long>(length);
+    if (room <= width) {
+        return;
+    }
+    int column = 0;
+    std::size_t i = 0;
+    while (i < length) {
+        const unsigned char byte = static_cast<unsigned char>(line[i]);
+        if (byte >= 0x80) {
+            if (i + 1 >= length) {
+                line.erase(i, 1);
+                return;
+            }
+            i += 2;
+            column += 2;
+        } else if (byte == '\t') {
+            const int fill = width - column % width;
+            line.replace(i, 1, static_cast<std::size_t>(fill), ' ');
+            i += static_cast<std::size_t>(fill);
+            length += static_cast<std::size_t>(fill - 1);
+            column += fill;
+            room -= fill - 1;
+            if (room <= width) {
+                return;
+            }
+        } else {
+            ++i;
+            ++column;
+        }
+    }
+}
+
+inline int LineToTextOrder(std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] != '\0') {
+        if (static_cast<unsigned char>(line[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= line.size() || line[i + 1] == '\0') {
+            break;
+        }
+        const auto first = static_cast<unsigned char>(line[i]);
+        const auto second = static_cast<unsigned char>(line[i + 1]);
+        if (first >= 0x81 && first <= 0x9F && second >= 0x80) {
+            line[i] = static_cast<char>(second);
+            line[i + 1] = static_cast<char>(first - 0x60);
+        }
+        i += 2;
+    }
+    return static_cast<int>(i);
+}
+
+// Into a new string.
+inline std::string CleanImportedText(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80) {
+            if (byte == 0x1E) {
+                out += '-';
+            } else if (byte >= 0x1B) {
+                out += line[i];
+            }
+            ++i;
+        } else if (i + 1 < line.size()) {
+            out += line.substr(i, 2) == "\xA1\xA1" ? std::string_view("  ") : line.substr(i, 2);
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+// TrimBlanks (leading) and TrimTrailingBlanks: a unit walk over the whole text from its first non-blank byte
+// (or from its start) that remembers where the last blank run began.
+inline std::size_t Trim(std::string& text, bool leading) {
+    text.resize(std::min(text.find('\0'), text.size()));
+    std::size_t first = 0;
+    while (leading && first < text.size() && IsBlank(static_cast<unsigned char>(text[first]))) {
+        ++first;
+    }
+    std::size_t runStart = std::string::npos;
+    for (std::size_t i = first; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            if (i + 1 >= text.size()) {
+                text.resize(i);
+                break;
+            }
+            runStart = std::string::npos;
+            i += 2;
+            continue;
+        }
+        if (!IsBlank(byte)) {
+            runStart = std::string::npos;
+        } else if (runStart == std::string::npos) {
+            runStart = i;
+        }
+        ++i;
+    }
+    if (runStart != std::string::npos) {
+        text.resize(runStart);
+    }
+    return std::min(first, text.size());
+}
+
+}  // namespace plain
