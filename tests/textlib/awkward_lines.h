@@ -11,19 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/document/generated_document.h"
+
 namespace awkward {
 
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : m_state(seed) {}
-    std::uint32_t Next(std::uint32_t bound) {
-        m_state = m_state * 1664525u + 1013904223u;
-        return (m_state >> 8) % bound;
-    }
-
-private:
-    std::uint32_t m_state;
-};
+using generated::Random;
 
 // A line of length bytes (the last unit may be cut, leaving a lone lead byte).
 inline std::string Line(Random& random, std::size_t length) {

@@ -11,6 +11,7 @@
 
 namespace plain {
 
+// Into a new string, the bytes behind the text (from its NUL on) kept.
 inline void ExpandTabs(std::string& line, int maxLength, int tabWidth) {
     int width = 8;
     if (tabWidth >= 2 && tabWidth <= 16) {
@@ -18,37 +19,37 @@ inline void ExpandTabs(std::string& line, int maxLength, int tabWidth) {
     } else if (theDefaultTabWidth >= 2 && theDefaultTabWidth <= 16) {
         width = theDefaultTabWidth;
     }
-    std::size_t length = std::min(line.find('\0'), line.size());
+    const std::size_t length = std::min(line.find('\0'), line.size());
     long room = static_cast<long>(maxLength) - static_cast<long>(length);
     if (room <= width) {
         return;
     }
-    int column = 0;
-    std::size_t i = 0;
-    while (i < length) {
-        const unsigned char byte = static_cast<unsigned char>(line[i]);
+    std::string out;
+    auto finish = [&](std::size_t rest) {
+        out.append(line, rest);
+        line = out;
+    };
+    for (std::size_t i = 0; i < length;) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte >= 0x80 && i + 1 >= length) {
+            return finish(i + 1);  // a lone lead byte is dropped
+        }
         if (byte >= 0x80) {
-            if (i + 1 >= length) {
-                line.erase(i, 1);
-                return;
-            }
+            out.append(line, i, 2);
             i += 2;
-            column += 2;
         } else if (byte == '\t') {
-            const int fill = width - column % width;
-            line.replace(i, 1, static_cast<std::size_t>(fill), ' ');
-            i += static_cast<std::size_t>(fill);
-            length += static_cast<std::size_t>(fill - 1);
-            column += fill;
-            room -= fill - 1;
-            if (room <= width) {
-                return;
+            const std::size_t fill =
+                static_cast<std::size_t>(width) - out.size() % static_cast<std::size_t>(width);
+            out.append(fill, ' ');
+            room -= static_cast<long>(fill) - 1;
+            if (++i; room <= width) {
+                return finish(i);
             }
         } else {
-            ++i;
-            ++column;
+            out += line[i++];
         }
     }
+    finish(length);
 }
 
 inline int LineToTextOrder(std::string& line) {
