@@ -246,10 +246,9 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
         }
         const int length = convertOrder ? LineToTextOrder(Bytes(line)) : static_cast<int>(line.size());
         TrimTrailingBlanks(line);
-        std::string stored;
-        stored.reserve(line.size() + 1);
-        stored.push_back(static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD));
-        stored += line;
+        // Made at its exact size: a reservation may round the capacity up.
+        std::string stored(line.size() + 1, static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD));
+        line.copy(stored.data() + 1, line.size());
         lines.Add(std::move(stored));
         maxLineLength = std::max(maxLineLength, length);
         if (lines.GetSize() == kSampleLines) {
