@@ -21,8 +21,6 @@ const std::string_view kSpecialTextHeader =
 namespace {
 
 constexpr std::size_t kOldHeaderSize = 1024;
-constexpr std::size_t kPackedReadBuffer = 4096;
-constexpr std::size_t kPlainReadBuffer = 64 * 1024;
 constexpr std::size_t kOldTrailerSize = 128;
 constexpr std::size_t kSpecialTextPrefix = 15;
 constexpr int kCurrentVersion = 9;
@@ -202,9 +200,7 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
     const int version = ReadOldHeader(file);
     const bool packed = form.fileKind == kFileKindPacked;
     const bool protectedText = form.fileKind == kFileKindProtected && form.hasPassword;
-    // Packed records are limited by the buffer (4096 bytes, less one); plain text is read 64 KiB at a time,
-    // which gives the same lines with a sixteenth of the reads.
-    TextFileStream stream(packed ? kPackedReadBuffer : kPlainReadBuffer, file);
+    TextFileStream stream(4096, file);
     const std::uint64_t textStart = file.Position();
     bool firstLine = true;
     bool convertOrder = true;

@@ -247,7 +247,10 @@ struct TextStreamAccess {
 };
 
 TextFileStream::TextFileStream(std::size_t bufferSize, File& file, LineEndRule rule)
-    : m_file(file), m_buffer(std::max(bufferSize, kMinBufferSize)), m_rule(rule) {}
+    : m_file(file),
+      m_bufferSize(std::max(bufferSize, kMinBufferSize)),
+      m_buffer(m_bufferSize),
+      m_rule(rule) {}
 
 int TextFileStream::EndOfFile() {
     m_endReached = true;
@@ -263,6 +266,10 @@ int TextFileStream::Refill() {
     if (m_current > 0) {
         m_buffer[0] = m_buffer[m_current - 1];
         offset = 1;
+        // Reading on from the buffer's end: a whole-file reader reads more at once.
+        if (m_bufferSize >= kWholeFileBuffer && m_buffer.size() < kReadAheadLimit) {
+            m_buffer.resize(std::min(m_buffer.size() * 2, kReadAheadLimit));
+        }
     }
     m_current = offset;
     const std::size_t got = m_file.Read(std::span<std::uint8_t>(m_buffer).subspan(offset));
@@ -288,7 +295,7 @@ int TextFileStream::ReadPackedByte(std::uint8_t key) {
     }
     m_current = offset;
     // The text may take the buffer less one byte, wherever the record starts.
-    const auto room = std::span<std::uint8_t>(m_buffer).subspan(offset, m_buffer.size() - 1);
+    const auto room = std::span<std::uint8_t>(m_buffer).subspan(offset, m_bufferSize - 1);
     if (m_file.Read(room.first(2)) < 2) {
         return EndOfFile();
     }
@@ -363,6 +370,7 @@ int TextFileStream::WriteEndMark() {
 }
 
 void TextFileStream::ResetReadState() {
+    m_buffer.resize(m_bufferSize);
     m_current = 0;
     m_available = 0;
     m_endReached = false;

@@ -45,8 +45,15 @@ enum class WriteKind : int {
 // read the file refuses raises FileError: it is never taken for the end of the text.
 class TextFileStream {
 public:
-    // Readers use 4096 or 1024 bytes, writers 4 (writing goes straight to the file).
+    // Readers use 4096 or 1024 bytes, writers 4 (writing goes straight to the file). The buffer size less one
+    // is also the longest packed record. A reader of kWholeFileBuffer bytes or more doubles its reads as it
+    // reads on, up to kReadAheadLimit, and starts again from its size at ResetReadState: whole files take few
+    // reads, while smaller readers that seek and reset read only as much as they ask for. The lines read are
+    // the same.
     TextFileStream(std::size_t bufferSize, File& file, LineEndRule rule = LineEndRule::Detect);
+
+    static constexpr std::size_t kWholeFileBuffer = 4096;
+    static constexpr std::size_t kReadAheadLimit = 64 * 1024;
 
     // The next byte; TEXT_END_MARK at the end of the file.
     int ReadByte() {
@@ -95,6 +102,7 @@ private:
     friend struct TextStreamAccess;
 
     File& m_file;
+    std::size_t m_bufferSize;  // the size given, and of m_buffer after a reset; m_buffer may have grown
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_current = 0;    // index of the next unread byte
     std::size_t m_available = 0;  // unread bytes from m_current on

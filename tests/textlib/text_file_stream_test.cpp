@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "platform/api/memory_file.h"
+#include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/packed_records.h"
 
 namespace {
@@ -158,6 +160,43 @@ TEST(TextFileStreamTest, BufferSizeNeverChangesTheLines) {
             DumpLines([&](std::string& line) { return ReadBufferLine(line, kTextLineLimit, text, cursor); }),
             expected);
     }
+}
+
+// A whole-file reader reads further ahead as it goes on; lines, line ends and the position of the next byte
+// stay those of a reader that reads 1024 bytes at a time, and a reset starts it small again.
+TEST(TextFileStreamTest, ReadingAheadNeverChangesTheLinesOrPositions) {
+    awkward::Random random(1220);
+    const char* const ends[] = {"\r\n", "\r\r", "\r\r\n", "\n", "\x8D\x8A", "\x0C\r"};
+    std::string text;
+    while (text.size() < 300 * 1024) {
+        text += awkward::Without(awkward::Line(random), "\x1A");
+        text += ends[random.Next(6)];
+    }
+    MemoryFile wholeFile = FileOf(text);
+    MemoryFile smallFile = FileOf(text);
+    TextFileStream whole(TextFileStream::kWholeFileBuffer, wholeFile);
+    TextFileStream small(1024, smallFile);
+    std::string line;
+    std::string expected;
+    std::size_t lines = 0;
+    std::size_t mostAhead = 0;
+    for (LineEnd end = LineEnd::Hard; end != LineEnd::EndOfText; ++lines) {
+        end = whole.ReadLine(line, DoubleByteRule::On);
+        ASSERT_EQ(small.ReadLine(expected, DoubleByteRule::On), end) << "line " << lines;
+        ASSERT_EQ(line, expected) << "line " << lines;
+        ASSERT_EQ(whole.NextBytePosition(), small.NextBytePosition()) << "line " << lines;
+        mostAhead = std::max(mostAhead, whole.Available());
+    }
+    EXPECT_GT(mostAhead, 4 * TextFileStream::kWholeFileBuffer);
+    EXPECT_LE(mostAhead, TextFileStream::kReadAheadLimit);
+
+    wholeFile.Seek(0, SeekOrigin::Begin);
+    whole.ResetReadState();
+    smallFile.Seek(0, SeekOrigin::Begin);
+    small.ResetReadState();
+    ASSERT_EQ(whole.ReadLine(line, DoubleByteRule::Off), small.ReadLine(expected, DoubleByteRule::Off));
+    EXPECT_EQ(line, expected);
+    EXPECT_LT(whole.Available(), TextFileStream::kWholeFileBuffer);
 }
 
 TEST(TextFileStreamTest, TextWithoutCrReadsEachLfAsAHardReturn) {
