@@ -1,5 +1,6 @@
 #include "textlib/char_class.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -202,36 +203,42 @@ bool HasCatalogOrderCodes(std::string_view text) {
 }
 
 int LineToTextOrder(std::span<char> line) {
-    // Catalogue codes are rare: the bytes are searched eight at a time for a byte 0x81-0x9F followed by one
-    // of 0x80 or above, and only where one is found does the unit walk decide whether it starts a unit; every
-    // unit from the last one known on is told apart by the count of high bytes in front of it.
+    // Catalogue codes are searched eight bytes at a time, as a byte 0x81-0x9F followed by one of 0x80 or
+    // above; whether one found starts a unit follows from the count of high bytes back to the last unit start
+    // known.
     const std::string_view text = TerminatedText(std::string_view(line.data(), line.size()));
     const std::size_t size = text.size();
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    std::size_t unitStart = 0;
+    std::size_t unitStart = 0;  // a unit starts here, and every pair in front of it is done
+    auto visit = [&](std::size_t at) {
+        if (at < unitStart) {
+            return;
+        }
+        if (IsLeadBefore(text, at, unitStart)) {
+            unitStart = at + 1;  // the byte is the second one of a unit
+            return;
+        }
+        CodeToTextOrder(std::span<char, 2>(line.data() + at, 2),
+                        std::span<const char, 2>(line.data() + at, 2));
+        unitStart = at + 2;
+    };
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     std::size_t i = 0;
-    while (i + 1 < size) {
-        if (i + 9 <= size) {
-            const std::uint64_t word = LoadWord(text, i);
-            const std::uint64_t next = LoadWord(text, i + 1);
-            // A byte 0x81-0x9F is one below 0x20 once its high bit is flipped (0x80 passes as well).
-            if ((BytesBelow(word ^ (kOnes * 0x80), 0x20) & next & (kOnes * 0x80)) == 0) {
-                i += 8;
-                continue;
-            }
+    for (; i + 9 <= size; i += 8) {
+        // Flipping the top bit takes 0x81-0x9F to 0x01-0x1F; the sums stay within each byte, so the marks are
+        // exact.
+        const std::uint64_t flipped = LoadWord(text, i) ^ kHighs;
+        const std::uint64_t low7 = flipped & ~kHighs;
+        const std::uint64_t belowSpace = ~((low7 + 0x6060606060606060ull) | flipped) & kHighs;
+        const std::uint64_t notZero = ((low7 + 0x7F7F7F7F7F7F7F7Full) | flipped) & kHighs;
+        for (std::uint64_t found = belowSpace & notZero & LoadWord(text, i + 1); found != 0;
+             found &= found - 1) {
+            visit(i + static_cast<std::size_t>(std::countr_zero(found)) / 8);
         }
-        if (!IsCatalogCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
-            ++i;
-            continue;
+    }
+    for (; i + 1 < size; ++i) {
+        if (IsCatalogCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            visit(i);
         }
-        if (IsLeadBefore(text, i, unitStart)) {
-            unitStart = i + 1;  // the byte is the second one of a unit
-            ++i;
-            continue;
-        }
-        CodeToTextOrder(std::span<char, 2>(line.data() + i, 2), std::span<const char, 2>(line.data() + i, 2));
-        unitStart = i + 2;
-        i += 2;
     }
     return static_cast<int>(IsLeadBefore(text, size, unitStart) ? size - 1 : size);
 }
