@@ -63,7 +63,7 @@ std::string FitRight(std::string_view text, std::size_t length) {
 }
 
 std::string DateValue(int year, int month, int day) {
-    char buffer[16];
+    char buffer[40];  // room for any int, though dates have 4, 2 and 2 digits
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
     return buffer;
 }
