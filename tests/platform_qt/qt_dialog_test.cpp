@@ -202,10 +202,12 @@ TEST_F(QtDialogs, RendersEveryControlKindAtItsPlaceInDialogUnits) {
     dialog.EnableItem(kCheck, false);
     EXPECT_FALSE(window.Widget(kCheck)->isEnabled());
 
-    // Screenshot for the eye: <build>/screenshots/every_control.png.
+    // Screenshot for the eye, beside the test program (in the build tree, wherever the test is run from):
+    // tests/screenshots/every_control.png.
     window.show();
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(window.grab().save("screenshots/every_control.png"));
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + "/every_control.png"));
 }
 
 TEST_F(QtDialogs, UserActionsReachTheDialog) {
