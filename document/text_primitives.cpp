@@ -451,20 +451,16 @@ int CZOLTDoc::ShiftRun(int line, int pos, int len, int shift, bool keepEnd) {
     return 1;
 }
 
-void CZOLTDoc::PadWithBlanks(int line, int length) {
-    if (!LineExists(line) || static_cast<int>(TextOf(line).size()) >= length) {
-        return;
-    }
-    m_lines.ElementAt(line).resize(static_cast<std::size_t>(length) + 1, ' ');
-    m_lines.MarkLineChanged(line);
-}
-
 void CZOLTDoc::OverwriteBytes(int line, int pos, std::string_view bytes) {
     if (!LineExists(line) || pos < 0 || bytes.empty()) {
         return;
     }
-    PadWithBlanks(line, pos + static_cast<int>(bytes.size()));
-    m_lines.ElementAt(line).replace(static_cast<std::size_t>(pos) + 1, bytes.size(), bytes);
+    std::string& stored = m_lines.ElementAt(line);
+    const std::size_t end = static_cast<std::size_t>(pos) + 1 + bytes.size();
+    if (stored.size() < end) {
+        stored.resize(end, ' ');
+    }
+    stored.replace(static_cast<std::size_t>(pos) + 1, bytes.size(), bytes);
     m_lines.MarkLineChanged(line);
 }
 

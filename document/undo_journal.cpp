@@ -355,12 +355,9 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             const int n = ReadU16(area, p + 6);
             const int dst = ReadI32(area, p + 8);
             const int dstPos = ReadU16(area, p + 12);
-            // The count is what was moved: blanks a later store cut off the line's end are padded back first.
             if (undo) {
-                PadWithBlanks(dst, dstPos + n);
                 MoveText(dst, dstPos, n, src, srcPos);
             } else if (!skip) {
-                PadWithBlanks(src, srcPos + n);
                 MoveText(src, srcPos, n, dst, dstPos);
             }
             return p + 16;
@@ -438,16 +435,14 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             const int len = Magnitude(runLength);
             const std::uint32_t used =
                 unpack(&text, p + 12, runLength < 0 ? -Magnitude(shift) : Magnitude(shift));
-            // A shift keeps the line's length, so it is undone in place: the run goes back and the bytes it
-            // passed over are written back. Going through a deletion and an insertion instead would store the
-            // line and cut soft spaces that belong to it. Later edits may have cut blanks the shift left at
-            // the line end; the line is padded back to the length the shift saw.
+            // Undone in place: the run goes back and the bytes it passed over are written back (fillers the
+            // shift cut off the line's end were given back before, by their own deletion record). Going
+            // through a deletion and an insertion instead would store the line and cut soft spaces of the
+            // run.
             if (undo) {
-                PadWithBlanks(line, pos + len + std::max(shift, 0));
                 ShiftRun(line, pos + shift, len, -shift, true);
                 OverwriteBytes(line, shift > 0 ? pos + len : pos + shift, text);
             } else if (!skip) {
-                PadWithBlanks(line, pos + len + std::max(shift, 0));
                 ShiftBytes(line, pos, len, shift);
             }
             return p + 12 + used;

@@ -259,13 +259,12 @@ private:
     // The line's kind byte followed by text.
     std::string BuildLine(int line, std::string_view text) const;
     void DropTemporaryBlock();
-    // MoveText that gives the number of bytes moved.
     // Removes a line that an undone or redone record had inserted, even when it is the only one.
     void RemoveInsertedLine(int line);
-    // In-place helpers of the replay: neither stores the line, so nothing is trimmed.
-    void PadWithBlanks(int line, int length);
     // ShiftBytes; with keepEnd the line keeps its length (undo puts a run back before the bytes it passed).
     int ShiftRun(int line, int pos, int len, int shift, bool keepEnd);
+    // Writes the bytes over the line from pos, padding it with blanks up to there; the line is not stored, so
+    // nothing is trimmed (undo puts fillers back this way).
     void OverwriteBytes(int line, int pos, std::string_view bytes);
 
     // Journal internals (undo_journal.cpp).
