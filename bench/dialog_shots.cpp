@@ -8,9 +8,9 @@
 #include "platform/qt/qt_dialog_shot.h"
 #include "platform/qt/qt_graphics.h"
 #include "shell/about_dlg.h"
-#include "shell/flat_button.h"
-#include "shell/input_dlg.h"
-#include "shell/separator_line.h"
+#include "controls/flat_button.h"
+#include "controls/input_dlg.h"
+#include "controls/separator_line.h"
 #include "shell/user_notice_dlg.h"
 
 namespace {

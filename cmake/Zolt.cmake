@@ -1,5 +1,10 @@
 # Shared build settings and the helpers each folder's CMakeLists.txt uses.
 
+find_program(ZOLT_CCACHE ccache)
+if(ZOLT_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZOLT_CCACHE})
+endif()
+
 add_library(zolt_options INTERFACE)
 target_compile_options(zolt_options INTERFACE -Wall -Wextra)
 if(ZOLT_WERROR)

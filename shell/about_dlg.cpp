@@ -1,5 +1,5 @@
 #include "shell/about_dlg.h"
 
-#include "shell/small_dialog_layouts.h"
+#include "controls/small_dialog_layouts.h"
 
 CAboutDlg::CAboutDlg(MessageTarget* parent) : Dialog(AboutLayout(), parent) {}

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/code_sequence.h"
-#include "shell/command_table.h"
+#include "controls/code_sequence.h"
+#include "controls/command_table.h"
 #include "shell/definition_errors.h"
-#include "shell/key_bindings.h"
-#include "shell/menu_items.h"
+#include "controls/key_bindings.h"
+#include "controls/menu_items.h"
 
 class File;
 

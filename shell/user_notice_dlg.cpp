@@ -1,6 +1,6 @@
 #include "shell/user_notice_dlg.h"
 
-#include "shell/small_dialog_layouts.h"
+#include "controls/small_dialog_layouts.h"
 
 CUserNoticeDlg::CUserNoticeDlg(MessageTarget* parent) : Dialog(UserNoticeLayout(), parent) {}
 

@@ -22,8 +22,9 @@ zolt_install_packages() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ZOLT_JOBS overrides the number of parallel build and test jobs (default: the number of cores).
 zolt_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${ZOLT_JOBS:-}" ]; then echo "$ZOLT_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }
 
 zolt_build() {

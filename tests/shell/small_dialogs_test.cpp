@@ -3,9 +3,9 @@
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "shell/about_dlg.h"
-#include "shell/input_dlg.h"
-#include "shell/my_file_dialog.h"
-#include "shell/small_dialog_layouts.h"
+#include "controls/input_dlg.h"
+#include "controls/my_file_dialog.h"
+#include "controls/small_dialog_layouts.h"
 #include "shell/user_notice_dlg.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/small_dialog_layouts.h"
+#include "controls/small_dialog_layouts.h"
 
 namespace {
 

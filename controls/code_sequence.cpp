@@ -1,4 +1,4 @@
-#include "shell/code_sequence.h"
+#include "controls/code_sequence.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "shell/control_messages.h"
+#include "controls/control_messages.h"
 
 MessageId FlatStateChangedMessage() {
     static const MessageId id = RegisterMessageName("FlatStateChanged");

@@ -1,7 +1,7 @@
-#include "shell/bmp_button.h"
+#include "controls/bmp_button.h"
 
-#include "shell/bitmap_resources.h"
-#include "shell/control_messages.h"
+#include "controls/bitmap_resources.h"
+#include "controls/control_messages.h"
 
 bool CBmpButton::Create(std::string_view caption, std::uint32_t style, const Rect& rect, Dialog& parent,
                         int id) {

@@ -1,4 +1,4 @@
-#include "shell/flat_button.h"
+#include "controls/flat_button.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/manual_event_loop.h"
-#include "shell/control_messages.h"
+#include "controls/control_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/my_file_dialog.h"
+#include "controls/my_file_dialog.h"
 
 #include "platform/api/dialog_desc.h"
 

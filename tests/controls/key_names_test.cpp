@@ -1,4 +1,4 @@
-#include "shell/key_names.h"
+#include "controls/key_names.h"
 
 #include <gtest/gtest.h>
 

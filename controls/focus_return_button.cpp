@@ -1,6 +1,6 @@
-#include "shell/focus_return_button.h"
+#include "controls/focus_return_button.h"
 
-#include "shell/control_messages.h"
+#include "controls/control_messages.h"
 
 void CFocusReturnButton::OnSetFocus(int from) {
     m_previousFocus = from;

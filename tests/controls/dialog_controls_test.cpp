@@ -4,14 +4,14 @@
 
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/scripted_dialogs.h"
-#include "shell/bitmap_resources.h"
-#include "shell/bmp_button.h"
-#include "shell/color_combo_box.h"
-#include "shell/control_messages.h"
-#include "shell/focus_return_button.h"
-#include "shell/named_colors.h"
-#include "shell/separator_line.h"
-#include "shell/value_edit.h"
+#include "controls/bitmap_resources.h"
+#include "controls/bmp_button.h"
+#include "controls/color_combo_box.h"
+#include "controls/control_messages.h"
+#include "controls/focus_return_button.h"
+#include "controls/named_colors.h"
+#include "controls/separator_line.h"
+#include "controls/value_edit.h"
 
 namespace {
 

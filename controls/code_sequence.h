@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "controls/command_table.h"
 
 // Code sequences: what a key binding or a menu item runs.
 //

@@ -1,4 +1,4 @@
-#include "shell/separator_line.h"
+#include "controls/separator_line.h"
 
 void CSeparatorLine::OnPaint(DeviceContext& dc) {
     Rect r = GetClientRect();

@@ -1,4 +1,4 @@
-#include "shell/menu_items.h"
+#include "controls/menu_items.h"
 
 MenuItem& CMenuItemArray::AddItem() {
     m_items.push_back(std::make_unique<MenuItem>());

@@ -1,8 +1,8 @@
-#include "shell/value_edit.h"
+#include "controls/value_edit.h"
 
 #include <climits>
 
-#include "shell/control_messages.h"
+#include "controls/control_messages.h"
 #include "textlib/units.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/input_dlg.h"
+#include "controls/input_dlg.h"
 
-#include "shell/small_dialog_layouts.h"
+#include "controls/small_dialog_layouts.h"
 
 CInputDlg::CInputDlg(MessageTarget* parent) : Dialog(InputDialogLayout(), parent) {}
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/code_sequence.h"
-#include "shell/key_names.h"
+#include "controls/code_sequence.h"
+#include "controls/key_names.h"
 
 // A key binding: one to four key numbers (masked to kKeyBindingMask; the slots after the last key are 0) and
 // the code sequence they run.

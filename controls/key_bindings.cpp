@@ -1,4 +1,4 @@
-#include "shell/key_bindings.h"
+#include "controls/key_bindings.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "shell/bitmap_resources.h"
+#include "controls/bitmap_resources.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "shell/color_combo_box.h"
+#include "controls/color_combo_box.h"
 
 #include "platform/api/dialog_color.h"
-#include "shell/named_colors.h"
+#include "controls/named_colors.h"
 
 namespace {
 

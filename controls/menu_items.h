@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/code_sequence.h"
+#include "controls/code_sequence.h"
 
 // One entry of the menu bar of the document windows as the definition file declares it: a top-level menu
 // title, an item or submenu title inside a menu, an item of a submenu, or a separator.

@@ -1,4 +1,4 @@
-#include "shell/named_colors.h"
+#include "controls/named_colors.h"
 
 const std::array<NamedColor, 32> theNamedColors = {{
     {"\xba\xda\xc9\xab", MakeRgb(0, 0, 0)},        // 黑色

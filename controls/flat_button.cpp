@@ -1,9 +1,9 @@
-#include "shell/flat_button.h"
+#include "controls/flat_button.h"
 
 #include <cstdlib>
 
 #include "platform/api/application.h"
-#include "shell/control_messages.h"
+#include "controls/control_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/command_table.h"
+#include "controls/command_table.h"
 
 #include <gtest/gtest.h>
 
