@@ -25,15 +25,17 @@ void CLineArray::MarkChanged(int index, LineChange change) {
     m_changeFlags |= change == LineChange::Text ? kTextChanged : kLinesChanged;
 }
 
-int CLineArray::Add(std::string line) {
-    m_lines.push_back(std::move(line));
+int CLineArray::Add(std::string_view line) {
+    std::string stored(line);
+    m_lines.push_back(std::move(stored));
     MarkChanged(GetSize(), LineChange::Lines);
     return GetUpperBound();
 }
 
-void CLineArray::SetAt(int index, std::string line) {
+void CLineArray::SetAt(int index, std::string_view line) {
     assert(index >= 0 && index < GetSize());
-    m_lines[static_cast<std::size_t>(index)] = std::move(line);
+    std::string stored(line);
+    m_lines[static_cast<std::size_t>(index)] = std::move(stored);
     MarkLineChanged(index);
 }
 

@@ -30,10 +30,14 @@ public:
     void MarkChanged(int index, LineChange change);
     void MarkLineChanged(int index) { MarkChanged(index, LineChange::Text); }
 
+    // The lines change only through these four, each of which marks what it changed. A line passed in may be
+    // a view of a line of this array.
+    //
     // Appends the line and marks the new last line; returns its index.
-    int Add(std::string line);
-    // Replaces the line at a valid index and marks it.
-    void SetAt(int index, std::string line);
+    int Add(std::string_view line);
+    // Replaces the line at a valid index and marks it. This is also the way to change a line's bytes in place
+    // (its kind byte included): read it, change a copy, store the copy.
+    void SetAt(int index, std::string_view line);
     // Inserts count copies of the line before the index (at most the size) and marks the index only.
     void InsertAt(int index, std::string_view line, int count = 1);
     // Removes count lines from the index on (both within the array) and marks the index only.
@@ -41,18 +45,13 @@ public:
 
     int GetSize() const { return static_cast<int>(m_lines.size()); }
     int GetUpperBound() const { return GetSize() - 1; }
-    const std::string& GetAt(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
-    const std::string& operator[](int index) const { return GetAt(index); }
-    // In-place access to a line's bytes; the caller marks the line (MarkLineChanged) itself.
-    std::string& ElementAt(int index) { return m_lines[static_cast<std::size_t>(index)]; }
+    // The bytes of the line at a valid index, kind byte first. The view is valid until the array changes.
+    std::string_view GetAt(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
+    std::string_view operator[](int index) const { return GetAt(index); }
     // Makes room for count lines in all, so that adding up to that many moves none; changes nothing else.
     void Reserve(int count) { m_lines.reserve(static_cast<std::size_t>(std::max(count, 0))); }
     // Empties the array without marking; callers reset the range afterwards.
     void RemoveAll() { m_lines.clear(); }
-    // The lines as a plain string array, for the archive's string-array form; changes made through it are not
-    // marked.
-    std::vector<std::string>& Strings() { return m_lines; }
-    const std::vector<std::string>& Strings() const { return m_lines; }
 
     int GetFirstChanged() const { return m_firstChanged; }
     int GetLastChanged() const { return m_lastChanged; }

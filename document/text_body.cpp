@@ -87,8 +87,9 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
         }
         if ((f & 0xC0) == 0x40) {
             for (int k = f & 0x3F; k > 0 && line <= lines.GetUpperBound(); --k, ++line) {
-                lines.ElementAt(line)[0] = static_cast<char>(LINE_SOFT);
-                lines.MarkLineChanged(line);
+                std::string soft(lines.GetAt(line));
+                soft[0] = static_cast<char>(LINE_SOFT);
+                lines.SetAt(line, soft);
             }
             continue;
         }
@@ -103,7 +104,7 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
         const int word = f * 256 + h;
         const std::size_t n = static_cast<std::size_t>((word & 7) + 1);
         const std::size_t column = static_cast<std::size_t>((word >> 3) & 0x7FF);
-        std::string& text = lines.ElementAt(line);
+        std::string text(lines.GetAt(line));
         if ((f & 0x40) != 0) {
             std::string inserted;
             for (std::size_t i = 0; i < n; ++i) {
@@ -121,7 +122,7 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
             if (text.size() > kMaxLineText + 1) {
                 text.resize(kMaxLineText + 1);
             }
-            lines.MarkLineChanged(line);
+            lines.SetAt(line, text);
             continue;
         }
         const std::size_t start = column + 1;
@@ -144,7 +145,7 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
                 i += 2;
             }
         }
-        lines.MarkLineChanged(line);
+        lines.SetAt(line, text);
     }
 }
 
@@ -280,7 +281,7 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
 
 bool NeedsTextHeader(const CLineArray& lines) {
     for (int i = lines.GetUpperBound(); i >= 0; --i) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         if (line.size() > 1 && HasCatalogOrderCodes(std::string_view(line).substr(1))) {
             return true;
         }
@@ -297,12 +298,13 @@ void WriteTextBody(File& file, const CLineArray& lines) {
         out += kSpecialTextHeader;
         out += "\r\n";
     }
-    for (const std::string& line : lines.Strings()) {
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const std::string_view line = lines[i];
         if (line.empty()) {
             out += "\r\n";
             continue;
         }
-        std::string_view text = std::string_view(line).substr(1, kMaxLineText);
+        std::string_view text = line.substr(1, kMaxLineText);
         text = text.substr(0, text.find('\0'));
         const std::size_t start = out.size();
         out += text;
@@ -329,9 +331,9 @@ int MakeDefaultFileName(const CLineArray& lines, std::string& out) {
     };
     out.clear();
     unsigned char marker = ' ';
-    for (const std::string& stored : lines.Strings()) {
-        const std::string_view text =
-            stored.empty() ? std::string_view() : std::string_view(stored).substr(1);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const std::string_view stored = lines[i];
+        const std::string_view text = stored.empty() ? std::string_view() : stored.substr(1);
         bool contributed = false;
         std::size_t pos = 0;
         while (pos < text.size() && out.size() <= kNameScanLimit) {

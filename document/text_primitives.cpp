@@ -75,7 +75,7 @@ std::string_view CZOLTDoc::TextOf(int line) const {
 std::string CZOLTDoc::BuildLine(int line, std::string_view text) const {
     std::string built;
     built.reserve(text.size() + 1);
-    const std::string& old = m_lines.GetAt(line);
+    const std::string_view old = m_lines.GetAt(line);
     built.push_back(old.empty() ? static_cast<char>(LINE_HARD) : old[0]);
     built.append(text);
     return built;
@@ -296,12 +296,10 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
                                       newBytes;
         if (oldCount == newCount) {
             RecordReplaceBytes(line, recordStart, oldRecord, newRecord);
-            std::string& stored = m_lines.ElementAt(line);
-            stored.replace(static_cast<std::size_t>(pos) + 1, newBytes.size(), newBytes);
-            if (stored.size() > 1 && IsBlank(static_cast<unsigned char>(stored.back()))) {
-                StoreLine(line, stored);
+            if (built.size() > 1 && IsBlank(static_cast<unsigned char>(built.back()))) {
+                StoreLine(line, std::move(built));
             } else {
-                m_lines.MarkLineChanged(line);
+                m_lines.SetAt(line, built);
             }
         } else {
             if (newCount == 0 && recordStart == pos) {
@@ -421,7 +419,7 @@ int CZOLTDoc::ShiftRun(int line, int pos, int len, int shift, bool keepEnd) {
             }
         }
     }
-    std::string& stored = m_lines.ElementAt(line);
+    std::string stored(m_lines.GetAt(line));
     const int magnitude = shift < 0 ? -shift : shift;
     const int farSide = shift > 0 ? e : pos + shift;
     const int vacated = shift > 0 ? pos : e + shift;
@@ -447,7 +445,7 @@ int CZOLTDoc::ShiftRun(int line, int pos, int len, int shift, bool keepEnd) {
         RecordDeleteBytes(line, static_cast<int>(kept), std::string_view(stored).substr(kept + 1));
         stored.resize(kept + 1);
     }
-    m_lines.MarkLineChanged(line);
+    m_lines.SetAt(line, stored);
     return 1;
 }
 
@@ -455,13 +453,13 @@ void CZOLTDoc::OverwriteBytes(int line, int pos, std::string_view bytes) {
     if (!LineExists(line) || pos < 0 || bytes.empty()) {
         return;
     }
-    std::string& stored = m_lines.ElementAt(line);
+    std::string stored(m_lines.GetAt(line));
     const std::size_t end = static_cast<std::size_t>(pos) + 1 + bytes.size();
     if (stored.size() < end) {
         stored.resize(end, ' ');
     }
     stored.replace(static_cast<std::size_t>(pos) + 1, bytes.size(), bytes);
-    m_lines.MarkLineChanged(line);
+    m_lines.SetAt(line, stored);
 }
 
 void CZOLTDoc::MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos) {
@@ -542,7 +540,7 @@ void CZOLTDoc::SetLineEndKind(int line, int kind) {
     if (!LineExists(line)) {
         return;
     }
-    std::string& stored = m_lines.ElementAt(line);
+    std::string stored(m_lines.GetAt(line));
     if (stored.empty()) {
         stored.push_back(static_cast<char>(LINE_HARD));
     }
@@ -559,7 +557,7 @@ void CZOLTDoc::SetLineEndKind(int line, int kind) {
         WriteU32(Area(), m_nUndoWrite, static_cast<std::uint32_t>(line));
         m_nUndoWrite += 4;
     }
-    m_lines.MarkLineChanged(line);
+    m_lines.SetAt(line, stored);
 }
 
 int CZOLTDoc::DeleteLine(int line, bool keepText) {
@@ -640,7 +638,7 @@ int CZOLTDoc::MoveLine(int a, int b) {
         m_nUndoWrite += 8;
     }
     RecordingOff off(m_bRecording);
-    std::string copy(LineExists(a) ? m_lines.GetAt(a) : std::string(kEmptyLine, 1));
+    std::string copy = LineExists(a) ? std::string(m_lines.GetAt(a)) : std::string(kEmptyLine, 1);
     if (LineExists(a)) {
         DeleteLine(a, false);
         if (a < b) {
@@ -656,7 +654,7 @@ int CZOLTDoc::CopyLine(int a, int b) {
     if (b < 0) {
         return 1;
     }
-    std::string copy(LineExists(a) ? m_lines.GetAt(a) : std::string(kEmptyLine, 1));
+    std::string copy = LineExists(a) ? std::string(m_lines.GetAt(a)) : std::string(kEmptyLine, 1);
     if (m_bRecording != 0 && ReserveUndoRecord(UNDO_COPY_LINE, 8)) {
         WriteU32(Area(), m_nUndoWrite, static_cast<std::uint32_t>(a));
         WriteU32(Area(), m_nUndoWrite + 4, static_cast<std::uint32_t>(b));

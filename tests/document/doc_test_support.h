@@ -31,7 +31,7 @@ inline void SetLines(CZOLTDoc& doc, const std::vector<std::string>& lines) {
 inline std::string Dump(const CZOLTDoc& doc) {
     std::string out;
     for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string& line = doc.m_lines.GetAt(i);
+        const std::string_view line = doc.m_lines.GetAt(i);
         if (i > 0) {
             out += '|';
         }

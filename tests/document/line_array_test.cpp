@@ -77,10 +77,24 @@ TEST(LineArrayTest, RangeIsClampedToTheUpperBound) {
     EXPECT_EQ(Range(lines), "2147483647..-2147483648 flags 0");
 }
 
-TEST(LineArrayTest, InPlaceChangesAreMarkedByTheCaller) {
+TEST(LineArrayTest, LinesPassedInMayBeViewsOfItsOwnLines) {
     CLineArray lines = LinesOf(3);
-    lines.ElementAt(1)[0] = '\x0D';
-    EXPECT_EQ(lines.GetChangeFlags(), 0u);
+    lines.SetAt(0, lines[2]);
+    lines.Add(lines[1]);
+    lines.InsertAt(1, lines[3], 40);
+    lines.SetAt(2, lines[2].substr(0, 1));
+    ASSERT_EQ(lines.GetSize(), 44);
+    EXPECT_EQ(lines[0], "\x0A" "2");
+    EXPECT_EQ(lines[1], "\x0A" "1");
+    EXPECT_EQ(lines[2], "\x0A");
+    EXPECT_EQ(lines[40], "\x0A" "1");
+    EXPECT_EQ(lines[41], "\x0A" "1");
+    EXPECT_EQ(lines[42], "\x0A" "2");
+    EXPECT_EQ(lines[43], "\x0A" "1");
+}
+
+TEST(LineArrayTest, MarksWrittenByTheCaller) {
+    CLineArray lines = LinesOf(3);
     lines.MarkLineChanged(1);
     EXPECT_EQ(Range(lines), "1..1 flags 1");
     lines.SetChangeRange(0, lines.GetLastChanged(), 3);

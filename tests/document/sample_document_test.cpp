@@ -12,6 +12,7 @@
 #include "document/document_file.h"
 #include "platform/api/file.h"
 #include "platform/api/memory_file.h"
+#include "tests/document/line_strings.h"
 #include "textlib/code_catalogue.h"
 
 namespace {
@@ -95,5 +96,5 @@ TEST(SampleDocumentTest, ShippedSampleIsWhatTheFileCodeWrites) {
     DiskFile file(kSamplePath, FileMode::Read);
     EXPECT_EQ(LoadDocumentFile(file, {}, {loaded, modes, maxLength, trailer}).status,
               TrailerStatus::Complete);
-    EXPECT_EQ(loaded.Strings(), lines.Strings());
+    EXPECT_EQ(LineStrings(loaded), LineStrings(lines));
 }

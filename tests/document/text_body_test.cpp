@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/api/memory_file.h"
+#include "tests/document/line_strings.h"
 #include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/packed_records.h"
 #include "tests/textlib/plain_line_rules.h"
@@ -31,7 +32,7 @@ std::string BytesOf(const MemoryFile& file) {
 // Lines as "H:text" or "S:text" joined by "|", bytes outside ASCII as \xNN.
 std::string Dump(const CLineArray& lines) {
     std::string out;
-    for (const std::string& line : lines.Strings()) {
+    for (const std::string& line : LineStrings(lines)) {
         if (!out.empty()) {
             out += "|";
         }

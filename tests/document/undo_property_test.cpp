@@ -8,6 +8,7 @@
 #include "doc_test_support.h"
 #include "document/status_message.h"
 #include "generated_document.h"
+#include "line_strings.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
@@ -33,7 +34,7 @@ void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
 }
 
 std::vector<std::string> Lines(const CZOLTDoc& doc) {
-    return doc.m_lines.Strings();
+    return LineStrings(doc.m_lines);
 }
 
 // The first line where two texts differ, for a readable failure.

@@ -8,6 +8,7 @@
 #include "document/new_document_content.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/document/line_strings.h"
 
 using namespace std::string_literals;
 
@@ -69,7 +70,7 @@ TEST_F(DocFilesTest, SavedDocumentReopensWithItsRecordsAndText) {
 
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(PathOf("first.zlt")));
-    EXPECT_EQ(back.m_lines.Strings(), doc.m_lines.Strings());
+    EXPECT_EQ(LineStrings(back.m_lines), LineStrings(doc.m_lines));
     EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
     EXPECT_EQ(back.m_nRightBound, 64);
     EXPECT_EQ(back.m_nLeftBound, 4);
@@ -191,11 +192,11 @@ TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
     EXPECT_TRUE(theDefaultContentFile.empty());
     CZOLTDoc plain;
     ASSERT_TRUE(plain.OnNewDocument());
-    EXPECT_EQ(plain.m_lines.Strings(), std::vector<std::string>{"\x0A"});
+    EXPECT_EQ(LineStrings(plain.m_lines), std::vector<std::string>{"\x0A"});
 
     theDefaultContentFile = PathOf("missing.ztp");
     CZOLTDoc failed;
     ASSERT_TRUE(failed.OnNewDocument());
-    EXPECT_EQ(failed.m_lines.Strings(), std::vector<std::string>{"\x0A"});
+    EXPECT_EQ(LineStrings(failed.m_lines), std::vector<std::string>{"\x0A"});
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
 }
