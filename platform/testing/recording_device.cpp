@@ -192,8 +192,24 @@ std::unique_ptr<DeviceContext> RecordingGraphics::CreateScreenDC() {
     return std::make_unique<DeviceContext>(std::make_unique<MeasuringSurface>(m_fonts, 96, Size{1280, 1024}));
 }
 
+namespace {
+
+// An image device of the recording services: it records what is drawn into it and offers white pixels of its
+// size to blits that read it, so that copies out of work bitmaps show in the listings.
+class RecordingImage : public Metafile {
+public:
+    RecordingImage(FontEngine& fonts, Size size, int dpi)
+        : Metafile(fonts, size, dpi), m_pixels(size.cx, size.cy, PixelFormat::Rgb32) {}
+    const Bitmap* Pixels() const override { return &m_pixels; }
+
+private:
+    Bitmap m_pixels;
+};
+
+}  // namespace
+
 std::unique_ptr<DeviceContext> RecordingGraphics::CreateImageDC(int width, int height, int dpi) {
-    return std::make_unique<DeviceContext>(std::make_unique<Metafile>(m_fonts, Size{width, height}, dpi));
+    return std::make_unique<DeviceContext>(std::make_unique<RecordingImage>(m_fonts, Size{width, height}, dpi));
 }
 
 std::unique_ptr<PrintDocument> RecordingGraphics::CreatePrintDocument(const PrintTarget& target) {

@@ -1,4 +1,4 @@
-#include "document/background_picture_check.h"
+#include "formatter/picture_file_check.h"
 
 #include <gtest/gtest.h>
 
