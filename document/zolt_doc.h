@@ -34,6 +34,14 @@ inline constexpr int kHintBlockLost = 5;
 // m_nDocFlags: the document is a result list, report or manuscript output in the temp folder.
 inline constexpr std::uint16_t DOCFLAG_TEMPORARY = 8;
 
+// Table cell editing: which way a column changes, whether narrowing asks before it drops text, and the
+// question's state while one command runs.
+enum class ColumnChange { Widen, Narrow };
+enum class TextLossQuestion { Skip, Ask };
+enum class NarrowAsk { DoNotAsk = 0, Ask = 1, Cancelled = 2 };
+// Which rule rows of a new table are thin separators: every one, or only the one under the first row.
+enum class TableSeparators { Every, HeaderOnly };
+
 // The state after a group: where the caret stood and what the block was.
 struct UndoState {
     std::int32_t caretLine = 0;
@@ -103,6 +111,54 @@ public:
     int MoveLine(int a, int b);
     // Inserts a copy of line a before line b.
     int CopyLine(int a, int b);
+
+    // ---- Table cell editing
+    // -----------------------------------------------------------------------------------------
+    // Each runs inside the caller's undo group and edits only through the text primitives. Rules stand on
+    // even display columns (0-based); caret positions are byte offsets.
+    //
+    // Reads (length >= 1: at most length - 1 bytes into buffer, never cutting a character) or writes
+    // (length <= 0: buffer, padded on the right, or on the left when n < 0, or asterisks across the cell
+    // when it is wider) the inside of the cell that starts after the |n|-th rule character with a down arm
+    // of the model line, found on the target line. 1 done; 0 when a line is missing, the model line is
+    // shorter than 6 bytes or has fewer cells, or the target has no cell starting at that column.
+    int ExchangeCellText(std::string& buffer, int length, int n, int modelLine, int targetLine);
+    // Display column just after the last box-drawing character with an arm in the direction (0 when none),
+    // with the column of the first written to first (-1 when none or the line is missing).
+    int GetRuleExtent(int line, int direction, int& first) const;
+    // Inserts an empty row at line that continues the rules of the lines above and below: weight 0 none,
+    // 1 thin, 2 thick for its horizontal rule; mode > 0 thick arms where only one neighbour has rules, < 0
+    // the down arms copy the up arms of the line above, 0 plain. With no table around, an empty line of the
+    // kind of the line above.
+    void InsertTableRow(int line, int weight, int mode);
+    // Widens or narrows the column at the caret across the table (the caret line, then down, then up, rule
+    // lines included), or across the block's lines when no rule follows the caret on a line of the block.
+    // Narrowing drops blanks first; text only after asking once (with Ask), and Cancel leaves every line as
+    // it was. line is given back as the caret line, or the last line that lost text.
+    void ChangeColumnWidth(int& line, int caret, ColumnChange change, TextLossQuestion ask);
+    // The 1-based position of the bytes to remove in front of the rule at 1-based rulePos: two bytes there,
+    // or, with secondByte set, one byte there and one at secondByte (the higher goes first). 0 when nothing
+    // may go, or when the question was cancelled (askState then Cancelled). Dropping text asks while
+    // askState is Ask (OK turns it to DoNotAsk) and posts the text-loss message once per command.
+    int FindNarrowPoint(std::string_view text, int rulePos, int& secondByte, NarrowAsk& askState);
+    // Runs the table-creation dialog through the table-shape provider and builds the table below line. 1
+    // made; 0 cancelled or nothing pasted.
+    int MakeTable(int line);
+    // A new table at line: the top rule (indent blanks first), textLines text rows per row, thin separators
+    // and the thick bottom rule; widths in full-width characters. Turns rule protection on.
+    void BuildTableRows(int line, int indent, int rows, int textLines, std::span<const int> widths,
+                        TableSeparators separators);
+    // Deal-|: mode 0-3 inserts a thin rule, thickens or thins it, deletes it, or inserts the thick double
+    // rule that splits the table, across the rows at the caret's column. line and caret are given back.
+    void EditVerticalRule(int& line, int& caret, int mode);
+    // Deal--: inserts a thin rule row above a line without a horizontal rule at the caret; on a rule, modes 0
+    // and 1 swap thin and thick along the rule segment, mode 2 splits the table there.
+    void EditHorizontalRule(int line, int caret, int mode);
+    // Aligns cell data (or plain lines within the typesetting bounds): 0 right, 1 centre, 2 left, 3 spread
+    // and centre, 4 pack left; per cell, per cell of a rectangle block, or per line of a block.
+    void AlignBlockData(int line, int caret, int mode);
+    // Cursor-key rule drawing: direction 0 right, 1 up, 2 left, 3 down draws with m_nRuleStyle; 4-7 erase.
+    void DrawRuleSegment(int line, int caret, int direction);
 
     // ---- Block
     // ----------------------------------------------------------------------------------------------

@@ -1,0 +1,78 @@
+#pragma once
+// Tables for the table-editing tests: drawn in UTF-8 box-drawing text, loaded as GBK lines, and read back
+// as UTF-8 text, one line per row. Every command runs as one undo group that must undo to the lines before
+// it and redo to the lines after it, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "doc_test_support.h"
+#include "platform/api/gbk_codec.h"
+
+namespace tabletest {
+
+// Lines in UTF-8; a "S:" prefix makes a soft line.
+inline void SetTable(CZOLTDoc& doc, const std::vector<std::string>& utf8) {
+    std::vector<std::string> gbk;
+    for (const std::string& line : utf8) {
+        gbk.push_back(line.rfind("S:", 0) == 0 ? "S:" + Utf8ToGbk(line.substr(2)) : Utf8ToGbk(line));
+    }
+    doctest::SetLines(doc, gbk);
+}
+
+// The lines in UTF-8, each ending in a newline, soft lines marked "S:".
+inline std::string Table(const CZOLTDoc& doc) {
+    std::string out;
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        const std::string line(doc.m_lines.GetAt(i));
+        if (!line.empty() && (line[0] & 0x0F) == 0x0D) {
+            out += "S:";
+        }
+        out += GbkToUtf8(line.substr(1)) + "\n";
+    }
+    return out;
+}
+
+// The stored lines, kind bytes included.
+inline std::vector<std::string> Lines(const CZOLTDoc& doc) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        lines.emplace_back(doc.m_lines.GetAt(i));
+    }
+    return lines;
+}
+
+// Runs the edit as one undo group; then undo must give back the lines before it and redo the lines after.
+inline void RunCommand(CZOLTDoc& doc, const std::function<void()>& edit, int caretLine = 0,
+                       int caretColumn = 0) {
+    const std::vector<std::string> before = Lines(doc);
+    doc.BeginUndoGroup(caretLine, caretColumn);
+    edit();
+    doc.EndUndoGroup(caretLine, caretColumn);
+    const std::vector<std::string> after = Lines(doc);
+    if (before == after) {
+        return;
+    }
+    int line = 0;
+    int column = 0;
+    doc.Undo(line, column);
+    EXPECT_EQ(Lines(doc), before) << "undo";
+    doc.Redo(line, column);
+    EXPECT_EQ(Lines(doc), after) << "redo";
+}
+
+// Byte offset of the n-th (0-based) occurrence of a UTF-8 text in a line, counted in GBK bytes.
+inline int PosOf(const CZOLTDoc& doc, int line, const std::string& utf8, int nth = 0) {
+    const std::string text = std::string(doc.m_lines.GetAt(line)).substr(1);
+    const std::string needle = Utf8ToGbk(utf8);
+    std::size_t at = text.find(needle);
+    for (int i = 0; i < nth && at != std::string::npos; ++i) {
+        at = text.find(needle, at + 1);
+    }
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+}  // namespace tabletest
