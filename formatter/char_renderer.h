@@ -1,0 +1,109 @@
+#pragma once
+// The character renderer: fonts chosen by font-table index, size and escapement on one device context through
+// a cache of eight fonts, and glyph measuring. The line formatter owns four of them (display and measuring
+// device, each with the Chinese and the Western font table) and never calls font functions itself.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/api/device_context.h"
+#include "platform/api/font.h"
+#include "textlib/settings_records.h"
+
+// Horizontal metrics of one glyph, in the logical units of the renderer's device context.
+struct GlyphRecord {
+    int leftBearing = 0;
+    int blackBoxWidth = 0;
+    int rightBearing = 0;
+    int advance = 0;
+};
+
+// Escapement value that leaves a font's escapement and orientation unset (0) and makes no upright twin.
+inline constexpr int kEscapementUnset = 3600;
+
+// Highest valid indices of the two font-name tables.
+inline constexpr int kHighestChineseFont = static_cast<int>(CHINESE_FONT_COUNT) - 1;
+inline constexpr int kHighestWesternFont = static_cast<int>(WESTERN_FONT_COUNT) - 1;
+
+class CCharRenderer {
+public:
+    // The table (face names and labels, FONT_NAME_SLOT bytes each) stays owned by the caller and may change
+    // between selections; highestIndex is the last index a selection may name. The device context must
+    // outlive the renderer and keep its mapping while the renderer lives (measured advances are kept per
+    // font).
+    CCharRenderer(DeviceContext& dc, FontNameTable table, int highestIndex);
+    virtual ~CCharRenderer();
+    CCharRenderer(const CCharRenderer&) = delete;
+    CCharRenderer& operator=(const CCharRenderer&) = delete;
+
+    // No current font, the glyph transform back to the identity, the cell remainder sum 0. The cache stays.
+    void Reset();
+
+    // Selects the face at index (an index above the highest, or a slot with an empty name, means entry 0) at
+    // height and width (logical units), escapement (tenths of a degree, kEscapementUnset for none) and cell
+    // width (0 proportional). Returns 1 when a font is selected, 0 when none could be made.
+    int SelectFontByIndex(int index, int height, int width, int escapement, int cellWidth);
+    // The same with a face name (GBK bytes).
+    int SelectFont(std::string_view faceName, int height, int width, int escapement, int cellWidth);
+
+    // Reselects the current size with the face at faceIndex and measures the glyph of code (a single byte,
+    // or lead x 256 + trail) under the current transform. Returns its advance in logical units (0 when no
+    // font is current or the face has no such glyph); record, when given, gets the glyph's metrics.
+    int GetGlyphMetrics(int faceIndex, unsigned code, GlyphRecord* record);
+    // Whether the current font has metrics for the glyph of code.
+    bool HasGlyph(unsigned code);
+    // The advance of code in the current font, logical units, as the device context measures it; 0 without a
+    // current font. Single bytes are measured once per cached font.
+    int MeasureChar(unsigned code);
+
+    bool IsCellMode() const { return m_cellWidth > 0; }
+    bool HasFont() const { return m_current >= 0; }
+    // Text metrics of the current font in device pixels.
+    int TextHeight() const { return m_textHeight; }
+    int TextAscent() const { return m_textAscent; }
+    // The current font's upright twin (only for an escapement of 1 or more) and the font itself.
+    Font CurrentFont() const;
+    Font CurrentTwin() const;
+    const GlyphTransform& Transform() const { return m_transform; }
+    DeviceContext& DC() { return m_dc; }
+
+private:
+    static constexpr int kCacheSize = 8;
+    struct CacheEntry {
+        Font font;
+        Font twin;
+        std::string face;
+        int height = 0;
+        int width = 0;
+        int escapement = 0;
+        // Advances of the single bytes in logical units, -1 until measured.
+        std::array<std::int32_t, 256> advances{};
+    };
+
+    Font MakeFont(std::string_view face, int height, int width, int escapement);
+    void SetCellWidth(int cellWidth);
+    void RefreshMetrics();
+    // Puts the current font into the device context when another font is selected there.
+    void EnsureSelected();
+
+    DeviceContext& m_dc;
+    FontNameTable m_table;
+    int m_highestIndex;
+    Font m_originalFont;
+
+    std::array<CacheEntry, kCacheSize> m_cache;
+    int m_current = -1;
+
+    GlyphTransform m_transform;
+    int m_textHeight = 0;
+    int m_textAscent = 0;
+
+    // Cell mode: the cell width (logical units, 0 proportional), half a cell in device pixels, the rounding
+    // remainder per character (logical units) and its running sum.
+    int m_cellWidth = 0;
+    int m_halfCell = 0;
+    float m_cellRemainder = 0;
+    float m_remainderSum = 0;
+};
