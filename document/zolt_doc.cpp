@@ -67,14 +67,6 @@ void CZOLTDoc::UpdateModifiedFromSavePoint() {
     SetModifiedFlag(!(m_bSavePointValid && m_nSavePoint == m_nUndoableGroups));
 }
 
-bool CZOLTDoc::SaveModified() {
-    if (m_pEditedBox != nullptr) {
-        m_bBoxModified = IsModified() ? 1 : 0;
-        SetModifiedFlag(false);
-    }
-    return CDocumentBase::SaveModified();
-}
-
 void CZOLTDoc::PostStatusMessage(std::string_view text) {
     if (m_bMessagePending == 0) {
         theStatusMessage.assign(text);

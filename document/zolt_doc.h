@@ -30,6 +30,10 @@ class CTextBox;
 
 // The update hint a document's views get when another document took the block away.
 inline constexpr int kHintBlockLost = 5;
+// The update hints by which the page views lay every line out again: with the second each view keeps its own
+// change flags.
+inline constexpr int kHintRelayoutPages = 6;
+inline constexpr int kHintRelayoutPagesKeepFlags = 7;
 
 // m_nDocFlags: the document is a result list, report or manuscript output in the temp folder.
 inline constexpr std::uint16_t DOCFLAG_TEMPORARY = 8;
@@ -53,6 +57,10 @@ struct UndoState {
     std::int16_t blockType = 0;
 };
 
+// The message that a document file could not be read or written: the path (file-system bytes) and the
+// system's reason.
+void ReportFileFailure(const std::string& path, const std::string& reason);
+
 // What the undo journal passes to the page-object side for the object and OLE-item record kinds (13-18).
 enum class ObjectRecordAction { Undo, Redo, Skip };
 
@@ -73,11 +81,41 @@ public:
     bool OnSaveDocument(const std::string& path) override;
     // The text now equals the file's: called after the document was loaded or saved.
     void MarkSavePoint();
-    // In a child document remembers whether it was modified and clears the flag, so that it never asks.
+    // In a child document remembers whether it was modified and clears the flag, so that it never asks. A
+    // parent first takes the edits of the children that edit its text boxes, so its question covers them.
     bool SaveModified() override;
 
     // The first status message of a command wins; every call beeps (without waiting).
     void PostStatusMessage(std::string_view text);
+
+    // ---- Lifecycle (zolt_doc_lifecycle.cpp)
+    // --------------------------------------------------------------- The close command: the document is
+    // flagged and the main frame closes it later, so that it is never destroyed inside the command.
+    void OnFileClose();
+    // When another document opened or was made beside the untouched start-up document, that document is
+    // flagged for closing; nothing while an auxiliary document opens.
+    void CloseInitialDocument();
+    // Writes an edited text box back, closes the child documents that edit this document's text boxes, then
+    // closes the document through the application (which destroys it).
+    virtual void OnCloseDocument();
+    // In a child document that was modified: the text box takes this document's lines.
+    void SyncTextBoxLines();
+    // Closes every other document that edits the text box (before the box is deleted).
+    void CloseObjectEditors(CTextBox* box);
+    // Opens the fixed name in the private temp folder (inTemp 1) or the program folder as a document that
+    // takes this document's page settings. A missing file is created exclusively with CR LF; the name is
+    // never followed through a link. Null when the file cannot be made or opened.
+    CZOLTDoc* OpenAuxDocument(std::string_view name, int inTemp);
+    // Copies the other document's page settings without its folding, then its background picture.
+    void CopyPageSettings(const CZOLTDoc& other);
+    // Marks every line changed and lays the page views out again (keepFlags: each view keeps its flags).
+    void RelayoutPageViews(int keepFlags);
+    // The print-control command: runs the picker for the caret and inserts what it chose; a page-level
+    // command goes on a new empty line of the caret's page outside the table around the caret. The caret
+    // follows the insertion.
+    void InsertPrintControl(int& line, int& column);
+    // Runs the picker and returns the bytes to insert (empty: nothing).
+    std::string RunPrintCodePicker(int line, int column);
 
     // ---- Text primitives
     // ------------------------------------------------------------------------------------ Replaces the line
@@ -231,6 +269,8 @@ public:
     std::uint32_t m_nFileKind = 0;
     std::uint8_t m_nFileKey = 0;
     int m_bHasPassword = 0;
+    // The password the document was opened with (GBK); a later open of a protected file tries it first.
+    std::string m_strOpenPassword;
     int m_nSaveFormat = 0;
     int m_bChangedSinceBackup = 0;
     int m_bLoading = 1;
@@ -308,6 +348,8 @@ protected:
     virtual void OnObjectRecord(ObjectRecordAction action, unsigned kind, std::span<std::uint8_t> payload);
 
 private:
+    // Every child document that edits one of this document's text boxes writes its lines back.
+    void TakeChildEdits();
     // True when bounds, modes, decimals or tab stops differ from those of a new document.
     bool EditorSettingsDifferFromNew() const;
     bool LineExists(int line) const { return line >= 0 && line <= m_lines.GetUpperBound(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/new_document_content.h"
+#include "document/pre_open_findings.h"
 #include "document/save_as_choice.h"
 #include "document/text_body.h"
 #include "document/zolt_doc.h"
@@ -37,6 +38,8 @@ const char* const kKeptSaveQuestion =
 // 文件读写失败:  (followed by the path and the system's reason)
 const char* const kFileFailed = "\xCE\xC4\xBC\xFE\xB6\xC1\xD0\xB4\xCA\xA7\xB0\xDC: ";
 
+}  // namespace
+
 void ReportFileFailure(const std::string& path, const std::string& reason) {
     std::string text = kFileFailed + Utf8ToGbk(path);
     if (!reason.empty()) {
@@ -44,8 +47,6 @@ void ReportFileFailure(const std::string& path, const std::string& reason) {
     }
     ShowMessageBox(text, MessageBoxIcon::kExclamation);
 }
-
-}  // namespace
 
 void CZOLTDoc::Serialize(Archive& archive) {
     m_bLoading = 1;
@@ -214,6 +215,12 @@ bool CZOLTDoc::EditorSettingsDifferFromNew() const {
 }
 
 bool CZOLTDoc::OnOpenDocument(const std::string& path) {
+    if (thePreOpenResult == 1) {
+        m_nFileKind = thePreOpenFindings.protectedKind;
+        m_nFileKey = thePreOpenFindings.keyByte;
+        m_bHasPassword = thePreOpenFindings.password[0] != '\0' ? 1 : 0;
+        m_strOpenPassword = thePreOpenFindings.Password();
+    }
     try {
         DiskFile file(path, FileMode::Read);
         Archive archive(file, ArchiveMode::Load);

@@ -91,6 +91,32 @@ std::optional<TempFolder> TempFolder::OpenDefault(TempFolderError* error) {
     return Open("/tmp", "zolt98-" + std::to_string(geteuid()), error);
 }
 
+std::optional<TempFolder> TempFolder::OpenState(TempFolderError* error) {
+    std::string parent;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        parent = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            Report(error, Kind::kBadName, "~/.local/state");
+            return std::nullopt;
+        }
+        parent = std::string(home) + "/.local/state";
+    }
+    for (std::size_t slash = parent.find('/', 1);; slash = parent.find('/', slash + 1)) {
+        const std::string prefix = parent.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            Report(error, Kind::kSystem, prefix, errno);
+            return std::nullopt;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    return Open(parent, "zolt98", error);
+}
+
 std::optional<std::string> TempFolder::ExistingFile(std::string_view name, TempFolderError* error) const {
     std::string path = m_path + std::string(name);
     if (!IsPlainName(name)) {

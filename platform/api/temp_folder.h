@@ -24,6 +24,10 @@ public:
                                           TempFolderError* error = nullptr);
     // The user's folder as described at the top.
     static std::optional<TempFolder> OpenDefault(TempFolderError* error = nullptr);
+    // The user's state folder, which outlives a reboot: $XDG_STATE_HOME/zolt98 when that variable names an
+    // absolute folder, else ~/.local/state/zolt98; missing parents are made (mode 0700), the folder itself is
+    // made or checked as above.
+    static std::optional<TempFolder> OpenState(TempFolderError* error = nullptr);
 
     // The folder's path, ending with '/'.
     const std::string& Path() const { return m_path; }

@@ -1,0 +1,63 @@
+#pragma once
+// What the editing windows and the document ask of the application: the status line, the commands of the
+// main frame, the menu bar, the next document window, the deferred close, and the documents the document
+// template keeps. The application installs its implementation at start-up; until then (and in tests that
+// install none) a quiet default answers: it keeps the status text, runs no command and lists no document.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/command_table.h"
+#include "platform/api/message.h"
+
+class CDocumentBase;
+
+// The posted timer id by which the main frame closes the documents that asked to be closed.
+inline constexpr TimerId TIMER_CLOSE_PENDING = -2;
+
+class ApplicationServices {
+public:
+    virtual ~ApplicationServices() = default;
+
+    // The status line's message pane (GBK; a leading "^" and a digit choose the icon). SetStatusText changes
+    // the pane only when the text differs from what it shows.
+    virtual void SetStatusText(std::string_view text);
+    virtual std::string GetStatusText() const;
+
+    // The main frame's command of the frame-code table for the code; false for a code without a row.
+    virtual bool ExecuteFrameCode(CommandCode code);
+    // Drops down the menu-bar menu opened last (the first one at start); nothing while a mouse button is down.
+    virtual void OpenMenuByClick() {}
+    // Activates the next document window.
+    virtual void ActivateNextWindow() {}
+    // Posts TimerMessage(TIMER_CLOSE_PENDING) to the main frame, which then closes, one at a time, the
+    // documents whose close was requested and whose save question agrees.
+    virtual void PostCloseRequest() {}
+
+    // The open documents of the document template, in its order.
+    virtual std::vector<CDocumentBase*> Documents() const { return {}; }
+    // Opens the file as a document through the document template (the pre-open check first); null when it is
+    // refused or cannot be read.
+    virtual CDocumentBase* OpenDocumentFile(const std::string& path);
+    // Closes the document at once, without a save question: its windows go and it is destroyed.
+    virtual void CloseDocument(CDocumentBase& document);
+    // The private temporary folder and the program folder, each ending with '/'.
+    virtual std::string TempFolderPath() const { return {}; }
+    virtual std::string ProgramFolderPath() const { return {}; }
+
+    // Set by the document while it opens an auxiliary document (result lists, manuscript pages, reports).
+    int m_bOpeningAuxDocument = 0;
+    // While 0 the recent-file list takes nothing.
+    int m_bAddToRecent = 1;
+    // 1 while start-up opens its first, untouched document.
+    int m_bStartingUp = 0;
+
+private:
+    std::string m_statusText;
+};
+
+// The installed services, or the quiet default.
+ApplicationServices& theApplication();
+// Installs the services (null puts the default back); the caller keeps them alive while installed.
+void SetApplicationServices(ApplicationServices* services);

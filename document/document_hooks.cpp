@@ -1,0 +1,6 @@
+#include "document/document_hooks.h"
+
+DocumentHooks& theDocumentHooks() {
+    static DocumentHooks hooks;
+    return hooks;
+}

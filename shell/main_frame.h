@@ -1,0 +1,135 @@
+#pragma once
+// The main frame: it turns the menu items of the definition file into code sequences for the active window,
+// enables and checks them, shows their prompts, takes files handed over by a second start, closes the
+// documents that asked to be closed, and keeps the toolbar, status line and placement of the main window.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/code_sequence.h"
+#include "controls/command_table.h"
+#include "controls/menu_items.h"
+#include "platform/api/main_window.h"
+#include "platform/api/message.h"
+
+class CZOLTApp;
+class CZOLTDoc;
+class CZOLTDocTemplate;
+class SettingsStore;
+
+// Framework command ids of the main frame's own resources.
+inline constexpr int ID_FILE_CLOSE = 0xE102;
+inline constexpr int ID_FILE_PRINT = 0xE107;
+inline constexpr int ID_FILE_PRINT_PREVIEW = 0xE109;
+inline constexpr int ID_EDIT_COPY = 0xE122;
+inline constexpr int ID_EDIT_CUT = 0xE123;
+inline constexpr int ID_EDIT_PASTE = 0xE125;
+inline constexpr int ID_EDIT_PASTE_SPECIAL = 0xE127;
+inline constexpr int ID_HELP = 0xE148;
+inline constexpr int ID_CONTEXT_HELP = 0xE149;
+inline constexpr int ID_OLE_EDIT_PROPERTIES = 0xE14A;
+inline constexpr int ID_ESCAPE = 32768;
+inline constexpr int ID_NEXT_WINDOW = 32820;
+// Own menu items have ids from kFirstMenuItemId up to this one.
+inline constexpr int kLastMenuItemId = 42000;
+
+// "中文字表编辑软件ZOLT98", "^1就绪!  呼出菜单可使用 Esc 键" (GBK).
+extern const char* const kMainFrameTitle;
+extern const char* const kReadyText;
+// The value under which the toolbars' state is kept.
+inline constexpr char kBarStateValue[] = "ZOLTTBP";
+
+// The active document window as the frame sees it.
+enum class ViewKind { kNone, kText, kPage };
+
+// The document windows, as they answer the frame: which view is active, the run of a sequence in it, the
+// update handlers of the ids the route tables map to, and the page window's state the enabling rules read.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual ViewKind ActiveViewKind() const = 0;
+    virtual CZOLTDoc* ActiveDocument() const = 0;
+    virtual void RunKeySequence(const CodeSequence& sequence) = 0;
+    // The state the update handler of a mapped id gives; nothing when no handler answers (the item then
+    // keeps the allowance of its window).
+    virtual std::optional<CommandState> UpdateMappedCommand(int commandId) {
+        static_cast<void>(commandId);
+        return std::nullopt;
+    }
+    virtual void CancelMouseTool() {}
+    // The page window's Alt-drag rectangle is not empty.
+    virtual bool HasDragRectangle() const { return false; }
+    // The page window's temporary block is a line selection.
+    virtual bool IsLineSelect() const { return false; }
+    // Whether the page window has the keyboard focus.
+    virtual bool PageWindowHasFocus() const { return false; }
+};
+
+// The accelerators of the main frame: Esc, F1, Shift+F1, Shift+F2, Alt+Enter. A key they bind is taken by
+// the frame only while the page window has the focus; otherwise the windows' own keys see it.
+std::optional<int> TranslateFrameAccelerator(std::uint32_t keyNumber, bool pageWindowHasFocus);
+
+// The menu bar while no document window is active.
+std::vector<MenuEntry> NoDocumentMenu();
+// The toolbar's buttons (0: a separator), left to right.
+std::vector<ToolbarButton> MainToolbarButtons();
+
+// The route tables an item of one code is looked up in, in order; the page or text table by the active view.
+std::optional<int> FindRoutedCommand(CommandCode code, ViewKind view);
+
+class CMainFrame : public MainWindowHandler, public MessageTarget {
+public:
+    CMainFrame(CZOLTApp& app, CZOLTDocTemplate& docTemplate);
+    ~CMainFrame() override;
+
+    // Attaches the window: its title, menu bar, toolbar and (unless Shift is held) the saved bar state and
+    // placement.
+    void Create(MainWindow& window, SettingsStore* store);
+    MainWindow* Window() const { return m_window; }
+    void SetViewHost(ViewHost* host) { m_viewHost = host; }
+    ViewHost* GetViewHost() const { return m_viewHost; }
+
+    // Shows the documents' menu bar while a document is open, else the no-document menu.
+    void UpdateMenuBar();
+
+    // The index of the first own item with the id among the usable items; -1 when none.
+    static int FindMenuItem(int commandId);
+
+    void OnCommand(int commandId) override;
+    CommandState OnUpdateCommand(int commandId) override;
+    std::string GetMessageString(int commandId) override;
+    void OnInitMenuPopup(int index) override;
+    void OnEnterMenuLoop() override;
+    void OnExitMenuLoop() override;
+    bool OnClose(bool shiftHeld) override;
+    void OnDropFiles(const std::vector<std::string>& paths) override;
+    bool PreTranslateKey(std::uint32_t keyNumber) override;
+
+    // The timer message posted by the close requests, and nothing else, is acted on.
+    std::intptr_t HandleMessage(const Message& message) override;
+    // Closes the flagged documents one at a time: a document is asked at most once per walk, and one whose
+    // question is cancelled loses its flag and stays open.
+    void CloseFlaggedDocuments();
+    // A path handed over by a second start: opened (whether or not that works); kHandOverReply, or 0 for an
+    // empty path.
+    std::uint32_t OnOpenDocMessage(const std::string& path);
+
+    int RememberedPopup() const { return m_nRememberedPopup; }
+    bool InMenuLoop() const { return m_bMenuLoop != 0; }
+    void SavePlacement();
+
+private:
+    CommandState UpdateOwnItem(int commandId);
+    void RunOwnItem(int commandId);
+
+    CZOLTApp& m_app;
+    CZOLTDocTemplate& m_template;
+    MainWindow* m_window = nullptr;
+    SettingsStore* m_store = nullptr;
+    ViewHost* m_viewHost = nullptr;
+    int m_nRememberedPopup = 0;
+    int m_bMenuLoop = 0;
+    bool m_bDocumentMenu = false;
+};

@@ -1,0 +1,36 @@
+#include "shell/program_folders.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "shell/definition_loader.h"
+
+std::string FindProgramFolder(const std::string& executablePath, const std::string& installFolder) {
+    const std::size_t slash = executablePath.rfind('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    const std::string own = executablePath.substr(0, slash + 1);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(own + kDefinitionFileName, error)) {
+        return own;
+    }
+    std::string shared = installFolder;
+    if (shared.empty() || shared.back() != '/') {
+        shared += '/';
+    }
+    return shared;
+}
+
+std::string WithoutSeparator(const std::string& folder) {
+    if (folder.size() > 1 && folder.back() == '/') {
+        return folder.substr(0, folder.size() - 1);
+    }
+    return folder;
+}
+
+std::string ExecutablePath() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
