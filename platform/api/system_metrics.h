@@ -1,5 +1,5 @@
-// What the program asks of the system about the screen and the desktop's look: the screen size, the width of
-// a thin border, the caret blink time and the system colours (the desktop's palette).
+// What the program asks of the system about the screen and the desktop's look: the screen size and depth,
+// the width of a thin border, the caret blink time and the system colours (the desktop's palette).
 #pragma once
 
 #include <chrono>
@@ -30,6 +30,8 @@ public:
     virtual Size ScreenSize() = 0;
     // A thin window border in pixels (the caret of the page window is two of them wide).
     virtual int BorderWidth() = 0;
+    // Bits per pixel of the display (8 or fewer: a palette display, drawn with the 16 standard colours).
+    virtual int BitsPerPixel() = 0;
     // The time of one blink phase of the caret; 0 when the caret does not blink.
     virtual std::chrono::milliseconds CaretBlinkTime() = 0;
     virtual ColorRef Color(SystemColor color) = 0;

@@ -69,6 +69,11 @@ Size QtSystemMetrics::ScreenSize() {
     return {size.width(), size.height()};
 }
 
+int QtSystemMetrics::BitsPerPixel() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 32 : screen->depth();
+}
+
 std::chrono::milliseconds QtSystemMetrics::CaretBlinkTime() {
     int flash = QGuiApplication::styleHints()->cursorFlashTime();
     return std::chrono::milliseconds(flash > 0 ? flash / 2 : 0);

@@ -41,6 +41,7 @@ class QtSystemMetrics : public SystemMetrics {
 public:
     Size ScreenSize() override;
     int BorderWidth() override { return 1; }
+    int BitsPerPixel() override;
     std::chrono::milliseconds CaretBlinkTime() override;
     ColorRef Color(SystemColor color) override;
 };

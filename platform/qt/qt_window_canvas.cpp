@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window_canvas.h"
 
+#include "platform/api/window.h"
 #include "platform/qt/qt_convert.h"
 
 QtWindowCanvas::QtWindowCanvas(QWidget& widget, QtFontEngine& fonts)
@@ -27,4 +28,12 @@ void QtWindowCanvas::Present(QPainter& painter, const QRect& rect) const {
     Bitmap& pixels = const_cast<QtImageSurface&>(m_surface).Image();
     const QImage image = WrapBitmap(pixels);
     painter.drawImage(rect, image, rect);
+}
+
+Rect QtWindowCanvas::Scroll(int dx, int dy, const Rect& scroll, const Rect& clip) {
+    const Rect uncovered = ScrollBitmapPixels(m_surface.Image(), dx, dy, scroll, clip);
+    if (m_widget) {
+        m_widget->update(ToQRect(Intersect(scroll.Normalized(), clip.Normalized())));
+    }
+    return uncovered;
 }

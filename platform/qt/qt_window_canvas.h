@@ -24,6 +24,8 @@ public:
     // Copies the buffer's part in the paint event's rectangle to the window.
     void Present(QPainter& painter, const QRect& rect) const;
     const Bitmap& Pixels() const { return *m_surface.Pixels(); }
+    // Moves pixels inside the buffer as ScrollBitmapPixels (window.h) does and returns the uncovered bounds.
+    Rect Scroll(int dx, int dy, const Rect& scroll, const Rect& clip);
 
 private:
     QPointer<QWidget> m_widget;

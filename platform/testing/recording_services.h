@@ -62,7 +62,7 @@ private:
     int m_shown = 0;
 };
 
-// A fixed desktop: a 1024 x 768 screen, a 1-pixel border, a 530 ms caret blink and the classic grey palette;
+// A fixed desktop: a 1024 x 768 screen of 32 bits per pixel, a 1-pixel border, a 530 ms caret blink and the classic grey palette;
 // each value can be changed.
 class FixedSystemMetrics : public SystemMetrics {
 public:
@@ -70,16 +70,19 @@ public:
     ~FixedSystemMetrics() override { SetSystemMetrics(m_previous); }
     Size ScreenSize() override { return m_screen; }
     int BorderWidth() override { return 1; }
+    int BitsPerPixel() override { return m_depth; }
     std::chrono::milliseconds CaretBlinkTime() override { return m_blink; }
     ColorRef Color(SystemColor color) override;
 
     void SetScreenSize(Size size) { m_screen = size; }
+    void SetBitsPerPixel(int depth) { m_depth = depth; }
     void SetCaretBlinkTime(std::chrono::milliseconds blink) { m_blink = blink; }
     void SetColor(SystemColor color, ColorRef value) { m_colors[color] = value; }
 
 private:
     SystemMetrics* m_previous;
     Size m_screen{1024, 768};
+    int m_depth = 32;
     std::chrono::milliseconds m_blink{530};
     std::map<SystemColor, ColorRef> m_colors;
 };

@@ -1,0 +1,137 @@
+#include "platform/qt/qt_window_host.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Paints its client area in one colour and records the other handler calls.
+class PaintedWindow : public Window {
+public:
+    ~PaintedWindow() override { DestroyWindow(); }
+    void OnPaint() override {
+        BeginPaint();
+        ++paints;
+        GetDC()->FillSolidRect(GetClientRect(), colour);
+    }
+    bool OnKeyDown(KeyNumber key) override {
+        log.push_back("key " + std::to_string(key & 0xFF));
+        return swallowKeys;
+    }
+    void OnChar(unsigned char byte) override { log.push_back("char " + std::to_string(byte)); }
+    void OnLButtonDown(unsigned keys, Point p) override {
+        log.push_back("down " + std::to_string(keys) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void OnLButtonDblClk(unsigned, Point p) override {
+        log.push_back("dblclk " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void OnVScroll(int code, int pos, ScrollBar*) override {
+        log.push_back("vscroll " + std::to_string(code) + " " + std::to_string(pos));
+    }
+    bool TakesFocusOnClick() const override { return true; }
+
+    ColorRef colour = MakeRgb(255, 0, 0);
+    bool swallowKeys = false;
+    int paints = 0;
+    std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+class QtWindows : public ::testing::Test {
+protected:
+    QtWindows() { SetWindowFactory(&m_factory); }
+    ~QtWindows() override { SetWindowFactory(nullptr); }
+    QtFontEngine m_fonts;
+    QtWindowFactory m_factory{m_fonts};
+};
+
+TEST_F(QtWindows, PaintingGoesIntoTheBackBufferAndChildrenSitInTheirParent) {
+    PaintedWindow top;
+    ASSERT_TRUE(top.Create(nullptr, {0, 0, 120, 80}, 0));
+    PaintedWindow child;
+    child.colour = MakeRgb(0, 0, 255);
+    ASSERT_TRUE(child.Create(&top, {20, 10, 60, 50}, 5));
+    QtWindowWidget* widget = QtWindowFactory::WidgetOf(top);
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    top.UpdateWindow();
+    child.UpdateWindow();
+    EXPECT_EQ(widget->Pixels().GetPixel(5, 5), MakeRgb(255, 0, 0));
+    EXPECT_EQ(QtWindowFactory::WidgetOf(child)->Pixels().GetPixel(5, 5), MakeRgb(0, 0, 255));
+    EXPECT_EQ(QtWindowFactory::WidgetOf(child)->parentWidget(), widget);
+    const QImage shot = widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(25, 15), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
+
+    // A resize clears the buffer and asks for a paint.
+    const int before = top.paints;
+    widget->resize(150, 90);
+    EXPECT_EQ(top.GetClientRect(), (Rect{0, 0, 150, 90}));
+    EXPECT_FALSE(top.GetUpdateRect().IsEmpty());
+    top.UpdateWindow();
+    EXPECT_EQ(top.paints, before + 1);
+}
+
+TEST_F(QtWindows, ScrollingMovesTheBufferPixels) {
+    PaintedWindow w;
+    ASSERT_TRUE(w.Create(nullptr, {0, 0, 40, 40}, 0));
+    w.UpdateWindow();
+    auto dc = w.GetDC();
+    dc->FillSolidRect({0, 10, 40, 20}, MakeRgb(0, 255, 0));
+    const Rect region{0, 0, 40, 30};
+    w.ScrollWindow(0, -10, &region);
+    const Bitmap& pixels = QtWindowFactory::WidgetOf(w)->Pixels();
+    EXPECT_EQ(pixels.GetPixel(5, 5), MakeRgb(0, 255, 0));
+    EXPECT_EQ(pixels.GetPixel(5, 15), MakeRgb(255, 0, 0));
+    EXPECT_EQ(w.GetUpdateRect(), (Rect{0, 20, 40, 30}));
+}
+
+TEST_F(QtWindows, KeysAndMouseReachTheHandlers) {
+    PaintedWindow w;
+    ASSERT_TRUE(w.Create(nullptr, {0, 0, 40, 40}, 0));
+    QtWindowWidget* widget = QtWindowFactory::WidgetOf(w);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0, 0, "a");
+    QApplication::sendEvent(widget, &a);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, 23, 0, 0, "\t");
+    QApplication::sendEvent(widget, &tab);
+    w.swallowKeys = true;
+    QApplication::sendEvent(widget, &a);
+    EXPECT_EQ(w.log, (Lines{"key 65", "char 97", "key 9", "char 9", "key 65"}));
+    w.log.clear();
+
+    const QPointF p(7, 9);
+    QMouseEvent press(QEvent::MouseButtonPress, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(widget, &dbl);
+    EXPECT_EQ(w.log, (Lines{"down 5 7,9", "dblclk 7,9"}));
+}
+
+TEST_F(QtWindows, ScrollBarActionsAreReportedAndTheOwnerSetsThePosition) {
+    PaintedWindow w;
+    ASSERT_TRUE(w.Create(nullptr, {0, 0, 100, 100}, 0));
+    ScrollBar bar;
+    ASSERT_TRUE(bar.Create(w, ScrollBarOrientation::kVertical, {84, 0, 100, 100}, 1));
+    bar.SetScrollInfo({0, 50, 10, 20, 0});
+    QScrollBar* widget = QtWindowFactory::WidgetOf(bar);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->value(), 20);
+    EXPECT_EQ(widget->maximum(), 41);
+
+    widget->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    widget->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(w.log, (Lines{"vscroll 1 0", "vscroll 2 0"}));
+    EXPECT_EQ(widget->value(), 20);
+    bar.SetScrollPos(21);
+    EXPECT_EQ(widget->value(), 21);
+}
+
+}  // namespace
