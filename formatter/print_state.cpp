@@ -89,7 +89,7 @@ void PrintState::SetDefaults() {
     Set(StateField::LineSpacing, 20);
     Set(StateField::TextColor, 0);
     Set(StateField::RuleColor, 0);
-    Set(StateField::EffectColor, kNoColor);
+    Set(StateField::EffectColor, static_cast<std::int32_t>(kNoColor));
     Set(StateField::TablePageBreak, 1);
     SetRaw(36, 2, ruleWidth);
     SetRaw(38, 2, ruleSpacing);

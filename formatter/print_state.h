@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/api/geometry.h"
+
 // Byte positions of the fields. Positions 11 and 29 hold nothing.
 enum class StateField : std::uint8_t {
     WesternFont = 0,       // BYTE, 0-20; 10-20 are the fixed-width fonts
@@ -44,8 +46,7 @@ enum class StateField : std::uint8_t {
 std::size_t StateFieldSize(StateField field);
 bool IsSignedStateField(StateField field);
 
-// INT_MAX in a colour field: no colour.
-inline constexpr std::int32_t kNoColor = 0x7FFFFFFF;
+// A colour field holding kNoColor (INT_MAX) has no colour.
 
 template <std::size_t N>
 class StateBytes {

@@ -11,3 +11,8 @@ EventLoop* CurrentEventLoop() {
 void SetCurrentEventLoop(EventLoop* loop) {
     theCurrentEventLoop = loop;
 }
+
+std::chrono::milliseconds EventLoop::Now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}

@@ -50,6 +50,9 @@ public:
     // Neither posted messages nor timer ticks are delivered while a scope is open.
     virtual bool InputPending() = 0;
 
+    // The loop's clock: time since an arbitrary start, never going back.
+    virtual std::chrono::milliseconds Now() const;
+
 protected:
     friend class InputPollScope;
     virtual void BeginInputPoll() = 0;

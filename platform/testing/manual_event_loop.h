@@ -36,7 +36,7 @@ public:
     // Moves the clock on; each timer that falls due ticks (in the order they fall due, ties in the order the
     // timers were set), and the messages posted by a tick are delivered before the next tick.
     void AdvanceTime(std::chrono::milliseconds step);
-    std::chrono::milliseconds Now() const { return m_now; }
+    std::chrono::milliseconds Now() const override { return m_now; }
 
     // InputPending answers true from the n-th call on (1 = the first call); 0 means never.
     void SetInputAfterPolls(int n) { m_inputAfterPolls = n; }

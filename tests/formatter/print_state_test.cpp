@@ -31,7 +31,7 @@ TEST(PrintStateTest, FreshStateHoldsTheDefaultsAtTheirBytePositions) {
               "00000000"
               "0001000000000000");
     EXPECT_EQ(state.Get(StateField::Height), 80);
-    EXPECT_EQ(state.Get(StateField::EffectColor), kNoColor);
+    EXPECT_EQ(state.Get(StateField::EffectColor), static_cast<std::int32_t>(kNoColor));
     EXPECT_EQ(state.Get(StateField::TablePageBreak), 1);
 }
 
