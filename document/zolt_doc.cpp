@@ -11,6 +11,8 @@ CZOLTDoc* theBlockOwner = nullptr;
 CZOLTDoc::CZOLTDoc() : m_store(ReportOutOfMemory), m_undo(ReportOutOfMemory) {
     m_nViewMode = theSystemSettings().m_nViewMode;
     m_hStates = theDataManager().NewHandle(0);
+    AddPageRecord(0, nullptr);
+    m_pages.back().recordsEnd = 0;
     if (m_undo.Create(kUndoAreaSize, HeapFallback::Allow)) {
         if (std::uint8_t* area = m_undo.Map()) {
             m_undoArea = std::span<std::uint8_t>(area, kUndoAreaSize);

@@ -19,14 +19,25 @@
 #include "document/block_state.h"
 #include "document/document_trailer.h"
 #include "document/line_array.h"
+#include "document/line_layout.h"
+#include "document/line_measurer.h"
+#include "document/page_record.h"
 #include "document/print_code_result.h"
+#include "document/state_record_block.h"
 #include "document/undo_records.h"
+#include "formatter/line_setting_list.h"
+#include "formatter/print_state.h"
 #include "platform/api/archive.h"
 #include "platform/api/document_base.h"
+#include "platform/api/geometry.h"
 #include "textlib/block_store.h"
 #include "textlib/mapped_block_buffer.h"
 
 class CTextBox;
+
+// 1 for the first line of a wrapped paragraph: the line ends with a soft return, holds something other than
+// blanks and fillers, and is line 0 or follows a line that ends with a hard return.
+int IsParagraphHeadLine(const CLineArray& lines, int line);
 
 // The update hint a document's views get when another document took the block away.
 inline constexpr int kHintBlockLost = 5;
@@ -264,6 +275,81 @@ public:
     // Writes the document file over path through a temporary file; shows failures. The save hook.
     bool WriteToFile(const std::string& path);
 
+    // ---- Line layout and pagination (zolt_doc_layout.cpp)
+    // -------------------------------------------------------------
+    // Lays lines out behind the last laid-out one, page by page. A target at or below the laid-out lines
+    // returns at once; otherwise a foreground call lays out at least up to the page holding the target and
+    // stops at the first page end behind it, onePage lays out to the next page end, and a negative target
+    // asks for one background run: up to the next page end, yielding as soon as a key or mouse button waits
+    // (and not at all while the document is loading). Calls made while any pagination runs return at once.
+    void Paginate(int target, bool onePage = false);
+    // The state in force at a byte column of a line (column 0 or less: at its start; a line beyond the text:
+    // the state behind the last line); 1 found, 0 when no page holds the line.
+    int GetPrintStateAt(int line, int column, PrintState& out);
+    static void ApplyStateRecords(PrintState& state, std::span<const std::uint8_t>& records);
+    static void ApplyLineRecords(std::span<const std::uint8_t> records, int column,
+                                 ExtendedPrintState& state);
+    int IsParagraphClosingLine(int line) const;
+    // 1 when the laid-out line is marked as a wrapped paragraph's first line.
+    int IsClosingLineMarked(int line) const;
+    // Half-width cells that fit on a line at that place; -1 when its state cannot be had.
+    int GetCharsPerLine(int line);
+    // Puts the characters from byte column from to to into the Western font: font codes before and behind
+    // the span and none inside it; a caret behind a change moves with the text. 1 done, 0 refused.
+    int ApplyAttributeToSpan(int line, int& caret, int from, int to, int font);
+    // Discards the layout from the page before the one holding line on (its records, lines, state records
+    // and the page-level values they set); with no page left a fresh first page starts. Returns the first
+    // line still to be laid out.
+    int CutBackLayout(int line);
+    // The measurer pagination and the line geometry lay lines out with; until one is set nothing is laid out.
+    void SetLineMeasurerFactory(LineMeasurerFactory factory);
+    std::unique_ptr<LineMeasurer> MakeLineMeasurer() const;
+    StateRecordBlock States() const { return StateRecordBlock(m_hStates); }
+
+    // ---- Page records and geometry (zolt_doc_pages.cpp)
+    // ----------------------------------------------------------------
+    // Appends a page from firstLine, open, with its records starting where the previous page's end, and a
+    // snapshot of the state (the defaults when null); with a state the first page window is told.
+    void AddPageRecord(int firstLine, const PrintState* state);
+    void NotifyPageAdded();
+    // The page's values: for each type the node with the greatest placed line up to the page's last line.
+    void UpdatePageValues(int page);
+    // The smaller of the page's last line and the last laid-out line.
+    int GetPageLastLine(int page) const;
+    // Lays out up to the line; the page holding it, -1 when none.
+    int FindPageOfLine(int line);
+    // As FindPageOfLine, also giving the page's first and last laid-out line (those of the last page when
+    // the result is -1).
+    int GetPageLineRange(int line, int& first, int& last);
+    // The page's last line with a height, -1 when none.
+    int GetLastVisibleLine(int page) const;
+    // The page's last laid-out line, or on the last page the last line, counting imagined lines behind the
+    // text like its last visible one, that still fits.
+    int GetLastLineFittingPage(int page) const;
+    int GetLastSheetIndex() const;
+    // Sets the measurer up for the line as pagination does and gives its page and its top within the page
+    // body (1/600 inch); 0 when no page can hold it. The measurer's state stays valid while the document
+    // lives and until the next call.
+    int PrepareLineLayout(LineMeasurer& measurer, int line, int& page, int& y);
+    // The index of the character of the measurer's line a byte column falls on; columns behind the text
+    // count one character each.
+    int ColumnToCharIndex(const LineMeasurer& measurer, int column) const;
+    // The laid-out column (double-byte characters count 2) of a byte column; 0 when the line cannot be
+    // prepared.
+    int GetLayoutColumn(int line, int column);
+    // 0.1 mm: the body of one page.
+    Size GetPrintableSize() const;
+    std::int32_t GetPrintableWidth600() const;
+    Size GetPageViewSize() const;
+    // In body-only view mode moves by the top-left margins (gutter included); otherwise nothing.
+    void OffsetRectByMargins(Rect& rect) const;
+    void OffsetPointByMargins(Point& point) const;
+    // Empty rectangles where the page has no header or footer; ruleSpace (when asked) gets the room the rule
+    // takes, 0 for an empty rectangle.
+    void GetHeaderRect(Rect& out, int page, int* ruleSpace = nullptr) const;
+    void GetFooterRect(Rect& out, int page, int* ruleSpace = nullptr) const;
+    void GetBodyRect(Rect& out, int page) const;
+
     // ---- Members, in declaration order
     // ----------------------------------------------------------------------
     std::uint32_t m_nFileKind = 0;
@@ -284,6 +370,11 @@ public:
     int m_nViewMode = 0;
     // The document's block in theDataManager() for the state-change records of its laid-out lines.
     BlockHandle m_hStates = 0;
+    // Page records, never empty: every page is closed but the last, which may be open.
+    int m_nPageCount = 0;
+    std::vector<PageRecord> m_pages;
+    LineLayout m_layout;
+    LineSettingList m_settingNodes;
     // The object store of undo.
     CMappedBlockBuffer m_store;
     int m_nPrintCaretLine = 0;
@@ -386,6 +477,25 @@ private:
     void InvalidateSavePoint() { m_bSavePointValid = false; }
     void UpdateModifiedFromSavePoint();
 
+    // Layout internals.
+    struct ImaginedLine {
+        std::int32_t height = 0;
+        std::int16_t spacing = 0;
+    };
+    // The line imagined behind the text on a page: a copy of its last visible line.
+    ImaginedLine GetImaginedLine(int page) const;
+    // The page holding a laid-out line, without laying out; -1 when none.
+    int FindLaidOutPage(int line) const;
+    // The page's start state with the records of its first lines applied.
+    PrintState ReplayPageStates(int page, int lines) const;
+    // A fresh measurer with the line laid out alone from the state, at the printable width as a paragraph's
+    // first line; null without a measurer.
+    std::unique_ptr<LineMeasurer> LayOutLineAlone(int line, const PrintState& start);
+    static bool IsDoubleByteAt(std::string_view text, int offset);
+    Point MarginOffset() const;
+    // The left and right of a header or footer band, false (out empty) when the page has none.
+    bool BandRect(Rect& out, int page, int bandHeight) const;
+
     // The journal area, mapped once for the document's life (positions are offsets, so the area never has to
     // move). Every position above is an offset into it.
     CMappedBuffer m_undo;
@@ -395,4 +505,9 @@ private:
     // The undoable group count at which the text equals the file's, while that state is still reachable.
     int m_nSavePoint = 0;
     bool m_bSavePointValid = true;
+
+    LineMeasurerFactory m_makeMeasurer;
+    // The states requests point at while a measurer may still write them back.
+    PrintState m_preparedState;
+    PrintState m_aloneState;
 };

@@ -1,0 +1,12 @@
+#pragma once
+// The side of a page window that pagination tells about new pages. A page window's view class implements it
+// besides CDocumentView; the document finds its first page window among its views.
+
+class PageViewListener {
+public:
+    virtual ~PageViewListener() = default;
+    // Visible, with a client area of positive width and height.
+    virtual bool IsShownWithArea() const = 0;
+    // Pagination added a page.
+    virtual void OnPaginationProgress() = 0;
+};

@@ -1,0 +1,419 @@
+// Line layout and pagination: laying lines out page by page, replaying their state records, and cutting the
+// layout back after an edit.
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "document/status_bar_service.h"
+#include "document/zolt_doc.h"
+#include "formatter/state_records.h"
+#include "platform/api/application.h"
+#include "textlib/char_class.h"
+#include "textlib/units.h"
+
+namespace {
+
+// One flag for all documents: a paint or status update during pagination must not start another.
+bool thePaginating = false;
+
+class PaginationGuard {
+public:
+    PaginationGuard() { thePaginating = true; }
+    ~PaginationGuard() { thePaginating = false; }
+    PaginationGuard(const PaginationGuard&) = delete;
+    PaginationGuard& operator=(const PaginationGuard&) = delete;
+};
+
+constexpr std::string_view kUpdatingText =
+    "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCF\xE0\xB9\xD8\xCA\xFD\xBE\xDD,\xC7\xEB\xC9\xD4\xBA\xF2...";
+constexpr std::chrono::milliseconds kProgressDelay{500};
+
+// The kind nibble of a stored line; 0 for a line without a kind byte.
+int KindNibble(std::string_view line) {
+    return line.empty() ? 0 : static_cast<unsigned char>(line[0]) & 0x0F;
+}
+
+std::uint16_t ClampHeight(std::int32_t height) {
+    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(height, 0, 0xFFFF));
+}
+
+}  // namespace
+
+int IsParagraphHeadLine(const CLineArray& lines, int line) {
+    if (line < 0 || line > lines.GetUpperBound()) {
+        return 0;
+    }
+    const std::string_view whole = lines.GetAt(line);
+    if (KindNibble(whole) != LINE_SOFT) {
+        return 0;
+    }
+    const std::string_view text = whole.substr(1);
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return IsBlank(static_cast<unsigned char>(c)); })) {
+        return 0;
+    }
+    return line == 0 || KindNibble(lines.GetAt(line - 1)) == LINE_HARD ? 1 : 0;
+}
+
+int CZOLTDoc::IsParagraphClosingLine(int line) const {
+    return IsParagraphHeadLine(m_lines, line);
+}
+
+int CZOLTDoc::IsClosingLineMarked(int line) const {
+    return line >= 0 && line < m_layout.Size() && (m_layout.Flags(line) & LAYOUT_PARAGRAPH_HEAD) ? 1 : 0;
+}
+
+void CZOLTDoc::ApplyStateRecords(PrintState& state, std::span<const std::uint8_t>& records) {
+    ApplyCompactRecord(state, records);
+}
+
+void CZOLTDoc::ApplyLineRecords(std::span<const std::uint8_t> records, int column,
+                                ExtendedPrintState& state) {
+    ::ApplyLineRecords(records, column, state);
+}
+
+void CZOLTDoc::SetLineMeasurerFactory(LineMeasurerFactory factory) {
+    m_makeMeasurer = std::move(factory);
+}
+
+std::unique_ptr<LineMeasurer> CZOLTDoc::MakeLineMeasurer() const {
+    return m_makeMeasurer ? m_makeMeasurer() : nullptr;
+}
+
+std::int32_t CZOLTDoc::GetPrintableWidth600() const {
+    return TenthMMToInch600(GetPrintableSize().cx);
+}
+
+void CZOLTDoc::Paginate(int target, bool onePage) {
+    if (thePaginating) {
+        return;
+    }
+    const PaginationGuard guard;
+    const int last = m_lines.GetUpperBound();
+    bool background = false;
+    if (onePage) {
+        target = last;
+    }
+    if (target < 0) {
+        target = last;
+        background = true;
+    }
+    target = std::min(target, last);
+    if (background && m_bLoading) {
+        return;
+    }
+    const int done = m_layout.UpperBound();
+    if (done >= target) {
+        return;
+    }
+    const std::unique_ptr<LineMeasurer> measurer = MakeLineMeasurer();
+    if (!measurer) {
+        return;
+    }
+    const Size printable = GetPrintableSize();
+    const std::int32_t width = TenthMMToInch600(printable.cx);
+    StateRecordBlock block = States();
+
+    // The state and height reached at the end of the laid-out lines, replayed from the last page's start.
+    PrintState st = m_pages.back().startState;
+    PrintState ps = st;
+    std::int32_t y = 0;
+    {
+        const PageRecord& page = m_pages.back();
+        std::span<const std::uint8_t> records =
+            block.Bytes().subspan(std::min(page.recordsStart, block.Size()));
+        for (int i = page.firstLine; i <= done; ++i) {
+            ApplyCompactRecord(st, records);
+            if (i == page.lastLine) {
+                y = 0;
+                ps = st;
+            } else {
+                AddLineAdvance(y, m_layout.Height(i), m_layout.Spacing(i));
+            }
+        }
+    }
+
+    EventLoop* loop = CurrentEventLoop();
+    std::optional<InputPollScope> poll;
+    if (background && loop != nullptr) {
+        poll.emplace(*loop);
+    }
+    const auto inputWaits = [&] { return background && loop != nullptr && loop->InputPending(); };
+    if (background && done < last && inputWaits()) {
+        return;
+    }
+
+    std::int32_t paragraphWidth = m_layout.ParagraphWidthAtOrBefore(done);
+    StatusBarService* bar = background ? nullptr : theStatusBar();
+    const auto started = loop != nullptr ? loop->Now() : std::chrono::milliseconds{0};
+    bool shown = false;
+    const auto setProgress = [&](int i) {
+        if (bar != nullptr) {
+            bar->SetProgressPos(
+                static_cast<int>(std::int64_t{i - done} * 100 / (std::int64_t{target} - done + 100)));
+        }
+    };
+    const auto hideProgress = [&] {
+        if (bar != nullptr) {
+            bar->HideProgress();
+        }
+    };
+    // Closes the page at lastLine; a page already closed gets a record for the page behind it first.
+    const auto closePage = [&](int lastLine) {
+        if (!m_pages.back().IsOpen()) {
+            AddPageRecord(m_pages.back().lastLine + 1, &ps);
+        } else {
+            m_pages.back().recordsEnd = block.Size();
+        }
+        ps = st;
+        m_pages.back().lastLine = lastLine;
+        UpdatePageValues(m_nPageCount - 1);
+    };
+
+    LineRequest request;
+    request.settingNodes = &m_settingNodes;
+    request.width = width;
+    request.state = &st;
+    for (int i = done + 1; i <= last; ++i) {
+        const bool first = IsParagraphClosingLine(i) != 0;
+        request.line = i;
+        request.text = m_lines.GetAt(i);
+        request.paragraphHead = first;
+        request.justifyWidth = first ? width : paragraphWidth;
+        request.carriedWidth = first ? paragraphWidth : 0;
+        measurer->SetLine(request);
+        const std::span<const std::uint8_t> record = measurer->BuildStateRecord();
+        const std::int32_t height = measurer->LineHeight();
+        if (first && height != 0) {
+            paragraphWidth = measurer->LineWidth();
+        }
+
+        // A line alone on its page never overflows it.
+        if (y != 0 && printable.cy < Inch600ToTenthMM(y + height)) {
+            if (!background) {
+                setProgress(i);
+            }
+            closePage(i - 1);
+            if (onePage || i > target || background) {
+                hideProgress();
+                return;
+            }
+            y = 0;
+        }
+
+        const std::int16_t spacing = height != 0 ? measurer->LineSpacing() : std::int16_t{0};
+        std::uint16_t flags = measurer->PageBreak() ? LAYOUT_PAGE_BREAK : 0;
+        if (first && height != 0) {
+            flags |= LAYOUT_PARAGRAPH_HEAD;
+        }
+        m_layout.Append(measurer->LineWidth(), ClampHeight(height), spacing, flags);
+        block.Append(record);
+        measurer->CopyStateOut();
+        AddLineAdvance(y, height, spacing);
+
+        if (flags & LAYOUT_PAGE_BREAK) {
+            setProgress(i);
+            closePage(i);
+            if (onePage || i >= target || background) {
+                hideProgress();
+                return;
+            }
+            y = 0;
+        }
+        if (background && i < last && inputWaits()) {
+            return;
+        }
+        if (bar != nullptr && !shown && loop != nullptr && loop->Now() - started > kProgressDelay) {
+            bar->ShowProgress(kUpdatingText);
+            shown = true;
+        }
+    }
+    hideProgress();
+    if (!m_pages.back().IsOpen()) {
+        AddPageRecord(m_pages.back().lastLine + 1, &ps);
+    } else {
+        m_pages.back().recordsEnd = block.Size();
+    }
+    m_pages.back().lastLine = last;
+    UpdatePageValues(m_nPageCount - 1);
+}
+
+int CZOLTDoc::FindLaidOutPage(int line) const {
+    const auto behind = std::upper_bound(m_pages.begin(), m_pages.end(), line,
+                                         [](int l, const PageRecord& page) { return l < page.firstLine; });
+    if (behind == m_pages.begin()) {
+        return -1;
+    }
+    const int page = static_cast<int>(behind - m_pages.begin()) - 1;
+    return line <= GetPageLastLine(page) ? page : -1;
+}
+
+PrintState CZOLTDoc::ReplayPageStates(int page, int lines) const {
+    const PageRecord& record = m_pages[static_cast<std::size_t>(page)];
+    PrintState state = record.startState;
+    const std::span<const std::uint8_t> bytes = States().Bytes();
+    std::span<const std::uint8_t> records =
+        bytes.subspan(std::min<std::size_t>(record.recordsStart, bytes.size()));
+    for (int k = 0; k < lines; ++k) {
+        ApplyCompactRecord(state, records);
+    }
+    return state;
+}
+
+int CZOLTDoc::GetPrintStateAt(int line, int column, PrintState& out) {
+    bool extraLine = false;
+    if (line > m_lines.GetUpperBound()) {
+        line = m_lines.GetUpperBound();
+        column = 0;
+        extraLine = true;
+    }
+    if (line < 0) {
+        return 0;
+    }
+    Paginate(line, false);
+    const int page = FindLaidOutPage(line);
+    if (page < 0) {
+        return 0;
+    }
+    const int firstLine = m_pages[static_cast<std::size_t>(page)].firstLine;
+    out = ReplayPageStates(page, line - firstLine + (extraLine ? 1 : 0));
+    if (column <= 0 || extraLine) {
+        return 1;
+    }
+    const std::unique_ptr<LineMeasurer> measurer = LayOutLineAlone(line, out);
+    if (measurer) {
+        ExtendedPrintState extended(out);
+        ApplyLineRecords(measurer->LineRecords(), column, extended);
+        out = extended.Base();
+    }
+    return 1;
+}
+
+std::unique_ptr<LineMeasurer> CZOLTDoc::LayOutLineAlone(int line, const PrintState& start) {
+    std::unique_ptr<LineMeasurer> measurer = MakeLineMeasurer();
+    if (!measurer) {
+        return nullptr;
+    }
+    m_aloneState = start;
+    LineRequest request;
+    request.line = line;
+    request.state = &m_aloneState;
+    request.width = GetPrintableWidth600();
+    request.justifyWidth = request.width;
+    request.paragraphHead = true;
+    request.text = m_lines.GetAt(line);
+    measurer->SetLine(request);
+    return measurer;
+}
+
+int CZOLTDoc::GetCharsPerLine(int line) {
+    PrintState state;
+    if (!GetPrintStateAt(line, 0, state)) {
+        return -1;
+    }
+    const int cell = std::max(state.Get(StateField::Width) / 2 + state.Get(StateField::CharSpacing), 1);
+    return GetPrintableWidth600() / cell;
+}
+
+int CZOLTDoc::ApplyAttributeToSpan(int line, int& caret, int from, int to, int font) {
+    PrintState lineStart;
+    if (!LineExists(line) || !GetPrintStateAt(line, 0, lineStart)) {
+        return 0;
+    }
+    const std::unique_ptr<LineMeasurer> measurer = LayOutLineAlone(line, lineStart);
+    const auto length = static_cast<int>(TextOf(line).size());
+    if (!measurer || measurer->CharCount() == 0 || length <= from || to <= 0) {
+        return 0;
+    }
+    // Text positions: start is the character the span begins on, end the first character behind it.
+    int start = 0;
+    int end = length;
+    bool endFound = false;
+    for (int i = 0; i < measurer->CharCount(); ++i) {
+        const int offset = measurer->CharOffset(i);
+        if (offset <= from) {
+            start = offset;
+        }
+        if (offset > to && !endFound) {
+            end = offset;
+            endFound = true;
+        }
+    }
+    if (start >= end || start > length - 1 || end < 1 || end > length) {
+        return 0;
+    }
+    ExtendedPrintState atStart(lineStart);
+    ApplyLineRecords(measurer->LineRecords(), start, atStart);
+    ExtendedPrintState atEnd(lineStart);
+    ApplyLineRecords(measurer->LineRecords(), end, atEnd);
+    const int startFont = atStart.Get(StateField::WesternFont);
+    const int endFont = atEnd.Get(StateField::WesternFont);
+
+    const auto insertFontCode = [&](int pos, int code) {
+        const char catalogue[2] = {static_cast<char>(0x96), static_cast<char>((code + 0x80) & 0xFF)};
+        char stored[2];
+        CodeToTextOrder(stored, catalogue);
+        InsertBytes(line, pos, std::string_view(stored, 2));
+        if (caret >= pos) {
+            caret += 2;
+        }
+    };
+    if (font != startFont) {
+        insertFontCode(start, font);
+        start += 2;
+        end += 2;
+    }
+    if (font != endFont) {
+        insertFontCode(end, endFont);
+    }
+    for (int pos = start; pos < end;) {
+        const std::string_view text = TextOf(line);
+        if (pos + 1 >= static_cast<int>(text.size())) {
+            break;
+        }
+        const auto lead = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+        const auto trail = static_cast<unsigned char>(text[static_cast<std::size_t>(pos) + 1]);
+        if (IsCodeChar(lead, trail) && trail + kCatalogLeadOffset == 0x96) {
+            DeleteBytes(line, pos, 2);
+            if (caret > pos) {
+                caret -= 2;
+            }
+            end -= 2;
+            continue;
+        }
+        pos += IsLeadByte(lead) ? 2 : 1;
+    }
+    return 1;
+}
+
+int CZOLTDoc::CutBackLayout(int line) {
+    int cut = line;
+    std::uint32_t blockEnd = 0;
+    bool found = false;
+    while (!m_pages.empty()) {
+        const PageRecord page = std::move(m_pages.back());
+        m_pages.pop_back();
+        --m_nPageCount;
+        if (page.firstLine < cut) {
+            cut = page.firstLine;
+            blockEnd = page.recordsStart;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        // Every page went, so the layout goes from line 0.
+        cut = 0;
+    }
+    if (m_pages.empty()) {
+        AddPageRecord(0, nullptr);
+        m_pages.back().recordsEnd = 0;
+    }
+    if (cut <= m_layout.UpperBound()) {
+        m_layout.Truncate(cut);
+        States().Truncate(blockEnd);
+    }
+    m_settingNodes.RemoveFromLine(cut);
+    return cut;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A document laid out with the scripted measurer on a page whose body is 2100 x height (0.1 mm, no margins),
+// with dumps of its pages and laid-out lines.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doc_test_support.h"
+#include "document/zolt_doc.h"
+#include "scripted_line_measurer.h"
+
+namespace doctest {
+
+struct RequestSeen {
+    int line;
+    bool paragraphHead;
+    int justifyWidth;
+    int carriedWidth;
+};
+
+class PagedDoc {
+public:
+    explicit PagedDoc(const std::vector<std::string>& lines, int pageHeight = 300) {
+        SetLines(doc, lines);
+        doc.m_bLoading = 0;
+        PageSettings& s = doc.m_pageSettings;
+        s.width = 2100;
+        s.height = pageHeight;
+        s.margins = {0, 0, 0, 0};
+        doc.SetLineMeasurerFactory([this] {
+            auto measurer = std::make_unique<ScriptedLineMeasurer>();
+            measurer->onSetLine = [this](const LineRequest& request) {
+                ++setLineCalls;
+                requests.push_back(
+                    {request.line, request.paragraphHead, request.justifyWidth, request.carriedWidth});
+                if (onSetLine) {
+                    onSetLine(request);
+                }
+            };
+            return measurer;
+        });
+    }
+
+    // "first-last" per page, an open page's last as "open".
+    std::string Pages() const {
+        std::string out;
+        for (const PageRecord& page : doc.m_pages) {
+            if (!out.empty()) {
+                out += ' ';
+            }
+            out += std::to_string(page.firstLine) + "-" +
+                   (page.IsOpen() ? std::string("open") : std::to_string(page.lastLine));
+        }
+        return out;
+    }
+
+    // Every page with its record offsets, values and start state, and every laid-out line; with the state
+    // block's bytes, the whole layout as one string.
+    std::string Everything() const {
+        std::string out = Pages() + "\n";
+        for (const PageRecord& page : doc.m_pages) {
+            out += std::to_string(page.recordsStart) + ".." + std::to_string(page.recordsEnd) + " ";
+            for (const auto& value : page.pageValues) {
+                out += value ? "'" + *value + "'" : std::string("-");
+            }
+            for (std::uint8_t b : page.startState.Bytes()) {
+                out += std::to_string(b) + ",";
+            }
+            out += "\n";
+        }
+        for (int i = 0; i < doc.m_layout.Size(); ++i) {
+            out += std::to_string(doc.m_layout.LineValue(i)) + "/" + std::to_string(doc.m_layout.Height(i)) +
+                   "/" + std::to_string(doc.m_layout.Spacing(i)) + "/" +
+                   std::to_string(doc.m_layout.Flags(i)) + " ";
+        }
+        out += "\n";
+        for (std::uint8_t b : doc.States().Bytes()) {
+            out += std::to_string(b) + ",";
+        }
+        return out;
+    }
+
+    CZOLTDoc doc;
+    int setLineCalls = 0;
+    std::vector<RequestSeen> requests;
+    std::function<void(const LineRequest&)> onSetLine;
+};
+
+inline std::vector<std::string> Repeat(const std::string& line, int count) {
+    return std::vector<std::string>(static_cast<std::size_t>(count), line);
+}
+
+}  // namespace doctest
