@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "document/table_cell.h"
 #include "document/zolt_doc.h"
 #include "textlib/char_class.h"
 #include "textlib/display_width.h"
@@ -18,40 +19,6 @@ constexpr const char* kRuleDrawingHint =
     "End\xC9\xCF\xCF\xC2\xD7\xF3\xD3\xD2\xC4\xA8"
     "\xCF\xDF";
 constexpr std::size_t kThinCharOffset = 10;
-
-// The position moved back to the start of its character when it lies inside the text.
-int CharStart(std::string_view text, int pos) {
-    if (pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0) {
-        return pos - 1;
-    }
-    return pos;
-}
-
-// The table cell around a byte position: its inside's byte start and length and its display width (0: none).
-struct Cell {
-    int start = 0;
-    int length = 0;
-    int width = 0;
-    int startColumn = 0;
-};
-
-Cell CellAtColumn(std::string_view text, int column) {
-    Cell cell;
-    cell.width = GetCellAt(text, column + 1, cell.start, cell.length);
-    if (cell.width != 0) {
-        cell.startColumn = GetTextColumns(text, cell.start);
-    }
-    return cell;
-}
-
-Cell CellAtPosition(std::string_view text, int pos) {
-    int position = pos;
-    return CellAtColumn(text, ByteToColumn(text, position));
-}
-
-int CellTextEnd(std::string_view text, const Cell& cell) {
-    return cell.start + GetTrimmedLengthN(text.substr(static_cast<std::size_t>(cell.start)), cell.length);
-}
 
 }  // namespace
 
@@ -84,11 +51,11 @@ int CZOLTDoc::PrevCharColumn(int line, int pos) const {
         return std::max(pos - 1, 0);
     }
     const std::string_view text = TextOf(line);
-    pos = CharStart(text, pos);
+    pos = CharStartAt(text, pos);
     if (pos <= 0) {
         return 0;
     }
-    return CharStart(text, pos - 1);
+    return CharStartAt(text, pos - 1);
 }
 
 int CZOLTDoc::SkipControlCodes(int line, int pos) const {
@@ -99,7 +66,7 @@ int CZOLTDoc::SkipControlCodes(int line, int pos) const {
     if (pos < 0 || pos >= static_cast<int>(text.size())) {
         return pos;
     }
-    pos = CharStart(text, pos);
+    pos = CharStartAt(text, pos);
     while (pos + 1 < static_cast<int>(text.size()) &&
            IsCodeChar(static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]),
                       static_cast<unsigned char>(text[static_cast<std::size_t>(pos) + 1]))) {
@@ -114,7 +81,7 @@ int CZOLTDoc::GetBlockColumns(int& right) const {
         const int lo = std::min(b.startColumn, b.endColumn);
         const int hi = std::max(b.startColumn, b.endColumn);
         right = NextCharColumn(b.startLine, hi);
-        return CharStart(TextOf(b.startLine), lo);
+        return CharStartAt(TextOf(b.startLine), lo);
     }
     auto columns = [&](int line, int pos, int& last) {
         if (!LineExists(line)) {
@@ -144,10 +111,10 @@ int CZOLTDoc::GetRectBlockColumns(int k, int& left, int& right) const {
             right += 1;
         } else {
             const std::string_view text = TextOf(line);
-            left = CharStart(text, ColumnToBytePos(text, left + 1) - 1);
+            left = CharStartAt(text, ColumnToBytePos(text, left + 1) - 1);
             const int at = ColumnToBytePos(text, right + 1) - 1;
             right =
-                at < static_cast<int>(text.size()) ? NextCharColumn(line, CharStart(text, at)) : right + 1;
+                at < static_cast<int>(text.size()) ? NextCharColumn(line, CharStartAt(text, at)) : right + 1;
         }
     }
     right = std::max(right, left + 1);
@@ -168,12 +135,12 @@ int CZOLTDoc::IsBlockInCellColumn(int& cellColumn) const {
         endPos >= static_cast<int>(last.size())) {
         return 0;
     }
-    const Cell head = CellAtPosition(first, startPos);
+    const TableCell head = CellAtPosition(first, startPos);
     if (head.width <= 1) {
         return 0;
     }
     for (int line = b.startLine + 1; line <= b.LastLine(); ++line) {
-        const Cell cell = line == b.LastLine() ? CellAtPosition(last, endPos)
+        const TableCell cell = line == b.LastLine() ? CellAtPosition(last, endPos)
                                                : CellAtColumn(TextOf(line), head.startColumn);
         if (cell.width != head.width || cell.startColumn != head.startColumn) {
             return 0;
@@ -200,7 +167,7 @@ int CZOLTDoc::GetCharBlockExtent(int k, int& start, int& end, int& cellColumn) c
     const int hi = oneLine ? std::max(b.startColumn, b.endColumn) : b.endColumn;
     const std::string_view text = TextOf(line);
     const auto length = static_cast<int>(text.size());
-    Cell cell;
+    TableCell cell;
     if (cellColumn != 0 && LineExists(line)) {
         cell = CellAtColumn(text, cellColumn - 1);
     }
@@ -213,10 +180,10 @@ int CZOLTDoc::GetCharBlockExtent(int k, int& start, int& end, int& cellColumn) c
         start = 0;
         end = length + 1;
         if (firstLine) {
-            start = std::min(lo < length ? CharStart(text, lo) : lo, length);
+            start = std::min(lo < length ? CharStartAt(text, lo) : lo, length);
         }
         if (lastLine) {
-            const int e = hi < length ? CharStart(text, hi) : hi;
+            const int e = hi < length ? CharStartAt(text, hi) : hi;
             end = std::min(end, e);
         }
     } else {
@@ -231,14 +198,14 @@ int CZOLTDoc::GetCharBlockExtent(int k, int& start, int& end, int& cellColumn) c
                     ++end;
                 }
             } else {
-                start = CharStart(text, start);
-                end = std::min(CharStart(text, end), textEnd);
+                start = CharStartAt(text, start);
+                end = std::min(CharStartAt(text, end), textEnd);
             }
         } else {
-            start = firstLine ? CharStart(text, lo) : cell.start;
+            start = firstLine ? CharStartAt(text, lo) : cell.start;
             end = textEnd;
             if (lastLine) {
-                end = std::min(end, CharStart(text, hi));
+                end = std::min(end, CharStartAt(text, hi));
             }
             if (start >= end && end == textEnd) {
                 start = end;
@@ -262,12 +229,12 @@ int CZOLTDoc::GetTempBlockExtent(int& line, int& column) const {
     int inner = 0;
     if (IsBlockInCellColumn(inner) != 0) {
         const std::string_view text = TextOf(line);
-        const Cell cell = CellAtColumn(text, inner);
+        const TableCell cell = CellAtColumn(text, inner);
         const int textEnd = CellTextEnd(text, cell);
         if (column >= textEnd) {
             if (textEnd == cell.start + cell.length && b.lineCount >= 2) {
                 ++line;
-                const Cell next = CellAtColumn(TextOf(line), inner);
+                const TableCell next = CellAtColumn(TextOf(line), inner);
                 column = next.width != 0 ? next.start : column;
             } else {
                 column = textEnd;
@@ -280,7 +247,7 @@ int CZOLTDoc::GetTempBlockExtent(int& line, int& column) const {
     } else {
         column = std::min(column, static_cast<int>(TextOf(line).size()));
     }
-    column = CharStart(TextOf(line), column);
+    column = CharStartAt(TextOf(line), column);
     return 1;
 }
 

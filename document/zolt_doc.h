@@ -34,6 +34,12 @@
 #include "textlib/mapped_block_buffer.h"
 
 class CTextBox;
+struct TableCell;
+
+// KillLine modes: Kill-line, Del-- (table rule rows) and Del-empty.
+inline constexpr int kKillLine = 0;
+inline constexpr int kKillRuleRow = 1;
+inline constexpr int kKillEmptyRow = 2;
 
 // 1 for the first line of a wrapped paragraph: the line ends with a soft return, holds something other than
 // blanks and fillers, and is line 0 or follows a line that ends with a hard return.
@@ -208,6 +214,108 @@ public:
     void AlignBlockData(int line, int caret, int mode);
     // Cursor-key rule drawing: direction 0 right, 1 up, 2 left, 3 down draws with m_nRuleStyle; 4-7 erase.
     void DrawRuleSegment(int line, int caret, int direction);
+    // ---- Line and character commands (line_commands.cpp, line_joins.cpp, char_conversion.cpp)
+    // Each runs inside the caller's undo group and edits only through the text primitives. With rule
+    // protection on they keep table rules in their columns; with typesetting on they keep paragraphs flowing.
+
+    // The kind nibble (LINE_SOFT, LINE_HARD), or 15 for a missing line or one beginning with "^@". length
+    // receives the text length, negated for a table line (a vertical rule anywhere) or a separator line
+    // (more than 6 repetitions of one character and nothing else).
+    int GetLineKind(int line, int& length) const;
+    // Moves the text from pos on to a new line below, indented by indentMode (0 none, 1 to the left bound,
+    // 2 to the left bound and four columns more) with soft spaces before the indent's real blanks; the new
+    // line takes the line's kind and the line takes kind. Splitting the end of the last line adds no line.
+    // 1 done, 0 for a missing line.
+    int SplitLine(int line, int pos, int indentMode, int kind);
+    // Enter: splits, or moves down through a table; returns the number of the cell the caret lands in.
+    int BreakLine(int& line, int& caret);
+    // Moves the cell's text from the 1-based byte position on into the same cell of the next row, the cells
+    // below moving down into the first empty one (a new table row when there is none). 1 done, 0 when the
+    // position is in no cell at least 2 columns wide.
+    int PushCellTextDown(int line, int pos1);
+    // Empties the cell at the 0-based display column and moves the text of the same cell of each following
+    // row up by one row; the last of them is left blank.
+    void PullCellTextUp(int line, int column);
+    // Adds a character being deleted by Del or Backspace to the deleted-characters buffer (m_deletedChars):
+    // a Del run appends, a Backspace run puts it in front; the oldest characters leave, whole, when the text
+    // would pass 124 bytes.
+    void RecordDeletedChar(std::string_view character);
+    // The text of the deleted-characters buffer.
+    std::string GetDeletedChars() const;
+    // Del at the caret: deletes the character, or joins the next line at the line's end.
+    void DeleteAtCaret(int line, int& caret);
+    // Backspace.
+    void DeleteBackward(int& line, int& caret, bool codesShown);
+    // Kill-line, Del-- and Del-empty; 1 when a line was deleted.
+    int KillLine(int& line, int mode);
+    // Un-Code, To-Code, Lower, Upper, To-Two, To-One, Val-Up, Val-Down (modes 0-7); 0 nothing done, 1 caret
+    // moved only, 2 converted, 9 converted to code form (the window then shows the codes).
+    int ConvertChars(int& line, int& caret, int mode);
+
+    // ---- Caret stops and copy commands (caret_stops.cpp)
+    // Jamp-Lt and Jamp-Rt: the previous or next cell start or tab stop; the cell number, or 0.
+    int PrevColumnStop(int line, int& caret, bool codesShown);
+    int NextColumnStop(int line, int& caret, bool codesShown);
+    // Line-Bgn and Line-End: the line's, or in a table cell the cell's, text start or end; the cell number, or
+    // 0.
+    int GetLineStartColumn(int line, int& caret);
+    int GetLineEndColumn(int line, int& caret);
+    // Del-Rt, Del-Lt and Erase-Lt (modes 0-2).
+    void DeleteLineStart(int line, int& caret, int mode);
+    // Copy-char and Copy-half-line (modes 0 and 1) from the line above.
+    void CopyFromLineAbove(int& line, int& caret, int mode, bool codesShown);
+    // The caret is about to leave the table cell at (line, caret): the table tools format the number typed
+    // into it again. Nothing while the table tools are not installed.
+    void AutoCalcEditedCell(int line, int caret);
+
+    // ---- Document statistics (document_statistics.cpp)
+    // File-Info: counts the figures in one pass and shows them in the record form.
+    void ShowStatistics();
+    // The figures in the order of the record's fields: lines, text size, Chinese characters, GB2312 hanzi,
+    // of them user-defined, GBK extension, single bytes, box-drawing characters, codes, blanks and soft
+    // spaces, soft spaces, soft returns, the longest line's length and its 1-based number.
+    std::array<std::int64_t, 14> CountStatistics() const;
+
+    // ---- Typing (typing.cpp)
+    // Types the text at the caret (one character when typed); the line and caret follow. 0 done, 1 refused
+    // with a beep and nothing typed.
+    int TypeText(std::string_view text, int& line, int& caret);
+
+    // ---- Paragraph reflow (paragraph_reflow.cpp)
+    // The indent of the line or of its table cell at column (in: the 1-based column selecting the cell; out:
+    // the cell's first byte, 0 outside a table), with the text's byte length, the cell's display column and
+    // the width written back: the 1-based column of the first visible character, 0 for an empty line or cell
+    // and for a separator line, -24 for a cell narrower than 3 columns or longer than 200 bytes, -12 for a
+    // missing line.
+    int GetTextIndent(int line, int& column, int& length, int& cellColumn, int& width) const;
+    // Re-flows the paragraph that starts at (or contains) the line between the bounds; line receives the line
+    // after it. indentA and indentB are -1 for one paragraph, or ReformAll's two 0-based indents. 0 done or
+    // nothing to do, -1 when typesetting is off, the line is missing, a table cell is met without rule
+    // protection, or a block gives no lines.
+    int FormatParagraph(int& line, int& caret, int indentA, int indentB);
+    void ReformParagraph(int& line, int& caret);
+    void ReformAll(int& line, int& caret);
+    // Re-flows the paragraph of the line in mode 1 after letter was typed or deleted (0: none) and puts the
+    // caret after the same non-blank character again.
+    void AutoReform(int& line, int& caret, int letter);
+    // Breaks an over-long line while typing; the caret ends at the end of the last piece.
+    void WrapLine(int& line, int& caret);
+
+    // ---- Block deletion (block_deletion.cpp)
+    // Deletes a character or temporary block; with follow the caret passed in follows the text, else it goes
+    // to the block's start. 1, or 0 for other kinds. Afterwards there is no block.
+    int DeleteCharBlock(int& line, int& caret, int follow);
+    // Mode 0 deletes the rectangle, 1 blanks it, 2 blanks all but the box-drawing characters, 3 blanks only
+    // those; code characters go in modes 1-3.
+    void DeleteRectBlock(int mode);
+    void DeleteLineBlock();
+    // Removes the block, then runs Del-- on each of its lines from the last up.
+    void DeleteBlockLines();
+    // Gives each box-drawing character of the line the arm of its neighbour below (below) or above; 1 when a
+    // character changed.
+    int RepairJunctions(int line, int below);
+    // From column 0 of the line, steps over n characters that are not blanks, on across line ends.
+    void SkipVisibleChars(int& line, int& column, int n);
 
     // ---- Block
     // ----------------------------------------------------------------------------------------------
@@ -447,6 +555,38 @@ private:
     std::string_view TextOf(int line) const;
     // The line's kind byte followed by text.
     std::string BuildLine(int line, std::string_view text) const;
+    // The low nibble of the line's kind byte; LINE_HARD for a missing line.
+    int LineKindOf(int line) const;
+    // The block as a split of the line at pos with the moved text indented by indent leaves it.
+    BlockState BlockAfterSplit(int line, int pos, int indent) const;
+    // The steps of TypeText (typing.cpp): overwriting, inserting outside a table cell and inside one, where
+    // border is the offset of the cell's right rule from the caret.
+    int OverwriteText(std::string typed, int& line, int& caret);
+    void InsertOutsideCell(const std::string& typed, int& line, int& caret);
+    int InsertInCell(const std::string& typed, int& line, int& caret, int border);
+    // Widens the caret's table column until need columns are free in front of the border (or the hole); false
+    // when the column cannot be widened.
+    bool WidenColumnForTyping(int line, int caret, int& need, int& border, int hole);
+    // With rule protection on: a vertical rule among the line's visible bytes.
+    bool IsTableLine(int line) const;
+    // Enter's walk down a table from the line; tabStop < 0 lands at byte 0 where the walk ends.
+    int MoveDownThroughTable(int& line, int& caret, int tabStop);
+    // Del at the end of the line's visible text.
+    void JoinNextLine(int line, int& caret, bool autoReform);
+    // Del with typesetting at or after the end of a cell's text: text flows up from the cell below.
+    void FlowCellTextUp(int line, int caret, const TableCell& cell);
+    // Line-Bgn and Line-End keep to the table cell at the caret (returned) with typesetting, insert mode and
+    // rule protection on.
+    bool CellCaretMode(int line, int caret, TableCell& cell) const;
+    // Copy-char's conditions for counting a list numeral on: the lines above are separate items, and only a
+    // list prefix stands before the caret.
+    bool ListItemsAbove(int line) const;
+    bool OnlyListPrefixBefore(int line, int caret, std::string_view character, std::string_view above, int pos) const;
+    // Removes [s, e) from the table cell at the display column so that the cell keeps its width.
+    void RemoveCellBlockPart(int line, int s, int e, int cellStartColumn);
+    // The paragraph reflow's gathering and emitting (paragraph_reflow.cpp).
+    struct ParagraphShape;
+    int EmitParagraph(int line, int count, const ParagraphShape& shape);
     void DropTemporaryBlock();
     // Removes a line that an undone or redone record had inserted, even when it is the only one.
     void RemoveInsertedLine(int line);
