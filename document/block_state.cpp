@@ -136,7 +136,7 @@ int CZOLTDoc::IsBlockInCellColumn(int& cellColumn) const {
         return 0;
     }
     const TableCell head = CellAtPosition(first, startPos);
-    if (head.width <= 1) {
+    if (head.width <= 1 || (oneLine && !CellAtPosition(first, endPos).IsSame(head))) {
         return 0;
     }
     for (int line = b.startLine + 1; line <= b.LastLine(); ++line) {

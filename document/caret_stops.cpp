@@ -134,7 +134,8 @@ int CZOLTDoc::NextColumnStop(int line, int& caret, bool codesShown) {
         if (rule >= 0) {
             AutoCalcEditedCell(line, caret);
             const int columns = GetTextColumns(text, rule) - GetTextColumns(text, caret);
-            if (rule - caret <= kNextCellReach || columns <= kNextCellReach) {
+            const bool lastRule = rule + 2 >= length;
+            if (!lastRule && (rule - caret <= kNextCellReach || columns <= kNextCellReach)) {
                 caret = rule + 2;
                 return CountCells(text, GetTextColumns(text, caret) + 1);
             }

@@ -242,10 +242,19 @@ int CZOLTDoc::PushCellTextDown(int line, int pos1) {
                        ? emptyRun + 1
                        : 0;
     }
-    const int receiving = lastRow - emptyRun + 1;
     const BlockState saved = m_block;
+    int receiving = lastRow - emptyRun + 1;
     if (emptyRun == 0) {
-        return 0;
+        InsertTableRow(lastRow + 1, 0, -1);
+        receiving = lastRow + 1;
+        if (!CellAtColumn(TextOf(receiving), cell.startColumn).IsSame(cell)) {
+            std::string row(static_cast<std::size_t>(std::max(cell.startColumn - 2, 0)), ' ');
+            row += "\xA9\xA7";
+            row.append(static_cast<std::size_t>(cell.width), ' ');
+            row += "\xA9\xA7";
+            ReplaceBytes(receiving, 1, static_cast<int>(TextOf(receiving).size()), row,
+                         static_cast<int>(row.size()));
+        }
     }
     // Every row's cell starts at the same byte as before: only the insides change.
     std::vector<int> starts;

@@ -314,10 +314,25 @@ int CZOLTDoc::InsertInCell(const std::string& typed, int& line, int& caret, int 
 }
 
 bool CZOLTDoc::WidenColumnForTyping(int line, int caret, int& need, int& border, int hole) {
-    (void)line;
-    (void)caret;
-    (void)need;
-    (void)border;
-    (void)hole;
-    return false;
+    int widenings = 0;
+    while (need > 0) {
+        const std::size_t before = TextOf(line).size();
+        int widened = line;
+        ChangeColumnWidth(widened, caret, ColumnChange::Widen, TextLossQuestion::Skip);
+        if (TextOf(line).size() != before + 2) {
+            return false;
+        }
+        const int oldBorder = caret + border;
+        need -= 2;
+        border += 2;
+        ++widenings;
+        // A rule piece put in front of the border on this line gives its two columns to the text.
+        if (hole < 0 && IsBoxAt(TextOf(line), oldBorder)) {
+            ReplaceBytes(line, oldBorder + 1, 2, {}, -2);
+        }
+    }
+    if (hole >= 0) {
+        border = hole + 2 * widenings;
+    }
+    return true;
 }
