@@ -1,0 +1,195 @@
+// Random table commands on generated tables: each command's group undoes to exactly the lines before it and
+// redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to the question.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generated_document.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "table_test_support.h"
+#include "textlib/char_class.h"
+
+using tabletest::Lines;
+
+namespace {
+
+class RandomTableEditor {
+public:
+    RandomTableEditor(CZOLTDoc& doc, ScriptedMessageBoxes& boxes, std::uint32_t seed)
+        : m_doc(doc), m_boxes(boxes), m_random(seed) {}
+
+    int Below(int bound) {
+        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
+    }
+
+    // Plain lines and tables of random shapes with random cell texts, half-width pairs and code characters
+    // included, so that some rows leave the grid.
+    void Generate(int tables) {
+        std::vector<std::string> lines;
+        m_doc.m_lines.RemoveAll();
+        m_doc.m_lines.Add(std::string(1, '\x0A') + "head");
+        for (int t = 0; t < tables; ++t) {
+            const int at = m_doc.m_lines.GetSize();
+            std::vector<int> widths;
+            for (int c = 0, n = 1 + Below(4); c < n; ++c) {
+                widths.push_back(1 + Below(4));
+            }
+            m_doc.BuildTableRows(at, 2 * Below(2), 1 + Below(4), 1 + Below(2), widths,
+                                 Below(2) != 0 ? TableSeparators::Every : TableSeparators::HeaderOnly);
+            const int end = m_doc.m_lines.GetSize();
+            for (int line = at; line < end; ++line) {
+                for (int cell = 1; cell <= static_cast<int>(widths.size()); ++cell) {
+                    std::string text = CellText();
+                    m_doc.ExchangeCellText(text, 0, Below(2) != 0 ? cell : -cell, at, line);
+                }
+            }
+            std::string plain;
+            generated::AppendText(plain, m_random, static_cast<std::size_t>(Below(30)));
+            m_doc.InsertBytes(end, 0, plain);
+        }
+        m_doc.m_lines.ResetChangeRange();
+    }
+
+    std::string CellText() {
+        std::string text;
+        for (int i = 0, n = Below(5); i < n; ++i) {
+            switch (Below(8)) {
+                case 0:
+                    text += "\xD6\xD0";
+                    break;
+                case 1:
+                    text += ' ';
+                    break;
+                case 2:
+                    if (Below(4) == 0) {
+                        text += "\xC1\x29";  // a half-width pair: two bytes, one column
+                    }
+                    break;
+                case 3:
+                    if (Below(6) == 0) {
+                        text += "\x81\x21";  // a code character: two bytes, no column
+                    }
+                    break;
+                default:
+                    text += static_cast<char>('a' + Below(26));
+                    break;
+            }
+        }
+        return text;
+    }
+
+    int CharPos(int line, int pos) {
+        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+            return pos;
+        }
+        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
+        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
+    }
+
+    void RandomBlock(int line) {
+        if (Below(3) != 0) {
+            m_doc.m_block = BlockState();
+            return;
+        }
+        const int lines = m_doc.m_lines.GetSize();
+        BlockState b;
+        b.type = static_cast<std::int8_t>(1 + Below(4));
+        b.startLine = std::max(0, line - Below(3));
+        b.lineCount = b.type == BLOCK_TEMP ? 1 : std::min(1 + Below(6), lines - b.startLine);
+        b.startColumn = CharPos(b.startLine, Below(30));
+        b.endColumn = CharPos(b.LastLine(), Below(30));
+        m_doc.m_block = b;
+    }
+
+    void Command(int line, int caret) {
+        switch (Below(8)) {
+            case 0:
+                m_doc.InsertTableRow(line, Below(3), Below(3) - 1);
+                break;
+            case 1: {
+                for (int i = 0; i < 2; ++i) {
+                    m_boxes.Answer(Below(2) != 0 ? DialogAnswer::kOk : DialogAnswer::kCancel);
+                }
+                int l = line;
+                m_doc.ChangeColumnWidth(l, caret, Below(2) != 0 ? ColumnChange::Widen : ColumnChange::Narrow,
+                                        Below(4) != 0 ? TextLossQuestion::Ask : TextLossQuestion::Skip);
+                break;
+            }
+            case 2: {
+                int l = line;
+                int c = caret;
+                m_doc.EditVerticalRule(l, c, Below(4));
+                break;
+            }
+            case 3:
+                m_doc.EditHorizontalRule(line, caret, Below(3));
+                break;
+            case 4:
+                m_doc.AlignBlockData(line, caret, Below(5));
+                break;
+            case 5:
+                m_doc.m_nRuleStyle = static_cast<std::uint8_t>(1 + Below(2));
+                m_doc.DrawRuleSegment(line + Below(2), caret, Below(8));
+                break;
+            case 6: {
+                std::string text = CellText();
+                m_doc.ExchangeCellText(text, 0, Below(9) - 4, line - Below(3), line);
+                break;
+            }
+            default: {
+                std::string text;
+                m_doc.ExchangeCellText(text, 1 + Below(8), 1 + Below(4), line - Below(3), line);
+                break;
+            }
+        }
+    }
+
+    // Runs commands, each in its own group, undoing and redoing every group that recorded anything.
+    void Run(int commands) {
+        for (int i = 0; i < commands; ++i) {
+            const std::vector<std::string> before = Lines(m_doc);
+            const int line = Below(m_doc.m_lines.GetSize());
+            const int caret = CharPos(line, Below(32));
+            RandomBlock(line);
+            const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
+            m_doc.BeginUndoGroup(line, caret);
+            Command(line, caret);
+            m_doc.EndUndoGroup(line, caret);
+            const std::vector<std::string> after = Lines(m_doc);
+            if (m_doc.m_nUndoWrite == writeBefore) {
+                ASSERT_EQ(after, before) << "command " << i << " changed lines without a record";
+                continue;
+            }
+            int l = 0;
+            int c = 0;
+            m_doc.Undo(l, c);
+            ASSERT_EQ(Lines(m_doc), before) << "undo of command " << i;
+            m_doc.Redo(l, c);
+            ASSERT_EQ(Lines(m_doc), after) << "redo of command " << i;
+            for (const std::string& stored : after) {
+                ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+                    << "a stored line ends in a blank after command " << i;
+            }
+        }
+    }
+
+private:
+    CZOLTDoc& m_doc;
+    ScriptedMessageBoxes& m_boxes;
+    generated::Random m_random;
+};
+
+}  // namespace
+
+TEST(TableUndoProperty, EachRandomTableCommandUndoesAndRedoesExactly) {
+    for (const std::uint32_t seed : {3u, 17u, 2026u}) {
+        SCOPED_TRACE(seed);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        RandomTableEditor editor(doc, boxes, seed);
+        editor.Generate(6);
+        editor.Run(600);
+    }
+}
