@@ -13,6 +13,7 @@
 #include "document/table_shape.h"
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
+#include "platform/api/clipboard.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/display_width.h"
@@ -23,6 +24,11 @@ constexpr char kTopLeftThick[] = "\xA9\xB3";   // ┏
 constexpr char kTopTeeThick[] = "\xA9\xD3";    // ┯
 constexpr char kTopRightThick[] = "\xA9\xB7";  // ┓
 constexpr char kThick[] = "\xA9\xA5";          // ━
+
+// "剪裁板中没有可生成表格的数据"
+constexpr const char* kNoTableData =
+    "\xBC\xF4\xB2\xC3\xB0\xE5\xD6\xD0\xC3\xBB\xD3\xD0\xBF\xC9\xC9\xFA\xB3\xC9\xB1\xED\xB8\xF1\xB5\xC4"
+    "\xCA\xFD\xBE\xDD";
 
 // The beep of a refused step.
 constexpr unsigned kRefusalFrequency = 2000;
@@ -155,9 +161,30 @@ int CZOLTDoc::MakeTable(int line) {
         return 0;
     }
     if (shape->fromClipboard) {
-        Beep(kRefusalFrequency, kRefusalDuration);
-        return 0;
+        return MakeTableFromClipboard(line);
     }
     BuildTableRows(line + 1, 0, shape->rows, shape->textLines, shape->widths, TableSeparators::Every);
+    return 1;
+}
+
+int CZOLTDoc::MakeTableFromClipboard(int line) {
+    Clipboard* clipboard = CurrentClipboard();
+    const std::optional<std::string> text = clipboard != nullptr ? clipboard->Text() : std::nullopt;
+    InsertEmptyLines(line + 1);
+    const int rows = text ? ImportClipboardText(*text, line + 2).rows : 0;
+    if (rows == 0) {
+        DeleteLine(line + 1, true);
+        PostStatusMessage(kNoTableData);
+        return 0;
+    }
+    InsertTableRow(line + 2, kArmThick, 1);
+    InsertEmptyLines(line + 3 + rows);
+    InsertTableRow(line + 3 + rows, kArmThick, 1);
+    DeleteLine(line + 4 + rows, true);
+    DeleteLine(line + 1, true);
+    if (rows >= 2) {
+        InsertTableRow(line + 3, kArmThin, 1);
+    }
+    m_bRuleProtect = 1;
     return 1;
 }

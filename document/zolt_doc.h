@@ -63,6 +63,13 @@ enum class NarrowAsk { DoNotAsk = 0, Ask = 1, Cancelled = 2 };
 // Which rule rows of a new table are thin separators: every one, or only the one under the first row.
 enum class TableSeparators { Every, HeaderOnly };
 
+// What an import of clipboard text gave: the lines or table rows that went in, and whether a field too wide
+// for a table column stopped a table import.
+struct ClipboardImport {
+    int rows = 0;
+    bool fieldTooWide = false;
+};
+
 // The state after a group: where the caret stood and what the block was.
 struct UndoState {
     std::int32_t caretLine = 0;
@@ -199,6 +206,9 @@ public:
     // Runs the table-creation dialog through the table-shape provider and builds the table below line. 1
     // made; 0 cancelled or nothing pasted.
     int MakeTable(int line);
+    // Make-table from the clipboard's text: its rows between thick rules, a thin rule under the first. 0 with
+    // a status message and nothing changed when the text gives no row.
+    int MakeTableFromClipboard(int line);
     // A new table at line: the top rule (indent blanks first), textLines text rows per row, thin separators
     // and the thick bottom rule; widths in full-width characters. Turns rule protection on.
     void BuildTableRows(int line, int indent, int rows, int textLines, std::span<const int> widths,
@@ -316,6 +326,16 @@ public:
     int RepairJunctions(int line, int below);
     // From column 0 of the line, steps over n characters that are not blanks, on across line ends.
     void SkipVisibleChars(int& line, int& column, int n);
+
+    // ---- Block buffer and clipboard
+    // -----------------------------------------------------------------------------------------
+    // Empties the process-wide block buffer.
+    void ClearBlockBuffer();
+    // Text from another program's clipboard data (GBK, CR LF). target < 0: into the block buffer as a
+    // character block, 200 bytes a line at most (a longer line goes on softly), TABs expanded, cleaned,
+    // codes removed. target >= 0: TAB- or rule-separated fields as table rows inserted from that line; a
+    // field wider than 254 stops it before anything goes in.
+    ClipboardImport ImportClipboardText(std::string_view text, int target);
 
     // ---- Block
     // ----------------------------------------------------------------------------------------------

@@ -111,7 +111,7 @@ std::size_t PlainRunLength(const std::uint8_t* bytes, std::size_t count, std::si
 // (appends a plain run from what is already in memory) and AtEndOfText (called before EndOfText is returned).
 template <typename Source>
 LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, DoubleByteRule rule,
-                     bool lfIsHard) {
+                     bool lfIsHard, SoftReturnPairs pairs = SoftReturnPairs::LineEnd) {
     const bool doubleByte = rule == DoubleByteRule::On;
     line.clear();
     // A soft end CR CR takes an LF behind it (the older soft end CR CR LF); a CR behind it starts the next
@@ -150,7 +150,7 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
                 continue;
             }
             const int second = source.Next();
-            if (byte == kSoftLeadA || byte == kSoftLeadB) {
+            if (pairs == SoftReturnPairs::LineEnd && (byte == kSoftLeadA || byte == kSoftLeadB)) {
                 if (second == kSoftTrail || second == kLf) {
                     return LineEnd::Soft;
                 }
@@ -390,7 +390,8 @@ int SafeFileWrite(File& file, std::string_view bytes) {
                                    reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor) {
+LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor,
+                       SoftReturnPairs pairs) {
     MemorySource source{text, cursor, cursor};
-    return ReadTextLine(source, line, limit, DoubleByteRule::On, false);
+    return ReadTextLine(source, line, limit, DoubleByteRule::On, false, pairs);
 }

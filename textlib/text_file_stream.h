@@ -115,8 +115,13 @@ private:
 int SafeFileWrite(File& file, std::span<const std::uint8_t> bytes);
 int SafeFileWrite(File& file, std::string_view bytes);
 
+// Whether the pairs 0x8C 0x8A and 0x8D 0x8A end a line softly, as in the document text files, or are the
+// characters they are in GBK, as in text from other programs.
+enum class SoftReturnPairs { LineEnd, Text };
+
 // Reads one line from text held in memory, by ReadLine's rules with the double-byte rule, storing at most
 // limit bytes (one more for a unit stored whole). The text ends at its first NUL or the end of the view,
 // which read as TEXT_END_MARK. cursor is advanced behind the consumed line end; with EndOfText it is left
 // unchanged and the line is left empty.
-LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor);
+LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor,
+                       SoftReturnPairs pairs = SoftReturnPairs::LineEnd);

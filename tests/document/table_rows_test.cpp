@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document/status_message.h"
 #include "document/table_shape.h"
+#include "platform/testing/in_memory_clipboard.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "table_test_support.h"
 #include "textlib/display_width.h"
@@ -177,4 +179,61 @@ TEST(MakeTable, CancelledOrWithoutADialogChangesNothing) {
     }
     EXPECT_EQ(Table(doc), "caret\n");
     EXPECT_EQ(beeps.Count(), 1u);
+}
+
+TEST(MakeTable, FromClipboardRowsBetweenThickRulesWithAThinRuleUnderTheFirst) {
+    TableShape shape;
+    shape.fromClipboard = true;
+    shape.widths = {1};
+    ScriptedShape provider(shape);
+    InMemoryClipboard clipboard;
+    clipboard.OtherProgramCopies("1\tabc\n22\td\n");
+    CZOLTDoc doc;
+    SetTable(doc, {"caret", "after"});
+    doc.m_bRuleProtect = 0;
+    int result = 0;
+    RunCommand(doc, [&] { result = doc.MakeTable(0); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Table(doc), "caret\n┏━┯━━┓\n┃ 1│abc ┃\n┠─┼──┨\n┃22│d   ┃\n┗━┷━━┛\nafter\n");
+    EXPECT_EQ(doc.m_bRuleProtect, 1);
+}
+
+TEST(MakeTable, FromClipboardOneRowHasNoThinRule) {
+    TableShape shape;
+    shape.fromClipboard = true;
+    shape.widths = {1};
+    ScriptedShape provider(shape);
+    InMemoryClipboard clipboard;
+    clipboard.OtherProgramCopies("only\trow");
+    CZOLTDoc doc;
+    SetTable(doc, {"caret"});
+    RunCommand(doc, [&] { doc.MakeTable(0); });
+    EXPECT_EQ(Table(doc), "caret\n┏━━┯━━┓\n┃only│row ┃\n┗━━┷━━┛\n");
+}
+
+TEST(MakeTable, FromClipboardWithoutTableDataChangesNothingAndSaysSo) {
+    TableShape shape;
+    shape.fromClipboard = true;
+    shape.widths = {1};
+    ScriptedShape provider(shape);
+    for (const std::string& text : {std::string(" \t \n"), "a\t" + std::string(255, 'x'), std::string()}) {
+        SCOPED_TRACE(text.size());
+        InMemoryClipboard clipboard;
+        if (!text.empty()) {
+            clipboard.OtherProgramCopies(text);
+        }
+        doctest::RecordedBeeps beeps;
+        CZOLTDoc doc;
+        SetTable(doc, {"caret", "after"});
+        const auto before = tabletest::Lines(doc);
+        int result = -1;
+        doc.BeginUndoGroup(0, 0);
+        theStatusMessage.clear();
+        result = doc.MakeTable(0);
+        doc.EndUndoGroup(0, 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(tabletest::Lines(doc), before);
+        EXPECT_EQ(GbkToUtf8(theStatusMessage), "剪裁板中没有可生成表格的数据");
+        EXPECT_EQ(beeps.Count(), 1u);
+    }
 }

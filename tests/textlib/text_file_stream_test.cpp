@@ -392,6 +392,14 @@ TEST(ReadBufferLineTest, ReadsFromMemoryAndLeavesTheCursorBehindTheLineEnd) {
     EXPECT_EQ(ReadBufferLine(line, 3, lines, cursor), LineEnd::EndOfText);
     EXPECT_EQ(cursor, lines.size());
 
+    // Text from other programs keeps the pairs as the characters they are.
+    cursor = 0;
+    const std::string pasted = "xy\x8D\x8A\x8C\x8Az\x8D\r\nw";
+    EXPECT_EQ(ReadBufferLine(line, 100, pasted, cursor, SoftReturnPairs::Text), LineEnd::Hard);
+    EXPECT_EQ(line, "xy\x8D\x8A\x8C\x8Az");
+    EXPECT_EQ(ReadBufferLine(line, 100, pasted, cursor, SoftReturnPairs::Text), LineEnd::Hard);
+    EXPECT_EQ(line, "w");
+
     // Bytes dropped before the end do not move the cursor of an empty result.
     const std::string dropped = "\x01\x02";
     cursor = 0;
