@@ -182,33 +182,32 @@ TEST(MakeTable, CancelledOrWithoutADialogChangesNothing) {
 }
 
 TEST(MakeTable, FromClipboardRowsBetweenThickRulesWithAThinRuleUnderTheFirst) {
+    struct Case {
+        const char* name;
+        std::string clipboardText;  // UTF-8, as another program copies it
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"two rows", "1\tabc\n22\td\n", "caret\n┏━┯━━┓\n┃ 1│abc ┃\n┠─┼──┨\n┃22│d   ┃\n┗━┷━━┛\nafter\n"},
+        {"one row has no thin rule", "only\trow", "caret\n┏━━┯━━┓\n┃only│row ┃\n┗━━┷━━┛\nafter\n"},
+    };
     TableShape shape;
     shape.fromClipboard = true;
     shape.widths = {1};
     ScriptedShape provider(shape);
-    InMemoryClipboard clipboard;
-    clipboard.OtherProgramCopies("1\tabc\n22\td\n");
-    CZOLTDoc doc;
-    SetTable(doc, {"caret", "after"});
-    doc.m_bRuleProtect = 0;
-    int result = 0;
-    RunCommand(doc, [&] { result = doc.MakeTable(0); });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(Table(doc), "caret\n┏━┯━━┓\n┃ 1│abc ┃\n┠─┼──┨\n┃22│d   ┃\n┗━┷━━┛\nafter\n");
-    EXPECT_EQ(doc.m_bRuleProtect, 1);
-}
-
-TEST(MakeTable, FromClipboardOneRowHasNoThinRule) {
-    TableShape shape;
-    shape.fromClipboard = true;
-    shape.widths = {1};
-    ScriptedShape provider(shape);
-    InMemoryClipboard clipboard;
-    clipboard.OtherProgramCopies("only\trow");
-    CZOLTDoc doc;
-    SetTable(doc, {"caret"});
-    RunCommand(doc, [&] { doc.MakeTable(0); });
-    EXPECT_EQ(Table(doc), "caret\n┏━━┯━━┓\n┃only│row ┃\n┗━━┷━━┛\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InMemoryClipboard clipboard;
+        clipboard.OtherProgramCopies(c.clipboardText);
+        CZOLTDoc doc;
+        SetTable(doc, {"caret", "after"});
+        doc.m_bRuleProtect = 0;
+        int result = 0;
+        RunCommand(doc, [&] { result = doc.MakeTable(0); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(Table(doc), c.expected);
+        EXPECT_EQ(doc.m_bRuleProtect, 1);
+    }
 }
 
 TEST(MakeTable, FromClipboardWithoutTableDataChangesNothingAndSaysSo) {
