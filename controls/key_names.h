@@ -14,9 +14,9 @@ inline constexpr KeyNumber kKeyModifierMask = kKeyCtrl | kKeyShift | kKeyAlt;
 inline constexpr KeyNumber kKeyBindingMask = 0xFFFFF;  // what bindings compare
 inline constexpr KeyNumber kKeyNameMask = 0x1FFFF;     // what key names compare
 
-// One row of theKeyNameTable (8 bytes in the original layout: name, virtual key, scan code, flags). The row's
-// key value is virtualKey | scanCode << 8 | flags << 16: flags 2, 4, 8 for the modifier rows Ctrl, Shift and
-// Alt (virtual key and scan code 0), 1 for an extended key, else 0.
+// One row of theKeyNameTable: name, virtual key, scan code, flags. The row's key value is virtualKey |
+// scanCode << 8 | flags << 16: flags 2, 4, 8 for the modifier rows Ctrl, Shift and Alt (virtual key and scan
+// code 0), 1 for an extended key, else 0.
 struct KeyNameDef {
     const char* name;
     std::uint8_t virtualKey;

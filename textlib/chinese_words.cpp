@@ -45,7 +45,7 @@ constexpr std::string_view kFirstMonth = "\xD4\xAA";           // 元
 constexpr std::string_view kWeek = "\xD0\xC7\xC6\xDA";         // 星期
 constexpr std::string_view kWorship = "\x20\xC0\xF1\xB0\xDD";  // " 礼拜"
 constexpr std::string_view kSundaySky = "\xCC\xEC";            // 天
-constexpr std::string_view kLeap = "\xC8\xF3";                 // 润
+constexpr std::string_view kLeap = "\xC8\xF2";                 // 闰
 constexpr std::string_view kLunarFirstMonth = "\xD5\xFD";      // 正
 constexpr std::string_view kEarly = "\xB3\xF5";                // 初
 constexpr std::string_view kTwenty = "\xD8\xA5";               // 廿
@@ -60,7 +60,7 @@ constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
 
 constexpr std::array<std::string_view, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                            "Thursday", "Friday", "Saturday"};
-// The ninth month is spelled as the program always wrote it.
+// The ninth month is stored as "Septemper", the spelling the date words write.
 constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
                                                           "May",       "June",     "July",     "August",
                                                           "Septemper", "October",  "November", "December"};

@@ -41,8 +41,7 @@ std::string NonFiniteText(double value) {
 
 }  // namespace
 
-// Both writers round a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13), as the program always
-// has, and every other value to the nearest, from its exact binary value.
+// Both writers round a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13) and every other value to the nearest, from its exact binary value.
 std::string FormatNumberAuto(double value, int digits) {
     if (digits <= 1) {
         digits = std::max(digits + 15, 2);

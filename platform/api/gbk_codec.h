@@ -12,7 +12,7 @@
 // The character shown for bytes that do not decode.
 inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
-// The byte written for a character that has no GBK form (what the Windows conversion writes too).
+// The byte written for a character that has no GBK form.
 inline constexpr char kGbkDefaultChar = '?';
 
 // One decoded character: its code point and how many bytes of the input it took (1 or 2).
