@@ -122,7 +122,8 @@ struct NumberWalk {
                 return previous == 0 ? "" : zeroWord;
             }
         }
-        if (d == 1 && (p == 3 || p == 7 || p == 11) && higher == 0) {
+        // Capital amounts write 壹拾, never a bare 拾, which could be altered.
+        if (d == 1 && (p == 3 || p == 7 || p == 11) && higher == 0 && units != kCapitalUnits) {
             return unit;
         }
         return digit + unit;
