@@ -57,7 +57,8 @@ double Compute(int code, double x, double y) {
         case 50:
             return std::tanh(x);
         case 52:
-            return std::tan(Degrees(x));
+            // An odd multiple of 90 degrees has no tangent; the rounded pi would give a huge finite value.
+            return std::fabs(std::fmod(x, 180.0)) == 90.0 ? std::nan("") : std::tan(Degrees(x));
         case 55:
             return std::tan(x);
         case 60:
@@ -80,17 +81,17 @@ double Compute(int code, double x, double y) {
             return std::exp(x);
         case 99:
             return kFormulaPi;
+        case 90:
+            return std::floor(x);
         default:
-            return x;  // ROUND and INT keep the value and differ only in how it is written
+            return x;  // ROUND keeps the value and writes it with its decimals
     }
 }
 
 // Text that replaces one call, without the parentheses around it.
 std::string CallResultText(int code, double value, double second) {
     if (code == 90) {
-        std::string text = FormatNumberFixed(value, 2);
-        text.erase(text.find('.'));
-        return text == "-0" ? "0" : text;
+        return FormatNumberFixed(value, 0);
     }
     if (code == 5) {
         return FormatNumberFixed(value, static_cast<int>(std::clamp(std::trunc(second), 0.0, 15.0)));

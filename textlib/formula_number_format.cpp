@@ -15,6 +15,10 @@ constexpr std::size_t kNumberRoom = 400;
 // decide the rounding as the exact value would.
 constexpr int kGuardDigits = 60;
 
+// The decimal exponent and the first 17 significant digits of the largest double, 1.7976931348623157E+308.
+constexpr int kLargestExponent = 308;
+constexpr std::string_view kLargestMantissa = "17976931348623157";
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -41,7 +45,9 @@ std::string NonFiniteText(double value) {
 
 }  // namespace
 
-// Both writers round a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13) and every other value to the nearest, from its exact binary value.
+// Rounds a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13) and every other value to the nearest,
+// from its exact binary value. Next to the largest double a value is cut instead of rounded up, so that what
+// is written always reads back as a finite number.
 std::string FormatNumberAuto(double value, int digits) {
     if (digits <= 1) {
         digits = std::max(digits + 15, 2);
@@ -68,9 +74,17 @@ std::string FormatNumberAuto(double value, int digits) {
     std::from_chars(exact.data() + e + (exact[e + 1] == '+' ? 2 : 1), exact.data() + exact.size(), exponent);
     const bool up = mantissa[static_cast<std::size_t>(digits)] >= '5';
     mantissa.resize(static_cast<std::size_t>(digits));
-    if (up && IncrementDigits(mantissa)) {
-        mantissa.pop_back();
-        ++exponent;
+    if (up && exponent < kLargestExponent) {
+        if (IncrementDigits(mantissa)) {
+            mantissa.pop_back();
+            ++exponent;
+        }
+    } else if (up) {
+        std::string rounded = mantissa;
+        IncrementDigits(rounded);
+        if (rounded.size() == mantissa.size() && rounded <= kLargestMantissa.substr(0, rounded.size())) {
+            mantissa = std::move(rounded);
+        }
     }
     std::string text = value < 0 ? "-" : "";
     auto withoutTrailingZeros = [](std::string whole, std::string fraction) {
@@ -97,19 +111,25 @@ std::string FormatNumberAuto(double value, int digits) {
     return text;
 }
 
+// Rounds the value as its shortest decimal form reads (the form that reads back as the same double), a tie
+// away from zero: 2.675 gives 2.68 and 1.005 gives 1.01, as people rounding amounts expect, although the
+// doubles nearest to them lie just below.
 std::string FormatNumberFixed(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 15);
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
     }
     std::array<char, kNumberRoom> room{};
-    const auto result = std::to_chars(room.data(), room.data() + room.size(), std::fabs(value),
-                                      std::chars_format::fixed, decimals + kGuardDigits);
-    const std::string_view exact(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
-    const std::size_t point = exact.find('.');
-    std::string digits(exact.substr(0, point));
-    digits += exact.substr(point + 1, static_cast<std::size_t>(decimals));
-    if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+    const auto result =
+        std::to_chars(room.data(), room.data() + room.size(), std::fabs(value), std::chars_format::fixed);
+    const std::string_view shortest(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
+    const std::size_t point = std::min(shortest.find('.'), shortest.size());
+    const std::string_view fraction = shortest.substr(std::min(point + 1, shortest.size()));
+    std::string digits(shortest.substr(0, point));
+    digits += fraction.substr(0, static_cast<std::size_t>(decimals));
+    digits.append(static_cast<std::size_t>(decimals) - std::min(fraction.size(), std::size_t(decimals)), '0');
+    if (fraction.size() > static_cast<std::size_t>(decimals) &&
+        fraction[static_cast<std::size_t>(decimals)] >= '5') {
         IncrementDigits(digits);
     }
     const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);

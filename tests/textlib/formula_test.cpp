@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "textlib/number_text.h"
+
 namespace {
 
 std::string Evaluate(std::string expression, int decimals = -1) {
@@ -80,7 +82,9 @@ TEST(FormulaFunctions, RewritingKeepsTheLength) {
 // Each function with its argument count and its domain; results are those EvaluateExpression returns.
 TEST(FormulaFunctions, ValuesArgumentCountsAndDomains) {
     const ExpressionCase cases[] = {
-        {"ROUND(2.675,2)", "=2.67"},
+        {"ROUND(2.675,2)", "=2.68"},
+        {"ROUND(1.005,2)", "=1.01"},
+        {"ROUND(-2.5,0)", "=-3"},
         {"ROUND(2.5,0)", "=3"},
         {"ROUND(0.125,2)", "=0.13"},
         {"ROUND(1.23456,20)", "=1.23456"},
@@ -98,6 +102,10 @@ TEST(FormulaFunctions, ValuesArgumentCountsAndDomains) {
         {"ATAN(1)", "=0.78539816339745"},
         {"TANH(0)", "=0"},
         {"TAND(45)", "=1"},
+        {"TAND(90)", "=Error"},
+        {"TAND(-90)", "=Error"},
+        {"TAND(270)", "=Error"},
+        {"TAND(450)", "=Error"},
         {"TAN(0)", "=0"},
         {"SQRT(16)", "=4"},
         {"PN0(-1E-16)", "=1"},
@@ -110,10 +118,15 @@ TEST(FormulaFunctions, ValuesArgumentCountsAndDomains) {
         {"CABS(3,4)", "=5"},
         {"CUT(1E-16)", "=0"},
         {"CUT(2.5)", "=2.5"},
-        {"INT(2.996)", "=3"},
+        {"INT(2.996)", "=2"},
         {"INT(2.994)", "=2"},
-        {"INT(-2.5)", "=-2"},
-        {"INT(-0.001)", "=0"},
+        {"INT(-2.5)", "=-3"},
+        {"INT(-0.001)", "=-1"},
+        {"INT(3)", "=3"},
+        {"INT(-3)", "=-3"},
+        {"INT(2.9999999999999996)", "=2"},  // prints as 3 at 15 digits, lies below it
+        {"INT(-2.9999999999999996)", "=-3"},
+        {"INT(0.1*3*10)", "=3"},  // the product is written back as 3 before INT sees it
         {"EXP(0)", "=1"},
         {"PAI()", "=3.1415926535898"},
         {"2*PAI()", "=6.2831853071796"},
@@ -332,6 +345,12 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
         {0.00001234, 3, "1.23E-05"},
         {1e300, 0, "1E+300"},
         {-1.5e-300, 0, "-1.5E-300"},
+        // next to the largest double the last digit is cut, so that the text reads back as a number
+        {1.7976931348623157e308, 0, "1.79769313486231E+308"},
+        {-1.7976931348623157e308, 0, "-1.79769313486231E+308"},
+        {1.7976931348623157e308, 17, "1.7976931348623157E+308"},
+        {1.7976931348623155e308, 16, "1.797693134862315E+308"},
+        {9.9999999999999999e307, 0, "1E+308"},
     };
     for (const auto& c : autoCases) {
         EXPECT_EQ(FormatNumberAuto(c.value, c.digits), c.text) << c.value << " " << c.digits;
@@ -342,17 +361,21 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
         const char* text;
     } fixedCases[] = {
         {-0.0001, 2, "0.00"},
-        {2.675, 2, "2.67"},
+        {2.675, 2, "2.68"},
         {2.5, 0, "3"},
         {3.5, 0, "4"},
         {0.125, 2, "0.13"},
         {-0.125, 2, "-0.13"},
         {-2.5, 0, "-3"},
-        {9.995, 2, "9.99"},
+        {9.995, 2, "10.00"},
+        {1.255, 2, "1.26"},
+        {2.665, 2, "2.67"},
+        {1e15 + 0.5, 0, "1000000000000001"},
+        {5e-324, 15, "0.000000000000000"},
         {9.9999, 2, "10.00"},
         {0.5, 0, "1"},
         {1e-20, 15, "0.000000000000000"},
-        {1.005, 2, "1.00"},
+        {1.005, 2, "1.01"},
         {-1.5, 0, "-2"},
         {1, -3, "1"},
         {1, 20, "1.000000000000000"},
@@ -362,6 +385,18 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
     };
     for (const auto& c : fixedCases) {
         EXPECT_EQ(FormatNumberFixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+    }
+    double largest = 0;
+    EXPECT_TRUE(ParseNumber(FormatNumberFixed(1.7976931348623157e308, 1), largest));
+    EXPECT_EQ(largest, 1.7976931348623157e308);
+    // Every automatic text reads back as a finite number, at the edges of the range too.
+    for (const double value :
+         {1.7976931348623157e308, 1.7976931348623155e308, 4.9e-324, 2.2250738585072014e-308}) {
+        for (int digits = 2; digits <= 17; ++digits) {
+            double back = 0;
+            const std::string text = FormatNumberAuto(value, digits);
+            EXPECT_TRUE(ParseNumber(text, back) && std::isfinite(back)) << text;
+        }
     }
 }
 
