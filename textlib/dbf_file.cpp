@@ -468,6 +468,10 @@ int CDbfFile::Open(std::string& buffer, long record, int field) {
         ForgetMemoPosition();
         return result;
     }
+    if (value.find_first_not_of(' ') == std::string::npos) {
+        ForgetMemoPosition();
+        return static_cast<int>(LineEnd::EndOfText);  // a blank block number: the record has no memo
+    }
     const long block = std::strtol(value.c_str(), nullptr, 10);
     if (block <= 0) {
         ForgetMemoPosition();

@@ -91,7 +91,9 @@ public:
     // Reads the next line of the memo of a memo field of a record into buffer: the first line when record or
     // field differ from the previous call, else the line after the one read then. The result is the line's
     // end (LineEnd as int: -1 end of the memo, 0 hard, 1 soft) or kDbfMemoFailedBefore, kDbfNotMemo,
-    // kDbfMemoNotOpened, kDbfBadMemoBlock or an error of ReadFieldValue.
+    // kDbfMemoNotOpened, kDbfBadMemoBlock or an error of ReadFieldValue. A blank block number is an empty
+    // memo (-1 at once, the memo file not needed); a number of 0 or less or past the memo file's end is
+    // kDbfBadMemoBlock.
     int Open(std::string& buffer, long record, int field);
 
     long GetRecordCount() const { return static_cast<long>(m_recordCount); }

@@ -410,14 +410,19 @@ TEST_F(DbfFileTest, ATableOfAnotherWriterReads) {
 
 TEST_F(DbfFileTest, MemoErrors) {
     const std::string descriptors = Descriptor("NOTE", 'M', 1, 10, 0);
-    const std::string records = std::string(" ") + "         1" + " " + "          " + " " + "        99";
+    const std::string records = std::string(" ") + "         1" + " " + "          " + " " + "        99" +
+                                " " + "         0" + " " + "        -2";
     const std::string path = PathOf("memo.dbf");
-    Save(path, HandMadeTable(3, 65, 11, {descriptors}, records));
+    Save(path, HandMadeTable(5, 65, 11, {descriptors}, records));
     DiskFile file(path, FileMode::Read);
     CDbfFile table(path);
     ASSERT_EQ(table.ReadHeader(file), kDbfOk);
-    std::string line;
-    EXPECT_EQ(table.Open(line, 1, 0), kDbfBadMemoBlock);  // blank reference: no memo
+    std::string line = "left over";
+    // A blank block number is an empty memo, before and without the memo file; damaged numbers are errors.
+    EXPECT_EQ(table.Open(line, 1, 0), static_cast<int>(LineEnd::EndOfText));
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(table.Open(line, 3, 0), kDbfBadMemoBlock);
+    EXPECT_EQ(table.Open(line, 4, 0), kDbfBadMemoBlock);
     // No memo file: tried once, then not again.
     EXPECT_EQ(table.Open(line, 0, 0), kDbfMemoNotOpened);
     Save(PathOf("memo.dbt"), std::string(512, '\0') + "text\x1A\x1A");
@@ -428,6 +433,7 @@ TEST_F(DbfFileTest, MemoErrors) {
     EXPECT_EQ(second.Open(line, 0, 0), static_cast<int>(LineEnd::Hard));
     EXPECT_EQ(line, "text");
     EXPECT_EQ(second.Open(line, 2, 0), kDbfBadMemoBlock);  // block 99 lies past the memo file's end
+    EXPECT_EQ(second.Open(line, 1, 0), static_cast<int>(LineEnd::EndOfText));
     EXPECT_EQ(second.Open(line, 0, 0), static_cast<int>(LineEnd::Hard));
     EXPECT_EQ(line, "text");
 }
