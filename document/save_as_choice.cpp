@@ -44,7 +44,8 @@ std::string ProposeFileName(const std::string& defaultName, int hasDefaultName, 
 SaveAsChoice AskSaveAs(const SaveAsRequest& request, const PlainTextLosses& losses) {
     FileDialogRequest dialog;
     dialog.mode = FileDialogMode::kSave;
-    dialog.flags = kFileDialogHideReadOnly | kFileDialogOverwritePrompt | kFileDialogPathMustExist;
+    dialog.flags = kFileDialogHideReadOnly | kFileDialogOverwritePrompt | kFileDialogPathMustExist |
+                   kFileDialogNoReadOnlyReturn;
     dialog.defaultExtension = "zlt";
     dialog.filters = {{" ZOLT98\xCE\xC4\xB5\xB5 (*.zlt)", "*.zlt"},
                       {" ZOLT98\xC4\xA3\xB0\xE5 (*.ztp)", "*.ztp"},

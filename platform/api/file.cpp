@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -26,20 +28,76 @@ std::string DescribeFailure(std::string_view path, std::string_view operation, i
     return text;
 }
 
-// The path a Replace file renames onto: a symbolic link is followed, so that the link stays a link.
-std::string ResolveTarget(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return {};
     }
-    return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// The path a Replace file renames onto: a symbolic link to a file in its own folder is followed, so that the
+// link stays a link. A link that leads out of its folder is never written through (false).
+bool ResolveTarget(const std::string& path, std::string& target) {
+    target = path;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return true;
+    }
+    const std::string resolved = RealPath(path);
+    if (resolved.empty()) {
+        return false;
+    }
+    if (FolderOf(resolved) != RealPath(FolderOf(path))) {
+        return false;
+    }
+    target = resolved;
+    return true;
+}
+
+bool InGroup(gid_t group) {
+    if (getegid() == group) {
+        return true;
+    }
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) {
+        return false;
+    }
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
 }  // namespace
+
+bool ModeAllowsWriting(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return true;
+    }
+    const uid_t user = geteuid();
+    if (user == 0) {
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    }
+    if (info.st_uid == user) {
+        return (info.st_mode & S_IWUSR) != 0;
+    }
+    if (InGroup(info.st_gid)) {
+        return (info.st_mode & S_IWGRP) != 0;
+    }
+    return (info.st_mode & S_IWOTH) != 0;
+}
+
+namespace {}  // namespace
 
 FileError::FileError(FileErrorCause cause, std::string path, std::string_view operation, int systemError)
     : std::runtime_error(DescribeFailure(path, operation, systemError)),
@@ -101,7 +159,13 @@ DiskFile::DiskFile(std::string path, FileMode mode) : m_path(std::move(path)), m
         return;
     }
 
-    const std::string target = ResolveTarget(m_path);
+    std::string target;
+    if (!ResolveTarget(m_path, target)) {
+        Fail("replace", EPERM);
+    }
+    if (!ModeAllowsWriting(target)) {
+        Fail("replace", EACCES);
+    }
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -119,6 +183,10 @@ DiskFile::DiskFile(std::string path, FileMode mode) : m_path(std::move(path)), m
     }
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
+        // The owner stays where the system allows it (the superuser), the group where the user belongs to it.
+        if (::fchown(m_fd, info.st_uid, info.st_gid) != 0) {
+            (void)::fchown(m_fd, static_cast<uid_t>(-1), info.st_gid);
+        }
         (void)::fchmod(m_fd, info.st_mode & 07777);
     }
     m_path = target;

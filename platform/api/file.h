@@ -43,6 +43,12 @@ private:
 
 enum class SeekOrigin { Begin, Current, End };
 
+// Whether the mode bits of the file at path give the calling user write permission: the owner's bits for its
+// owner, the group's for a member of its group, else the others'; for the superuser any write bit. Judged
+// from the bits alone, so a file made read-only stays read-only for the superuser too. True when there is no
+// file at path.
+bool ModeAllowsWriting(const std::string& path);
+
 // The operations every file offers. Positions and lengths are byte counts from the file's start.
 class File {
 public:
@@ -89,6 +95,10 @@ enum class FileMode {
     // Written to a hidden temporary file in the same folder, flushed to disk and renamed over the path by
     // Close, so that a crash or a full disk never leaves a half-written file. Destroying the file without
     // Close, or a failed Close, removes the temporary file and leaves any earlier file at the path unchanged.
+    // The new file keeps the old one's mode, group and (where the system allows) owner. An existing file
+    // whose mode bits give the user no write permission (ModeAllowsWriting) is refused with AccessDenied,
+    // and so is a symbolic link that leads out of its own folder; a link within its folder is written
+    // through and stays a link.
     // Since nothing counts before Close, small writes are gathered in memory; a failure of theirs is raised
     // by a later operation that passes them on, at the latest by Close.
     Replace,

@@ -1,7 +1,12 @@
 #include "platform/api/file_dialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/api/file.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/message_box.h"
 
 namespace {
 FileDialogService* theFileDialogService = nullptr;
@@ -40,9 +45,30 @@ FileDialogService* CurrentFileDialogService() {
     return theFileDialogService;
 }
 
+std::string ReadOnlyChoiceText(const std::string& path) {
+    // 是只读文件,不能替换.请另选一个文件名.
+    return Utf8ToGbk(path) +
+           "\xCA\xC7\xD6\xBB\xB6\xC1\xCE\xC4\xBC\xFE,\xB2\xBB\xC4\xDC\xCC\xE6\xBB\xBB."
+           "\xC7\xEB\xC1\xED\xD1\xA1\xD2\xBB\xB8\xF6\xCE\xC4\xBC\xFE\xC3\xFB.";
+}
+
 FileDialogResult ShowFileDialog(const FileDialogRequest& request) {
     if (theFileDialogService == nullptr) {
         return FileDialogResult{false, {}, request.filterIndex};
     }
-    return theFileDialogService->Show(request);
+    FileDialogRequest asked = request;
+    for (;;) {
+        FileDialogResult result = theFileDialogService->Show(asked);
+        if (!result.accepted || (request.flags & kFileDialogNoReadOnlyReturn) == 0) {
+            return result;
+        }
+        const auto readOnly = std::find_if(result.paths.begin(), result.paths.end(),
+                                           [](const std::string& path) { return !ModeAllowsWriting(path); });
+        if (readOnly == result.paths.end()) {
+            return result;
+        }
+        ShowMessageBox(ReadOnlyChoiceText(*readOnly), MessageBoxIcon::kExclamation);
+        asked.initialPath = *readOnly;
+        asked.filterIndex = result.filterIndex;
+    }
 }

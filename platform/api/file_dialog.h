@@ -15,6 +15,9 @@ inline constexpr std::uint32_t kFileDialogHideReadOnly = 0x0004;
 inline constexpr std::uint32_t kFileDialogAllowMultiSelect = 0x0200;
 inline constexpr std::uint32_t kFileDialogPathMustExist = 0x0800;
 inline constexpr std::uint32_t kFileDialogFileMustExist = 0x1000;
+// A chosen file that exists and is read-only (ModeAllowsWriting) is not returned: the user is told and asked
+// again.
+inline constexpr std::uint32_t kFileDialogNoReadOnlyReturn = 0x8000;
 
 struct FileFilter {
     std::string description;  // GBK, shown as given
@@ -55,4 +58,8 @@ public:
 void SetFileDialogService(FileDialogService* service);
 FileDialogService* CurrentFileDialogService();
 
+// Shows the dialog through the current service and applies kFileDialogNoReadOnlyReturn.
 FileDialogResult ShowFileDialog(const FileDialogRequest& request);
+
+// The text that refuses a read-only file (GBK).
+std::string ReadOnlyChoiceText(const std::string& path);

@@ -107,7 +107,8 @@ TEST(SaveAsChoiceTest, DialogTitlesFiltersAndProposedName) {
     EXPECT_EQ(replace.defaultExtension, "zlt");
     ASSERT_EQ(replace.filters.size(), 3u);
     EXPECT_EQ(replace.filters[2].patterns, "*.txt");
-    EXPECT_EQ(replace.flags, kFileDialogHideReadOnly | kFileDialogOverwritePrompt | kFileDialogPathMustExist);
+    EXPECT_EQ(replace.flags, kFileDialogHideReadOnly | kFileDialogOverwritePrompt | kFileDialogPathMustExist |
+                                 kFileDialogNoReadOnlyReturn);
     EXPECT_EQ(dialogs.Shown()[1].title, "\xB1\xA3\xB4\xE6\xB8\xB4\xB1\xBE\xCE\xAA:");
     EXPECT_EQ(dialogs.Shown()[1].initialPath, "");
     EXPECT_EQ(dialogs.Shown()[1].filterIndex, 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -150,6 +151,69 @@ TEST_F(DiskFileTest, ReplaceWritesThroughASymbolicLink) {
     file.Close();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Contents(target), "new");
+}
+
+// A file whose mode gives the user no write permission is never replaced, whoever the user is (the superuser
+// too); a writable one keeps its mode, owner and group.
+TEST_F(DiskFileTest, ReplaceRefusesReadOnlyTargetsAndKeepsModeOwnerAndGroup) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool replaced;
+    } cases[] = {
+        {"normal", 0644, true},     {"group-writable", 0664, true},    {"private", 0600, true},
+        {"read-only", 0444, false}, {"nobody may write", 0400, false},
+    };
+    // The superuser can give the file away; others keep their own owner and group.
+    const bool superuser = geteuid() == 0;
+    const uid_t owner = superuser ? 4321 : geteuid();
+    const gid_t group = superuser ? 8765 : getegid();
+    for (const auto& c : cases) {
+        const std::string path = PathOf(c.name);
+        { std::ofstream(path) << "old"; }
+        ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(ModeAllowsWriting(path), c.replaced) << c.name;
+        try {
+            DiskFile file(path, FileMode::Replace);
+            file.Write(std::string_view("new"));
+            file.Close();
+            EXPECT_TRUE(c.replaced) << c.name;
+        } catch (const FileError& error) {
+            EXPECT_FALSE(c.replaced) << c.name;
+            EXPECT_EQ(error.Cause(), FileErrorCause::AccessDenied) << c.name;
+        }
+        EXPECT_EQ(Contents(path), c.replaced ? "new" : "old") << c.name;
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(info.st_uid, owner) << c.name;
+        EXPECT_EQ(info.st_gid, group) << c.name;
+    }
+    EXPECT_EQ(EntryCount(), std::size(cases));  // no temporary file left behind
+    EXPECT_TRUE(ModeAllowsWriting(PathOf("not there")));
+}
+
+TEST_F(DiskFileTest, ReplaceNeverFollowsALinkOutOfItsFolder) {
+    const std::filesystem::path elsewhere = m_folder / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    const std::string target = (elsewhere / "target.txt").string();
+    std::ofstream(target) << "outside";
+    const std::string link = PathOf("link.txt");
+    std::filesystem::create_symlink(target, link);
+    EXPECT_THROW(DiskFile(link, FileMode::Replace), FileError);
+    EXPECT_EQ(Contents(target), "outside");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    // Relative links within the folder are followed; a dangling link is refused.
+    std::ofstream(PathOf("near.txt")) << "near";
+    std::filesystem::create_symlink("near.txt", PathOf("relative.txt"));
+    DiskFile file(PathOf("relative.txt"), FileMode::Replace);
+    file.Write(std::string_view("new"));
+    file.Close();
+    EXPECT_EQ(Contents(PathOf("near.txt")), "new");
+    std::filesystem::create_symlink("gone.txt", PathOf("dangling.txt"));
+    EXPECT_THROW(DiskFile(PathOf("dangling.txt"), FileMode::Replace), FileError);
 }
 
 }  // namespace
