@@ -17,10 +17,10 @@ std::uint32_t DwordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
            static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-// Searches the magic over at most kTrailerMarkLimit bytes, skipping 0x1A.
+// Searches the magic behind at most kTrailerMarkLimit bytes of 0x1A.
 bool FindMagic(Archive& archive) {
     std::array<std::uint8_t, 1> byte{};
-    for (int i = 0; i < kTrailerMarkLimit; ++i) {
+    for (int i = 0; i <= kTrailerMarkLimit; ++i) {
         if (archive.Read(byte) != 1) {
             return false;
         }
@@ -87,10 +87,12 @@ private:
                             return TrailerStatus::Damaged;
                         }
                         m_data.pageSettings = PageSettings::FromBytes(bytes);
+                        m_settingsSeen = true;
                         break;
                     }
                     case TAG_PRINT_SETTINGS:
                         m_data.printInfo.Serialize(archive);
+                        m_settingsSeen = true;
                         break;
                     case TAG_EDITOR_SETTINGS: {
                         EditorSettings::Bytes bytes{};
@@ -106,6 +108,7 @@ private:
                             s.pageCaretColumn = -1;
                         }
                         m_result.editorSettingsRead = true;
+                        m_settingsSeen = true;
                         break;
                     }
                     case TAG_TEMPLATE: {
@@ -180,6 +183,7 @@ private:
             m_data.kept.bytes = std::move(bytes);
             m_data.kept.restOfTrailer = true;
             m_data.kept.fileKey = m_key;
+            m_data.kept.settingsBefore = m_settingsSeen;
             if (last == TAG_TEMPLATE_END) {
                 m_data.saveFormat = SAVE_TEMPLATE;
             }
@@ -198,12 +202,23 @@ private:
     TrailerReadResult m_result;
     std::uint32_t m_key = 0;
     bool m_keySeen = false;
+    bool m_settingsSeen = false;
 };
 
 void WriteScrambled(Archive& archive, std::uint32_t tag, std::span<std::uint8_t> bytes, std::uint32_t key) {
     XorWithKey(bytes, key);
     archive << tag;
     archive.Write(bytes);
+}
+
+// The page, print and editor settings sections.
+void WriteSettings(Archive& archive, const TrailerData& data, std::uint32_t key) {
+    PageSettings::Bytes page = data.pageSettings.ToBytes();
+    WriteScrambled(archive, TAG_PAGE_SETTINGS, page, key);
+    archive << TAG_PRINT_SETTINGS;
+    data.printInfo.Store(archive);
+    EditorSettings::Bytes settings = data.settings.ToBytes();
+    WriteScrambled(archive, TAG_EDITOR_SETTINGS, settings, key);
 }
 
 }  // namespace
@@ -224,6 +239,9 @@ void WriteTrailer(Archive& archive, const TrailerData& data, std::uint32_t key) 
     archive << std::uint8_t{0x1A} << TRAILER_MAGIC << TAG_KEY;
     if (data.kept.restOfTrailer) {
         archive << data.kept.fileKey;
+        if (data.kept.settingsBefore) {
+            WriteSettings(archive, data, data.kept.fileKey);
+        }
         archive.Write(data.kept.bytes);
         return;
     }
@@ -231,12 +249,7 @@ void WriteTrailer(Archive& archive, const TrailerData& data, std::uint32_t key) 
     if (!data.kept.Empty()) {
         archive.Write(data.kept.bytes);
     }
-    PageSettings::Bytes page = data.pageSettings.ToBytes();
-    WriteScrambled(archive, TAG_PAGE_SETTINGS, page, key);
-    archive << TAG_PRINT_SETTINGS;
-    data.printInfo.Store(archive);
-    EditorSettings::Bytes settings = data.settings.ToBytes();
-    WriteScrambled(archive, TAG_EDITOR_SETTINGS, settings, key);
+    WriteSettings(archive, data, key);
     if (data.saveFormat != SAVE_TEMPLATE) {
         archive << TRAILER_MAGIC;
         return;

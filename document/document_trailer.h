@@ -6,7 +6,7 @@
 // Page objects and OLE items are kept as their stored bytes (this build does not read them): sections whose
 // end can be found again are written back unchanged in their place; when it cannot be found, everything from
 // the first such section to the end of the trailer is kept and written back unchanged behind the file's own
-// key, and the settings stored there are not read.
+// key (and the settings read before it), and the settings stored inside it are not read.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,8 @@ inline constexpr std::uint32_t TAG_EDITOR_SETTINGS = 0x005A4CA0;
 inline constexpr std::uint32_t TAG_TEMPLATE = 0x005A4CC2;
 inline constexpr std::uint32_t TAG_TEMPLATE_END = 0x005A4CC1;
 
-// Bytes of 0x1A the reader skips before the magic.
+// Bytes of 0x1A the reader skips before the magic, after the text's own end mark (which the text part
+// consumes): a trailer behind 20 of them is found, one behind 21 is not.
 inline constexpr int kTrailerMarkLimit = 20;
 // The class ids of page objects (the only ones a file may name).
 inline constexpr std::uint32_t kFirstPageObjectClass = 1;
@@ -50,6 +51,9 @@ struct KeptSections {
     // follow the key.
     bool restOfTrailer = false;
     std::uint32_t fileKey = 0;
+    // With restOfTrailer: page, print or editor settings stood before the kept bytes and were read. They are
+    // written back in front of the kept bytes, with the document's current values, scrambled with fileKey.
+    bool settingsBefore = false;
 
     bool Empty() const { return bytes.empty(); }
 };
@@ -78,8 +82,8 @@ struct TrailerReadResult {
     bool editorSettingsRead = false;
 };
 
-// Reads a trailer at the archive's position into data. The magic is searched over at most 20 bytes, skipping
-// 0x1A; without it nothing else is read and the save format is plain text. A scrambled section before the key
+// Reads a trailer at the archive's position into data. The magic must follow at most kTrailerMarkLimit bytes
+// of 0x1A; without it nothing else is read and the save format is plain text. A scrambled section before the key
 // section, a page object of a class id outside 1-6, a section cut short and every length beyond the data mark
 // the trailer damaged. FileError passes to the caller.
 TrailerReadResult ReadTrailer(Archive& archive, TrailerData& data);

@@ -46,6 +46,41 @@ std::span<char> Bytes(std::string& s) {
     return {s.data(), s.size()};
 }
 
+// Turns a line as read into its stored text: tabs expanded, imported text cleaned, old codes converted,
+// catalogue order turned to text order (convertOrder), trailing blanks cut. Returns the length before the
+// cut.
+int CleanReadLine(std::string& line, bool convertOrder, int version) {
+    ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
+    CleanImportedText(line);
+    if (version < 6) {
+        ConvertOldVersionCodes(Bytes(line), version == 1 ? OldShapeMode::Set : OldShapeMode::Clear);
+    }
+    const int length = convertOrder ? LineToTextOrder(Bytes(line)) : static_cast<int>(line.size());
+    TrimTrailingBlanks(line);
+    return length;
+}
+
+// Whether a stored line's text, written in catalogue order without the header line, reads back as it does
+// behind the header line. Pairs can read differently: a code whose catalogue form is a soft-return mark
+// (8D 8A), a lead byte before a control byte or a line end, bytes that already look like catalogue codes.
+bool ReadsBackWithoutHeader(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; })) {
+        return true;
+    }
+    std::string written(text);
+    LineToCatalogOrder(Bytes(written));
+    written += "\r\n";
+    std::string back;
+    std::size_t cursor = 0;
+    if (ReadBufferLine(back, kMaxLineText, written, cursor) != LineEnd::Hard || cursor != written.size()) {
+        return false;
+    }
+    std::string kept(text);
+    CleanReadLine(back, true, kCurrentVersion);
+    CleanReadLine(kept, false, kCurrentVersion);
+    return back == kept;
+}
+
 // The old 1024-byte header: 1 or 0 as the version of its code conversion, or kCurrentVersion when there is
 // none.
 int ReadOldHeader(File& file) {
@@ -58,8 +93,10 @@ int ReadOldHeader(File& file) {
     return kCurrentVersion;
 }
 
-// Applies the attribute records that follow an old trailer, read from the file's position in chunks.
-void ApplyAttributeRecords(File& file, CLineArray& lines) {
+// Applies the attribute records that follow an old trailer, read from the file's position in chunks. Each
+// changed line is stored under the rules of every stored line (FitLineText); returns true when one of them
+// lost text at the 2010-byte limit.
+bool ApplyAttributeRecords(File& file, CLineArray& lines) {
     std::vector<std::uint8_t> data;
     std::array<std::uint8_t, 1024> chunk{};
     std::size_t at = 0;
@@ -76,20 +113,26 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
         }
         return data[at++];
     };
+    bool cut = false;
+    auto store = [&](int line, char kind, std::string text) {
+        cut = !FitLineText(text).empty() || cut;
+        text.insert(text.begin(), kind);
+        lines.SetAt(line, std::move(text));
+    };
     int line = 0;
     for (;;) {
         if (line > lines.GetUpperBound()) {
-            return;
+            return cut;
         }
         const int f = next();
         if (f < 0) {
-            return;
+            return cut;
         }
         if ((f & 0xC0) == 0x40) {
             for (int k = f & 0x3F; k > 0 && line <= lines.GetUpperBound(); --k, ++line) {
-                std::string soft(lines.GetAt(line));
-                soft[0] = static_cast<char>(LINE_SOFT);
-                lines.SetAt(line, soft);
+                const std::string_view stored = lines.GetAt(line);
+                store(line, static_cast<char>(LINE_SOFT),
+                      std::string(stored.substr(std::min<std::size_t>(1, stored.size()))));
             }
             continue;
         }
@@ -99,43 +142,41 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
         }
         const int h = next();
         if (h < 0) {
-            return;
+            return cut;
         }
         const int word = f * 256 + h;
         const std::size_t n = static_cast<std::size_t>((word & 7) + 1);
         const std::size_t column = static_cast<std::size_t>((word >> 3) & 0x7FF);
-        std::string text(lines.GetAt(line));
+        const std::string_view stored = lines.GetAt(line);
+        const char kind = stored.empty() ? static_cast<char>(LINE_HARD) : stored[0];
+        std::string text(stored.substr(std::min<std::size_t>(1, stored.size())));
         if ((f & 0x40) != 0) {
             std::string inserted;
             for (std::size_t i = 0; i < n; ++i) {
                 const int b = next();
                 if (b < 0) {
-                    return;
+                    return cut;
                 }
                 inserted.push_back(static_cast<char>(b));
             }
             LineToTextOrder(Bytes(inserted));
-            if (text.size() < column + 1) {
-                text.resize(column + 1, ' ');
+            if (text.size() < column) {
+                text.resize(column, ' ');
             }
-            text.insert(column + 1, inserted);
-            if (text.size() > kMaxLineText + 1) {
-                text.resize(kMaxLineText + 1);
-            }
-            lines.SetAt(line, text);
+            text.insert(column, inserted);
+            store(line, kind, std::move(text));
             continue;
         }
-        const std::size_t start = column + 1;
-        if (text.size() <= start) {
+        if (text.size() <= column) {
             continue;
         }
-        if (text[start] == ' ') {
-            for (std::size_t i = start; i < text.size() && i < start + n && text[i] == ' '; ++i) {
+        if (text[column] == ' ') {
+            for (std::size_t i = column; i < text.size() && i < column + n && text[i] == ' '; ++i) {
                 text[i] = static_cast<char>(SOFT_SPACE);
             }
         } else {
-            std::size_t i = start;
-            for (std::size_t k = 0; k < n && i < text.size() && text.size() < kMaxLineText + 1; ++k) {
+            std::size_t i = column;
+            for (std::size_t k = 0; k < n && i < text.size(); ++k) {
                 const auto b = static_cast<std::uint8_t>(text[i]);
                 if (!((b >= 0x21 && b <= 0x7E) || b == 0x1B)) {
                     break;
@@ -145,7 +186,7 @@ void ApplyAttributeRecords(File& file, CLineArray& lines) {
                 i += 2;
             }
         }
-        lines.SetAt(line, text);
+        store(line, kind, std::move(text));
     }
 }
 
@@ -206,17 +247,34 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
     bool firstLine = true;
     bool convertOrder = true;
     std::string line;
+    // Lines are read up to the stored limit, so that every stored line reads back whole. A unit that a long
+    // line of another program's file stores whole past the limit goes on at the start of the next line.
+    std::string carry;
     for (;;) {
         LineEnd end;
         if (packed && !firstLine) {
             end = stream.ReadPackedLine(line, form.fileKey);
         } else if (protectedText) {
-            end = stream.ReadLine(line, DoubleByteRule::Off);
+            end = stream.ReadLine(line, DoubleByteRule::Off, kMaxLineText);
         } else {
-            end = stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off);
+            end =
+                stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
+        }
+        if (!carry.empty()) {
+            end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
+            line.insert(0, carry);
+            carry.clear();
         }
         if (end == LineEnd::EndOfText) {
             break;
+        }
+        if (line.size() > kMaxLineText) {
+            const std::size_t cut = IsCharStart(line, static_cast<std::ptrdiff_t>(kMaxLineText)) != 0
+                                        ? kMaxLineText
+                                        : kMaxLineText - 1;
+            carry = line.substr(cut);
+            line.resize(cut);
+            end = LineEnd::Soft;
         }
         if (firstLine) {
             firstLine = false;
@@ -236,13 +294,7 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
         if (protectedText) {
             ScrambleLine(Bytes(line), form.fileKey);
         }
-        ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
-        CleanImportedText(line);
-        if (version < 6) {
-            ConvertOldVersionCodes(Bytes(line), version == 1 ? OldShapeMode::Set : OldShapeMode::Clear);
-        }
-        const int length = convertOrder ? LineToTextOrder(Bytes(line)) : static_cast<int>(line.size());
-        TrimTrailingBlanks(line);
+        const int length = CleanReadLine(line, convertOrder, version);
         // Made at its exact size: a reservation may round the capacity up.
         std::string stored(line.size() + 1, static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD));
         line.copy(stored.data() + 1, line.size());
@@ -257,13 +309,13 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
         lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
     }
     std::uint64_t offset = stream.NextBytePosition();
-    // The old trailer stands directly behind the text's end byte.
-    std::uint64_t trailerAt = offset;
-    file.Seek(static_cast<std::int64_t>(trailerAt), SeekOrigin::Begin);
+    // The text's own end byte belongs to the text part; the old trailer stands directly behind it.
+    file.Seek(static_cast<std::int64_t>(offset), SeekOrigin::Begin);
     std::array<std::uint8_t, 1> mark{};
     if (file.Read(mark) == 1 && mark[0] == TEXT_END_MARK) {
-        ++trailerAt;
+        ++offset;
     }
+    const std::uint64_t trailerAt = offset;
     file.Seek(static_cast<std::int64_t>(trailerAt), SeekOrigin::Begin);
     std::array<std::uint8_t, kOldTrailerSize> old{};
     if (file.Read(old) == kOldTrailerSize && old[0] == 0xFF && old[1] == 0) {
@@ -271,7 +323,7 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
         if (ParseOldTrailer(old, lines.GetSize(), modes, hasAttributes)) {
             offset = trailerAt + kOldTrailerSize;
             if (hasAttributes) {
-                ApplyAttributeRecords(file, lines);
+                modes.lineCut = ApplyAttributeRecords(file, lines);
             }
         }
     }
@@ -281,8 +333,9 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
 
 bool NeedsTextHeader(const CLineArray& lines) {
     for (int i = lines.GetUpperBound(); i >= 0; --i) {
-        const std::string_view line = lines[i];
-        if (line.size() > 1 && HasCatalogOrderCodes(std::string_view(line).substr(1))) {
+        const std::string_view line = lines.GetAt(i);
+        if (line.size() > 1 &&
+            (HasCatalogOrderCodes(line.substr(1)) || !ReadsBackWithoutHeader(line.substr(1)))) {
             return true;
         }
     }

@@ -34,12 +34,13 @@ struct TextBodyModes {
     std::uint8_t typesetMode = 0;
     int leftBound = 1;
     int rightBound = 70;
+    // Set when an attribute record pushed a line past the 2010-byte limit and text was cut off.
+    bool lineCut = false;
 };
 
 // Reads the text part from the file's start into lines (which the caller has emptied) and returns the file
-// offset where what follows the text begins: the end mark 0x1A itself when there is one (the trailer reader
-// counts it among the marks that open the trailer), the file's end when there is none, or the byte after the
-// old trailer when a valid one follows the text. The file is left positioned there. maxLineLength is raised
+// offset where what follows the text begins: the byte after the text's own end mark 0x1A when there is one,
+// the file's end when there is none, or the byte after the old trailer when a valid one follows the text. The file is left positioned there. maxLineLength is raised
 // to the longest line read. Damaged or unknown headers read as plain text. FileError passes to the caller.
 std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
                            int& maxLineLength);
@@ -49,7 +50,8 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
 void WriteTextBody(File& file, const CLineArray& lines);
 
 // True when some line's text holds catalogue-order code characters, so that converting would make them
-// ambiguous.
+// ambiguous, or any other bytes that would read back differently without the header line (a code whose
+// catalogue form is a line end, a lead byte before a control byte).
 bool NeedsTextHeader(const CLineArray& lines);
 
 // A file name proposed from the first words of the document: letters, digits and Chinese characters, word

@@ -87,6 +87,12 @@ void CZOLTDoc::DropTemporaryBlock() {
     }
 }
 
+void CZOLTDoc::WarnLineCut() const {
+    if ((m_nDocFlags & DOCFLAG_TEMPORARY) == 0) {
+        ShowMessageBox(kLineTooLongWarning, MessageBoxIcon::kExclamation);
+    }
+}
+
 void CZOLTDoc::StoreLine(int line, std::string built) {
     if (!LineExists(line)) {
         return;
@@ -94,13 +100,7 @@ void CZOLTDoc::StoreLine(int line, std::string built) {
     const char kind = built.empty() ? static_cast<char>(LINE_HARD) : built[0];
     std::string text = built.empty() ? std::string() : built.substr(1);
     text.resize(UpToNul(text).size());
-    TrimTrailingBlanks(text);
-    if (text.size() > kMaxLineText) {
-        std::size_t cut = kMaxLineText;
-        if (IsCharStart(text, static_cast<std::ptrdiff_t>(cut)) == 0) {
-            --cut;
-        }
-        const std::string tail = text.substr(cut);
+    if (const std::string tail = FitLineText(text); !tail.empty()) {
         if (m_bRecording != 0 &&
             ReserveUndoRecord(UNDO_DELETE_LINE, 8 + static_cast<std::uint32_t>(tail.size()))) {
             const std::uint32_t payload = m_nUndoWrite;
@@ -110,11 +110,7 @@ void CZOLTDoc::StoreLine(int line, std::string built) {
             m_nUndoWrite += 8;
             WriteU16(Area(), payload + 6, static_cast<std::uint16_t>(PackText(tail)));
         }
-        text.resize(cut);
-        TrimTrailingBlanks(text);
-        if ((m_nDocFlags & DOCFLAG_TEMPORARY) == 0) {
-            ShowMessageBox(kLineTooLongWarning, MessageBoxIcon::kExclamation);
-        }
+        WarnLineCut();
     }
     if (static_cast<int>(text.size()) > m_nMaxLineLength) {
         m_nMaxLineLength = static_cast<int>(text.size());

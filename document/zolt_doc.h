@@ -147,6 +147,8 @@ public:
     // double-byte character goes whole) with the cut-off tail recorded as a deleted line below and a warning
     // unless the document is temporary.
     void StoreLine(int line, std::string built);
+    // The warning that an edit cut text off a line at the 2010-byte limit; not shown in temporary documents.
+    void WarnLineCut() const;
     // Inserts n bytes (n < 0: all of bytes) at pos, appending empty lines up to the line and padding with
     // blanks up to pos first.
     void InsertBytes(int line, int pos, std::string_view bytes, int n = -1);

@@ -76,6 +76,9 @@ std::uint64_t CZOLTDoc::SerializeText(Archive& archive) {
     m_nTypesetMode = modes.typesetMode;
     m_nLeftBound = modes.leftBound;
     m_nRightBound = modes.rightBound;
+    if (modes.lineCut) {
+        WarnLineCut();
+    }
     return offset;
 }
 
@@ -138,7 +141,7 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
     }
     if (result.status == TrailerStatus::Damaged) {
         ShowMessageBox(kDamagedMessage, MessageBoxIcon::kExclamation);
-    } else if (m_keptSections.restOfTrailer) {
+    } else if (m_keptSections.restOfTrailer && !m_keptSections.settingsBefore) {
         ShowMessageBox(kKeptMessage, MessageBoxIcon::kInformation);
     }
     m_lines.ResetChangeRange();
@@ -153,8 +156,8 @@ int CZOLTDoc::MakeDefaultFileName(std::string& out) const {
 }
 
 bool CZOLTDoc::WriteToFile(const std::string& path) {
-    if (!m_keptSections.Empty() && m_keptSections.restOfTrailer && path == GetPathName() &&
-        m_nSaveFormat != SAVE_PLAIN_TEXT &&
+    if (!m_keptSections.Empty() && m_keptSections.restOfTrailer && !m_keptSections.settingsBefore &&
+        path == GetPathName() && m_nSaveFormat != SAVE_PLAIN_TEXT &&
         ShowMessageBox(kKeptSaveQuestion, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo) !=
             DialogAnswer::kYes) {
         return false;

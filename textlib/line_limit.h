@@ -12,3 +12,9 @@ inline constexpr std::size_t kMaxLineText = 2010;
 // first unit that would pass the limit and everything after it are not written. A lone lead byte at the end
 // of text is not written either. Returns true when all of text was appended.
 bool AppendWithinLimit(std::string& line, std::string_view text, std::size_t limit = kMaxLineText);
+
+// Brings a line's text to the form every stored line keeps: trailing blanks and fillers cut; longer than
+// kMaxLineText, cut at kMaxLineText, or one byte before when a double-byte character would straddle the
+// limit (it goes whole), and trailing blanks cut again. Returns the text cut off (after the first trim),
+// empty when nothing was lost.
+std::string FitLineText(std::string& text);

@@ -126,9 +126,14 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
     };
     for (;;) {
         if (line.size() >= limit) {
-            return LineEnd::Soft;
-        }
-        if (source.TakeRun(line, limit, doubleByte)) {
+            // A line end right at the limit still ends this line, so that a line of the limit's length reads
+            // back as one line; any other byte, and the end of the text, go on in the next line.
+            const int next = source.Next();
+            source.Back();
+            if (next != kCr && next != kLf && next != kFormFeed) {
+                return LineEnd::Soft;
+            }
+        } else if (source.TakeRun(line, limit, doubleByte)) {
             continue;
         }
         const int byte = source.Next();
@@ -154,12 +159,10 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
                 if (second == kSoftTrail || second == kLf) {
                     return LineEnd::Soft;
                 }
-                if (second == TEXT_END_MARK) {
-                    // A lead byte at the very end: the end mark is never taken into the text.
-                    source.Back();
-                    continue;
-                }
-            } else if (second < 0x20) {
+            }
+            // A lead byte before a control byte (or the very end) is dropped, a soft-return lead too: a line
+            // never takes CR or another control byte into its text as the second byte of a pair.
+            if (second < 0x20) {
                 source.Back();
                 continue;
             }
@@ -338,12 +341,12 @@ bool TextFileStream::RestOfFileHoldsCr() {
     return found;
 }
 
-LineEnd TextFileStream::ReadLine(std::string& line, DoubleByteRule rule) {
+LineEnd TextFileStream::ReadLine(std::string& line, DoubleByteRule rule, std::size_t limit) {
     if (m_rule == LineEndRule::Detect) {
         m_rule = RestOfFileHoldsCr() ? LineEndRule::CrTable : LineEndRule::LfIsHard;
     }
     TextStreamAccess source{*this, false, 0};
-    return ReadTextLine(source, line, kTextLineLimit, rule, m_rule == LineEndRule::LfIsHard);
+    return ReadTextLine(source, line, limit, rule, m_rule == LineEndRule::LfIsHard);
 }
 
 LineEnd TextFileStream::ReadPackedLine(std::string& line, std::uint8_t key) {

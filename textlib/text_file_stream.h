@@ -74,10 +74,10 @@ public:
     // for a record that is empty or breaks the form's limits.
     int ReadPackedByte(std::uint8_t key);
 
-    // Reads one line (without its end) into line, at most kTextLineLimit bytes (one more when a two-byte unit
-    // is stored whole); a longer line ends there with Soft and the next call goes on. With EndOfText the line
-    // is left empty.
-    LineEnd ReadLine(std::string& line, DoubleByteRule rule);
+    // Reads one line (without its end) into line, at most limit bytes (one more when a two-byte unit is
+    // stored whole); a longer line ends there with Soft and the next call goes on, while a line end right at
+    // the limit ends the line as usual. With EndOfText the line is left empty.
+    LineEnd ReadLine(std::string& line, DoubleByteRule rule, std::size_t limit = kTextLineLimit);
     // ReadLine with the double-byte rule, over the unpacked bytes of packed records.
     LineEnd ReadPackedLine(std::string& line, std::uint8_t key);
 

@@ -54,7 +54,7 @@ TrailerData Sample() {
     d.settings.rightBound = 64;
     d.settings.leftBound = 3;
     d.settings.typesetMode = 2;
-    d.settings.textCaretColumn = -1;
+    d.settings.textCaretColumn = 5;
     d.settings.pageCaretColumn = 9;
     d.settings.tabStops[0] = 4;
     d.settings.tabStops[29] = 120;
@@ -87,6 +87,13 @@ TEST(DocumentTrailerTest, DocumentTrailerGoldenBytesAndReadBack) {
     // Window kind 1: the page window restores its caret, the text window's is dropped.
     EXPECT_EQ(back.settings.textCaretColumn, -1);
     EXPECT_EQ(back.settings.pageCaretColumn, 9);
+    // Any other window kind: the text window restores its caret, the page window's is dropped.
+    TrailerData textKind = d;
+    textKind.settings.windowKind = 0;
+    TrailerData backText;
+    ASSERT_EQ(Read(Write(textKind, kKey), backText).status, TrailerStatus::Complete);
+    EXPECT_EQ(backText.settings.textCaretColumn, 5);
+    EXPECT_EQ(backText.settings.pageCaretColumn, -1);
     EXPECT_EQ(back.settings.rightBound, 64);
     EXPECT_EQ(back.settings.typesetMode, 2);
     EXPECT_EQ(back.settings.tabStops[29], 120);
@@ -123,7 +130,7 @@ TEST(DocumentTrailerTest, TemplateTrailerEndsWithItsLengthAndEndTag) {
     EXPECT_EQ(back.templateNote, "note");
 }
 
-TEST(DocumentTrailerTest, MagicSearchSkipsAtMostTwentyBytes) {
+TEST(DocumentTrailerTest, MagicSearchSkipsAtMostTwentyMarks) {
     const std::string body = Write(Sample(), kKey).substr(1);  // without the writer's own 0x1A
     struct Case {
         std::string before;
@@ -131,9 +138,11 @@ TEST(DocumentTrailerTest, MagicSearchSkipsAtMostTwentyBytes) {
         int saveFormat;
     };
     const std::vector<Case> cases = {
+        {"\x1A", TrailerStatus::Complete, SAVE_DOCUMENT},
         {"\x1A\x1A\x1A", TrailerStatus::Complete, SAVE_DOCUMENT},
         {std::string(19, '\x1A'), TrailerStatus::Complete, SAVE_DOCUMENT},
-        {std::string(20, '\x1A'), TrailerStatus::Absent, SAVE_PLAIN_TEXT},
+        {std::string(20, '\x1A'), TrailerStatus::Complete, SAVE_DOCUMENT},
+        {std::string(21, '\x1A'), TrailerStatus::Absent, SAVE_PLAIN_TEXT},
         {"\x1A"
          "x",
          TrailerStatus::Absent, SAVE_PLAIN_TEXT},
@@ -187,7 +196,9 @@ TEST(DocumentTrailerTest, DamagedTrailersKeepWhatWasReadBefore) {
 }
 
 TEST(DocumentTrailerTest, PageObjectsAndOleItemsAreKeptAsTheirBytes) {
-    const TrailerData sample = Sample();
+    // Written back byte for byte: with window kind 1 the text caret column always reads back as -1.
+    TrailerData sample = Sample();
+    sample.settings.textCaretColumn = -1;
     // Two page objects whose data this build cannot read, then the settings: kept and written back in place.
     const std::string objects = Dw(TAG_PAGE_OBJECT) + Dw(3) + "text box data\x61\x4C\x5A" +
                                 Dw(TAG_PAGE_OBJECT) + Dw(0x00010005) + "picture";
@@ -210,4 +221,36 @@ TEST(DocumentTrailerTest, PageObjectsAndOleItemsAreKeptAsTheirBytes) {
     EXPECT_TRUE(o.kept.restOfTrailer);
     EXPECT_EQ(o.kept.fileKey, kKey);
     EXPECT_EQ(Write(o, 0x999), ole);
+    EXPECT_FALSE(o.kept.settingsBefore);
+}
+
+// Settings in front of a page object that runs to the trailer's end are read, and written back with the
+// document's values in front of the kept bytes, under the file's key.
+TEST(DocumentTrailerTest, SettingsBeforeObjectsRunningToTheEndAreWrittenBack) {
+    const TrailerData sample = Sample();
+    const std::string settings = Dw(TAG_PAGE_SETTINGS) + Scrambled(sample.pageSettings.ToBytes(), kKey) +
+                                 Dw(TAG_PRINT_SETTINGS) + PrintForm(sample.printInfo) +
+                                 Dw(TAG_EDITOR_SETTINGS) + Scrambled(sample.settings.ToBytes(), kKey);
+    const std::string object = Dw(TAG_PAGE_OBJECT) + Dw(3) + "box data to the end" + Dw(TRAILER_MAGIC);
+    const std::string file = "\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(kKey) + settings + object;
+    TrailerData d;
+    const TrailerReadResult r = Read(file, d);
+    EXPECT_EQ(r.status, TrailerStatus::Complete);
+    EXPECT_TRUE(r.editorSettingsRead);
+    EXPECT_TRUE(d.kept.restOfTrailer);
+    EXPECT_TRUE(d.kept.settingsBefore);
+    EXPECT_EQ(std::string(d.kept.bytes.begin(), d.kept.bytes.end()), object);
+    EXPECT_TRUE(d.pageSettings.SameBytes(sample.pageSettings));
+    EXPECT_EQ(d.settings.rightBound, 64);
+
+    d.settings.rightBound = 71;
+    d.pageSettings.width = 2000;
+    const std::string saved = Write(d, 0x999);
+    TrailerData back;
+    EXPECT_EQ(Read(saved, back).status, TrailerStatus::Complete);
+    EXPECT_EQ(back.settings.rightBound, 71);
+    EXPECT_EQ(back.pageSettings.width, 2000);
+    EXPECT_EQ(back.key, kKey);
+    EXPECT_EQ(std::string(back.kept.bytes.begin(), back.kept.bytes.end()), object);
+    EXPECT_EQ(Write(back, 0x777), saved);
 }

@@ -114,7 +114,7 @@ TEST(TextBodyTest, ReadsTextForms) {
     const std::vector<Case> cases = {
         {"empty file", "", "H:", 0},
         {"DOS lines, soft end, last line without end", "ab\r\ncd\r\ref", "H:ab|S:cd|H:ef", 10},
-        {"end byte ends the text", "ab\r\n\x1A\x1A\xC1", "H:ab", 4},
+        {"end byte ends the text", "ab\r\n\x1A\x1A\xC1", "H:ab", 5},
         {"tab to the next stop, trailing blanks cut", "a\tb  \r\n", "H:a       b", 7},
         {"imported text cleaned",
          "a\x1E\x01"
@@ -155,7 +155,20 @@ TEST(TextBodyTest, ReadsAwkwardTextAsThePlainRulesGiveIt) {
     CLineArray expected;
     int expectedLength = 0;
     std::string line;
-    for (LineEnd end; (end = stream.ReadLine(line, DoubleByteRule::On)) != LineEnd::EndOfText;) {
+    std::string carry;  // a unit stored whole past the limit starts the next line
+    for (LineEnd end; (end = stream.ReadLine(line, DoubleByteRule::On, kMaxLineText)) != LineEnd::EndOfText ||
+                      !carry.empty();) {
+        if (!carry.empty()) {
+            end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
+            line = carry + line;
+            carry.clear();
+        }
+        if (line.size() > kMaxLineText) {
+            const std::size_t cut = IsCharStart(line, kMaxLineText) ? kMaxLineText : kMaxLineText - 1;
+            carry = line.substr(cut);
+            line.resize(cut);
+            end = LineEnd::Soft;
+        }
         plain::ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
         line = plain::CleanImportedText(line);
         expectedLength = std::max(expectedLength, plain::LineToTextOrder(line));
@@ -221,7 +234,7 @@ TEST(TextBodyTest, OldTrailerSetsModesAndAppliesAttributeRecords) {
     // A wrong line count: nothing applied, the trailer is left to the trailer reader.
     const ReadResult wrong = Read(text + OldTrailer(2, '5', 1) + records);
     EXPECT_EQ(wrong.lines, "H:abc|H:   x|H:AB-");
-    EXPECT_EQ(wrong.offset, text.size() - 1);
+    EXPECT_EQ(wrong.offset, text.size());
     EXPECT_EQ(wrong.modes.showCodes, 0);
 
     // A bad right bound: the fields before it stay applied, the trailer counts as absent.
@@ -231,12 +244,55 @@ TEST(TextBodyTest, OldTrailerSetsModesAndAppliesAttributeRecords) {
     EXPECT_EQ(partial.modes.leftBound, 5);
     EXPECT_EQ(partial.modes.rightBound, 70);
     EXPECT_EQ(partial.modes.typesetMode, 3);
-    EXPECT_EQ(partial.offset, text.size() - 1);
+    EXPECT_EQ(partial.offset, text.size());
 
     // Attribute records cut inside a record stop there.
     const ReadResult cut = Read(text + OldTrailer(3, 'w', 2) + records.substr(0, 3));
     EXPECT_EQ(cut.lines, "H:abc|H:   x|H:AB-");
     EXPECT_EQ(cut.modes.typesetMode, 2);
+}
+
+// Attribute records change lines under the rules of every stored line: trailing blanks and fillers cut, at
+// most 2010 bytes with a straddling double-byte character going whole, and the loss reported.
+TEST(TextBodyTest, AttributeRecordsKeepTheStoredLineRules) {
+    const auto record = [](int column, std::string_view inserted) {
+        const int word = (0xC0 << 8) | (column << 3) | static_cast<int>(inserted.size() - 1);
+        return std::string{static_cast<char>(word >> 8), static_cast<char>(word & 0xFF)} +
+               std::string(inserted);
+    };
+    const std::string pairs = []() {
+        std::string out;
+        for (int i = 0; i < 1004; ++i) {
+            out += "\xB0\xA1";
+        }
+        return out;
+    }();
+    const struct {
+        const char* name;
+        std::string line;
+        std::string records;
+        std::string expected;  // the stored text
+        bool cut;
+    } cases[] = {
+        {"inserted blanks at the end are cut", "abc", record(3, "x  "), "abcx", false},
+        {"insertion past the end pads, then the blanks go", "abc", record(6, "  "), "abc", false},
+        {"insertion past the end keeps its text", "abc", record(5, "d"), "abc  d", false},
+        {"fillers at the end are cut", "ab", record(2, " \x7F"), "ab", false},
+        {"pushed to 2010 exactly", std::string(2008, 'a'), record(0, "xy"), "xy" + std::string(2008, 'a'),
+         false},
+        {"pushed past 2010: the straddling character goes whole", "a" + pairs, record(0, "xy"),
+         "xya" + pairs.substr(0, 2006), true},
+        {"pushed past 2010 by half-width pairs", std::string(2010, 'A'), "\x80\x00"s,
+         "\xC1)" + std::string(2008, 'A'), true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.line + "\r\n\x1A";
+        const ReadResult r = Read(text + OldTrailer(1, '5', 1) + c.records);
+        CLineArray expected;
+        expected.Add("\x0A" + c.expected);
+        EXPECT_EQ(r.lines, Dump(expected)) << c.name;
+        EXPECT_EQ(r.modes.lineCut, c.cut) << c.name;
+    }
 }
 
 TEST(TextBodyTest, WritesCatalogueOrderOrTheHeaderAndReadsBackTheSameLines) {
@@ -310,5 +366,113 @@ TEST(TextBodyTest, ProposesFileNamesFromTheFirstWords) {
         std::string name;
         EXPECT_EQ(MakeDefaultFileName(lines, name), c.result) << c.name;
         EXPECT_EQ(name, c.name);
+    }
+}
+
+// A document reopens as it was saved: lines up to the stored limit come back whole, and a second save writes
+// the same bytes.
+TEST(TextBodyTest, LinesAtTheLimitReadBackWhole) {
+    std::string pairs;
+    while (pairs.size() < 2010) {
+        pairs += "\xD6\xD0";
+    }
+    CLineArray lines;
+    for (const std::size_t length : {2007u, 2008u, 2009u, 2010u}) {
+        lines.Add("\x0A" + std::string(length, 'a'));
+        lines.Add("\x0D" + std::string(length, 'b'));
+    }
+    lines.Add("\x0A" + pairs);
+    lines.Add("\x0A" + std::string(1, 'c') + pairs.substr(0, 2008) + "d");
+    lines.Add("\x0A");
+    const std::string first = Write(lines);
+    const ReadResult back = Read(first);
+    EXPECT_EQ(back.lines, Dump(lines));
+    EXPECT_EQ(back.maxLength, 2010);
+    MemoryFile file = FileOf(first);
+    CLineArray again;
+    TextBodyModes modes;
+    int maxLength = 0;
+    ReadTextBody(file, {}, again, modes, maxLength);
+    EXPECT_EQ(Write(again), first);
+
+    // A longer line of another program's file: cut at the limit, a pair that would straddle it goes on.
+    EXPECT_EQ(Read(std::string(2012, 'e') + "\r\n").lines, "S:" + std::string(2010, 'e') + "|H:ee");
+    EXPECT_EQ(Read("x" + pairs + "\r\n").lines, Dump(LinesOf({"\x0D"
+                                                              "x" +
+                                                                  pairs.substr(0, 2008),
+                                                              "\x0A" + pairs.substr(2008)})));
+}
+
+// Every code character, and the pairs that read differently without the header line, round trip: the writer
+// never produces a line end from text bytes.
+TEST(TextBodyTest, EveryCodeAndAwkwardPairRoundTrips) {
+    CLineArray lines;
+    for (int parameter = 0x80; parameter <= 0xFF; ++parameter) {
+        std::string line =
+            "\x0A"
+            "x";
+        for (int command = 0x21; command <= 0x3F; ++command) {
+            line += static_cast<char>(parameter);
+            line += static_cast<char>(command);
+        }
+        lines.Add(line + "y");
+    }
+    EXPECT_TRUE(NeedsTextHeader(lines));  // codes 8A 2C and 8A 2D are among them
+    EXPECT_EQ(Read(Write(lines)).lines, Dump(lines));
+
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"code 8A 2D, catalogue form 8D 8A",
+         "a\x8A\x2D"
+         "b"},
+        {"code 8A 2C, catalogue form 8C 8A",
+         "a\x8A\x2C"
+         "b"},
+        {"code 8A 2D at the line end", "a\x8A\x2D"},
+        {"a lead byte before a control byte",
+         "x\xFD\x1C"
+         "y"},
+    };
+    for (const auto& c : cases) {
+        const CLineArray one = LinesOf({"\x0A" + c.text,
+                                        "\x0D"
+                                        "next"});
+        EXPECT_TRUE(NeedsTextHeader(one)) << c.name;
+        const std::string written = Write(one);
+        EXPECT_EQ(written.substr(0, kHeader.size()), kHeader) << c.name;
+        EXPECT_EQ(Read(written).lines, Dump(one)) << c.name;
+    }
+    // Read behind the header line, FD 1C stays and is saved so that it stays.
+    const ReadResult special = Read(kHeader + "x\xFD\x1Cy\r\n");
+    EXPECT_EQ(special.lines, "H:x\\xFD\\x1Cy");
+    const CLineArray kept =
+        LinesOf({"\x0A"
+                 "x\xFD\x1Cy"});
+    EXPECT_EQ(Read(Write(kept)).lines, special.lines);
+
+    // Random awkward text, read once, writes and reads back as the same lines.
+    awkward::Random random(4711);
+    for (int round = 0; round < 40; ++round) {
+        std::string text = round % 2 == 0 ? kHeader : std::string();
+        for (int n = 0; n < 30; ++n) {
+            text += awkward::Without(
+                awkward::Line(random, random.Next(3) == 0 ? 2000 + random.Next(20) : random.Next(40)),
+                "\x1A");
+            text += random.Next(3) == 0 ? "\r\r" : "\r\n";
+        }
+        MemoryFile file = FileOf(text);
+        CLineArray read;
+        TextBodyModes modes;
+        int maxLength = 0;
+        ReadTextBody(file, {}, read, modes, maxLength);
+        MemoryFile written = FileOf(Write(read));
+        CLineArray back;
+        ReadTextBody(written, {}, back, modes, maxLength);
+        ASSERT_EQ(back.GetSize(), read.GetSize()) << round;
+        for (int i = 0; i < read.GetSize(); ++i) {
+            ASSERT_EQ(std::string(back[i]), std::string(read[i])) << round << " line " << i;
+        }
     }
 }

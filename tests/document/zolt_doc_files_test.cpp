@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "document/new_document_content.h"
+#include "document/text_body.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file_dialog.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/line_strings.h"
 
@@ -129,7 +133,9 @@ TEST_F(DocFilesTest, DamagedAndUnreadableFiles) {
     }
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("damaged.zlt")));
-    EXPECT_EQ(doc.m_lines[0], "\x0A" "text");
+    EXPECT_EQ(doc.m_lines[0],
+              "\x0A"
+              "text");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, kDamaged);
     EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kExclamation);
@@ -149,6 +155,69 @@ TEST_F(DocFilesTest, DamagedAndUnreadableFiles) {
     EXPECT_EQ(boxes.Unexpected(), 0);
 }
 
+// A document the user may not write (its mode bits say so, for the superuser too) is never replaced: the save
+// fails with the failure message and the document stays modified; the save dialog does not return it.
+TEST_F(DocFilesTest, ReadOnlyDocumentsAreNotSavedOver) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    WriteBytes("locked.zlt", "old text\r\n\x1A");
+    ASSERT_EQ(chmod(PathOf("locked.zlt").c_str(), 0444), 0);
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(PathOf("locked.zlt")));
+    doc.m_lines.SetAt(0,
+                      "\x0A"
+                      "new text");
+    doc.SetModifiedFlag(true);
+    boxes.Answer(DialogAnswer::kOk);
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadBytes("locked.zlt"), "old text\r\n\x1A");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.find("\xCE\xC4\xBC\xFE\xB6\xC1\xD0\xB4\xCA\xA7\xB0\xDC"), 0u);
+
+    // Save As onto the read-only file: refused in the dialog, which asks again; the second name is taken.
+    dialogs.Choose({PathOf("locked.zlt")}, 0);
+    dialogs.Choose({PathOf("free.zlt")}, 0);
+    boxes.Answer(DialogAnswer::kOk);
+    ASSERT_TRUE(doc.DoSave(nullptr, true));
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, ReadOnlyChoiceText(PathOf("locked.zlt")));
+    EXPECT_EQ(doc.GetPathName(), PathOf("free.zlt"));
+    EXPECT_EQ(ReadBytes("locked.zlt"), "old text\r\n\x1A");
+    EXPECT_EQ(ReadBytes("free.zlt").substr(0, 11), "new text\r\n\x1A");
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
+// The text part's own end mark, then n more before the magic: up to 20 still find the trailer.
+TEST_F(DocFilesTest, TrailerIsFoundBehindUpToTwentyEndMarks) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    CZOLTDoc doc;
+    doc.OnNewDocument();
+    doc.m_lines.SetAt(0,
+                      "\x0A"
+                      "text");
+    doc.m_nRightBound = 77;
+    dialogs.Choose({PathOf("marks.zlt")}, 0);
+    ASSERT_TRUE(doc.DoSave(nullptr, true));
+    const std::string saved = ReadBytes("marks.zlt");
+    const std::string text = "text\r\n\x1A";
+    ASSERT_EQ(saved.substr(0, text.size() + 1), text + "\x1A");
+    const std::string trailer = saved.substr(text.size() + 1);  // from the magic on
+    for (const int marks : {1, 19, 20, 21}) {
+        WriteBytes("marks.zlt", text + std::string(static_cast<std::size_t>(marks), '\x1A') + trailer);
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(PathOf("marks.zlt")));
+        EXPECT_EQ(back.m_nSaveFormat, marks <= 20 ? SAVE_DOCUMENT : SAVE_PLAIN_TEXT) << marks;
+        EXPECT_EQ(back.m_nRightBound, marks <= 20 ? 77 : CZOLTDoc().m_nRightBound) << marks;
+        EXPECT_EQ(back.m_lines[0],
+                  "\x0A"
+                  "text")
+            << marks;
+    }
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
 TEST_F(DocFilesTest, UnreadableObjectsAreKeptAndNotSavedOverWithoutYes) {
     ScriptedMessageBoxes boxes;
     const std::string file = "text\r\n\x1A\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(7) +
@@ -159,7 +228,9 @@ TEST_F(DocFilesTest, UnreadableObjectsAreKeptAndNotSavedOverWithoutYes) {
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("ole.zlt")));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kInformation);
-    doc.m_lines.SetAt(0, "\x0A" "edited");
+    doc.m_lines.SetAt(0,
+                      "\x0A"
+                      "edited");
     boxes.Answer(DialogAnswer::kNo);
     EXPECT_FALSE(doc.DoFileSave());
     EXPECT_EQ(ReadBytes("ole.zlt"), file);

@@ -104,7 +104,10 @@ TEST(TextFileStreamTest, LineEndTable) {
          "c:0 -1", "\\xB0c:0 -1"},
         {"x\x8D\x0Ay\r"s, "x:1 y:0 -1", "x\\x8Dy:0 -1"},
         {"x\x8C\x8Ay\r"s, "x:1 y:0 -1", "x\\x8C\\x8Ay:0 -1"},
-        {"\x8D\x0D\r\n"s, "\\x8D\\x0D:0 -1", "\\x8D:1 -1"},
+        // A soft-return lead before a control byte is dropped like any lead: no line takes a CR into its
+        // text.
+        {"\x8D\x0D\r\n"s, ":1 -1", "\\x8D:1 -1"},
+        {"x\x8C\x0Dy\r\n"s, "xy:0 -1", "x\\x8Cy:0 -1"},
         {"\x8D"
          "a\r\n"s,
          "\\x8Da:0 -1", "\\x8Da:0 -1"},
