@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
@@ -649,7 +650,23 @@ bool IsInnerFullWidthOpen(const Justification& j, std::size_t i) {
     return j.At(i) >= 0x80 && i > 0 && theLineEndForbidden.HasFullWidth(j.At(i), j.At(i + 1));
 }
 
-// Fillers at blanks, pass after pass from the end; blanks pad what is left.
+// For every position of text whether IsCharStart gives 1 there, in one walk.
+std::vector<bool> UnitStarts(std::string_view text) {
+    std::vector<bool> starts(text.size(), true);
+    bool inUnit = false;
+    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+        if (inUnit) {
+            starts[i] = false;
+            inUnit = false;
+        } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            inUnit = true;
+        }
+    }
+    return starts;
+}
+
+// Fillers at blanks, pass after pass from the end; blanks pad what is left. A pass inserts only behind the
+// position it has reached, so the unit starts found at its beginning hold for the rest of it.
 void FillAtBlanks(Justification& j) {
     const std::string_view text = j.Text();
     if (std::none_of(text.begin(), text.end(),
@@ -660,16 +677,16 @@ void FillAtBlanks(Justification& j) {
     bool inserted = true;
     while (inserted && !j.Full()) {
         inserted = false;
+        const std::vector<bool> starts = UnitStarts(j.Text());
         std::size_t i = j.Length();
         while (i > 0 && !j.Full()) {
             --i;
-            if (!IsBlank(j.At(i)) || !IsCharStart(j.Text(), static_cast<std::ptrdiff_t>(i))) {
+            if (!IsBlank(j.At(i)) || !starts[i]) {
                 continue;
             }
             j.Insert(i + 1, kFiller);
             inserted = true;
-            while (i > 0 && IsBlank(j.At(i - 1)) &&
-                   IsCharStart(j.Text(), static_cast<std::ptrdiff_t>(i - 1))) {
+            while (i > 0 && IsBlank(j.At(i - 1)) && starts[i - 1]) {
                 --i;
             }
         }

@@ -314,6 +314,12 @@ TEST(LineBreak, JustifyLine) {
         {Gbk("他说") + Gbk("“好”"), 11, Gbk("他说") + kFill + Gbk("“好”")},
         {Gbk("他说") + Gbk("“好”"), 13, Gbk("他说") + Repeat(kFill, 3) + Gbk("“好”")},
         {"abc", 3, "abc"},
+        // wide lines: every blank run takes its share, from the end
+        {"a b", 2010, "a " + Repeat(kFill, 2007) + "b"},
+        {"a b c", 1005, "a " + Repeat(kFill, 500) + "b " + Repeat(kFill, 500) + "c"},
+        {"a b c", 1004, "a " + Repeat(kFill, 499) + "b " + Repeat(kFill, 500) + "c"},
+        {Gbk("中") + "  " + Gbk("文") + " x", 1000,
+         Gbk("中") + "  " + Repeat(kFill, 496) + Gbk("文") + " " + Repeat(kFill, 496) + "x"},
     };
     for (const Case& c : cases) {
         std::string line = c.line;
