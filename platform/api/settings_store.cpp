@@ -55,6 +55,25 @@ int HexValue(char c) {
     return -1;
 }
 
+// A name as its line holds it: a first ';', '#' or backslash is written "\xNN", so that the line is not taken
+// for a comment and the escape itself stays readable.
+std::string EncodeName(std::string_view name) {
+    if (!name.empty() && (name.front() == ';' || name.front() == '#' || name.front() == '\\')) {
+        const auto byte = static_cast<std::uint8_t>(name.front());
+        return std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0x0F] +
+               std::string(name.substr(1));
+    }
+    return std::string(name);
+}
+
+std::string DecodeName(std::string_view name) {
+    if (name.size() >= 4 && name[0] == '\\' && name[1] == 'x' && HexValue(name[2]) >= 0 &&
+        HexValue(name[3]) >= 0) {
+        return static_cast<char>(HexValue(name[2]) << 4 | HexValue(name[3])) + std::string(name.substr(4));
+    }
+    return std::string(name);
+}
+
 IniSection* FindSection(IniFile& file, std::string_view name) {
     for (auto& section : file) {
         if (section.name == name) {
@@ -106,7 +125,7 @@ void ParseIni(const std::string& content, IniFile& file) {
         if (!current || equals == std::string_view::npos) {
             continue;
         }
-        const std::string_view name = Trim(line.substr(0, equals));
+        const std::string name = DecodeName(Trim(line.substr(0, equals)));
         if (!IsValidSettingsName(name)) {
             continue;
         }
@@ -155,7 +174,7 @@ std::string FormatIni(const IniFile& file) {
         }
         text += '[' + section.name + "]\n";
         for (const auto& value : section.values) {
-            text += value.name + '=' + value.encoded + '\n';
+            text += EncodeName(value.name) + '=' + value.encoded + '\n';
         }
     }
     return text;
@@ -247,11 +266,14 @@ std::optional<std::vector<std::uint8_t>> DecodeBinary(std::string_view encoded) 
     return bytes;
 }
 
+// A text value as its line holds it: a backslash, control bytes, 0x7F and a last blank (which the reader
+// would trim with the line) are written "\xNN".
 std::string EncodeText(std::string_view text) {
     std::string encoded(kTextPrefix);
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\') {
+        if (byte < 0x20 || byte == 0x7F || c == '\\' || (c == ' ' && i + 1 == text.size())) {
             encoded += "\\x";
             encoded += kHexDigits[byte >> 4];
             encoded += kHexDigits[byte & 0x0F];

@@ -44,8 +44,10 @@ std::filesystem::path GetConfigFolder();
 // Missing folders are created, private to the user.
 //
 // File form: "[section]" lines, then "name=hex:<two hex digits per byte>" for binary values and
-// "name=text:<text>" for texts, where a backslash, control bytes and 0x7F are written as "\xNN". Lines that
-// do not parse are ignored when reading and dropped at the next write.
+// "name=text:<text>" for texts, where a backslash, control bytes, 0x7F and a last blank are written as "\xNN";
+// a name whose first byte is ';', '#' or a backslash has that byte written as "\xNN", so that every valid
+// name and every text round-trip. Lines that do not parse are ignored when reading and dropped at the next
+// write.
 class IniSettingsStore : public SettingsStore {
 public:
     explicit IniSettingsStore(std::filesystem::path file);

@@ -61,6 +61,35 @@ TEST_F(SettingsStoreTest, BinaryAndTextValuesRoundTripExactly) {
     EXPECT_EQ(again.GetBinary("Missing", "SysInfoSave"), std::nullopt);
 }
 
+// Every valid name and every text round-trip, also those the INI form would take for comments or trim.
+TEST_F(SettingsStoreTest, NamesAndTextsTheIniFormCannotHoldAsTheyAreRoundTrip) {
+    const struct {
+        const char* section;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"S", ";", "semicolon name"},
+        {"S", ";rest", "x"},
+        {"S", "#hash", "y"},
+        {"S", "\\x41", "a name that looks escaped"},
+        {"S", "\\", "backslash name"},
+        {"S", "a;b#c", "inner marks"},
+        {"S", "trailing", "blanks at the end  "},
+        {"S", "one", " "},
+        {"S", "leading", "  blanks in front"},
+        {";section", "name", "a section name that starts like a comment"},
+    };
+    IniSettingsStore store(File());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store.SetString(c.section, c.name, c.text)) << c.name;
+    }
+    IniSettingsStore again(File());
+    for (const auto& c : cases) {
+        EXPECT_EQ(again.GetString(c.section, c.name), std::string(c.text)) << c.name;
+    }
+    EXPECT_EQ(again.GetString("S", "A"), std::nullopt);  // "\x41" is not the name "A"
+}
+
 TEST_F(SettingsStoreTest, WritesKeepValuesWrittenByAnotherInstance) {
     IniSettingsStore first(File());
     IniSettingsStore second(File());
