@@ -308,7 +308,10 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
     if (lines.GetSize() == 0) {
         lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
     }
-    std::uint64_t offset = stream.NextBytePosition();
+    // Packed records hold unpacked bytes, which are no file positions: what follows the text begins behind
+    // the last record read, and unpacked bytes behind the end mark are not read (reported as damage).
+    modes.packedRestLost = packed && stream.Available() > 1;
+    std::uint64_t offset = packed ? file.Position() : stream.NextBytePosition();
     // The text's own end byte belongs to the text part; the old trailer stands directly behind it.
     file.Seek(static_cast<std::int64_t>(offset), SeekOrigin::Begin);
     std::array<std::uint8_t, 1> mark{};

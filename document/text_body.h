@@ -36,6 +36,8 @@ struct TextBodyModes {
     int rightBound = 70;
     // Set when an attribute record pushed a line past the 2010-byte limit and text was cut off.
     bool lineCut = false;
+    // Set when a packed record held bytes behind the text's end mark, which are not read.
+    bool packedRestLost = false;
 };
 
 // Reads the text part from the file's start into lines (which the caller has emptied) and returns the file

@@ -79,6 +79,9 @@ std::uint64_t CZOLTDoc::SerializeText(Archive& archive) {
     if (modes.lineCut) {
         WarnLineCut();
     }
+    if (modes.packedRestLost) {
+        ShowMessageBox(kDamagedMessage, MessageBoxIcon::kExclamation);
+    }
     return offset;
 }
 

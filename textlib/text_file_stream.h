@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -89,8 +90,12 @@ public:
 
     // Unread bytes in the buffer.
     std::size_t Available() const { return m_available; }
-    // File position of the next unread byte: the file's position less the available count.
-    std::uint64_t NextBytePosition() const { return m_file.Position() - m_available; }
+    // File position of the next unread byte: the file's position less the available count (never below 0;
+    // meaningless over packed records, whose available bytes are unpacked ones).
+    std::uint64_t NextBytePosition() const {
+        const std::uint64_t position = m_file.Position();
+        return position - std::min<std::uint64_t>(m_available, position);
+    }
     bool EndReached() const { return m_endReached; }
     // For a caller that repositioned the file itself: the buffer is emptied and the end flag cleared.
     void ResetReadState();

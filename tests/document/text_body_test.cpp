@@ -125,6 +125,12 @@ TEST(TextBodyTest, ReadsTextForms) {
         {"special text keeps text order", kHeader + "x\xC1%y\r\n", "H:x\\xC1%y", kHeader.size() + 6},
         {"old 1024-byte header, version 0 conversion", "\x03\xFF"s + std::string(1022, 'z') + "\x9A\x81\r\n",
          "H:\\x81;", 1028},
+        {"old 1024-byte header, version 1 conversion",
+         "\x01\xFF"s + std::string(1022, 'z') + "\x92\x81\x9A\x81\r\n", "H:\\x822\\x81:", 1030},
+        {"old 1024-byte header of byte 2, version 1", "\x02\xFF"s + std::string(1022, 'z') + "\x92\x81\r\n",
+         "H:\\x822", 1028},
+        {"old 1024-byte header of byte 4, version 0",
+         "\x04\xFF"s + std::string(1022, 'z') + "\x92\x81\x9A\x81\r\n", "H:\\x812\\x81;", 1030},
         {"1024 bytes that are no header", "\x05\xFF"s + std::string(1022, 'z'),
          "H:\\xFF" + std::string(1022, 'z'), 1024},
         {"Unix text: every LF a hard return", "ab\ncd\n", "H:ab|H:cd", 6},
@@ -201,6 +207,19 @@ TEST(TextBodyTest, ProtectedAndPackedForms) {
                                    packed::PlainRecord("first\r\nsoft\r\r", key) +
                                    packed::PlainRecord("end", key);
     EXPECT_EQ(Read(packedFile, {kFileKindPacked, key, false}).lines, "H:first|S:soft|H:end");
+    EXPECT_FALSE(Read(packedFile, {kFileKindPacked, key, false}).modes.packedRestLost);
+
+    // A compressed record with the end mark and many more unpacked bytes behind it than the file holds: the
+    // text is read, what follows the record is where the trailer is looked for, and the loss is reported.
+    const std::optional<std::string> compressed =
+        packed::CompressedRecord("first\r\n\x1A" + std::string(3000, 'x'), key);
+    ASSERT_TRUE(compressed);
+    const std::string damaged = "\x07\x07ZOLT-Zip-file\r\n"s + *compressed;
+    ASSERT_LT(damaged.size(), 3000u);
+    const ReadResult rest = Read(damaged, {kFileKindPacked, key, false});
+    EXPECT_EQ(rest.lines, "H:first");
+    EXPECT_TRUE(rest.modes.packedRestLost);
+    EXPECT_EQ(rest.offset, damaged.size());
 }
 
 TEST(TextBodyTest, OldTrailerSetsModesAndAppliesAttributeRecords) {
