@@ -301,6 +301,48 @@ TEST_F(DbfFileTest, AFailedAppendLeavesNoPartialRecord) {
     EXPECT_EQ(table.GetRecordCount(), 4);
 }
 
+// A table file cut short after it was opened: an append pads it with blanks up to the new record's place.
+TEST_F(DbfFileTest, AppendToAShortFilePadsItWithBlanks) {
+    const std::string name = Descriptor("NAME", 'C', 1, 4, 0);
+    const std::string table = HandMadeTable(3, 65, 5, {name}, " abcd efgh ijkl") + "\x1A";
+    for (const std::size_t cut : {65u + 5u, 65u + 7u, 65u}) {
+        MemoryFile file(Span(table));
+        CDbfFile dbf("short.dbf");
+        ASSERT_EQ(dbf.ReadHeader(file), kDbfOk);
+        file.SetLength(cut);
+        dbf.SetText(0, "new");
+        ASSERT_EQ(dbf.WriteRecord(3, DbfWriteMode::KeepOpen), kDbfOk) << cut;
+        const std::string bytes(reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size());
+        ASSERT_EQ(bytes.size(), 65u + 3 * 5 + 5 + 1) << cut;
+        EXPECT_EQ(bytes.substr(cut, 65 + 15 - cut), std::string(65 + 15 - cut, ' ')) << cut;
+        EXPECT_EQ(bytes.substr(65 + 15), " new \x1A") << cut;
+        EXPECT_EQ(bytes.substr(4, 4), Le32(4));
+    }
+}
+
+// Values are read with their print-control codes removed and fillers as blanks, padded to the length.
+TEST_F(DbfFileTest, ValuesLoseTheirCodes) {
+    const std::string name = Descriptor("NAME", 'C', 1, 8, 0);
+    const std::string records =
+        " a\xC1%b\x7F\xB0\xA1"
+        "c" +
+        std::string(" \x94\x9Dxy    ");
+    MemoryFile file(Span(HandMadeTable(2, 65, 9, {name}, records)));
+    CDbfFile dbf("codes.dbf");
+    ASSERT_EQ(dbf.ReadHeader(file), kDbfOk);
+    ASSERT_EQ(dbf.ReadRecord(0), kDbfOk);
+    EXPECT_EQ(dbf.GetValue(0),
+              "ab \xB0\xA1"
+              "c  ");
+    std::string value;
+    ASSERT_EQ(dbf.ReadFieldValue(value, 0, 0), kDbfOk);
+    EXPECT_EQ(value,
+              "ab \xB0\xA1"
+              "c  ");
+    ASSERT_EQ(dbf.ReadRecord(1), kDbfOk);
+    EXPECT_EQ(dbf.GetValue(0), "\x94\x9Dxy    ");  // a GBK character stays
+}
+
 TEST_F(DbfFileTest, DeletedRecordsShowTheirMark) {
     const std::string path = WriteSampleTable();
     std::string bytes = Contents(path);
