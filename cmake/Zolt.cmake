@@ -15,6 +15,11 @@ if(ZOLT_SANITIZE)
                                                 -fno-sanitize-recover=undefined)
   target_link_options(zolt_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZOLT_FUZZ)
+  target_compile_options(zolt_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+  target_link_options(zolt_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(zolt_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(zolt_options INTERFACE ZOLT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 

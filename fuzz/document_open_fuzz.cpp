@@ -1,0 +1,95 @@
+// The document open: the text body in each form (plain, special text, the old headers and trailer, protected
+// and packed text) and the tagged trailer. Every line read keeps the stored-line rules, and a document saved
+// and opened again gives the same lines, save format and settings; saving that again gives the same text.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/text_body.h"
+#include "document/zolt_doc.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/api/archive.h"
+#include "platform/api/memory_file.h"
+#include "textlib/char_class.h"
+#include "textlib/line_limit.h"
+
+namespace {
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+void CheckLines(const CLineArray& lines) {
+    FUZZ_CHECK(lines.GetSize() >= 1);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const std::string_view line = lines.GetAt(i);
+        FUZZ_CHECK(!line.empty());
+        const auto kind = static_cast<unsigned char>(line[0]);
+        FUZZ_CHECK(kind == LINE_HARD || kind == LINE_SOFT);
+        const std::string_view text = line.substr(1);
+        FUZZ_CHECK(text.size() <= kMaxLineText);
+        FUZZ_CHECK(text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos);
+        FUZZ_CHECK(text.empty() || !IsBlank(static_cast<unsigned char>(text.back())));
+    }
+}
+
+std::vector<std::string> LinesOf(const CLineArray& lines) {
+    std::vector<std::string> out;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        out.emplace_back(lines.GetAt(i));
+    }
+    return out;
+}
+
+bool Open(CZOLTDoc& doc, std::string_view bytes) {
+    MemoryFile file(Bytes(bytes));
+    Archive archive(file, ArchiveMode::Load);
+    try {
+        doc.Serialize(archive);
+    } catch (const ArchiveError&) {
+        return false;  // a page object cut short: the open reports it
+    }
+    return true;
+}
+
+std::string Save(CZOLTDoc& doc) {
+    MemoryFile file;
+    Archive archive(file, ArchiveMode::Store);
+    doc.Serialize(archive);
+    archive.Close();
+    return std::string(reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size());
+}
+
+std::string TextPart(std::string_view saved) {
+    return std::string(saved.substr(0, saved.find('\x1A') + 1));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input = fuzz::Text(data, size);
+    const std::uint8_t choice = fuzz::TakeByte(input);
+    CZOLTDoc doc;
+    doc.m_nFileKind = (choice & 3) == 1 ? kFileKindProtected : (choice & 3) == 2 ? kFileKindPacked : 0;
+    doc.m_nFileKey = static_cast<std::uint8_t>(choice * 37);
+    doc.m_bHasPassword = (choice & 4) != 0 ? 1 : 0;
+    if (!Open(doc, input)) {
+        return 0;
+    }
+    CheckLines(doc.m_lines);
+    const int saveFormat = doc.m_nSaveFormat;
+    const std::string saved = Save(doc);
+
+    CZOLTDoc back;
+    FUZZ_CHECK(Open(back, saved));
+    FUZZ_CHECK(LinesOf(back.m_lines) == LinesOf(doc.m_lines));
+    FUZZ_CHECK(back.m_nSaveFormat == saveFormat);
+    if (saveFormat != SAVE_PLAIN_TEXT) {  // a plain-text save keeps the text alone
+        FUZZ_CHECK(back.m_nLeftBound == doc.m_nLeftBound && back.m_nRightBound == doc.m_nRightBound);
+        FUZZ_CHECK(back.m_tabStops == doc.m_tabStops);
+        FUZZ_CHECK(back.m_pageSettings.SameBytes(doc.m_pageSettings));
+    }
+    FUZZ_CHECK(TextPart(Save(back)) == TextPart(saved));
+    return 0;
+}
