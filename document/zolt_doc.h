@@ -435,6 +435,10 @@ public:
     void SetLineMeasurerFactory(LineMeasurerFactory factory);
     std::unique_ptr<LineMeasurer> MakeLineMeasurer() const;
     StateRecordBlock States() const { return StateRecordBlock(m_hStates); }
+    // Lays all lines of a text box out into the box's own layout and block, as pagination lays out lines but
+    // without pages or page-level values, from a default state at the printable width; the status line says
+    // so meanwhile.
+    void LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block);
 
     // ---- Page records and geometry (zolt_doc_pages.cpp)
     // ----------------------------------------------------------------

@@ -27,6 +27,9 @@ public:
 
 constexpr std::string_view kUpdatingText =
     "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCF\xE0\xB9\xD8\xCA\xFD\xBE\xDD,\xC7\xEB\xC9\xD4\xBA\xF2...";
+constexpr std::string_view kBoxLayoutText =
+    "^5\xD5\xFD\xD4\xDA\xBC\xC6\xCB\xE3\xCE\xC4\xB1\xBE\xBF\xF2\xCF\xE0\xB9\xD8\xCA\xFD\xBE\xDD,"
+    "\xC7\xEB\xC9\xD4\xBA\xF2...";
 constexpr std::chrono::milliseconds kProgressDelay{500};
 
 // The kind nibble of a stored line; 0 for a line without a kind byte.
@@ -36,6 +39,47 @@ int KindNibble(std::string_view line) {
 
 std::uint16_t ClampHeight(std::int32_t height) {
     return static_cast<std::uint16_t>(std::clamp<std::int32_t>(height, 0, 0xFFFF));
+}
+
+// One line laid out as pagination lays it out, before it is stored.
+struct MeasuredLine {
+    std::span<const std::uint8_t> record;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int16_t spacing = 0;
+    std::uint16_t flags = 0;
+};
+
+// Fills the request for the line (its text, whether it heads a paragraph, the widths it is justified to) and
+// lays it out; a heading line with a height carries its width to the lines behind it.
+MeasuredLine MeasureLine(LineMeasurer& measurer, LineRequest& request, const CLineArray& lines, int line,
+                         std::int32_t& paragraphWidth) {
+    const bool first = IsParagraphHeadLine(lines, line) != 0;
+    request.line = line;
+    request.text = lines.GetAt(line);
+    request.paragraphHead = first;
+    request.justifyWidth = first ? request.width : paragraphWidth;
+    request.carriedWidth = first ? paragraphWidth : 0;
+    measurer.SetLine(request);
+    MeasuredLine measured;
+    measured.record = measurer.BuildStateRecord();
+    measured.width = measurer.LineWidth();
+    measured.height = measurer.LineHeight();
+    measured.spacing = measured.height != 0 ? measurer.LineSpacing() : std::int16_t{0};
+    measured.flags = measurer.PageBreak() ? LAYOUT_PAGE_BREAK : 0;
+    if (first && measured.height != 0) {
+        measured.flags |= LAYOUT_PARAGRAPH_HEAD;
+        paragraphWidth = measured.width;
+    }
+    return measured;
+}
+
+// Appends the line to the layout and its record to the block; the request's state moves behind the line.
+void StoreLaidOutLine(LineMeasurer& measurer, const MeasuredLine& measured, LineLayout& layout,
+                      StateRecordBlock block) {
+    layout.Append(measured.width, ClampHeight(measured.height), measured.spacing, measured.flags);
+    block.Append(measured.record);
+    measurer.CopyStateOut();
 }
 
 }  // namespace
@@ -176,18 +220,8 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     request.width = width;
     request.state = &st;
     for (int i = done + 1; i <= last; ++i) {
-        const bool first = IsParagraphClosingLine(i) != 0;
-        request.line = i;
-        request.text = m_lines.GetAt(i);
-        request.paragraphHead = first;
-        request.justifyWidth = first ? width : paragraphWidth;
-        request.carriedWidth = first ? paragraphWidth : 0;
-        measurer->SetLine(request);
-        const std::span<const std::uint8_t> record = measurer->BuildStateRecord();
-        const std::int32_t height = measurer->LineHeight();
-        if (first && height != 0) {
-            paragraphWidth = measurer->LineWidth();
-        }
+        const MeasuredLine measured = MeasureLine(*measurer, request, m_lines, i, paragraphWidth);
+        const std::int32_t height = measured.height;
 
         // A line alone on its page never overflows it.
         if (y != 0 && printable.cy < Inch600ToTenthMM(y + height)) {
@@ -202,17 +236,10 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
             y = 0;
         }
 
-        const std::int16_t spacing = height != 0 ? measurer->LineSpacing() : std::int16_t{0};
-        std::uint16_t flags = measurer->PageBreak() ? LAYOUT_PAGE_BREAK : 0;
-        if (first && height != 0) {
-            flags |= LAYOUT_PARAGRAPH_HEAD;
-        }
-        m_layout.Append(measurer->LineWidth(), ClampHeight(height), spacing, flags);
-        block.Append(record);
-        measurer->CopyStateOut();
-        AddLineAdvance(y, height, spacing);
+        StoreLaidOutLine(*measurer, measured, m_layout, block);
+        AddLineAdvance(y, height, measured.spacing);
 
-        if (flags & LAYOUT_PAGE_BREAK) {
+        if (measured.flags & LAYOUT_PAGE_BREAK) {
             setProgress(i);
             closePage(i);
             if (onePage || i >= target || background) {
@@ -237,6 +264,30 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     }
     m_pages.back().lastLine = last;
     UpdatePageValues(m_nPageCount - 1);
+}
+
+void CZOLTDoc::LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block) {
+    StatusBarService* bar = theStatusBar();
+    const std::string saved = bar != nullptr ? bar->GetStatusText() : std::string();
+    if (bar != nullptr) {
+        bar->SetStatusText(kBoxLayoutText);
+    }
+    layout.Clear();
+    block.Truncate(0);
+    if (const std::unique_ptr<LineMeasurer> measurer = MakeLineMeasurer()) {
+        PrintState state;
+        LineRequest request;
+        request.width = GetPrintableWidth600();
+        request.state = &state;
+        std::int32_t paragraphWidth = 0;
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            StoreLaidOutLine(*measurer, MeasureLine(*measurer, request, lines, i, paragraphWidth), layout,
+                             block);
+        }
+    }
+    if (bar != nullptr) {
+        bar->SetStatusText(saved);
+    }
 }
 
 int CZOLTDoc::FindLaidOutPage(int line) const {

@@ -45,20 +45,9 @@ void CZOLTDoc::UpdatePageValues(int page) {
     PageRecord& record = m_pages[static_cast<std::size_t>(page)];
     record.ResetPageValues();
     const int lastLine = GetPageLastLine(page);
-    std::array<const LineSettingNode*, kPageValueCount> latest{};
-    for (const LineSettingNode* node = m_settingNodes.Head()->next; node != nullptr; node = node->next) {
-        if (node->type < 1 || node->type > kPageValueCount || node->line == INT_MAX ||
-            node->line > lastLine) {
-            continue;
-        }
-        const LineSettingNode*& best = latest[static_cast<std::size_t>(node->type - 1)];
-        if (best == nullptr || node->line > best->line) {
-            best = node;
-        }
-    }
-    for (std::size_t i = 0; i < latest.size(); ++i) {
-        if (latest[i] != nullptr) {
-            record.pageValues[i] = latest[i]->value;
+    for (int type = 1; type <= kPageValueCount; ++type) {
+        if (const LineSettingNode* node = m_settingNodes.LatestAtOrBefore(type, lastLine)) {
+            record.pageValues[static_cast<std::size_t>(type - 1)] = node->value;
         }
     }
 }

@@ -5,14 +5,15 @@
 //
 // The list keeps its nodes in the order they were added, behind a head node of type 0 that holds nothing. A
 // node's value is a copy of the text behind its command (to the end of the line); no value means the line no
-// longer sets it, which differs from an empty text.
+// longer sets it, which differs from an empty text. A node's type and line stay as appended (the list keeps
+// an index by them); its value may change.
 
 #include <climits>
 #include <cstdint>
-#include <memory>
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 // Types 1-6 of a page-level value.
 enum PageValueType : std::int32_t {
@@ -40,11 +41,14 @@ public:
     LineSettingList& operator=(const LineSettingList&) = delete;
 
     // The head node (type 0); the nodes behind it follow next.
-    LineSettingNode* Head() { return m_nodes.front().get(); }
-    const LineSettingNode* Head() const { return m_nodes.front().get(); }
+    LineSettingNode* Head() { return &m_nodes.front(); }
+    const LineSettingNode* Head() const { return &m_nodes.front(); }
 
     // The first node of that line and type, or null.
     LineSettingNode* Find(std::int32_t line, std::int32_t type);
+    // Of the nodes of the type placed at or before line, the first of those with the greatest line; null
+    // when none.
+    const LineSettingNode* LatestAtOrBefore(std::int32_t type, std::int32_t line) const;
     // Appends a node behind the last one and returns it.
     LineSettingNode& Append(std::int32_t type, std::optional<std::string> value, std::int32_t line);
     // Removes every node whose line is not INT_MAX and is at or after line; the head stays.
@@ -53,7 +57,12 @@ public:
     std::size_t Size() const { return m_nodes.size() - 1; }
 
 private:
-    void Relink();
+    using Nodes = std::list<LineSettingNode>;
 
-    std::vector<std::unique_ptr<LineSettingNode>> m_nodes;
+    // In list order, the head first; next mirrors the order.
+    Nodes m_nodes;
+    // Every placed node by its line.
+    std::multimap<std::int32_t, Nodes::iterator> m_byLine;
+    // Per type, the first node of each placed line.
+    std::map<std::int32_t, std::map<std::int32_t, LineSettingNode*>> m_byTypeAndLine;
 };

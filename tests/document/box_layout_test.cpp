@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "document/status_bar_service.h"
+#include "pagination_support.h"
+
+using namespace doctest;
+
+namespace {
+
+class StatusLine : public StatusBarService {
+public:
+    void ShowProgress(std::string_view) override {}
+    void SetProgressPos(int) override {}
+    void HideProgress() override {}
+    std::string GetStatusText() const override { return text; }
+    void SetStatusText(std::string_view t) override {
+        text.assign(t);
+        shown.push_back(text);
+    }
+    std::string text = "ready";
+    std::vector<std::string> shown;
+};
+
+TEST(BoxLayoutTest, BoxLinesAreLaidOutLikePageLinesFromADefaultState) {
+    const std::vector<std::string> lines = {"S:aaaa{h 100}",   "S:bb", "cc{^}", "{P1 x}S",
+                                            "S:\xD6\xD0{s 5}", "e"};
+    // The document's own state does not reach the box.
+    PagedDoc paged({"{w 200}{h 300}x"}, 3000);
+    paged.doc.Paginate(INT_MAX);
+    CLineArray box;
+    for (const std::string& line : lines) {
+        box.Add(line.rfind("S:", 0) == 0 ? "\x0D" + line.substr(2) : "\x0A" + line);
+    }
+    LineLayout layout;
+    const BlockHandle handle = theDataManager().NewHandle(0);
+    StateRecordBlock block(handle);
+    block.Append(std::vector<std::uint8_t>{1, 2, 3});
+    layout.Append(1, 2, 3, 0);
+    StatusLine status;
+    SetStatusBar(&status);
+    const auto nodes = paged.doc.m_settingNodes.Size();
+    paged.doc.LayOutBoxLines(box, layout, block);
+    SetStatusBar(nullptr);
+
+    PagedDoc reference(lines, 3000);
+    reference.doc.Paginate(INT_MAX);
+    ASSERT_EQ(layout.Size(), reference.doc.m_layout.Size());
+    for (int i = 0; i < layout.Size(); ++i) {
+        EXPECT_EQ(layout.LineValue(i), reference.doc.m_layout.LineValue(i)) << i;
+        EXPECT_EQ(layout.Height(i), reference.doc.m_layout.Height(i)) << i;
+        EXPECT_EQ(layout.Spacing(i), reference.doc.m_layout.Spacing(i)) << i;
+        EXPECT_EQ(layout.Flags(i), reference.doc.m_layout.Flags(i)) << i;
+    }
+    EXPECT_TRUE(std::ranges::equal(block.Bytes(), reference.doc.States().Bytes()));
+    EXPECT_EQ(paged.doc.m_settingNodes.Size(), nodes) << "a box sets no page-level values";
+    ASSERT_EQ(status.shown.size(), 2u);
+    EXPECT_EQ(status.shown[0],
+              "^5\xD5\xFD\xD4\xDA\xBC\xC6\xCB\xE3\xCE\xC4\xB1\xBE\xBF\xF2\xCF\xE0\xB9\xD8\xCA\xFD\xBE\xDD,"
+              "\xC7\xEB\xC9\xD4\xBA\xF2...");
+    EXPECT_EQ(status.shown[1], "ready");
+    theDataManager().Release(handle);
+}
+
+}  // namespace

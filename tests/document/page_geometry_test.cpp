@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/zolt_doc.h"
+
+namespace {
+
+std::string Str(const Rect& r) {
+    if (r == Rect{}) {
+        return "empty";
+    }
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+struct PageSetup {
+    const char* name;
+    int width = 2100;
+    int height = 2969;
+    int gutter = 0;
+    int gutterSide = 0;
+    int folding = 0;
+    int foldKind = FOLD_AUTO;
+    int viewMode = 0;
+};
+
+void Apply(CZOLTDoc& doc, const PageSetup& s) {
+    doc.m_pageSettings.width = s.width;
+    doc.m_pageSettings.height = s.height;
+    doc.m_pageSettings.gutterWidth = s.gutter;
+    doc.m_pageSettings.gutterSide = s.gutterSide;
+    doc.m_pageSettings.folding = s.folding;
+    doc.m_pageSettings.foldKind = s.foldKind;
+    doc.m_nViewMode = s.viewMode;
+}
+
+TEST(PageGeometryTest, BodyHeaderAndFooterOfPagesZeroAndOne) {
+    // Margins 230, header and footer 100 high at 100 from the paper's edge, fold gap 50.
+    struct Case {
+        PageSetup setup;
+        const char* printable;
+        const char* viewSize;
+        const char* body0;
+        const char* body1;
+        const char* header0;
+        const char* header1;
+        const char* footer0;
+        const char* footer1;
+    };
+    const Case cases[] = {
+        {{"A4 portrait"},
+         "1640x2509",
+         "2100x2969",
+         "230,230-1870,2739",
+         "230,230-1870,2739",
+         "230,100-1870,200",
+         "230,100-1870,200",
+         "230,2769-1870,2869",
+         "230,2769-1870,2869"},
+        {{"A4 landscape", 2969, 2100},
+         "2509x1640",
+         "2969x2100",
+         "230,230-2739,1870",
+         "230,230-2739,1870",
+         "230,100-2739,200",
+         "230,100-2739,200",
+         "230,1900-2739,2000",
+         "230,1900-2739,2000"},
+        {{"gutter at the left", 2100, 2969, 50, 0},
+         "1590x2509",
+         "2100x2969",
+         "280,230-1870,2739",
+         "280,230-1870,2739",
+         "280,100-1870,200",
+         "280,100-1870,200",
+         "280,2769-1870,2869",
+         "280,2769-1870,2869"},
+        {{"gutter at the top", 2100, 2969, 50, 1},
+         "1640x2459",
+         "2100x2969",
+         "230,280-1870,2739",
+         "230,280-1870,2739",
+         "230,150-1870,250",
+         "230,150-1870,250",
+         "230,2769-1870,2869",
+         "230,2769-1870,2869"},
+        {{"spanning fold", 2100, 2969, 0, 0, 1, FOLD_SPAN},
+         "795x2509",
+         "2100x2969",
+         "230,230-1025,2739",
+         "1075,230-1870,2739",
+         "empty",
+         "230,100-1870,200",
+         "empty",
+         "230,2769-1870,2869"},
+        {{"splitting fold, A4 landscape", 2969, 2100, 0, 0, 1, FOLD_AUTO},
+         "1024x1640",
+         "2969x2100",
+         "230,230-1254,1870",
+         "1714,230-2738,1870",
+         "230,100-1254,200",
+         "1714,100-2738,200",
+         "230,1900-1254,2000",
+         "1714,1900-2738,2000"},
+        {{"splitting fold with a gutter at the left", 2969, 2100, 40, 0, 1, FOLD_SPLIT},
+         "984x1640",
+         "2969x2100",
+         "270,230-1254,1870",
+         "1754,230-2738,1870",
+         "270,100-1254,200",
+         "1754,100-2738,200",
+         "270,1900-1254,2000",
+         "1754,1900-2738,2000"},
+        {{"body only", 2100, 2969, 0, 0, 0, FOLD_AUTO, 1},
+         "1640x2509",
+         "1640x2509",
+         "0,0-1640,2509",
+         "0,0-1640,2509",
+         "empty",
+         "empty",
+         "empty",
+         "empty"},
+        {{"body only with a gutter at the top", 2100, 2969, 30, 1, 0, FOLD_AUTO, 1},
+         "1640x2479",
+         "1640x2479",
+         "0,0-1640,2479",
+         "0,0-1640,2479",
+         "empty",
+         "empty",
+         "empty",
+         "empty"},
+    };
+    for (const Case& c : cases) {
+        CZOLTDoc doc;
+        Apply(doc, c.setup);
+        const Size printable = doc.GetPrintableSize();
+        EXPECT_EQ(std::to_string(printable.cx) + "x" + std::to_string(printable.cy), c.printable)
+            << c.setup.name;
+        const Size view = doc.GetPageViewSize();
+        EXPECT_EQ(std::to_string(view.cx) + "x" + std::to_string(view.cy), c.viewSize) << c.setup.name;
+        Rect r;
+        doc.GetBodyRect(r, 0);
+        EXPECT_EQ(Str(r), c.body0) << c.setup.name;
+        doc.GetBodyRect(r, 1);
+        EXPECT_EQ(Str(r), c.body1) << c.setup.name;
+        doc.GetHeaderRect(r, 0);
+        EXPECT_EQ(Str(r), c.header0) << c.setup.name;
+        doc.GetHeaderRect(r, 1);
+        EXPECT_EQ(Str(r), c.header1) << c.setup.name;
+        doc.GetFooterRect(r, 0);
+        EXPECT_EQ(Str(r), c.footer0) << c.setup.name;
+        doc.GetFooterRect(r, 1);
+        EXPECT_EQ(Str(r), c.footer1) << c.setup.name;
+    }
+}
+
+TEST(PageGeometryTest, MarginOffsetsApplyOnlyToTheBodyOnlyView) {
+    CZOLTDoc doc;
+    Apply(doc, {"gutter left", 2100, 2969, 50, 0});
+    Rect r{1, 2, 3, 4};
+    Point p{5, 6};
+    doc.OffsetRectByMargins(r);
+    doc.OffsetPointByMargins(p);
+    EXPECT_EQ(Str(r), "1,2-3,4");
+    EXPECT_EQ(p, (Point{5, 6}));
+    doc.m_nViewMode = 1;
+    doc.OffsetRectByMargins(r);
+    doc.OffsetPointByMargins(p);
+    EXPECT_EQ(Str(r), "281,232-283,234");
+    EXPECT_EQ(p, (Point{285, 236}));
+    doc.m_pageSettings.gutterSide = 1;
+    doc.OffsetPointByMargins(p);
+    EXPECT_EQ(p, (Point{515, 516}));
+}
+
+TEST(PageGeometryTest, RuleSpaceIsTheRuleRoomWithinTheBand) {
+    CZOLTDoc doc;
+    doc.m_pageSettings.headerRule.kind = 1;
+    doc.m_pageSettings.headerRule.width = 3.0;
+    const int space = doc.m_pageSettings.headerRule.GetSpace();
+    ASSERT_GT(space, 18);
+    Rect r;
+    int ruleSpace = -1;
+    doc.GetHeaderRect(r, 0, &ruleSpace);
+    EXPECT_EQ(ruleSpace, space);
+    doc.m_pageSettings.headerHeight = 10;
+    doc.GetHeaderRect(r, 0, &ruleSpace);
+    EXPECT_EQ(ruleSpace, 10);
+    doc.GetFooterRect(r, 0, &ruleSpace);
+    EXPECT_EQ(ruleSpace, 0) << "no footer rule";
+    doc.m_pageSettings.headerHeight = 0;
+    ruleSpace = -1;
+    doc.GetHeaderRect(r, 0, &ruleSpace);
+    EXPECT_EQ(Str(r), "empty");
+    EXPECT_EQ(ruleSpace, 0);
+}
+
+TEST(PageGeometryTest, SheetsOfASpanningFoldHoldTwoPages) {
+    CZOLTDoc doc;
+    EXPECT_EQ(doc.GetLastSheetIndex(), 0);
+    for (int i = 0; i < 4; ++i) {
+        doc.AddPageRecord(i + 1, nullptr);
+    }
+    EXPECT_EQ(doc.GetLastSheetIndex(), 4);
+    Apply(doc, {"span", 2100, 2969, 0, 0, 1, FOLD_SPAN});
+    EXPECT_EQ(doc.GetLastSheetIndex(), 2);
+}
+
+}  // namespace
