@@ -38,6 +38,10 @@ constexpr Entry kLatinNames[] = {
     {"ms sans serif", kHei},
     {"microsoft sans serif", kHei},
     {"microsoft yahei", kHei},
+    // The stock fonts of the text window's font kind 1 and the rulers' face.
+    {"fixedsys", "DejaVu Sans Mono"},
+    {"terminal", "DejaVu Sans Mono"},
+    {"roman", "Liberation Serif"},
 };
 
 }  // namespace

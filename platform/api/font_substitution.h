@@ -1,7 +1,7 @@
 // The one table that maps the face names of documents and settings to the faces installed with the program:
 // the Chinese Song and Fangsong faces to AR PL UMing CN, Kai to AR PL UKai CN, Hei and the other sans faces
-// to WenQuanYi Zen Hei, Courier to DejaVu Sans Mono, Times New Roman to Liberation Serif, Arial to Liberation
-// Sans.
+// to WenQuanYi Zen Hei, Courier (and the fixed stock faces Fixedsys and Terminal) to DejaVu Sans Mono, Times New
+// Roman and Roman to Liberation Serif, Arial to Liberation Sans.
 #pragma once
 
 #include <string>

@@ -238,6 +238,10 @@ TEST(FontSubstitution, MapsTheSystemsFacesToInstalledOnes) {
         {"Times New Roman", "Liberation Serif"},
         {"Arial", "Liberation Sans"},
         {"Verdana", "WenQuanYi Zen Hei"},
+        {"MS Sans Serif", "WenQuanYi Zen Hei"},  // the stock faces of the text window
+        {"Fixedsys", "DejaVu Sans Mono"},
+        {"Terminal", "DejaVu Sans Mono"},
+        {"Roman", "Liberation Serif"},  // the text window's rulers
         {"", "AR PL UMing CN"},
         {"\xC1\xA5\xCA\xE9", ""},  // 隶书: no entry
         {"Symbol", ""},

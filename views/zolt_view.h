@@ -1,0 +1,134 @@
+#pragma once
+// The text window: a character-grid editing window on a document, one of the panes of the document frame's
+// text splitter. It shows the document lines one per screen row at a fixed cell size, print-control codes
+// hidden or shown by name, a top ruler (column numbers, tab stops, typesetting bounds), a left strip with
+// line numbers, a right status column with each line's end mark, an optional grid and the block; it keeps the
+// caret visible and scrolls. The cells are drawn by its TextScreen.
+//
+// Scrolling state lives in the document (m_nTextFirstLine per row of panes, m_nTextFirstColumn per column),
+// so panes of one row scroll their lines together and panes of one column their columns together. Repaints
+// are synchronous: commands call OnPaint directly.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/api/document_base.h"
+#include "platform/api/window.h"
+#include "views/text_screen.h"
+#include "views/text_window_settings.h"
+
+class CZOLTDoc;
+class CMySplitterWnd;
+
+// The text window's timer (mouse drags) and its screen's grid.
+inline constexpr TimerId kTextWindowTimer = 86;
+inline constexpr int kTextScreenRows = 41;
+inline constexpr int kTextScreenColumns = 128;
+// Columns a line may reach: first visible column + visible columns stays at most this.
+inline constexpr int kTextColumnLimit = 2012;
+// The previous-first-line value meaning "none".
+inline constexpr int kNoPreviousLine = -1888;
+
+// A window that follows the text window's caret (the page window of the same document implements it).
+class TextCaretFollower {
+public:
+    virtual ~TextCaretFollower() = default;
+    // The text window's caret moved to the line and byte column.
+    virtual void FollowTextCaret(int line, int byteColumn) = 0;
+};
+
+// Flags of CZOLTView::RepaintPanes.
+inline constexpr int kRepaintRebuild = 1;    // the screen contents are written again
+inline constexpr int kRepaintKeepRuler = 2;  // the top ruler is drawn
+inline constexpr int kRepaintKeepCells = 4;  // only cells that changed are drawn
+inline constexpr int kRepaintKeepStrip = 8;  // the line-number strip is drawn
+
+class CZOLTView : public Window, public CDocumentView {
+public:
+    explicit CZOLTView(CZOLTDoc& doc);
+    ~CZOLTView() override;
+
+    CZOLTDoc& Doc() const { return m_doc; }
+    TextScreen& Screen() { return m_screen; }
+    const TextScreen& Screen() const { return m_screen; }
+    // The splitter this pane sits in (its parent), or null.
+    CMySplitterWnd* Splitter() const;
+    // The frame's settings through the splitter; a window outside a splitter keeps its own.
+    TextWindowSettings& Settings() const;
+
+    // Handlers.
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSize(Size size) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    void OnHScroll(int code, int pos, ScrollBar* bar) override;
+    void OnVScroll(int code, int pos, ScrollBar* bar) override;
+    // The paint handler; every repaint of the window calls it directly.
+    void OnPaint() override;
+    bool TakesFocusOnClick() const override { return true; }
+    CursorShape OnSetCursor(Point) override { return CursorShape::kIBeam; }
+    // Activation and deactivation by the frame.
+    void OnActivateView(bool activate);
+
+    // Scrolling: relative (1 when anything moved) and absolute (a negative value leaves that axis).
+    int ScrollBy(int columns, int lines);
+    void ScrollTo(int column, int line, bool repaintNeighbours);
+    // With apply 0 decides which shared bars show (true when that changed); with apply 1 sets their ranges
+    // and positions and answers the style bits.
+    int UpdateScrollBars(int apply);
+    void RepaintPanes(int flags);
+    void UpdateCaret();
+    void PlaceCaret(int column, int line);
+    void GotoTextPosition(int byteColumn, int line);
+    int GetCaretByteColumn() const;
+    int GetCellWidthAt(int column, int line, int& offset) const;
+    int GetCaretCellWidth(int& offset) const;
+    void FollowCaret(int line, int byteColumn);
+    void OnFoundPosition() {}
+    void UpdatePaneMinimum();
+    void MarkBlockCells();
+    void DrawBlockEnds();
+    void DrawRulers();
+    // Removes a temporary block and repaints (5); nothing for other blocks.
+    void DropTempBlock();
+    // Commands 32768 and 32769 (in-place editing): nothing to cancel, no item is ever active in place.
+    void OnCancelEditContainer() {}
+    void OnCancelEditServer() {}
+
+    // The caret's line and display column (the screen's first visible position plus its place inside).
+    int CaretLine() const { return m_screen.m_nFirstLine + m_screen.m_nCaretRow; }
+    int CaretColumn() const { return m_screen.m_nFirstColumn + m_screen.m_nCaretColumn; }
+    // Where the pane sits in its splitter (0, 0 outside one).
+    void PanePosition(int& row, int& column) const;
+    // The caret's rectangle as last placed (client pixels); empty while none is shown.
+    Rect CaretRect() const { return m_caretRect; }
+
+    // Members in the class's order.
+    int m_bZoomBarHidden = 0;
+    int m_bRulersDirty = 1;
+    int m_bStripRedraw = 1;
+    int m_bRulerRedraw = 1;
+    TextScreen m_screen;
+    int m_nPrevFirstLine = kNoPreviousLine;
+    std::uint8_t m_chLeadByte = 0;
+    int m_bShiftBlock = 0;
+    int m_nRepeatCount = 0;
+    int m_nLastCode = -1;
+
+private:
+    std::string_view LineText(int line) const;
+    bool CodesShown() const;
+    // The display column of a byte position of a line, codes counted as shown.
+    int DisplayColumnOf(int line, int byteColumn) const;
+    void WriteRow(int row, int line, int flags);
+    void PaintFollowers(int lineShift, int columnShift);
+    void ResetInputState();
+
+    CZOLTDoc& m_doc;
+    TextWindowSettings m_ownSettings;
+    int m_nPrevVisibleRows = 0;
+    int m_nPrevVisibleCols = 0;
+    Rect m_caretRect;
+    bool m_inCaretUpdate = false;
+};
