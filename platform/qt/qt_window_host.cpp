@@ -162,15 +162,15 @@ public:
                 case QAbstractSlider::SliderToMaximum:
                     code = SB_BOTTOM;
                     break;
-                case QAbstractSlider::SliderMove:
-                    bar.HostScroll(SB_THUMBTRACK, widget->sliderPosition());
-                    return;
                 default:
                     return;
             }
             widget->setSliderPosition(widget->value());
             bar.HostScroll(code, 0);
         });
+        // The thumb being dragged (the bar does not track: its value stays until the owner sets it).
+        QObject::connect(widget, &QAbstractSlider::sliderMoved, widget,
+                         [&bar](int position) { bar.HostScroll(SB_THUMBTRACK, position); });
         QObject::connect(widget, &QAbstractSlider::sliderReleased, widget, [&bar, widget]() {
             bar.HostScroll(SB_THUMBPOSITION, widget->sliderPosition());
             bar.HostScroll(SB_ENDSCROLL, 0);
