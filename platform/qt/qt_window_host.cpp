@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window_host.h"
 
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -14,6 +15,7 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop_services.h"
 #include "platform/qt/qt_key_numbers.h"
+#include "platform/qt/qt_windows.h"
 
 namespace {
 
@@ -367,4 +369,23 @@ QtWindowWidget* QtWindowFactory::WidgetOf(const Window& window) {
 QScrollBar* QtWindowFactory::WidgetOf(const ScrollBar& bar) {
     auto* host = dynamic_cast<QtScrollBarHost*>(bar.Host());
     return host ? host->Widget() : nullptr;
+}
+
+// ---- Without Qt's headers
+
+namespace {
+
+class OwningQtWindowFactory : public QtWindowFactory {
+public:
+    OwningQtWindowFactory() : QtWindowFactory(m_ownFonts) {}
+
+private:
+    // The base keeps only a reference to it and uses it once construction is complete.
+    QtFontEngine m_ownFonts;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowFactory> CreateQtWindowFactory() {
+    return std::make_unique<OwningQtWindowFactory>();
 }
