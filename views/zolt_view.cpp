@@ -183,6 +183,12 @@ void CZOLTView::DropTempBlock() {
     }
 }
 
+void CZOLTView::ExecuteCommandCode(CommandCode code) {
+    m_nLastCode = code;
+    ExecuteFrameCode(code);
+    DropTempBlock();
+}
+
 // ---- Scrolling
 
 int CZOLTView::ScrollBy(int columns, int lines) {

@@ -14,6 +14,7 @@
 
 #include "platform/api/document_base.h"
 #include "platform/api/window.h"
+#include "views/command_code_view.h"
 #include "views/text_screen.h"
 #include "views/text_window_settings.h"
 
@@ -43,7 +44,7 @@ inline constexpr int kRepaintKeepRuler = 2;  // the top ruler is drawn
 inline constexpr int kRepaintKeepCells = 4;  // only cells that changed are drawn
 inline constexpr int kRepaintKeepStrip = 8;  // the line-number strip is drawn
 
-class CZOLTView : public Window, public CDocumentView {
+class CZOLTView : public Window, public CDocumentView, public CommandCodeView {
 public:
     explicit CZOLTView(CZOLTDoc& doc);
     ~CZOLTView() override;
@@ -92,6 +93,9 @@ public:
     void DrawRulers();
     // Removes a temporary block and repaints (5); nothing for other blocks.
     void DropTempBlock();
+    // The window's executor: codes it does not run itself go to the frame-code hook; a temporary block is
+    // dropped after each.
+    void ExecuteCommandCode(CommandCode code) override;
     // Commands 32768 and 32769 (in-place editing): nothing to cancel, no item is ever active in place.
     void OnCancelEditContainer() {}
     void OnCancelEditServer() {}

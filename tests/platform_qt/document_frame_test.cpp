@@ -1,0 +1,129 @@
+// The document frame on real widgets: the divider dragged and double-clicked with the mouse, and screenshots
+// of the window kinds in <build>/tests/screenshots/document_frame_*.png.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+
+#include <memory>
+#include <string>
+
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/testing/recording_services.h"
+#include "views/child_frame.h"
+#include "views/zolt_view.h"
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+class QtDocumentFrame : public ::testing::Test {
+protected:
+    QtDocumentFrame() {
+        SetWindowFactory(&m_factory);
+        CChildFrame::PageAlone() = 0;
+        const std::string lines[] = {
+            Utf8ToGbk("ZOLT98 文档框架 Document frame"),
+            Utf8ToGbk("┌───┬──────┐"),
+            Utf8ToGbk("│ 项目 │    金额    │"),
+            Utf8ToGbk("└───┴──────┘"),
+        };
+        for (int i = 0; i < 50; ++i) {
+            m_doc.m_lines.Add("\x0A" + (i < 4 ? lines[i] : "line " + std::to_string(i + 1)));
+        }
+        m_doc.m_nMaxLineLength = 40;
+    }
+    ~QtDocumentFrame() override {
+        m_frame.reset();
+        CChildFrame::PageAlone() = 0;
+        SetWindowFactory(nullptr);
+    }
+    CChildFrame& Open() {
+        m_frame = std::make_unique<CChildFrame>(m_doc);
+        EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 640, 480}, 0));
+        QtWindowFactory::WidgetOf(*m_frame)->show();
+        return *m_frame;
+    }
+    QWidget* SplitterWidget() const { return QtWindowFactory::WidgetOf(m_frame->StaticSplitter()); }
+    // Drags the divider from its middle so that its top (left) edge ends at the position.
+    void DragDivider(int position) {
+        const Rect d = m_frame->StaticSplitter().DividerRect();
+        const bool rows = m_frame->StaticSplitter().Layout() == StaticLayout::kRows;
+        const QPoint from = rows ? QPoint(100, d.top + 2) : QPoint(d.left + 2, 100);
+        const QPoint to = rows ? QPoint(100, position + 2) : QPoint(position + 2, 100);
+        Mouse(SplitterWidget(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        Mouse(SplitterWidget(), QEvent::MouseMove, to, Qt::LeftButton);
+        Mouse(SplitterWidget(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    void PaintAll() {
+        CMySplitterWnd* text = m_frame->TextSplitter();
+        for (int r = 0; r < text->GetRowCount(); ++r) {
+            for (int c = 0; c < text->GetColumnCount(); ++c) {
+                if (auto* view = dynamic_cast<CZOLTView*>(text->GetPane(r, c));
+                    view && view->IsWindowVisible()) {
+                    view->RepaintPanes(kRepaintRebuild | kRepaintKeepRuler | kRepaintKeepStrip);
+                }
+            }
+        }
+        QApplication::processEvents();
+    }
+    void Shot(const char* name) {
+        PaintAll();
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + name));
+    }
+
+    FixedSystemMetrics m_metrics;
+    QtFontEngine m_fonts;
+    QtWindowFactory m_factory{m_fonts};
+    CZOLTDoc m_doc;
+    std::unique_ptr<CChildFrame> m_frame;
+};
+
+TEST_F(QtDocumentFrame, TheDividerReleasedNearTheTopHidesThePagePane) {
+    Open();
+    DragDivider(39);
+    EXPECT_EQ(m_frame->GetWindowKind(), WINKIND_TEXT);
+    EXPECT_FALSE(m_frame->PageFrame()->IsWindowVisible());
+    Open();
+    DragDivider(40);
+    EXPECT_EQ(m_frame->GetWindowKind(), WINKIND_COMBINED);
+    EXPECT_EQ(m_frame->StaticSplitter().Info()[0].ideal, 40);
+    EXPECT_TRUE(m_frame->PageFrame()->IsWindowVisible());
+}
+
+TEST_F(QtDocumentFrame, ADoubleClickOnTheDividerTogglesTheTextWindowAlone) {
+    Open();
+    const Rect d = m_frame->StaticSplitter().DividerRect();
+    const QPoint p(200, d.top + 2);
+    Mouse(SplitterWidget(), QEvent::MouseButtonPress, p, Qt::LeftButton);
+    Mouse(SplitterWidget(), QEvent::MouseButtonRelease, p, Qt::NoButton);
+    Mouse(SplitterWidget(), QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    Mouse(SplitterWidget(), QEvent::MouseButtonRelease, p, Qt::NoButton);
+    EXPECT_EQ(m_frame->GetWindowKind(), WINKIND_TEXT);
+}
+
+TEST_F(QtDocumentFrame, ScreenshotsOfTheKinds) {
+    CChildFrame& f = Open();
+    ASSERT_TRUE(f.TextSplitter()->SplitRow(90));
+    ASSERT_TRUE(f.TextSplitter()->SplitColumn(150));
+    m_doc.m_nTextFirstLine[1] = 6;
+    Shot("document_frame_kind1_rows.png");
+    f.OnCommand(ID_SWAP_ARRANGEMENT);
+    EXPECT_EQ(f.StaticSplitter().Layout(), StaticLayout::kColumns);
+    Shot("document_frame_kind1_columns.png");
+    f.OnCommand(ID_PAGE_WINDOW);
+    EXPECT_EQ(f.GetWindowKind(), WINKIND_PAGE);
+    Shot("document_frame_kind2.png");
+    f.OnCommand(ID_TEXT_WINDOW);
+    EXPECT_EQ(f.GetWindowKind(), WINKIND_TEXT);
+    Shot("document_frame_kind3.png");
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+#include "views/child_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/testing/fake_windows.h"
+#include "platform/testing/manual_event_loop.h"
+#include "platform/testing/recording_services.h"
+#include "textlib/settings_records.h"
+#include "views/zolt_view.h"
+
+namespace {
+
+// A frame of 600 x 400 pixels; the divider is 6 pixels, the fake scroll bars 16.
+class ChildFrameTest : public ::testing::Test {
+protected:
+    ChildFrameTest() {
+        SetCurrentEventLoop(&m_loop);
+        CChildFrame::PageAlone() = 0;
+        for (int i = 0; i < 40; ++i) {
+            m_doc.m_lines.Add("\x0Aline " + std::to_string(i));
+        }
+    }
+    ~ChildFrameTest() override {
+        m_frame.reset();
+        CChildFrame::PageAlone() = 0;
+        SetCurrentEventLoop(nullptr);
+    }
+    CChildFrame& Open() {
+        m_frame = std::make_unique<CChildFrame>(m_doc);
+        EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 600, 400}, 0));
+        return *m_frame;
+    }
+
+    FixedSystemMetrics m_metrics;
+    ManualEventLoop m_loop;
+    FakeWindowFactory m_factory;
+    CZOLTDoc m_doc;
+    std::unique_ptr<CChildFrame> m_frame;
+};
+
+TEST_F(ChildFrameTest, TheKindIsReadFromTheFirstPanesIdealSize) {
+    CChildFrame& f = Open();
+    struct Case {
+        StaticLayout layout;
+        int ideal;
+        int kind;
+    };
+    const Case cases[] = {
+        {StaticLayout::kRows, -1, WINKIND_TEXT},
+        {StaticLayout::kRows, 0, WINKIND_TEXT},
+        {StaticLayout::kRows, kIdealWhole, WINKIND_PAGE},
+        {StaticLayout::kRows, 150, WINKIND_COMBINED},
+        {StaticLayout::kColumns, -1, WINKIND_PAGE},
+        {StaticLayout::kColumns, 0, WINKIND_PAGE},
+        {StaticLayout::kColumns, kIdealWhole, WINKIND_TEXT},
+        {StaticLayout::kColumns, 1, WINKIND_COMBINED},
+    };
+    for (const Case& c : cases) {
+        f.StaticSplitter().SetLayout(c.layout, {SplitPaneInfo{c.ideal, -1}, SplitPaneInfo{}});
+        EXPECT_EQ(f.GetWindowKind(), c.kind) << static_cast<int>(c.layout) << " " << c.ideal;
+    }
+}
+
+TEST_F(ChildFrameTest, ADragEndHidesThePaneWithinFortyPixelsOfAnEdge) {
+    struct Case {
+        StaticLayout layout;
+        int position;  // -1: size - 40, -2: size - 39
+        int kind;
+        int pageAlone;
+        bool textActive;
+    };
+    const Case cases[] = {
+        {StaticLayout::kRows, 39, WINKIND_TEXT, 0, true},
+        {StaticLayout::kRows, 40, WINKIND_COMBINED, 0, true},
+        {StaticLayout::kRows, -1, WINKIND_COMBINED, 0, true},
+        {StaticLayout::kRows, -2, WINKIND_PAGE, 1, false},
+        {StaticLayout::kColumns, 39, WINKIND_PAGE, 1, false},
+        {StaticLayout::kColumns, 40, WINKIND_COMBINED, 0, true},
+        {StaticLayout::kColumns, -1, WINKIND_COMBINED, 0, true},
+        {StaticLayout::kColumns, -2, WINKIND_TEXT, 0, true},
+    };
+    for (const Case& c : cases) {
+        CChildFrame::PageAlone() = 0;
+        CChildFrame& f = Open();
+        if (c.layout == StaticLayout::kColumns) {
+            f.OnCommand(ID_SWAP_ARRANGEMENT);
+        }
+        ASSERT_EQ(f.StaticSplitter().Layout(), c.layout);
+        const int size = f.StaticSplitter().SplitSize();
+        const int position = c.position == -1 ? size - 40 : c.position == -2 ? size - 39 : c.position;
+        CChildFrame::PageAlone() = 7;
+        f.OnTrack(position);
+        const std::string what =
+            std::to_string(static_cast<int>(c.layout)) + " at " + std::to_string(position);
+        EXPECT_EQ(f.GetWindowKind(), c.kind) << what;
+        EXPECT_EQ(CChildFrame::PageAlone(), c.pageAlone) << what;
+        if (c.kind != WINKIND_COMBINED) {
+            EXPECT_EQ(f.GetActiveView() == f.TextSplitter()->GetPane(0, 0), c.textActive) << what;
+        }
+    }
+}
+
+TEST_F(ChildFrameTest, CommandsMoveBetweenTheKinds) {
+    CChildFrame& f = Open();
+    ASSERT_EQ(f.GetWindowKind(), WINKIND_COMBINED);
+    struct Step {
+        int command;
+        int kind;
+        StaticLayout layout;
+    };
+    const Step steps[] = {
+        {ID_SWITCH_WINDOW, WINKIND_TEXT, StaticLayout::kRows},         // from kind 1: text alone
+        {ID_SWITCH_WINDOW, WINKIND_PAGE, StaticLayout::kRows},         // from kind 3: page alone
+        {ID_SWITCH_WINDOW, WINKIND_TEXT, StaticLayout::kRows},         // from kind 2: text alone
+        {ID_SWAP_ARRANGEMENT, WINKIND_COMBINED, StaticLayout::kRows},  // not combined: back to kind 1
+        {ID_SWAP_ARRANGEMENT, WINKIND_COMBINED, StaticLayout::kColumns},
+        {ID_PAGE_WINDOW, WINKIND_PAGE, StaticLayout::kColumns},
+        {ID_SWAP_ARRANGEMENT, WINKIND_COMBINED, StaticLayout::kColumns},
+        {ID_TEXT_WINDOW, WINKIND_TEXT, StaticLayout::kColumns},
+        {ID_COMBINED_WINDOW, WINKIND_COMBINED, StaticLayout::kColumns},
+        {ID_SWAP_ARRANGEMENT, WINKIND_COMBINED, StaticLayout::kRows},
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(f.OnCommand(s.command));
+        EXPECT_EQ(f.GetWindowKind(), s.kind) << s.command;
+        EXPECT_EQ(f.StaticSplitter().Layout(), s.layout) << s.command;
+        for (int id : {ID_PAGE_WINDOW, ID_COMBINED_WINDOW, ID_TEXT_WINDOW}) {
+            CommandUpdate u;
+            ASSERT_TRUE(f.OnUpdateCommand(id, u));
+            EXPECT_EQ(u.checked, id - ID_PAGE_WINDOW == (s.kind == WINKIND_PAGE       ? 0
+                                                         : s.kind == WINKIND_COMBINED ? 1
+                                                                                      : 2));
+        }
+    }
+    // The swap in kind 1 gives both panes half the client and swaps the pane ids.
+    f.OnCommand(ID_SWAP_ARRANGEMENT);
+    EXPECT_EQ(f.StaticSplitter().Info()[0].ideal, 300);
+    EXPECT_EQ(f.StaticSplitter().Pane(0), f.TextSplitter());
+    EXPECT_EQ(f.TextSplitter()->GetDlgCtrlID(), kFirstPaneId);
+    // A double click on the divider toggles kinds 1 and 3.
+    f.OnDividerDoubleClick();
+    EXPECT_EQ(f.GetWindowKind(), WINKIND_TEXT);
+    f.OnDividerDoubleClick();
+    EXPECT_EQ(f.GetWindowKind(), WINKIND_COMBINED);
+}
+
+TEST_F(ChildFrameTest, SetWindowKindTracksTheDividerToItsTarget) {
+    CChildFrame& f = Open();
+    f.SetWindowKind(WINKIND_PAGE);
+    EXPECT_EQ(f.StaticSplitter().Info()[0].ideal, kIdealWhole);
+    EXPECT_TRUE(f.StaticSplitter().PaneRect(1).IsEmpty());
+    EXPECT_FALSE(f.TextSplitter()->IsWindowVisible());
+    f.SetWindowKind(WINKIND_COMBINED);
+    EXPECT_EQ(f.StaticSplitter().Info()[0].ideal, 200);
+    EXPECT_EQ(f.StaticSplitter().PaneRect(1), (Rect{0, 206, 600, 400}));
+    f.SetWindowKind(WINKIND_TEXT);
+    EXPECT_EQ(f.StaticSplitter().Info()[0].ideal, -1);
+    EXPECT_TRUE(f.StaticSplitter().DividerRect().IsEmpty());
+    EXPECT_EQ(f.TextSplitter()->GetWindowRect(), (Rect{0, 0, 600, 400}));
+}
+
+TEST_F(ChildFrameTest, PageAloneCarriesToANewFrame) {
+    {
+        CChildFrame& f = Open();
+        f.OnTrack(f.StaticSplitter().SplitSize() - 10);
+        EXPECT_EQ(CChildFrame::PageAlone(), 1);
+    }
+    CChildFrame& second = Open();
+    EXPECT_EQ(second.GetWindowKind(), WINKIND_PAGE);
+    EXPECT_EQ(second.GetActiveView(), &second.PageFrame()->View());
+}
+
+TEST_F(ChildFrameTest, StatusPanesFollowTheDocumentsModes) {
+    CChildFrame& f = Open();
+    struct Case {
+        int id;
+        int value;
+        const char* text;  // UTF-8; null: the pane keeps its text
+        bool checked;
+    };
+    const Case cases[] = {
+        {ID_STATUS_TYPESET, 0, "不排", false},       {ID_STATUS_TYPESET, 1, "排软", true},
+        {ID_STATUS_TYPESET, 2, "排硬", true},        {ID_STATUS_TYPESET, 3, nullptr, true},
+        {ID_STATUS_INSERT, 1, "插入", true},         {ID_STATUS_INSERT, 0, "改写", false},
+        {ID_STATUS_RULE_PROTECT, 1, "线保护", true}, {ID_STATUS_RULE_PROTECT, 0, "不锁线", false},
+    };
+    for (const Case& c : cases) {
+        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(c.id == ID_STATUS_TYPESET ? c.value : 0);
+        m_doc.m_bInsertMode = c.id == ID_STATUS_INSERT ? c.value : 1;
+        m_doc.m_bRuleProtect = c.id == ID_STATUS_RULE_PROTECT ? c.value : 1;
+        CommandTarget* route[] = {nullptr, &f};
+        const std::optional<CommandUpdate> u = RouteUpdateCommand(route, c.id);
+        ASSERT_TRUE(u.has_value());
+        EXPECT_EQ(u->text.has_value(), c.text != nullptr) << c.id << " " << c.value;
+        if (c.text) {
+            EXPECT_EQ(*u->text, Utf8ToGbk(c.text)) << c.id << " " << c.value;
+        }
+        EXPECT_EQ(u->checked, c.checked) << c.id << " " << c.value;
+    }
+    m_doc.m_bAutoReform = 0;
+    m_doc.m_nTypesetMode = 1;
+    CommandUpdate u;
+    f.OnUpdateCommand(ID_STATUS_TYPESET, u);
+    EXPECT_FALSE(u.checked);
+    EXPECT_EQ(FrameCommandText(ID_SWAP_ARRANGEMENT), Utf8ToGbk("改变组合编辑窗口排列方式"));
+    EXPECT_EQ(FrameCommandText(ID_PAGE_WINDOW), Utf8ToGbk("页面编辑窗口"));
+    EXPECT_EQ(
+        f.StaticSplitter().TipText(f.StaticSplitter().DividerRect().Offset(0, 0).Inflated(0, 0).IsEmpty()
+                                       ? Point{}
+                                       : Point{10, f.StaticSplitter().DividerRect().top + 2}),
+        Utf8ToGbk("视图分隔条(可双击或拖动)"));
+    EXPECT_EQ(f.StaticSplitter().TipText({10, 10}), "");
+}
+
+TEST_F(ChildFrameTest, CodesGoToTheActiveView) {
+    std::vector<CommandCode> codes;
+    SetFrameCodeHook([&codes](CommandCode code) { codes.push_back(code); });
+    CChildFrame& f = Open();
+    f.OnCommand(ID_STATUS_INSERT);
+    f.SetWindowKind(WINKIND_PAGE);
+    f.OnCommand(ID_AUTO_CALCULATE);
+    EXPECT_EQ(f.PageFrame()->View().m_nLastCode, '6' | 'A' << 8);
+    f.PageFrame()->OnMessage(Message{kMsgCommand, kLastEditButtonId, 0});
+    EXPECT_EQ(codes, (std::vector<CommandCode>{'2' | '5' << 8, '6' | 'A' << 8, '1' | 'A' << 8}));
+    SetFrameCodeHook(nullptr);
+}
+
+TEST_F(ChildFrameTest, TheTextWindowCommandSetsTheSharedCaretFlagOnlyWhenTheKindChanges) {
+    CChildFrame& f = Open();
+    m_doc.m_nSharedCaretLine = 7;
+    m_doc.m_nSharedCaretColumn = 2;
+    f.OnCommand(ID_TEXT_WINDOW);
+    // The text pane's new size took the flag and the page window's caret position.
+    auto* text = dynamic_cast<CZOLTView*>(f.TextSplitter()->GetPane(0, 0));
+    EXPECT_EQ(m_doc.m_bTakeSharedCaret, 0);
+    EXPECT_EQ(text->CaretLine(), 7);
+    EXPECT_EQ(text->CaretColumn(), 2);
+    // Already text alone: no size change follows, so the flag is not set to wait for a later one.
+    f.OnCommand(ID_TEXT_WINDOW);
+    EXPECT_EQ(m_doc.m_bTakeSharedCaret, 0);
+}
+
+TEST_F(ChildFrameTest, ASavedSchemeOutsideTheTableOpensAsSeven) {
+    const std::uint8_t saved = theViewSettings().m_nColorScheme;
+    for (const auto& [stored, used] :
+         std::vector<std::pair<int, int>>{{12, 7}, {0, 7}, {9, 9}, {15, 15}, {1, 1}}) {
+        theViewSettings().m_nColorScheme = static_cast<std::uint8_t>(stored);
+        CChildFrame& f = Open();
+        EXPECT_EQ(f.TextSettings().colorScheme, used) << stored;
+    }
+    theViewSettings().m_nColorScheme = saved;
+}
+
+TEST_F(ChildFrameTest, ThePageFrameLaysOutRulersBarsAndView) {
+    CChildFrame& f = Open();
+    f.SetWindowKind(WINKIND_PAGE);
+    CMainViewFrame& p = *f.PageFrame();
+    const int r = theSystemSettings().m_nRulerSize;
+    const int margin = theSystemSettings().m_nPageMargin;
+    struct Case {
+        int rulers;
+        int bars;
+        Rect view;
+    };
+    const Case cases[] = {
+        {1, 1, {r + margin, r + margin, 584, 384}},
+        {0, 1, {margin, margin, 584, 384}},
+        {1, 0, {r + margin, r + margin, 600, 400}},
+        {0, 0, {margin, margin, 600, 400}},
+    };
+    for (const Case& c : cases) {
+        p.View().m_bShowRulers = c.rulers;
+        p.View().m_bShowScrollBars = c.bars;
+        p.ShowRulers();
+        p.ShowScrollBars();
+        EXPECT_EQ(p.View().GetWindowRect(), c.view) << c.rulers << c.bars;
+        EXPECT_EQ(p.Ruler(false).IsWindowVisible(), c.rulers != 0);
+        EXPECT_EQ(p.HScroll().IsWindowVisible(), c.bars != 0);
+        EXPECT_EQ(p.Button().IsWindowVisible(), c.bars != 0);
+    }
+    p.View().m_bShowRulers = 1;
+    p.View().m_bShowScrollBars = 1;
+    p.ShowRulers();
+    p.ShowScrollBars();
+    EXPECT_EQ(p.Ruler(false).GetWindowRect(), (Rect{r, 0, 584, r}));
+    EXPECT_EQ(p.Ruler(true).GetWindowRect(), (Rect{0, r, r, 384}));
+    EXPECT_EQ(p.Corner().GetWindowRect(), (Rect{0, 0, r, r}));
+    EXPECT_EQ(p.HScroll().GetWindowRect(), (Rect{0, 384, 584, 400}));
+    EXPECT_EQ(p.VScroll().GetWindowRect(), (Rect{584, 0, 600, 384}));
+    EXPECT_EQ(p.Button().GetWindowRect(), (Rect{584, 384, 600, 400}));
+    // Scrolled away from 0 the margin shift goes; in the body-only mode there is none.
+    p.UpdateScrollRanges(false);
+    p.VScroll().SetScrollPos(3);
+    p.PlaceView(false);
+    EXPECT_EQ(p.View().GetWindowRect().top, r);
+    m_doc.m_nViewMode = 1;
+    p.PlaceView(false);
+    EXPECT_EQ(p.View().GetWindowRect().left, r);
+}
+
+TEST(PageScrollRange, ExtentAndClientInSteps) {
+    struct Case {
+        int extent, client, step;
+        ScrollRange expected;
+    };
+    const Case cases[] = {
+        {1000, 400, 20, {30 + 20, 20}}, {1010, 400, 20, {30 + 20, 20}},
+        {300, 400, 20, {20 - 5, 20}},   {0, 0, 20, {0, 0}},
+        {1000, 400, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PageScrollRange(c.extent, c.client, c.step), c.expected) << c.extent << " " << c.client;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// The document frame: one per open document. It shows the document in the page window, in the text panes or
+// in both, split by a static splitter one above the other (rows) or side by side (columns); it keeps the text
+// window's display settings, answers its commands, keeps the three status panes and hands some commands to
+// the active view as command codes.
+//
+// The window kind is never stored: it is read from the static splitter's sizes each time.
+
+#include <memory>
+#include <string>
+
+#include "platform/api/command_target.h"
+#include "platform/api/window.h"
+#include "views/command_code_view.h"
+#include "views/main_view_frame.h"
+#include "views/static_splitter.h"
+#include "views/text_splitter.h"
+#include "views/text_window_settings.h"
+
+class CZOLTDoc;
+
+inline constexpr int WINKIND_COMBINED = 1;
+inline constexpr int WINKIND_PAGE = 2;
+inline constexpr int WINKIND_TEXT = 3;
+
+// Command ids of the frame.
+inline constexpr int ID_PAGE_WINDOW = 32827;
+inline constexpr int ID_COMBINED_WINDOW = 32828;
+inline constexpr int ID_TEXT_WINDOW = 32829;
+inline constexpr int ID_SWITCH_WINDOW = 32794;
+inline constexpr int ID_SWAP_ARRANGEMENT = 32830;
+inline constexpr int ID_PAGE_SETUP = 32797;
+inline constexpr int ID_PRINT_SETTINGS = 32798;
+inline constexpr int ID_STATUS_TYPESET = 190;
+inline constexpr int ID_STATUS_INSERT = 191;
+inline constexpr int ID_STATUS_RULE_PROTECT = 192;
+inline constexpr int ID_INSERT_SYMBOL = 32834;
+inline constexpr int ID_INSERT_TABLE = 32847;
+inline constexpr int ID_AUTO_CALCULATE = 32851;
+inline constexpr int ID_AUTO_WIDEN = 152;
+inline constexpr int ID_DECIMALS = 153;
+
+// The divider within this many pixels of an edge hides the pane there.
+inline constexpr int kHideDistance = 40;
+
+// The text of a frame command as the menus show it (GBK); empty for ids without one.
+std::string FrameCommandText(int id);
+
+class CChildFrame : public Window, public CommandTarget, public CStaticSplitterWnd::Owner {
+public:
+    explicit CChildFrame(CZOLTDoc& doc);
+    ~CChildFrame() override;
+
+    // Whether the last kind chosen by a drag or a command was the page window alone; new frames open so.
+    static int& PageAlone();
+
+    CZOLTDoc& Doc() const { return m_doc; }
+    TextWindowSettings& TextSettings() { return m_textSettings; }
+    CStaticSplitterWnd& StaticSplitter() { return m_split; }
+    CMySplitterWnd* TextSplitter() { return m_text.get(); }
+    CMainViewFrame* PageFrame() { return m_page.get(); }
+
+    int GetWindowKind() const;
+    void SetWindowKind(int kind);
+    // The view that runs the frame's command codes; null for none.
+    Window* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(Window* view);
+    void RouteCommandCode(CommandCode code);
+    void FindTextPane(const Window* pane, int& rows, int& columns, int& row, int& column) const;
+    Window* GetNeighbourPane(const Window* pane, bool otherRow) const;
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandUpdate& update) override;
+
+    void OnTrack(int position) override;
+    void OnDividerDoubleClick() override;
+
+    int OnCreate() override;
+    void OnSize(Size size) override;
+
+private:
+    // Builds the panes: the static splitter, the page frame, the text splitter, and the first kind.
+    bool OnCreateClient();
+    void SwapArrangement();
+    void ShowTextAlone();
+
+    CZOLTDoc& m_doc;
+    TextWindowSettings m_textSettings;
+    CStaticSplitterWnd m_split;
+    std::unique_ptr<CMainViewFrame> m_page;
+    std::unique_ptr<CMySplitterWnd> m_text;
+    Window* m_pActiveView = nullptr;
+};

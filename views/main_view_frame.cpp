@@ -1,0 +1,259 @@
+#include "views/main_view_frame.h"
+
+#include <algorithm>
+
+#include "controls/command_table.h"
+#include "document/zolt_doc.h"
+#include "textlib/settings_records.h"
+
+namespace {
+
+constexpr char kLastEditTip[] =
+    "\xB5\xBD\xC9\xCF\xB4\xCE\xD0\xDE\xB8\xC4\xBA\xF3\xCE\xBB\xD6\xC3";  // 到上次修改后位置
+
+int ScrollBarSize() {
+    WindowFactory* factory = CurrentWindowFactory();
+    return factory ? factory->ScrollBarThickness() : 16;
+}
+
+}  // namespace
+
+ScrollRange PageScrollRange(int extent, int client, int step) {
+    if (step <= 0) {
+        return {};
+    }
+    return {std::max(0, (extent - client) / step + client / step), std::max(0, client / step)};
+}
+
+// ---- FrameBox
+
+void FrameBox::OnPaint() {
+    BeginPaint();
+    std::unique_ptr<DeviceContext> dc = GetDC();
+    if (!dc) {
+        return;
+    }
+    const Rect r = GetClientRect();
+    dc->FillSolidRect(r, m_face);
+    if (m_raised && !r.IsEmpty()) {
+        dc->FillSolidRect({r.left, r.top, r.right, r.top + 1}, 0xFFFFFF);
+        dc->FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, 0xFFFFFF);
+        dc->FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, 0x808080);
+        dc->FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, 0x808080);
+    }
+}
+
+void FrameBox::OnLButtonUp(unsigned, Point p) {
+    if (GetClientRect().Contains(p) && GetParent()) {
+        GetParent()->OnMessage(Message{kMsgCommand, static_cast<std::uintptr_t>(GetDlgCtrlID()), 0});
+    }
+}
+
+// ---- CPagePlaceholderView
+
+void CPagePlaceholderView::ExecuteCommandCode(CommandCode code) {
+    m_nLastCode = code;
+    ExecuteFrameCode(code);
+}
+
+Size CPagePlaceholderView::PageSizePixels() const {
+    // Pages measure 0.1 mm; the screen shows 96 pixels an inch (254 tenths of a millimetre) at zoom 1000.
+    return {MulDiv(m_doc.m_pageSettings.width, 96 * m_nZoomX, 254 * 1000),
+            MulDiv(m_doc.m_pageSettings.height, 96 * m_nZoomY, 254 * 1000)};
+}
+
+int CPagePlaceholderView::PageCount() const {
+    return std::max(1, m_doc.m_nPageCount);
+}
+
+bool CPagePlaceholderView::FoldsPages() const {
+    return m_doc.m_pageSettings.folding != 0;
+}
+
+void CPagePlaceholderView::OnPaint() {
+    BeginPaint();
+    std::unique_ptr<DeviceContext> dc = GetDC();
+    if (!dc) {
+        return;
+    }
+    const Rect client = GetClientRect();
+    dc->FillSolidRect(client, 0x808080);
+    const Size page = PageSizePixels();
+    const int step = std::max(1, theSystemSettings().m_nScrollUnit);
+    const Rect paper{-m_nScrollX * step, -m_nScrollY * step, page.cx - m_nScrollX * step,
+                     page.cy - m_nScrollY * step};
+    dc->FillSolidRect(paper, 0xFFFFFF);
+    dc->FillSolidRect({paper.right, paper.top + 4, paper.right + 4, paper.bottom + 4}, 0x404040);
+    dc->FillSolidRect({paper.left + 4, paper.bottom, paper.right, paper.bottom + 4}, 0x404040);
+}
+
+// ---- CMainViewFrame
+
+CMainViewFrame::CMainViewFrame(CZOLTDoc& doc)
+    : m_doc(doc),
+      m_view(doc),
+      m_button(0xC0C0C0, true),
+      m_hRuler(0xC0C0C0, false),
+      m_vRuler(0xC0C0C0, false),
+      m_corner(0xC0C0C0, false) {
+    m_button.m_tip = kLastEditTip;
+}
+
+CMainViewFrame::~CMainViewFrame() {
+    DestroyWindow();
+}
+
+int CMainViewFrame::OnCreate() {
+    const bool rulers = m_view.m_bShowRulers != 0;
+    if (!m_view.Create(this, {}, kPageViewId, true) ||
+        !m_hScroll.Create(*this, ScrollBarOrientation::kHorizontal, {}, kPageHScrollId, false) ||
+        !m_vScroll.Create(*this, ScrollBarOrientation::kVertical, {}, kPageVScrollId, false) ||
+        !m_button.Create(this, {}, kLastEditButtonId, false) ||
+        !m_hRuler.Create(this, {}, kHRulerId, rulers) || !m_vRuler.Create(this, {}, kVRulerId, rulers) ||
+        !m_corner.Create(this, {}, kRulerCornerId, rulers)) {
+        return -1;
+    }
+    ShowScrollBars();
+    return 0;
+}
+
+Rect CMainViewFrame::ViewArea() const {
+    const Rect client = GetClientRect();
+    const int r = theSystemSettings().m_nRulerSize;
+    const int bar = ScrollBarSize();
+    const bool rulers = m_view.m_bShowRulers != 0;
+    const bool bars = m_view.m_bShowScrollBars != 0;
+    return {rulers ? r : 0, rulers ? r : 0, bars ? client.right - bar : client.right,
+            bars ? client.bottom - bar : client.bottom};
+}
+
+void CMainViewFrame::RecalcLayout() {
+    if (!IsCreated()) {
+        return;
+    }
+    const Rect client = GetClientRect();
+    const Rect view = ViewArea();
+    const int r = theSystemSettings().m_nRulerSize;
+    const int bar = ScrollBarSize();
+    m_hRuler.MoveWindow({r, 0, r + view.Width(), r});
+    m_vRuler.MoveWindow({0, r, r, r + view.Height()});
+    m_corner.MoveWindow({0, 0, r, r});
+    m_hScroll.MoveWindow({0, client.bottom - bar, client.right - bar, client.bottom});
+    m_vScroll.MoveWindow({client.right - bar, 0, client.right, client.bottom - bar});
+    m_button.MoveWindow({client.right - bar, client.bottom - bar, client.right, client.bottom});
+    PlaceView(false);
+}
+
+void CMainViewFrame::PlaceView(bool scroll) {
+    Rect target = ViewArea();
+    if (m_doc.m_nViewMode == 0) {
+        const int margin = theSystemSettings().m_nPageMargin;
+        if (m_hScroll.GetScrollPos() == 0) {
+            target.left += margin;
+        }
+        if (m_vScroll.GetScrollPos() == 0) {
+            target.top += margin;
+        }
+    }
+    const Rect before = m_view.GetWindowRect();
+    m_view.MoveWindow(target);
+    if (scroll && m_doc.m_nViewMode == 0 && before != target) {
+        // The strips the view left are the frame's to paint; the content keeps its place on the screen.
+        Invalidate();
+        m_view.ScrollWindow(before.left - target.left, before.top - target.top);
+    }
+}
+
+void CMainViewFrame::UpdateScrollRanges(bool redraw) {
+    const Size page = m_view.PageSizePixels();
+    const bool fold = m_view.FoldsPages();
+    const int count = m_view.PageCount();
+    const int rows = fold ? (count + 1) / 2 : count;
+    const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;
+    const int extentX = page.cx * (fold ? 2 : 1) + 2 * margin;
+    const int extentY = page.cy * rows + 2 * margin;
+    const Rect view = ViewArea();
+    const int step = theSystemSettings().m_nScrollUnit;
+    const ScrollRange h = PageScrollRange(extentX, view.Width(), step);
+    const ScrollRange v = PageScrollRange(extentY, view.Height(), step);
+    m_hScroll.SetScrollInfo({0, h.maximum, h.page, m_hScroll.GetScrollPos(), 0});
+    m_vScroll.SetScrollInfo({0, v.maximum, v.page, m_vScroll.GetScrollPos(), 0});
+    m_view.m_nScrollX = m_hScroll.GetScrollPos();
+    m_view.m_nScrollY = m_vScroll.GetScrollPos();
+    if (redraw) {
+        m_view.Invalidate();
+    }
+}
+
+void CMainViewFrame::ShowRulers() {
+    const bool show = m_view.m_bShowRulers != 0;
+    m_hRuler.ShowWindow(show);
+    m_vRuler.ShowWindow(show);
+    m_corner.ShowWindow(show);
+    RecalcLayout();
+}
+
+void CMainViewFrame::ShowScrollBars() {
+    const bool show = m_view.m_bShowScrollBars != 0;
+    m_hScroll.ShowWindow(show);
+    m_vScroll.ShowWindow(show);
+    m_button.ShowWindow(show);
+    RecalcLayout();
+}
+
+void CMainViewFrame::OnSize(Size) {
+    RecalcLayout();
+    UpdateScrollRanges(true);
+}
+
+void CMainViewFrame::OnPaint() {
+    BeginPaint();
+    if (std::unique_ptr<DeviceContext> dc = GetDC()) {
+        dc->FillSolidRect(GetClientRect(), 0x808080);
+    }
+}
+
+// The page view's own scrolling comes with the page window; the placeholder moves by steps and pages.
+void CMainViewFrame::ScrollPlaceholder(int code, int pos, ScrollBar& bar, int& position) {
+    const ScrollInfo info = bar.GetScrollInfo();
+    int target = info.pos;
+    switch (code) {
+        case SB_LINEUP:
+            target -= 1;
+            break;
+        case SB_LINEDOWN:
+            target += 1;
+            break;
+        case SB_PAGEUP:
+            target -= info.page;
+            break;
+        case SB_PAGEDOWN:
+            target += info.page;
+            break;
+        case SB_THUMBTRACK:
+            target = pos;
+            break;
+        default:
+            return;
+    }
+    bar.SetScrollPos(target);
+    position = bar.GetScrollPos();
+    PlaceView(true);
+    m_view.Invalidate();
+}
+
+void CMainViewFrame::OnHScroll(int code, int pos, ScrollBar* bar) {
+    ScrollPlaceholder(code, pos, *bar, m_view.m_nScrollX);
+}
+
+void CMainViewFrame::OnVScroll(int code, int pos, ScrollBar* bar) {
+    ScrollPlaceholder(code, pos, *bar, m_view.m_nScrollY);
+}
+
+std::intptr_t CMainViewFrame::OnMessage(const Message& message) {
+    if (message.id == kMsgCommand && message.wParam == kLastEditButtonId) {
+        m_view.ExecuteCommandCode(MakeCommandCode('1', 'A'));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The page frame: the page window with a horizontal and a vertical scroll bar, a button in the corner between
+// them (back to the last edited position), and two rulers with the box where they meet. Until the page window
+// itself exists the frame holds a placeholder page pane that stands where it will: it takes the focus and
+// the active-view role, hands every command code to the frame-code hook, gives the page extent from the page
+// settings and the document's page count, and paints a plain page area.
+
+#include <memory>
+#include <string>
+
+#include "platform/api/window.h"
+#include "views/command_code_view.h"
+
+class CZOLTDoc;
+
+// Window ids inside the page frame.
+inline constexpr int kPageViewId = 0xE900;
+inline constexpr int kPageHScrollId = 59649;
+inline constexpr int kPageVScrollId = 59650;
+inline constexpr int kLastEditButtonId = 59651;
+inline constexpr int kHRulerId = 59652;
+inline constexpr int kVRulerId = 59653;
+inline constexpr int kRulerCornerId = 59654;
+
+// A plain box the page frame lays out: the rulers and their corner until the rulers are drawn for real, and
+// the corner button (a click runs its command on the frame).
+class FrameBox : public Window {
+public:
+    FrameBox(ColorRef face, bool raised) : m_face(face), m_raised(raised) {}
+    ~FrameBox() override { DestroyWindow(); }
+    void OnPaint() override;
+    void OnLButtonUp(unsigned keys, Point p) override;
+    std::string m_tip;  // GBK
+
+private:
+    ColorRef m_face;
+    bool m_raised;
+};
+
+class CPagePlaceholderView : public Window, public CommandCodeView {
+public:
+    explicit CPagePlaceholderView(CZOLTDoc& doc) : m_doc(doc) {}
+    ~CPagePlaceholderView() override { DestroyWindow(); }
+
+    void ExecuteCommandCode(CommandCode code) override;
+    // One page at the current zoom in device pixels.
+    Size PageSizePixels() const;
+    int PageCount() const;
+    bool FoldsPages() const;
+
+    void OnPaint() override;
+    bool TakesFocusOnClick() const override { return true; }
+
+    int m_bShowRulers = 1;
+    int m_bShowScrollBars = 1;
+    int m_nZoomX = 1000;
+    int m_nZoomY = 1000;
+    int m_nScrollX = 0;  // scroll positions in scroll steps
+    int m_nScrollY = 0;
+    CommandCode m_nLastCode = 0;
+
+private:
+    CZOLTDoc& m_doc;
+};
+
+class CMainViewFrame : public Window {
+public:
+    explicit CMainViewFrame(CZOLTDoc& doc);
+    ~CMainViewFrame() override;
+
+    CPagePlaceholderView& View() { return m_view; }
+    ScrollBar& HScroll() { return m_hScroll; }
+    ScrollBar& VScroll() { return m_vScroll; }
+    FrameBox& Ruler(bool vertical) { return vertical ? m_vRuler : m_hRuler; }
+    FrameBox& Corner() { return m_corner; }
+    FrameBox& Button() { return m_button; }
+
+    // The view's rectangle before the page-margin shift: after the rulers when they show, leaving the scroll
+    // bars' room when they show.
+    Rect ViewArea() const;
+    void RecalcLayout();
+    // Places the view: shifted right (down) by the page margin while the scroll position is 0, except in the
+    // body-only mode; with scroll the content is moved by the change instead of being repainted.
+    void PlaceView(bool scroll);
+    void UpdateScrollRanges(bool redraw);
+    void ShowRulers();
+    void ShowScrollBars();
+
+    int OnCreate() override;
+    void OnSize(Size size) override;
+    void OnPaint() override;
+    void OnHScroll(int code, int pos, ScrollBar* bar) override;
+    void OnVScroll(int code, int pos, ScrollBar* bar) override;
+    std::intptr_t OnMessage(const Message& message) override;
+
+private:
+    void ScrollPlaceholder(int code, int pos, ScrollBar& bar, int& position);
+
+    CZOLTDoc& m_doc;
+    CPagePlaceholderView m_view;
+    ScrollBar m_hScroll;
+    ScrollBar m_vScroll;
+    FrameBox m_button;
+    FrameBox m_hRuler;
+    FrameBox m_vRuler;
+    FrameBox m_corner;
+};
+
+// The scroll range of one axis: the extent less the client, in steps, plus the client in steps; the page is
+// the client in steps.
+struct ScrollRange {
+    int maximum = 0;
+    int page = 0;
+    friend bool operator==(const ScrollRange&, const ScrollRange&) = default;
+};
+ScrollRange PageScrollRange(int extent, int client, int step);
