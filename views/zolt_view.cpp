@@ -551,7 +551,17 @@ void CZOLTView::MarkBlockCells() {
     const int rectLeft = block.type == BLOCK_RECT ? m_doc.GetBlockColumns(rectRight) : 0;
     int cellColumn = -1;
     const int visibleCols = m_screen.m_nVisibleCols;
-    for (int k = 0; k < block.lineCount; ++k) {
+    if (block.type == BLOCK_CHAR || block.type == BLOCK_TEMP) {
+        // The first line's extent finds the table column that holds the block, once for all lines.
+        int start = 0;
+        int end = 0;
+        m_doc.GetCharBlockExtent(0, start, end, cellColumn);
+    }
+    // Only the lines in view are asked: the cost stays that of one screen however long the block.
+    const int firstK = std::max(0, m_screen.m_nFirstLine - block.startLine);
+    const int lastK =
+        std::min(block.lineCount, m_screen.m_nFirstLine + m_screen.m_nVisibleRows - block.startLine);
+    for (int k = firstK; k < lastK; ++k) {
         const int line = block.startLine + k;
         const int row = line - m_screen.m_nFirstLine;
         int start = 0;
@@ -562,14 +572,7 @@ void CZOLTView::MarkBlockCells() {
             end = rectRight;
             spans = m_doc.GetRectBlockColumns(k, start, end) != 0;
         } else if (block.type == BLOCK_CHAR || block.type == BLOCK_TEMP) {
-            // Every line is asked, also those out of view, so that the table column is found once.
             spans = m_doc.GetCharBlockExtent(k, start, end, cellColumn) != 0;
-        }
-        if (row < 0) {
-            continue;
-        }
-        if (row >= m_screen.m_nVisibleRows) {
-            break;
         }
         m_screen.SetRowMark(row, '<', m_screen.m_attrMark1);
         m_screen.m_attrCurrent = attr;
