@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formatter/metafile_picture.h"
 #include "platform/api/graphics.h"
 
 namespace {
@@ -34,7 +35,13 @@ private:
 }  // namespace
 
 std::shared_ptr<const PictureContent> DecodePictureContent(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || !HasGraphics()) {
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    if (std::shared_ptr<const MetafilePicture> metafile = MetafilePicture::Parse(bytes)) {
+        return metafile;
+    }
+    if (!HasGraphics()) {
         return nullptr;
     }
     std::optional<DecodedPicture> decoded = GetGraphics().DecodePicture(bytes);

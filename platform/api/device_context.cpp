@@ -716,6 +716,28 @@ void DeviceContext::TextOut(int x, int y, std::string_view text) {
 
 void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                                std::span<const int> advances) {
+    std::vector<TextUnit> units;
+    units.reserve(text.size());
+    for (std::size_t byte = 0; byte < text.size();) {
+        const GbkChar c = DecodeGbkChar(text.substr(byte));
+        units.push_back({c.codePoint, c.byteCount});
+        byte += c.byteCount;
+    }
+    DrawTextUnits(x, y, options, rect, units, advances);
+}
+
+void DeviceContext::ExtTextOutW(int x, int y, unsigned options, const Rect* rect, std::u32string_view text,
+                                std::span<const int> advances) {
+    std::vector<TextUnit> units;
+    units.reserve(text.size());
+    for (char32_t c : text) {
+        units.push_back({c, 1});
+    }
+    DrawTextUnits(x, y, options, rect, units, advances);
+}
+
+void DeviceContext::DrawTextUnits(int x, int y, unsigned options, const Rect* rect, std::span<const TextUnit> units,
+                                  std::span<const int> advances) {
     const SurfaceState base = Surf();
     std::optional<Region> clipped;
     SurfaceState state = base;
@@ -728,7 +750,7 @@ void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
         m_surface->PatBlt(NormalizedDeviceRect(*this, *rect), ResolveBrush(Brush::MakeSolid(m_state.bkColor)),
                           PATCOPY, state);
     }
-    if (text.empty()) {
+    if (units.empty()) {
         return;
     }
     DeviceText run;
@@ -749,8 +771,7 @@ void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
     const int extra = LPtoDPSize(Size{m_state.charExtra, 0}).cx;
     std::size_t byte = 0;
     int width = 0;
-    while (byte < text.size()) {
-        const GbkChar c = DecodeGbkChar(text.substr(byte));
+    for (const TextUnit& c : units) {
         const int position = advances.empty() ? static_cast<int>(std::lround(devicePos))
                                               : LPtoDPSize(Size{static_cast<int>(logicalPos), 0}).cx;
         run.chars.push_back(c.codePoint);
@@ -758,11 +779,11 @@ void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
         if (advances.empty()) {
             devicePos += std::round(fonts.GetAdvance(run.font, c.codePoint)) + extra;
         } else {
-            for (std::size_t k = 0; k < c.byteCount && byte + k < advances.size(); ++k) {
+            for (std::size_t k = 0; k < c.advanceCount && byte + k < advances.size(); ++k) {
                 logicalPos += advances[byte + k];
             }
         }
-        byte += c.byteCount;
+        byte += c.advanceCount;
     }
     width = advances.empty() ? static_cast<int>(std::lround(devicePos))
                              : LPtoDPSize(Size{static_cast<int>(logicalPos), 0}).cx;

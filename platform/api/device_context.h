@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -223,6 +224,9 @@ public:
     void TextOut(int x, int y, std::string_view text);
     void ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                     std::span<const int> advances = {});
+    // The same for Unicode text (pictures whose text is stored as UTF-16): one advance per character.
+    void ExtTextOutW(int x, int y, unsigned options, const Rect* rect, std::u32string_view text,
+                     std::span<const int> advances = {});
     TextMetrics GetTextMetrics();
     // The same in device pixels.
     TextMetrics GetDeviceTextMetrics();
@@ -256,6 +260,12 @@ private:
         Point currentPos;
     };
 
+    struct TextUnit {
+        char32_t codePoint;
+        std::size_t advanceCount;  // entries of the advances the character moves on by
+    };
+    void DrawTextUnits(int x, int y, unsigned options, const Rect* rect, std::span<const TextUnit> units,
+                       std::span<const int> advances);
     SurfaceState Surf() const { return {m_state.clip ? &*m_state.clip : nullptr}; }
     DeviceBrush ResolveBrush(const Brush& brush) const;
     std::optional<DevicePen> ResolvePen() const;
