@@ -24,6 +24,7 @@
 #include "document/page_record.h"
 #include "document/print_code_result.h"
 #include "document/state_record_block.h"
+#include "document/rect_item.h"
 #include "document/undo_records.h"
 #include "formatter/line_setting_list.h"
 #include "formatter/print_state.h"
@@ -566,6 +567,11 @@ public:
     EditorSettings m_settings;
     TemplateInfo m_templateInfo;
     KeptSections m_keptSections;
+    // The OLE items of the document, in their stored order (read from the kept sections when a run of them
+    // can be split; otherwise they stay inside the kept bytes).
+    std::vector<std::unique_ptr<CRectItem>> m_items;
+    // The kept sections as they are written: the kept bytes, then each item's section.
+    KeptSections KeptSectionsWithItems() const;
 
 protected:
     // Runs the undo, redo or skip action of an object or OLE-item record (kinds 13-18) on its payload. The
@@ -575,6 +581,7 @@ protected:
 private:
     // Every child document that edits one of this document's text boxes writes its lines back.
     void TakeChildEdits();
+    void TakeItemsFromKeptSections();
     // True when bounds, modes, decimals or tab stops differ from those of a new document.
     bool EditorSettingsDifferFromNew() const;
     bool LineExists(int line) const { return line >= 0 && line <= m_lines.GetUpperBound(); }

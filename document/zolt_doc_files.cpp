@@ -109,7 +109,7 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
         data.templateInfo = m_templateInfo;
         data.templateName = m_strTemplateName;
         data.templateNote = m_strTemplateNote;
-        data.kept = m_keptSections;
+        data.kept = KeptSectionsWithItems();
         WriteTrailer(archive, data, GetTickCount());
         return;
     }
@@ -128,6 +128,7 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
         m_strTemplateNote = data.templateNote;
     }
     m_keptSections = data.kept;
+    TakeItemsFromKeptSections();
     if (result.editorSettingsRead) {
         m_settings = data.settings;
         m_nViewMode = m_settings.viewMode;
@@ -196,7 +197,7 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         PlainTextLosses losses;
         losses.pageSettingsChanged = !m_pageSettings.SameBytes(PageSettings());
         losses.printSettingsChanged = !m_printInfo.IsEqual(CDocPrintInfo(), 1);
-        losses.hasObjects = !m_keptSections.Empty();
+        losses.hasObjects = !m_keptSections.Empty() || !m_items.empty();
         losses.editorSettingsChanged = EditorSettingsDifferFromNew();
         const SaveAsChoice choice = AskSaveAs(request, losses);
         if (!choice.accepted) {
@@ -269,4 +270,30 @@ bool CZOLTDoc::OnNewDocument(bool startupDocument) {
     }
     m_bLoading = 0;
     return true;
+}
+
+void CZOLTDoc::TakeItemsFromKeptSections() {
+    m_items.clear();
+    if (m_keptSections.Empty() || m_keptSections.restOfTrailer) {
+        return;
+    }
+    const std::optional<std::size_t> run = FindItemRun(m_keptSections.bytes);
+    if (!run) {
+        return;
+    }
+    auto items = SplitItemRun(std::span<const std::uint8_t>(m_keptSections.bytes).subspan(*run));
+    m_items = std::move(*items);
+    m_keptSections.bytes.resize(*run);
+}
+
+KeptSections CZOLTDoc::KeptSectionsWithItems() const {
+    KeptSections kept = m_keptSections;
+    for (const auto& item : m_items) {
+        const std::vector<std::uint8_t> bytes = item->StoredBytes();
+        for (int i = 0; i < 4; ++i) {
+            kept.bytes.push_back(static_cast<std::uint8_t>(TAG_OLE_ITEM >> (8 * i)));
+        }
+        kept.bytes.insert(kept.bytes.end(), bytes.begin(), bytes.end());
+    }
+    return kept;
 }

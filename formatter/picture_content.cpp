@@ -50,3 +50,10 @@ std::shared_ptr<const PictureContent> DecodePictureContent(std::span<const std::
     }
     return std::make_shared<BitmapContent>(std::move(*decoded));
 }
+
+std::shared_ptr<const PictureContent> MakeBitmapContent(Bitmap pixels, Size himetric) {
+    if (pixels.IsEmpty()) {
+        return nullptr;
+    }
+    return std::make_shared<BitmapContent>(DecodedPicture{std::move(pixels), himetric});
+}

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/api/device_context.h"
+#include "platform/api/graphics.h"
 
 class PictureContent {
 public:
@@ -22,3 +23,6 @@ public:
 // The picture in a file's bytes (BMP, DIB, JPG, GIF, PNG, ICO, CUR, WMF, EMF); null when they do not decode.
 // The content never keeps a reference to the bytes.
 std::shared_ptr<const PictureContent> DecodePictureContent(std::span<const std::uint8_t> bytes);
+
+// A picture of decoded pixels with its natural size in 0.01 mm.
+std::shared_ptr<const PictureContent> MakeBitmapContent(Bitmap pixels, Size himetric);
