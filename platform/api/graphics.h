@@ -38,6 +38,9 @@ struct DecodedPicture {
     Size himetric;
 };
 
+inline constexpr int kMaxPictureSide = 32767;
+inline constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
+
 class Graphics {
 public:
     virtual ~Graphics() = default;
@@ -50,7 +53,8 @@ public:
     virtual std::unique_ptr<DeviceContext> CreateImageDC(int width, int height, int dpi) = 0;
     // Null when the document cannot be opened.
     virtual std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) = 0;
-    // The picture in a file's bytes (BMP, JPG, GIF, PNG, ICO, CUR); nothing when they do not decode.
+    // The picture in a file's bytes (BMP, JPG, GIF, PNG, ICO, CUR); nothing when they do not decode or claim
+    // more than kMaxPicturePixels pixels or a side over kMaxPictureSide (checked before decoding).
     virtual std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> fileBytes) = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_graphics.h"
 
+#include <QBuffer>
 #include <QByteArrayView>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -127,8 +129,19 @@ public:
     }
 
     std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) override {
-        QImage image = QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        if (image.isNull()) {
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        // The size a file claims is checked before any pixel memory is taken.
+        const QSize claimed = reader.size();
+        if (claimed.isValid() && (claimed.width() > kMaxPictureSide || claimed.height() > kMaxPictureSide ||
+                                  static_cast<qint64>(claimed.width()) * claimed.height() > kMaxPicturePixels)) {
+            return std::nullopt;
+        }
+        QImage image = reader.read();
+        if (image.isNull() || static_cast<qint64>(image.width()) * image.height() > kMaxPicturePixels) {
             return std::nullopt;
         }
         QImage flat(image.size(), QImage::Format_RGB32);
