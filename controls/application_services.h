@@ -27,7 +27,8 @@ public:
 
     // The main frame's command of the frame-code table for the code; false for a code without a row.
     virtual bool ExecuteFrameCode(CommandCode code);
-    // Drops down the menu-bar menu opened last (the first one at start); nothing while a mouse button is down.
+    // Drops down the menu-bar menu opened last (the first one at start); nothing while a mouse button is
+    // down.
     virtual void OpenMenuByClick() {}
     // Activates the next document window.
     virtual void ActivateNextWindow() {}

@@ -33,7 +33,8 @@ std::vector<CZOLTDoc*> OpenDocuments() {
 // The path of the fixed name in the folder, made as a file holding CR LF when it is missing. Inside the
 // private temp folder the name is taken only as a regular file of this user and made exclusively, never
 // through a link.
-std::optional<std::string> PrepareAuxiliaryFile(const std::string& folder, std::string_view name, bool inTemp) {
+std::optional<std::string> PrepareAuxiliaryFile(const std::string& folder, std::string_view name,
+                                                bool inTemp) {
     std::string path;
     if (inTemp) {
         std::string parent = folder;

@@ -84,5 +84,6 @@ SplitName SplitFolder(std::string_view path) {
     if (slash == std::string_view::npos) {
         return {std::string(), std::string(path)};
     }
-    return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
+    return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)),
+            std::string(path.substr(slash + 1))};
 }

@@ -148,7 +148,8 @@ bool CrashBackup::Save(const std::vector<CZOLTDoc*>& documents,
     return true;
 }
 
-int CrashBackup::Recover(const std::function<CZOLTDoc*()>& newDocument, const std::function<void()>& closeAll) {
+int CrashBackup::Recover(const std::function<CZOLTDoc*()>& newDocument,
+                         const std::function<void()>& closeAll) {
     if (!m_foundBackup) {
         return 0;
     }

@@ -66,7 +66,8 @@ public:
     // Writes a record of every document into a new file renamed over the backup only once it is complete;
     // the documents' backup flags are cleared only then. Nothing is written (true) when no document has its
     // flag set. The status line shows the progress and the outcome through setStatus.
-    bool Save(const std::vector<CZOLTDoc*>& documents, const std::function<void(std::string_view)>& setStatus);
+    bool Save(const std::vector<CZOLTDoc*>& documents,
+              const std::function<void(std::string_view)>& setStatus);
 
     // Offers the backup found at the claim and loads it into documents made by newDocument. 0 when there is
     // none, the user declines, or it cannot be read (then closeAll closes every open document and the file is

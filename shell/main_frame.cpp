@@ -48,11 +48,16 @@ constexpr std::array<Route, 10> kFrameUpdateRoutes = {{
     {C('F', 'G'), 153},
 }};
 constexpr std::array<Route, 19> kPageUpdateRoutes = {{
-    {C('E', 'E'), 32781}, {C('F', 'E'), 32782}, {C('7', 'F'), 2026},  {C('D', 'F'), 32791},
-    {C('E', 'F'), 32792}, {C('B', 'F'), 32789}, {C('C', 'F'), 32790}, {C('6', 'E'), ID_EDIT_PASTE_SPECIAL},
-    {C('8', 'F'), 2025},  {C('9', 'F'), 32819}, {C('F', 'F'), 32821}, {C('1', 'G'), 32823},
-    {C('0', 'G'), 32822}, {C('2', 'G'), 32824}, {C('2', '7'), ID_EDIT_PASTE}, {C('0', '7'), ID_EDIT_COPY},
-    {C('1', '7'), ID_EDIT_CUT}, {C('3', 'F'), 32776}, {C('2', 'F'), 32773},
+    {C('E', 'E'), 32781},         {C('F', 'E'), 32782},
+    {C('7', 'F'), 2026},          {C('D', 'F'), 32791},
+    {C('E', 'F'), 32792},         {C('B', 'F'), 32789},
+    {C('C', 'F'), 32790},         {C('6', 'E'), ID_EDIT_PASTE_SPECIAL},
+    {C('8', 'F'), 2025},          {C('9', 'F'), 32819},
+    {C('F', 'F'), 32821},         {C('1', 'G'), 32823},
+    {C('0', 'G'), 32822},         {C('2', 'G'), 32824},
+    {C('2', '7'), ID_EDIT_PASTE}, {C('0', '7'), ID_EDIT_COPY},
+    {C('1', '7'), ID_EDIT_CUT},   {C('3', 'F'), 32776},
+    {C('2', 'F'), 32773},
 }};
 constexpr std::array<Route, 8> kTextUpdateRoutes = {{
     {C('2', '7'), ID_EDIT_PASTE},
@@ -152,13 +157,15 @@ std::optional<int> TranslateFrameAccelerator(std::uint32_t keyNumber, bool pageW
 }
 
 std::vector<MenuEntry> NoDocumentMenu() {
-    MenuEntry recent{MenuEntry::Kind::kRecentFiles, "\xD7\xEE\xBD\xFC\xCE\xC4\xBC\xFE", ID_FILE_MRU_FILE1, {}};
+    MenuEntry recent{
+        MenuEntry::Kind::kRecentFiles, "\xD7\xEE\xBD\xFC\xCE\xC4\xBC\xFE", ID_FILE_MRU_FILE1, {}};
     return {
         Popup("&F.\xCE\xC4\xBC\xFE",
               {Item("&N.\xD0\xC2\xBD\xA8\xCE\xC4\xBC\xFE", ID_FILE_NEW),
                Item("&O.\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\tS-F2", ID_FILE_OPEN), Separator(),
                Item("&T.\xCE\xC4\xBC\xFE\xC4\xA3\xB0\xE5\xB9\xDC\xC0\xED", ID_FILE_TEMPLATE_MANAGER),
-               Separator(), recent, Separator(), Item("&X.\xCD\xCB\xB3\xF6ZOLT98\xCF\xB5\xCD\xB3", ID_APP_EXIT)}),
+               Separator(), recent, Separator(),
+               Item("&X.\xCD\xCB\xB3\xF6ZOLT98\xCF\xB5\xCD\xB3", ID_APP_EXIT)}),
         Popup("&V.\xC9\xE8\xD6\xC3", {Item("&T.\xB9\xA4\xBE\xDF\xCC\xF5", ID_VIEW_TOOLBAR),
                                       Item("&L.\xD7\xB4\xCC\xAC\xD0\xD0", ID_VIEW_STATUS_BAR)}),
         Popup("&H.\xB0\xEF\xD6\xFA",
@@ -200,11 +207,16 @@ std::vector<ToolbarButton> MainToolbarButtons() {
 }
 
 std::optional<int> FindRoutedCommand(CommandCode code, ViewKind view) {
-    if (auto id = Lookup(kBarUpdateRoutes, code)) return id;
-    if (auto id = Lookup(kMailUpdateRoute, code)) return id;
-    if (auto id = Lookup(kFrameUpdateRoutes, code)) return id;
-    if (view == ViewKind::kPage) return Lookup(kPageUpdateRoutes, code);
-    if (view == ViewKind::kText) return Lookup(kTextUpdateRoutes, code);
+    if (auto id = Lookup(kBarUpdateRoutes, code))
+        return id;
+    if (auto id = Lookup(kMailUpdateRoute, code))
+        return id;
+    if (auto id = Lookup(kFrameUpdateRoutes, code))
+        return id;
+    if (view == ViewKind::kPage)
+        return Lookup(kPageUpdateRoutes, code);
+    if (view == ViewKind::kText)
+        return Lookup(kTextUpdateRoutes, code);
     return std::nullopt;
 }
 
@@ -509,7 +521,8 @@ void CMainFrame::SavePlacement() {
     const std::string text = FormatPlacement(placement);
     ViewSettings& view = theViewSettings();
     view.m_szPlacement.fill('\0');
-    std::copy_n(text.begin(), std::min(text.size(), view.m_szPlacement.size() - 1), view.m_szPlacement.begin());
+    std::copy_n(text.begin(), std::min(text.size(), view.m_szPlacement.size() - 1),
+                view.m_szPlacement.begin());
 }
 
 bool CMainFrame::OnClose(bool shiftHeld) {

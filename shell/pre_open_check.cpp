@@ -71,7 +71,8 @@ bool Matches(std::string_view field, std::string_view candidate, std::uint8_t ke
 void Accept(std::string_view candidate, bool packed) {
     thePreOpenFindings.SetPassword(candidate);
     if (packed) {
-        thePreOpenFindings.keyByte = static_cast<std::uint8_t>(thePreOpenFindings.keyByte ^ PasswordChecksum(candidate));
+        thePreOpenFindings.keyByte =
+            static_cast<std::uint8_t>(thePreOpenFindings.keyByte ^ PasswordChecksum(candidate));
     }
 }
 

@@ -14,7 +14,7 @@
 #endif
 
 struct ProgramFolders {
-    std::string programFolder;           // ends with '/'
+    std::string programFolder;             // ends with '/'
     std::string programFolderNoSeparator;  // without the final '/', except for the root
     std::optional<TempFolder> tempFolder;
     std::optional<TempFolder> stateFolder;

@@ -26,20 +26,24 @@
 #include "textlib/settings_records.h"
 
 const char* const kNoProgramFolderMessage =
-    "\xB2\xBB\xC4\xDC\xC8\xA1\xB5\xB1\xC7\xB0\xD4\xCB\xD0\xD0\xC4\xBF\xC2\xBC,\xB3\xCC\xD0\xF2\xCD\xCB\xB3\xF6.";
+    "\xB2\xBB\xC4\xDC\xC8\xA1\xB5\xB1\xC7\xB0\xD4\xCB\xD0\xD0\xC4\xBF\xC2\xBC,"
+    "\xB3\xCC\xD0\xF2\xCD\xCB\xB3\xF6.";
 const char* const kServerStartRefused =
-    "\xB1\xBE\xCF\xB5\xCD\xB3\xB2\xBB\xC4\xDC\xD7\xF7\xCE\xAA OLE \xB7\xFE\xCE\xF1\xB3\xCC\xD0\xF2\xD4\xCB\xD0\xD0.";
+    "\xB1\xBE\xCF\xB5\xCD\xB3\xB2\xBB\xC4\xDC\xD7\xF7\xCE\xAA OLE "
+    "\xB7\xFE\xCE\xF1\xB3\xCC\xD0\xF2\xD4\xCB\xD0\xD0.";
 const char* const kUnknownFlagMessage =
     "\xB2\xBB\xC4\xDC\xCA\xB6\xB1\xF0\xB5\xC4\xC3\xFC\xC1\xEE\xD0\xD0\xB2\xCE\xCA\xFD:";
 
-const std::vector<std::string> theTempFileNames = {"ZOLTLIST.TMP", "ZOLTGZXY.TMP", "ZOLTGZ.TMP", "ZOLTDBST.TMP"};
+const std::vector<std::string> theTempFileNames = {"ZOLTLIST.TMP", "ZOLTGZXY.TMP", "ZOLTGZ.TMP",
+                                                   "ZOLTDBST.TMP"};
 
 namespace {
 
 constexpr char kRecentSection[] = "Recent File List";
 constexpr char kOpenTitle[] = "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xFB\xB4\xF2\xBF\xAA\xCE\xC4\xB5\xB5:";
 constexpr char kOpenFilter[] =
-    " ZOLT98\xCE\xC4\xB5\xB5 (*.zlt)|*.zlt| ZOLT98\xC4\xA3\xB0\xE5 (*.ztp)|*.ztp| WPS\xCE\xC4\xBC\xFE (*.wps)|*.wps|"
+    " ZOLT98\xCE\xC4\xB5\xB5 (*.zlt)|*.zlt| ZOLT98\xC4\xA3\xB0\xE5 (*.ztp)|*.ztp| WPS\xCE\xC4\xBC\xFE "
+    "(*.wps)|*.wps|"
     " \xB4\xBF\xCE\xC4\xB1\xBE\xCE\xC4\xB5\xB5 (*.txt)|*.txt| \xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*.*)|*.*||";
 constexpr unsigned kRefusalBeepFrequency = 1000;
 constexpr std::chrono::milliseconds kRefusalBeepDuration{100};
@@ -149,10 +153,7 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     if (window == nullptr) {
         return false;
     }
-    m_window = window;
-    m_frame = std::make_unique<CMainFrame>(*this, *m_template);
-    m_frame->Create(*window, m_settings.get());
-    window->SetRecentFiles(m_recentFiles);
+    CreateMainFrame(*window);
     if (environment.instance != nullptr) {
         environment.instance->SetOpenHandler(
             [this](const std::string& path) { static_cast<void>(m_frame->OnOpenDocMessage(path)); });
@@ -220,8 +221,9 @@ int CZOLTApp::AutoSaveBackup() {
     if (m_nLastAutoSave == kNoAutoSaveTick || !m_backup) {
         return 1;
     }
-    return m_backup->Save(m_template->Documents(), [this](std::string_view text) { SetStatusText(text); }) ? 1
-                                                                                                          : 0;
+    return m_backup->Save(m_template->Documents(), [this](std::string_view text) { SetStatusText(text); })
+               ? 1
+               : 0;
 }
 
 int CZOLTApp::RecoverBackup() {
@@ -424,6 +426,14 @@ void CZOLTApp::SaveRecentFiles() {
         m_settings->SetString(kRecentSection, "File" + std::to_string(i),
                               at < m_recentFiles.size() ? m_recentFiles[at] : std::string());
     }
+}
+
+CMainFrame& CZOLTApp::CreateMainFrame(MainWindow& window) {
+    m_window = &window;
+    m_frame = std::make_unique<CMainFrame>(*this, *m_template);
+    m_frame->Create(window, m_settings.get());
+    window.SetRecentFiles(m_recentFiles);
+    return *m_frame;
 }
 
 void CZOLTApp::OnMainWindowClosed() {

@@ -11,6 +11,7 @@
 
 #include "controls/application_services.h"
 #include "platform/api/main_window.h"
+#include "platform/api/settings_store.h"
 #include "platform/api/single_instance.h"
 #include "shell/command_line.h"
 #include "shell/crash_backup.h"
@@ -20,7 +21,6 @@ class CMainFrame;
 class CZOLTDoc;
 class CZOLTDocTemplate;
 class EventLoop;
-class SettingsStore;
 
 // "不能取当前运行目录,程序退出.", "本系统不能作为 OLE 服务程序运行.", "不能识别的命令行参数:" (GBK).
 extern const char* const kNoProgramFolderMessage;
@@ -96,6 +96,8 @@ public:
     int AutoSaveBackup();
     int RecoverBackup();
 
+    // Makes the main frame on the window (start-up step 11).
+    CMainFrame& CreateMainFrame(MainWindow& window);
     // Called by the main frame when it has closed every document: the loop ends.
     void OnMainWindowClosed();
 

@@ -18,12 +18,18 @@ int FrameworkIdOf(const MenuItem& item) {
         return 0;
     }
     const CommandCode code = elements[0].code;
-    if (code == MakeCommandCode('9', '2')) return ID_WINDOW_SPLIT;
-    if (code == MakeCommandCode('4', 'E')) return ID_FILE_MRU_FILE1;
-    if (code == MakeCommandCode('8', 'E')) return ID_OLE_VERB_FIRST;
-    if (code == MakeCommandCode('3', 'G')) return ID_WINDOW_CASCADE;
-    if (code == MakeCommandCode('4', 'G')) return ID_WINDOW_TILE_HORZ;
-    if (code == MakeCommandCode('5', 'G')) return ID_WINDOW_ARRANGE;
+    if (code == MakeCommandCode('9', '2'))
+        return ID_WINDOW_SPLIT;
+    if (code == MakeCommandCode('4', 'E'))
+        return ID_FILE_MRU_FILE1;
+    if (code == MakeCommandCode('8', 'E'))
+        return ID_OLE_VERB_FIRST;
+    if (code == MakeCommandCode('3', 'G'))
+        return ID_WINDOW_CASCADE;
+    if (code == MakeCommandCode('4', 'G'))
+        return ID_WINDOW_TILE_HORZ;
+    if (code == MakeCommandCode('5', 'G'))
+        return ID_WINDOW_ARRANGE;
     return 0;
 }
 

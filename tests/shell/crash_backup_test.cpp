@@ -33,7 +33,8 @@ std::string Dump(const CZOLTDoc& document) {
     std::string out;
     for (int i = 0; i < document.m_lines.GetSize(); ++i) {
         const std::string_view line = document.m_lines.GetAt(i);
-        out += (static_cast<unsigned char>(line[0]) == LINE_HARD ? "H:" : "S:") + std::string(line.substr(1)) + "|";
+        out += (static_cast<unsigned char>(line[0]) == LINE_HARD ? "H:" : "S:") +
+               std::string(line.substr(1)) + "|";
     }
     return out;
 }

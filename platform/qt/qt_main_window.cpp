@@ -1,0 +1,421 @@
+#include "platform/qt/qt_main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "platform/qt/qt_gbk_text.h"
+#include "platform/qt/qt_key_numbers.h"
+
+namespace {
+
+constexpr int kToolbarImageWidth = 16;
+constexpr int kToolbarImageHeight = 15;
+
+// The text after a leading "^" and digit, which choose the status icon.
+QString StatusDisplayText(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '^' && text[1] >= '1' && text[1] <= '8') {
+        text.remove_prefix(2);
+    }
+    return GbkToQString(text);
+}
+
+// A toolbar image: the first character of the tip in a small framed square.
+QIcon DrawToolbarImage(const QString& tip, int index) {
+    QPixmap pixmap(kToolbarImageWidth * 2, kToolbarImageHeight * 2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    static const QColor colours[] = {QColor(0, 0, 128), QColor(0, 110, 0), QColor(128, 0, 0),
+                                     QColor(0, 96, 128), QColor(96, 0, 128)};
+    const QColor colour = colours[index % 5];
+    painter.setPen(QPen(colour, 2));
+    painter.drawRoundedRect(QRectF(1, 1, pixmap.width() - 2, pixmap.height() - 2), 4, 4);
+    QFont font = painter.font();
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, tip.left(1));
+    return QIcon(pixmap);
+}
+
+int CommandOf(const QAction* action) {
+    const QVariant id = action->data();
+    return id.isValid() ? id.toInt() : -1;
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow() {
+    m_mdi = new QMdiArea(this);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    m_toolbar = addToolBar(QStringLiteral("ZOLTTB"));
+    m_toolbar->setObjectName(QStringLiteral("MainToolbar"));
+    m_toolbar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
+    m_toolbar->setMovable(true);
+    m_toolbar->setFloatable(true);
+    m_statusLabel = new QLabel(this);
+    statusBar()->addWidget(m_statusLabel, 1);
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateToolbar(); });
+}
+
+QtMainWindow::~QtMainWindow() {
+    qApp->removeEventFilter(this);
+}
+
+void QtMainWindow::SetTitle(std::string_view title) {
+    setWindowTitle(GbkToQString(title));
+}
+
+void QtMainWindow::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        switch (entry.kind) {
+            case MenuEntry::Kind::kSeparator:
+                menu->addSeparator();
+                break;
+            case MenuEntry::Kind::kPopup: {
+                QMenu* sub = menu->addMenu(GbkToQString(entry.text));
+                FillMenu(sub, entry.children);
+                connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateMenu(sub); });
+                break;
+            }
+            case MenuEntry::Kind::kRecentFiles: {
+                QAction* placeholder = menu->addAction(GbkToQString(entry.text));
+                placeholder->setData(entry.commandId);
+                placeholder->setObjectName(QStringLiteral("RecentFiles"));
+                placeholder->setEnabled(false);
+                m_recentMenus.push_back(menu);
+                break;
+            }
+            case MenuEntry::Kind::kItem: {
+                QAction* action = menu->addAction(GbkToQString(entry.text));
+                action->setData(entry.commandId);
+                const int id = entry.commandId;
+                connect(action, &QAction::triggered, this, [this, id] {
+                    if (m_handler != nullptr) {
+                        m_handler->OnCommand(id);
+                    }
+                });
+                connect(action, &QAction::hovered, this, [this, id] {
+                    if (m_handler != nullptr) {
+                        const std::string prompt = m_handler->GetMessageString(id);
+                        if (!prompt.empty()) {
+                            SetStatusText(prompt);
+                        }
+                    }
+                });
+                break;
+            }
+        }
+    }
+}
+
+void QtMainWindow::SetMenuBar(const std::vector<MenuEntry>& bar) {
+    menuBar()->clear();
+    m_topMenus.clear();
+    m_recentMenus.clear();
+    for (const MenuEntry& entry : bar) {
+        QMenu* menu = menuBar()->addMenu(GbkToQString(entry.text));
+        FillMenu(menu, entry.children);
+        const int index = static_cast<int>(m_topMenus.size());
+        m_topMenus.push_back(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, index] {
+            MenuShown(menu);
+            if (m_handler != nullptr) {
+                m_handler->OnInitMenuPopup(index);
+            }
+            UpdateMenu(menu);
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this] { MenuHidden(); });
+    }
+    FillRecentFiles();
+}
+
+void QtMainWindow::MenuShown(QMenu* menu) {
+    static_cast<void>(menu);
+    if (!m_inMenuLoop) {
+        m_inMenuLoop = true;
+        if (m_handler != nullptr) {
+            m_handler->OnEnterMenuLoop();
+        }
+    }
+}
+
+void QtMainWindow::MenuHidden() {
+    QTimer::singleShot(0, this, [this] {
+        if (m_inMenuLoop && QApplication::activePopupWidget() == nullptr &&
+            menuBar()->activeAction() == nullptr) {
+            m_inMenuLoop = false;
+            if (m_handler != nullptr) {
+                m_handler->OnExitMenuLoop();
+            }
+        }
+    });
+}
+
+void QtMainWindow::UpdateMenu(QMenu* menu) {
+    if (m_handler == nullptr) {
+        return;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu() != nullptr || action->objectName() == "RecentFiles") {
+            continue;
+        }
+        const int id = CommandOf(action);
+        if (id < 0) {
+            continue;
+        }
+        const CommandState state = m_handler->OnUpdateCommand(id);
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.checked);
+        action->setChecked(state.checked);
+    }
+}
+
+void QtMainWindow::SetRecentFiles(const std::vector<std::string>& paths) {
+    m_recentFiles = paths;
+    FillRecentFiles();
+}
+
+void QtMainWindow::FillRecentFiles() {
+    for (const QPointer<QMenu>& menu : m_recentMenus) {
+        if (menu.isNull()) {
+            continue;
+        }
+        QAction* placeholder = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == "RecentFiles") {
+                placeholder = action;
+            }
+            if (action->objectName() == "RecentFile") {
+                menu->removeAction(action);
+                action->deleteLater();
+            }
+        }
+        if (placeholder == nullptr) {
+            continue;
+        }
+        placeholder->setVisible(m_recentFiles.empty());
+        for (std::size_t i = 0; i < m_recentFiles.size() && i < static_cast<std::size_t>(kMaxRecentFiles);
+             ++i) {
+            auto* action =
+                new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(PathToQString(m_recentFiles[i])), menu);
+            action->setObjectName(QStringLiteral("RecentFile"));
+            const int id = kFirstRecentFileCommand + static_cast<int>(i);
+            action->setData(id);
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (m_handler != nullptr) {
+                    m_handler->OnCommand(id);
+                }
+            });
+            menu->insertAction(placeholder, action);
+        }
+    }
+}
+
+void QtMainWindow::SetToolbar(const std::vector<ToolbarButton>& buttons) {
+    m_toolbar->clear();
+    int index = 0;
+    for (const ToolbarButton& button : buttons) {
+        if (button.commandId == 0) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        const QString tip = GbkToQString(button.tip);
+        QAction* action = m_toolbar->addAction(DrawToolbarImage(tip, index++), tip);
+        action->setData(button.commandId);
+        const int id = button.commandId;
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (m_handler != nullptr) {
+                m_handler->OnCommand(id);
+            }
+        });
+    }
+    UpdateToolbar();
+}
+
+void QtMainWindow::UpdateToolbar() {
+    if (m_handler == nullptr) {
+        return;
+    }
+    for (QAction* action : m_toolbar->actions()) {
+        const int id = CommandOf(action);
+        if (id > 0) {
+            action->setEnabled(m_handler->OnUpdateCommand(id).enabled);
+        }
+    }
+}
+
+void QtMainWindow::SetToolbarVisible(bool visible) {
+    m_toolbar->setVisible(visible);
+}
+
+bool QtMainWindow::IsToolbarVisible() const {
+    return m_toolbar->isVisible();
+}
+
+void QtMainWindow::SetStatusBarVisible(bool visible) {
+    statusBar()->setVisible(visible);
+}
+
+bool QtMainWindow::IsStatusBarVisible() const {
+    return statusBar()->isVisible();
+}
+
+std::vector<std::uint8_t> QtMainWindow::SaveBarState() const {
+    const QByteArray state = saveState();
+    return {state.begin(), state.end()};
+}
+
+void QtMainWindow::RestoreBarState(const std::vector<std::uint8_t>& state) {
+    restoreState(
+        QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
+}
+
+void QtMainWindow::SetStatusText(std::string_view text) {
+    m_statusText.assign(text);
+    m_statusLabel->setText(StatusDisplayText(text));
+    UpdateToolbar();
+}
+
+std::string QtMainWindow::GetStatusText() const {
+    return m_statusText;
+}
+
+void QtMainWindow::OpenMenu(int index) {
+    const QList<QAction*> actions = menuBar()->actions();
+    if (QApplication::mouseButtons() != Qt::NoButton || actions.isEmpty()) {
+        return;
+    }
+    const int at = index >= 0 && index < actions.size() ? index : 0;
+    menuBar()->setActiveAction(actions[at]);
+}
+
+void QtMainWindow::ActivateNextChild() {
+    m_mdi->activateNextSubWindow();
+}
+
+void QtMainWindow::CascadeChildren() {
+    m_mdi->cascadeSubWindows();
+}
+
+void QtMainWindow::TileChildren() {
+    m_mdi->tileSubWindows();
+}
+
+void QtMainWindow::ArrangeIcons() {
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        if (window->isMinimized()) {
+            window->showMinimized();
+        }
+    }
+}
+
+WindowPlacement QtMainWindow::GetPlacement() const {
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    return WindowPlacement{Rect{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1},
+                           isMaximized()};
+}
+
+void QtMainWindow::SetPlacement(const WindowPlacement& placement) {
+    const Rect& r = placement.rect;
+    if (r.Width() > 0 && r.Height() > 0) {
+        setGeometry(r.left, r.top, r.Width(), r.Height());
+    }
+}
+
+void QtMainWindow::ShowMaximized() {
+    showMaximized();
+}
+
+void QtMainWindow::ShowNormal() {
+    showNormal();
+}
+
+void QtMainWindow::RequestClose() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+QMdiSubWindow* QtMainWindow::AddDocumentWindow(QWidget* frame) {
+    QMdiSubWindow* window = m_mdi->addSubWindow(frame);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showMaximized();
+    UpdateToolbar();
+    return window;
+}
+
+QStringList QtMainWindow::MenuTitles() const {
+    QStringList titles;
+    for (QAction* action : menuBar()->actions()) {
+        titles << action->text();
+    }
+    return titles;
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    const bool shift = (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+    if (m_handler == nullptr || m_handler->OnClose(shift)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(QStringToPath(url.toLocalFile()));
+        }
+    }
+    if (!paths.empty() && m_handler != nullptr) {
+        event->acceptProposedAction();
+        m_handler->OnDropFiles(paths);
+    }
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QWidget* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || target->window() != this || QApplication::activePopupWidget() != nullptr) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    // A lone Alt never takes the focus to the menu bar.
+    if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && m_handler != nullptr) {
+        if (const std::optional<KeyNumber> number = KeyNumberFromEvent(*key)) {
+            if (m_handler->PreTranslateKey(*number)) {
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,81 @@
+// The main window on Qt: a QMainWindow with a menu bar built from the application's tree, a movable toolbar
+// whose images the program draws, a status line, and an MDI area for the document windows.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+#include "platform/api/main_window.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+class QtMainWindow : public QMainWindow, public MainWindow {
+    Q_OBJECT
+
+public:
+    QtMainWindow();
+    ~QtMainWindow() override;
+
+    void SetHandler(MainWindowHandler* handler) override { m_handler = handler; }
+    void SetTitle(std::string_view title) override;
+    void SetMenuBar(const std::vector<MenuEntry>& bar) override;
+    void SetRecentFiles(const std::vector<std::string>& paths) override;
+    void SetToolbar(const std::vector<ToolbarButton>& buttons) override;
+    void SetToolbarVisible(bool visible) override;
+    bool IsToolbarVisible() const override;
+    void SetStatusBarVisible(bool visible) override;
+    bool IsStatusBarVisible() const override;
+    std::vector<std::uint8_t> SaveBarState() const override;
+    void RestoreBarState(const std::vector<std::uint8_t>& state) override;
+    void SetStatusText(std::string_view text) override;
+    std::string GetStatusText() const override;
+    void OpenMenu(int index) override;
+    void ActivateNextChild() override;
+    void CascadeChildren() override;
+    void TileChildren() override;
+    void ArrangeIcons() override;
+    WindowPlacement GetPlacement() const override;
+    void SetPlacement(const WindowPlacement& placement) override;
+    void ShowMaximized() override;
+    void ShowNormal() override;
+    void RequestClose() override;
+
+    // The document windows' area: the program adds each document frame as a sub-window.
+    QMdiArea* MdiArea() const { return m_mdi; }
+    QMdiSubWindow* AddDocumentWindow(QWidget* frame);
+    // The titles of the menu bar's popups, as shown (for tests).
+    QStringList MenuTitles() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries);
+    void UpdateMenu(QMenu* menu);
+    void FillRecentFiles();
+    void MenuShown(QMenu* menu);
+    void MenuHidden();
+    void UpdateToolbar();
+
+    MainWindowHandler* m_handler = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    std::string m_statusText;
+    std::vector<QPointer<QMenu>> m_topMenus;
+    std::vector<QPointer<QMenu>> m_recentMenus;
+    std::vector<std::string> m_recentFiles;
+    bool m_inMenuLoop = false;
+    bool m_altAlone = false;
+};

@@ -1,0 +1,167 @@
+#include "platform/qt/qt_program.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/api/key_state.h"
+#include "platform/qt/qt_gbk_text.h"
+
+namespace {
+
+constexpr int kScreenshotDelayMs = 700;
+
+struct ScriptedAnswer {
+    QString answer;
+    QString text;
+};
+
+std::deque<ScriptedAnswer> ReadScriptedAnswers(const char* path) {
+    std::deque<ScriptedAnswer> answers;
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return answers;
+    }
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0) {
+            answers.push_back({line.left(blank).toLower(), line.mid(blank + 1)});
+        }
+    }
+    return answers;
+}
+
+void InstallScriptedAnswers(QtMessageBoxService& boxes, std::deque<ScriptedAnswer> answers) {
+    auto queue = std::make_shared<std::deque<ScriptedAnswer>>(std::move(answers));
+    boxes.SetTestHook([queue](QMessageBox& box) -> QAbstractButton* {
+        if (queue->empty() || queue->front().text != box.text()) {
+            std::fprintf(stderr, "message box not expected: %s\n", box.text().toUtf8().constData());
+            return nullptr;
+        }
+        const QString answer = queue->front().answer;
+        queue->pop_front();
+        for (QAbstractButton* button : box.buttons()) {
+            const std::optional<DialogAnswer> meaning = QtMessageBoxService::AnswerOf(button);
+            if ((answer == "yes" && meaning == DialogAnswer::kYes) ||
+                (answer == "no" && meaning == DialogAnswer::kNo) ||
+                (answer == "ok" && meaning == DialogAnswer::kOk) ||
+                (answer == "cancel" && meaning == DialogAnswer::kCancel)) {
+                return button;
+            }
+        }
+        return nullptr;
+    });
+}
+
+}  // namespace
+
+QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
+    : m_application(std::make_unique<QApplication>(argc, argv)) {
+    m_application->setApplicationName(QStringLiteral("ZOLT98"));
+    m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
+    SetDialogService(&m_dialogs);
+    SetShiftHeldQuery([] { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
+    if (const char* answers = std::getenv("ZOLT98_TEST_ANSWERS")) {
+        InstallScriptedAnswers(m_platform->MessageBoxes(), ReadScriptedAnswers(answers));
+    }
+}
+
+QtProgram::~QtProgram() {
+    DestroyMainWindow();
+    SetShiftHeldQuery(nullptr);
+    SetDialogService(nullptr);
+    m_platform.reset();
+}
+
+QtMainWindow& QtProgram::MainWindow() {
+    if (!m_window) {
+        m_window = std::make_unique<QtMainWindow>();
+    }
+    return *m_window;
+}
+
+void QtProgram::DestroyMainWindow() {
+    m_windows.clear();
+    m_window.reset();
+}
+
+void QtProgram::OpenLineListWindow(const LineListSource& source, std::string_view title) {
+    auto* list = new QtLineListWindow(source);
+    list->setWindowTitle(GbkToQString(title));
+    m_windows[&source] = MainWindow().AddDocumentWindow(list);
+}
+
+void QtProgram::CloseLineListWindow(const LineListSource& source) {
+    const auto at = m_windows.find(&source);
+    if (at == m_windows.end()) {
+        return;
+    }
+    QPointer<QMdiSubWindow> window = at->second;
+    m_windows.erase(at);
+    if (!window.isNull()) {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete window.data();
+    }
+}
+
+const LineListSource* QtProgram::ActiveSource() const {
+    if (!m_window) {
+        return nullptr;
+    }
+    QMdiSubWindow* active = m_window->MdiArea()->activeSubWindow();
+    if (active == nullptr) {
+        const QList<QMdiSubWindow*> all = m_window->MdiArea()->subWindowList();
+        active = all.isEmpty() ? nullptr : all.last();
+    }
+    const auto* list = active != nullptr ? qobject_cast<QtLineListWindow*>(active->widget()) : nullptr;
+    return list != nullptr ? &list->Source() : nullptr;
+}
+
+void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& report) const {
+    const char* path = std::getenv("ZOLT98_TEST_REPORT");
+    if (path == nullptr || !m_window) {
+        return;
+    }
+    QStringList lines;
+    for (const QString& title : m_window->MenuTitles()) {
+        lines << QStringLiteral("menu ") + title;
+    }
+    for (const std::string& line : report()) {
+        lines << QString::fromStdString(line);
+    }
+    QFile file(QString::fromLocal8Bit(path));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write((lines.join('\n') + '\n').toUtf8());
+    }
+}
+
+int QtProgram::Run(const std::function<std::vector<std::string>()>& report) {
+    if (m_window) {
+        QtMainWindow* window = m_window.get();
+        if (const char* shot = std::getenv("ZOLT98_SCREENSHOT")) {
+            const QString path = QString::fromLocal8Bit(shot);
+            QTimer::singleShot(kScreenshotDelayMs, window, [this, window, path, report] {
+                window->grab().save(path);
+                if (std::getenv("ZOLT98_QUIT_AFTER_SCREENSHOT") != nullptr) {
+                    WriteReport(report);
+                    window->RequestClose();
+                }
+            });
+        }
+        if (const char* quit = std::getenv("ZOLT98_TEST_QUIT_AFTER_MS")) {
+            QTimer::singleShot(std::atoi(quit), window, [this, window, report] {
+                WriteReport(report);
+                window->RequestClose();
+            });
+        }
+    }
+    return m_platform->EventLoop().Run();
+}

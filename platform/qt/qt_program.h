@@ -1,0 +1,61 @@
+// The program's Qt side as one object: the QApplication, the platform services, the dialog service, the
+// Shift query, the main window with its document windows, and the hooks by which tests drive a running
+// program.
+//
+// Test hooks, read from the environment: ZOLT98_TEST_ANSWERS names a file of lines "<answer> <text>"
+// (answer yes, no, ok or cancel; text a message box's text in UTF-8) that answer the message boxes in order,
+// each only when its text is the box's (any other box is closed with Esc and named on stderr);
+// ZOLT98_SCREENSHOT names a PNG file the main window is written to once it has been shown, after which the
+// program closes its window when ZOLT98_QUIT_AFTER_SCREENSHOT is set; ZOLT98_TEST_QUIT_AFTER_MS closes the
+// main window after that many milliseconds; ZOLT98_TEST_REPORT names a text file that receives, just before
+// such a close, the menu bar's titles ("menu <title>") and the lines the report function gives, in UTF-8.
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_line_list_window.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_platform.h"
+
+class QMdiSubWindow;
+
+class QtProgram {
+public:
+    // `title` (GBK) is the caption of message boxes that name none.
+    QtProgram(int& argc, char** argv, std::string_view title);
+    ~QtProgram();
+    QtProgram(const QtProgram&) = delete;
+    QtProgram& operator=(const QtProgram&) = delete;
+
+    QtPlatform& Platform() { return *m_platform; }
+    // The main window, made on the first call.
+    QtMainWindow& MainWindow();
+    bool HasMainWindow() const { return m_window != nullptr; }
+    void DestroyMainWindow();
+
+    // A document window listing the source's lines; one per source.
+    void OpenLineListWindow(const LineListSource& source, std::string_view title);
+    void CloseLineListWindow(const LineListSource& source);
+    // The source of the active document window, or of the last one made when none is active.
+    const LineListSource* ActiveSource() const;
+
+    // Arms the test hooks and runs the event loop; returns its exit code. `report` gives the report's lines
+    // after the menu titles.
+    int Run(const std::function<std::vector<std::string>()>& report);
+
+private:
+    void WriteReport(const std::function<std::vector<std::string>()>& report) const;
+
+    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<QtPlatform> m_platform;
+    QtDialogService m_dialogs;
+    std::unique_ptr<QtMainWindow> m_window;
+    std::map<const LineListSource*, QPointer<QMdiSubWindow>> m_windows;
+};

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "controls/application_services.h"
+#include "doc_test_support.h"
+#include "document/document_hooks.h"
+#include "document/zolt_doc.h"
+#include "platform/testing/recording_services.h"
+#include "platform/testing/scripted_dialogs.h"
+
+namespace {
+
+using doctest::Dump;
+using doctest::SetLines;
+
+// The documents of a template, kept by the test.
+class FakeApplication : public ApplicationServices {
+public:
+    FakeApplication() { SetApplicationServices(this); }
+    ~FakeApplication() override { SetApplicationServices(nullptr); }
+
+    CZOLTDoc& Add(const std::vector<std::string>& lines = {""}) {
+        docs.push_back(std::make_unique<CZOLTDoc>());
+        SetLines(*docs.back(), lines);
+        docs.back()->m_bLoading = 0;
+        return *docs.back();
+    }
+    std::vector<CDocumentBase*> Documents() const override {
+        std::vector<CDocumentBase*> out;
+        for (const auto& d : docs) {
+            out.push_back(d.get());
+        }
+        return out;
+    }
+    void PostCloseRequest() override { ++closeRequests; }
+    CDocumentBase* OpenDocumentFile(const std::string& path) override {
+        opened.push_back(path);
+        openedWhileAux = m_bOpeningAuxDocument;
+        recentGateWhileOpening = m_bAddToRecent;
+        auto doc = std::make_unique<CZOLTDoc>();
+        if (!doc->OnOpenDocument(path)) {
+            return nullptr;
+        }
+        docs.push_back(std::move(doc));
+        return docs.back().get();
+    }
+    void CloseDocument(CDocumentBase& document) override {
+        closed.push_back(&document);
+        std::erase_if(docs, [&](const std::unique_ptr<CZOLTDoc>& d) { return d.get() == &document; });
+    }
+    std::string TempFolderPath() const override { return temp; }
+
+    std::vector<std::unique_ptr<CZOLTDoc>> docs;
+    std::vector<std::string> opened;
+    std::vector<CDocumentBase*> closed;
+    int closeRequests = 0;
+    int openedWhileAux = -1;
+    int recentGateWhileOpening = -1;
+    std::string temp;
+};
+
+struct ScratchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zolt-lifecycle-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    ScratchFolder() {
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+};
+
+TEST(DocumentLifecycle, TheUntouchedStartUpDocumentClosesWhenAnotherOpens) {
+    struct Case {
+        const char* name;
+        bool edited;
+        bool aux;
+        int documents;
+        int requests;
+    };
+    const std::vector<Case> cases = {
+        {"untouched, another opened", false, false, 2, 1},
+        {"one typed character", true, false, 2, 0},
+        {"alone", false, false, 1, 0},
+        {"while an auxiliary document opens", false, true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeApplication app;
+        CZOLTDoc& initial = app.Add();
+        initial.m_bInitialDoc = 1;
+        initial.m_bEdited = c.edited ? 1 : 0;
+        CZOLTDoc* other = c.documents > 1 ? &app.Add() : &initial;
+        app.m_bOpeningAuxDocument = c.aux ? 1 : 0;
+        other->CloseInitialDocument();
+        EXPECT_EQ(app.closeRequests, c.requests);
+        EXPECT_EQ(initial.m_bCloseRequested, c.requests);
+        EXPECT_EQ(other == &initial ? 0 : other->m_bCloseRequested, 0);
+    }
+}
+
+TEST(DocumentLifecycle, CloseCommandFlagsAndPostsOnly) {
+    FakeApplication app;
+    CZOLTDoc& doc = app.Add();
+    doc.OnFileClose();
+    EXPECT_EQ(doc.m_bCloseRequested, 1);
+    EXPECT_EQ(app.closeRequests, 1);
+    EXPECT_TRUE(app.closed.empty());
+}
+
+TEST(DocumentLifecycle, AuxiliaryDocumentsAreMadeInThePrivateFolderAndNeverThroughALink) {
+    ScratchFolder scratch;
+    FakeApplication app;
+    app.temp = (scratch.path / "private").string() + "/";
+    std::filesystem::create_directory(scratch.path / "private");
+    std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
+    CZOLTDoc& owner = app.Add({"text"});
+    owner.m_pageSettings.width = 1234;
+    owner.m_pageSettings.folding = 1;
+
+    CZOLTDoc* list = owner.OpenAuxDocument("ZOLTLIST.TMP", 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(app.opened.back(), app.temp + "ZOLTLIST.TMP");
+    EXPECT_EQ(app.openedWhileAux, 1);
+    EXPECT_EQ(app.recentGateWhileOpening, 0);
+    EXPECT_EQ(app.m_bOpeningAuxDocument, 0);
+    EXPECT_EQ(app.m_bAddToRecent, 1);
+    EXPECT_EQ(list->m_bAddToRecent, 0);
+    EXPECT_EQ(list->m_pageSettings.width, 1234);
+    EXPECT_EQ(list->m_pageSettings.folding, 0);
+    std::ifstream made(app.temp + "ZOLTLIST.TMP", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "\r\n");
+
+    const std::filesystem::path victim = scratch.path / "victim.txt";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, scratch.path / "private" / "ZOLTGZ.TMP");
+    const std::size_t openedBefore = app.opened.size();
+    EXPECT_EQ(owner.OpenAuxDocument("ZOLTGZ.TMP", 1), nullptr);
+    EXPECT_EQ(app.opened.size(), openedBefore);
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path / "private" / "ZOLTGZ.TMP"));
+}
+
+struct TextBoxFixture {
+    FakeApplication app;
+    std::vector<std::string> written;
+    int writes = 0;
+    CTextBox* box = reinterpret_cast<CTextBox*>(&writes);
+    CZOLTDoc* parent = nullptr;
+    CZOLTDoc* child = nullptr;
+
+    TextBoxFixture() {
+        theDocumentHooks().textBoxLines = [this](CZOLTDoc& owner, CTextBox& target, const CLineArray& lines) {
+            EXPECT_EQ(&owner, parent);
+            EXPECT_EQ(&target, box);
+            ++writes;
+            written.clear();
+            for (int i = 0; i < lines.GetSize(); ++i) {
+                written.emplace_back(lines.GetAt(i).substr(1));
+            }
+        };
+        parent = &app.Add({"parent"});
+        child = &app.Add({"box line"});
+        child->m_pEditedBox = box;
+        child->m_pParentDoc = parent;
+    }
+    ~TextBoxFixture() { theDocumentHooks().textBoxLines = nullptr; }
+};
+
+TEST(DocumentLifecycle, ClosingTheParentWritesTheOpenEditorsLinesBackFirst) {
+    TextBoxFixture f;
+    SetLines(*f.child, {"edited", "box"});
+    f.child->SetModifiedFlag(true);
+    CZOLTDoc* parent = f.parent;
+    CZOLTDoc* child = f.child;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogAnswer::kNo);
+    EXPECT_TRUE(parent->SaveModified());
+    EXPECT_EQ(f.writes, 1);
+    EXPECT_EQ(f.written, (std::vector<std::string>{"edited", "box"}));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    parent->OnCloseDocument();
+    EXPECT_EQ(f.writes, 1);
+    ASSERT_EQ(f.app.closed.size(), 2u);
+    EXPECT_EQ(f.app.closed[0], child);
+    EXPECT_EQ(f.app.closed[1], parent);
+}
+
+TEST(DocumentLifecycle, AnUnmodifiedChildWritesNothingAndEditorsOfADeletedBoxClose) {
+    TextBoxFixture f;
+    f.parent->OnCloseDocument();
+    EXPECT_EQ(f.writes, 0);
+    EXPECT_TRUE(f.app.docs.empty());
+
+    TextBoxFixture g;
+    CZOLTDoc* child = g.child;
+    g.parent->CloseObjectEditors(g.box);
+    ASSERT_EQ(g.app.closed.size(), 1u);
+    EXPECT_EQ(g.app.closed[0], child);
+    EXPECT_EQ(g.writes, 0);
+}
+
+struct PrintControlFixture {
+    FakeApplication app;
+    CZOLTDoc& doc = app.Add({"first", "\xA9\xB0\xA9\xA4\xA9\xB4", "last"});
+    RecordingBeeps beeps;
+    PrintCodeResult result;
+    int boundary = 0;
+
+    void Install() {
+        theDocumentHooks().printCodePicker = [this](CZOLTDoc& d, int, int) { d.m_printCode = result; };
+        theDocumentHooks().pageLineRange = [](CZOLTDoc& d, int, int& first, int& last) {
+            first = 0;
+            last = d.m_lines.GetUpperBound();
+            return true;
+        };
+        theDocumentHooks().tableBoundary = [this](const CZOLTDoc&, int, int, int) { return boundary; };
+    }
+    ~PrintControlFixture() { theDocumentHooks() = DocumentHooks(); }
+};
+
+TEST(DocumentLifecycle, PrintControlInsertsWhatThePickerChose) {
+    PrintControlFixture f;
+    int line = 0;
+    int column = 2;
+    f.doc.InsertPrintControl(line, column);
+    EXPECT_EQ(f.beeps.Beeps().size(), 1u);
+    EXPECT_EQ(Dump(f.doc), "first|\xA9\xB0\xA9\xA4\xA9\xB4|last");
+
+    f.Install();
+    f.result.flags = kPrintCodeText;
+    f.result.length = 2;
+    f.result.bytes[0] = '\xB0';
+    f.result.bytes[1] = '\xA1';
+    f.doc.BeginUndoGroup(line, column);
+    f.doc.InsertPrintControl(line, column);
+    f.doc.EndUndoGroup(line, column);
+    EXPECT_EQ(Dump(f.doc), "fi\xB0\xA1rst|\xA9\xB0\xA9\xA4\xA9\xB4|last");
+    EXPECT_EQ(column, 4);
+
+    f.result.flags = kPrintCodePageLevel;
+    f.result.length = 4;
+    std::copy_n("^#HD", 4, f.result.bytes.begin());
+    f.boundary = 1;
+    line = 1;
+    column = 3;
+    f.doc.InsertPrintControl(line, column);
+    EXPECT_EQ(Dump(f.doc), "fi\xB0\xA1rst|^#HD|\xA9\xB0\xA9\xA4\xA9\xB4|last");
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(column, 0);
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogAnswer::kOk);
+    f.boundary = -1;
+    f.doc.InsertPrintControl(line, column);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kStop);
+    EXPECT_EQ(Dump(f.doc), "fi\xB0\xA1rst|^#HD|\xA9\xB0\xA9\xA4\xA9\xB4|last");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The ZOLT98 program run as separate processes on the offscreen platform, each start with its own settings,
+// state and private temp folders.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+#include "platform/api/file_lock.h"
+#include "platform/qt/qt_gbk_text.h"
+
+namespace {
+
+struct ProgramRun {
+    QTemporaryDir root;
+    QString Folder(const QString& name) const {
+        const QString path = root.path() + "/" + name;
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("ZOLT98_CONFIG_HOME", Folder("config"));
+        environment.insert("XDG_STATE_HOME", Folder("state"));
+        environment.insert("XDG_RUNTIME_DIR", Folder("runtime"));
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        return environment;
+    }
+    std::unique_ptr<QProcess> Start(const QStringList& arguments, const QMap<QString, QString>& extra) const {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = Environment();
+        for (auto it = extra.begin(); it != extra.end(); ++it) {
+            environment.insert(it.key(), it.value());
+        }
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(ZOLT98_PROGRAM), arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+    static QStringList ReadLines(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Waits until the editor listens for hand-overs.
+    bool WaitForPrimary() const {
+        for (int i = 0; i < 100; ++i) {
+            if (QFile::exists(Folder("runtime") + "/zolt98/instance.sock")) {
+                return true;
+            }
+            QThread::msleep(50);
+        }
+        return false;
+    }
+};
+
+const QString kSample = QStringLiteral(ZOLT_SOURCE_DIR "/data/samples/sample.zlt");
+
+QStringList DefinitionMenuTitles() {
+    QFile file(QStringLiteral(ZOLT_SOURCE_DIR "/data/ZOLT98.PRO"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList titles;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Menu ")) {
+            titles << QStringLiteral("menu ") + GbkToQString(line.mid(5).trimmed().toStdString());
+        }
+    }
+    return titles;
+}
+
+TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
+    ProgramRun run;
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const QString shot = folder + "/main_window.png";
+    QFile::remove(shot);
+    const QString report = run.root.path() + "/report.txt";
+    auto process = run.Start(
+        {kSample},
+        {{"ZOLT98_SCREENSHOT", shot}, {"ZOLT98_QUIT_AFTER_SCREENSHOT", "1"}, {"ZOLT98_TEST_REPORT", report}});
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitCode(), 0);
+    const QStringList lines = ProgramRun::ReadLines(report);
+    const QStringList menus = DefinitionMenuTitles();
+    ASSERT_EQ(menus.size(), 9);
+    EXPECT_EQ(lines.mid(0, menus.size()), menus);
+    ASSERT_EQ(lines.size(), menus.size() + 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("document sample.zlt 10"));
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    int dark = 0;
+    for (int y = image.height() / 10; y < image.height() / 3; ++y) {
+        for (int x = 0; x < image.width() / 2; ++x) {
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 200);
+}
+
+TEST(Program, ASecondStartHandsItsFileToTheFirst) {
+    ProgramRun run;
+    const QString firstReport = run.root.path() + "/first.txt";
+    const QString secondReport = run.root.path() + "/second.txt";
+    auto first = run.Start({}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "3000"}, {"ZOLT98_TEST_REPORT", firstReport}});
+    ASSERT_TRUE(run.WaitForPrimary());
+    auto second =
+        run.Start({kSample}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "2000"}, {"ZOLT98_TEST_REPORT", secondReport}});
+    ASSERT_TRUE(second->waitForFinished(4000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(secondReport));
+    ASSERT_TRUE(first->waitForFinished(30000));
+    const QStringList lines = ProgramRun::ReadLines(firstReport);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("document ") + kSample + " 10");
+    EXPECT_EQ(lines.filter(QStringLiteral("document ")).size(), 1);
+}
+
+TEST(Program, TwoFullInstancesHoldApartBackupSlots) {
+    ProgramRun run;
+    auto first = run.Start({}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "3000"}});
+    ASSERT_TRUE(run.WaitForPrimary());
+    auto second = run.Start({}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "3000"}});
+    const std::string state = (run.Folder("state") + "/zolt98/").toStdString();
+    bool both = false;
+    for (int i = 0; i < 100 && !both; ++i) {
+        both = IsLockHeld(state + "ZOLTBAK.LCK") && IsLockHeld(state + "ZOLTBAK1.LCK");
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(both);
+    ASSERT_TRUE(second->waitForFinished(30000));
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_FALSE(IsLockHeld(state + "ZOLTBAK.LCK"));
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include "shell/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "definition_test_support.h"
+#include "document/block_state.h"
+#include "document/zolt_doc.h"
+#include "platform/api/key_numbers.h"
+#include "platform/api/single_instance.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "shell/zolt_app.h"
+#include "shell/zolt_doc_template.h"
+
+namespace {
+
+// The main window as a recording: menus, status text and the calls the frame makes.
+class RecordingMainWindow : public MainWindow {
+public:
+    void SetHandler(MainWindowHandler* handler) override { this->handler = handler; }
+    void SetTitle(std::string_view text) override { title = text; }
+    void SetMenuBar(const std::vector<MenuEntry>& bar) override { menu = bar; }
+    void SetRecentFiles(const std::vector<std::string>&) override {}
+    void SetToolbar(const std::vector<ToolbarButton>& buttons) override { toolbar = buttons; }
+    void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }
+    bool IsToolbarVisible() const override { return toolbarVisible; }
+    void SetStatusBarVisible(bool visible) override { statusVisible = visible; }
+    bool IsStatusBarVisible() const override { return statusVisible; }
+    std::vector<std::uint8_t> SaveBarState() const override { return {1, 2, 3}; }
+    void RestoreBarState(const std::vector<std::uint8_t>&) override {}
+    void SetStatusText(std::string_view text) override { status = text; }
+    std::string GetStatusText() const override { return status; }
+    void OpenMenu(int index) override { opened.push_back(index); }
+    void ActivateNextChild() override {}
+    void CascadeChildren() override {}
+    void TileChildren() override {}
+    void ArrangeIcons() override {}
+    WindowPlacement GetPlacement() const override { return {{10, 20, 810, 620}, false}; }
+    void SetPlacement(const WindowPlacement&) override {}
+    void ShowMaximized() override {}
+    void ShowNormal() override {}
+    void RequestClose() override {}
+
+    MainWindowHandler* handler = nullptr;
+    std::string title;
+    std::vector<MenuEntry> menu;
+    std::vector<ToolbarButton> toolbar;
+    bool toolbarVisible = true;
+    bool statusVisible = true;
+    std::string status;
+    std::vector<int> opened;
+};
+
+class FakeViewHost : public ViewHost {
+public:
+    ViewKind ActiveViewKind() const override { return kind; }
+    CZOLTDoc* ActiveDocument() const override { return document; }
+    void RunKeySequence(const CodeSequence& sequence) override {
+        ran.push_back(definition_test::DumpSequence(&sequence));
+    }
+    bool HasDragRectangle() const override { return drag; }
+    bool IsLineSelect() const override { return lineSelect; }
+    bool PageWindowHasFocus() const override { return pageFocus; }
+
+    ViewKind kind = ViewKind::kNone;
+    CZOLTDoc* document = nullptr;
+    bool drag = false;
+    bool lineSelect = false;
+    bool pageFocus = false;
+    std::vector<std::string> ran;
+};
+
+// The process-wide menu items filled from a small definition text for the test's life.
+struct DefinitionFixture {
+    explicit DefinitionFixture(const std::string& text) {
+        theMenuItems().RemoveAll();
+        std::string crlf;
+        for (char ch : text) {
+            crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        definition_test::ScratchFolder folder;
+        const std::string path = folder.Write("ZOLT98.PRO", crlf);
+        DefinitionErrorFile errors(path, folder.Path().string(), [](const std::string&) {});
+        LoadMenuDefinition(path, TheDefinitionLists(), errors);
+        errors.Close();
+    }
+    ~DefinitionFixture() { theMenuItems().RemoveAll(); }
+};
+
+std::string DumpMenu(const std::vector<MenuEntry>& entries, int depth = 0) {
+    std::string out;
+    for (const MenuEntry& entry : entries) {
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        switch (entry.kind) {
+            case MenuEntry::Kind::kSeparator:
+                out += "---\n";
+                break;
+            case MenuEntry::Kind::kPopup:
+                out += "[" + entry.text + "]\n" + DumpMenu(entry.children, depth + 1);
+                break;
+            case MenuEntry::Kind::kRecentFiles:
+                out += entry.text + " (recent " + std::to_string(entry.commandId) + ")\n";
+                break;
+            case MenuEntry::Kind::kItem:
+                out += entry.text + " " + std::to_string(entry.commandId) + "\n";
+                break;
+        }
+    }
+    return out;
+}
+
+constexpr char kSmallDefinition[] =
+    "Menu &File\n"
+    "def = [Load] @:&Open\n"
+    "Splitter\n"
+    "def = [MRU-File] @:Recent\n"
+    "SubMenu &Window\n"
+    "def = [Cascade-Windows] @:&Cascade\n"
+    "def = [Splitter] @:&Split\n"
+    "EndSubMenu\n"
+    "def = [Dn] [Up] @:&Both\n"
+    "EndMenu\n"
+    "Menu &Block\n"
+    "def = [Chg-blk] @:&Change\n"
+    "def = [UnDo] @:&Undo\n"
+    "def = [Copy-Char] @:C&opy char\n"
+    "def = [Tool-Bar] @:&Toolbar\n"
+    "def = [Sort] @:S&ort\n"
+    "def = [Flat-PageView] @:&Flat\n"
+    "EndMenu\n";
+
+struct FrameFixture {
+    DefinitionFixture definition{kSmallDefinition};
+    RecordingMainWindow window;
+    FakeViewHost views;
+    CZOLTApp app;
+    CMainFrame& frame = app.CreateMainFrame(window);
+    FrameFixture() {
+        frame.SetViewHost(&views);
+        app.Template().MenuBar();
+    }
+    int IdOf(const std::string& text) {
+        for (int i = 0; i <= theMenuItems().GetUpperBound(); ++i) {
+            const MenuItem* item = theMenuItems().GetAt(i);
+            if (item->text && *item->text == text) {
+                return item->commandId;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST(MainFrame, MenuBarFromTheDefinitionWithIdsAndFrameworkCodes) {
+    FrameFixture f;
+    const std::string menu = DumpMenu(f.app.Template().MenuBar());
+    EXPECT_EQ(menu,
+              "[&File]\n"
+              "  &Open 40001\n"
+              "  ---\n"
+              "  Recent (recent 57616)\n"
+              "  [&Window]\n"
+              "    &Cascade 57650\n"
+              "    &Split 57653\n"
+              "  &Both 40007\n"
+              "[&Block]\n"
+              "  &Change 40009\n"
+              "  &Undo 40010\n"
+              "  C&opychar 40011\n"
+              "  &Toolbar 40012\n"
+              "  S&ort 40013\n"
+              "  &Flat 40014\n");
+    EXPECT_EQ(CMainFrame::FindMenuItem(40010), 10);
+    EXPECT_EQ(CMainFrame::FindMenuItem(40099), -1);
+    EXPECT_EQ(DumpMenu(f.window.menu).substr(0, 8), DumpMenu(NoDocumentMenu()).substr(0, 8));
+}
+
+TEST(MainFrame, EnablingRulesByWindowAndBlockState) {
+    FrameFixture f;
+    CZOLTDoc doc;
+    f.views.document = &doc;
+    struct Case {
+        const char* name;
+        ViewKind view;
+        std::int8_t block;
+        bool drag;
+        int undo;
+        const char* item;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"no view", ViewKind::kNone, BLOCK_NONE, false, 0, "&Both", false},
+        {"two codes in the text window", ViewKind::kText, BLOCK_NONE, false, 0, "&Both", true},
+        {"change block without a block", ViewKind::kText, BLOCK_NONE, false, 0, "&Change", false},
+        {"change block with a line block", ViewKind::kText, BLOCK_LINE, false, 0, "&Change", true},
+        {"page window counts a line block as none", ViewKind::kPage, BLOCK_LINE, false, 0, "&Change", false},
+        {"page window Alt-drag counts as a rectangle", ViewKind::kPage, BLOCK_NONE, true, 0, "S&ort", true},
+        {"sort needs a rectangle", ViewKind::kText, BLOCK_LINE, false, 0, "S&ort", false},
+        {"undo when the document can", ViewKind::kText, BLOCK_NONE, false, 1, "&Undo", true},
+        {"undo when it cannot", ViewKind::kText, BLOCK_NONE, false, 0, "&Undo", false},
+        {"toolbar through its own update", ViewKind::kText, BLOCK_NONE, false, 0, "&Toolbar", true},
+        {"page-only item in the text window", ViewKind::kText, BLOCK_NONE, false, 0, "&Flat", false},
+        {"page-only item in the page window", ViewKind::kPage, BLOCK_NONE, false, 0, "&Flat", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.views.kind = c.view;
+        f.views.drag = c.drag;
+        doc.m_block.type = c.block;
+        doc.m_block.lineCount = c.block == BLOCK_NONE ? 0 : 1;
+        doc.m_bCanUndo = c.undo;
+        EXPECT_EQ(f.frame.OnUpdateCommand(f.IdOf(c.item)).enabled, c.enabled);
+    }
+    f.views.kind = ViewKind::kText;
+    EXPECT_TRUE(f.frame.OnUpdateCommand(f.IdOf("&Toolbar")).checked);
+    f.window.toolbarVisible = false;
+    EXPECT_FALSE(f.frame.OnUpdateCommand(f.IdOf("&Toolbar")).checked);
+}
+
+TEST(MainFrame, PromptsAndCommandsOfOwnItems) {
+    FrameFixture f;
+    CZOLTDoc doc;
+    f.views.document = &doc;
+    f.views.kind = ViewKind::kText;
+    const std::string undoHelp = f.frame.GetMessageString(f.IdOf("&Undo"));
+    EXPECT_EQ(undoHelp.substr(0, 2), "^4");
+    EXPECT_EQ(f.frame.GetMessageString(40099), "");
+    f.frame.OnCommand(f.IdOf("&Both"));
+    f.frame.OnCommand(40099);
+    ASSERT_EQ(f.views.ran.size(), 1u);
+    EXPECT_EQ(f.views.ran[0], "10 20");
+    f.views.kind = ViewKind::kNone;
+    f.frame.OnCommand(f.IdOf("&Both"));
+    EXPECT_EQ(f.views.ran.size(), 1u);
+}
+
+TEST(MainFrame, AcceleratorsOnlyWithThePageWindowFocused) {
+    const std::vector<std::tuple<KeyNumber, bool, std::optional<int>>> cases = {
+        {0x011B, true, ID_ESCAPE},
+        {0x011B, false, std::nullopt},
+        {0x3B70, true, ID_HELP},
+        {0x3B70 | kKeyShift, true, ID_CONTEXT_HELP},
+        {0x3C71 | kKeyShift, true, ID_FILE_OPEN},
+        {0x3C71 | kKeyShift, false, std::nullopt},
+        {0x1C0D | kKeyAlt, true, ID_OLE_EDIT_PROPERTIES},
+        {0x3C71, true, std::nullopt},
+        {0x3C71 | kKeyShift | kKeyRepeat, true, ID_FILE_OPEN},
+    };
+    for (const auto& [key, focus, id] : cases) {
+        EXPECT_EQ(TranslateFrameAccelerator(key, focus), id) << std::hex << key << " " << focus;
+    }
+}
+
+TEST(MainFrame, EscWithoutADocumentOpensTheRememberedMenu) {
+    FrameFixture f;
+    f.frame.OnInitMenuPopup(1);
+    EXPECT_TRUE(f.frame.PreTranslateKey(0x011B));
+    EXPECT_EQ(f.window.opened, std::vector<int>{1});
+    f.frame.OnEnterMenuLoop();
+    EXPECT_TRUE(f.frame.InMenuLoop());
+    EXPECT_EQ(f.window.status, kReadyText);
+    f.frame.OnExitMenuLoop();
+    EXPECT_FALSE(f.frame.InMenuLoop());
+}
+
+TEST(MainFrame, CloseWalkAsksEachFlaggedDocumentOnceAndCancelClearsTheFlag) {
+    FrameFixture f;
+    CZOLTDoc* first = f.app.Template().CreateEmptyDocument();
+    CZOLTDoc* second = f.app.Template().CreateEmptyDocument();
+    CZOLTDoc* third = f.app.Template().CreateEmptyDocument();
+    for (CZOLTDoc* doc : {first, second}) {
+        doc->SetModifiedFlag(true);
+        doc->m_bCloseRequested = 1;
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogAnswer::kCancel);
+    boxes.Answer(DialogAnswer::kNo);
+    f.frame.HandleMessage(TimerMessage(TIMER_CLOSE_PENDING));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Unexpected(), 0);
+    ASSERT_EQ(f.app.Template().Documents().size(), 2u);
+    EXPECT_EQ(f.app.Template().Documents()[0], first);
+    EXPECT_EQ(f.app.Template().Documents()[1], third);
+    EXPECT_EQ(first->m_bCloseRequested, 0);
+    f.frame.HandleMessage(TimerMessage(TIMER_CLOSE_PENDING));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST(MainFrame, HandOverRepliesEvenForAMissingFile) {
+    FrameFixture f;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogAnswer::kOk);
+    EXPECT_EQ(f.frame.OnOpenDocMessage("/nonexistent/zolt98/missing.zlt"), kHandOverReply);
+    EXPECT_EQ(f.frame.OnOpenDocMessage(""), 0u);
+    EXPECT_TRUE(f.app.Template().Documents().empty());
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST(MainFrame, PlacementTextRoundTrips) {
+    bool zoomed = false;
+    Rect rect;
+    EXPECT_EQ(ParsePlacement(FormatPlacement({{10, 20, 810, 620}, true}).c_str(), zoomed, rect), 1);
+    EXPECT_TRUE(zoomed);
+    EXPECT_EQ(rect, (Rect{10, 20, 810, 620}));
+    EXPECT_EQ(ParsePlacement("1,2,3", zoomed, rect), 0);
+    EXPECT_EQ(ParsePlacement("", zoomed, rect), 0);
+}
+
+}  // namespace
