@@ -13,6 +13,20 @@
 
 class CDocumentBase;
 
+// Requests to the active page window and their answers.
+inline constexpr int VIEWREQ_NO_VIEW = 109;
+inline constexpr int VIEWREQ_HAS_FOCUS = 110;
+inline constexpr int VIEWREQ_ACTIVATE = 111;
+inline constexpr int VIEWREQ_BAR_FOCUS_ON = 112;
+inline constexpr int VIEWREQ_BAR_FOCUS_OFF = 113;
+inline constexpr int VIEWREQ_GET_ZOOM = 114;
+inline constexpr int VIEWREQ_SET_ZOOM = 115;
+inline constexpr int VIEWREQ_REJECTED = 116;
+inline constexpr int VIEWREQ_NOT_HANDLED = 117;
+inline constexpr int VIEWREQ_PING = 118;
+inline constexpr int VIEWREQ_DONE = 119;
+inline constexpr int VIEWREQ_CLEAR_FIT = 135;
+
 // The posted timer id by which the main frame closes the documents that asked to be closed.
 inline constexpr TimerId TIMER_CLOSE_PENDING = -2;
 
@@ -30,6 +44,13 @@ public:
     // Drops down the menu-bar menu opened last (the first one at start); nothing while a mouse button is
     // down.
     virtual void OpenMenuByClick() {}
+    // The request answered by the active page window; VIEWREQ_NO_VIEW when no page window is active.
+    virtual int SendViewRequest(int code, void* data, int value) {
+        static_cast<void>(code);
+        static_cast<void>(data);
+        static_cast<void>(value);
+        return VIEWREQ_NO_VIEW;
+    }
     // Activates the next document window.
     virtual void ActivateNextWindow() {}
     // Posts TimerMessage(TIMER_CLOSE_PENDING) to the main frame, which then closes, one at a time, the

@@ -487,6 +487,9 @@ void CMainFrame::OnCommand(int commandId) {
                 document->OnFileClose();
             }
             break;
+        case ID_FILE_TEMPLATE_MANAGER:
+            m_app.OnTemplateManager(document);
+            break;
         default:
             break;
     }
@@ -554,7 +557,9 @@ bool CMainFrame::PreTranslateKey(std::uint32_t keyNumber) {
         m_app.OpenMenuByClick();
         return true;
     }
-    const bool pageFocus = m_viewHost != nullptr && m_viewHost->PageWindowHasFocus();
+    int hasFocus = 0;
+    const bool pageFocus =
+        m_app.SendViewRequest(VIEWREQ_HAS_FOCUS, &hasFocus, 0) == VIEWREQ_DONE && hasFocus != 0;
     if (const std::optional<int> id = TranslateFrameAccelerator(keyNumber, pageFocus)) {
         OnCommand(*id);
         return true;

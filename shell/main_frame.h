@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/application_services.h"
 #include "controls/code_sequence.h"
 #include "controls/command_table.h"
 #include "controls/menu_items.h"
@@ -63,8 +64,13 @@ public:
     virtual bool HasDragRectangle() const { return false; }
     // The page window's temporary block is a line selection.
     virtual bool IsLineSelect() const { return false; }
-    // Whether the page window has the keyboard focus.
-    virtual bool PageWindowHasFocus() const { return false; }
+    // The active page window's answer to a view request (ViewKind::kPage only).
+    virtual int HandleViewRequest(int code, void* data, int value) {
+        static_cast<void>(code);
+        static_cast<void>(data);
+        static_cast<void>(value);
+        return VIEWREQ_NOT_HANDLED;
+    }
 };
 
 // The accelerators of the main frame: Esc, F1, Shift+F1, Shift+F2, Alt+Enter. A key they bind is taken by

@@ -287,6 +287,14 @@ void CZOLTApp::OpenMenuByClick() {
     }
 }
 
+int CZOLTApp::SendViewRequest(int code, void* data, int value) {
+    ViewHost* views = m_frame ? m_frame->GetViewHost() : nullptr;
+    if (views == nullptr || views->ActiveViewKind() != ViewKind::kPage) {
+        return VIEWREQ_NO_VIEW;
+    }
+    return views->HandleViewRequest(code, data, value);
+}
+
 void CZOLTApp::ActivateNextWindow() {
     if (m_window != nullptr) {
         m_window->ActivateNextChild();

@@ -73,6 +73,7 @@ public:
     std::string GetStatusText() const override;
     bool ExecuteFrameCode(CommandCode code) override;
     void OpenMenuByClick() override;
+    int SendViewRequest(int code, void* data, int value) override;
     void ActivateNextWindow() override;
     void PostCloseRequest() override;
     std::vector<CDocumentBase*> Documents() const override;

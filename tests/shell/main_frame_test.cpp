@@ -59,7 +59,13 @@ public:
     }
     bool HasDragRectangle() const override { return drag; }
     bool IsLineSelect() const override { return lineSelect; }
-    bool PageWindowHasFocus() const override { return pageFocus; }
+    int HandleViewRequest(int code, void* data, int) override {
+        if (code != VIEWREQ_HAS_FOCUS) {
+            return VIEWREQ_NOT_HANDLED;
+        }
+        *static_cast<int*>(data) = pageFocus ? 1 : 0;
+        return VIEWREQ_DONE;
+    }
 
     ViewKind kind = ViewKind::kNone;
     CZOLTDoc* document = nullptr;
@@ -302,6 +308,67 @@ TEST(MainFrame, PlacementTextRoundTrips) {
     EXPECT_EQ(rect, (Rect{10, 20, 810, 620}));
     EXPECT_EQ(ParsePlacement("1,2,3", zoomed, rect), 0);
     EXPECT_EQ(ParsePlacement("", zoomed, rect), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, EveryItemOfTheShippedDefinitionReachesItsCommand) {
+    theMenuItems().RemoveAll();
+    definition_test::ScratchFolder folder;
+    DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", folder.Path().string(),
+                               [](const std::string&) {});
+    LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", TheDefinitionLists(), errors);
+    errors.Close();
+    RecordingMainWindow window;
+    FakeViewHost views;
+    CZOLTApp app;
+    CMainFrame& frame = app.CreateMainFrame(window);
+    frame.SetViewHost(&views);
+    CZOLTDoc doc;
+    views.document = &doc;
+    views.kind = ViewKind::kText;
+    const std::vector<MenuEntry>& bar = app.Template().MenuBar();
+    EXPECT_EQ(bar.size(), 9u);
+    int own = 0;
+    int framework = 0;
+    for (int i = 0; i <= theMenuItems().GetUpperBound(); ++i) {
+        const MenuItem& item = *theMenuItems().GetAt(i);
+        if (!item.text || item.level == MenuItem::TOP_MENU || item.codes == nullptr) {
+            continue;
+        }
+        if (item.commandId == kFirstMenuItemId + i) {
+            views.ran.clear();
+            frame.OnCommand(item.commandId);
+            ASSERT_EQ(views.ran.size(), 1u) << i;
+            EXPECT_EQ(views.ran[0], definition_test::DumpSequence(item.codes)) << i;
+            ++own;
+        } else {
+            EXPECT_TRUE(item.commandId == ID_FILE_MRU_FILE1 || item.commandId == ID_WINDOW_SPLIT ||
+                        item.commandId == ID_OLE_VERB_FIRST || item.commandId == ID_WINDOW_CASCADE ||
+                        item.commandId == ID_WINDOW_TILE_HORZ || item.commandId == ID_WINDOW_ARRANGE)
+                << i << " " << item.commandId;
+            ++framework;
+        }
+    }
+    EXPECT_GT(own, 100);
+    EXPECT_GT(framework, 0);
+    frame.SetViewHost(nullptr);
+    theMenuItems().RemoveAll();
+}
+
+TEST(MainFrame, AcceleratorKeysReachTheFrameOnlyFromTheFocusedPageWindow) {
+    FrameFixture f;
+    CZOLTDoc* doc = f.app.Template().CreateEmptyDocument();
+    f.views.document = doc;
+    f.views.kind = ViewKind::kText;
+    EXPECT_FALSE(f.frame.PreTranslateKey(0x011B));
+    f.views.kind = ViewKind::kPage;
+    f.views.pageFocus = true;
+    EXPECT_TRUE(f.frame.PreTranslateKey(0x011B));
+    f.views.pageFocus = false;
+    EXPECT_FALSE(f.frame.PreTranslateKey(0x011B));
 }
 
 }  // namespace
