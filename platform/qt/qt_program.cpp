@@ -61,6 +61,19 @@ void InstallScriptedAnswers(QtMessageBoxService& boxes, std::deque<ScriptedAnswe
     });
 }
 
+// Ends the process as soon as the widget it watches has been painted the first time, so that a measured start
+// ends there.
+class FirstPaintExit : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, [] { std::_Exit(0); });
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
@@ -96,6 +109,10 @@ void QtProgram::DestroyMainWindow() {
 void QtProgram::OpenLineListWindow(const LineListSource& source, std::string_view title) {
     auto* list = new QtLineListWindow(source);
     list->setWindowTitle(GbkToQString(title));
+    if (std::getenv("ZOLT98_TEST_QUIT_AFTER_PAINT") != nullptr && !m_bQuitAfterPaint) {
+        m_bQuitAfterPaint = true;
+        list->viewport()->installEventFilter(new FirstPaintExit);
+    }
     m_windows[&source] = MainWindow().AddDocumentWindow(list);
 }
 

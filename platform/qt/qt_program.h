@@ -8,7 +8,8 @@
 // ZOLT98_SCREENSHOT names a PNG file the main window is written to once it has been shown, after which the
 // program closes its window when ZOLT98_QUIT_AFTER_SCREENSHOT is set; ZOLT98_TEST_QUIT_AFTER_MS closes the
 // main window after that many milliseconds; ZOLT98_TEST_REPORT names a text file that receives, just before
-// such a close, the menu bar's titles ("menu <title>") and the lines the report function gives, in UTF-8.
+// such a close, the menu bar's titles ("menu <title>") and the lines the report function gives, in UTF-8;
+// ZOLT98_TEST_QUIT_AFTER_PAINT ends the process at once when the first document window has been painted.
 #pragma once
 
 #include <QApplication>
@@ -58,4 +59,5 @@ private:
     QtDialogService m_dialogs;
     std::unique_ptr<QtMainWindow> m_window;
     std::map<const LineListSource*, QPointer<QMdiSubWindow>> m_windows;
+    bool m_bQuitAfterPaint = false;
 };
