@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kScreenshotDelayMs = 700;
+constexpr int kQuitPollMs = 50;
 
 struct ScriptedAnswer {
     QString answer;
@@ -172,6 +173,18 @@ int QtProgram::Run(const std::function<std::vector<std::string>()>& report) {
                     window->RequestClose();
                 }
             });
+        }
+        if (const char* signal = std::getenv("ZOLT98_TEST_QUIT_WHEN_EXISTS")) {
+            auto* poll = new QTimer(window);
+            const QString path = QString::fromLocal8Bit(signal);
+            QObject::connect(poll, &QTimer::timeout, window, [this, window, poll, path, report] {
+                if (QFile::exists(path)) {
+                    poll->stop();
+                    WriteReport(report);
+                    window->RequestClose();
+                }
+            });
+            poll->start(kQuitPollMs);
         }
         if (const char* quit = std::getenv("ZOLT98_TEST_QUIT_AFTER_MS")) {
             QTimer::singleShot(std::atoi(quit), window, [this, window, report] {

@@ -7,7 +7,7 @@
 // each only when its text is the box's (any other box is closed with Esc and named on stderr);
 // ZOLT98_SCREENSHOT names a PNG file the main window is written to once it has been shown, after which the
 // program closes its window when ZOLT98_QUIT_AFTER_SCREENSHOT is set; ZOLT98_TEST_QUIT_AFTER_MS closes the
-// main window after that many milliseconds; ZOLT98_TEST_REPORT names a text file that receives, just before
+// main window after that many milliseconds, ZOLT98_TEST_QUIT_WHEN_EXISTS as soon as the file it names exists; ZOLT98_TEST_REPORT names a text file that receives, just before
 // such a close, the menu bar's titles ("menu <title>") and the lines the report function gives, in UTF-8;
 // ZOLT98_TEST_QUIT_AFTER_PAINT ends the process at once when the first document window has been painted.
 #pragma once

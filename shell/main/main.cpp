@@ -1,6 +1,7 @@
 // The ZOLT98 program: the platform's program object, the single-instance meeting point, and the
 // application's start-up, run loop and shutdown. The test hooks of a running program are described in
 // platform/qt/qt_program.h.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,12 +64,25 @@ private:
     std::vector<std::unique_ptr<DocumentLines>> m_lines;
 };
 
+// One line per document: its path (or title), its line count and a 64-bit FNV-1a hash of its lines, each
+// with its kind byte.
 std::vector<std::string> DocumentReport(CZOLTApp& app) {
     std::vector<std::string> lines;
     for (const CZOLTDoc* document : app.Template().Documents()) {
-        const std::string& name =
-            document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
-        lines.push_back("document " + name + " " + std::to_string(document->m_lines.GetSize()));
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (int i = 0; i < document->m_lines.GetSize(); ++i) {
+            for (const char byte : document->m_lines.GetAt(i)) {
+                hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3ull;
+            }
+            hash = (hash ^ 0xFFu) * 0x100000001B3ull;
+        }
+        std::string name = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
+        if (name.empty()) {
+            name = "-";
+        }
+        char hex[17];
+        std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(hash));
+        lines.push_back("document " + name + " " + std::to_string(document->m_lines.GetSize()) + " " + hex);
     }
     return lines;
 }

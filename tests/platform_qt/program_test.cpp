@@ -7,13 +7,18 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
 
+#include "document/zolt_doc.h"
+#include "platform/api/archive.h"
+#include "platform/api/file.h"
 #include "platform/api/file_lock.h"
 #include "platform/qt/qt_gbk_text.h"
+#include "shell/crash_backup.h"
 
 namespace {
 
@@ -96,7 +101,7 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
     ASSERT_EQ(menus.size(), 9);
     EXPECT_EQ(lines.mid(0, menus.size()), menus);
     ASSERT_EQ(lines.size(), menus.size() + 1);
-    EXPECT_EQ(lines.last(), QStringLiteral("document sample.zlt 10"));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("document sample.zlt 10 ")));
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
     int dark = 0;
@@ -112,35 +117,100 @@ TEST(Program, ASecondStartHandsItsFileToTheFirst) {
     ProgramRun run;
     const QString firstReport = run.root.path() + "/first.txt";
     const QString secondReport = run.root.path() + "/second.txt";
-    auto first = run.Start({}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "3000"}, {"ZOLT98_TEST_REPORT", firstReport}});
+    const QString done = run.root.path() + "/done";
+    auto first = run.Start({}, {{"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}, {"ZOLT98_TEST_REPORT", firstReport}});
     ASSERT_TRUE(run.WaitForPrimary());
     auto second =
-        run.Start({kSample}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "2000"}, {"ZOLT98_TEST_REPORT", secondReport}});
-    ASSERT_TRUE(second->waitForFinished(4000));
+        run.Start({kSample}, {{"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}, {"ZOLT98_TEST_REPORT", secondReport}});
+    EXPECT_TRUE(second->waitForFinished(15000));
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(secondReport));
+    QFile(done).open(QIODevice::WriteOnly);
     ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_FALSE(QFile::exists(secondReport));
     const QStringList lines = ProgramRun::ReadLines(firstReport);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.last(), QStringLiteral("document ") + kSample + " 10");
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("document ") + kSample + " 10 "));
     EXPECT_EQ(lines.filter(QStringLiteral("document ")).size(), 1);
 }
 
 TEST(Program, TwoFullInstancesHoldApartBackupSlots) {
     ProgramRun run;
-    auto first = run.Start({}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "3000"}});
+    const QString done = run.root.path() + "/done";
+    auto first = run.Start({}, {{"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}});
     ASSERT_TRUE(run.WaitForPrimary());
-    auto second = run.Start({}, {{"ZOLT98_TEST_QUIT_AFTER_MS", "3000"}});
+    auto second = run.Start({}, {{"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}});
     const std::string state = (run.Folder("state") + "/zolt98/").toStdString();
     bool both = false;
-    for (int i = 0; i < 100 && !both; ++i) {
+    for (int i = 0; i < 300 && !both; ++i) {
         both = IsLockHeld(state + "ZOLTBAK.LCK") && IsLockHeld(state + "ZOLTBAK1.LCK");
         QThread::msleep(50);
     }
     EXPECT_TRUE(both);
+    QFile(done).open(QIODevice::WriteOnly);
     ASSERT_TRUE(second->waitForFinished(30000));
     ASSERT_TRUE(first->waitForFinished(30000));
     EXPECT_FALSE(IsLockHeld(state + "ZOLTBAK.LCK"));
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t LinesHash(const CZOLTDoc& document) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (int i = 0; i < document.m_lines.GetSize(); ++i) {
+        for (const char byte : document.m_lines.GetAt(i)) {
+            hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3ull;
+        }
+        hash = (hash ^ 0xFFu) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened) {
+    ProgramRun run;
+    const std::string folder = (run.Folder("state") + "/zolt98").toStdString();
+    QDir().mkpath(QString::fromStdString(folder));
+    QFile::setPermissions(QString::fromStdString(folder),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::vector<std::unique_ptr<CZOLTDoc>> documents;
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"\n\xD6\xD0\xCE\xC4 one", "\r soft", "\n"},
+          std::vector<std::string>{"\ntwo"}}) {
+        documents.push_back(std::make_unique<CZOLTDoc>());
+        for (const std::string& line : lines) {
+            documents.back()->m_lines.Add(line);
+        }
+        documents.back()->m_nRightBound = 66;
+    }
+    {
+        DiskFile file(folder + "/ZOLTBAK.TMP", FileMode::Create);
+        Archive archive(file, ArchiveMode::Store);
+        for (const auto& document : documents) {
+            WriteBackupRecord(archive, *document);
+        }
+        archive.Close();
+        file.Close();
+    }
+    const QString answers = run.root.path() + "/answers.txt";
+    {
+        QFile file(answers);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\n");
+    }
+    const QString report = run.root.path() + "/report.txt";
+    auto process = run.Start({kSample}, {{"ZOLT98_TEST_ANSWERS", answers},
+                                         {"ZOLT98_TEST_QUIT_AFTER_MS", "1000"},
+                                         {"ZOLT98_TEST_REPORT", report}});
+    ASSERT_TRUE(process->waitForFinished(30000));
+    const QStringList lines = ProgramRun::ReadLines(report).filter(QRegularExpression("^document "));
+    ASSERT_EQ(lines.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(lines[i], QStringLiteral("document - %1 %2")
+                                .arg(documents[static_cast<std::size_t>(i)]->m_lines.GetSize())
+                                .arg(LinesHash(*documents[static_cast<std::size_t>(i)]), 16, 16, QChar('0')));
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/ZOLTBAK.TMP")));
 }
 
 }  // namespace
