@@ -426,9 +426,13 @@ void CZOLTApp::LoadRecentFiles() {
             }
         }
     }
+    m_savedRecentFiles = m_recentFiles;
 }
 
 void CZOLTApp::SaveRecentFiles() {
+    if (m_recentFiles == m_savedRecentFiles) {
+        return;
+    }
     for (int i = 1; i <= kMaxRecentFiles; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 1);
         m_settings->SetString(kRecentSection, "File" + std::to_string(i),

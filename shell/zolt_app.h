@@ -125,6 +125,8 @@ private:
     EventLoop* m_loop = nullptr;
     std::optional<CrashBackup> m_backup;
     std::vector<std::string> m_recentFiles;
+    // The list as the settings hold it, so that an unchanged list is not written again.
+    std::vector<std::string> m_savedRecentFiles;
     TemplateDialogHook m_templateDialog;
     std::string m_statusText;
     bool m_bSettingsLoaded = false;

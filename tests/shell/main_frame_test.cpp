@@ -372,3 +372,21 @@ TEST(MainFrame, AcceleratorKeysReachTheFrameOnlyFromTheFocusedPageWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Application, RecentFilesTakeEightFullPathsOnlyWhileTheGateIsOpen) {
+    CZOLTApp app;
+    for (int i = 1; i <= 9; ++i) {
+        app.AddToRecentFileList("/docs/" + std::to_string(i) + ".zlt");
+    }
+    app.AddToRecentFileList("/docs/5.zlt");
+    app.m_bAddToRecent = 0;
+    app.AddToRecentFileList("/docs/aux.zlt");
+    app.m_bAddToRecent = 1;
+    const std::vector<std::string> expected = {"/docs/5.zlt", "/docs/9.zlt", "/docs/8.zlt", "/docs/7.zlt",
+                                               "/docs/6.zlt", "/docs/4.zlt", "/docs/3.zlt", "/docs/2.zlt"};
+    EXPECT_EQ(app.RecentFiles(), expected);
+}
+
+}  // namespace
