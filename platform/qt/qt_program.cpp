@@ -82,6 +82,7 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
     m_application->setApplicationName(QStringLiteral("ZOLT98"));
     m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
     SetDialogService(&m_dialogs);
+    SetWindowFactory(&m_windowFactory);
     SetShiftHeldQuery([] { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
     if (const char* answers = std::getenv("ZOLT98_TEST_ANSWERS")) {
         InstallScriptedAnswers(m_platform->MessageBoxes(), ReadScriptedAnswers(answers));
@@ -91,6 +92,7 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
 QtProgram::~QtProgram() {
     DestroyMainWindow();
     SetShiftHeldQuery(nullptr);
+    SetWindowFactory(nullptr);
     SetDialogService(nullptr);
     m_platform.reset();
 }
@@ -104,6 +106,7 @@ QtMainWindow& QtProgram::MainWindow() {
 
 void QtProgram::DestroyMainWindow() {
     m_windows.clear();
+    m_coreWindows.clear();
     m_window.reset();
 }
 
@@ -141,6 +144,45 @@ const LineListSource* QtProgram::ActiveSource() const {
     }
     const auto* list = active != nullptr ? qobject_cast<QtLineListWindow*>(active->widget()) : nullptr;
     return list != nullptr ? &list->Source() : nullptr;
+}
+
+void QtProgram::OpenCoreWindow(Window& window, std::string_view title) {
+    QtWindowWidget* widget = QtWindowFactory::WidgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    widget->setWindowTitle(GbkToQString(title));
+    m_coreWindows[&window] = MainWindow().AddDocumentWindow(widget);
+}
+
+void QtProgram::CloseCoreWindow(Window& window) {
+    const auto at = m_coreWindows.find(&window);
+    if (at == m_coreWindows.end()) {
+        return;
+    }
+    QPointer<QMdiSubWindow> sub = at->second;
+    m_coreWindows.erase(at);
+    if (!sub.isNull()) {
+        // The widget belongs to the window's host: it leaves the sub-window before that goes.
+        if (QWidget* widget = sub->widget()) {
+            widget->setParent(nullptr);
+        }
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete sub.data();
+    }
+}
+
+Window* QtProgram::ActiveCoreWindow() const {
+    if (!m_window) {
+        return nullptr;
+    }
+    QMdiSubWindow* active = m_window->MdiArea()->activeSubWindow();
+    if (active == nullptr) {
+        const QList<QMdiSubWindow*> all = m_window->MdiArea()->subWindowList();
+        active = all.isEmpty() ? nullptr : all.last();
+    }
+    auto* widget = active != nullptr ? dynamic_cast<QtWindowWidget*>(active->widget()) : nullptr;
+    return widget != nullptr ? &widget->CoreWindow() : nullptr;
 }
 
 void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& report) const {

@@ -7,9 +7,10 @@
 // each only when its text is the box's (any other box is closed with Esc and named on stderr);
 // ZOLT98_SCREENSHOT names a PNG file the main window is written to once it has been shown, after which the
 // program closes its window when ZOLT98_QUIT_AFTER_SCREENSHOT is set; ZOLT98_TEST_QUIT_AFTER_MS closes the
-// main window after that many milliseconds, ZOLT98_TEST_QUIT_WHEN_EXISTS as soon as the file it names exists; ZOLT98_TEST_REPORT names a text file that receives, just before
-// such a close, the menu bar's titles ("menu <title>") and the lines the report function gives, in UTF-8;
-// ZOLT98_TEST_QUIT_AFTER_PAINT ends the process at once when the first document window has been painted.
+// main window after that many milliseconds, ZOLT98_TEST_QUIT_WHEN_EXISTS as soon as the file it names exists;
+// ZOLT98_TEST_REPORT names a text file that receives, just before such a close, the menu bar's titles ("menu
+// <title>") and the lines the report function gives, in UTF-8; ZOLT98_TEST_QUIT_AFTER_PAINT ends the process
+// at once when the first document window has been painted.
 #pragma once
 
 #include <QApplication>
@@ -20,10 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/window.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_font_engine.h"
 #include "platform/qt/qt_line_list_window.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window_host.h"
 
 class QMdiSubWindow;
 
@@ -47,6 +51,13 @@ public:
     // The source of the active document window, or of the last one made when none is active.
     const LineListSource* ActiveSource() const;
 
+    // A document window made of one of the program's own windows (created without a parent through the
+    // window factory this object installs).
+    void OpenCoreWindow(Window& window, std::string_view title);
+    void CloseCoreWindow(Window& window);
+    // The own window of the active document window (or of the last one made); null when it is none.
+    Window* ActiveCoreWindow() const;
+
     // Arms the test hooks and runs the event loop; returns its exit code. `report` gives the report's lines
     // after the menu titles.
     int Run(const std::function<std::vector<std::string>()>& report);
@@ -57,7 +68,10 @@ private:
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QtPlatform> m_platform;
     QtDialogService m_dialogs;
+    QtFontEngine m_fonts;
+    QtWindowFactory m_windowFactory{m_fonts};
     std::unique_ptr<QtMainWindow> m_window;
     std::map<const LineListSource*, QPointer<QMdiSubWindow>> m_windows;
+    std::map<Window*, QPointer<QMdiSubWindow>> m_coreWindows;
     bool m_bQuitAfterPaint = false;
 };
