@@ -68,7 +68,50 @@ bool IsGbkHanzi(unsigned lead, unsigned trail) {
 
 }  // namespace
 
+namespace {
+
+// The class of every double-byte unit, indexed by lead << 8 | trail, and the figure it adds to.
+enum UnitClass : std::uint8_t {
+    kUnitNone,
+    kUnitCode,
+    kUnitGb2312,
+    kUnitUserDefined,
+    kUnitBox,
+    kUnitGbk,
+    kUnitGbkHanzi,
+    kUnitClassCount,
+};
+
+const std::array<std::uint8_t, 0x10000>& UnitClasses() {
+    static const std::array<std::uint8_t, 0x10000> classes = [] {
+        std::array<std::uint8_t, 0x10000> table{};
+        for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+                std::uint8_t c = kUnitNone;
+                if (IsCodeChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))) {
+                    c = kUnitCode;
+                } else if (IsGb2312Hanzi(lead, trail)) {
+                    c = lead >= 0xF8 ? kUnitUserDefined : kUnitGb2312;
+                } else if (IsGb2312Symbol(lead, trail)) {
+                    c = IsBoxChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) ? kUnitBox
+                                                                                                       : kUnitNone;
+                } else {
+                    c = IsGbkHanzi(lead, trail) ? kUnitGbkHanzi : kUnitGbk;
+                }
+                table[lead << 8 | trail] = c;
+            }
+        }
+        return table;
+    }();
+    return classes;
+}
+
+}  // namespace
+
 std::array<std::int64_t, 14> CZOLTDoc::CountStatistics() const {
+    const std::array<std::uint8_t, 0x10000>& classes = UnitClasses();
+    std::array<std::int64_t, 0x80> single{};
+    std::array<std::int64_t, kUnitClassCount> units{};
     std::array<std::int64_t, kFigureCount> figures{};
     figures[kLines] = m_lines.GetSize();
     figures[kTextSize] = 1;
@@ -81,30 +124,13 @@ std::array<std::int64_t, 14> CZOLTDoc::CountStatistics() const {
         for (std::size_t i = 0; i < size;) {
             const unsigned lead = bytes[i];
             if (lead < 0x80) {
-                if (lead == ' ' || lead == SOFT_SPACE) {
-                    ++figures[kBlanks];
-                    figures[kSoftSpaces] += lead == SOFT_SPACE ? 1 : 0;
-                } else {
-                    ++figures[kSingleBytes];
-                }
+                ++single[lead];
                 ++i;
-                continue;
-            }
-            if (i + 1 >= size) {
-                break;
-            }
-            const unsigned trail = bytes[i + 1];
-            i += 2;
-            if (IsCodeChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))) {
-                ++figures[kCodes];
-            } else if (IsGb2312Hanzi(lead, trail)) {
-                ++figures[kGb2312Hanzi];
-                figures[kUserDefined] += lead >= 0xF8 ? 1 : 0;
-            } else if (IsGb2312Symbol(lead, trail)) {
-                figures[kBoxChars] += IsBoxChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) ? 1 : 0;
+            } else if (i + 1 < size) {
+                ++units[classes[lead << 8 | bytes[i + 1]]];
+                i += 2;
             } else {
-                ++figures[kGbkExtension];
-                figures[kHanzi] += IsGbkHanzi(lead, trail) ? 1 : 0;
+                break;
             }
         }
         figures[kTextSize] += static_cast<std::int64_t>(size) + 2;
@@ -115,7 +141,19 @@ std::array<std::int64_t, 14> CZOLTDoc::CountStatistics() const {
         }
         figures[kSoftReturns] += (!whole.empty() && (static_cast<unsigned char>(whole[0]) & 0x0F) == LINE_SOFT) ? 1 : 0;
     }
-    figures[kHanzi] += figures[kGb2312Hanzi];
+    std::int64_t singles = 0;
+    for (const std::int64_t n : single) {
+        singles += n;
+    }
+    figures[kBlanks] = single[' '] + single[SOFT_SPACE];
+    figures[kSoftSpaces] = single[SOFT_SPACE];
+    figures[kSingleBytes] = singles - figures[kBlanks];
+    figures[kCodes] = units[kUnitCode];
+    figures[kGb2312Hanzi] = units[kUnitGb2312] + units[kUnitUserDefined];
+    figures[kUserDefined] = units[kUnitUserDefined];
+    figures[kBoxChars] = units[kUnitBox];
+    figures[kGbkExtension] = units[kUnitGbk] + units[kUnitGbkHanzi];
+    figures[kHanzi] = figures[kGb2312Hanzi] + units[kUnitGbkHanzi];
     if (figures[kLongestLength] == 0) {
         figures[kLongestLine] = 0;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/table_cell.h"
 #include "document/zolt_doc.h"
 #include "platform/api/message_box.h"
 #include "textlib/char_class.h"
@@ -567,12 +568,15 @@ int CZOLTDoc::DeleteLine(int line, bool keepText) {
     DropTemporaryBlock();
     if (m_block.type != BLOCK_NONE) {
         BlockState& b = m_block;
+        int cellColumn = 0;
+        const bool inCellColumn = b.type == BLOCK_CHAR && IsBlockInCellColumn(cellColumn) != 0;
         if (line == b.LastLine()) {
             --b.lineCount;
             if (b.lineCount <= 0) {
                 b.type = BLOCK_NONE;
             } else if (b.type == BLOCK_CHAR) {
-                b.endColumn = static_cast<std::int32_t>(TextOf(line - 1).size());
+                const TableCell cell = inCellColumn ? CellAtColumn(TextOf(line - 1), cellColumn) : TableCell{};
+                b.endColumn = cell.width != 0 ? cell.End() : static_cast<std::int32_t>(TextOf(line - 1).size());
             } else if (b.type == BLOCK_RECT) {
                 int position = b.endColumn;
                 const int column = ByteToColumn(TextOf(line), position);
@@ -581,7 +585,8 @@ int CZOLTDoc::DeleteLine(int line, bool keepText) {
         } else if (line == b.startLine) {
             --b.lineCount;
             if (b.type == BLOCK_CHAR) {
-                b.startColumn = 0;
+                const TableCell cell = inCellColumn ? CellAtColumn(TextOf(line + 1), cellColumn) : TableCell{};
+                b.startColumn = cell.width != 0 ? cell.start : 0;
             } else if (b.type == BLOCK_RECT) {
                 int position = b.startColumn;
                 const int column = ByteToColumn(TextOf(line), position);

@@ -66,6 +66,16 @@ TEST(DeleteCharBlock, KindsAndCarets) {
     }
 }
 
+TEST(DeleteLine, CharacterBlockInOneTableColumnKeepsToItsCell) {
+    CZOLTDoc doc;
+    SetLines(doc, {"│ab  │x│", "│cd  │y│", "│ef  │z│"});
+    doc.m_block = Block(BLOCK_CHAR, 0, 3, 3, 4);
+    doc.DeleteLine(2, true);
+    EXPECT_EQ(doctest::DumpBlock(doc.m_block), doctest::DumpBlock(Block(BLOCK_CHAR, 0, 2, 3, 6)));
+    doc.DeleteLine(0, true);
+    EXPECT_EQ(doctest::DumpBlock(doc.m_block), doctest::DumpBlock(Block(BLOCK_CHAR, 0, 1, 2, 6)));
+}
+
 TEST(DeleteRectBlock, ModesOverAGrid) {
     const char* expected[] = {
         "┌──┬──┐|│abgh│|├──┤|│ijop│|└──┴──┘",

@@ -48,6 +48,19 @@ TEST(FormatParagraph, BeforeAndAfter) {
     }
 }
 
+TEST(FormatParagraph, BlockReformTakesTheBlockLinesWithAFirstLineIndent) {
+    CZOLTDoc doc;
+    SetLines(doc, {"aaa", "bbb", "ccc"});
+    doc.m_nTypesetMode = 1;
+    doc.m_nRightBound = 20;
+    doc.m_block = doctest::Block(BLOCK_TEMP, 0, 2, 0, 3);
+    int line = 0;
+    int caret = 0;
+    EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), 0); });
+    EXPECT_EQ(Dump(doc), "    aaa bbb|ccc");
+    EXPECT_EQ(line, 1);
+}
+
 TEST(FormatParagraph, Refusals) {
     CZOLTDoc doc;
     SetLines(doc, {"abc"});
@@ -87,6 +100,22 @@ TEST(ReformAll, IndentsFourApartReflowEveryParagraph) {
     EXPECT_EQ(Dump(doc), "    aaa bbb|    ccc ddd");
     EXPECT_EQ(line, 0);
     EXPECT_EQ(caret, 0);
+}
+
+// The range's first line starts a paragraph: one paragraph between the counts 1 and 2 makes the second
+// indent 4 more than the first.
+TEST(ReformAll, TheFirstLineStartsAParagraph) {
+    CZOLTDoc doc;
+    SetLines(doc, {"aaa", "bbb", "  ccc"});
+    doc.m_nTypesetMode = 2;
+    doc.m_bRuleProtect = 0;
+    theStatusMessage.clear();
+    doc.m_bMessagePending = 0;
+    int line = 0;
+    int caret = 0;
+    EditAndCheckUndo(doc, [&] { doc.ReformAll(line, caret); });
+    EXPECT_EQ(theStatusMessage, "");
+    EXPECT_EQ(Dump(doc), "aaa bbb ccc");
 }
 
 TEST(ReformAll, IndentsTwoApartChangeNothing) {

@@ -57,6 +57,16 @@ Modes Decimals() {
     m.decimals = 2;
     return m;
 }
+Modes Widen() {
+    Modes m;
+    m.autoWiden = 1;
+    return m;
+}
+Modes CellPush() {
+    Modes m;
+    m.typeset = 1;
+    return m;
+}
 Modes Typeset(int rightBound, int autoReform) {
     Modes m;
     m.ruleProtect = 0;
@@ -90,6 +100,10 @@ TEST(TypeText, StepsAsCases) {
          "│abc│", 0, 4},
         {"decimals: the number grows to the left", {"│   12│"}, Decimals(), 0, 6, "3", 0, "│  132│", 0, 6},
         {"decimals off: the border pushes", {"│   12│"}, Modes(), 0, 6, "3", 0, "│   13│", 0, 7},
+        {"automatic widening widens the whole column", {"┌──┬─┐", "│abcd│xx│", "└──┴─┘"}, Widen(), 1, 2, "Z", 0,
+         "┌───┬─┐|│Zabcd │xx│|└───┴─┘", 1, 3},
+        {"typesetting in a cell pushes the rest of the cell down", {"│abcd│xx│", "│    │  │", "└──┴─┘"}, CellPush(),
+         0, 4, "Z", 0, "│abZ │xx│|│cd  │  │|└──┴─┘", 0, 5},
         {"wrap at the right bound", {"aaaa bbbb"}, Typeset(8, 0), 0, 9, "b", 0, "S:aaaa|bbbbb", 1, 5},
         {"split inside a line past the bound", {"aaaa bbbb cc"}, Typeset(8, 0), 0, 9, "x", 0,
          "S:aaaa bbbbx|cc", 0, 10},

@@ -7,7 +7,7 @@
 
 #include "doc_test_support.h"
 #include "document/status_message.h"
-#include "generated_document.h"
+#include "generated_document_lines.h"
 #include "line_strings.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "textlib/char_class.h"
@@ -17,38 +17,9 @@ using namespace doctest;
 
 namespace {
 
-// The generated text's lines as a loader stores them: kind byte, text without trailing blanks.
-void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
-    const std::string text = generated::DocumentText(bytes, seed);
-    doc.m_lines.RemoveAll();
-    std::size_t start = 0;
-    while (start < text.size() && text[start] != '\x1A') {
-        const std::size_t cr = text.find('\r', start);
-        std::string line = text.substr(start, cr - start);
-        TrimTrailingBlanks(line);
-        const char kind = text[cr + 1] == '\n' ? '\x0A' : '\x0D';
-        doc.m_lines.Add(std::string(1, kind) + line);
-        start = cr + 2;
-    }
-    doc.m_lines.ResetChangeRange();
-}
-
-std::vector<std::string> Lines(const CZOLTDoc& doc) {
-    return LineStrings(doc.m_lines);
-}
-
-// The first line where two texts differ, for a readable failure.
-std::string FirstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got) {
-    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const std::string a = i < want.size() ? want[i] : "<no line>";
-        const std::string b = i < got.size() ? got[i] : "<no line>";
-        if (a != b) {
-            return "line " + std::to_string(i) + ": want " + testing::PrintToString(a) + ", got " +
-                   testing::PrintToString(b);
-        }
-    }
-    return "the same lines";
-}
+using generated::FirstDifference;
+using generated::LoadGenerated;
+using generated::Lines;
 
 class RandomEditor {
 public:

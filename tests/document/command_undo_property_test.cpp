@@ -1,0 +1,200 @@
+// The editing commands in random modes, at random carets and with random blocks on a generated document with
+// tables: each command's group undoes to exactly the lines before it and redoes to the lines after it, and
+// undoing every group gives the loaded lines back.
+
+#include <gtest/gtest.h>
+
+#include "doc_test_support.h"
+#include "generated_document_lines.h"
+#include "textlib/char_class.h"
+
+namespace {
+
+using generated::FirstDifference;
+using generated::Lines;
+
+class RandomCommands {
+public:
+    RandomCommands(CZOLTDoc& doc, std::uint32_t seed) : m_doc(doc), m_random(seed) {}
+
+    int Below(int bound) { return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound))); }
+
+    int CharPos(int line, int pos) {
+        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+            return pos;
+        }
+        const std::string_view text = std::string_view(m_doc.m_lines.GetAt(line)).substr(1);
+        return pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
+    }
+
+    void RandomModes() {
+        m_doc.m_bInsertMode = Below(4) != 0;
+        m_doc.m_bRuleProtect = Below(3) != 0;
+        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(Below(3));
+        m_doc.m_bAutoReform = Below(2);
+        m_doc.m_bAutoWidenTable = Below(3) == 0;
+        m_doc.m_nDecimals = Below(2) == 0 ? -1 : 2;
+        m_doc.m_nLeftBound = 1 + Below(6);
+        m_doc.m_nRightBound = m_doc.m_nLeftBound + 20 + Below(60);
+    }
+
+    void RandomBlock(int line) {
+        const int lines = m_doc.m_lines.GetSize();
+        const int kind = Below(6);
+        if (kind > 4) {
+            m_doc.m_block = BlockState{};
+            return;
+        }
+        const int first = std::min(line, lines - 1);
+        const int count = 1 + Below(4);
+        const int last = std::min(first + count - 1, lines - 1);
+        m_doc.m_block = doctest::Block(static_cast<std::int8_t>(kind), first, last - first + 1,
+                                       CharPos(first, Below(30)), CharPos(last, Below(30)));
+        m_doc.TakeBlockOwnership();
+    }
+
+    std::string Typed() {
+        switch (Below(6)) {
+            case 0:
+                return "\xD6\xD0";
+            case 1:
+                return " ";
+            case 2:
+                return "\x81\x21";
+            case 3:
+                return std::string(1, static_cast<char>('0' + Below(10)));
+            default:
+                return std::string(1, static_cast<char>('a' + Below(26)));
+        }
+    }
+
+    void Command(int& line, int& caret) {
+        switch (Below(22)) {
+            case 0:
+            case 1:
+            case 2:
+                m_doc.TypeText(Typed(), line, caret);
+                break;
+            case 3:
+                m_doc.BreakLine(line, caret);
+                break;
+            case 4:
+                m_doc.DeleteAtCaret(line, caret);
+                break;
+            case 5:
+                m_doc.DeleteBackward(line, caret, Below(2) != 0);
+                break;
+            case 6:
+                m_doc.KillLine(line, Below(3));
+                break;
+            case 7:
+                m_doc.ConvertChars(line, caret, Below(8));
+                break;
+            case 8:
+                m_doc.SplitLine(line, caret, Below(3), Below(2) != 0 ? 0x0A : 0x0D);
+                break;
+            case 9:
+                m_doc.PushCellTextDown(line, caret + 1);
+                break;
+            case 10:
+                m_doc.PullCellTextUp(line, Below(40));
+                break;
+            case 11:
+                m_doc.DeleteLineStart(line, caret, Below(3));
+                break;
+            case 12:
+                m_doc.CopyFromLineAbove(line, caret, Below(2), false);
+                break;
+            case 13:
+                m_doc.NextColumnStop(line, caret, false);
+                break;
+            case 14:
+                m_doc.ReformParagraph(line, caret);
+                break;
+            case 15:
+                if (Below(4) == 0) {
+                    m_doc.ReformAll(line, caret);
+                }
+                break;
+            case 16:
+                m_doc.DeleteCharBlock(line, caret, Below(2));
+                break;
+            case 17:
+                m_doc.DeleteRectBlock(Below(4));
+                break;
+            case 18:
+                m_doc.DeleteLineBlock();
+                break;
+            case 19:
+                m_doc.DeleteBlockLines();
+                break;
+            case 20:
+                m_doc.AutoReform(line, caret, 'a');
+                break;
+            default:
+                m_doc.WrapLine(line, caret);
+                break;
+        }
+    }
+
+    void Run(int commands) {
+        for (int i = 0; i < commands; ++i) {
+            RandomModes();
+            const int lines = m_doc.m_lines.GetSize();
+            int line = Below(lines + 1);
+            int caret = CharPos(line, Below(60));
+            RandomBlock(line);
+            const auto before = Lines(m_doc);
+            m_doc.BeginUndoGroup(line, caret);
+            Command(line, caret);
+            m_doc.EndUndoGroup(std::max(line, 0), std::max(caret, 0));
+            const auto after = Lines(m_doc);
+            if (after == before) {
+                continue;
+            }
+            ++m_changed;
+            int l = 0;
+            int c = 0;
+            m_doc.Undo(l, c);
+            if (Lines(m_doc) != before) {
+                ADD_FAILURE() << "undo of command " << i << ": " << FirstDifference(before, Lines(m_doc));
+                return;
+            }
+            m_doc.Redo(l, c);
+            if (Lines(m_doc) != after) {
+                ADD_FAILURE() << "redo of command " << i << ": " << FirstDifference(after, Lines(m_doc));
+                return;
+            }
+        }
+    }
+
+    int ChangedCount() const { return m_changed; }
+
+private:
+    int m_changed = 0;
+    CZOLTDoc& m_doc;
+    generated::Random m_random;
+};
+
+TEST(CommandUndoProperty, EveryCommandUndoesAndRedoesExactly) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        CZOLTDoc doc;
+        doc.m_nDocFlags |= DOCFLAG_TEMPORARY;
+        generated::LoadGenerated(doc, seed, 12000);
+        const auto loaded = Lines(doc);
+        RandomCommands commands(doc, seed * 7919);
+        commands.Run(250);
+        EXPECT_GT(commands.ChangedCount(), 80) << "seed " << seed;
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+        int line = 0;
+        int caret = 0;
+        while (doc.GetUndoableGroupCount() > 0) {
+            doc.Undo(line, caret);
+        }
+        EXPECT_EQ(Lines(doc), loaded) << "seed " << seed << ": " << FirstDifference(loaded, Lines(doc));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// A generated document loaded into a document's lines as the document open stores them, and the helpers
+// that compare the lines of a document as byte strings.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/zolt_doc.h"
+#include "generated_document.h"
+#include "textlib/line_break.h"
+
+namespace generated {
+
+// The generated text's lines as a loader stores them: kind byte, text without trailing blanks.
+inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
+    const std::string text = DocumentText(bytes, seed);
+    doc.m_lines.RemoveAll();
+    std::size_t start = 0;
+    while (start < text.size() && text[start] != '\x1A') {
+        const std::size_t cr = text.find('\r', start);
+        std::string line = text.substr(start, cr - start);
+        TrimTrailingBlanks(line);
+        const char kind = text[cr + 1] == '\n' ? '\x0A' : '\x0D';
+        doc.m_lines.Add(std::string(1, kind) + line);
+        start = cr + 2;
+    }
+    doc.m_lines.ResetChangeRange();
+}
+
+inline std::vector<std::string> Lines(const CZOLTDoc& doc) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(doc.m_lines.GetSize()));
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        lines.emplace_back(doc.m_lines.GetAt(i));
+    }
+    return lines;
+}
+
+// The first line where two texts differ, for a readable failure.
+inline std::string FirstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string a = i < want.size() ? want[i] : "<no line>";
+        const std::string b = i < got.size() ? got[i] : "<no line>";
+        if (a != b) {
+            return "line " + std::to_string(i) + ": want " + testing::PrintToString(a) + ", got " +
+                   testing::PrintToString(b);
+        }
+    }
+    return "the same lines";
+}
+
+}  // namespace generated
