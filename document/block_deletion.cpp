@@ -277,27 +277,31 @@ void CZOLTDoc::DeleteRectBlock(int mode) {
     m_block.type = BLOCK_NONE;
 }
 
+bool CZOLTDoc::TakeBlockLines(int& first, int& last) {
+    const bool hasLines = m_block.HasBlock();
+    first = m_block.startLine;
+    last = std::min(m_block.LastLine(), m_lines.GetUpperBound());
+    m_block.type = BLOCK_NONE;
+    return hasLines;
+}
+
 void CZOLTDoc::DeleteLineBlock() {
-    if (!m_block.HasBlock()) {
-        m_block.type = BLOCK_NONE;
+    int first = 0;
+    int last = 0;
+    if (!TakeBlockLines(first, last)) {
         return;
     }
-    const int first = m_block.startLine;
-    const int last = std::min(m_block.LastLine(), m_lines.GetUpperBound());
-    m_block.type = BLOCK_NONE;
     for (int at = last; at >= first; --at) {
         DeleteLine(at, true);
     }
 }
 
 void CZOLTDoc::DeleteBlockLines() {
-    if (!m_block.HasBlock()) {
-        m_block.type = BLOCK_NONE;
+    int first = 0;
+    int last = 0;
+    if (!TakeBlockLines(first, last)) {
         return;
     }
-    const int first = m_block.startLine;
-    const int last = std::min(m_block.LastLine(), m_lines.GetUpperBound());
-    m_block.type = BLOCK_NONE;
     for (int at = last; at >= first; --at) {
         int killed = at;
         KillLine(killed, kKillRuleRow);

@@ -5,6 +5,7 @@
 
 #include "document/tab_stops.h"
 #include "document/table_cell.h"
+#include "document/text_units.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
@@ -25,22 +26,8 @@ constexpr std::size_t kTenIndex = 10;
 constexpr std::string_view kFullWidthOpenParen = "\xA3\xA8";
 constexpr std::string_view kOrdinalPrefix = "\xB5\xDA";  // "第"
 
-int Unit(std::string_view text, int pos) {
-    return static_cast<int>(std::max<std::size_t>(UnitLengthAt(text, static_cast<std::size_t>(pos)), 1));
-}
-
-bool IsCodeAt(std::string_view text, int pos) {
-    return pos >= 0 && pos + 1 < static_cast<int>(text.size()) &&
-           IsCodeChar(ByteAt(text, static_cast<std::size_t>(pos)), ByteAt(text, static_cast<std::size_t>(pos) + 1));
-}
-
-bool IsBoxAt(std::string_view text, int pos) {
-    return pos >= 0 && pos + 1 < static_cast<int>(text.size()) &&
-           IsBoxChar(ByteAt(text, static_cast<std::size_t>(pos)), ByteAt(text, static_cast<std::size_t>(pos) + 1));
-}
-
 bool IsCellEdgeAt(std::string_view text, int pos) {
-    return IsBoxAt(text, pos) && GetBoxArmsAt(text, pos, kDirectionRight) == 0;
+    return IsBoxCharAt(text, pos) && GetBoxArmsAt(text, pos, kDirectionRight) == 0;
 }
 
 // The caret's display column, code characters counted by their shown names when shown.
@@ -94,8 +81,8 @@ int CZOLTDoc::PrevColumnStop(int line, int& caret, bool codesShown) {
     const int c = CaretColumn(text, caret, codesShown);
     if (LineExists(line) && length > 2 && caret > 1) {
         int from = -1;
-        for (int i = 0; i < std::min(caret, length); i += Unit(text, i)) {
-            if (!IsBlank(ByteAt(text, static_cast<std::size_t>(i))) && !IsCodeAt(text, i)) {
+        for (int i = 0; i < std::min(caret, length); i += UnitLengthAtPos(text, i)) {
+            if (!IsBlank(ByteAt(text, static_cast<std::size_t>(i))) && !IsCodeCharAt(text, i)) {
                 from = i;
             }
         }
@@ -103,7 +90,7 @@ int CZOLTDoc::PrevColumnStop(int line, int& caret, bool codesShown) {
             from = length;
         }
         int rule = -1;
-        for (int i = 0; i + 2 <= from; i += Unit(text, i)) {
+        for (int i = 0; i + 2 <= from; i += UnitLengthAtPos(text, i)) {
             if (IsCellEdgeAt(text, i)) {
                 rule = i;
             }
@@ -125,7 +112,7 @@ int CZOLTDoc::NextColumnStop(int line, int& caret, bool codesShown) {
     const int c = CaretColumn(text, caret, codesShown);
     if (LineExists(line) && caret <= length - 2) {
         int rule = -1;
-        for (int i = CharStartAt(text, std::max(caret, 0)); i < length; i += Unit(text, i)) {
+        for (int i = CharStartAt(text, std::max(caret, 0)); i < length; i += UnitLengthAtPos(text, i)) {
             if (IsCellEdgeAt(text, i)) {
                 rule = i;
                 break;
@@ -261,7 +248,7 @@ void CZOLTDoc::CopyFromLineAbove(int& line, int& caret, int mode, bool codesShow
         const std::string_view above = TextOf(source);
         pos = CharStartAt(above, ColumnToByte(above, column, codesShown ? CodeDisplay::Shown : CodeDisplay::Hidden));
         int at = pos;
-        while (IsCodeAt(above, at)) {
+        while (IsCodeCharAt(above, at)) {
             at += 2;
         }
         const bool rulePiece = at + 1 < static_cast<int>(above.size()) && ByteAt(above, static_cast<std::size_t>(at)) == 0xA9 &&
@@ -286,8 +273,8 @@ void CZOLTDoc::CopyFromLineAbove(int& line, int& caret, int mode, bool codesShow
         }
         return;
     }
-    std::string character(above.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(Unit(above, pos))));
-    if (IsBoxAt(above, pos)) {
+    std::string character(above.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(UnitLengthAtPos(above, pos))));
+    if (IsBoxCharAt(above, pos)) {
         character = " ";
     } else if (ListItemsAbove(line) && OnlyListPrefixBefore(line, caret, character, above, pos)) {
         character = CountedOn(character);
@@ -312,8 +299,8 @@ bool CZOLTDoc::OnlyListPrefixBefore(int line, int caret, std::string_view charac
         from = cell.start;
     }
     const int end = std::min(caret, static_cast<int>(text.size()));
-    for (int i = from; i < end; i += Unit(text, i)) {
-        const std::string_view unit = text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(Unit(text, i)));
+    for (int i = from; i < end; i += UnitLengthAtPos(text, i)) {
+        const std::string_view unit = text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(UnitLengthAtPos(text, i)));
         const bool allowedAlways = unit == " " || unit == "(";
         if (allowedAlways) {
             continue;
@@ -321,7 +308,7 @@ bool CZOLTDoc::OnlyListPrefixBefore(int line, int caret, std::string_view charac
         if (beforeTen) {
             return false;
         }
-        const bool prefix = IsBoxAt(text, i) || unit == kFullWidthOpenParen || unit == kOrdinalPrefix ||
+        const bool prefix = IsBoxCharAt(text, i) || unit == kFullWidthOpenParen || unit == kOrdinalPrefix ||
                             (chineseNumeral && unit.size() == 2);
         if (!prefix) {
             return false;

@@ -6,6 +6,7 @@
 
 #include "document/table_cell.h"
 #include "document/tab_stops.h"
+#include "document/text_units.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
@@ -19,22 +20,8 @@ constexpr std::uint8_t kDeletedBackspaceRun = 2;
 constexpr std::uint8_t kDeletedRunBegun = 4;
 constexpr std::size_t kDeletedTextMax = 124;
 
-int UnitAt(std::string_view text, int pos) {
-    return static_cast<int>(std::max<std::size_t>(UnitLengthAt(text, static_cast<std::size_t>(pos)), 1));
-}
-
-bool IsCodeAt(std::string_view text, int pos) {
-    return pos >= 0 && pos + 1 < static_cast<int>(text.size()) &&
-           IsCodeChar(ByteAt(text, static_cast<std::size_t>(pos)), ByteAt(text, static_cast<std::size_t>(pos) + 1));
-}
-
-bool IsBoxAt(std::string_view text, int pos) {
-    return pos >= 0 && pos + 1 < static_cast<int>(text.size()) &&
-           IsBoxChar(ByteAt(text, static_cast<std::size_t>(pos)), ByteAt(text, static_cast<std::size_t>(pos) + 1));
-}
-
 bool IsVerticalRuleAt(std::string_view text, int pos) {
-    return IsBoxAt(text, pos) &&
+    return IsBoxCharAt(text, pos) &&
            (GetBoxArmsAt(text, pos, kDirectionUp) != 0 || GetBoxArmsAt(text, pos, kDirectionDown) != 0);
 }
 
@@ -45,7 +32,7 @@ bool IsHorizontalPiece(std::string_view text, int pos) {
 
 // The offset of the first vertical rule at or after pos within the first limit bytes, or -1.
 int FindVerticalRuleFrom(std::string_view text, int pos, int limit) {
-    for (int i = std::max(pos, 0); i < limit; i += UnitAt(text, i)) {
+    for (int i = std::max(pos, 0); i < limit; i += UnitLengthAtPos(text, i)) {
         if (IsVerticalRuleAt(text, i)) {
             return i;
         }
@@ -56,7 +43,7 @@ int FindVerticalRuleFrom(std::string_view text, int pos, int limit) {
 // The offsets at which the whole characters of the text start.
 std::vector<int> CharStarts(std::string_view text) {
     std::vector<int> starts;
-    for (int i = 0; i < static_cast<int>(text.size()); i += UnitAt(text, i)) {
+    for (int i = 0; i < static_cast<int>(text.size()); i += UnitLengthAtPos(text, i)) {
         starts.push_back(i);
     }
     return starts;
@@ -92,7 +79,7 @@ void CZOLTDoc::RecordDeletedChar(std::string_view character) {
         text.insert(0, character);
     } else {
         while (!text.empty() && text.size() + character.size() > kDeletedTextMax) {
-            text.erase(0, static_cast<std::size_t>(UnitAt(text, 0)));
+            text.erase(0, static_cast<std::size_t>(UnitLengthAtPos(text, 0)));
         }
         text.append(character);
     }
@@ -193,7 +180,7 @@ int CZOLTDoc::MoveDownThroughTable(int& line, int& caret, int tabStop) {
         }
         const int atColumn = ColumnToByte(text, column, CodeDisplay::Hidden);
         int rule = -1;
-        for (int i = 0; i < atColumn && i < static_cast<int>(text.size()); i += UnitAt(text, i)) {
+        for (int i = 0; i < atColumn && i < static_cast<int>(text.size()); i += UnitLengthAtPos(text, i)) {
             if (IsVerticalRuleAt(text, i) && GetBoxArmsAt(text, i, kDirectionRight) == 0) {
                 rule = i;
             }
@@ -205,8 +192,8 @@ int CZOLTDoc::MoveDownThroughTable(int& line, int& caret, int tabStop) {
         }
         const int here = CharStartAt(text, atColumn);
         int lastVisible = -1;
-        for (int i = 0; i < here && i < static_cast<int>(text.size()); i += UnitAt(text, i)) {
-            if (!IsBlank(ByteAt(text, static_cast<std::size_t>(i))) && !IsCodeAt(text, i)) {
+        for (int i = 0; i < here && i < static_cast<int>(text.size()); i += UnitLengthAtPos(text, i)) {
+            if (!IsBlank(ByteAt(text, static_cast<std::size_t>(i))) && !IsCodeCharAt(text, i)) {
                 lastVisible = i;
             }
         }
@@ -234,11 +221,11 @@ void CZOLTDoc::DeleteAtCaret(int line, int& caret) {
         caret = visible;
         return;
     }
-    const int unit = UnitAt(text, caret);
+    const int unit = UnitLengthAtPos(text, caret);
     const std::string deleted(text.substr(static_cast<std::size_t>(caret), static_cast<std::size_t>(unit)));
     const int ruleAt = m_bRuleProtect != 0 && IsTableLine(line) ? FindVerticalRuleFrom(text, caret, static_cast<int>(text.size())) : -1;
     if (ruleAt >= 0) {
-        if (IsBoxAt(text, caret)) {
+        if (IsBoxCharAt(text, caret)) {
             return;
         }
         const TableCell cell = CellAtPosition(text, caret);
@@ -253,13 +240,13 @@ void CZOLTDoc::DeleteAtCaret(int line, int& caret) {
             }
         }
         RecordDeletedChar(deleted);
-        if (unit == 2 && IsCodeAt(text, caret)) {
+        if (unit == 2 && IsCodeCharAt(text, caret)) {
             DeleteBytes(line, caret, 2);
             return;
         }
         int next = caret + unit;
-        while (next < static_cast<int>(text.size()) && !IsBoxAt(text, next)) {
-            next += UnitAt(text, next);
+        while (next < static_cast<int>(text.size()) && !IsBoxCharAt(text, next)) {
+            next += UnitLengthAtPos(text, next);
         }
         ShiftBytes(line, caret + unit, next - caret - unit, -unit);
         return;
@@ -372,8 +359,8 @@ void CZOLTDoc::FlowCellTextUp(int line, int caret, const TableCell& cell) {
     int taken = 0;
     int takenWidth = 0;
     while (from + taken < textEnd) {
-        const int unit = UnitAt(below, from + taken);
-        const int width = IsCodeAt(below, from + taken) ? 0 : unit;
+        const int unit = UnitLengthAtPos(below, from + taken);
+        const int width = IsCodeCharAt(below, from + taken) ? 0 : unit;
         if (takenWidth + width > room) {
             break;
         }
@@ -429,7 +416,7 @@ void CZOLTDoc::DeleteBackward(int& line, int& caret, bool codesShown) {
     const std::vector<int> starts = CharStarts(text.substr(0, static_cast<std::size_t>(caret)));
     int previous = -1;
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-        if (codesShown || !IsCodeAt(text, *it)) {
+        if (codesShown || !IsCodeCharAt(text, *it)) {
             previous = *it;
             break;
         }
@@ -440,7 +427,7 @@ void CZOLTDoc::DeleteBackward(int& line, int& caret, bool codesShown) {
     }
     if (m_bRuleProtect != 0 && m_nTypesetMode != 0 && m_bInsertMode != 0) {
         const TableCell cell = CellAtPosition(text, caret);
-        const bool atCellStart = cell.width != 0 && (cell.start == caret || (IsBoxAt(text, previous) && previous + 2 == caret));
+        const bool atCellStart = cell.width != 0 && (cell.start == caret || (IsBoxCharAt(text, previous) && previous + 2 == caret));
         if (atCellStart) {
             if (line == 0) {
                 return;
@@ -454,7 +441,7 @@ void CZOLTDoc::DeleteBackward(int& line, int& caret, bool codesShown) {
             const int used = GetTextColumns(above.substr(static_cast<std::size_t>(up.start)), end - up.start);
             const std::string_view inside = text.substr(static_cast<std::size_t>(cell.start), static_cast<std::size_t>(cell.length));
             const std::size_t firstAt = SkipBlanksAndCodes(inside);
-            const int firstWidth = firstAt < inside.size() ? UnitAt(inside, static_cast<int>(firstAt)) : 0;
+            const int firstWidth = firstAt < inside.size() ? UnitLengthAtPos(inside, static_cast<int>(firstAt)) : 0;
             --line;
             caret = end;
             if (firstWidth > 0 && up.width - used >= firstWidth) {

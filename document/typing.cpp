@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "document/table_cell.h"
+#include "document/text_units.h"
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
 #include "textlib/byte_walk.h"
@@ -30,28 +31,14 @@ bool IsHalfWidthPairAt(std::string_view text, int pos) {
            ByteAt(text, static_cast<std::size_t>(pos) + 1) == CODE_HALF_WIDTH;
 }
 
-bool IsCodeAt(std::string_view text, int pos) {
-    return pos >= 0 && pos + 1 < static_cast<int>(text.size()) &&
-           IsCodeChar(ByteAt(text, static_cast<std::size_t>(pos)), ByteAt(text, static_cast<std::size_t>(pos) + 1));
-}
-
-bool IsBoxAt(std::string_view text, int pos) {
-    return pos >= 0 && pos + 1 < static_cast<int>(text.size()) &&
-           IsBoxChar(ByteAt(text, static_cast<std::size_t>(pos)), ByteAt(text, static_cast<std::size_t>(pos) + 1));
-}
-
-int UnitLength(std::string_view text, int pos) {
-    return static_cast<int>(std::max<std::size_t>(UnitLengthAt(text, static_cast<std::size_t>(pos)), 1));
-}
-
 bool AllBlanks(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(static_cast<unsigned char>(c)); });
 }
 
 // Offset from pos of the nearest box-drawing character at or after it that has an up or a down arm, or -1.
 int FindVerticalRule(std::string_view text, int pos) {
-    for (int i = std::max(pos, 0); i < static_cast<int>(text.size()); i += UnitLength(text, i)) {
-        if (IsBoxAt(text, i) && (GetBoxArmsAt(text, i, kDirectionUp) != 0 || GetBoxArmsAt(text, i, kDirectionDown) != 0)) {
+    for (int i = std::max(pos, 0); i < static_cast<int>(text.size()); i += UnitLengthAtPos(text, i)) {
+        if (IsBoxCharAt(text, i) && (GetBoxArmsAt(text, i, kDirectionUp) != 0 || GetBoxArmsAt(text, i, kDirectionDown) != 0)) {
             return i - pos;
         }
     }
@@ -105,19 +92,19 @@ int CZOLTDoc::OverwriteText(std::string typed, int& line, int& caret) {
     int coveredWidth = 0;
     int p = caret;
     while (covered < n && p < length) {
-        const int unit = UnitLength(t, p);
-        if (unit == 2 && IsCodeAt(t, p) && kept.size() + 2 <= kMaxKeptCodeBytes) {
+        const int unit = UnitLengthAtPos(t, p);
+        if (unit == 2 && IsCodeCharAt(t, p) && kept.size() + 2 <= kMaxKeptCodeBytes) {
             kept.append(t.substr(static_cast<std::size_t>(p), 2));
             p += 2;
             continue;
         }
-        if (m_bRuleProtect != 0 && IsBoxAt(t, p)) {
+        if (m_bRuleProtect != 0 && IsBoxCharAt(t, p)) {
             caret += covered + static_cast<int>(kept.size()) + 2;
             RefusalBeep();
             return 1;
         }
         covered += unit;
-        coveredWidth += IsCodeAt(t, p) ? 0 : unit;
+        coveredWidth += IsCodeCharAt(t, p) ? 0 : unit;
         p += unit;
     }
     std::string replacement = kept + typed;
@@ -169,9 +156,9 @@ void CZOLTDoc::InsertOutsideCell(const std::string& typed, int& line, int& caret
         return;
     }
     int lastVisibleEnd = -1;
-    for (int i = 0; i < caret && i < static_cast<int>(after.size()); i += UnitLength(after, i)) {
-        if (!IsCodeAt(after, i) && !IsBlank(ByteAt(after, static_cast<std::size_t>(i)))) {
-            lastVisibleEnd = i + UnitLength(after, i);
+    for (int i = 0; i < caret && i < static_cast<int>(after.size()); i += UnitLengthAtPos(after, i)) {
+        if (!IsCodeCharAt(after, i) && !IsBlank(ByteAt(after, static_cast<std::size_t>(i)))) {
+            lastVisibleEnd = i + UnitLengthAtPos(after, i);
         }
     }
     if (lastVisibleEnd >= 0) {
@@ -212,17 +199,17 @@ int CZOLTDoc::InsertInCell(const std::string& typed, int& line, int& caret, int 
     }
     // The obstacle test, past any code characters at the caret.
     int at = caret;
-    while (IsCodeAt(t, at)) {
+    while (IsCodeCharAt(t, at)) {
         at += 2;
     }
     bool obstacle = false;
     int obstacleAt = -1;
     if (autoWiden) {
-        obstacle = IsBoxAt(t, at) && GetBoxArmsAt(t, at, kDirectionLeft) != 0;
+        obstacle = IsBoxCharAt(t, at) && GetBoxArmsAt(t, at, kDirectionLeft) != 0;
         obstacleAt = at;
     } else {
-        for (int i = at; i < caret + nIns && i < static_cast<int>(t.size()); i += UnitLength(t, i)) {
-            if (IsBoxAt(t, i)) {
+        for (int i = at; i < caret + nIns && i < static_cast<int>(t.size()); i += UnitLengthAtPos(t, i)) {
+            if (IsBoxCharAt(t, i)) {
                 obstacle = true;
                 obstacleAt = i;
                 break;
@@ -250,8 +237,8 @@ int CZOLTDoc::InsertInCell(const std::string& typed, int& line, int& caret, int 
     }
     // A hole: a box-drawing character of any kind between the caret and the border.
     int hole = -1;
-    for (int i = caret; i < caret + border; i += UnitLength(t, i)) {
-        if (IsBoxAt(t, i)) {
+    for (int i = caret; i < caret + border; i += UnitLengthAtPos(t, i)) {
+        if (IsBoxCharAt(t, i)) {
             hole = i - caret;
             break;
         }
@@ -267,7 +254,7 @@ int CZOLTDoc::InsertInCell(const std::string& typed, int& line, int& caret, int 
         int i = caret + border;
         while (columns < need && i > caret) {
             const int start = CharStartAt(t, i - 1);
-            if (IsCodeAt(t, start)) {
+            if (IsCodeCharAt(t, start)) {
                 DeleteBytes(line, start, 2);
                 t = TextOf(line);
                 border -= 2;
@@ -327,7 +314,7 @@ bool CZOLTDoc::WidenColumnForTyping(int line, int caret, int& need, int& border,
         border += 2;
         ++widenings;
         // A rule piece put in front of the border on this line gives its two columns to the text.
-        if (hole < 0 && IsBoxAt(TextOf(line), oldBorder)) {
+        if (hole < 0 && IsBoxCharAt(TextOf(line), oldBorder)) {
             ReplaceBytes(line, oldBorder + 1, 2, {}, -2);
         }
     }

@@ -615,6 +615,8 @@ private:
     // list prefix stands before the caret.
     bool ListItemsAbove(int line) const;
     bool OnlyListPrefixBefore(int line, int caret, std::string_view character, std::string_view above, int pos) const;
+    // Removes the block; false when it had no lines, else its first line and its last within the document.
+    bool TakeBlockLines(int& first, int& last);
     // Removes [s, e) from the table cell at the display column so that the cell keeps its width.
     void RemoveCellBlockPart(int line, int s, int e, int cellStartColumn);
     // The paragraph reflow's gathering and emitting (paragraph_reflow.cpp).

@@ -179,6 +179,18 @@ TEST(ConvertChars, EveryModeAtTheCaret) {
     }
 }
 
+TEST(ConvertChars, OverwriteModeKeepsTheNextCharacter) {
+    CZOLTDoc doc;
+    SetLines(doc, {"ab"});
+    doc.m_bInsertMode = 0;
+    int line = 0;
+    int caret = 0;
+    EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.ConvertChars(line, caret, 4), 2); });
+    EXPECT_EQ(Dump(doc), "ａb");
+    EXPECT_EQ(caret, 2);
+    EXPECT_EQ(doc.m_bInsertMode, 0);
+}
+
 TEST(ConvertChars, TemporaryBlock) {
     CZOLTDoc doc;
     SetLines(doc, {"abｃ", "dEf"});
