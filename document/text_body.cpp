@@ -160,6 +160,7 @@ bool ApplyAttributeRecords(File& file, CLineArray& lines) {
                 inserted.push_back(static_cast<char>(b));
             }
             LineToTextOrder(Bytes(inserted));
+            CleanImportedText(inserted);  // no control byte (a line end, say) goes into a line
             if (text.size() < column) {
                 text.resize(column, ' ');
             }

@@ -379,6 +379,10 @@ void CleanImportedText(std::string& line) {
             break;
         }
         const char trail = data[read + 1];
+        if (static_cast<unsigned char>(trail) < 0x1B) {
+            ++read;  // a lead byte before a control byte is dropped, and the control byte with it
+            continue;
+        }
         const bool fullSpace = byte == 0xA1 && static_cast<unsigned char>(trail) == 0xA1;
         data[write] = fullSpace ? ' ' : static_cast<char>(byte);
         data[write + 1] = fullSpace ? ' ' : trail;

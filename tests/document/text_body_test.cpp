@@ -296,6 +296,7 @@ TEST(TextBodyTest, AttributeRecordsKeepTheStoredLineRules) {
         {"inserted blanks at the end are cut", "abc", record(3, "x  "), "abcx", false},
         {"insertion past the end pads, then the blanks go", "abc", record(6, "  "), "abc", false},
         {"insertion past the end keeps its text", "abc", record(5, "d"), "abc  d", false},
+        {"control bytes of an insertion are dropped", "abc", record(1, "\x01x\r\n"), "axbc", false},
         {"fillers at the end are cut", "ab", record(2, " \x7F"), "ab", false},
         {"pushed to 2010 exactly", std::string(2008, 'a'), record(0, "xy"), "xy" + std::string(2008, 'a'),
          false},

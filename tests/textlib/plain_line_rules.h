@@ -86,6 +86,8 @@ inline std::string CleanImportedText(std::string_view line) {
                 out += line[i];
             }
             ++i;
+        } else if (i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) < 0x1B) {
+            ++i;  // a lead byte before a control byte is dropped with it
         } else if (i + 1 < line.size()) {
             out += line.substr(i, 2) == "\xA1\xA1" ? std::string_view("  ") : line.substr(i, 2);
             i += 2;

@@ -201,6 +201,26 @@ TEST(LineCleaners, CleaningGivesThePlainRuleOnAwkwardLines) {
     }
 }
 
+// Cleaned text holds no byte below 0x1B, also where one follows a lead byte: the lead goes with it.
+TEST(LineCleaners, ALeadByteBeforeAControlByteGoesWithIt) {
+    const struct {
+        std::string line;
+        std::string cleaned;
+    } cases[] = {
+        {"\xB0\x05"
+         "a",
+         "a"},
+        {"x\x8D\x0D", "x"},
+        {"\xB0\xA1\xB0\x01\xB0\xA1", "\xB0\xA1\xB0\xA1"},
+        {"\xB0\x1E", "\xB0\x1E"},  // a second byte of 0x1B or above keeps the pair
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        CleanImportedText(line);
+        EXPECT_EQ(Hex(line), Hex(c.cleaned)) << Hex(c.line);
+    }
+}
+
 TEST(LineCleaners, RemoveAndReplaceByteClasses) {
     const std::string box = Gbk("│");
     const std::string line = "a b1 " + kCode + "\x7F" + box + "\x1E\x05" + kFullSpace + "\xA3\xC1" + kHalfA +
