@@ -52,8 +52,7 @@ std::vector<std::unique_ptr<Serializable>> ReadObjects(std::span<const std::uint
     std::vector<std::unique_ptr<Serializable>> objects;
     try {
         while (archive.BytesRemaining() > 0 && objects.size() < 64) {
-            objects.push_back(archive.ReadObject(&FuzzRecord::theClass));
-            FUZZ_CHECK(objects.back() != nullptr);
+            objects.push_back(archive.ReadObject(&FuzzRecord::theClass));  // null for a null record
         }
     } catch (const ArchiveError&) {
     }
@@ -77,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::unique_ptr<Serializable>> again = ReadObjects(written.Bytes());
     FUZZ_CHECK(again.size() == objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        FUZZ_CHECK(*static_cast<const FuzzRecord*>(again[i].get()) ==
-                   *static_cast<const FuzzRecord*>(objects[i].get()));
+        FUZZ_CHECK((again[i] == nullptr) == (objects[i] == nullptr));
+        FUZZ_CHECK(objects[i] == nullptr || *static_cast<const FuzzRecord*>(again[i].get()) ==
+                                                *static_cast<const FuzzRecord*>(objects[i].get()));
     }
 
     // The same bytes as plain counted strings.

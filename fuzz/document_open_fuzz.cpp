@@ -30,7 +30,9 @@ void CheckLines(const CLineArray& lines) {
         const std::string_view text = line.substr(1);
         FUZZ_CHECK(text.size() <= kMaxLineText);
         FUZZ_CHECK(text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos);
-        FUZZ_CHECK(text.empty() || !IsBlank(static_cast<unsigned char>(text.back())));
+        // The last character is no blank or filler (a pair may end in 0x20 as its second byte).
+        FUZZ_CHECK(text.empty() || !IsBlank(static_cast<unsigned char>(text.back())) ||
+                   IsCharStart(text, static_cast<std::ptrdiff_t>(text.size() - 1)) == 0);
     }
 }
 

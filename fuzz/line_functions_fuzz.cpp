@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string cleaned = line;
     CleanImportedText(cleaned);
     for (const char c : cleaned) {
-        const auto byte = static_cast<unsigned char>(c);
-        FUZZ_CHECK(byte >= 0x1B || byte == '\t');
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x1B);
     }
 
     std::string expanded = line;
