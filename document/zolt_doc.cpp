@@ -1,5 +1,6 @@
 #include "document/zolt_doc.h"
 
+#include "document/clipboard_exchange.h"
 #include "document/out_of_memory.h"
 #include "document/status_message.h"
 #include "platform/api/beep.h"
@@ -22,6 +23,8 @@ CZOLTDoc::CZOLTDoc() : m_store(ReportOutOfMemory), m_undo(ReportOutOfMemory) {
     SetSaveHook([](CDocumentBase& document, const std::string& path) {
         return static_cast<CZOLTDoc&>(document).WriteToFile(path);
     });
+    TheMarkFormat();
+    TheRectItemFormat();
     for (std::size_t i = 0; i < m_tabStops.size(); ++i) {
         m_tabStops[i] = static_cast<std::int16_t>(i * 10);
     }

@@ -32,6 +32,7 @@
 #include "platform/api/document_base.h"
 #include "platform/api/geometry.h"
 #include "textlib/block_store.h"
+#include "textlib/display_width.h"
 #include "textlib/mapped_block_buffer.h"
 
 class CTextBox;
@@ -63,6 +64,12 @@ enum class TextLossQuestion { Skip, Ask };
 enum class NarrowAsk { DoNotAsk = 0, Ask = 1, Cancelled = 2 };
 // Which rule rows of a new table are thin separators: every one, or only the one under the first row.
 enum class TableSeparators { Every, HeaderOnly };
+
+// Whether Next-Word keeps punctuation inside a number or a Chinese phrase in the word.
+enum class WordJoin { Off, On };
+
+// Where the block commands take their text from: the document's own block or the block buffer.
+enum class BlockSource { Own, Buffer };
 
 // What an import of clipboard text gave: the lines or table rows that went in, and whether a field too wide
 // for a table column stopped a table import.
@@ -339,6 +346,56 @@ public:
     // codes removed. target >= 0: TAB- or rule-separated fields as table rows inserted from that line; a
     // field wider than 254 stops it before anything goes in.
     ClipboardImport ImportClipboardText(std::string_view text, int target);
+    // Copies the block into the buffer by its kind: lines as they are; rectangle rows padded to the
+    // rectangle's width; character runs (first line from the block's start, last up to its end); or the cell
+    // text of a character block inside one table column. 1 when the buffer then holds text.
+    int CopyBlockToBuffer();
+    // The kind of the source (the buffer's kind, or the own block's kind, 0 without lines) and its last line
+    // index (-1 when empty).
+    int GetSourceBlockType(BlockSource source) const;
+    int GetSourceBlockLastIndex(BlockSource source) const;
+    // The source's line at index (kind byte, then at most 2010 text bytes) as the block commands insert it:
+    // character sources without fillers, their last line ending softly; line blocks and the middle lines of
+    // character sources without trailing blanks. A hard empty line outside the source.
+    static std::string GetBlockLine(const CZOLTDoc& source, int index, BlockSource from);
+    // The plain-text rendering of the buffer for other programs (GBK, CR LF): rectangles as TAB-separated
+    // rows without the rule lines; other kinds as their visible text, soft ends joined (with one blank
+    // between two ASCII words).
+    std::string GetBlockBufferText() const;
+    // Puts the marker of the kind (and, for a text block, the buffer's text) on the clipboard. 1 done, 0
+    // when the clipboard could not be taken (it keeps its former contents).
+    int PutOnClipboard(int kind);
+    // Whether a paste of the requested kinds (kPaste... bits) can be served; 0 without a clipboard.
+    int CanPaste(int request) const;
+    // kMarkTextBlock or kMarkPageObject when the own marker stands for a filled buffer or an object; 1 when
+    // other programs' text was imported for target (see ImportClipboardText); -1 when nothing is usable.
+    int ReadClipboard(int target);
+    // Copy-To-Clip and Cut-To-Clip: the block into the buffer and onto the clipboard; 0 without a block.
+    int CopyBlockToClipboard();
+    // Ins-Clip and Over-With-Clip: leaves other programs' text in the buffer as a character block. 1.
+    int PasteFromClipboard();
+
+    // ---- Selection helpers
+    // -----------------------------------------------------------------------------------------
+    // Moves to the start of the next word: 1 when a word was passed or a rule character follows, 0
+    // otherwise, -1 for a missing line. A word ending at a soft line end goes on in the next line.
+    int NextWordStart(int& line, int& column, CodeDisplay codes, WordJoin join) const;
+    // Moves to the start of the word before the position (line 0, column 0 when there is none).
+    void PrevWordStart(int& line, int& column, CodeDisplay codes) const;
+    // Blk-Word on a bracket: from the opening bracket to the end of its partner becomes a block of the kind
+    // (the document takes the block). 0 when the position holds no bracket with a partner.
+    int SelectBracketed(int line, int column, int kind);
+    // From the opening bracket at the position, the position of its partner; 1 when found.
+    int FindClosingBracket(int& line, int& column, std::string_view opening, std::string_view closing) const;
+    // From the closing bracket at the position, back to the position of its partner; 1 when found.
+    int FindOpeningBracket(int& line, int& column, std::string_view opening, std::string_view closing) const;
+    // Blk-Word on a rule character of a table line: its row, a column, the rectangle right of and below a
+    // cross junction, a row as a one-line rectangle, or the whole table becomes the block. 1 when one was set.
+    int SelectTableUnit(int line, int column);
+    // The line's role in drawing its table: 0 none, 1 a middle rule, 2 a row (with the offsets of its first
+    // and last rule characters reaching down when below is set, else up), 3 the top rule seen from below or
+    // the bottom rule seen from above.
+    int GetTableRowSpan(int line, bool below, int& first, int& last) const;
 
     // ---- Block
     // ----------------------------------------------------------------------------------------------
@@ -585,6 +642,8 @@ private:
     // True when bounds, modes, decimals or tab stops differ from those of a new document.
     bool EditorSettingsDifferFromNew() const;
     bool LineExists(int line) const { return line >= 0 && line <= m_lines.GetUpperBound(); }
+    // Line k of the block as CopyBlockToBuffer stores it.
+    std::string BlockBufferLine(int k) const;
     std::string_view TextOf(int line) const;
     // The line's kind byte followed by text.
     std::string BuildLine(int line, std::string_view text) const;
