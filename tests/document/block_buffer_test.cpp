@@ -6,18 +6,10 @@
 #include "table_test_support.h"
 
 using doctest::Block;
+using tabletest::BufferDump;
 using tabletest::SetTable;
 
 namespace {
-
-std::string BufferDump() {
-    std::string out;
-    for (const std::string& line : theBlockBuffer) {
-        out += (line[0] & 0x0F) == 0x0D ? "S:" : "H:";
-        out += GbkToUtf8(line.substr(1)) + "|\n";
-    }
-    return out;
-}
 
 const std::vector<std::string> kText = {
     "S:abc def", "中文 text", "┃ab  │cd  ┃", "┃ef  │gh  ┃", "x",

@@ -6,23 +6,10 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "table_test_support.h"
 
+using tabletest::BufferDump;
 using tabletest::RunCommand;
 using tabletest::SetTable;
 using tabletest::Table;
-
-namespace {
-
-// The buffer's lines in UTF-8, each "H:" or "S:" for its end kind, then its text.
-std::string BufferDump() {
-    std::string out;
-    for (const std::string& line : theBlockBuffer) {
-        out += (line[0] & 0x0F) == 0x0D ? "S:" : "H:";
-        out += GbkToUtf8(line.substr(1)) + "\n";
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST(ImportClipboardText, PlainTextBecomesACharacterBlock) {
     struct Case {
@@ -33,24 +20,24 @@ TEST(ImportClipboardText, PlainTextBecomesACharacterBlock) {
     };
     const std::string longLine(205, 'x');
     const std::vector<Case> cases = {
-        {"hard ends", "abc\r\ndef", "H:abc\nH:def\n", 2},
-        {"soft ends: CR CR, LF LF, LF CR", "a\r\rb\n\nc\n\rd", "S:a\nS:b\nS:c\nH:d\n", 4},
-        {"tabs become blanks", "a\tb", "H:a       b\n", 1},
-        {"a long line goes on in a soft piece", longLine, "S:" + std::string(200, 'x') + "\nH:xxxxx\n", 2},
+        {"hard ends", "abc\r\ndef", "H:abc|\nH:def|\n", 2},
+        {"soft ends: CR CR, LF LF, LF CR", "a\r\rb\n\nc\n\rd", "S:a|\nS:b|\nS:c|\nH:d|\n", 4},
+        {"tabs become blanks", "a\tb", "H:a       b|\n", 1},
+        {"a long line goes on in a soft piece", longLine, "S:" + std::string(200, 'x') + "|\nH:xxxxx|\n", 2},
         {"codes go, fillers become blanks, trailing blanks are cut",
          "a\x81\x21"
          "b\x7F"
          "c  ",
-         "H:ab c\n", 1},
+         "H:ab c|\n", 1},
         {"full-width blank and control bytes cleaned",
          "a\xA1\xA1"
          "b\x01"
          "c",
-         "H:a  bc\n", 1},
+         "H:a  bc|\n", 1},
         {"the characters 寠 and 崐 stay characters",
          "\x8C\x8A\x8D\x8A"
          "x",
-         "H:寠崐x\n", 1},
+         "H:寠崐x|\n", 1},
         {"nothing", "", "", 0},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doc_test_support.h"
+#include "document/block_buffer.h"
 #include "platform/api/gbk_codec.h"
 
 namespace tabletest {
@@ -62,6 +63,17 @@ inline void RunCommand(CZOLTDoc& doc, const std::function<void()>& edit, int car
     EXPECT_EQ(Lines(doc), before) << "undo";
     doc.Redo(line, column);
     EXPECT_EQ(Lines(doc), after) << "redo";
+}
+
+// The block buffer's lines in UTF-8, each "H:" or "S:" for its end kind, then its text and a "|" to show
+// where it ends.
+inline std::string BufferDump() {
+    std::string out;
+    for (const std::string& line : theBlockBuffer) {
+        out += (line[0] & 0x0F) == 0x0D ? "S:" : "H:";
+        out += GbkToUtf8(line.substr(1)) + "|\n";
+    }
+    return out;
 }
 
 // Byte offset of the n-th (0-based) occurrence of a UTF-8 text in a line, counted in GBK bytes.
