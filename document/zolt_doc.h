@@ -374,6 +374,21 @@ public:
     int CopyBlockToClipboard();
     // Ins-Clip and Over-With-Clip: leaves other programs' text in the buffer as a character block. 1.
     int PasteFromClipboard();
+    // Resu-line: the last line Kill-line took goes back in at line, its text recorded too so that redo gives
+    // it back. 0 when no line was killed.
+    int RestoreKilledLine(int line);
+    // The column on line + count - 1 at the display column of column on line (column itself for count 1).
+    int ColumnBelow(int line, int column, int count) const;
+    // Width of the table cell around the byte position (0 when the line is missing, the position is at or
+    // past its end, or in no cell); pos becomes the offset of the cell's inside and length its byte length.
+    int GetCellAtColumn(int line, int& pos, int& length) const;
+    // 1 when a character source (outside one table column) holds a rule character with a vertical arm.
+    int BlockHasVerticalRules(BlockSource from) const;
+    // The characters other than blanks in the own character block; -1 for other kinds.
+    int CountBlockChars() const;
+    // Moves forward over n characters other than blanks: with mode 2 inside the table column of the start
+    // (on later lines from the cell's start, stopping at a line without that cell), else through the lines.
+    void AdvanceOverChars(int mode, int n, int& line, int& column) const;
 
     // ---- Selection helpers
     // -----------------------------------------------------------------------------------------
