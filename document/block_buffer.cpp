@@ -1,11 +1,20 @@
 #include "document/block_buffer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/zolt_doc.h"
 #include "textlib/char_class.h"
+#include "textlib/display_width.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
+
+namespace {
+
+// The smallest indent of a cell block's lines when none of them has text.
+constexpr int kNoCellIndent = 201;
+
+}  // namespace
 
 std::vector<std::string> theBlockBuffer;
 int theBlockBufferType = kBufferEmpty;
@@ -87,6 +96,9 @@ int CZOLTDoc::CopyBlockToBuffer() {
     for (int k = 0; k < m_block.lineCount; ++k) {
         theBlockBuffer.push_back(BlockBufferLine(k));
     }
+    if (kind == kBufferCellText) {
+        RebuildCellParagraphEnds();
+    }
     const bool empty =
         theBlockBuffer.empty() || (theBlockBuffer.size() == 1 && theBlockBuffer[0].size() <= 1);
     theBlockBufferType = empty ? kBufferEmpty : kind;
@@ -126,4 +138,35 @@ std::string CZOLTDoc::GetBlockLine(const CZOLTDoc& source, int index, BlockSourc
         line.resize(kMaxLineText + 1);
     }
     return line;
+}
+
+void CZOLTDoc::RebuildCellParagraphEnds() {
+    int cellColumn = 0;
+    IsBlockInCellColumn(cellColumn);
+    const int count = static_cast<int>(theBlockBuffer.size());
+    std::vector<int> indents(static_cast<std::size_t>(count));
+    int smallest = kNoCellIndent;
+    for (int k = 0; k < count; ++k) {
+        int column = cellColumn + 1;
+        int length = 0;
+        int start = 0;
+        int width = 0;
+        const int indent = GetTextIndent(m_block.startLine + k, column, length, start, width);
+        indents[static_cast<std::size_t>(k)] = indent;
+        if (indent > 0) {
+            smallest = std::min(smallest, indent);
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        const std::string_view text = TextOf(m_block.startLine + k);
+        int start = 0;
+        int length = 0;
+        GetCellAt(text, cellColumn + 1, start, length);
+        const int trailing =
+            length -
+            GetTrimmedLengthN(text.substr(std::min(static_cast<std::size_t>(start), text.size())), length);
+        const int next = k + 1 < count ? indents[static_cast<std::size_t>(k) + 1] : 0;
+        const bool goesOn = trailing <= 1 && smallest < kNoCellIndent && next > 0 && next <= smallest + 2;
+        theBlockBuffer[static_cast<std::size_t>(k)][0] = static_cast<char>(goesOn ? LINE_SOFT : LINE_HARD);
+    }
 }

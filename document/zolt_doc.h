@@ -389,6 +389,23 @@ public:
     // Moves forward over n characters other than blanks: with mode 2 inside the table column of the start
     // (on later lines from the cell's start, stopping at a line without that cell), else through the lines.
     void AdvanceOverChars(int mode, int n, int& line, int& column) const;
+    // Inserts the source (the own block, or theBlockOwner's when this document has none; or the buffer) at
+    // the caret by its kind: lines after the caret line, a rectangle column-aligned from the caret down, or
+    // characters at the caret, flowing into a table cell there. 0 for an empty source, 1 inserted, 2 into a
+    // cell; with moveCaret the caret ends after the inserted text.
+    int InsertBlock(int& line, int& column, BlockSource from, bool moveCaret);
+    // Writes a rectangle source (or one line of characters, kept on the rule grid) over the text from the
+    // caret down; lastColumn receives the position of the last byte written on the last row. 1 or 0.
+    int OverlayBlock(int line, int column, BlockSource from, int& lastColumn);
+    // Copy-blk and the kinds' variants: the block copied at the caret, through the buffer where it overlaps
+    // the target; the copy usually becomes the block. 1 or 0.
+    int CopyBlock(int& line, int& column);
+    // Move-blk and the kinds' variants; the refusals post their message and return 0.
+    int MoveBlock(int& line, int& column);
+    // Overlay: a rectangle (or the owner's block) written over the text at the caret.
+    int OverlayCopyBlock(int line, int column);
+    // MOver-B-blk: the rectangle written over the text at the caret, its source blanked.
+    int OverlayMoveBlock(int line, int column);
 
     // ---- Selection helpers
     // -----------------------------------------------------------------------------------------
@@ -659,6 +676,18 @@ private:
     bool LineExists(int line) const { return line >= 0 && line <= m_lines.GetUpperBound(); }
     // Line k of the block as CopyBlockToBuffer stores it.
     std::string BlockBufferLine(int k) const;
+    // For the cell text of a character block inside one table column: a line ends softly when its cell has at
+    // most one trailing blank and the next line's indent is within 2 of the block's smallest.
+    void RebuildCellParagraphEnds();
+    // The steps of InsertBlock for characters: into a cell keeping its width (typesetting off), flowing
+    // down the table column (typesetting on), or inserted and re-flowed (automatic reform).
+    void FillCellKeepingWidth(int line, int& column, const std::vector<std::string>& rows, int cellEnd,
+                              bool moveCaret);
+    void FlowIntoCell(int& line, int& column, const std::vector<std::string>& rows, int cellStart, int cellLength,
+                      bool moveCaret);
+    void InsertAndReform(int& line, int& column, const std::vector<std::string>& rows, bool moveCaret);
+    // The block becomes the text from (line, column) over count characters (AdvanceOverChars in mode).
+    void MarkInsertedChars(int line, int column, int mode, int count);
     std::string_view TextOf(int line) const;
     // The line's kind byte followed by text.
     std::string BuildLine(int line, std::string_view text) const;

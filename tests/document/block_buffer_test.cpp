@@ -91,3 +91,12 @@ TEST(GetBlockLine, SourcesReadAlike) {
     EXPECT_EQ(doc.GetSourceBlockType(BlockSource::Own), BLOCK_NONE);
     EXPECT_EQ(doc.GetSourceBlockLastIndex(BlockSource::Own), -1);
 }
+
+TEST(CopyBlockToBuffer, CellTextRebuildsParagraphEndsFromIndents) {
+    CZOLTDoc doc;
+    SetTable(doc, {"┃abc de│x ┃", "┃fg    │y ┃", "┃  hijk│z ┃", "┃  lm  │w ┃"});
+    doc.m_block = Block(BLOCK_CHAR, 0, 4, 2, 6);
+    ASSERT_EQ(doc.CopyBlockToBuffer(), 1);
+    EXPECT_EQ(theBlockBufferType, kBufferCellText);
+    EXPECT_EQ(BufferDump(), "S:abc de|\nH:fg|\nS:  hijk|\nH:  lm|\n");
+}
