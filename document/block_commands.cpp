@@ -74,6 +74,21 @@ int Columns(std::string_view text) {
     return GetTextColumns(text, static_cast<int>(text.size()));
 }
 
+// Appends the characters of text to out, which takes width columns, while they fit into limit columns;
+// returns the columns out takes then.
+int AppendFitting(std::string& out, int width, std::string_view text, int limit) {
+    ForEachUnit(text, [&](std::size_t, std::string_view unit) {
+        const int w = UnitColumns(unit);
+        if (width + w > limit) {
+            return false;
+        }
+        out += unit;
+        width += w;
+        return true;
+    });
+    return width;
+}
+
 }  // namespace
 
 int CZOLTDoc::InsertBlock(int& line, int& column, BlockSource from, bool moveCaret) {
@@ -206,28 +221,10 @@ void CZOLTDoc::FillCellKeepingWidth(int line, int& column, const std::vector<std
         }
     }
     std::string fitted;
-    int width = 0;
-    ForEachUnit(joined, [&](std::size_t, std::string_view unit) {
-        const int w = UnitColumns(unit);
-        if (width + w > roomWidth) {
-            return false;
-        }
-        fitted += unit;
-        width += w;
-        return true;
-    });
+    AppendFitting(fitted, 0, joined, roomWidth);
     TrimTrailingBlanks(fitted);
-    width = Columns(fitted);
     std::string result = fitted;
-    ForEachUnit(room, [&](std::size_t, std::string_view unit) {
-        const int w = UnitColumns(unit);
-        if (width + w > roomWidth) {
-            return false;
-        }
-        result += unit;
-        width += w;
-        return true;
-    });
+    const int width = AppendFitting(result, Columns(fitted), room, roomWidth);
     result.append(static_cast<std::size_t>(std::max(roomWidth - width, 0)), ' ');
     ReplaceBytes(line, column + 1, static_cast<int>(room.size()), result, static_cast<int>(result.size()));
     if (moveCaret) {

@@ -8,21 +8,9 @@
 
 using doctest::Block;
 using tabletest::RunCommand;
+using tabletest::SetBuffer;
 using tabletest::SetTable;
 using tabletest::Table;
-
-namespace {
-
-void SetBuffer(int kind, const std::vector<std::string>& utf8Lines) {
-    theBlockBuffer.clear();
-    for (const std::string& line : utf8Lines) {
-        theBlockBuffer.push_back(line.rfind("S:", 0) == 0 ? "\x0D" + Utf8ToGbk(line.substr(2))
-                                                          : "\x0A" + Utf8ToGbk(line));
-    }
-    theBlockBufferType = kind;
-}
-
-}  // namespace
 
 TEST(InsertBlock, FromTheBufferByKind) {
     struct Case {

@@ -9,20 +9,8 @@
 #include "platform/testing/in_memory_clipboard.h"
 #include "table_test_support.h"
 
+using tabletest::SetBuffer;
 using tabletest::SetTable;
-
-namespace {
-
-void SetBuffer(int kind, const std::vector<std::string>& utf8Lines) {
-    theBlockBuffer.clear();
-    for (const std::string& line : utf8Lines) {
-        theBlockBuffer.push_back(line.rfind("S:", 0) == 0 ? "\x0D" + Utf8ToGbk(line.substr(2))
-                                                          : "\x0A" + Utf8ToGbk(line));
-    }
-    theBlockBufferType = kind;
-}
-
-}  // namespace
 
 TEST(GetBlockBufferText, RenderingByKind) {
     struct Case {

@@ -76,6 +76,16 @@ inline std::string BufferDump() {
     return out;
 }
 
+// Fills the block buffer with lines given in UTF-8 ("S:" for a soft end) and sets its kind.
+inline void SetBuffer(int kind, const std::vector<std::string>& utf8Lines) {
+    theBlockBuffer.clear();
+    for (const std::string& line : utf8Lines) {
+        theBlockBuffer.push_back(line.rfind("S:", 0) == 0 ? "\x0D" + Utf8ToGbk(line.substr(2))
+                                                          : "\x0A" + Utf8ToGbk(line));
+    }
+    theBlockBufferType = kind;
+}
+
 // Byte offset of the n-th (0-based) occurrence of a UTF-8 text in a line, counted in GBK bytes.
 inline int PosOf(const CZOLTDoc& doc, int line, const std::string& utf8, int nth = 0) {
     const std::string text = std::string(doc.m_lines.GetAt(line)).substr(1);

@@ -1,4 +1,4 @@
-// Random table commands on generated tables: each command's group undoes to exactly the lines before it and
+// Random table and block commands on generated documents: each command's group undoes to exactly the lines before it and
 // redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to the question.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "table_test_support.h"
 #include "textlib/char_class.h"
+#include "textlib/line_break.h"
 
 using tabletest::Lines;
 
@@ -191,5 +192,150 @@ TEST(TableUndoProperty, EachRandomTableCommandUndoesAndRedoesExactly) {
         RandomTableEditor editor(doc, boxes, seed);
         editor.Generate(6);
         editor.Run(600);
+    }
+}
+
+namespace {
+
+// Random block commands on a generated document: copy, move and both overlays of each block kind (the own
+// block, the block of another document, the buffer), pastes of other programs' text and Resu-line.
+class RandomBlockEditor {
+public:
+    RandomBlockEditor(CZOLTDoc& doc, CZOLTDoc& other, std::uint32_t seed)
+        : m_doc(doc), m_other(other), m_random(seed) {}
+
+    int Below(int bound) {
+        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
+    }
+
+    int CharPos(CZOLTDoc& doc, int line, int pos) {
+        if (line < 0 || line >= doc.m_lines.GetSize()) {
+            return pos;
+        }
+        const std::string text = std::string(doc.m_lines.GetAt(line)).substr(1);
+        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
+    }
+
+    void RandomBlock(CZOLTDoc& doc) {
+        const int lines = doc.m_lines.GetSize();
+        BlockState b;
+        b.type = static_cast<std::int8_t>(1 + Below(4));
+        b.startLine = Below(lines);
+        b.lineCount = b.type == BLOCK_TEMP ? 1 : std::min(1 + Below(4), lines - b.startLine);
+        b.startColumn = CharPos(doc, b.startLine, Below(24));
+        b.endColumn = CharPos(doc, b.LastLine(), Below(24));
+        doc.m_block = b;
+        doc.TakeBlockOwnership();
+    }
+
+    void Command(int& line, int& column) {
+        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(Below(2));
+        m_doc.m_bAutoReform = Below(2);
+        m_doc.m_bRuleProtect = Below(2);
+        switch (Below(8)) {
+            case 0:
+                RandomBlock(m_doc);
+                m_doc.CopyBlock(line, column);
+                break;
+            case 1:
+                RandomBlock(m_doc);
+                m_doc.MoveBlock(line, column);
+                break;
+            case 2:
+                RandomBlock(m_doc);
+                m_doc.OverlayCopyBlock(line, column);
+                break;
+            case 3:
+                RandomBlock(m_doc);
+                m_doc.OverlayMoveBlock(line, column);
+                break;
+            case 4:
+                RandomBlock(m_other);
+                m_doc.m_block = BlockState();
+                m_doc.CopyBlock(line, column);
+                break;
+            case 5: {
+                RandomBlock(m_doc);
+                m_doc.CopyBlockToBuffer();
+                int last = 0;
+                if (Below(2) != 0) {
+                    m_doc.InsertBlock(line, column, BlockSource::Buffer, Below(2) != 0);
+                } else {
+                    m_doc.OverlayBlock(line, column, BlockSource::Buffer, last);
+                }
+                break;
+            }
+            case 6: {
+                std::string text;
+                generated::AppendText(text, m_random, static_cast<std::size_t>(Below(60)));
+                text += Below(2) != 0 ? "\r\n" : "\r\r";
+                generated::AppendText(text, m_random, static_cast<std::size_t>(Below(30)));
+                m_doc.ImportClipboardText(text, -1);
+                m_doc.InsertBlock(line, column, BlockSource::Buffer, true);
+                break;
+            }
+            default:
+                m_doc.m_strKilledLine =
+                    "\x0A" + std::string(m_doc.m_lines.GetAt(Below(m_doc.m_lines.GetSize()))).substr(1);
+                m_doc.RestoreKilledLine(line);
+                break;
+        }
+    }
+
+    void Run(int commands) {
+        for (int i = 0; i < commands; ++i) {
+            const std::vector<std::string> before = Lines(m_doc);
+            int line = Below(m_doc.m_lines.GetSize());
+            int column = CharPos(m_doc, line, Below(30));
+            const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
+            m_doc.BeginUndoGroup(line, column);
+            Command(line, column);
+            m_doc.EndUndoGroup(line, column);
+            const std::vector<std::string> after = Lines(m_doc);
+            if (m_doc.m_nUndoWrite == writeBefore) {
+                ASSERT_EQ(after, before) << "command " << i << " changed lines without a record";
+                continue;
+            }
+            int l = 0;
+            int c = 0;
+            m_doc.Undo(l, c);
+            ASSERT_EQ(Lines(m_doc), before) << "undo of command " << i;
+            m_doc.Redo(l, c);
+            ASSERT_EQ(Lines(m_doc), after) << "redo of command " << i;
+        }
+    }
+
+private:
+    CZOLTDoc& m_doc;
+    CZOLTDoc& m_other;
+    generated::Random m_random;
+};
+
+void LoadLines(CZOLTDoc& doc, std::uint32_t seed) {
+    const std::string text = generated::DocumentText(6000, seed);
+    doc.m_lines.RemoveAll();
+    std::size_t start = 0;
+    while (start < text.size() && text[start] != '\x1A') {
+        const std::size_t cr = text.find('\r', start);
+        std::string line = text.substr(start, cr - start);
+        TrimTrailingBlanks(line);
+        doc.m_lines.Add(std::string(1, text[cr + 1] == '\n' ? '\x0A' : '\x0D') + line);
+        start = cr + 2;
+    }
+    doc.m_lines.ResetChangeRange();
+}
+
+}  // namespace
+
+TEST(TableUndoProperty, EachRandomBlockCommandUndoesAndRedoesExactly) {
+    for (const std::uint32_t seed : {5u, 41u}) {
+        SCOPED_TRACE(seed);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        CZOLTDoc other;
+        LoadLines(doc, seed);
+        LoadLines(other, seed + 1);
+        RandomBlockEditor editor(doc, other, seed * 7 + 1);
+        editor.Run(300);
     }
 }
