@@ -91,12 +91,16 @@ int AppendFitting(std::string& out, int width, std::string_view text, int limit)
 
 }  // namespace
 
-int CZOLTDoc::InsertBlock(int& line, int& column, BlockSource from, bool moveCaret) {
-    const CZOLTDoc* source = this;
+const CZOLTDoc* CZOLTDoc::SourceDocument(BlockSource from) const {
     if (from == BlockSource::Own && !m_block.HasBlock() && theBlockOwner != nullptr &&
         theBlockOwner != this) {
-        source = theBlockOwner;
+        return theBlockOwner;
     }
+    return this;
+}
+
+int CZOLTDoc::InsertBlock(int& line, int& column, BlockSource from, bool moveCaret) {
+    const CZOLTDoc* source = SourceDocument(from);
     const int kind = source->GetSourceBlockType(from);
     const int last = source->GetSourceBlockLastIndex(from);
     if (kind == 0 || last < 0 || line < 0) {
@@ -400,11 +404,7 @@ void CZOLTDoc::InsertAndReform(int& line, int& column, const std::vector<std::st
 }
 
 int CZOLTDoc::OverlayBlock(int line, int column, BlockSource from, int& lastColumn) {
-    const CZOLTDoc* source = this;
-    if (from == BlockSource::Own && !m_block.HasBlock() && theBlockOwner != nullptr &&
-        theBlockOwner != this) {
-        source = theBlockOwner;
-    }
+    const CZOLTDoc* source = SourceDocument(from);
     const int kind = source->GetSourceBlockType(from);
     const int last = source->GetSourceBlockLastIndex(from);
     const bool buffer = from == BlockSource::Buffer;

@@ -686,6 +686,8 @@ private:
     void FlowIntoCell(int& line, int& column, const std::vector<std::string>& rows, int cellStart, int cellLength,
                       bool moveCaret);
     void InsertAndReform(int& line, int& column, const std::vector<std::string>& rows, bool moveCaret);
+    // The document whose block is the source: this one, or theBlockOwner when this one has none.
+    const CZOLTDoc* SourceDocument(BlockSource from) const;
     // The block becomes the text from (line, column) over count characters (AdvanceOverChars in mode).
     void MarkInsertedChars(int line, int column, int mode, int count);
     std::string_view TextOf(int line) const;

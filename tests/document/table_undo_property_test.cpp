@@ -1,8 +1,10 @@
-// Random table and block commands on generated documents: each command's group undoes to exactly the lines before it and
-// redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to the question.
+// Random table and block commands on generated documents: each command's group undoes to exactly the lines
+// before it and redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to
+// the question.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,32 @@
 using tabletest::Lines;
 
 namespace {
+
+// Runs the command as one group at a random caret and, when it recorded anything, checks that undo gives
+// the lines before it and redo the lines after it, and that no stored line ends in a blank.
+void CheckGroup(CZOLTDoc& doc, int index, int line, int caret,
+                const std::function<void(int&, int&)>& command) {
+    const std::vector<std::string> before = Lines(doc);
+    const std::uint32_t writeBefore = doc.m_nUndoWrite;
+    doc.BeginUndoGroup(line, caret);
+    command(line, caret);
+    doc.EndUndoGroup(line, caret);
+    const std::vector<std::string> after = Lines(doc);
+    if (doc.m_nUndoWrite == writeBefore) {
+        ASSERT_EQ(after, before) << "command " << index << " changed lines without a record";
+        return;
+    }
+    int l = 0;
+    int c = 0;
+    doc.Undo(l, c);
+    ASSERT_EQ(Lines(doc), before) << "undo of command " << index;
+    doc.Redo(l, c);
+    ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
+    for (const std::string& stored : after) {
+        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+            << "a stored line ends in a blank after command " << index;
+    }
+}
 
 class RandomTableEditor {
 public:
@@ -149,30 +177,11 @@ public:
 
     // Runs commands, each in its own group, undoing and redoing every group that recorded anything.
     void Run(int commands) {
-        for (int i = 0; i < commands; ++i) {
-            const std::vector<std::string> before = Lines(m_doc);
+        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
             const int line = Below(m_doc.m_lines.GetSize());
             const int caret = CharPos(line, Below(32));
             RandomBlock(line);
-            const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
-            m_doc.BeginUndoGroup(line, caret);
-            Command(line, caret);
-            m_doc.EndUndoGroup(line, caret);
-            const std::vector<std::string> after = Lines(m_doc);
-            if (m_doc.m_nUndoWrite == writeBefore) {
-                ASSERT_EQ(after, before) << "command " << i << " changed lines without a record";
-                continue;
-            }
-            int l = 0;
-            int c = 0;
-            m_doc.Undo(l, c);
-            ASSERT_EQ(Lines(m_doc), before) << "undo of command " << i;
-            m_doc.Redo(l, c);
-            ASSERT_EQ(Lines(m_doc), after) << "redo of command " << i;
-            for (const std::string& stored : after) {
-                ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
-                    << "a stored line ends in a blank after command " << i;
-            }
+            CheckGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
         }
     }
 
@@ -283,25 +292,10 @@ public:
     }
 
     void Run(int commands) {
-        for (int i = 0; i < commands; ++i) {
-            const std::vector<std::string> before = Lines(m_doc);
-            int line = Below(m_doc.m_lines.GetSize());
-            int column = CharPos(m_doc, line, Below(30));
-            const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
-            m_doc.BeginUndoGroup(line, column);
-            Command(line, column);
-            m_doc.EndUndoGroup(line, column);
-            const std::vector<std::string> after = Lines(m_doc);
-            if (m_doc.m_nUndoWrite == writeBefore) {
-                ASSERT_EQ(after, before) << "command " << i << " changed lines without a record";
-                continue;
-            }
-            int l = 0;
-            int c = 0;
-            m_doc.Undo(l, c);
-            ASSERT_EQ(Lines(m_doc), before) << "undo of command " << i;
-            m_doc.Redo(l, c);
-            ASSERT_EQ(Lines(m_doc), after) << "redo of command " << i;
+        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
+            const int line = Below(m_doc.m_lines.GetSize());
+            CheckGroup(m_doc, i, line, CharPos(m_doc, line, Below(30)),
+                       [&](int& l, int& c) { Command(l, c); });
         }
     }
 
