@@ -26,6 +26,7 @@
 #include "document/state_record_block.h"
 #include "document/rect_item.h"
 #include "document/undo_records.h"
+#include "formatter/attr_node_list.h"
 #include "formatter/line_setting_list.h"
 #include "formatter/print_state.h"
 #include "platform/api/archive.h"
@@ -528,7 +529,8 @@ public:
     // Lays all lines of a text box out into the box's own layout and block, as pagination lays out lines but
     // without pages or page-level values, from a default state at the printable width; the status line says
     // so meanwhile.
-    void LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block);
+    void LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block,
+                        AttrNodeList* attrNodes);
 
     // ---- Page records and geometry (zolt_doc_pages.cpp)
     // ----------------------------------------------------------------
@@ -599,6 +601,8 @@ public:
     std::vector<PageRecord> m_pages;
     LineLayout m_layout;
     LineSettingList m_settingNodes;
+    // The graphic attribute nodes the line formatter collects while lines are laid out.
+    AttrNodeList m_attrNodes;
     // The object store of undo.
     CMappedBlockBuffer m_store;
     int m_nPrintCaretLine = 0;

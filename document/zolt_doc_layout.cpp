@@ -217,6 +217,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
 
     LineRequest request;
     request.settingNodes = &m_settingNodes;
+    request.attrNodes = &m_attrNodes;
     request.width = width;
     request.state = &st;
     for (int i = done + 1; i <= last; ++i) {
@@ -266,7 +267,8 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     UpdatePageValues(m_nPageCount - 1);
 }
 
-void CZOLTDoc::LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block) {
+void CZOLTDoc::LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block,
+                              AttrNodeList* attrNodes) {
     StatusBarService* bar = theStatusBar();
     const std::string saved = bar != nullptr ? bar->GetStatusText() : std::string();
     if (bar != nullptr) {
@@ -279,6 +281,7 @@ void CZOLTDoc::LayOutBoxLines(const CLineArray& lines, LineLayout& layout, State
         LineRequest request;
         request.width = GetPrintableWidth600();
         request.state = &state;
+        request.attrNodes = attrNodes;
         std::int32_t paragraphWidth = 0;
         for (int i = 0; i < lines.GetSize(); ++i) {
             StoreLaidOutLine(*measurer, MeasureLine(*measurer, request, lines, i, paragraphWidth), layout,
@@ -465,6 +468,7 @@ int CZOLTDoc::CutBackLayout(int line) {
         m_layout.Truncate(cut);
         States().Truncate(blockEnd);
     }
+    m_attrNodes.RemoveFromLine(cut);
     m_settingNodes.RemoveFromLine(cut);
     return cut;
 }

@@ -161,6 +161,7 @@ int CZOLTDoc::PrepareLineLayout(LineMeasurer& measurer, int line, int& page, int
     LineRequest request;
     request.line = line;
     request.settingNodes = &m_settingNodes;
+    request.attrNodes = &m_attrNodes;
     request.state = &m_preparedState;
     request.width = width;
     if (line > m_lines.GetUpperBound()) {

@@ -9,7 +9,7 @@
 
 #include "textlib/char_class.h"
 
-class CAttrNode;
+class AttrNodeList;
 class LineSettingList;
 class PrintState;
 
@@ -20,7 +20,7 @@ struct LineRequest {
     // Line index in the document, INT_MAX when the text is no document line.
     std::int32_t line = INT_MAX;
     LineSettingList* settingNodes = nullptr;
-    CAttrNode* attrNodes = nullptr;
+    AttrNodeList* attrNodes = nullptr;
     LineAlignment alignment = LineAlignment::None;
     // Full line width, 1/600 inch.
     std::int32_t width = 0;

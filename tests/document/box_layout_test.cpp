@@ -39,7 +39,7 @@ TEST(BoxLayoutTest, BoxLinesAreLaidOutLikePageLinesFromADefaultState) {
     StatusLine status;
     SetStatusBar(&status);
     const auto nodes = paged.doc.m_settingNodes.Size();
-    paged.doc.LayOutBoxLines(box, layout, block);
+    paged.doc.LayOutBoxLines(box, layout, block, nullptr);
     SetStatusBar(nullptr);
 
     PagedDoc reference(lines, 3000);

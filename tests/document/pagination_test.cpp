@@ -330,7 +330,17 @@ TEST(PaginationTest, CuttingBackAndLayingOutAgainEqualsLayingOutTheEditedText) {
 TEST(PaginationTest, CuttingBackRemovesThePageBeforeAndLeavesAFreshPageWhenAllGo) {
     PagedDoc paged(Repeat("{P2 r}x", 20));
     paged.doc.Paginate(INT_MAX);
+    for (int line : {3, 8, 15, INT_MAX}) {
+        auto node = std::make_unique<CAttrNode>();
+        node->m_line = line;
+        paged.doc.m_attrNodes.Append(std::move(node));
+    }
     EXPECT_EQ(paged.doc.CutBackLayout(9), 7);
+    std::string attrLines;
+    for (const CAttrNode* node = paged.doc.m_attrNodes.Head()->m_next; node != nullptr; node = node->m_next) {
+        attrLines += std::to_string(node->m_line) + " ";
+    }
+    EXPECT_EQ(attrLines, "3 " + std::to_string(INT_MAX) + " ");
     EXPECT_EQ(paged.Pages(), "0-6");
     EXPECT_EQ(paged.doc.m_layout.Size(), 7);
     EXPECT_EQ(paged.doc.States().Size(), paged.doc.m_pages.back().recordsEnd);
