@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "document/zolt_doc.h"
@@ -41,12 +42,10 @@ TEST(PageGeometryTest, BodyHeaderAndFooterOfPagesZeroAndOne) {
         PageSetup setup;
         const char* printable;
         const char* viewSize;
-        const char* body0;
-        const char* body1;
-        const char* header0;
-        const char* header1;
-        const char* footer0;
-        const char* footer1;
+        // Pages 0 and 1.
+        std::array<const char*, 2> body;
+        std::array<const char*, 2> header;
+        std::array<const char*, 2> footer;
     };
     const Case cases[] = {
         {{"A4 portrait"},
@@ -139,19 +138,15 @@ TEST(PageGeometryTest, BodyHeaderAndFooterOfPagesZeroAndOne) {
             << c.setup.name;
         const Size view = doc.GetPageViewSize();
         EXPECT_EQ(std::to_string(view.cx) + "x" + std::to_string(view.cy), c.viewSize) << c.setup.name;
-        Rect r;
-        doc.GetBodyRect(r, 0);
-        EXPECT_EQ(Str(r), c.body0) << c.setup.name;
-        doc.GetBodyRect(r, 1);
-        EXPECT_EQ(Str(r), c.body1) << c.setup.name;
-        doc.GetHeaderRect(r, 0);
-        EXPECT_EQ(Str(r), c.header0) << c.setup.name;
-        doc.GetHeaderRect(r, 1);
-        EXPECT_EQ(Str(r), c.header1) << c.setup.name;
-        doc.GetFooterRect(r, 0);
-        EXPECT_EQ(Str(r), c.footer0) << c.setup.name;
-        doc.GetFooterRect(r, 1);
-        EXPECT_EQ(Str(r), c.footer1) << c.setup.name;
+        for (int page = 0; page < 2; ++page) {
+            Rect r;
+            doc.GetBodyRect(r, page);
+            EXPECT_EQ(Str(r), c.body[page]) << c.setup.name << " page " << page;
+            doc.GetHeaderRect(r, page);
+            EXPECT_EQ(Str(r), c.header[page]) << c.setup.name << " page " << page;
+            doc.GetFooterRect(r, page);
+            EXPECT_EQ(Str(r), c.footer[page]) << c.setup.name << " page " << page;
+        }
     }
 }
 
