@@ -29,6 +29,27 @@ TEST(PageLookupTest, PagesOfLinesAndTheirRanges) {
     EXPECT_EQ(paged.doc.FindPageOfLine(13), 1);
 }
 
+TEST(PageLookupTest, FoundPagesEqualAWalkFromTheFirstPage) {
+    std::mt19937 random(2107);
+    std::vector<std::string> lines;
+    static const char* const kinds[] = {"x", "x", "x", "{0}", "x{^}", "{h 400}x{h 80}", "{s -60}x"};
+    for (int i = 0; i < 300; ++i) {
+        lines.push_back(kinds[random() % std::size(kinds)]);
+    }
+    PagedDoc paged(lines);
+    paged.doc.Paginate(INT_MAX);
+    for (int line = -2; line < 303; ++line) {
+        int expected = -1;
+        for (int p = 0; p < paged.doc.m_nPageCount && expected < 0; ++p) {
+            if (paged.doc.m_pages[static_cast<std::size_t>(p)].firstLine <= line &&
+                line <= paged.doc.GetPageLastLine(p)) {
+                expected = p;
+            }
+        }
+        ASSERT_EQ(paged.doc.FindPageOfLine(line), expected) << line;
+    }
+}
+
 TEST(PageLookupTest, LastVisibleAndLastFittingLines) {
     auto lines = Repeat("x", 20);
     lines[12] = lines[13] = "{0}";
