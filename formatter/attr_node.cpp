@@ -52,8 +52,9 @@ int CShadeNode::IsEqual(const CAttrNode& other) const {
 
 int CPictureNode::IsEqual(const CAttrNode& other) const {
     const CPictureNode* o = SameBase(*this, other);
-    return o && m_fileName == o->m_fileName && m_xStart == o->m_xStart && m_p1 == o->m_p1 && m_p2 == o->m_p2 &&
-                   std::llabs(m_p3) == std::llabs(o->m_p3) && std::llabs(m_p4) == std::llabs(o->m_p4)
+    return o && m_fileName == o->m_fileName && m_xStart == o->m_xStart && m_p1 == o->m_p1 &&
+                   m_p2 == o->m_p2 && std::llabs(m_p3) == std::llabs(o->m_p3) &&
+                   std::llabs(m_p4) == std::llabs(o->m_p4)
                ? 1
                : 0;
 }

@@ -93,7 +93,8 @@ int CCharRenderer::SelectFont(std::string_view faceName, int height, int width, 
     std::rotate(m_cache.rbegin(), m_cache.rbegin() + 1, m_cache.rend());
     CacheEntry& entry = m_cache[0];
     entry.font = font;
-    entry.twin = escapement >= 1 && escapement != kEscapementUnset ? MakeFont(faceName, height, width, 0) : Font{};
+    entry.twin =
+        escapement >= 1 && escapement != kEscapementUnset ? MakeFont(faceName, height, width, 0) : Font{};
     entry.face = std::string(faceName);
     entry.height = height;
     entry.width = width;

@@ -1,0 +1,743 @@
+#include "formatter/line_formatter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "formatter/attr_node_list.h"
+#include "formatter/line_setting_list.h"
+#include "textlib/char_class.h"
+#include "textlib/code_catalogue.h"
+#include "textlib/settings_records.h"
+#include "textlib/units.h"
+
+namespace {
+
+constexpr std::uint16_t kStateRecordSlack = 150;
+
+// The 16 character sizes of the size codes, 1/600 inch.
+constexpr std::int32_t kSizes[16] = {300, 272, 240, 200, 160, 144, 132, 120, 108, 96, 80, 72, 64, 56, 48, 40};
+
+// Full-width punctuation: closing marks lose their empty right half, opening marks their empty left half.
+constexpr std::string_view kClosingPunctuation =
+    "\xA1\xA3\xA3\xAC\xA3\xBA\xA3\xBB\xA3\xA1\xA3\xBF\xA1\xA2\xA1\xAF\xA1\xB1\xA1\xB3\xA1\xB5\xA3\xDD\xA3\xFD"
+    "\xA3\xA9\xA1\xB9\xA1\xBB\xA1\xBD\xA1\xBF\xA1\xB7";
+constexpr std::string_view kOpeningPunctuation =
+    "\xA1\xAE\xA1\xB0\xA3\xDB\xA3\xFB\xA3\xA8\xA1\xB2\xA1\xB4\xA1\xB6\xA1\xB8\xA1\xBA\xA1\xBC\xA1\xBE";
+
+std::int32_t UpToEven(std::int32_t v) {
+    return v + (v & 1);
+}
+
+}  // namespace
+
+// 1-based index of a two-byte code (lead x 256 + trail) in a list of two-byte entries, 0 when absent.
+int FindCodeIndex(std::string_view table, unsigned code) {
+    for (std::size_t i = 0; i + 1 < table.size(); i += 2) {
+        const unsigned entry =
+            static_cast<unsigned char>(table[i]) * 256u + static_cast<unsigned char>(table[i + 1]);
+        if (entry == code) {
+            return static_cast<int>(i / 2) + 1;
+        }
+    }
+    return 0;
+}
+
+CLineFormatter::CLineFormatter(DeviceContext& displayDC, DeviceContext& measuringDC)
+    : m_displayDC(displayDC), m_measuringDC(measuringDC) {
+    CDataManger& store = theDataManager();
+    m_varRecords = store.NewHandle(0);
+    m_stateRecords = store.NewHandle(0);
+    store.SetGrowth(m_stateRecords, kStateRecordSlack);
+    CSystemSettings& settings = theSystemSettings();
+    m_displayChinese =
+        std::make_unique<CCharRenderer>(displayDC, settings.m_ChineseFonts, kHighestChineseFont);
+    m_displayWestern =
+        std::make_unique<CCharRenderer>(displayDC, settings.m_WesternFonts, kHighestWesternFont);
+    m_measureChinese =
+        std::make_unique<CCharRenderer>(measuringDC, settings.m_ChineseFonts, kHighestChineseFont);
+    m_measureWestern =
+        std::make_unique<CCharRenderer>(measuringDC, settings.m_WesternFonts, kHighestWesternFont);
+    m_chars.reserve(64);
+    m_squeeze.reserve(16);
+}
+
+CLineFormatter::~CLineFormatter() {
+    m_measureWestern.reset();
+    m_measureChinese.reset();
+    m_displayWestern.reset();
+    m_displayChinese.reset();
+    CDataManger& store = theDataManager();
+    store.Release(m_stateRecords);
+    store.Release(m_varRecords);
+}
+
+std::span<const std::uint8_t> CLineFormatter::LineRecords() const {
+    const CDataManger& store = theDataManager();
+    const std::uint8_t* data = store.GetData(m_stateRecords);
+    return data ? std::span<const std::uint8_t>(data, store.GetSize(m_stateRecords))
+                : std::span<const std::uint8_t>{};
+}
+
+std::span<const std::uint8_t> CLineFormatter::VarRecords() const {
+    const CDataManger& store = theDataManager();
+    const std::uint8_t* data = store.GetData(m_varRecords);
+    return data ? std::span<const std::uint8_t>(data, store.GetSize(m_varRecords))
+                : std::span<const std::uint8_t>{};
+}
+
+const std::optional<std::string>& CLineFormatter::PageValue(int type) const {
+    static const std::optional<std::string> kNone;
+    return type >= 1 && type <= 6 ? m_pageValues[static_cast<std::size_t>(type - 1)] : kNone;
+}
+
+void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
+    CDataManger& store = theDataManager();
+    store.ClearBlock(m_stateRecords, BlockStorage::Keep);
+    store.ClearBlock(m_varRecords, BlockStorage::Keep);
+    m_displayChinese->Reset();
+    m_displayWestern->Reset();
+    m_measureChinese->Reset();
+    m_measureWestern->Reset();
+
+    m_line = request.line;
+    m_width = request.width;
+    m_justifyWidth = request.justifyWidth > 0 ? request.justifyWidth : request.width;
+    m_requestState = request.state;
+    m_settingNodes = request.settingNodes;
+    m_attrNodes = request.attrNodes;
+    m_paragraphHead = request.paragraphHead;
+    m_carriedWidth = request.carriedWidth;
+    m_requestedAlignment = m_alignment = static_cast<int>(request.alignment);
+    m_requestedJustifyAllowed = m_justifyAllowed = m_alignment == 0;
+
+    std::string_view text = request.text;
+    const unsigned char kind = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    if (kind == LINE_SOFT) {
+        m_lineKind = 0;
+        text.remove_prefix(1);
+    } else if (kind == LINE_HARD) {
+        m_lineKind = 1;
+        text.remove_prefix(1);
+    } else {
+        m_lineKind = 2;
+    }
+    m_text = text.substr(0, std::min(text.size(), text.find('\0')));
+
+    m_changedFields = 0;
+    m_nodeChangeBits = 0;
+    ResetLine();
+    if (parseNow == 1) {
+        m_suppressRecords = false;
+        m_secondPass = false;
+        ParseLine();
+        AttachAttrNodes();
+        StorePageValues();
+    }
+}
+
+void CLineFormatter::ResetLine() {
+    m_column = 0;
+    m_firstBoxX = INT_MAX;
+    m_firstBoxColumn = 0;
+    m_penX = 0;
+    m_gridX = 0;
+    m_leadingBlanks = 0;
+    m_lineWidth = 0;
+    m_lineHeight = 0;
+    m_spacing = 0;
+    for (auto& value : m_pageValues) {
+        value.reset();
+    }
+    m_pageValueBits = 0;
+    m_inFrame = false;
+    m_backgroundPattern = 0;
+    m_overline = false;
+    m_underlineStyle = 0;
+    m_gradientForeground = false;
+    m_pictureForeground = false;
+    m_gradientBackground = false;
+    m_colourBackground = false;
+    m_pictureBackground = false;
+    m_seenVisible = false;
+    m_hasFiller = false;
+    m_pageBreak = false;
+    m_pending.clear();
+    m_squeeze.clear();
+    m_chars.clear();
+    m_state = m_requestState ? ExtendedPrintState(*m_requestState) : ExtendedPrintState();
+    m_state.ResetLineLocal();
+}
+
+void CLineFormatter::CopyStateOut() const {
+    if (m_requestState) {
+        *m_requestState = m_state.Base();
+    }
+}
+
+void CLineFormatter::BuildStateRecord() {
+    m_compact = BuildCompactRecord(m_state.Base(), m_changedFields);
+}
+
+// ---- Tokens -----------------------------------------------------------------------------------------------
+
+void CLineFormatter::ReadAllTokens() {
+    std::size_t pos = 0;
+    while (pos < m_text.size()) {
+        const Token token = ReadToken(pos);
+        if (token.code == 31) {
+            break;
+        }
+        if (token.code >= 32 && token.code <= 500) {
+            const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
+            m_lineHeight = std::max(m_lineHeight, Get(StateField::Height) + raise);
+        }
+        if (token.code == 1) {
+            break;
+        }
+        pos += std::max<std::size_t>(token.used, 1);
+    }
+}
+
+void CLineFormatter::ParseLine() {
+    const std::int32_t startJustify = Get(StateField::ParagraphJustify);
+    ReadAllTokens();
+    if (m_chars.empty()) {
+        m_lineHeight = Get(StateField::Height);
+    }
+    const std::int32_t endJustify = Get(StateField::ParagraphJustify);
+    if (m_hasFiller && (endJustify != startJustify || m_justifyAllowed != m_requestedJustifyAllowed ||
+                        m_alignment != m_requestedAlignment)) {
+        // Every filler of the line follows the justification the line ends with. The alignment and
+        // justifyAllowed that the first pass ended with stay: the codes that set them are ignored now.
+        const std::int32_t firstHeight = m_lineHeight;
+        ResetLine();
+        theDataManager().ClearBlock(m_varRecords, BlockStorage::Keep);
+        m_state.Set(StateField::ParagraphJustify, endJustify);
+        m_suppressRecords = true;
+        m_secondPass = true;
+        ReadAllTokens();
+        m_lineHeight = firstHeight;
+    }
+    PlaceLine();
+}
+
+CLineFormatter::Token CLineFormatter::ReadToken(std::size_t pos) {
+    const unsigned char first = static_cast<unsigned char>(m_text[pos]);
+    if (first >= 0x80) {
+        if (pos + 1 >= m_text.size()) {
+            return {31, 1};
+        }
+        const unsigned char second = static_cast<unsigned char>(m_text[pos + 1]);
+        if (IsCodeChar(first, second)) {
+            return ReadCodeChar(pos, static_cast<unsigned char>(second + kCatalogLeadOffset), first);
+        }
+        if (IsBoxChar(first, second)) {
+            return ReadBoxChar(pos, second);
+        }
+        if (first != 0x80 && first != 0xFF &&
+            ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE))) {
+            return ReadDoubleByte(pos, first * 256u + second);
+        }
+        return {0, 2};
+    }
+    return ReadSingleByte(pos, first);
+}
+
+void CLineFormatter::AppendStateRecord(int column, StateField field, std::int32_t value) {
+    if (m_suppressRecords) {
+        return;
+    }
+    LineStateRecord record;
+    record.column = static_cast<std::uint16_t>(std::clamp(column, 0, 0xFFFF));
+    record.field = static_cast<std::uint8_t>(field);
+    record.size = static_cast<std::uint8_t>(StateFieldSize(field));
+    record.value = static_cast<std::uint32_t>(value);
+    std::array<std::uint8_t, LineStateRecord::kBytes> bytes{};
+    WriteLineRecord(bytes, record);
+    theDataManager().Append(m_stateRecords, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+void CLineFormatter::Change(StateField field, std::int32_t value, int column) {
+    m_state.Set(field, value);
+    AppendStateRecord(column, field, m_state.Get(field));
+}
+
+void CLineFormatter::SetSize(std::int32_t height, std::int32_t width, int column) {
+    Change(StateField::Height, height, column);
+    Change(StateField::Width, width, column);
+    Mark(CHANGED_HEIGHT | CHANGED_WIDTH);
+}
+
+CLineFormatter::Token CLineFormatter::ReadCodeChar(std::size_t pos, unsigned char lead, unsigned char p) {
+    const int column = static_cast<int>(pos);
+    const int n = p - 0x80;
+    Token token{16, 2};
+    switch (lead) {
+        case 0x81:
+        case 0x82:
+        case 0x83:
+        case 0x84: {
+            const std::size_t index = static_cast<std::size_t>((lead - 0x81) * 128 + n);
+            if (index < kNamedCodeCount && !theNamedCodes[index].command.empty()) {
+                std::string command = "#";
+                command += theNamedCodes[index].command;
+                int used = 0;
+                ParseCaretCommand(command, used, column);
+            }
+            break;
+        }
+        case 0x88:
+            if (p <= 0xBF) {
+                m_state.Set(StateField::LineSpacing, -(p - 0x7F) * 5);
+                Mark(CHANGED_LINE_SPACING);
+            } else if (p == 0xFC || p == 0xFD) {
+                if (!m_secondPass) {
+                    m_state.Set(StateField::ParagraphJustify, p == 0xFC ? 1 : 0);
+                    Mark(CHANGED_PARAGRAPH_JUSTIFY);
+                }
+            } else if (p == 0xFE || p == 0xFF) {
+                Change(StateField::BoldStroke, p == 0xFE ? 1 : 0, column);
+                Mark(CHANGED_BOLD_STROKE);
+            }
+            break;
+        case 0x89:
+            if (p == 0xDE) {
+                const Token command = ReadCaretAt(pos, pos + 2);
+                if (command.used > 0) {
+                    return command;
+                }
+            }
+            break;
+        case 0x91:
+            Change(StateField::ChineseFont, n, column);
+            Mark(CHANGED_CHINESE_FONT);
+            break;
+        case 0x92:
+            if (p <= 0xAF) {
+                const std::int32_t size = kSizes[n % 16];
+                std::int32_t width = size;
+                if (p >= 0x90 && p <= 0x9F) {
+                    width = UpToEven(size * 4 / 5);
+                } else if (p >= 0xA0) {
+                    width = UpToEven(size * 5 / 4);
+                }
+                SetSize(size, width, column);
+            } else if (p >= 0xB0 && p <= 0xB7) {
+                SetSize(kSizes[p - 0xB0], kSizes[p - 0xB0], column);
+            } else if (p >= 0xC0 && p <= 0xDF) {
+                const std::int32_t size = kSizes[n % 16];
+                SetSize(size, UpToEven(p <= 0xCF ? size * 2 / 3 : size * 3 / 2), column);
+            }
+            break;
+        case 0x93:
+            if (p <= 0xF5) {
+                SetSize((p - 126) * 6, (p - 126) * 6, column);
+            }
+            break;
+        case 0x94:
+            switch (p) {
+                case 0x80:
+                case 0x81:
+                    Change(StateField::Effect, p == 0x80 ? 1 : 0, column);
+                    Change(StateField::EffectColor, kNoColor, column);
+                    Mark(CHANGED_EFFECT);
+                    break;
+                case 0x82:
+                    m_inFrame = true;
+                    if (!m_chars.empty()) {
+                        m_chars.back().attributes |= ATTR_FRAME_START;
+                    }
+                    break;
+                case 0x83:
+                    m_inFrame = false;
+                    break;
+                case 0x84:
+                case 0x85:
+                    Change(StateField::TextPattern, p == 0x84 ? 8 : 0, column);
+                    Mark(CHANGED_TEXT_PATTERN);
+                    break;
+                case 0x86:
+                case 0x87:
+                case 0x88:
+                case 0x89:
+                    Change(StateField::SuperSub, p == 0x86 ? 1 : p == 0x88 ? 2 : 0, column);
+                    break;
+                case 0x8A:
+                case 0x8B:
+                case 0x8C:
+                case 0x8D: {
+                    constexpr std::int32_t kRotation[] = {90, 270, 180, 0};
+                    Change(StateField::Rotation, kRotation[p - 0x8A], column);
+                    Mark(CHANGED_ROTATION);
+                    break;
+                }
+                case 0x8E:
+                case 0x8F:
+                case 0x90:
+                    Change(StateField::Italic, p == 0x8E ? 1 : p == 0x8F ? 2 : 0, column);
+                    Mark(CHANGED_ITALIC);
+                    break;
+                case 0x91:
+                case 0x92:
+                    m_overline = p == 0x91;
+                    break;
+                case 0x9A:
+                    m_underlineStyle = 0;
+                    break;
+                case 0x9B:
+                case 0x9C:
+                    Change(StateField::VerticalTop, p == 0x9B ? 1 : 0, column);
+                    break;
+                case 0x9D:
+                case 0x9E:
+                    m_justifyAllowed = false;
+                    if (!m_secondPass) {
+                        m_alignment = p == 0x9D ? 1 : 2;
+                    }
+                    break;
+                case 0xA0:
+                case 0xA1:
+                    Change(StateField::TableOpen, p == 0xA0 ? 1 : 0, column);
+                    Mark(CHANGED_TABLE_OPEN);
+                    break;
+                case 0xA2:
+                case 0xA3:
+                    m_state.Set(StateField::TablePageBreak, p == 0xA2 ? 1 : 0);
+                    Mark(CHANGED_TABLE_PAGE_BREAK);
+                    break;
+                default:
+                    if (p >= 0x93 && p <= 0x99) {
+                        m_underlineStyle = p - 0x92;
+                    }
+                    break;
+            }
+            break;
+        case 0x95:
+            if (p <= 0x86) {
+                m_backgroundPattern = p - 0x7F;
+            } else if (p == 0x87) {
+                m_backgroundPattern = 0;
+            } else if (p <= 0x8E) {
+                Change(StateField::Effect, 0x400 + (p - 0x86), column);
+                Change(StateField::EffectColor, static_cast<std::int32_t>(MakeRgb(192, 192, 192)), column);
+                Mark(CHANGED_EFFECT);
+            } else if (p == 0x8F) {
+                Change(StateField::Effect, 0, column);
+                Change(StateField::EffectColor, kNoColor, column);
+                Mark(CHANGED_EFFECT);
+            } else if (p <= 0x97) {
+                Change(StateField::TextPattern, p == 0x97 ? 0 : p - 0x8F, column);
+                Mark(CHANGED_TEXT_PATTERN);
+            }
+            break;
+        case 0x96:
+            Change(StateField::WesternFont, n, column);
+            Mark(CHANGED_WESTERN_FONT);
+            break;
+        case 0x97:
+            MoveBack(n);
+            break;
+        case 0x98:
+            Change(StateField::Raise, Get(StateField::Raise) + (p - 0xBF) * 10 / 3, column);
+            token.code = 30;
+            break;
+        case 0x99:
+            Change(StateField::CharSpacing, (p - 0xBF) * 10 / 3, column);
+            Mark(CHANGED_CHAR_SPACING);
+            break;
+        case 0x9B:
+            m_state.Set(StateField::LineSpacing, n * 5);
+            Mark(CHANGED_LINE_SPACING);
+            break;
+        case 0x9C:
+        case 0x9D:
+        case 0x9E:
+        case 0x9F: {
+            const int k = (lead - 0x9C) * 16 + n / 8;
+            const std::int32_t width = UpToEven((k + 1) * 8);
+            std::int32_t height = width;
+            switch (n % 8) {
+                case 0:
+                    height = width / 3;
+                    break;
+                case 1:
+                    height = width / 2;
+                    break;
+                case 2:
+                    height = width * 2 / 3;
+                    break;
+                case 3:
+                    height = width * 3 / 4;
+                    break;
+                case 4:
+                    height = width * 4 / 3;
+                    break;
+                case 5:
+                    height = width * 3 / 2;
+                    break;
+                case 6:
+                    height = width * 2;
+                    break;
+                default:
+                    height = width * 3;
+                    break;
+            }
+            SetSize(height, width, column);
+            break;
+        }
+        default:
+            break;
+    }
+    return token;
+}
+
+CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char trail) {
+    const int column = static_cast<int>(pos);
+    m_justifyAllowed = false;
+    m_spacing = 2 * Get(StateField::CharSpacing);
+    const bool topLeft = trail >= 0xB0 && trail <= 0xB3;
+    if (Get(StateField::RuleHeight) == 0 || topLeft) {
+        m_state.Set(StateField::RuleHeight, Get(StateField::Height));
+        m_state.Set(StateField::RuleWidth, Get(StateField::Width));
+        m_state.Set(StateField::RuleSpacing, Get(StateField::CharSpacing));
+        Mark(CHANGED_RULE_CELL);
+    } else {
+        // Inside a table the characters keep the box cell; the changed-field bits go with the records so
+        // that the line's compact record still gives its end state.
+        if (Get(StateField::Height) != Get(StateField::RuleHeight)) {
+            Change(StateField::Height, Get(StateField::RuleHeight), column);
+            Mark(CHANGED_HEIGHT);
+        }
+        if (Get(StateField::Width) != Get(StateField::RuleWidth)) {
+            Change(StateField::Width, Get(StateField::RuleWidth), column);
+            Mark(CHANGED_WIDTH);
+        }
+        if (Get(StateField::CharSpacing) != static_cast<std::int16_t>(Get(StateField::RuleSpacing))) {
+            Change(StateField::CharSpacing, Get(StateField::RuleSpacing), column);
+            Mark(CHANGED_CHAR_SPACING);
+        }
+    }
+    const std::int32_t ruleWidth = Get(StateField::RuleWidth);
+    const std::int32_t ruleSpacing = static_cast<std::int16_t>(Get(StateField::RuleSpacing));
+    if (m_firstBoxX == INT_MAX) {
+        m_firstBoxX = m_gridX;
+        m_firstBoxColumn = m_column;
+        m_penX = m_firstBoxX;
+    } else {
+        m_penX = (m_column - m_firstBoxColumn) * std::max(0, ruleWidth / 2 + ruleSpacing) + m_firstBoxX;
+    }
+    if (topLeft) {
+        Change(StateField::WesternFont, 10, column);
+        Mark(CHANGED_WESTERN_FONT);
+    } else if (trail >= 0xBC && trail <= 0xBF) {
+        Change(StateField::WesternFont, 0, column);
+        Mark(CHANGED_WESTERN_FONT);
+    }
+    m_charClass = CHAR_BOX;
+    AddGlyph(ruleWidth, pos);
+    m_column += 2;
+    m_penX += std::max(0, ruleWidth + m_spacing);
+    m_gridX += std::max(0, Get(StateField::Width) + m_spacing);
+    m_seenVisible = true;
+    return {300, 2};
+}
+
+void CLineFormatter::NoteSqueezePoint(unsigned code) {
+    const std::int32_t width = Get(StateField::Width);
+    const int width10 = Inch600ToTenthMM(width);
+    GlyphRecord glyph;
+    if (!m_measureChinese->SelectFontByIndex(0, Inch600ToTenthMM(Get(StateField::Height)), width10 / 2, 0,
+                                             1) ||
+        !m_measureChinese->GetGlyphMetrics(0, code, &glyph)) {
+        glyph = GlyphRecord{};
+    }
+    std::int32_t amount = 0;
+    if (m_charClass == CHAR_CLOSING) {
+        if (width10 / 6 < glyph.rightBearing) {
+            amount = TenthMMToInch600(glyph.rightBearing - width10 / 6);
+        }
+    } else if (width10 / 16 < glyph.leftBearing) {
+        amount = TenthMMToInch600(glyph.leftBearing - width10 / 16);
+    }
+    if (width - amount < width / 2) {
+        amount = width / 2;
+    }
+    m_squeeze.push_back(
+        {static_cast<std::int32_t>(m_chars.size()), m_charClass == CHAR_CLOSING ? -amount : amount});
+}
+
+CLineFormatter::Token CLineFormatter::ReadDoubleByte(std::size_t pos, unsigned code) {
+    m_charClass = FindCodeIndex(kClosingPunctuation, code)   ? CHAR_CLOSING
+                  : FindCodeIndex(kOpeningPunctuation, code) ? CHAR_OPENING
+                                                             : CHAR_DOUBLE;
+    if (m_charClass != CHAR_DOUBLE && Get(StateField::Rotation) == 0) {
+        NoteSqueezePoint(code);
+    }
+    const std::int32_t width = Get(StateField::Width);
+    AddGlyph(width, pos);
+    m_column += 2;
+    m_spacing = 2 * Get(StateField::CharSpacing);
+    m_penX += std::max(0, width + m_spacing);
+    m_gridX += std::max(0, width + m_spacing);
+    m_seenVisible = true;
+    return {300, 2};
+}
+
+std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
+    const std::int32_t width = Get(StateField::Width);
+    const std::int32_t font = Get(StateField::WesternFont);
+    if (font >= 10 && font <= 20) {
+        return width / 2;
+    }
+    std::int32_t advance = 0;
+    if (m_measureWestern->SelectFontByIndex(font, Inch600ToTenthMM(Get(StateField::Height)), 0, 0, 0)) {
+        advance = TenthMMToInch600(m_measureWestern->MeasureChar(byte));
+    }
+    if (advance < width) {
+        advance += (width - advance) / 16;
+    }
+    if (std::string_view(".,:;!").find(static_cast<char>(byte)) != std::string_view::npos) {
+        advance = std::max(advance, std::min(advance + width / 8, width / 2));
+    }
+    return advance;
+}
+
+CLineFormatter::Token CLineFormatter::ReadCaretAt(std::size_t pos, std::size_t textStart) {
+    int used = 0;
+    const int code = ParseCaretCommand(m_text.substr(textStart), used, static_cast<int>(textStart));
+    if (code == CARET_NONE) {
+        return {0, 0};
+    }
+    const std::size_t total = textStart - pos + static_cast<std::size_t>(used);
+    if (code == CARET_OTHER_AT || code == CARET_AT_ZZ || code == CARET_PAGE_VALUE) {
+        return {1, total};
+    }
+    return {code, total};
+}
+
+CLineFormatter::Token CLineFormatter::ReadSingleByte(std::size_t pos, unsigned char byte) {
+    if (byte == 0) {
+        return {31, 1};
+    }
+    if (byte == '^') {
+        const Token command = ReadCaretAt(pos, pos + 1);
+        if (command.used > 0) {
+            return command;
+        }
+    }
+    std::int32_t advance = 0;
+    const std::int32_t width = Get(StateField::Width);
+    const std::int32_t charSpacing = Get(StateField::CharSpacing);
+    if (byte == SOFT_SPACE) {
+        m_hasFiller = true;
+        if (m_seenVisible && Get(StateField::ParagraphJustify) && (m_justifyAllowed || m_alignment != 0)) {
+            return {0, 1};
+        }
+    } else if (byte < 0x20) {
+        return {0, 1};
+    }
+    if (byte == ' ' || byte == SOFT_SPACE) {
+        advance = width / 2;
+        if (!m_seenVisible) {
+            m_leadingBlanks += std::max(0, advance + charSpacing);
+        }
+        m_charClass = CHAR_BLANK;
+    } else {
+        advance = MeasureWestern(byte);
+        m_charClass = CHAR_SINGLE;
+        m_seenVisible = true;
+    }
+    AddGlyph(advance, pos);
+    m_column += 1;
+    m_spacing = charSpacing;
+    m_penX += std::max(0, advance + charSpacing);
+    m_gridX += std::max(0, width / 2 + charSpacing);
+    return {byte, 1};
+}
+
+void CLineFormatter::AddGlyph(std::int32_t advance, std::size_t offset) {
+    PlacedChar c;
+    c.offset = static_cast<std::int32_t>(offset);
+    c.x = m_penX;
+    c.gridX = m_gridX;
+    c.advance = advance;
+    const std::int32_t height = Get(StateField::Height);
+    const std::int32_t superSub = Get(StateField::SuperSub);
+    c.height = superSub ? height / 2 : height;
+    if (Get(StateField::VerticalTop)) {
+        c.vertical = superSub == 2 ? VerticalMode::TopSubscript : VerticalMode::Top;
+    } else {
+        c.raise = Get(StateField::Raise) + (superSub == 1 ? height / 2 : 0);
+    }
+    c.charClass = m_charClass;
+    std::uint32_t a = 0;
+    if (m_inFrame) {
+        a |= ATTR_IN_FRAME;
+    }
+    if (m_backgroundPattern > 0) {
+        a |= 1u << (m_backgroundPattern + kAttrBackgroundBase);
+    }
+    if (m_overline) {
+        a |= ATTR_OVERLINE;
+    }
+    if (m_underlineStyle > 0) {
+        a |= 1u << (m_underlineStyle + kAttrUnderlineBase);
+    }
+    if (m_gradientForeground) {
+        a |= ATTR_GRADIENT_FOREGROUND;
+    }
+    if (m_pictureForeground) {
+        a |= ATTR_PICTURE_FOREGROUND;
+    }
+    if (m_gradientBackground) {
+        a |= ATTR_GRADIENT_BACKGROUND;
+    }
+    if (m_colourBackground) {
+        a |= ATTR_COLOUR_BACKGROUND;
+    }
+    if (m_pictureBackground) {
+        a |= ATTR_PICTURE_BACKGROUND;
+    }
+    if (m_charClass == CHAR_BOX) {
+        a |= ATTR_BOX;
+    } else if (m_charClass == CHAR_BLANK) {
+        a |= ATTR_BLANK;
+    } else if (Get(StateField::Rotation) == 0) {
+        if (m_charClass == CHAR_CLOSING) {
+            a |= ATTR_CLOSING;
+        } else if (m_charClass == CHAR_OPENING) {
+            a |= ATTR_OPENING;
+        }
+    }
+    c.attributes = a;
+    m_chars.push_back(c);
+}
+
+void CLineFormatter::MoveBack(int n) {
+    m_justifyAllowed = false;
+    const std::int32_t oldPen = m_penX;
+    if (n == 0) {
+        m_penX = m_gridX;
+    } else if (!m_chars.empty()) {
+        int count = 0;
+        std::size_t i = m_chars.size();
+        std::int32_t target = m_chars.front().x;
+        while (i > 0) {
+            --i;
+            const PlacedChar& c = m_chars[i];
+            const int columns = c.charClass == CHAR_BLANK || c.charClass == CHAR_SINGLE ? 1 : 2;
+            if (count + columns >= n) {
+                target = count + columns == n ? c.x : c.x + c.advance / 2;
+                break;
+            }
+            count += columns;
+            target = c.x;
+        }
+        m_penX = target;
+        m_gridX = target;
+    }
+    if (m_firstBoxX != INT_MAX && oldPen >= m_firstBoxX) {
+        m_firstBoxX += m_penX - oldPen;
+    }
+}
