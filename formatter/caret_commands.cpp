@@ -792,7 +792,10 @@ void CLineFormatter::AttachAttrNodes() {
         bool found = false;
         for (std::size_t i = 0; i < existing; ++i) {
             CAttrNode* old = m_attrNodes->NodesOfLine(m_line)[i];
-            if ((old->m_flags & ATTR_FLAG_OF_LINE) && old->IsEqual(node)) {
+            // A node matched once is not matched again, so that a line holding the same graphic twice keeps
+            // both of its nodes.
+            if ((old->m_flags & ATTR_FLAG_OF_LINE) && (old->m_flags & ATTR_FLAG_NOT_FOUND) &&
+                old->IsEqual(node)) {
                 old->m_flags &= static_cast<std::uint16_t>(~ATTR_FLAG_NOT_FOUND);
                 found = true;
                 break;

@@ -170,6 +170,17 @@ TEST_F(CaretCommandsTest, PageValuesTakeTheRestOfTheLine) {
     EXPECT_EQ(m_settings.Size(), 1u);
 }
 
+TEST_F(CaretCommandsTest, HalfWidthPageValuesFillsAndBreaks) {
+    CLineFormatter& f = FormatWithLists(
+        "\x0A"
+        "A" +
+        HalfWidth("^#BC((0,255,0))") + "B" + HalfWidth("^^") + "C" + HalfWidth("^@<") + "-x-");
+    EXPECT_EQ(FormatterFixture::Dump(f), "0:0+42 31:42+42/2000 36:84+42/2000");
+    EXPECT_TRUE(f.PageBreak());
+    ASSERT_TRUE(f.PageValue(5));
+    EXPECT_EQ(*f.PageValue(5), "-x-");
+}
+
 TEST_F(CaretCommandsTest, PageBreakCommand) {
     CLineFormatter& f = Format(
         "\x0A"

@@ -174,4 +174,106 @@ TEST_F(LineFormatterTest, PlacesCharactersWithTheirAdvancesAndAttributes) {
     }
 }
 
+TEST_F(LineFormatterTest, BoxCharactersSitOnTheTableGrid) {
+    const std::string topLeft = "\xA9\xB0";
+    const std::string horizontal = "\xA9\xA4";
+    const std::string topRight = "\xA9\xB4";
+    const std::string vertical = "\xA9\xA6";
+    const std::string bottomRight = "\xA9\xBC";
+    const LineCase cases[] = {
+        {"a row of rules", Hard(topLeft + horizontal + topRight),
+         "0:0+80/20000000 2:80+80/20000000 4:160+80/20000000", 240, 80},
+        {"the first box starts at the grid x", Hard("A" + topLeft + horizontal),
+         "0:0+42 1:40+80/20000000 3:120+80/20000000", 200, 80},
+        {"text inside a table uses the fixed-width font 10", Hard(topLeft + "AB" + vertical),
+         "0:0+80/20000000 2:80+40 3:120+40 4:160+80/20000000", 240, 80},
+        {"wider text between rules does not move them", Hard(vertical + "WWW" + vertical + bottomRight + "A"),
+         "0:0+80/20000000 2:80+42 3:122+42 4:164+42 5:200+80/20000000 7:280+80/20000000 9:360+42", 402, 80},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_state = PrintState();
+        CLineFormatter& f = Format(c.text);
+        EXPECT_EQ(Dump(f), c.dump);
+        EXPECT_EQ(f.LineWidth(), c.width);
+        EXPECT_EQ(f.LineHeight(), c.height);
+    }
+}
+
+TEST_F(LineFormatterTest, TheBoxCellIsRetakenAtEveryTopLeftCorner) {
+    m_state = PrintState();
+    Format(Hard("\xA9\xB0\xA9\xA4"));
+    m_formatter->CopyStateOut();
+    EXPECT_EQ(m_state.Get(StateField::RuleHeight), 80);
+    EXPECT_EQ(m_state.Get(StateField::WesternFont), 10);
+    // A size code inside the table: the next rule sets the cell's size back, with records.
+    std::string line = Hard(Code(0x92, 0xB3) + "\xA9\xA6" + "A");
+    const PrintState start = m_state;
+    CLineFormatter& f = Format(line);
+    EXPECT_EQ(StateDiff(f), "0=10 34=80 36=80");
+    EXPECT_EQ(Records(f), "0:2/2=200 0:4/2=200 2:2/2=80 2:4/2=80");
+    EXPECT_EQ(Dump(f), "2:0+80/20000000 4:80+40");
+    // The compact record carries the end state.
+    f.BuildStateRecord();
+    PrintState replayed = start;
+    std::span<const std::uint8_t> record = f.StateRecord().View();
+    ASSERT_TRUE(ApplyCompactRecord(replayed, record));
+    EXPECT_EQ(replayed, f.RunningState().Base());
+    f.CopyStateOut();
+    // A second table's corner takes the size in force there.
+    line = Hard(Code(0x92, 0xB3) + "\xA9\xB0" + "\xA9\xBC");
+    CLineFormatter& second = Format(line);
+    EXPECT_EQ(StateDiff(second), "2=200 4=200 34=200 36=200");
+    EXPECT_EQ(Dump(second), "2:0+200/20000000 4:200+200/20000000");
+}
+
+TEST_F(LineFormatterTest, MoveBackWalksOverPlacedCharacters) {
+    const LineCase cases[] = {
+        {"back one double-byte character", Hard("\xB0\xA1\xB0\xA1" + Code(0x97, 0x82) + "A"),
+         "0:0+80 2:80+80 6:80+42", 122, 80},
+        {"back into the middle of a double-byte character", Hard("\xB0\xA1\xB0\xA1" + Code(0x97, 0x81) + "A"),
+         "0:0+80 2:80+80 6:120+42", 162, 80},
+        {"back over single bytes", Hard("ABC" + Code(0x97, 0x82) + "D"), "0:0+42 1:42+42 2:84+42 5:42+42", 84,
+         80},
+        {"back further than the line", Hard("AB" + Code(0x97, 0x89) + "D"), "0:0+42 1:42+42 4:0+42", 42, 80},
+        {"back to the grid", Hard("AB" + Code(0x97, 0x80) + "D"), "0:0+42 1:42+42 4:80+42", 122, 80},
+        {"move back switches justification off",
+         "\x0D"
+         "AB" +
+             Code(0x97, 0x80) + "D",
+         "0:0+42 1:42+42 4:80+42", 122, 80},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_state = PrintState();
+        CLineFormatter& f = Format(c.text);
+        EXPECT_EQ(Dump(f), c.dump);
+        EXPECT_EQ(f.LineWidth(), c.width);
+    }
+}
+
+TEST_F(LineFormatterTest, RecordsAndTheCompactRecord) {
+    m_state = PrintState();
+    const std::string line =
+        Hard("A" + Code(0x91, 0x83) + Code(0x94, 0x80) + Code(0x98, 0xC2) + Code(0x88, 0xFD));
+    CLineFormatter& f = Format(line);
+    EXPECT_EQ(Records(f), "1:10/1=3 3:22/2=1 3:24/4=2147483647 5:42/2=10");
+    f.BuildStateRecord();
+    // Chinese font, effect with its colour, paragraph justification, in the compact order.
+    const std::vector<std::uint8_t> expected = {10,   1,    3,    22,   2, 1, 0, 24, 4,
+                                                0xFF, 0xFF, 0xFF, 0x7F, 1, 1, 0, 255};
+    const auto view = f.StateRecord().View();
+    EXPECT_EQ(std::vector<std::uint8_t>(view.begin(), view.end()), expected);
+    f.CopyStateOut();
+    EXPECT_EQ(m_state.Get(StateField::ChineseFont), 3);
+    EXPECT_EQ(m_state.Get(StateField::ParagraphJustify), 0);
+
+    // A line without changes gives the single end byte; the line-local fields start from 0 again.
+    const std::string plain = Hard("A");
+    CLineFormatter& next = Format(plain);
+    next.BuildStateRecord();
+    EXPECT_EQ(next.StateRecord().length, 1u);
+    EXPECT_EQ(next.RunningState().Get(StateField::Raise), 0);
+}
+
 }  // namespace
