@@ -65,10 +65,18 @@ Font CCharRenderer::MakeFont(std::string_view face, int height, int width, int e
 int CCharRenderer::SelectFont(std::string_view faceName, int height, int width, int escapement,
                               int cellWidth) {
     SetCellWidth(cellWidth);
+    auto matches = [&](const CacheEntry& e) {
+        return e.font && e.height == height && e.width == width && e.escapement == escapement &&
+               e.face == faceName;
+    };
+    // The current entry is asked for most often; the cache never holds two entries for one request.
+    if (m_current >= 0 && matches(m_cache[static_cast<std::size_t>(m_current)])) {
+        EnsureSelected();
+        return 1;
+    }
     for (int i = 0; i < kCacheSize; ++i) {
         const CacheEntry& e = m_cache[static_cast<std::size_t>(i)];
-        if (e.font && e.height == height && e.width == width && e.escapement == escapement &&
-            e.face == faceName) {
+        if (matches(e)) {
             if (!(m_dc.GetFont() == e.font)) {
                 m_dc.SelectFont(e.font);
             }
@@ -100,6 +108,7 @@ int CCharRenderer::SelectFont(std::string_view faceName, int height, int width, 
     entry.width = width;
     entry.escapement = escapement;
     entry.advances.fill(-1);
+    entry.glyphs.clear();
     m_current = 0;
     RefreshMetrics();
     return 1;
@@ -165,20 +174,34 @@ int CCharRenderer::GetGlyphMetrics(int faceIndex, unsigned code, GlyphRecord* re
     if (!SelectFontByIndex(faceIndex, height, width, escapement, m_cellWidth)) {
         return 0;
     }
+    CacheEntry& selected = m_cache[static_cast<std::size_t>(m_current)];
+    const bool upright = m_transform == GlyphTransform{};
+    if (upright) {
+        if (const auto it = selected.glyphs.find(code); it != selected.glyphs.end()) {
+            if (record) {
+                *record = it->second;
+            }
+            return it->second.advance;
+        }
+    }
     Glyph glyph;
     if (!m_dc.GetGlyphOutline(code, GlyphFormat::Metrics, m_transform, glyph)) {
         return 0;
     }
     const GlyphMetrics& m = glyph.metrics;
     auto logical = [this](int pixels) { return m_dc.DPtoLPSize(Size{pixels, 0}).cx; };
-    const int advance = logical(m.cellIncX);
-    if (record) {
-        record->leftBearing = logical(m.originX);
-        record->blackBoxWidth = logical(m.blackBoxX);
-        record->rightBearing = logical(m.cellIncX - m.originX - m.blackBoxX);
-        record->advance = advance;
+    GlyphRecord measured;
+    measured.leftBearing = logical(m.originX);
+    measured.blackBoxWidth = logical(m.blackBoxX);
+    measured.rightBearing = logical(m.cellIncX - m.originX - m.blackBoxX);
+    measured.advance = logical(m.cellIncX);
+    if (upright) {
+        selected.glyphs.emplace(code, measured);
     }
-    return advance;
+    if (record) {
+        *record = measured;
+    }
+    return measured.advance;
 }
 
 bool CCharRenderer::HasGlyph(unsigned code) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/api/device_context.h"
 #include "platform/api/font.h"
@@ -50,7 +51,8 @@ public:
 
     // Reselects the current size with the face at faceIndex and measures the glyph of code (a single byte,
     // or lead x 256 + trail) under the current transform. Returns its advance in logical units (0 when no
-    // font is current or the face has no such glyph); record, when given, gets the glyph's metrics.
+    // font is current or the face has no such glyph); record, when given, gets the glyph's metrics. Glyphs
+    // measured upright are measured once per cached font.
     int GetGlyphMetrics(int faceIndex, unsigned code, GlyphRecord* record);
     // Whether the current font has metrics for the glyph of code.
     bool HasGlyph(unsigned code);
@@ -78,8 +80,10 @@ private:
         int height = 0;
         int width = 0;
         int escapement = 0;
-        // Advances of the single bytes in logical units, -1 until measured.
+        // Advances of the single bytes in logical units, -1 until measured, and the glyph records measured
+        // under the identity transform.
         std::array<std::int32_t, 256> advances{};
+        std::unordered_map<unsigned, GlyphRecord> glyphs;
     };
 
     Font MakeFont(std::string_view face, int height, int width, int escapement);
