@@ -7,10 +7,6 @@
 
 namespace {
 
-std::string Code(unsigned char lead, unsigned char p) {
-    return {static_cast<char>(p), static_cast<char>(lead - 0x60)};
-}
-
 class CaretCommandsTest : public ::testing::Test, public FormatterFixture {
 protected:
     CLineFormatter& FormatWithLists(std::string_view text) {

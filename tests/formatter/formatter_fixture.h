@@ -131,3 +131,8 @@ inline std::string Records(const CLineFormatter& f) {
     }
     return out;
 }
+
+// A code character given in catalogue order (lead, parameter), as stored in a line (text order).
+inline std::string Code(unsigned char lead, unsigned char p) {
+    return {static_cast<char>(p), static_cast<char>(lead - 0x60)};
+}

@@ -7,21 +7,12 @@
 #include <string>
 
 #include "formatter/line_formatter.h"
+#include "tests/document/generated_document.h"
 #include "tests/formatter/formatter_fixture.h"
 
 namespace {
 
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : m_state(seed) {}
-    std::uint32_t Next(std::uint32_t bound) {
-        m_state = m_state * 1664525u + 1013904223u;
-        return (m_state >> 8) % bound;
-    }
-
-private:
-    std::uint32_t m_state;
-};
+using generated::Random;
 
 const char* const kFragments[] = {
     "^",        "^#",        "^#FC(",    "^#FTS(",   "^#fcc(1,", "^#BC(",    "^#-FP()",  "^#FP(1,",

@@ -9,11 +9,6 @@
 
 namespace {
 
-// A code character given in catalogue order (lead, parameter), as stored in a line (text order).
-std::string Code(unsigned char lead, unsigned char p) {
-    return {static_cast<char>(p), static_cast<char>(lead - 0x60)};
-}
-
 std::string Hard(const std::string& text) {
     return "\x0A" + text;
 }

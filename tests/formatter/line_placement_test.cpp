@@ -35,10 +35,6 @@ constexpr const char* kStop = "\xA1\xA3";    // closing full stop
 constexpr const char* kCorner = "\xA1\xB9";  // closing corner bracket
 constexpr const char* kQuote = "\xA1\xB0";   // opening double quote
 
-std::string Code(unsigned char lead, unsigned char p) {
-    return {static_cast<char>(p), static_cast<char>(lead - 0x60)};
-}
-
 std::string Repeat(const char* unit, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
