@@ -137,6 +137,19 @@ TEST_F(LinePlacementTest, ALongLastLineSlightlyOverTheFullWidthCompressesToIt) {
     EXPECT_EQ(m_fixture.Format(r).LineWidth(), 2000);
 }
 
+TEST_F(LinePlacementTest, AStoredLineOfLargeCharactersJustifiesBeyondSixteenBits) {
+    m_fixture.m_state = PrintState();
+    const std::string text = "\x0D" + Code(0x93, 0xF5) + Repeat(kHan, 1004);
+    LineRequest r = m_fixture.Request(text);
+    r.width = 800000;
+    r.justifyWidth = 716850;
+    CLineFormatter& f = m_fixture.Format(r);
+    EXPECT_EQ(f.LineWidth(), 716850);
+    EXPECT_EQ(f.Chars().back().x, 716850 - 714);
+    r.justifyWidth = 716860;
+    EXPECT_EQ(m_fixture.Format(r).LineWidth(), 716860);
+}
+
 TEST_F(LinePlacementTest, CentreAndRightAlignment) {
     m_fixture.m_state = PrintState();
     m_fixture.m_state.Set(StateField::Width, 40);
