@@ -57,8 +57,8 @@ protected:
 };
 
 std::string TempFolder(const std::string& name) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("zolt_pictures_" + name + "_" + std::to_string(::getpid()));
+    const auto path = std::filesystem::temp_directory_path() / ("zolt_pictures_" + name + "_" +
+                                                                std::to_string(::getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path.string();
@@ -148,10 +148,10 @@ TEST_F(PicturesTest, FileNamesAreConfinedToThePictureFolderAndNeverChangeTheCurr
         bool loads;
     };
     const Case cases[] = {
-        {"flower", true},                     // no dot: .jpg, case ignored
-        {"C:\\PIC\\FLOWER.JPG", true},        // a drive and backslashes: the last part
-        {"../../somewhere/other.png", true},  // relative parts: the last part only
-        {"/etc/other.png", true},             // an absolute name from a document: the last part too
+        {"flower", true},                    // no dot: .jpg, case ignored
+        {"C:\\PIC\\FLOWER.JPG", true},       // a drive and backslashes: the last part
+        {"../../somewhere/other.png", true}, // relative parts: the last part only
+        {"/etc/other.png", true},            // an absolute name from a document: the last part too
         {"missing.jpg", false},
         {"..", false},
         {"", false},
@@ -263,8 +263,8 @@ TEST(GradientPicture, RowsFollowTheStopsAndThePureLastStopOnlyAtTheSpan) {
     struct Refusal {
         int kind, width, height, stopCount;
     };
-    for (const Refusal& r : {Refusal{0, 5, 5, 2}, Refusal{5, 5, 5, 2}, Refusal{1, 5, 5, 1},
-                             Refusal{1, 0, 5, 2}, Refusal{1, 5, -1, 2}}) {
+    for (const Refusal& r : {Refusal{0, 5, 5, 2}, Refusal{5, 5, 5, 2}, Refusal{1, 5, 5, 1}, Refusal{1, 0, 5, 2},
+                             Refusal{1, 5, -1, 2}}) {
         EXPECT_EQ(gradient.Generate(r.kind, r.width, r.height, std::span(stops, r.stopCount), nullptr), 0);
     }
     const Rect outside{20, 20, 30, 30};
@@ -306,18 +306,15 @@ TEST(GradientPicture, ClippedDrawingGoesInBlocksOfFiftyPixels) {
     EXPECT_EQ(device.Dump(), "blit (50,0)-(100,50) from 50x50 rgb32 (0,0)-(50,50) SRCCOPY\n");
 
     device.Clear();
-    EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{10, 10}, 0, 0, stops, 0),
-              1);
+    EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{10, 10}, 0, 0, stops, 0), 1);
     EXPECT_NE(device.Dump().find("blit (0,0)-(50,10)"), std::string::npos);
-    EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{0, 10}, 0, 0, stops, 0),
-              0);
+    EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{0, 10}, 0, 0, stops, 0), 0);
 }
 
 namespace {
 
 // A 1-bit PCX header of the given bounds, version and planes, followed by the encoded rows.
-std::vector<std::uint8_t> Pcx(int xMax, int yMax, std::vector<std::uint8_t> rows, int version = 3,
-                              int planes = 1) {
+std::vector<std::uint8_t> Pcx(int xMax, int yMax, std::vector<std::uint8_t> rows, int version = 3, int planes = 1) {
     std::vector<std::uint8_t> data(128, 0);
     data[0] = 0x0A;
     data[1] = static_cast<std::uint8_t>(version);
