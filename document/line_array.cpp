@@ -1,6 +1,38 @@
 #include "document/line_array.h"
 
 #include <cassert>
+#include <cstring>
+
+namespace {
+
+// Room the index makes at a time when its gap is used up: a sixteenth of its lines, and never less than this.
+constexpr std::size_t kLeastGapGrowth = 1024;
+
+}  // namespace
+
+CLineArray::CLineArray(const CLineArray& other)
+    : m_textSize(other.m_textSize),
+      m_index(other.m_index),
+      m_gapStart(other.m_gapStart),
+      m_gapLength(other.m_gapLength),
+      m_owned(other.m_owned),
+      m_freeSlots(other.m_freeSlots),
+      m_firstChanged(other.m_firstChanged),
+      m_lastChanged(other.m_lastChanged),
+      m_changeFlags(other.m_changeFlags) {
+    if (other.m_text) {
+        m_text = std::make_unique_for_overwrite<char[]>(m_textSize);
+        std::memcpy(m_text.get(), other.m_text.get(), m_textSize);
+    }
+}
+
+CLineArray& CLineArray::operator=(const CLineArray& other) {
+    if (this != &other) {
+        CLineArray copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 void CLineArray::ResetChangeRange() {
     m_firstChanged = INT_MAX;
@@ -25,28 +57,130 @@ void CLineArray::MarkChanged(int index, LineChange change) {
     m_changeFlags |= change == LineChange::Text ? kTextChanged : kLinesChanged;
 }
 
+std::uint64_t CLineArray::StoreOwned(std::string line) {
+    std::uint32_t slot;
+    if (m_freeSlots.empty()) {
+        slot = static_cast<std::uint32_t>(m_owned.size());
+        m_owned.push_back(std::move(line));
+    } else {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        m_owned[slot] = std::move(line);
+    }
+    return kOwnedBit | slot;
+}
+
+void CLineArray::Release(std::uint64_t entry) {
+    if ((entry & kOwnedBit) != 0) {
+        const auto slot = static_cast<std::uint32_t>(entry & kSlotMask);
+        std::string().swap(m_owned[slot]);
+        m_freeSlots.push_back(slot);
+    }
+}
+
+void CLineArray::OpenGap(std::size_t index, std::size_t count) {
+    assert(index <= static_cast<std::size_t>(GetSize()));
+    if (m_gapLength < count) {
+        const std::size_t size = static_cast<std::size_t>(GetSize());
+        const std::size_t gap = std::max({count, kLeastGapGrowth, size / 16});
+        std::vector<std::uint64_t> grown(size + gap);
+        std::copy_n(m_index.begin(), m_gapStart, grown.begin());
+        std::copy(m_index.begin() + static_cast<std::ptrdiff_t>(m_gapStart + m_gapLength), m_index.end(),
+                  grown.begin() + static_cast<std::ptrdiff_t>(m_gapStart + gap));
+        m_index = std::move(grown);
+        m_gapLength = gap;
+    }
+    auto at = [this](std::size_t i) { return m_index.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (index < m_gapStart) {
+        std::move_backward(at(index), at(m_gapStart), at(m_gapStart + m_gapLength));
+    } else if (index > m_gapStart) {
+        std::move(at(m_gapStart + m_gapLength), at(index + m_gapLength), at(m_gapStart));
+    }
+    m_gapStart = index;
+}
+
+void CLineArray::Reserve(int count) {
+    const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+    const auto size = static_cast<std::size_t>(GetSize());
+    if (wanted > size + m_gapLength) {
+        // Room for exactly the lines asked for, at the end, where adding lines writes.
+        OpenGap(size, 0);
+        m_index.resize(wanted);
+        m_gapLength = wanted - size;
+    }
+}
+
+void CLineArray::RemoveAll() {
+    m_text.reset();
+    m_textSize = 0;
+    m_index.clear();
+    m_gapStart = 0;
+    m_gapLength = 0;
+    m_owned.clear();
+    m_freeSlots.clear();
+}
+
+void CLineArray::AdoptTextBuffer(std::unique_ptr<char[]> text, std::size_t size, int count) {
+    RemoveAll();
+    m_text = std::move(text);
+    m_textSize = size;
+    m_index.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
+}
+
+std::size_t CLineArray::MemoryUse() const {
+    std::size_t bytes = m_textSize + m_index.capacity() * sizeof(std::uint64_t) +
+                        m_owned.capacity() * sizeof(std::string) +
+                        m_freeSlots.capacity() * sizeof(std::uint32_t);
+    for (const std::string& line : m_owned) {
+        if (line.capacity() > std::string().capacity()) {
+            bytes += line.capacity() + 1;
+        }
+    }
+    return bytes;
+}
+
 int CLineArray::Add(std::string_view line) {
-    std::string stored(line);
-    m_lines.push_back(std::move(stored));
+    const std::uint64_t entry = StoreOwned(std::string(line));
+    const auto size = static_cast<std::size_t>(GetSize());
+    OpenGap(size, 1);
+    m_index[m_gapStart++] = entry;
+    --m_gapLength;
     MarkChanged(GetSize(), LineChange::Lines);
     return GetUpperBound();
 }
 
 void CLineArray::SetAt(int index, std::string_view line) {
     assert(index >= 0 && index < GetSize());
-    std::string stored(line);
-    m_lines[static_cast<std::size_t>(index)] = std::move(stored);
+    std::uint64_t& entry = m_index[Physical(static_cast<std::size_t>(index))];
+    if ((entry & kOwnedBit) != 0) {
+        // assign copes with a view of the string it assigns to.
+        m_owned[static_cast<std::size_t>(entry & kSlotMask)].assign(line);
+    } else {
+        entry = StoreOwned(std::string(line));
+    }
     MarkLineChanged(index);
 }
 
 void CLineArray::InsertAt(int index, std::string_view line, int count) {
     assert(index >= 0 && index <= GetSize() && count >= 0);
-    m_lines.insert(m_lines.begin() + index, static_cast<std::size_t>(count), std::string(line));
+    const std::string copy(line);
+    const auto n = static_cast<std::size_t>(count);
+    OpenGap(static_cast<std::size_t>(index), n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t entry = StoreOwned(copy);
+        m_index[m_gapStart++] = entry;
+        --m_gapLength;
+    }
     MarkChanged(index, LineChange::Lines);
 }
 
 void CLineArray::RemoveAt(int index, int count) {
     assert(index >= 0 && count >= 0 && index + count <= GetSize());
-    m_lines.erase(m_lines.begin() + index, m_lines.begin() + index + count);
+    const auto n = static_cast<std::size_t>(count);
+    OpenGap(static_cast<std::size_t>(index), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        Release(m_index[m_gapStart + m_gapLength + i]);
+    }
+    m_gapLength += n;
     MarkChanged(index, LineChange::Lines);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,23 @@ enum class LineChange { Lines = 0, Text = 1 };
 // empty array gives -1 for both. The flags accumulate until the reset: kTextChanged when the text of some
 // line changed, kLinesChanged when lines were added or removed (then every line from the first changed one on
 // may have moved).
+//
+// Storage: the lines of a file stay in one text buffer taken from the reader (each line's kind byte and text
+// side by side in it, where the reader placed them); a line that is stored anew gets storage of its own. The
+// line index keeps a gap where the last insertion or removal was, so that inserting and removing lines near
+// there costs the same at any size.
 class CLineArray {
 public:
     static constexpr std::uint32_t kTextChanged = 1;
     static constexpr std::uint32_t kLinesChanged = 2;
+    // The longest line a text buffer may hold, kind byte included.
+    static constexpr std::size_t kLongestBufferLine = 4095;
 
     CLineArray() { ResetChangeRange(); }
+    CLineArray(const CLineArray& other);
+    CLineArray& operator=(const CLineArray& other);
+    CLineArray(CLineArray&&) noexcept = default;
+    CLineArray& operator=(CLineArray&&) noexcept = default;
 
     void ResetChangeRange();
     // Widens the range by the index, then clamps both ends to the upper bound.
@@ -43,15 +56,35 @@ public:
     // Removes count lines from the index on (both within the array) and marks the index only.
     void RemoveAt(int index, int count = 1);
 
-    int GetSize() const { return static_cast<int>(m_lines.size()); }
+    int GetSize() const { return static_cast<int>(m_index.size() - m_gapLength); }
     int GetUpperBound() const { return GetSize() - 1; }
     // The bytes of the line at a valid index, kind byte first. The view is valid until the array changes.
-    std::string_view GetAt(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
+    std::string_view GetAt(int index) const {
+        const std::uint64_t entry = m_index[Physical(static_cast<std::size_t>(index))];
+        if ((entry & kOwnedBit) != 0) {
+            return m_owned[static_cast<std::size_t>(entry & kSlotMask)];
+        }
+        return {m_text.get() + (entry & kOffsetMask), static_cast<std::size_t>(entry >> kLengthShift)};
+    }
     std::string_view operator[](int index) const { return GetAt(index); }
     // Makes room for count lines in all, so that adding up to that many moves none; changes nothing else.
-    void Reserve(int count) { m_lines.reserve(static_cast<std::size_t>(std::max(count, 0))); }
-    // Empties the array without marking; callers reset the range afterwards.
-    void RemoveAll() { m_lines.clear(); }
+    void Reserve(int count);
+    // Empties the array (its text buffer too) without marking; callers reset the range afterwards.
+    void RemoveAll();
+
+    // Loading from a text buffer: the array is emptied, takes the buffer and holds count lines, each empty
+    // until SetBufferLine places it. SetBufferLine may be called from several threads at once for different
+    // indexes; nothing else may run meanwhile. Neither marks.
+    void AdoptTextBuffer(std::unique_ptr<char[]> text, std::size_t size, int count);
+    // The line at the index is the length bytes (kind byte first, at most kLongestBufferLine) of the text
+    // buffer from the offset on.
+    void SetBufferLine(int index, std::size_t offset, std::size_t length) {
+        m_index[Physical(static_cast<std::size_t>(index))] =
+            static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift);
+    }
+    std::size_t TextBufferSize() const { return m_textSize; }
+    // Bytes the array holds: its text buffer, its index and the lines stored on their own.
+    std::size_t MemoryUse() const;
 
     int GetFirstChanged() const { return m_firstChanged; }
     int GetLastChanged() const { return m_lastChanged; }
@@ -64,7 +97,27 @@ public:
     }
 
 private:
-    std::vector<std::string> m_lines;
+    // An index entry is a line in the text buffer (offset in the low 48 bits, length above) or, with the top
+    // bit, the slot of a line stored on its own.
+    static constexpr std::uint64_t kOwnedBit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kSlotMask = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 48) - 1;
+    static constexpr int kLengthShift = 48;
+
+    std::size_t Physical(std::size_t index) const { return index < m_gapStart ? index : index + m_gapLength; }
+    // Moves the gap to the index and makes it at least count long.
+    void OpenGap(std::size_t index, std::size_t count);
+    std::uint64_t StoreOwned(std::string line);
+    void Release(std::uint64_t entry);
+
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_textSize = 0;
+    // The entries, with m_gapLength unused ones from m_gapStart on.
+    std::vector<std::uint64_t> m_index;
+    std::size_t m_gapStart = 0;
+    std::size_t m_gapLength = 0;
+    std::vector<std::string> m_owned;
+    std::vector<std::uint32_t> m_freeSlots;
     int m_firstChanged = INT_MAX;
     int m_lastChanged = INT_MIN;
     std::uint32_t m_changeFlags = 0;

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "tests/document/generated_document.h"
+#include "tests/document/line_strings.h"
 
 namespace {
 
@@ -91,6 +98,141 @@ TEST(LineArrayTest, LinesPassedInMayBeViewsOfItsOwnLines) {
     EXPECT_EQ(lines[41], "\x0A" "1");
     EXPECT_EQ(lines[42], "\x0A" "2");
     EXPECT_EQ(lines[43], "\x0A" "1");
+}
+
+// The array's lines as plain strings with the changed range, kept by the stated rules.
+struct LineModel {
+    std::vector<std::string> lines;
+    int first = INT_MAX;
+    int last = INT_MIN;
+    std::uint32_t flags = 0;
+
+    void Mark(int index, std::uint32_t flag) {
+        last = std::max(last, index);
+        first = std::min(first, index);
+        const int upper = static_cast<int>(lines.size()) - 1;
+        last = std::min(last, upper);
+        first = std::min(first, upper);
+        flags |= flag;
+    }
+};
+
+std::string RandomLine(generated::Random& random) {
+    std::string line(1, random.Next(2) == 0 ? '\x0A' : '\x0D');
+    const std::uint32_t length = random.Next(16) == 0 ? 1000 + random.Next(1011) : random.Next(40);
+    for (std::uint32_t i = 0; i < length; ++i) {
+        line.push_back(static_cast<char>(0x20 + random.Next(0xDF)));
+    }
+    return line;
+}
+
+// An array loaded from a text buffer the way the document reader places lines: each line's kind byte just
+// before its text, the bytes between lines left over.
+CLineArray BufferLoaded(const std::vector<std::string>& lines) {
+    std::size_t size = 1;
+    for (const std::string& line : lines) {
+        size += line.size() + 1;
+    }
+    auto text = std::make_unique_for_overwrite<char[]>(size);
+    std::memset(text.get(), '\r', size);
+    std::vector<std::size_t> offsets;
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        offsets.push_back(at);
+        std::memcpy(text.get() + at, line.data(), line.size());
+        at += line.size() + 1;
+    }
+    CLineArray array;
+    array.AdoptTextBuffer(std::move(text), size, static_cast<int>(lines.size()));
+    // Placed last to first, as threads may place them in any order.
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        array.SetBufferLine(static_cast<int>(i), offsets[i], lines[i].size());
+    }
+    return array;
+}
+
+TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
+    for (const std::uint32_t seed : {1u, 77u, 2024u}) {
+        generated::Random random(seed);
+        LineModel model;
+        for (int i = 0; i < 600; ++i) {
+            model.lines.push_back(RandomLine(random));
+        }
+        CLineArray lines = BufferLoaded(model.lines);
+        lines.ResetChangeRange();
+        for (int step = 0; step < 2500; ++step) {
+            const int size = static_cast<int>(model.lines.size());
+            // Most steps near the last change, as editing does; some anywhere.
+            const int near = std::clamp(model.first == INT_MAX ? size / 2 : model.last, 0, size);
+            const int at = random.Next(4) == 0 ? static_cast<int>(random.Next(static_cast<std::uint32_t>(size) + 1))
+                                               : std::clamp(near + static_cast<int>(random.Next(21)) - 10, 0, size);
+            const std::uint32_t what = random.Next(size < 50 ? 3 : 10);
+            std::string context = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
+                                  std::to_string(what) + " at " + std::to_string(at);
+            if (what == 0) {
+                const std::string line = RandomLine(random);
+                ASSERT_EQ(lines.Add(line), size) << context;
+                model.lines.push_back(line);
+                model.Mark(size + 1, CLineArray::kLinesChanged);
+            } else if (what <= 2) {
+                const std::string line = RandomLine(random);
+                const int count = static_cast<int>(random.Next(4) == 0 ? random.Next(60) : 1);
+                lines.InsertAt(at, line, count);
+                model.lines.insert(model.lines.begin() + at, static_cast<std::size_t>(count), line);
+                model.Mark(at, CLineArray::kLinesChanged);
+            } else if (at == size) {
+                continue;
+            } else if (what <= 4) {
+                const int count = std::min(size - at, static_cast<int>(random.Next(3) == 0 ? random.Next(50) : 1));
+                lines.RemoveAt(at, count);
+                model.lines.erase(model.lines.begin() + at, model.lines.begin() + at + count);
+                model.Mark(at, CLineArray::kLinesChanged);
+            } else if (what <= 5) {
+                const std::string line = RandomLine(random);
+                lines.SetAt(at, line);
+                model.lines[static_cast<std::size_t>(at)] = line;
+                model.Mark(at, CLineArray::kTextChanged);
+            } else if (what <= 7) {
+                // An in-place change: the kind byte flipped, or a byte of the text overwritten.
+                std::string changed(lines.GetAt(at));
+                const std::size_t pos = random.Next(static_cast<std::uint32_t>(changed.size()));
+                changed[pos] = pos == 0 ? static_cast<char>(changed[0] ^ 0x07) : 'x';
+                lines.SetAt(at, changed);
+                model.lines[static_cast<std::size_t>(at)] = changed;
+                model.Mark(at, CLineArray::kTextChanged);
+            } else if (what == 8) {
+                // A line stored from a view of another line of the array.
+                const int from = static_cast<int>(random.Next(static_cast<std::uint32_t>(size)));
+                lines.SetAt(at, lines.GetAt(from));
+                model.lines[static_cast<std::size_t>(at)] = model.lines[static_cast<std::size_t>(from)];
+                model.Mark(at, CLineArray::kTextChanged);
+            } else {
+                const int mark = static_cast<int>(random.Next(static_cast<std::uint32_t>(size) + 5));
+                lines.MarkChanged(mark, LineChange::Text);
+                model.Mark(mark, CLineArray::kTextChanged);
+            }
+            if (random.Next(40) == 0) {
+                lines.ResetChangeRange();
+                model.first = INT_MAX;
+                model.last = INT_MIN;
+                model.flags = 0;
+            }
+            ASSERT_EQ(lines.GetSize(), static_cast<int>(model.lines.size())) << context;
+            ASSERT_EQ(lines.GetFirstChanged(), model.first) << context;
+            ASSERT_EQ(lines.GetLastChanged(), model.last) << context;
+            ASSERT_EQ(lines.GetChangeFlags(), model.flags) << context;
+            for (int probe = 0; probe < 8 && !model.lines.empty(); ++probe) {
+                const auto i = random.Next(static_cast<std::uint32_t>(model.lines.size()));
+                ASSERT_EQ(lines.GetAt(static_cast<int>(i)), model.lines[i]) << context << " line " << i;
+            }
+            if (step % 500 == 0) {
+                ASSERT_EQ(LineStrings(lines), model.lines) << context;
+                const CLineArray copy = lines;
+                ASSERT_EQ(LineStrings(copy), model.lines) << context;
+            }
+        }
+        EXPECT_EQ(LineStrings(lines), model.lines);
+    }
 }
 
 TEST(LineArrayTest, MarksWrittenByTheCaller) {
