@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "document/text_split.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
 #include "textlib/line_break.h"
@@ -25,39 +27,8 @@ constexpr std::size_t kOldTrailerSize = 128;
 constexpr std::size_t kSpecialTextPrefix = 15;
 constexpr int kCurrentVersion = 9;
 
-// After this many lines the line array is given room for the lines the rest of the file will probably give.
-constexpr int kSampleLines = 16 * 1024;
-
-// The lines a file will probably give in all, from the lines read so far and the bytes they took: the same
-// bytes per line for the rest, and a sixteenth more. Never more than one line per 16 bytes of the file, so
-// that a start of many short lines cannot make a large reservation.
-int ExpectedLineCount(int linesRead, std::uint64_t bytesRead, std::uint64_t fileLength) {
-    constexpr std::uint64_t kFewestBytesPerLine = 16;
-    if (bytesRead == 0 || fileLength <= bytesRead) {
-        return linesRead;
-    }
-    const auto perByte = static_cast<double>(linesRead) / static_cast<double>(bytesRead);
-    const double expected = perByte * static_cast<double>(fileLength) * (1.0 + 1.0 / 16);
-    const double most = std::min(static_cast<double>(fileLength / kFewestBytesPerLine), 1e9);
-    return std::max(linesRead, static_cast<int>(std::min(expected, most)));
-}
-
 std::span<char> Bytes(std::string& s) {
     return {s.data(), s.size()};
-}
-
-// Turns a line as read into its stored text: tabs expanded, imported text cleaned, old codes converted,
-// catalogue order turned to text order (convertOrder), trailing blanks cut. Returns the length before the
-// cut.
-int CleanReadLine(std::string& line, bool convertOrder, int version) {
-    ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
-    CleanImportedText(line);
-    if (version < 6) {
-        ConvertOldVersionCodes(Bytes(line), version == 1 ? OldShapeMode::Set : OldShapeMode::Clear);
-    }
-    const int length = convertOrder ? LineToTextOrder(Bytes(line)) : static_cast<int>(line.size());
-    TrimTrailingBlanks(line);
-    return length;
 }
 
 // Whether a stored line's text, written in catalogue order without the header line, reads back as it does
@@ -235,16 +206,62 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
     return true;
 }
 
-}  // namespace
+std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
+                               TextBodyModes& modes, int& maxLineLength);
 
-std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
-                           int& maxLineLength) {
-    file.SeekToBegin();
-    const int version = ReadOldHeader(file);
+// The text part from the file's position on (where the text starts), through one read of the rest of the file
+// into the buffer the lines then keep. Returns the file offset of what ended the text.
+
+std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, CLineArray& lines,
+                            TextBodyModes& modes, int& maxLineLength) {
+    const std::uint64_t textStart = file.Position();
+    const std::uint64_t length = file.Length();
+    const std::size_t size = length > textStart ? static_cast<std::size_t>(length - textStart) : 0;
+    // One byte in front, where the first line's kind byte goes.
+    auto text = std::make_unique_for_overwrite<char[]>(size + 1);
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t n = file.Read(std::span<char>(text.get() + 1 + got, size - got));
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    const std::string_view bytes(text.get(), got + 1);
+    const LineEndRule ends =
+        bytes.find('\r', 1) == std::string_view::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
+    ReadLineRules rules{version, true};
+    std::size_t start = 1;
+    std::string first;
+    std::size_t cursor = start;
+    if (ReadFileBytesLine(first, bytes, cursor, DoubleByteRule::On, ends, kMaxLineText) !=
+        LineEnd::EndOfText) {
+        const bool special =
+            std::string_view(first).starts_with(kSpecialTextHeader.substr(0, kSpecialTextPrefix));
+        const bool warning = form.fileKind == kFileKindProtected && first.starts_with("WARN");
+        if ((special || warning) && first.size() > kMaxLineText) {
+            // A dropped first line too long to be one: what it leaves goes on in the next line, as the
+            // stream reads it.
+            file.Seek(static_cast<std::int64_t>(textStart), SeekOrigin::Begin);
+            return ReadStreamedText(file, form, version, lines, modes, maxLineLength);
+        }
+        if (special || warning) {
+            rules.convertOrder = !special;
+            start = cursor;
+        }
+    }
+    const TextSplitResult split = SplitTextIntoLines(std::move(text), got + 1, start, ends, rules, lines);
+    maxLineLength = std::max(maxLineLength, split.maxLineLength);
+    return textStart + split.textEnd - 1;
+}
+
+// The text part line by line through the stream: the older protected forms. Returns the file offset of what
+// ended the text.
+std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
+                               TextBodyModes& modes, int& maxLineLength) {
     const bool packed = form.fileKind == kFileKindPacked;
     const bool protectedText = form.fileKind == kFileKindProtected && form.hasPassword;
     TextFileStream stream(4096, file);
-    const std::uint64_t textStart = file.Position();
     bool firstLine = true;
     bool convertOrder = true;
     std::string line;
@@ -301,18 +318,26 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
         line.copy(stored.data() + 1, line.size());
         lines.Add(std::move(stored));
         maxLineLength = std::max(maxLineLength, length);
-        if (lines.GetSize() == kSampleLines) {
-            lines.Reserve(ExpectedLineCount(kSampleLines, stream.NextBytePosition() - textStart,
-                                            file.Length() - textStart));
-        }
-    }
-    if (lines.GetSize() == 0) {
-        lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
     }
     // Packed records hold unpacked bytes, which are no file positions: what follows the text begins behind
     // the last record read, and unpacked bytes behind the end mark are not read (reported as damage).
     modes.packedRestLost = packed && stream.Available() > 1;
-    std::uint64_t offset = packed ? file.Position() : stream.NextBytePosition();
+    return packed ? file.Position() : stream.NextBytePosition();
+}
+
+}  // namespace
+
+std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
+                           int& maxLineLength) {
+    file.SeekToBegin();
+    const int version = ReadOldHeader(file);
+    const bool streamed =
+        form.fileKind == kFileKindPacked || (form.fileKind == kFileKindProtected && form.hasPassword);
+    std::uint64_t offset = streamed ? ReadStreamedText(file, form, version, lines, modes, maxLineLength)
+                                    : ReadPlainText(file, form, version, lines, modes, maxLineLength);
+    if (lines.GetSize() == 0) {
+        lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
+    }
     // The text's own end byte belongs to the text part; the old trailer stands directly behind it.
     file.Seek(static_cast<std::int64_t>(offset), SeekOrigin::Begin);
     std::array<std::uint8_t, 1> mark{};

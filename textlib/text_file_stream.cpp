@@ -110,8 +110,8 @@ std::size_t PlainRunLength(const std::uint8_t* bytes, std::size_t count, std::si
 // The line rules, over any byte source with Next (TEXT_END_MARK at the end), Back (one step), TakeRun
 // (appends a plain run from what is already in memory) and AtEndOfText (called before EndOfText is returned).
 template <typename Source>
-LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, DoubleByteRule rule,
-                     bool lfIsHard, SoftReturnPairs pairs = SoftReturnPairs::LineEnd) {
+LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, DoubleByteRule rule, bool lfIsHard,
+                     SoftReturnPairs pairs = SoftReturnPairs::LineEnd) {
     const bool doubleByte = rule == DoubleByteRule::On;
     line.clear();
     // A soft end CR CR takes an LF behind it (the older soft end CR CR LF); a CR behind it starts the next
@@ -199,20 +199,28 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
     }
 }
 
+// Bytes held in memory, whose end reads as TEXT_END_MARK. A text in memory also ends at a NUL and, at its
+// end, leaves the cursor where the line began; the bytes of a file read a NUL as the control byte it is and
+// leave the cursor on the end.
 struct MemorySource {
     std::string_view text;
     std::size_t& cursor;
     std::size_t start;
+    bool fileBytes;
 
     int Next() {
         const std::size_t at = cursor++;
-        if (at >= text.size() || text[at] == '\0') {
+        if (at >= text.size() || (text[at] == '\0' && !fileBytes)) {
             return TEXT_END_MARK;
         }
         return static_cast<std::uint8_t>(text[at]);
     }
     void Back() { --cursor; }
-    void AtEndOfText() { cursor = start; }
+    void AtEndOfText() {
+        if (!fileBytes) {
+            cursor = start;
+        }
+    }
     bool TakeRun(std::string& line, std::size_t limit, bool doubleByte) {
         if (cursor >= text.size()) {
             return false;
@@ -395,6 +403,12 @@ int SafeFileWrite(File& file, std::string_view bytes) {
 
 LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor,
                        SoftReturnPairs pairs) {
-    MemorySource source{text, cursor, cursor};
+    MemorySource source{text, cursor, cursor, false};
     return ReadTextLine(source, line, limit, DoubleByteRule::On, false, pairs);
+}
+
+LineEnd ReadFileBytesLine(std::string& line, std::string_view bytes, std::size_t& cursor, DoubleByteRule rule,
+                          LineEndRule ends, std::size_t limit) {
+    MemorySource source{bytes, cursor, cursor, true};
+    return ReadTextLine(source, line, limit, rule, ends == LineEndRule::LfIsHard);
 }

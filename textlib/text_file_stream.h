@@ -130,3 +130,10 @@ enum class SoftReturnPairs { LineEnd, Text };
 // unchanged and the line is left empty.
 LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view text, std::size_t& cursor,
                        SoftReturnPairs pairs = SoftReturnPairs::LineEnd);
+
+// Reads one line from the bytes of a file held in memory, exactly as a TextFileStream over those bytes reads
+// it with ReadLine and the limit: the end of the bytes reads as TEXT_END_MARK, ends chooses CrTable or LfIsHard (Detect
+// reads as CrTable; the caller decides it from the bytes as the stream would). cursor is advanced behind the
+// consumed line end; with EndOfText it is left on the end mark (or the end) and the line is left empty.
+LineEnd ReadFileBytesLine(std::string& line, std::string_view bytes, std::size_t& cursor, DoubleByteRule rule,
+                          LineEndRule ends, std::size_t limit = kTextLineLimit);

@@ -91,13 +91,25 @@ TEST(LineArrayTest, LinesPassedInMayBeViewsOfItsOwnLines) {
     lines.InsertAt(1, lines[3], 40);
     lines.SetAt(2, lines[2].substr(0, 1));
     ASSERT_EQ(lines.GetSize(), 44);
-    EXPECT_EQ(lines[0], "\x0A" "2");
-    EXPECT_EQ(lines[1], "\x0A" "1");
+    EXPECT_EQ(lines[0],
+              "\x0A"
+              "2");
+    EXPECT_EQ(lines[1],
+              "\x0A"
+              "1");
     EXPECT_EQ(lines[2], "\x0A");
-    EXPECT_EQ(lines[40], "\x0A" "1");
-    EXPECT_EQ(lines[41], "\x0A" "1");
-    EXPECT_EQ(lines[42], "\x0A" "2");
-    EXPECT_EQ(lines[43], "\x0A" "1");
+    EXPECT_EQ(lines[40],
+              "\x0A"
+              "1");
+    EXPECT_EQ(lines[41],
+              "\x0A"
+              "1");
+    EXPECT_EQ(lines[42],
+              "\x0A"
+              "2");
+    EXPECT_EQ(lines[43],
+              "\x0A"
+              "1");
 }
 
 // The array's lines as plain strings with the changed range, kept by the stated rules.
@@ -164,8 +176,9 @@ TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
             const int size = static_cast<int>(model.lines.size());
             // Most steps near the last change, as editing does; some anywhere.
             const int near = std::clamp(model.first == INT_MAX ? size / 2 : model.last, 0, size);
-            const int at = random.Next(4) == 0 ? static_cast<int>(random.Next(static_cast<std::uint32_t>(size) + 1))
-                                               : std::clamp(near + static_cast<int>(random.Next(21)) - 10, 0, size);
+            const int at = random.Next(4) == 0
+                               ? static_cast<int>(random.Next(static_cast<std::uint32_t>(size) + 1))
+                               : std::clamp(near + static_cast<int>(random.Next(21)) - 10, 0, size);
             const std::uint32_t what = random.Next(size < 50 ? 3 : 10);
             std::string context = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
                                   std::to_string(what) + " at " + std::to_string(at);
@@ -183,7 +196,8 @@ TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
             } else if (at == size) {
                 continue;
             } else if (what <= 4) {
-                const int count = std::min(size - at, static_cast<int>(random.Next(3) == 0 ? random.Next(50) : 1));
+                const int count =
+                    std::min(size - at, static_cast<int>(random.Next(3) == 0 ? random.Next(50) : 1));
                 lines.RemoveAt(at, count);
                 model.lines.erase(model.lines.begin() + at, model.lines.begin() + at + count);
                 model.Mark(at, CLineArray::kLinesChanged);

@@ -1,0 +1,253 @@
+#include "document/text_split.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstring>
+#include <span>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "textlib/char_class.h"
+#include "textlib/line_break.h"
+#include "textlib/line_limit.h"
+#include "textlib/string_transforms.h"
+
+namespace {
+
+constexpr char kCr = 0x0D;
+constexpr char kLf = 0x0A;
+
+// A chunk of the text: its bytes, the index of its first line, and what its split found.
+struct Chunk {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int firstLine = 0;
+    int lineCount = 0;
+    int maxLineLength = 0;
+    // The kind byte of the chunk's first line goes before it, into the chunk before: written after the join.
+    std::size_t firstKindAt = 0;
+    char firstKind = 0;
+    // Lines that did not fit where they were read: stored on their own after the join.
+    std::vector<std::pair<int, std::string>> ownLines;
+};
+
+bool IsPlainAscii(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+// Whether a line starts at at for every reading: behind CR LF after a plain ASCII byte (LF alone after one
+// when every LF is a hard return). The plain byte is read the same way however the bytes before it were read
+// (on its own, as the second byte of a pair, or after a dropped CR), so the CR LF behind it is always a hard
+// line end and nothing reads past it.
+bool IsSafeLineStart(const char* text, std::size_t at, LineEndRule ends) {
+    const std::size_t before = ends == LineEndRule::LfIsHard ? 2 : 3;
+    return at >= before && text[at - 1] == kLf && (before == 2 || text[at - 2] == kCr) &&
+           IsPlainAscii(text[at - before]);
+}
+
+// The first place at or after from (and before end) that is a safe line start with another one at most
+// kMaxLineText - 2 bytes before it: the line that ends there is then too short for a unit to go on from it
+// into the next line. end when there is none.
+std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEndRule ends) {
+    constexpr std::size_t kCloseBy = kMaxLineText - 2;
+    std::size_t previous = 0;
+    for (std::size_t at = from; at < end;) {
+        const void* found = std::memchr(text + at, kLf, end - at);
+        if (found == nullptr) {
+            return end;
+        }
+        const auto cut = static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+        if (IsSafeLineStart(text, cut, ends)) {
+            if (previous != 0 && cut - previous <= kCloseBy && cut < end) {
+                return cut;
+            }
+            previous = cut;
+        }
+        at = cut;
+    }
+    return end;
+}
+
+class Splitter {
+public:
+    Splitter(char* text, LineEndRule ends, const ReadLineRules& rules)
+        : m_text(text),
+          m_ends(ends),
+          m_rules(rules),
+          m_rule(rules.convertOrder ? DoubleByteRule::On : DoubleByteRule::Off) {}
+
+    void Count(Chunk& chunk) const {
+        std::string line;
+        std::string carry;
+        std::size_t cursor = chunk.begin;
+        const std::string_view bytes(m_text, chunk.end);
+        int count = 0;
+        bool carried = false;
+        while (Read(line, carry, carried, bytes, cursor) != LineEnd::EndOfText) {
+            ++count;
+        }
+        chunk.lineCount = count;
+    }
+
+    // Reads the chunk's lines again, cleans each, and places it where it was read when it fits there: the
+    // kind byte on the byte before its text (the last byte the line before consumed), the text in its own
+    // bytes. Every byte written lies in what the chunk's lines consumed, apart from the first kind byte.
+    void Place(Chunk& chunk, CLineArray& lines) const {
+        std::string line;
+        line.reserve(kMaxLineText + 16);
+        std::string carry;
+        std::size_t cursor = chunk.begin;
+        const std::string_view bytes(m_text, chunk.end);
+        int index = chunk.firstLine;
+        for (;;) {
+            const std::size_t begin = cursor;
+            bool carried = false;
+            const LineEnd end = Read(line, carry, carried, bytes, cursor);
+            if (end == LineEnd::EndOfText) {
+                break;
+            }
+            chunk.maxLineLength =
+                std::max(chunk.maxLineLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
+            const char kind = static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD);
+            if (!carried && line.size() + 1 <= cursor - begin &&
+                line.size() < CLineArray::kLongestBufferLine) {
+                if (line.compare(0, line.size(), m_text + begin, line.size()) != 0) {
+                    std::memcpy(m_text + begin, line.data(), line.size());
+                }
+                if (index == chunk.firstLine) {
+                    chunk.firstKindAt = begin - 1;
+                    chunk.firstKind = kind;
+                } else {
+                    m_text[begin - 1] = kind;
+                }
+                lines.SetBufferLine(index, begin - 1, line.size() + 1);
+            } else {
+                std::string own(1, kind);
+                own += line;
+                chunk.ownLines.emplace_back(index, std::move(own));
+            }
+            ++index;
+        }
+        assert(index == chunk.firstLine + chunk.lineCount);
+    }
+
+private:
+    // Reads the next line up to the stored limit. A unit stored whole past the limit is cut off and goes on
+    // at the start of the next line (carried tells that the line starts with such bytes; its bytes then do
+    // not lie where it was read), which a text that ends behind it gets as a line of its own.
+    LineEnd Read(std::string& line, std::string& carry, bool& carried, std::string_view bytes,
+                 std::size_t& cursor) const {
+        LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText);
+        carried = !carry.empty();
+        if (carried) {
+            end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
+            line.insert(0, carry);
+            carry.clear();
+        }
+        if (end != LineEnd::EndOfText && line.size() > kMaxLineText) {
+            const std::size_t cut = IsCharStart(line, static_cast<std::ptrdiff_t>(kMaxLineText)) != 0
+                                        ? kMaxLineText
+                                        : kMaxLineText - 1;
+            carry = line.substr(cut);
+            line.resize(cut);
+            end = LineEnd::Soft;
+        }
+        return end;
+    }
+
+    char* m_text;
+    LineEndRule m_ends;
+    ReadLineRules m_rules;
+    DoubleByteRule m_rule;
+};
+
+// Runs work on every chunk, in up to threads threads.
+template <typename Work>
+void ForEachChunk(std::vector<Chunk>& chunks, int threads, const Work& work) {
+    if (threads <= 1 || chunks.size() <= 1) {
+        for (Chunk& chunk : chunks) {
+            work(chunk);
+        }
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto run = [&]() {
+        for (std::size_t i; (i = next.fetch_add(1)) < chunks.size();) {
+            work(chunks[i]);
+        }
+    };
+    std::vector<std::jthread> pool;
+    const auto extra = static_cast<std::size_t>(threads) - 1;
+    for (std::size_t i = 0; i < std::min(extra, chunks.size() - 1); ++i) {
+        pool.emplace_back(run);
+    }
+    run();
+}
+
+}  // namespace
+
+int CleanReadLine(std::string& line, bool convertOrder, int version) {
+    ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
+    CleanImportedText(line);
+    if (version < 6) {
+        ConvertOldVersionCodes(std::span<char>(line), version == 1 ? OldShapeMode::Set : OldShapeMode::Clear);
+    }
+    const int length = convertOrder ? LineToTextOrder(std::span<char>(line)) : static_cast<int>(line.size());
+    TrimTrailingBlanks(line);
+    return length;
+}
+
+TextSplitResult SplitTextIntoLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t start,
+                                   LineEndRule ends, const ReadLineRules& rules, CLineArray& lines,
+                                   const TextSplitOptions& options) {
+    assert(start >= 1 && start <= size);
+    char* bytes = text.get();
+    // Every end mark ends the text where it stands, however the bytes before it are read.
+    const void* mark = std::memchr(bytes + start, TEXT_END_MARK, size - start);
+    const std::size_t textEnd =
+        mark == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
+
+    std::vector<Chunk> chunks;
+    const std::size_t step = std::max<std::size_t>(options.chunkBytes, 1);
+    for (std::size_t begin = start; begin < textEnd || chunks.empty();) {
+        const std::size_t end =
+            textEnd - begin > step ? NextCut(bytes, begin + step, textEnd, ends) : textEnd;
+        Chunk chunk;
+        chunk.begin = begin;
+        chunk.end = end;
+        chunks.push_back(std::move(chunk));
+        begin = end;
+    }
+    const int threads = options.threads > 0
+                            ? options.threads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const Splitter splitter(bytes, ends, rules);
+    ForEachChunk(chunks, threads, [&splitter](Chunk& chunk) { splitter.Count(chunk); });
+    int total = 0;
+    for (Chunk& chunk : chunks) {
+        chunk.firstLine = total;
+        total += chunk.lineCount;
+    }
+    lines.AdoptTextBuffer(std::move(text), size, total);
+    ForEachChunk(chunks, threads, [&splitter, &lines](Chunk& chunk) { splitter.Place(chunk, lines); });
+    // The range as adding the lines one by one would leave it.
+    const int first = std::min(lines.GetFirstChanged(), 0);
+    const std::uint32_t flags = lines.GetChangeFlags();
+    TextSplitResult result;
+    result.textEnd = textEnd;
+    for (Chunk& chunk : chunks) {
+        if (chunk.firstKind != 0) {
+            bytes[chunk.firstKindAt] = chunk.firstKind;
+        }
+        for (auto& [index, own] : chunk.ownLines) {
+            lines.SetAt(index, own);
+        }
+        result.maxLineLength = std::max(result.maxLineLength, chunk.maxLineLength);
+    }
+    if (total > 0) {
+        lines.SetChangeRange(first, total - 1, flags | CLineArray::kLinesChanged);
+    }
+    return result;
+}

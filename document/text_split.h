@@ -1,0 +1,45 @@
+#pragma once
+// The split of a document file's text, held in memory, into the lines of a line array: the lines stay in the
+// buffer read from the file, cleaned there where the line rules leave them no longer than they came, and the
+// split of a large text runs in several threads, in chunks cut at line ends that every reading agrees on.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "document/line_array.h"
+#include "textlib/text_file_stream.h"
+
+// How the lines of a text part are cleaned as they are read.
+struct ReadLineRules {
+    int version = 9;  // below 6: the old-version code conversion of that version
+    bool convertOrder =
+        true;  // catalogue-order codes turned to text order (and read by the double-byte rule)
+};
+
+// Turns a line as read into its stored text: tabs expanded, imported text cleaned, old codes converted,
+// catalogue order turned to text order (convertOrder), trailing blanks cut. Returns the length before the
+// cut, which is what counts toward the longest line.
+int CleanReadLine(std::string& line, bool convertOrder, int version);
+
+// At most how many threads split a text (0: one per processor) and about how many bytes each chunk takes.
+// The lines are the same for every choice.
+struct TextSplitOptions {
+    int threads = 0;
+    std::size_t chunkBytes = std::size_t{1} << 20;
+};
+
+struct TextSplitResult {
+    std::size_t textEnd =
+        0;                  // offset in the buffer of the end mark that ended the text, or the buffer's size
+    int maxLineLength = 0;  // the longest line, as CleanReadLine counts it
+};
+
+// Empties lines and fills it with the lines of the text read from the buffer's start offset on, as
+// TextFileStream::ReadLine reads them up to kMaxLineText bytes with the rules' double-byte rule and the given
+// line-end rule (a unit stored whole past the limit going on at the start of the next line), each cleaned by
+// CleanReadLine; the array keeps the buffer. The byte before start must be one the text does not
+// need (the reader places a line's kind byte before its text).
+TextSplitResult SplitTextIntoLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t start,
+                                   LineEndRule ends, const ReadLineRules& rules, CLineArray& lines,
+                                   const TextSplitOptions& options = {});

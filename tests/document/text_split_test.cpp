@@ -1,0 +1,162 @@
+#include "document/text_split.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/text_body.h"
+#include "platform/api/memory_file.h"
+#include "tests/document/line_strings.h"
+#include "tests/textlib/awkward_lines.h"
+#include "tests/textlib/plain_line_rules.h"
+#include "textlib/char_class.h"
+#include "textlib/line_limit.h"
+
+namespace {
+
+MemoryFile FileOf(std::string_view bytes) {
+    return MemoryFile(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+struct Lines {
+    std::vector<std::string> lines;
+    int maxLength = 0;
+    std::uint64_t end = 0;
+};
+
+// The lines as the stream splits the file line by line, each cleaned by the plain rules one unit at a time;
+// the special-text header line dropped and text order kept behind it.
+Lines StreamRead(const std::string& text) {
+    MemoryFile file = FileOf(text);
+    TextFileStream stream(4096, file);
+    Lines out;
+    bool first = true;
+    bool convertOrder = true;
+    std::string line;
+    // A unit stored whole past the limit starts the next line.
+    std::string carry;
+    for (;;) {
+        LineEnd end =
+            stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
+        if (!carry.empty()) {
+            end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
+            line.insert(0, std::exchange(carry, {}));
+        }
+        if (end == LineEnd::EndOfText) {
+            break;
+        }
+        if (line.size() > kMaxLineText) {
+            const std::size_t cut = IsCharStart(line, kMaxLineText) != 0 ? kMaxLineText : kMaxLineText - 1;
+            carry = line.substr(cut);
+            line.resize(cut);
+            end = LineEnd::Soft;
+        }
+        if (std::exchange(first, false) && line.starts_with(kSpecialTextHeader.substr(0, 15))) {
+            convertOrder = false;
+            continue;
+        }
+        plain::ExpandTabs(line, static_cast<int>(kMaxLineText), 0);
+        line = plain::CleanImportedText(line);
+        out.maxLength = std::max(out.maxLength,
+                                 convertOrder ? plain::LineToTextOrder(line) : static_cast<int>(line.size()));
+        plain::Trim(line, false);
+        out.lines.push_back(static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD) + line);
+    }
+    out.end = stream.NextBytePosition();
+    return out;
+}
+
+// The lines split from the text in memory, in chunks of about chunkBytes, by up to threads threads.
+Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    buffer[0] = '?';
+    std::memcpy(buffer.get() + 1, text.data(), text.size());
+    const LineEndRule ends =
+        text.find('\r') == std::string::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
+    ReadLineRules rules;
+    std::size_t start = 1;
+    if (text.starts_with(kSpecialTextHeader)) {
+        rules.convertOrder = false;
+        start += kSpecialTextHeader.size() + 2;
+    }
+    CLineArray lines;
+    const TextSplitResult split = SplitTextIntoLines(std::move(buffer), text.size() + 1, start, ends, rules,
+                                                     lines, {threads, chunkBytes});
+    return {LineStrings(lines), split.maxLineLength, split.textEnd - 1};
+}
+
+// Awkward lines with line ends of every kind between them: CR CR CR LF, CR CR LF, LF LF, lone CRs and LFs,
+// the soft-return pairs, form feeds, and none at all.
+std::string AwkwardText(awkward::Random& random, int lineCount, std::string_view ends) {
+    static const char* const kEnds[] = {"\r\n",   "\r\n",   "\r\n", "\r\r",    "\r\r\r\n", "\r\r\n",
+                                        "\n\n",   "\n\r",   "\r",   "\n",      "\x8D\x0A", "\x8C\x8A",
+                                        "\x0C\n", "\x0C\r", "",     "\r\n\r\n"};
+    std::string text;
+    for (int n = 0; n < lineCount; ++n) {
+        text += awkward::Without(awkward::Line(random), ends.empty() ? "\x1A" : "\x1A\r");
+        if (ends.empty()) {
+            text += kEnds[random.Next(sizeof kEnds / sizeof kEnds[0])];
+        } else {
+            text += ends;
+        }
+    }
+    return text;
+}
+
+TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
+    awkward::Random random(4711);
+    const std::string header = std::string(kSpecialTextHeader) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {"every line end, end mark and trailer bytes", AwkwardText(random, 500, {}) + "\x1A\xFF\x00tail"},
+        {"text order behind the header, no final line end", header + AwkwardText(random, 400, {}) + "last"},
+        {"end mark inside the text", AwkwardText(random, 200, {}) + "a\x1A" + AwkwardText(random, 100, {})},
+        {"lone lead byte at the end", AwkwardText(random, 300, "\r\n") + "ab\xB0"},
+        {"lone soft-return lead at the end", AwkwardText(random, 100, "\r\r") + "\x8D"},
+        {"no CR at all: every LF a hard return", AwkwardText(random, 400, "\n")},
+        {"CR CR CR LF between soft and empty lines", AwkwardText(random, 300, "\r\r\r\n")},
+        {"empty", ""},
+        {"only an end mark", "\x1A"},
+    };
+    // Lines near the limits, each cut by the stream or the tab rule.
+    std::string longLines;
+    for (int n = 0; n < 80; ++n) {
+        longLines += std::string(1990 + random.Next(40), n % 3 == 0 ? '\t' : 'a') + "\xB0\r\n";
+    }
+    cases.push_back({"lines near 2010 bytes", longLines + header});
+    for (const Case& c : cases) {
+        const Lines want = StreamRead(c.text);
+        MemoryFile file = FileOf(c.text);
+        CLineArray lines;
+        TextBodyModes modes;
+        int maxLength = 0;
+        const std::uint64_t offset = ReadTextBody(file, {}, lines, modes, maxLength);
+        if (!want.lines.empty()) {
+            EXPECT_EQ(LineStrings(lines), want.lines) << c.name;
+            EXPECT_EQ(maxLength, want.maxLength) << c.name;
+        }
+        EXPECT_EQ(offset, want.end) << c.name;
+        // One chunk, many small ones, and chunks of a few lines, in one thread and in several.
+        const std::pair<int, std::size_t> splits[] = {{1, std::size_t{1} << 20}, {1, 16}, {3, 16}, {3, 700}};
+        for (const auto& [threads, chunk] : splits) {
+            const Lines got = SplitRead(c.text, threads, chunk);
+            const std::string context = std::string(c.name) + ", threads " + std::to_string(threads) +
+                                        ", chunk " + std::to_string(chunk);
+            ASSERT_EQ(got.lines.size(), want.lines.size()) << context;
+            for (std::size_t i = 0; i < got.lines.size(); ++i) {
+                ASSERT_EQ(got.lines[i], want.lines[i]) << context << ", line " << i;
+            }
+            EXPECT_EQ(got.maxLength, want.maxLength) << context;
+            EXPECT_EQ(got.end, want.end) << context;
+        }
+    }
+}
+
+}  // namespace
