@@ -131,6 +131,17 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
         longLines += std::string(1990 + random.Next(40), n % 3 == 0 ? '\t' : 'a') + "\xB0\r\n";
     }
     cases.push_back({"lines near 2010 bytes", longLines + header});
+    // Pairs stored whole at the limit: the unit past it starts the next line, a short one included.
+    std::string pairsAtTheLimit;
+    for (int n = 0; n < 60; ++n) {
+        pairsAtTheLimit += std::string(2004 + random.Next(10), 'a') + "\xB0\xA1\xB0\xA1" +
+                           (n % 2 == 0 ? "\r\n" : "\r\nb\r\n");
+    }
+    // A line that a unit past the limit makes too long in turn passes a unit on to the line after it.
+    for (int n = 0; n < 20; ++n) {
+        pairsAtTheLimit += std::string(2009, 'a') + "\xB0\xA1\r\n" + std::string(2008, 'b') + "x\r\nc\r\n";
+    }
+    cases.push_back({"pairs at the limit", pairsAtTheLimit + "a\r\n"});
     for (const Case& c : cases) {
         const Lines want = StreamRead(c.text);
         MemoryFile file = FileOf(c.text);
@@ -142,7 +153,9 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
             EXPECT_EQ(LineStrings(lines), want.lines) << c.name;
             EXPECT_EQ(maxLength, want.maxLength) << c.name;
         }
-        EXPECT_EQ(offset, want.end) << c.name;
+        // The text's own end mark belongs to the text part.
+        const bool marked = want.end < c.text.size() && c.text[want.end] == '\x1A';
+        EXPECT_EQ(offset, want.end + (marked ? 1 : 0)) << c.name;
         // One chunk, many small ones, and chunks of a few lines, in one thread and in several.
         const std::pair<int, std::size_t> splits[] = {{1, std::size_t{1} << 20}, {1, 16}, {3, 16}, {3, 700}};
         for (const auto& [threads, chunk] : splits) {
