@@ -2,6 +2,7 @@
 // tab expansion, trimming and fitting, line breaking, justification and the column helpers. Each keeps the
 // contract its header states.
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -18,8 +19,10 @@ std::span<char> Span(std::string& text) {
     return {text.data(), text.size()};
 }
 
+// Whether the last character is a blank or a filler (a pair may end in 0x20 as its second byte).
 bool EndsWithBlank(std::string_view text) {
-    return !text.empty() && IsBlank(static_cast<unsigned char>(text.back()));
+    return !text.empty() && IsBlank(static_cast<unsigned char>(text.back())) &&
+           IsCharStart(text, static_cast<std::ptrdiff_t>(text.size() - 1)) != 0;
 }
 
 }  // namespace
@@ -27,7 +30,8 @@ bool EndsWithBlank(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input = fuzz::Text(data, size);
     const std::uint8_t choice = fuzz::TakeByte(input);
-    const std::string line(input.substr(0, kMaxLineText));
+    // A document line holds no NUL, and these functions take a NUL as the end of the text.
+    const std::string line(input.substr(0, std::min(input.find('\0'), kMaxLineText)));
     const int width = 1 + static_cast<int>(choice) * 8;
 
     // Text order to catalogue order and back restores a line that held no catalogue-order codes.
