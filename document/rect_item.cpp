@@ -153,10 +153,7 @@ void CRectItem::Draw(DeviceContext& dc, const Rect& logicalRect) const {
     if (device.IsEmpty()) {
         return;
     }
-    const int saved = dc.SaveDC();
-    dc.SetMapMode(MapMode::Text);
-    dc.SetWindowOrg(0, 0);
-    dc.SetViewportOrg(0, 0);
+    const int saved = UseDevicePixels(dc);
     bool drawn = false;
     if (m_presentation.picture) {
         const Size natural = m_presentation.picture->NaturalSize();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formatter/picture_content.h"
 #include "platform/api/region.h"
 
 const SerializableClass CCtPic::theClass{"CCtPic", 1, [] { return std::unique_ptr<Serializable>(new CCtPic); }};
@@ -26,6 +27,23 @@ void CCtPic::Reset() {
     m_fullWidth = 0;
     m_fullHeight = 0;
     m_rect = {};
+}
+
+bool CCtPic::SetStops(std::span<const ColorRef> stops) {
+    if (stops.empty()) {
+        m_stops.Empty();
+        return true;
+    }
+    if (m_stops.SetSize(static_cast<std::uint32_t>(stops.size() * 4)) == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        std::uint8_t* p = m_stops.GetData() + i * 4;
+        for (int b = 0; b < 4; ++b) {
+            p[b] = static_cast<std::uint8_t>(stops[i] >> (8 * b));
+        }
+    }
+    return true;
 }
 
 ColorRef CCtPic::Stop(int index) const {
@@ -68,15 +86,9 @@ int CCtPic::Generate(int kind, int width, int height, std::span<const ColorRef> 
     }
     const std::uint64_t bytes = static_cast<std::uint64_t>(area.Width()) * area.Height() * 4;
     if (bytes > kMaxPixelBytes || m_pixels.SetSize(static_cast<std::uint32_t>(bytes), true) == nullptr ||
-        m_stops.SetSize(static_cast<std::uint32_t>(stops.size() * 4)) == nullptr) {
+        !SetStops(stops)) {
         Reset();
         return 0;
-    }
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-        std::uint8_t* p = m_stops.GetData() + i * 4;
-        for (int b = 0; b < 4; ++b) {
-            p[b] = static_cast<std::uint8_t>(stops[i] >> (8 * b));
-        }
     }
     m_kind = kind;
     m_fullWidth = width;
@@ -132,10 +144,7 @@ int CCtPic::DrawInRect(DeviceContext& dc, int x, int y, Rop3 rop) const {
         return 0;
     }
     const Point at = dc.LPtoDP(Point{x, y});
-    const int saved = dc.SaveDC();
-    dc.SetMapMode(MapMode::Text);
-    dc.SetWindowOrg(0, 0);
-    dc.SetViewportOrg(0, 0);
+    const int saved = UseDevicePixels(dc);
     dc.DrawBitmap(at.x, at.y, bitmap.Width(), bitmap.Height(), bitmap, 0, 0, bitmap.Width(), bitmap.Height(),
                   rop ? rop : SRCCOPY);
     dc.RestoreDC(saved);
@@ -152,10 +161,7 @@ int CCtPic::DrawClipped(DeviceContext& dc, const Rect& box, const Rect* clip, in
         return 0;
     }
     const Rect deviceClip = clip != nullptr ? dc.LPtoDP(*clip).Normalized() : Rect{};
-    const int saved = dc.SaveDC();
-    dc.SetMapMode(MapMode::Text);
-    dc.SetWindowOrg(0, 0);
-    dc.SetViewportOrg(0, 0);
+    const int saved = UseDevicePixels(dc);
     int result = 1;
     for (int top = device.top; top < device.bottom && result; top += kBlockSize) {
         for (int left = device.left; left < device.right; left += kBlockSize) {
@@ -268,13 +274,7 @@ void CCtPic::Serialize(Archive& archive) {
         // A gradient too large to hold, or one this system refuses, keeps its definition so that it is
         // stored back unchanged; it has no pixels to draw.
         Reset();
-        if (m_stops.SetSize(count * 4) != nullptr || count == 0) {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                std::uint8_t* p = m_stops.GetData() + static_cast<std::size_t>(i) * 4;
-                for (int b = 0; b < 4; ++b) {
-                    p[b] = static_cast<std::uint8_t>(stops[i] >> (8 * b));
-                }
-            }
+        if (SetStops(stops)) {
             m_kind = kind;
             m_fullWidth = width;
             m_fullHeight = height;

@@ -51,6 +51,8 @@ public:
 private:
     int StopCount() const { return static_cast<int>(m_stops.GetSize() / 4); }
     ColorRef Stop(int index) const;
+    // Holds the stops as their 4-byte values; false when the memory cannot be had.
+    bool SetStops(std::span<const ColorRef> stops);
 
     CMem m_pixels;
     int m_kind = 0;

@@ -497,14 +497,18 @@ void MetafileCanvas::StrokeAndFillPath() {
     m_dc.StrokeAndFillPath();
 }
 
+Rect MetafileCanvas::ToPixelRect(double l, double t, double r, double b) const {
+    const Point a = ToPixels(l, t);
+    const Point c = ToPixels(r, b);
+    return Rect{a.x, a.y, c.x, c.y}.Normalized();
+}
+
 void MetafileCanvas::IntersectClipRect(double l, double t, double r, double b) {
-    const Rect rect = Rect{ToPixels(l, t).x, ToPixels(l, t).y, ToPixels(r, b).x, ToPixels(r, b).y}.Normalized();
-    m_dc.IntersectClipRect(rect);
+    m_dc.IntersectClipRect(ToPixelRect(l, t, r, b));
 }
 
 void MetafileCanvas::ExcludeClipRect(double l, double t, double r, double b) {
-    const Rect rect = Rect{ToPixels(l, t).x, ToPixels(l, t).y, ToPixels(r, b).x, ToPixels(r, b).y}.Normalized();
-    m_dc.ExcludeClipRect(rect);
+    m_dc.ExcludeClipRect(ToPixelRect(l, t, r, b));
 }
 
 void MetafileCanvas::SelectClipRects(std::span<const Rect> deviceRects, int mode) {
@@ -586,12 +590,9 @@ void MetafileCanvas::TextOut(double x, double y, std::u32string_view text, std::
         }
     }
     m_dc.SetTextAlign(m_state.textAlign & ~1u);
-    Rect rect;
-    if (logicalRect != nullptr) {
-        const Point a = ToPixels(logicalRect->left, logicalRect->top);
-        const Point b = ToPixels(logicalRect->right, logicalRect->bottom);
-        rect = Rect{a.x, a.y, b.x, b.y}.Normalized();
-    }
+    const Rect rect = logicalRect != nullptr ? ToPixelRect(logicalRect->left, logicalRect->top, logicalRect->right,
+                                                            logicalRect->bottom)
+                                             : Rect{};
     m_dc.ExtTextOutW(at.x, at.y, options & (ETO_OPAQUE | ETO_CLIPPED), logicalRect ? &rect : nullptr, text, pixels);
     if (updateCp && advances.size() >= text.size()) {
         double sum = 0;
@@ -624,9 +625,7 @@ void MetafileCanvas::TextOutBytes(double x, double y, std::string_view text, std
 
 void MetafileCanvas::StretchBitmap(double x, double y, double w, double h, const Bitmap* bitmap, const Rect& source,
                                    Rop3 rop) {
-    const Point a = ToPixels(x, y);
-    const Point b = ToPixels(x + w, y + h);
-    const Rect dest = Rect{a.x, a.y, b.x, b.y}.Normalized();
+    const Rect dest = ToPixelRect(x, y, x + w, y + h);
     if (bitmap == nullptr) {
         ApplyBrush();
         m_dc.PatBlt(dest.left, dest.top, dest.Width(), dest.Height(), rop);

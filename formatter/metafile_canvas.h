@@ -68,6 +68,8 @@ public:
 
     // Target pixels of a logical point, and a logical length in target pixels (the mean of both scales).
     Point ToPixels(double x, double y) const;
+    // The normalised rectangle in target pixels of two logical corners.
+    Rect ToPixelRect(double l, double t, double r, double b) const;
     double ScaleLength(double length) const;
     double ScaleHeight(double length) const;
     // A rectangle of the metafile's device space in target pixels (clip regions are in device units).

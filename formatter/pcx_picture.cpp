@@ -142,10 +142,7 @@ int CPCXPic::Draw(DeviceContext& dc, int x, int y, int scaleX, int scaleY, Rop3 
     if (width <= 0 || height <= 0) {
         return 0;
     }
-    const int saved = dc.SaveDC();
-    dc.SetMapMode(MapMode::Text);
-    dc.SetWindowOrg(0, 0);
-    dc.SetViewportOrg(0, 0);
+    const int saved = UseDevicePixels(dc);
     dc.DrawBitmap(at.x, at.y, width, height, bitmap, 0, 0, bitmap.Width(), bitmap.Height(), rop ? rop : SRCCOPY);
     dc.RestoreDC(saved);
     return 1;

@@ -173,10 +173,7 @@ int CPic::Draw(const DrawInfo& info) const {
     }
     const Rect clip = info.clip.IsEmpty() ? Rect{} : dc.LPtoDP(info.clip).Normalized();
 
-    const int saved = dc.SaveDC();
-    dc.SetMapMode(MapMode::Text);
-    dc.SetWindowOrg(0, 0);
-    dc.SetViewportOrg(0, 0);
+    const int saved = UseDevicePixels(dc);
     int result = 0;
     if (theRenderMode != RENDER_PRINTER && info.rop == 0 && placement == 0) {
         result = m_content->Render(dc, box, source) ? 1 : 0;

@@ -57,3 +57,11 @@ std::shared_ptr<const PictureContent> MakeBitmapContent(Bitmap pixels, Size hime
     }
     return std::make_shared<BitmapContent>(DecodedPicture{std::move(pixels), himetric});
 }
+
+int UseDevicePixels(DeviceContext& dc) {
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(MapMode::Text);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
+    return saved;
+}

@@ -26,3 +26,7 @@ std::shared_ptr<const PictureContent> DecodePictureContent(std::span<const std::
 
 // A picture of decoded pixels with its natural size in 0.01 mm.
 std::shared_ptr<const PictureContent> MakeBitmapContent(Bitmap pixels, Size himetric);
+
+// Saves the device context's state and puts it in the text mapping with both origins at 0, so that logical
+// units are the device's pixels; returns the level for RestoreDC.
+int UseDevicePixels(DeviceContext& dc);
