@@ -177,8 +177,9 @@ BENCHMARK(BM_InsertAndRemoveLineInTheMiddle)->Unit(benchmark::kMillisecond)->Use
 
 void BM_MoveLine1000LinesOn(benchmark::State& state) {
     CompareEdits(state, [](CZOLTDoc& doc) {
-        const int middle = doc.m_lines.GetSize() / 2;
-        doc.MoveLine(middle, middle + 1000);
+        // From the same distance before the middle in both documents, so the line goes as far in each.
+        const int from = (doc.m_lines.GetSize() - 1000) / 2;
+        doc.MoveLine(from, from + 1000);
     });
 }
 BENCHMARK(BM_MoveLine1000LinesOn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

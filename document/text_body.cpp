@@ -278,21 +278,9 @@ std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version
             end =
                 stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
         }
-        if (!carry.empty()) {
-            end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
-            line.insert(0, carry);
-            carry.clear();
-        }
+        CarryPastLimit(line, carry, end, kMaxLineText);
         if (end == LineEnd::EndOfText) {
             break;
-        }
-        if (line.size() > kMaxLineText) {
-            const std::size_t cut = IsCharStart(line, static_cast<std::ptrdiff_t>(kMaxLineText)) != 0
-                                        ? kMaxLineText
-                                        : kMaxLineText - 1;
-            carry = line.substr(cut);
-            line.resize(cut);
-            end = LineEnd::Soft;
         }
         if (firstLine) {
             firstLine = false;

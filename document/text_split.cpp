@@ -140,20 +140,7 @@ private:
     LineEnd Read(std::string& line, std::string& carry, bool& carried, std::string_view bytes,
                  std::size_t& cursor) const {
         LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText);
-        carried = !carry.empty();
-        if (carried) {
-            end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
-            line.insert(0, carry);
-            carry.clear();
-        }
-        if (end != LineEnd::EndOfText && line.size() > kMaxLineText) {
-            const std::size_t cut = IsCharStart(line, static_cast<std::ptrdiff_t>(kMaxLineText)) != 0
-                                        ? kMaxLineText
-                                        : kMaxLineText - 1;
-            carry = line.substr(cut);
-            line.resize(cut);
-            end = LineEnd::Soft;
-        }
+        carried = CarryPastLimit(line, carry, end, kMaxLineText);
         return end;
     }
 

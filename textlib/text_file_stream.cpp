@@ -412,3 +412,20 @@ LineEnd ReadFileBytesLine(std::string& line, std::string_view bytes, std::size_t
     MemorySource source{bytes, cursor, cursor, true};
     return ReadTextLine(source, line, limit, rule, ends == LineEndRule::LfIsHard);
 }
+
+bool CarryPastLimit(std::string& line, std::string& carry, LineEnd& end, std::size_t limit) {
+    const bool carried = !carry.empty();
+    if (carried) {
+        end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
+        line.insert(0, carry);
+        carry.clear();
+    }
+    if (end != LineEnd::EndOfText && line.size() > limit) {
+        const std::size_t cut =
+            IsCharStart(line, static_cast<std::ptrdiff_t>(limit)) != 0 ? limit : limit - 1;
+        carry = line.substr(cut);
+        line.resize(cut);
+        end = LineEnd::Soft;
+    }
+    return carried;
+}

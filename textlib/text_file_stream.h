@@ -137,3 +137,10 @@ LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view te
 // consumed line end; with EndOfText it is left on the end mark (or the end) and the line is left empty.
 LineEnd ReadFileBytesLine(std::string& line, std::string_view bytes, std::size_t& cursor, DoubleByteRule rule,
                           LineEndRule ends, std::size_t limit = kTextLineLimit);
+
+// Keeps a line that a reader took up to limit (one more for a unit stored whole) within limit: bytes carried
+// from the line before go in front (a line that ended the text then ends hard), and a line longer than limit
+// is cut at limit, or one byte before when a double-byte character would straddle it; the cut-off bytes are
+// left in carry for the next line and the line ends soft. Returns true when the line began with carried
+// bytes. A line that ends the text without carried bytes is left alone.
+bool CarryPastLimit(std::string& line, std::string& carry, LineEnd& end, std::size_t limit);
