@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "controls/my_file_dialog.h"
 #include "document/document_trailer.h"
@@ -79,6 +80,9 @@ CZOLTApp::CZOLTApp() : m_template(std::make_unique<CZOLTDocTemplate>()) {
 }
 
 CZOLTApp::~CZOLTApp() {
+    if (m_instance != nullptr) {
+        m_instance->SetOpenHandler(nullptr);
+    }
     m_template->SetWindowCloser(nullptr);
     m_template->CloseAllDocuments();
     m_frame.reset();
@@ -103,8 +107,21 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         if (!m_commandLine.fileName.empty()) {
             path = FullPathOf(m_commandLine.fileName);
         }
-        if (environment.instance->Start(path) == InstanceStart::kHandedOver) {
+        const InstanceStart start = environment.instance->Start(path);
+        if (start == InstanceStart::kHandedOver) {
             return false;
+        }
+        if (start == InstanceStart::kPrimary) {
+            // Taken from now on, so that a second start is answered while this one is still starting; what
+            // comes before the start-up is done waits for its end.
+            m_instance = environment.instance;
+            m_instance->SetOpenHandler([this](const std::string& handed) {
+                if (m_bStarted && m_frame) {
+                    static_cast<void>(m_frame->OnOpenDocMessage(handed));
+                } else {
+                    m_handedOver.push_back(handed);
+                }
+            });
         }
     }
     // 4-5: the folders.
@@ -154,10 +171,6 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         return false;
     }
     CreateMainFrame(*window);
-    if (environment.instance != nullptr) {
-        environment.instance->SetOpenHandler(
-            [this](const std::string& path) { static_cast<void>(m_frame->OnOpenDocMessage(path)); });
-    }
     // 15: the crash backup, else the shell command.
     if (m_folders.stateFolder) {
         m_backup = CrashBackup::Claim(*m_folders.stateFolder);
@@ -166,9 +179,14 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         m_bStartingUp = 1;
         const bool processed = ProcessShellCommand();
         m_bStartingUp = 0;
-        if (!processed) {
+        // A file handed over meanwhile keeps the program running when its own did not open.
+        if (!processed && m_handedOver.empty()) {
             return false;
         }
+    }
+    m_bStarted = true;
+    for (const std::string& handed : std::exchange(m_handedOver, {})) {
+        static_cast<void>(m_frame->OnOpenDocMessage(handed));
     }
     AfterDocumentsChanged();
     // 16: the placement.

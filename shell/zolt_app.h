@@ -128,6 +128,10 @@ private:
     // The list as the settings hold it, so that an unchanged list is not written again.
     std::vector<std::string> m_savedRecentFiles;
     TemplateDialogHook m_templateDialog;
+    // The meeting point while this start is the primary; paths handed over before the start-up is done.
+    SingleInstance* m_instance = nullptr;
+    std::vector<std::string> m_handedOver;
+    bool m_bStarted = false;
     std::string m_statusText;
     bool m_bSettingsLoaded = false;
     bool m_bFoldersRecorded = false;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kScreenshotDelayMs = 700;
 constexpr int kQuitPollMs = 50;
+constexpr int kSettlePasses = 8;
 
 struct ScriptedAnswer {
     QString answer;
@@ -75,6 +76,14 @@ protected:
     }
 };
 
+// Delivers what is already on its way (a file handed over, the close request that follows it), so that a test
+// that asks for the report after such an event sees its outcome.
+void SettlePostedEvents() {
+    for (int pass = 0; pass < kSettlePasses; ++pass) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 }  // namespace
 
 QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
@@ -106,17 +115,16 @@ QtMainWindow& QtProgram::MainWindow() {
 
 void QtProgram::DestroyMainWindow() {
     m_windows.clear();
-    m_coreWindows.clear();
+    while (!m_coreWindows.empty()) {
+        CloseCoreWindow(*m_coreWindows.begin()->first);
+    }
     m_window.reset();
 }
 
 void QtProgram::OpenLineListWindow(const LineListSource& source, std::string_view title) {
     auto* list = new QtLineListWindow(source);
     list->setWindowTitle(GbkToQString(title));
-    if (std::getenv("ZOLT98_TEST_QUIT_AFTER_PAINT") != nullptr && !m_bQuitAfterPaint) {
-        m_bQuitAfterPaint = true;
-        list->viewport()->installEventFilter(new FirstPaintExit);
-    }
+    WatchFirstPaint(*list->viewport());
     m_windows[&source] = MainWindow().AddDocumentWindow(list);
 }
 
@@ -152,6 +160,7 @@ void QtProgram::OpenCoreWindow(Window& window, std::string_view title) {
         return;
     }
     widget->setWindowTitle(GbkToQString(title));
+    WatchFirstPaint(*widget);
     m_coreWindows[&window] = MainWindow().AddDocumentWindow(widget);
 }
 
@@ -183,6 +192,13 @@ Window* QtProgram::ActiveCoreWindow() const {
     }
     auto* widget = active != nullptr ? dynamic_cast<QtWindowWidget*>(active->widget()) : nullptr;
     return widget != nullptr ? &widget->CoreWindow() : nullptr;
+}
+
+void QtProgram::WatchFirstPaint(QWidget& widget) {
+    if (std::getenv("ZOLT98_TEST_QUIT_AFTER_PAINT") != nullptr && !m_bQuitAfterPaint) {
+        m_bQuitAfterPaint = true;
+        widget.installEventFilter(new FirstPaintExit);
+    }
 }
 
 void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& report) const {
@@ -222,6 +238,7 @@ int QtProgram::Run(const std::function<std::vector<std::string>()>& report) {
             QObject::connect(poll, &QTimer::timeout, window, [this, window, poll, path, report] {
                 if (QFile::exists(path)) {
                     poll->stop();
+                    SettlePostedEvents();
                     WriteReport(report);
                     window->RequestClose();
                 }
@@ -230,6 +247,7 @@ int QtProgram::Run(const std::function<std::vector<std::string>()>& report) {
         }
         if (const char* quit = std::getenv("ZOLT98_TEST_QUIT_AFTER_MS")) {
             QTimer::singleShot(std::atoi(quit), window, [this, window, report] {
+                SettlePostedEvents();
                 WriteReport(report);
                 window->RequestClose();
             });

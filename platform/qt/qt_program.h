@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/document_area.h"
 #include "platform/api/window.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_font_engine.h"
@@ -31,11 +32,11 @@
 
 class QMdiSubWindow;
 
-class QtProgram {
+class QtProgram : public DocumentArea {
 public:
     // `title` (GBK) is the caption of message boxes that name none.
     QtProgram(int& argc, char** argv, std::string_view title);
-    ~QtProgram();
+    ~QtProgram() override;
     QtProgram(const QtProgram&) = delete;
     QtProgram& operator=(const QtProgram&) = delete;
 
@@ -53,10 +54,9 @@ public:
 
     // A document window made of one of the program's own windows (created without a parent through the
     // window factory this object installs).
-    void OpenCoreWindow(Window& window, std::string_view title);
-    void CloseCoreWindow(Window& window);
-    // The own window of the active document window (or of the last one made); null when it is none.
-    Window* ActiveCoreWindow() const;
+    void OpenCoreWindow(Window& window, std::string_view title) override;
+    void CloseCoreWindow(Window& window) override;
+    Window* ActiveCoreWindow() const override;
 
     // Arms the test hooks and runs the event loop; returns its exit code. `report` gives the report's lines
     // after the menu titles.
@@ -64,6 +64,8 @@ public:
 
 private:
     void WriteReport(const std::function<std::vector<std::string>()>& report) const;
+    // Arms the first-paint exit on the first document window's widget when the test hook asks for it.
+    void WatchFirstPaint(QWidget& widget);
 
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QtPlatform> m_platform;

@@ -1,9 +1,9 @@
 #include "platform/qt/qt_single_instance.h"
 
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
-#include <QTimer>
 #include <QVariant>
 
 #include <fcntl.h>
@@ -65,15 +65,90 @@ bool PeerIsThisUser(QLocalSocket* socket) {
 
 }  // namespace
 
+// The primary's listening end. Everything in it runs on the listening thread; a path it takes goes to the
+// instance's Open through the instance's (the main) thread's event loop.
+class HandOverServer : public QObject {
+public:
+    HandOverServer(const std::atomic<bool>& taking, std::function<void(std::string)> open)
+        : m_server(this), m_taking(taking), m_open(std::move(open)) {
+        connect(&m_server, &QLocalServer::newConnection, this, &HandOverServer::Accept);
+    }
+    bool Listen(const QString& name) { return m_server.listen(name); }
+    void Close() { m_server.close(); }
+
+private:
+    void Accept() {
+        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!PeerIsThisUser(socket)) {
+                socket->abort();
+                continue;
+            }
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
+            Serve(socket);
+        }
+    }
+    // Collects one hand-over and answers it at once; the file is opened afterwards, so a busy primary never
+    // makes the second start give up waiting and open the file a second time.
+    void Serve(QLocalSocket* socket) {
+        QByteArray received = socket->property(kReceivedProperty).toByteArray() + socket->readAll();
+        socket->setProperty(kReceivedProperty, received);
+        std::string_view bytes(received.constData(), static_cast<std::size_t>(received.size()));
+        std::optional<std::uint32_t> length = DecodeUint32(bytes);
+        if (!length) {
+            return;
+        }
+        if (*length > kMaxHandOverPath) {
+            socket->write(ToBytes(EncodeHandOverReply(0)));
+            socket->disconnectFromServer();
+            return;
+        }
+        if (bytes.size() < 4 + *length) {
+            return;
+        }
+        std::string path(bytes.substr(4, *length));
+        socket->setProperty(kReceivedProperty, QByteArray());
+        const bool taken = !path.empty() && m_taking.load();
+        // On its way to the primary's thread before the second start hears the answer and ends.
+        if (taken) {
+            m_open(std::move(path));
+        }
+        socket->write(ToBytes(EncodeHandOverReply(taken ? kHandOverReply : 0)));
+        socket->flush();
+        socket->disconnectFromServer();
+    }
+
+    // A child, so that it moves to the listening thread with its owner.
+    QLocalServer m_server;
+    const std::atomic<bool>& m_taking;
+    std::function<void(std::string)> m_open;
+};
+
 QtSingleInstance::QtSingleInstance(std::string folder) : m_folder(std::move(folder)) {
     if (!m_folder.empty() && m_folder.back() != '/') {
         m_folder.push_back('/');
     }
-    connect(&m_server, &QLocalServer::newConnection, this, &QtSingleInstance::Accept);
 }
 
 QtSingleInstance::~QtSingleInstance() {
-    m_server.close();
+    if (m_server) {
+        HandOverServer* server = m_server.get();
+        QMetaObject::invokeMethod(server, [server] { server->Close(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        m_server.reset();
+    }
+}
+
+void QtSingleInstance::SetOpenHandler(OpenHandler handler) {
+    m_handler = std::move(handler);
+    m_bTaking.store(static_cast<bool>(m_handler));
+}
+
+void QtSingleInstance::Open(const std::string& path) {
+    if (m_handler) {
+        m_handler(path);
+    }
 }
 
 InstanceStart QtSingleInstance::Start(const std::optional<std::string>& path) {
@@ -126,50 +201,19 @@ bool QtSingleInstance::Listen() {
     const QString name = PathToQString(m_folder + std::string(kInstanceSocketName));
     // Under the lock, a socket nobody answers on is a leftover of an editor that ended without closing it.
     QLocalServer::removeServer(name);
-    return m_server.listen(name);
-}
-
-void QtSingleInstance::Accept() {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket)) {
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
-        Serve(socket);
+    m_server = std::make_unique<HandOverServer>(m_bTaking, [this](std::string path) {
+        QMetaObject::invokeMethod(this, [this, path = std::move(path)] { Open(path); }, Qt::QueuedConnection);
+    });
+    m_server->moveToThread(&m_thread);
+    m_thread.start();
+    bool listening = false;
+    HandOverServer* server = m_server.get();
+    QMetaObject::invokeMethod(
+        server, [server, name, &listening] { listening = server->Listen(name); }, Qt::BlockingQueuedConnection);
+    if (!listening) {
+        m_thread.quit();
+        m_thread.wait();
+        m_server.reset();
     }
-}
-
-// Collects one hand-over; answers at once and opens the file afterwards from the event loop, so a slow open
-// never makes the second start give up waiting and open the file a second time.
-void QtSingleInstance::Serve(QLocalSocket* socket) {
-    QByteArray received = socket->property(kReceivedProperty).toByteArray() + socket->readAll();
-    socket->setProperty(kReceivedProperty, received);
-    std::string_view bytes(received.constData(), static_cast<std::size_t>(received.size()));
-    std::optional<std::uint32_t> length = DecodeUint32(bytes);
-    if (!length) {
-        return;
-    }
-    if (*length > kMaxHandOverPath) {
-        socket->write(ToBytes(EncodeHandOverReply(0)));
-        socket->disconnectFromServer();
-        return;
-    }
-    if (bytes.size() < 4 + *length) {
-        return;
-    }
-    std::string path(bytes.substr(4, *length));
-    socket->setProperty(kReceivedProperty, QByteArray());
-    const bool taken = !path.empty() && m_handler;
-    socket->write(ToBytes(EncodeHandOverReply(taken ? kHandOverReply : 0)));
-    socket->flush();
-    socket->disconnectFromServer();
-    if (taken) {
-        QTimer::singleShot(0, this, [this, path] {
-            if (m_handler) {
-                m_handler(path);
-            }
-        });
-    }
+    return listening;
 }

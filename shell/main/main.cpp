@@ -11,58 +11,12 @@
 #include "platform/api/temp_folder.h"
 #include "platform/qt/qt_program.h"
 #include "platform/qt/qt_single_instance.h"
+#include "shell/document_windows.h"
 #include "shell/main_frame.h"
 #include "shell/zolt_app.h"
 #include "shell/zolt_doc_template.h"
 
 namespace {
-
-// A document's lines as its window lists them.
-class DocumentLines : public LineListSource {
-public:
-    explicit DocumentLines(CZOLTDoc& document) : m_document(document) {}
-    int LineCount() const override { return m_document.m_lines.GetSize(); }
-    std::string_view LineAt(int index) const override { return m_document.m_lines.GetAt(index); }
-    CZOLTDoc& Document() const { return m_document; }
-
-private:
-    CZOLTDoc& m_document;
-};
-
-// The document windows as the main frame asks for them.
-class DocumentWindows : public ViewHost {
-public:
-    explicit DocumentWindows(QtProgram& program) : m_program(program) {}
-
-    void Open(CZOLTDoc& document) {
-        auto lines = std::make_unique<DocumentLines>(document);
-        const std::string title = document.GetTitle().empty() ? std::string("ZOLT98") : document.GetTitle();
-        m_program.OpenLineListWindow(*lines, title);
-        m_lines.push_back(std::move(lines));
-    }
-    void Close(CZOLTDoc& document) {
-        for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
-            if (&(*it)->Document() == &document) {
-                m_program.CloseLineListWindow(**it);
-                m_lines.erase(it);
-                return;
-            }
-        }
-    }
-
-    ViewKind ActiveViewKind() const override {
-        return ActiveDocument() != nullptr ? ViewKind::kText : ViewKind::kNone;
-    }
-    CZOLTDoc* ActiveDocument() const override {
-        const auto* lines = dynamic_cast<const DocumentLines*>(m_program.ActiveSource());
-        return lines != nullptr ? &lines->Document() : nullptr;
-    }
-    void RunKeySequence(const CodeSequence& sequence) override { static_cast<void>(sequence); }
-
-private:
-    QtProgram& m_program;
-    std::vector<std::unique_ptr<DocumentLines>> m_lines;
-};
 
 // One line per document: its path (or title), its line count and a 64-bit FNV-1a hash of its lines, each
 // with its kind byte.
@@ -96,7 +50,7 @@ int main(int argc, char** argv) {
     if (temp) {
         instance = std::make_unique<QtSingleInstance>(temp->Path());
     }
-    DocumentWindows windows(program);
+    CDocumentWindows windows(program);
     int result = 0;
     {
         CZOLTApp app;
@@ -119,8 +73,8 @@ int main(int argc, char** argv) {
         if (app.MainFrame() != nullptr) {
             app.MainFrame()->SetViewHost(nullptr);
         }
-        app.Template().SetWindowCloser(nullptr);
         app.Template().CloseAllDocuments();
+        app.Template().SetWindowCloser(nullptr);
     }
     program.DestroyMainWindow();
     return result;

@@ -1,18 +1,21 @@
 // A small editor stand-in for the single-instance tests: starts as the editor does and reports on stdout.
-// Usage: instance_helper <folder> <path or -> <milliseconds to stay when primary> [no-handler]
+// Usage: instance_helper <folder> <path or -> <milliseconds to stay when primary> [no-handler | busy]
+// "busy": the primary's own thread is blocked for two seconds before its event loop runs, as a slow start-up.
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/qt/qt_single_instance.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: instance_helper folder path|- ms [no-handler]\n");
+        std::fprintf(stderr, "usage: instance_helper folder path|- ms [no-handler | busy]\n");
         return 2;
     }
     QtSingleInstance instance(argv[1]);
@@ -38,6 +41,11 @@ int main(int argc, char** argv) {
             std::printf("opened %s\n", fullPath.c_str());
             std::fflush(stdout);
         });
+    }
+    if (argc >= 5 && std::strcmp(argv[4], "busy") == 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::printf("awake\n");
+        std::fflush(stdout);
     }
     QTimer::singleShot(std::atoi(argv[3]), &app, &QCoreApplication::quit);
     return app.exec();

@@ -104,8 +104,9 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("document sample.zlt 10 ")));
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
+    // The sample's text in the document frame's text window (its lower half).
     int dark = 0;
-    for (int y = image.height() / 10; y < image.height() / 3; ++y) {
+    for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y) {
         for (int x = 0; x < image.width() / 2; ++x) {
             dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
         }

@@ -25,12 +25,12 @@ protected:
     }
 
     // Starts the stand-in editor with its working folder in the parent folder.
-    std::unique_ptr<QProcess> StartHelper(const QString& path, int stayMs, bool handler = true) {
+    std::unique_ptr<QProcess> StartHelper(const QString& path, int stayMs, const char* mode = nullptr) {
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(m_parent.path());
         QStringList args{m_folder, path, QString::number(stayMs)};
-        if (!handler) {
-            args << QStringLiteral("no-handler");
+        if (mode != nullptr) {
+            args << QString::fromLatin1(mode);
         }
         process->start(QStringLiteral(ZOLT_INSTANCE_HELPER), args);
         return process;
@@ -95,13 +95,25 @@ TEST_F(SingleInstanceTest, TwoStartsTogetherAgreeOnOnePrimary) {
 }
 
 TEST_F(SingleInstanceTest, APrimaryWithoutHandlerDoesNotTakeThePath) {
-    std::unique_ptr<QProcess> primary = StartHelper(QStringLiteral("-"), 30000, false);
+    std::unique_ptr<QProcess> primary = StartHelper(QStringLiteral("-"), 30000, "no-handler");
     ASSERT_TRUE(primary->waitForReadyRead(15000));
     EXPECT_EQ(primary->readLine(), QByteArray("primary\n"));
     std::unique_ptr<QProcess> second = StartHelper(QStringLiteral("c.zlt"), 0);
     EXPECT_EQ(Finish(*second), QStringLiteral("secondary\n"));
     primary->kill();
     primary->waitForFinished();
+}
+
+// The primary's own thread is blocked far longer than a second start waits; the answer comes at once all the
+// same, and the path is opened once the primary's event loop runs.
+TEST_F(SingleInstanceTest, ABusyPrimaryAnswersAtOnceAndOpensThePathLater) {
+    const QString base = QDir(m_parent.path()).absolutePath();
+    std::unique_ptr<QProcess> primary = StartHelper(QStringLiteral("-"), 30000, "busy");
+    ASSERT_TRUE(primary->waitForReadyRead(15000));
+    EXPECT_EQ(primary->readLine(), QByteArray("primary\n"));
+    std::unique_ptr<QProcess> second = StartHelper(QStringLiteral("d.zlt"), 0);
+    EXPECT_EQ(Finish(*second), QStringLiteral("handed-over\n"));
+    EXPECT_EQ(ReadAndKill(*primary, 2), QStringLiteral("awake\nopened ") + base + QStringLiteral("/d.zlt\n"));
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByADeadEditorIsRemoved) {

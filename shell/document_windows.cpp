@@ -1,0 +1,97 @@
+#include "shell/document_windows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/zolt_doc.h"
+#include "views/child_frame.h"
+#include "views/zolt_view.h"
+
+namespace {
+
+// Where a new frame is made before the document area gives it its own size.
+constexpr Rect kNewFrameRect{0, 0, 640, 480};
+
+}  // namespace
+
+CDocumentWindows::CDocumentWindows(DocumentArea& area) : m_area(area) {
+    SetFrameCodeHook([](CommandCode code) { static_cast<void>(theApplication().ExecuteFrameCode(code)); });
+}
+
+CDocumentWindows::~CDocumentWindows() {
+    SetFrameCodeHook(nullptr);
+    for (const auto& frame : m_frames) {
+        m_area.CloseCoreWindow(*frame);
+    }
+}
+
+void CDocumentWindows::Open(CZOLTDoc& document) {
+    if (FrameOf(document) != nullptr) {
+        return;
+    }
+    auto frame = std::make_unique<CChildFrame>(document);
+    if (!frame->Create(nullptr, kNewFrameRect, 0)) {
+        return;
+    }
+    const std::string title = document.GetTitle().empty() ? std::string("ZOLT98") : document.GetTitle();
+    m_area.OpenCoreWindow(*frame, title);
+    m_frames.push_back(std::move(frame));
+    if (Window* view = m_frames.back()->GetActiveView()) {
+        view->SetFocus();
+    }
+}
+
+void CDocumentWindows::Close(CZOLTDoc& document) {
+    const auto at = std::find_if(m_frames.begin(), m_frames.end(),
+                                 [&](const auto& frame) { return &frame->Doc() == &document; });
+    if (at == m_frames.end()) {
+        return;
+    }
+    std::unique_ptr<CChildFrame> frame = std::move(*at);
+    m_frames.erase(at);
+    m_area.CloseCoreWindow(*frame);
+}
+
+CChildFrame* CDocumentWindows::FrameOf(const CZOLTDoc& document) const {
+    for (const auto& frame : m_frames) {
+        if (&frame->Doc() == &document) {
+            return frame.get();
+        }
+    }
+    return nullptr;
+}
+
+CChildFrame* CDocumentWindows::ActiveFrame() const {
+    Window* active = m_area.ActiveCoreWindow();
+    for (const auto& frame : m_frames) {
+        if (frame.get() == active) {
+            return frame.get();
+        }
+    }
+    return nullptr;
+}
+
+ViewKind CDocumentWindows::ActiveViewKind() const {
+    const CChildFrame* frame = ActiveFrame();
+    if (frame == nullptr || frame->GetActiveView() == nullptr) {
+        return ViewKind::kNone;
+    }
+    return dynamic_cast<const CZOLTView*>(frame->GetActiveView()) != nullptr ? ViewKind::kText : ViewKind::kPage;
+}
+
+CZOLTDoc* CDocumentWindows::ActiveDocument() const {
+    const CChildFrame* frame = ActiveFrame();
+    return frame != nullptr ? &frame->Doc() : nullptr;
+}
+
+void CDocumentWindows::RunKeySequence(const CodeSequence& sequence) {
+    CChildFrame* frame = ActiveFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    for (const SequenceElement& element : sequence.Decode()) {
+        if (element.code != kStringCode) {
+            frame->RouteCommandCode(element.code);
+        }
+    }
+}
