@@ -76,7 +76,8 @@ ViewKind CDocumentWindows::ActiveViewKind() const {
     if (frame == nullptr || frame->GetActiveView() == nullptr) {
         return ViewKind::kNone;
     }
-    return dynamic_cast<const CZOLTView*>(frame->GetActiveView()) != nullptr ? ViewKind::kText : ViewKind::kPage;
+    return dynamic_cast<const CZOLTView*>(frame->GetActiveView()) != nullptr ? ViewKind::kText
+                                                                             : ViewKind::kPage;
 }
 
 CZOLTDoc* CDocumentWindows::ActiveDocument() const {

@@ -133,7 +133,8 @@ QtSingleInstance::QtSingleInstance(std::string folder) : m_folder(std::move(fold
 QtSingleInstance::~QtSingleInstance() {
     if (m_server) {
         HandOverServer* server = m_server.get();
-        QMetaObject::invokeMethod(server, [server] { server->Close(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [server] { server->Close(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
         m_server.reset();
@@ -202,14 +203,16 @@ bool QtSingleInstance::Listen() {
     // Under the lock, a socket nobody answers on is a leftover of an editor that ended without closing it.
     QLocalServer::removeServer(name);
     m_server = std::make_unique<HandOverServer>(m_bTaking, [this](std::string path) {
-        QMetaObject::invokeMethod(this, [this, path = std::move(path)] { Open(path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path = std::move(path)] { Open(path); }, Qt::QueuedConnection);
     });
     m_server->moveToThread(&m_thread);
     m_thread.start();
     bool listening = false;
     HandOverServer* server = m_server.get();
     QMetaObject::invokeMethod(
-        server, [server, name, &listening] { listening = server->Listen(name); }, Qt::BlockingQueuedConnection);
+        server, [server, name, &listening] { listening = server->Listen(name); },
+        Qt::BlockingQueuedConnection);
     if (!listening) {
         m_thread.quit();
         m_thread.wait();

@@ -91,7 +91,8 @@ TEST_F(SingleInstanceTest, TwoStartsTogetherAgreeOnOnePrimary) {
     std::unique_ptr<QProcess> emptyPath = StartHelper(QString(), 0);
     EXPECT_EQ(Finish(*emptyPath), QStringLiteral("secondary\n"));
 
-    EXPECT_EQ(ReadAndKill(*primary, 2), QStringLiteral("primary\nopened ") + handedPath + QStringLiteral("\n"));
+    EXPECT_EQ(ReadAndKill(*primary, 2),
+              QStringLiteral("primary\nopened ") + handedPath + QStringLiteral("\n"));
 }
 
 TEST_F(SingleInstanceTest, APrimaryWithoutHandlerDoesNotTakeThePath) {

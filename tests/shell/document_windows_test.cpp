@@ -69,7 +69,7 @@ protected:
         SetApplicationServices(&m_app);
         CChildFrame::PageAlone() = 0;
         for (CZOLTDoc* doc : {&m_first, &m_second}) {
-            doc->m_lines.Add("\x0A" "line");
+            doc->m_lines.Add("\x0Aline");
         }
         m_first.SetTitle("first.zlt");
         m_second.SetTitle("second.zlt");
