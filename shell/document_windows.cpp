@@ -96,3 +96,25 @@ void CDocumentWindows::RunKeySequence(const CodeSequence& sequence) {
         }
     }
 }
+
+std::vector<CommandTarget*> CDocumentWindows::ActiveRoute() const {
+    CChildFrame* frame = ActiveFrame();
+    if (frame == nullptr) {
+        return {};
+    }
+    return {dynamic_cast<CommandTarget*>(frame->GetActiveView()), frame};
+}
+
+bool CDocumentWindows::RouteCommand(int commandId) {
+    const std::vector<CommandTarget*> route = ActiveRoute();
+    return ::RouteCommand(route, commandId);
+}
+
+std::optional<CommandState> CDocumentWindows::UpdateMappedCommand(int commandId) {
+    const std::vector<CommandTarget*> route = ActiveRoute();
+    const std::optional<CommandUpdate> update = RouteUpdateCommand(route, commandId);
+    if (!update) {
+        return std::nullopt;
+    }
+    return CommandState{update->enabled, update->checked};
+}

@@ -3,8 +3,10 @@
 // area, and the active one's answers to the main frame (its view, its document, the run of a sequence).
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/api/command_target.h"
 #include "platform/api/document_area.h"
 #include "shell/main_frame.h"
 
@@ -29,8 +31,14 @@ public:
     ViewKind ActiveViewKind() const override;
     CZOLTDoc* ActiveDocument() const override;
     void RunKeySequence(const CodeSequence& sequence) override;
+    // The active view, then its frame.
+    bool RouteCommand(int commandId) override;
+    std::optional<CommandState> UpdateMappedCommand(int commandId) override;
 
 private:
+    // The active view (when it takes commands) and the active frame; empty without an active frame.
+    std::vector<CommandTarget*> ActiveRoute() const;
+
     DocumentArea& m_area;
     std::vector<std::unique_ptr<CChildFrame>> m_frames;
 };

@@ -416,6 +416,9 @@ void CMainFrame::OnCommand(int commandId) {
         RunOwnItem(commandId);
         return;
     }
+    if (m_viewHost != nullptr && m_viewHost->RouteCommand(commandId)) {
+        return;
+    }
     CZOLTDoc* document = m_viewHost != nullptr ? m_viewHost->ActiveDocument() : nullptr;
     if (commandId >= kFirstRecentFileCommand && commandId < kFirstRecentFileCommand + kMaxRecentFiles) {
         m_app.OpenRecentFile(commandId - kFirstRecentFileCommand);

@@ -59,6 +59,12 @@ public:
         static_cast<void>(commandId);
         return std::nullopt;
     }
+    // A command id that is not an own item, offered to the active view and then its frame before the main
+    // frame's own handlers; true when one of them took it.
+    virtual bool RouteCommand(int commandId) {
+        static_cast<void>(commandId);
+        return false;
+    }
     virtual void CancelMouseTool() {}
     // The page window's Alt-drag rectangle is not empty.
     virtual bool HasDragRectangle() const { return false; }

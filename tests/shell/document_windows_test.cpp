@@ -148,4 +148,26 @@ TEST_F(DocumentWindowsTest, ASequenceRunsInTheActiveFramesViewAndItsFrameCodesRe
     EXPECT_EQ(m_app.codes, expected);
 }
 
+TEST_F(DocumentWindowsTest, CommandsAndTheirStatesGoToTheActiveFrame) {
+    EXPECT_FALSE(m_windows->RouteCommand(ID_TEXT_WINDOW));
+    EXPECT_FALSE(m_windows->UpdateMappedCommand(ID_TEXT_WINDOW).has_value());
+    m_windows->Open(m_first);
+    CChildFrame* frame = m_windows->FrameOf(m_first);
+    ASSERT_EQ(frame->GetWindowKind(), WINKIND_COMBINED);
+    EXPECT_TRUE(m_windows->RouteCommand(ID_TEXT_WINDOW));
+    EXPECT_EQ(frame->GetWindowKind(), WINKIND_TEXT);
+    struct Case {
+        int id;
+        bool checked;
+    };
+    for (const Case& c :
+         {Case{ID_TEXT_WINDOW, true}, Case{ID_PAGE_WINDOW, false}, Case{ID_COMBINED_WINDOW, false}}) {
+        const std::optional<CommandState> state = m_windows->UpdateMappedCommand(c.id);
+        ASSERT_TRUE(state.has_value()) << c.id;
+        EXPECT_EQ(state->checked, c.checked) << c.id;
+    }
+    EXPECT_FALSE(m_windows->RouteCommand(1));
+    EXPECT_FALSE(m_windows->UpdateMappedCommand(1).has_value());
+}
+
 }  // namespace

@@ -59,6 +59,10 @@ public:
     }
     bool HasDragRectangle() const override { return drag; }
     bool IsLineSelect() const override { return lineSelect; }
+    bool RouteCommand(int commandId) override {
+        routed.push_back(commandId);
+        return takesCommands;
+    }
     int HandleViewRequest(int code, void* data, int) override {
         if (code != VIEWREQ_HAS_FOCUS) {
             return VIEWREQ_NOT_HANDLED;
@@ -72,7 +76,9 @@ public:
     bool drag = false;
     bool lineSelect = false;
     bool pageFocus = false;
+    bool takesCommands = false;
     std::vector<std::string> ran;
+    std::vector<int> routed;
 };
 
 // The process-wide menu items filled from a small definition text for the test's life.
@@ -298,6 +304,21 @@ TEST(MainFrame, HandOverRepliesEvenForAMissingFile) {
     EXPECT_EQ(f.frame.OnOpenDocMessage(""), 0u);
     EXPECT_TRUE(f.app.Template().Documents().empty());
     EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// The active view and its frame see a framework command before the main frame's own handler; own items never
+// go that way.
+TEST(MainFrame, CommandsGoToTheDocumentWindowsFirst) {
+    FrameFixture f;
+    const bool shown = f.window.IsToolbarVisible();
+    f.views.takesCommands = true;
+    f.frame.OnCommand(ID_VIEW_TOOLBAR);
+    EXPECT_EQ(f.window.IsToolbarVisible(), shown);
+    f.views.takesCommands = false;
+    f.frame.OnCommand(ID_VIEW_TOOLBAR);
+    EXPECT_NE(f.window.IsToolbarVisible(), shown);
+    f.frame.OnCommand(f.IdOf("&Undo"));
+    EXPECT_EQ(f.views.routed, (std::vector<int>{ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR}));
 }
 
 TEST(MainFrame, PlacementTextRoundTrips) {
