@@ -16,9 +16,19 @@ constexpr Rect kNewFrameRect{0, 0, 640, 480};
 
 CDocumentWindows::CDocumentWindows(DocumentArea& area) : m_area(area) {
     SetFrameCodeHook([](CommandCode code) { static_cast<void>(theApplication().ExecuteFrameCode(code)); });
+    // A document window closed by the user closes its document, with the document's own questions.
+    m_area.SetCloseHandler([this](Window& window) {
+        for (const auto& frame : m_frames) {
+            if (frame.get() == &window) {
+                frame->Doc().OnFileClose();
+                return;
+            }
+        }
+    });
 }
 
 CDocumentWindows::~CDocumentWindows() {
+    m_area.SetCloseHandler(nullptr);
     SetFrameCodeHook(nullptr);
     for (const auto& frame : m_frames) {
         m_area.CloseCoreWindow(*frame);

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's area of document windows, as the program hands its own windows to it.
 
+#include <functional>
 #include <string_view>
 
 #include "platform/api/window.h"
@@ -14,4 +15,8 @@ public:
     virtual void CloseCoreWindow(Window& window) = 0;
     // The own window of the active document window, or of the last one opened; null when there is none.
     virtual Window* ActiveCoreWindow() const = 0;
+    // Called when the user closes a document window (its close box or the system's close key): the window
+    // stays open and the handler decides what happens (null: nothing).
+    using CloseHandler = std::function<void(Window& window)>;
+    virtual void SetCloseHandler(CloseHandler handler) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -84,6 +86,45 @@ void SettlePostedEvents() {
     }
 }
 
+// Refuses a close event of the watched sub-window and reports it instead.
+class CloseRequestFilter : public QObject {
+public:
+    CloseRequestFilter(std::function<void()> request, QObject* parent)
+        : QObject(parent), m_request(std::move(request)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            m_request();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_request;
+};
+
+// The events of one key press and release with the text, delivered to the focused widget as the system
+// delivers them.
+void SendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) {
+        target = QApplication::activeWindow();
+    }
+    if (target == nullptr) {
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    if (QWidget* now = QApplication::focusWidget()) {
+        target = now;
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
 }  // namespace
 
 QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
@@ -161,7 +202,26 @@ void QtProgram::OpenCoreWindow(Window& window, std::string_view title) {
     }
     widget->setWindowTitle(GbkToQString(title));
     WatchFirstPaint(*widget);
-    m_coreWindows[&window] = MainWindow().AddDocumentWindow(widget);
+    QMdiSubWindow* sub = MainWindow().AddDocumentWindow(widget);
+    // The widget belongs to the window's host, so the sub-window never goes with a close of its own.
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->installEventFilter(new CloseRequestFilter([this, sub] { RequestCoreClose(sub); }, sub));
+    m_coreWindows[&window] = sub;
+}
+
+void QtProgram::RequestCoreClose(QMdiSubWindow* sub) {
+    QPointer<QMdiSubWindow> guarded(sub);
+    QTimer::singleShot(0, m_window.get(), [this, guarded] {
+        if (guarded.isNull() || !m_closeHandler) {
+            return;
+        }
+        for (const auto& [window, sub] : m_coreWindows) {
+            if (sub == guarded) {
+                m_closeHandler(*window);
+                return;
+            }
+        }
+    });
 }
 
 void QtProgram::CloseCoreWindow(Window& window) {
@@ -219,9 +279,64 @@ void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& rep
     }
 }
 
+void QtProgram::RunInputScript(std::shared_ptr<std::vector<QString>> script, std::size_t next,
+                               const std::function<std::vector<std::string>()>& report) {
+    while (next < script->size()) {
+        const QString line = (*script)[next];
+        const QString verb = line.section(' ', 0, 0);
+        const QString rest = line.section(' ', 1);
+        if (verb == "windows") {
+            if (static_cast<int>(m_coreWindows.size()) < rest.toInt()) {
+                QTimer::singleShot(kQuitPollMs, m_window.get(),
+                                   [this, script, next, report] { RunInputScript(script, next, report); });
+                return;
+            }
+        } else if (verb == "wait") {
+            QTimer::singleShot(rest.toInt(), m_window.get(),
+                               [this, script, next, report] { RunInputScript(script, next + 1, report); });
+            return;
+        } else if (verb == "type") {
+            for (const QChar character : rest) {
+                const int key = character.unicode() < 0x80 ? static_cast<int>(character.toUpper().unicode())
+                                                           : static_cast<int>(Qt::Key_unknown);
+                SendKey(key, Qt::NoModifier, QString(character));
+            }
+        } else if (verb == "key") {
+            const QKeySequence keys = QKeySequence::fromString(rest);
+            for (int i = 0; i < keys.count(); ++i) {
+                SendKey(keys[i].key(), keys[i].keyboardModifiers(), QString());
+            }
+        } else if (verb == "next") {
+            m_window->ActivateNextChild();
+        } else if (verb == "close") {
+            if (QMdiSubWindow* active = m_window->MdiArea()->activeSubWindow()) {
+                active->close();
+            }
+        } else if (verb == "report") {
+            SettlePostedEvents();
+            WriteReport(report);
+        }
+        ++next;
+        SettlePostedEvents();
+    }
+}
+
 int QtProgram::Run(const std::function<std::vector<std::string>()>& report) {
     if (m_window) {
         QtMainWindow* window = m_window.get();
+        if (const char* input = std::getenv("ZOLT98_TEST_INPUT")) {
+            auto script = std::make_shared<std::vector<QString>>();
+            QFile file(QString::fromLocal8Bit(input));
+            if (file.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : file.readAll().split('\n')) {
+                    if (!line.trimmed().isEmpty()) {
+                        script->push_back(QString::fromUtf8(line).trimmed());
+                    }
+                }
+            }
+            QTimer::singleShot(kScreenshotDelayMs, window,
+                               [this, script, report] { RunInputScript(script, 0, report); });
+        }
         if (const char* shot = std::getenv("ZOLT98_SCREENSHOT")) {
             const QString path = QString::fromLocal8Bit(shot);
             QTimer::singleShot(kScreenshotDelayMs, window, [this, window, path, report] {

@@ -10,7 +10,11 @@
 // main window after that many milliseconds, ZOLT98_TEST_QUIT_WHEN_EXISTS as soon as the file it names exists;
 // ZOLT98_TEST_REPORT names a text file that receives, just before such a close, the menu bar's titles ("menu
 // <title>") and the lines the report function gives, in UTF-8; ZOLT98_TEST_QUIT_AFTER_PAINT ends the process
-// at once when the first document window has been painted.
+// at once when the first document window has been painted. ZOLT98_TEST_INPUT names a UTF-8 file of lines run
+// in order once the main window shows, as a user's input: "windows <n>" waits until n document windows are
+// open, "type <text>" presses and releases a key for each character with that text, "key <keys>" presses the
+// keys named as a key sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close" closes the active one as its close box does, "wait <ms>"
+// pauses, and "report" writes the report file without closing.
 #pragma once
 
 #include <QApplication>
@@ -57,6 +61,7 @@ public:
     void OpenCoreWindow(Window& window, std::string_view title) override;
     void CloseCoreWindow(Window& window) override;
     Window* ActiveCoreWindow() const override;
+    void SetCloseHandler(CloseHandler handler) override { m_closeHandler = std::move(handler); }
 
     // Arms the test hooks and runs the event loop; returns its exit code. `report` gives the report's lines
     // after the menu titles.
@@ -64,6 +69,11 @@ public:
 
 private:
     void WriteReport(const std::function<std::vector<std::string>()>& report) const;
+    // The user's close of a core window's sub-window, handed to the close handler from the event loop.
+    void RequestCoreClose(QMdiSubWindow* sub);
+    // Runs the ZOLT98_TEST_INPUT script from the line with the index.
+    void RunInputScript(std::shared_ptr<std::vector<QString>> script, std::size_t next,
+                        const std::function<std::vector<std::string>()>& report);
     // Arms the first-paint exit on the first document window's widget when the test hook asks for it.
     void WatchFirstPaint(QWidget& widget);
 
@@ -75,5 +85,6 @@ private:
     std::unique_ptr<QtMainWindow> m_window;
     std::map<const LineListSource*, QPointer<QMdiSubWindow>> m_windows;
     std::map<Window*, QPointer<QMdiSubWindow>> m_coreWindows;
+    CloseHandler m_closeHandler;
     bool m_bQuitAfterPaint = false;
 };

@@ -134,6 +134,33 @@ TEST(Program, ASecondStartHandsItsFileToTheFirst) {
     EXPECT_EQ(lines.filter(QStringLiteral("document ")).size(), 1);
 }
 
+// The close box of a document window closes the document through its own close and leaves the program
+// running with the frame's widgets intact.
+TEST(Program, TheCloseBoxOfADocumentWindowClosesItsDocument) {
+    ProgramRun run;
+    const QString script = run.root.path() + "/input.txt";
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("windows 1\nclose\nwait 300\nreport\n");
+    }
+    const QString report = run.root.path() + "/report.txt";
+    const QString done = run.root.path() + "/done";
+    auto process = run.Start({kSample}, {{"ZOLT98_TEST_INPUT", script},
+                                         {"ZOLT98_TEST_REPORT", report},
+                                         {"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}});
+    for (int i = 0; i < 300 && !QFile::exists(report); ++i) {
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(QFile::exists(report));
+    EXPECT_EQ(ProgramRun::ReadLines(report).filter(QStringLiteral("document ")).size(), 0);
+    EXPECT_EQ(process->state(), QProcess::Running);
+    QFile(done).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+}
+
 TEST(Program, TwoFullInstancesHoldApartBackupSlots) {
     ProgramRun run;
     const QString done = run.root.path() + "/done";

@@ -31,6 +31,7 @@ public:
         }
     }
     Window* ActiveCoreWindow() const override { return active; }
+    void SetCloseHandler(CloseHandler handler) override { closeHandler = std::move(handler); }
 
     struct Hosted {
         Window* window;
@@ -38,16 +39,19 @@ public:
     };
     std::vector<Hosted> hosted;
     Window* active = nullptr;
+    CloseHandler closeHandler;
 };
 
-// The frame codes the windows pass on, as command ids.
+// The frame codes the windows pass on, and the close requests.
 class RecordingApplication : public ApplicationServices {
 public:
     bool ExecuteFrameCode(CommandCode code) override {
         codes.push_back(code);
         return true;
     }
+    void PostCloseRequest() override { ++closeRequests; }
     std::vector<CommandCode> codes;
+    int closeRequests = 0;
 };
 
 std::unique_ptr<CodeSequence> Sequence(std::initializer_list<const char*> codes, std::string_view text) {
@@ -146,6 +150,23 @@ TEST_F(DocumentWindowsTest, ASequenceRunsInTheActiveFramesViewAndItsFrameCodesRe
     const std::vector<CommandCode> expected = {MakeCommandCode('1', 'F'), MakeCommandCode('0', 'F'),
                                                MakeCommandCode('3', 'G')};
     EXPECT_EQ(m_app.codes, expected);
+}
+
+// The user's close of a document window asks for its document's close (the close walk then asks and closes);
+// the window itself stays until the document goes.
+TEST_F(DocumentWindowsTest, ClosingADocumentWindowRequestsItsDocumentsClose) {
+    m_windows->Open(m_first);
+    m_windows->Open(m_second);
+    ASSERT_TRUE(m_area.closeHandler);
+    m_area.closeHandler(*m_windows->FrameOf(m_second));
+    EXPECT_EQ(m_second.m_bCloseRequested, 1);
+    EXPECT_EQ(m_first.m_bCloseRequested, 0);
+    EXPECT_EQ(m_app.closeRequests, 1);
+    EXPECT_EQ(m_area.hosted.size(), 2u);
+    m_area.closeHandler(m_windows->FrameOf(m_first)->StaticSplitter());
+    EXPECT_EQ(m_app.closeRequests, 1);
+    m_windows.reset();
+    EXPECT_FALSE(m_area.closeHandler);
 }
 
 TEST_F(DocumentWindowsTest, CommandsAndTheirStatesGoToTheActiveFrame) {
