@@ -13,8 +13,9 @@
 // at once when the first document window has been painted. ZOLT98_TEST_INPUT names a UTF-8 file of lines run
 // in order once the main window shows, as a user's input: "windows <n>" waits until n document windows are
 // open, "type <text>" presses and releases a key for each character with that text, "key <keys>" presses the
-// keys named as a key sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close" closes the active one as its close box does, "wait <ms>"
-// pauses, and "report" writes the report file without closing.
+// keys named as a key sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close"
+// closes the active one as its close box does, "wait <ms>" pauses, and "report" writes the report file
+// without closing.
 #pragma once
 
 #include <QApplication>

@@ -8,9 +8,12 @@
 
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "platform/api/archive.h"
+#include "platform/api/memory_file.h"
 #include "platform/api/temp_folder.h"
 #include "platform/qt/qt_program.h"
 #include "platform/qt/qt_single_instance.h"
+#include "shell/crash_backup.h"
 #include "shell/document_windows.h"
 #include "shell/main_frame.h"
 #include "shell/zolt_app.h"
@@ -18,25 +21,45 @@
 
 namespace {
 
-// One line per document: its path (or title), its line count and a 64-bit FNV-1a hash of its lines, each
-// with its kind byte.
+std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (const char byte : bytes) {
+        hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+std::string Hex(std::uint64_t value) {
+    char hex[17];
+    std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(value));
+    return hex;
+}
+
+// Two lines per document: "document" with its path (or title), its line count and a 64-bit FNV-1a hash of its
+// lines, each with its kind byte; "record" with the same hash of its crash-backup record (lines and trailer).
 std::vector<std::string> DocumentReport(CZOLTApp& app) {
     std::vector<std::string> lines;
-    for (const CZOLTDoc* document : app.Template().Documents()) {
+    for (CZOLTDoc* document : app.Template().Documents()) {
         std::uint64_t hash = 0xCBF29CE484222325ull;
         for (int i = 0; i < document->m_lines.GetSize(); ++i) {
-            for (const char byte : document->m_lines.GetAt(i)) {
-                hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3ull;
-            }
+            hash = Fnv1a(hash, document->m_lines.GetAt(i));
             hash = (hash ^ 0xFFu) * 0x100000001B3ull;
         }
         std::string name = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
         if (name.empty()) {
             name = "-";
         }
-        char hex[17];
-        std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(hash));
-        lines.push_back("document " + name + " " + std::to_string(document->m_lines.GetSize()) + " " + hex);
+        lines.push_back("document " + name + " " + std::to_string(document->m_lines.GetSize()) + " " +
+                        Hex(hash));
+        MemoryFile record;
+        {
+            Archive archive(record, ArchiveMode::Store);
+            WriteBackupRecord(archive, *document);
+            archive.Close();
+        }
+        const std::span<const std::uint8_t> bytes = record.Bytes();
+        lines.push_back("record " + Hex(Fnv1a(0xCBF29CE484222325ull,
+                                              std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                               bytes.size()))));
     }
     return lines;
 }

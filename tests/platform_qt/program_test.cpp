@@ -100,8 +100,9 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
     const QStringList menus = DefinitionMenuTitles();
     ASSERT_EQ(menus.size(), 9);
     EXPECT_EQ(lines.mid(0, menus.size()), menus);
-    ASSERT_EQ(lines.size(), menus.size() + 1);
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("document sample.zlt 10 ")));
+    ASSERT_EQ(lines.size(), menus.size() + 2);
+    EXPECT_TRUE(lines[menus.size()].startsWith(QStringLiteral("document sample.zlt 10 ")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("record ")));
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
     // The sample's text in the document frame's text window (its lower half).
@@ -129,9 +130,9 @@ TEST(Program, ASecondStartHandsItsFileToTheFirst) {
     ASSERT_TRUE(first->waitForFinished(30000));
     EXPECT_FALSE(QFile::exists(secondReport));
     const QStringList lines = ProgramRun::ReadLines(firstReport);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("document ") + kSample + " 10 "));
-    EXPECT_EQ(lines.filter(QStringLiteral("document ")).size(), 1);
+    const QStringList documents = lines.filter(QRegularExpression("^document "));
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents[0].startsWith(QStringLiteral("document ") + kSample + " 10 "));
 }
 
 // The close box of a document window closes the document through its own close and leaves the program
