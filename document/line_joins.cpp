@@ -281,7 +281,9 @@ void CZOLTDoc::JoinNextLine(int line, int& caret, bool autoReform) {
             }
         }
     }
-    const int landing = caret + (putBlank ? 1 : 0) - skip;
+    // With the caret at 0 the empty line goes and the next line moves up whole: its text keeps its columns.
+    const int moveFrom = caret == 0 ? 0 : skip;
+    const int landing = caret == 0 ? 0 : caret + (putBlank ? 1 : 0) - skip;
     BlockState b = m_block;
     if (b.type == BLOCK_TEMP || b.lineCount <= 0) {
         b.type = BLOCK_NONE;
@@ -290,16 +292,18 @@ void CZOLTDoc::JoinNextLine(int line, int& caret, bool autoReform) {
         --b.startLine;
     } else if (b.type != BLOCK_NONE && b.LastLine() >= line) {
         const int last = b.LastLine();
-        const auto map = [&](int column) { return column < skip ? caret + (putBlank ? 1 : 0) : column + landing; };
+        const auto map = [&](int column) { return column < moveFrom ? caret + (putBlank ? 1 : 0) : column + landing; };
+        const bool rectColumnsMove =
+            b.type == BLOCK_RECT && (landing != 0 || std::min(b.startColumn, b.endColumn) < moveFrom);
         if (b.type == BLOCK_RECT && (b.startLine <= line && last >= next)) {
             b.type = BLOCK_NONE;
         } else if (b.lineCount == 1 && b.startLine == next &&
-                   (nextVisible == 0 || std::max(b.startColumn, b.endColumn) <= skip ||
-                    (b.type == BLOCK_LINE && caret != 0) || b.type == BLOCK_RECT)) {
+                   (nextVisible == 0 || std::max(b.startColumn, b.endColumn) <= moveFrom ||
+                    (b.type == BLOCK_LINE && caret != 0))) {
             b.type = BLOCK_NONE;
         } else if (b.lineCount == 1 && b.startLine == line && b.type == BLOCK_LINE && caret == 0) {
             b.type = BLOCK_NONE;
-        } else if (b.type == BLOCK_RECT && (b.startLine == next || last == line)) {
+        } else if (b.startLine == next && rectColumnsMove) {
             b.type = BLOCK_NONE;
         } else {
             if (b.startLine == next) {

@@ -8,6 +8,8 @@ using notation::Dump;
 using notation::EditAndCheckUndo;
 using notation::Gbk;
 using notation::SetLines;
+using doctest::Block;
+using doctest::DumpBlock;
 
 namespace {
 
@@ -118,6 +120,59 @@ TEST(DeleteAtCaret, JoinsAndCells) {
         EditAndCheckUndo(doc, [&] { doc.DeleteAtCaret(c.line, caret); });
         EXPECT_EQ(Dump(doc), c.expected) << c.name;
         EXPECT_EQ(caret, c.caretAfter) << c.name;
+    }
+}
+
+TEST(DeleteAtCaret, TheBlockFollowsTheTextOverAJoin) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int typeset;
+        int caret;
+        BlockState before;
+        BlockState after;  // type BLOCK_NONE: the block is dropped
+    };
+    const std::vector<std::string> text = {"abc", "def", "ghi"};
+    const Case cases[] = {
+        {"a character block on the next line lands behind the caret", text, 0, 3, Block(BLOCK_CHAR, 1, 1, 1, 2),
+         Block(BLOCK_CHAR, 0, 1, 4, 5)},
+        {"a block below moves up", text, 0, 3, Block(BLOCK_LINE, 2, 1, 0, 2), Block(BLOCK_LINE, 1, 1, 0, 2)},
+        {"a block over both lines loses a line", text, 0, 3, Block(BLOCK_CHAR, 0, 2, 1, 2),
+         Block(BLOCK_CHAR, 0, 1, 1, 5)},
+        {"a block end beyond the caret comes back to it", text, 0, 3, Block(BLOCK_CHAR, 0, 1, 1, 6),
+         Block(BLOCK_CHAR, 0, 1, 1, 3)},
+        {"a rectangle on the joined line stays", text, 0, 3, Block(BLOCK_RECT, 0, 1, 0, 2),
+         Block(BLOCK_RECT, 0, 1, 0, 2)},
+        {"a rectangle over both lines is dropped", text, 0, 3, Block(BLOCK_RECT, 0, 2, 0, 2), BlockState{}},
+        {"a rectangle whose columns would move is dropped", text, 0, 3, Block(BLOCK_RECT, 1, 2, 0, 2),
+         BlockState{}},
+        {"a one-line line block on the next line is dropped", text, 0, 3, Block(BLOCK_LINE, 1, 1, 0, 0),
+         BlockState{}},
+        {"a one-line block inside the skipped blanks is dropped", {"abc", "   def"}, 1, 3,
+         Block(BLOCK_CHAR, 1, 1, 0, 1), BlockState{}},
+        {"with typesetting the columns follow the skipped blanks", {"abc", "   def"}, 1, 3,
+         Block(BLOCK_CHAR, 1, 1, 3, 5), Block(BLOCK_CHAR, 0, 1, 4, 6)},
+        // At column 0 the empty line goes and the next one moves up whole, leading blanks and all.
+        {"at column 0 the next line's columns are kept", {"", "  def"}, 1, 0, Block(BLOCK_CHAR, 1, 1, 2, 4),
+         Block(BLOCK_CHAR, 0, 1, 2, 4)},
+        {"at column 0 a rectangle below the empty line moves up", {"", "abc", "def"}, 0, 0,
+         Block(BLOCK_RECT, 1, 2, 0, 1), Block(BLOCK_RECT, 0, 2, 0, 1)},
+        {"at column 0 a one-line line block on the empty line is dropped", {"", "abc"}, 0, 0,
+         Block(BLOCK_LINE, 0, 1, 0, 0), BlockState{}},
+    };
+    for (const Case& c : cases) {
+        CZOLTDoc doc;
+        SetLines(doc, c.lines);
+        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
+        doc.m_bAutoReform = 0;
+        doc.m_block = c.before;
+        int caret = c.caret;
+        EditAndCheckUndo(doc, [&] { doc.DeleteAtCaret(0, caret); });
+        if (c.after.type == BLOCK_NONE) {
+            EXPECT_EQ(doc.m_block.type, BLOCK_NONE) << c.name << ": " << DumpBlock(doc.m_block);
+        } else {
+            EXPECT_EQ(DumpBlock(doc.m_block), DumpBlock(c.after)) << c.name;
+        }
     }
 }
 
