@@ -16,12 +16,15 @@ const std::string kPlain =
     std::string(1, '\x0A') +
     "\xD6\xD0\xCE\xC4 plain text line with some words and \xB1\xED\xB8\xF1 in it, long enough";
 
-// Plain lines up to about byteCount bytes; returns the index of the line in the middle.
-int FillDocument(CZOLTDoc& doc, std::int64_t byteCount) {
-    const std::int64_t lines = byteCount / static_cast<std::int64_t>(kPlain.size());
+// A line short enough that the 100 KB document holds the whole move (3,000 lines and more).
+const std::string kShort = std::string(1, '\x0A') + "\xD6\xD0\xCE\xC4 a short line";
+
+// Lines of text up to about byteCount bytes; returns the index of the line in the middle.
+int FillDocument(CZOLTDoc& doc, std::int64_t byteCount, const std::string& text = kPlain) {
+    const std::int64_t lines = byteCount / static_cast<std::int64_t>(text.size());
     doc.m_lines.RemoveAll();
     for (std::int64_t i = 0; i < lines; ++i) {
-        doc.m_lines.Add(kPlain);
+        doc.m_lines.Add(text);
     }
     doc.m_lines.ResetChangeRange();
     return static_cast<int>(lines / 2);
@@ -30,7 +33,11 @@ int FillDocument(CZOLTDoc& doc, std::int64_t byteCount) {
 // One iteration moves 1,000 lines 2,000 lines down and back up again.
 void BM_MoveLineBlock(benchmark::State& state) {
     CZOLTDoc doc;
-    const int middle = FillDocument(doc, state.range(0)) - 1500;
+    const int middle = FillDocument(doc, state.range(0), kShort) - 1500;
+    if (middle < 0) {
+        state.SkipWithError("the document is too small for the move");
+        return;
+    }
     for (auto _ : state) {
         BlockState block;
         block.type = BLOCK_LINE;
