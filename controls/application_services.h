@@ -13,7 +13,9 @@
 
 class CDocumentBase;
 
-// Requests to the active page window and their answers.
+// Requests to the active page window and their answers. The data of VIEWREQ_GET_ZOOM points to int[2] that
+// receive the zoom in x and y (per mille); that of VIEWREQ_SET_ZOOM to a const std::string holding the
+// zoom text (GBK, "x" or "x/y" in percent).
 inline constexpr int VIEWREQ_NO_VIEW = 109;
 inline constexpr int VIEWREQ_HAS_FOCUS = 110;
 inline constexpr int VIEWREQ_ACTIVATE = 111;

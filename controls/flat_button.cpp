@@ -138,7 +138,7 @@ void CFlatButton::SetCurrent(int flag) {
 }
 
 std::string CFlatButton::TrimmedCaption() const {
-    return std::string(Trim(GetWindowText()));
+    return std::string(Trim(CaptionText()));
 }
 
 int CFlatButton::FindTagPosition() {

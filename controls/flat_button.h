@@ -58,6 +58,10 @@ public:
     int m_skipMove = 1;
     int m_tagPos = -2;
 
+protected:
+    // The caption as the button's item holds it; a button drawn outside a dialog gives its window's text.
+    virtual std::string CaptionText() const { return GetWindowText(); }
+
 private:
     std::string TrimmedCaption() const;
     void PostState(int hot);

@@ -61,7 +61,18 @@ CChildFrame::~CChildFrame() {
 }
 
 int CChildFrame::OnCreate() {
-    return OnCreateClient() ? 0 : -1;
+    if (!OnCreateClient()) {
+        return -1;
+    }
+    OnUpdateFrameTitle();
+    ShowMaximized();
+    return 0;
+}
+
+void CChildFrame::OnUpdateFrameTitle() {
+    if (GetWindowText() != m_doc.GetTitle()) {
+        SetWindowText(m_doc.GetTitle());
+    }
 }
 
 bool CChildFrame::OnCreateClient() {
@@ -209,8 +220,25 @@ Window* CChildFrame::GetNeighbourPane(const Window* pane, bool otherRow) const {
     return m_text ? m_text->GetNeighbourPane(pane, otherRow) : nullptr;
 }
 
+bool CChildFrame::TextPaneIsActive() const {
+    int rows = 0;
+    int columns = 0;
+    int row = 0;
+    int column = 0;
+    if (!m_text || m_pActiveView == nullptr) {
+        return false;
+    }
+    m_text->FindTextPane(m_pActiveView, rows, columns, row, column);
+    return row < rows && column < columns && GetWindowKind() != WINKIND_PAGE;
+}
+
 bool CChildFrame::OnCommand(int id) {
     switch (id) {
+        case kSplitCommandId:
+            if (TextPaneIsActive()) {
+                m_text->DoKeyboardSplit();
+            }
+            return true;
         case ID_PAGE_WINDOW:
             SetWindowKind(WINKIND_PAGE);
             return true;
@@ -264,6 +292,9 @@ bool CChildFrame::OnCommand(int id) {
 bool CChildFrame::OnUpdateCommand(int id, CommandUpdate& update) {
     const int kind = GetWindowKind();
     switch (id) {
+        case kSplitCommandId:
+            update.enabled = TextPaneIsActive();
+            return true;
         case ID_PAGE_WINDOW:
             update.checked = kind == WINKIND_PAGE;
             return true;

@@ -75,13 +75,18 @@ public:
     void OnTrack(int position) override;
     void OnDividerDoubleClick() override;
 
+    // A document window: its caption is the document's title, and it opens maximised.
     int OnCreate() override;
     void OnSize(Size size) override;
+    // Shows the document's title as the caption (after a save under a new name, for instance).
+    void OnUpdateFrameTitle();
 
 private:
     // Builds the panes: the static splitter, the page frame, the text splitter, and the first kind.
     bool OnCreateClient();
     void SwapArrangement();
+    // The active view is one of the text panes, and they are shown.
+    bool TextPaneIsActive() const;
     void ShowTextAlone();
 
     CZOLTDoc& m_doc;

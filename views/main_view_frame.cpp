@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/bitmap_resources.h"
 #include "controls/command_table.h"
 #include "document/zolt_doc.h"
 #include "textlib/settings_records.h"
@@ -40,12 +41,6 @@ void FrameBox::OnPaint() {
         dc->FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, 0xFFFFFF);
         dc->FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, 0x808080);
         dc->FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, 0x808080);
-    }
-}
-
-void FrameBox::OnLButtonUp(unsigned, Point p) {
-    if (GetClientRect().Contains(p) && GetParent()) {
-        GetParent()->OnMessage(Message{kMsgCommand, static_cast<std::uintptr_t>(GetDlgCtrlID()), 0});
     }
 }
 
@@ -92,11 +87,11 @@ void CPagePlaceholderView::OnPaint() {
 CMainViewFrame::CMainViewFrame(CZOLTDoc& doc)
     : m_doc(doc),
       m_view(doc),
-      m_button(0xC0C0C0, true),
       m_hRuler(0xC0C0C0, false),
       m_vRuler(0xC0C0C0, false),
       m_corner(0xC0C0C0, false) {
-    m_button.m_tip = kLastEditTip;
+    m_button.Face().LoadBitmaps(IDB_GOTO_LAST_EDIT);
+    m_button.Face().m_tipText = kLastEditTip;
 }
 
 CMainViewFrame::~CMainViewFrame() {

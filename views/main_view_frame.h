@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/bmp_button_window.h"
 #include "platform/api/window.h"
 #include "views/command_code_view.h"
 
@@ -22,15 +23,12 @@ inline constexpr int kHRulerId = 59652;
 inline constexpr int kVRulerId = 59653;
 inline constexpr int kRulerCornerId = 59654;
 
-// A plain box the page frame lays out: the rulers and their corner until the rulers are drawn for real, and
-// the corner button (a click runs its command on the frame).
+// A plain box the page frame lays out: the rulers and their corner until the rulers are drawn for real.
 class FrameBox : public Window {
 public:
     FrameBox(ColorRef face, bool raised) : m_face(face), m_raised(raised) {}
     ~FrameBox() override { DestroyWindow(); }
     void OnPaint() override;
-    void OnLButtonUp(unsigned keys, Point p) override;
-    std::string m_tip;  // GBK
 
 private:
     ColorRef m_face;
@@ -73,7 +71,8 @@ public:
     ScrollBar& VScroll() { return m_vScroll; }
     FrameBox& Ruler(bool vertical) { return vertical ? m_vRuler : m_hRuler; }
     FrameBox& Corner() { return m_corner; }
-    FrameBox& Button() { return m_button; }
+    // The corner button: bitmap 133, its tip, a click runs "1A" in the page view.
+    BmpButtonWindow& Button() { return m_button; }
 
     // The view's rectangle before the page-margin shift: after the rulers when they show, leaving the scroll
     // bars' room when they show.
@@ -100,7 +99,7 @@ private:
     CPagePlaceholderView m_view;
     ScrollBar m_hScroll;
     ScrollBar m_vScroll;
-    FrameBox m_button;
+    BmpButtonWindow m_button;
     FrameBox m_hRuler;
     FrameBox m_vRuler;
     FrameBox m_corner;

@@ -60,6 +60,7 @@ public:
     void OnLButtonDblClk(unsigned keys, Point p) override;
     void OnCaptureChanged() override;
     CursorShape OnSetCursor(Point p) override;
+    std::string GetTipText(Point p) override { return TipText(p); }
 
 private:
     int Along(Point p) const { return m_layout == StaticLayout::kRows ? p.y : p.x; }

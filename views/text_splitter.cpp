@@ -205,13 +205,15 @@ void CMySplitterWnd::RecalcLayout() {
         const bool vShown = (m_scrollStyle & WS_VSCROLL) && i < m_nRows;
         if (vShown) {
             const Rect pane = PaneRect(i, 0);
-            m_vBars[Index(i)].MoveWindow({client.right - t, pane.top, client.right, pane.bottom});
+            const int top = m_nRows == 1 ? pane.top + kSplitBoxSize : pane.top;
+            m_vBars[Index(i)].MoveWindow({client.right - t, top, client.right, pane.bottom});
         }
         m_vBars[Index(i)].ShowWindow(vShown);
         const bool hShown = (m_scrollStyle & WS_HSCROLL) && i < m_nCols;
         if (hShown) {
             const Rect pane = PaneRect(0, i);
-            m_hBars[Index(i)].MoveWindow({pane.left, client.bottom - t, pane.right, client.bottom});
+            const int left = m_nCols == 1 ? pane.left + kSplitBoxSize : pane.left;
+            m_hBars[Index(i)].MoveWindow({left, client.bottom - t, pane.right, client.bottom});
         }
         m_hBars[Index(i)].ShowWindow(hShown);
     }
@@ -258,6 +260,24 @@ void CMySplitterWnd::OnPaint() {
         const int t = BarThickness();
         dc->FillSolidRect({client.right - t, client.bottom - t, client.right, client.bottom}, face);
     }
+    // The split boxes, raised.
+    for (const Rect& box : {RowBoxRect(), ColumnBoxRect()}) {
+        if (box.IsEmpty()) {
+            continue;
+        }
+        dc->FillSolidRect(box, face);
+        dc->FillSolidRect({box.left, box.top, box.right, box.top + 1}, light);
+        dc->FillSolidRect({box.left, box.top, box.left + 1, box.bottom}, light);
+        dc->FillSolidRect({box.left, box.bottom - 1, box.right, box.bottom}, dark);
+        dc->FillSolidRect({box.right - 1, box.top, box.right, box.bottom}, dark);
+    }
+    // The lines being tracked, dark across the whole splitter.
+    if (TracksRow()) {
+        dc->FillSolidRect({0, m_trackPos.y, client.right, m_trackPos.y + kSplitterBarSize}, dark);
+    }
+    if (TracksColumn()) {
+        dc->FillSolidRect({m_trackPos.x, 0, m_trackPos.x + kSplitterBarSize, client.bottom}, dark);
+    }
 }
 
 // A relative request goes to the first pane of the row or column only, which scrolls the shared position and
@@ -281,4 +301,259 @@ void CMySplitterWnd::OnVScroll(int code, int pos, ScrollBar* bar) {
             pane->OnVScroll(code, pos, bar);
         }
     }
+}
+
+// ---- Splitting by the user
+
+Rect CMySplitterWnd::RowBoxRect() const {
+    if (m_nRows != 1 || !(m_scrollStyle & WS_VSCROLL) || !IsCreated()) {
+        return {};
+    }
+    const Rect client = GetClientRect();
+    return {client.right - BarThickness(), 0, client.right, kSplitBoxSize};
+}
+
+Rect CMySplitterWnd::ColumnBoxRect() const {
+    if (m_nCols != 1 || !(m_scrollStyle & WS_HSCROLL) || !IsCreated()) {
+        return {};
+    }
+    const Rect client = GetClientRect();
+    return {0, client.bottom - BarThickness(), kSplitBoxSize, client.bottom};
+}
+
+SplitHit CMySplitterWnd::HitTest(Point p) const {
+    if (RowBoxRect().Contains(p)) {
+        return SplitHit::kRowBox;
+    }
+    if (ColumnBoxRect().Contains(p)) {
+        return SplitHit::kColumnBox;
+    }
+    const Rect client = GetClientRect();
+    bool onRowBar = false;
+    bool onColumnBar = false;
+    if (m_nRows == 2) {
+        const int top = PaneRect(0, 0).bottom;
+        onRowBar = p.y >= top && p.y < PaneRect(1, 0).top && p.x >= 0 && p.x < client.right;
+    }
+    if (m_nCols == 2) {
+        const int left = PaneRect(0, 0).right;
+        onColumnBar = p.x >= left && p.x < PaneRect(0, 1).left && p.y >= 0 && p.y < client.bottom;
+    }
+    if (onRowBar && onColumnBar) {
+        return SplitHit::kBothBars;
+    }
+    return onRowBar ? SplitHit::kRowBar : onColumnBar ? SplitHit::kColumnBar : SplitHit::kNone;
+}
+
+bool CMySplitterWnd::TracksRow() const {
+    return m_track == SplitHit::kRowBox || m_track == SplitHit::kRowBar || m_track == SplitHit::kBothBars;
+}
+
+bool CMySplitterWnd::TracksColumn() const {
+    return m_track == SplitHit::kColumnBox || m_track == SplitHit::kColumnBar ||
+           m_track == SplitHit::kBothBars;
+}
+
+void CMySplitterWnd::StartTracking(SplitHit hit, Point p, bool keyboard) {
+    m_track = hit;
+    m_keyboardTrack = keyboard;
+    const Rect client = GetClientRect();
+    m_trackPos = {m_nCols == 2 ? PaneRect(0, 0).right : client.Width() / 2,
+                  m_nRows == 2 ? PaneRect(0, 0).bottom : client.Height() / 2};
+    if (hit == SplitHit::kRowBox) {
+        m_trackPos.y = 0;
+    } else if (hit == SplitHit::kColumnBox) {
+        m_trackPos.x = 0;
+    }
+    m_trackOffset = keyboard ? Point{} : Point{p.x - m_trackPos.x, p.y - m_trackPos.y};
+    SetCapture();
+    if (keyboard) {
+        SetFocus();
+    }
+    Invalidate();
+}
+
+bool CMySplitterWnd::DoKeyboardSplit() {
+    if (!IsCreated() || !IsWindowVisible() || IsTracking()) {
+        return false;
+    }
+    StartTracking(SplitHit::kBothBars, {}, true);
+    return true;
+}
+
+void CMySplitterWnd::OnLButtonDown(unsigned, Point p) {
+    if (IsTracking()) {
+        return;
+    }
+    const SplitHit hit = HitTest(p);
+    if (hit != SplitHit::kNone) {
+        StartTracking(hit, p, false);
+    }
+}
+
+void CMySplitterWnd::OnMouseMove(unsigned, Point p) {
+    if (!IsTracking() || m_keyboardTrack) {
+        return;
+    }
+    const Rect client = GetClientRect();
+    m_trackPos = {std::clamp(p.x - m_trackOffset.x, 0, std::max(0, client.right)),
+                  std::clamp(p.y - m_trackOffset.y, 0, std::max(0, client.bottom))};
+    Invalidate();
+}
+
+void CMySplitterWnd::OnLButtonUp(unsigned keys, Point p) {
+    if (!IsTracking() || m_keyboardTrack) {
+        return;
+    }
+    OnMouseMove(keys, p);
+    StopTracking(true);
+}
+
+bool CMySplitterWnd::OnKeyDown(KeyNumber key) {
+    if (!IsTracking()) {
+        return false;
+    }
+    const int step = (key & kKeyCtrl) ? 1 : kSplitKeyStep;
+    const Rect client = GetClientRect();
+    switch (key & 0xFF) {
+        case 0x25:  // Left
+            m_trackPos.x = std::max(0, m_trackPos.x - (TracksColumn() ? step : 0));
+            break;
+        case 0x27:  // Right
+            m_trackPos.x = std::min(client.right, m_trackPos.x + (TracksColumn() ? step : 0));
+            break;
+        case 0x26:  // Up
+            m_trackPos.y = std::max(0, m_trackPos.y - (TracksRow() ? step : 0));
+            break;
+        case 0x28:  // Down
+            m_trackPos.y = std::min(client.bottom, m_trackPos.y + (TracksRow() ? step : 0));
+            break;
+        case 0x0D:  // Enter
+            StopTracking(true);
+            return true;
+        case 0x1B:  // Esc
+            StopTracking(false);
+            return true;
+        default:
+            // Any other key is swallowed while the lines are tracked.
+            return true;
+    }
+    Invalidate();
+    return true;
+}
+
+void CMySplitterWnd::OnCaptureChanged() {
+    if (IsTracking()) {
+        m_track = SplitHit::kNone;
+        m_keyboardTrack = false;
+        Invalidate();
+    }
+}
+
+CursorShape CMySplitterWnd::OnSetCursor(Point p) {
+    const SplitHit hit = IsTracking() ? m_track : HitTest(p);
+    switch (hit) {
+        case SplitHit::kRowBox:
+        case SplitHit::kRowBar:
+            return CursorShape::kSizeNorthSouth;
+        case SplitHit::kColumnBox:
+        case SplitHit::kColumnBar:
+            return CursorShape::kSizeWestEast;
+        case SplitHit::kBothBars:
+            return CursorShape::kSizeAll;
+        case SplitHit::kNone:
+            break;
+    }
+    return CursorShape::kArrow;
+}
+
+void CMySplitterWnd::StopTracking(bool accept) {
+    const bool row = TracksRow();
+    const bool column = TracksColumn();
+    const Point pos = m_trackPos;
+    m_track = SplitHit::kNone;
+    m_keyboardTrack = false;
+    if (HasCapture()) {
+        ReleaseCapture();
+    }
+    Invalidate();
+    if (!accept) {
+        return;
+    }
+    if (row) {
+        ApplyRowSplit(pos.y);
+    }
+    if (column) {
+        ApplyColumnSplit(pos.x);
+    }
+    if (Window* first = GetPane(0, 0); first && (row || column)) {
+        first->SetFocus();
+    }
+}
+
+void CMySplitterWnd::ApplyRowSplit(int y) {
+    const int bottom = PaneRect(m_nRows - 1, 0).bottom;
+    const bool tooHigh = y < m_rowMin[0];
+    const bool tooLow = y + kSplitterBarSize > bottom - m_rowMin[1];
+    if (m_nRows == 1) {
+        if (!tooHigh && !tooLow) {
+            SplitRow(y);
+        }
+        return;
+    }
+    if (tooHigh) {
+        DeleteFirstRow();
+    } else if (tooLow) {
+        DeleteRow();
+    } else {
+        SetFirstRowHeight(y);
+    }
+}
+
+void CMySplitterWnd::ApplyColumnSplit(int x) {
+    const int right = PaneRect(0, m_nCols - 1).right;
+    const bool tooLeft = x < m_colMin[0];
+    const bool tooRight = x + kSplitterBarSize > right - m_colMin[1];
+    if (m_nCols == 1) {
+        if (!tooLeft && !tooRight) {
+            SplitColumn(x);
+        }
+        return;
+    }
+    if (tooLeft) {
+        DeleteFirstColumn();
+    } else if (tooRight) {
+        DeleteColumn();
+    } else {
+        SetFirstColumnWidth(x);
+    }
+}
+
+void CMySplitterWnd::RenumberPanes() {
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            if (auto& pane = m_panes[Index(r)][Index(c)]) {
+                pane->SetDlgCtrlID(kFirstPaneId + r * 16 + c);
+            }
+        }
+    }
+}
+
+void CMySplitterWnd::DeleteFirstRow() {
+    if (m_nRows < 2) {
+        return;
+    }
+    std::swap(m_panes[0], m_panes[1]);
+    RenumberPanes();
+    DeleteRow();
+}
+
+void CMySplitterWnd::DeleteFirstColumn() {
+    if (m_nCols < 2) {
+        return;
+    }
+    std::swap(m_panes[0][0], m_panes[0][1]);
+    std::swap(m_panes[1][0], m_panes[1][1]);
+    RenumberPanes();
+    DeleteColumn();
 }

@@ -4,12 +4,19 @@
 // menu loop, close, dropped files, keys before the windows see them).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/api/geometry.h"
+
+class DeviceContext;
+class Window;
+
+// Paints the empty workspace behind the document windows, of the size, on the device context.
+using WorkspacePainter = std::function<void(DeviceContext& dc, Size client)>;
 
 // One entry of the menu bar's tree. Texts are GBK, with "&" before the hot letter and a TAB before the
 // shortcut text.
@@ -87,6 +94,17 @@ public:
 
     virtual void SetStatusText(std::string_view text) = 0;
     virtual std::string GetStatusText() const = 0;
+
+    // One of the program's own windows (made without a parent) in the status line's place; null gives the
+    // plain line back.
+    virtual void SetStatusBarWindow(Window* bar) { static_cast<void>(bar); }
+    // One of the program's own windows (made without a parent) as a movable bar of the window, docked at the
+    // top; `caption` (GBK) names it while it floats.
+    virtual void AddBarWindow(Window& bar, std::string_view caption) {
+        static_cast<void>(bar);
+        static_cast<void>(caption);
+    }
+    virtual void SetWorkspacePainter(WorkspacePainter painter) { static_cast<void>(painter); }
 
     // Drops down the titled menu-bar entry with the index (0 the first).
     virtual void OpenMenu(int index) = 0;

@@ -28,6 +28,14 @@ public:
     virtual ~SystemMetrics() = default;
     // The primary screen in pixels.
     virtual Size ScreenSize() = 0;
+    // The screen that holds the point, in the desktop's pixels (the primary screen by default).
+    virtual Rect ScreenRectAt(Point p) {
+        static_cast<void>(p);
+        const Size s = ScreenSize();
+        return {0, 0, s.cx, s.cy};
+    }
+    // Whether the desktop lets programs place their top-level windows (some do not).
+    virtual bool CanPlaceWindows() { return true; }
     // A thin window border in pixels (the caret of the page window is two of them wide).
     virtual int BorderWidth() = 0;
     // Bits per pixel of the display (8 or fewer: a palette display, drawn with the 16 standard colours).

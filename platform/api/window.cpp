@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/api/application.h"
+#include "platform/api/combo_box.h"
 
 namespace {
 WindowFactory* theWindowFactory = nullptr;
@@ -14,6 +15,10 @@ void SetWindowFactory(WindowFactory* factory) {
 
 WindowFactory* CurrentWindowFactory() {
     return theWindowFactory;
+}
+
+std::unique_ptr<ComboBoxHost> WindowFactory::CreateComboBoxHost(ComboBox&, Window&, const Rect&, int) {
+    return nullptr;
 }
 
 int ClampScrollPos(const ScrollInfo& info, int pos) {
@@ -85,6 +90,29 @@ bool Window::Create(Window* parent, const Rect& rect, int id, bool visible) {
     }
     if (parent) {
         parent->AddChild(this);
+    }
+    return FinishCreate();
+}
+
+bool Window::CreatePopup(Window* owner, const Rect& rect, bool visible) {
+    if (m_host || !theWindowFactory) {
+        return false;
+    }
+    m_parent = nullptr;
+    m_id = 0;
+    m_host = theWindowFactory->CreatePopupHost(*this, owner, rect, visible);
+    if (!m_host) {
+        return false;
+    }
+    return FinishCreate();
+}
+
+bool Window::FinishCreate() {
+    if (!m_text.empty()) {
+        m_host->SetWindowText(m_text);
+    }
+    if (!m_enabled) {
+        m_host->Enable(false);
     }
     if (OnCreate() == -1) {
         DestroyWindow();
@@ -163,6 +191,30 @@ bool Window::IsWindowVisible() const {
 
 Point Window::ClientToScreen(Point p) const {
     return m_host ? m_host->ClientToScreen(p) : p;
+}
+
+void Window::SetWindowText(std::string_view text) {
+    m_text = text;
+    if (m_host) {
+        m_host->SetWindowText(text);
+    }
+}
+
+void Window::ShowMaximized() {
+    if (m_host) {
+        m_host->ShowMaximized();
+    }
+}
+
+void Window::EnableWindow(bool enable) {
+    if (enable == m_enabled) {
+        return;
+    }
+    m_enabled = enable;
+    if (m_host) {
+        m_host->Enable(enable);
+        Invalidate();
+    }
 }
 
 void Window::Invalidate() {

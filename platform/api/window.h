@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/api/caret.h"
@@ -78,6 +79,8 @@ Rect ScrollBitmapPixels(Bitmap& pixels, int dx, int dy, const Rect& scroll, cons
 
 class Window;
 class ScrollBar;
+class ComboBox;
+class ComboBoxHost;
 
 // The platform side of a window.
 class WindowHost {
@@ -110,6 +113,13 @@ public:
     virtual void ReleaseCapture() = 0;
     virtual bool HasCapture() const = 0;
     virtual void SetCursor(CursorShape shape) = 0;
+
+    // The caption (GBK) of a window that shows one (a document window's title bar); others keep it unshown.
+    virtual void SetWindowText(std::string_view) {}
+    // Shows a document window maximised inside its area; other windows are simply shown.
+    virtual void ShowMaximized() { Show(true); }
+    // Whether the platform hands the window mouse and key input.
+    virtual void Enable(bool) {}
 };
 
 // The platform side of a scroll-bar control.
@@ -136,6 +146,23 @@ public:
                                                                const Rect& rect, bool visible) = 0;
     // The thickness of a scroll bar in pixels (the width of a vertical one).
     virtual int ScrollBarThickness() const = 0;
+    // A host for a popup (tooltip, splash): a top-level window at the screen rectangle, kept above `owner`,
+    // that never takes the focus or the activation.
+    virtual std::unique_ptr<WindowHost> CreatePopupHost(Window& window, Window* owner, const Rect& rect,
+                                                        bool visible) {
+        static_cast<void>(owner);
+        return CreateWindowHost(window, nullptr, rect, visible);
+    }
+    // A host for an editable drop-down combo box on the parent (combo_box.h); null where there are none.
+    virtual std::unique_ptr<ComboBoxHost> CreateComboBoxHost(ComboBox& combo, Window& parent,
+                                                             const Rect& rect, int dropHeight);
+    // The innermost shown window of the program's own under a screen point, and the point in its client
+    // pixels; null over anything else.
+    virtual Window* WindowFromPoint(Point screen, Point& client) {
+        static_cast<void>(screen);
+        static_cast<void>(client);
+        return nullptr;
+    }
 };
 void SetWindowFactory(WindowFactory* factory);
 WindowFactory* CurrentWindowFactory();
@@ -149,6 +176,8 @@ public:
     // Makes the window's host through the current factory and runs OnCreate; false (and no window) when there
     // is no factory or OnCreate answers -1.
     bool Create(Window* parent, const Rect& rect, int id, bool visible = true);
+    // The same for a popup (see WindowFactory::CreatePopupHost) at a screen rectangle; it has no parent.
+    bool CreatePopup(Window* owner, const Rect& rect, bool visible = true);
     // Runs OnDestroy and removes the host (and with it the platform's window); its children stay objects of
     // their owners but lose their hosts first.
     void DestroyWindow();
@@ -166,6 +195,13 @@ public:
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
     Point ClientToScreen(Point p) const;
+    // The caption (GBK), kept by the window and shown by hosts that show one.
+    void SetWindowText(std::string_view text);
+    const std::string& GetWindowText() const { return m_text; }
+    void ShowMaximized();
+    // A disabled window gets no mouse or key input from the platform (the tooltip still finds it).
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const { return m_enabled; }
 
     // Invalidation and painting.
     void Invalidate();
@@ -224,6 +260,9 @@ public:
     virtual bool TakesFocusOnClick() const { return false; }
     // Messages other than timers; 0 when not handled.
     virtual std::intptr_t OnMessage(const Message&) { return 0; }
+    // The tip (GBK) the tooltip window shows for a client point; empty for none. The tooltip asks only the
+    // program's own windows, through this call.
+    virtual std::string GetTipText(Point) { return {}; }
 
     std::intptr_t HandleMessage(const Message& message) override;
     void InvalidateCaret(const Rect& rect) override;
@@ -237,6 +276,7 @@ public:
 
 private:
     friend class ScrollBar;
+    bool FinishCreate();
     void AddChild(Window* child);
     void RemoveChild(Window* child);
 
@@ -246,6 +286,8 @@ private:
     std::vector<ScrollBar*> m_scrollBars;
     int m_id = 0;
     Rect m_update;
+    std::string m_text;
+    bool m_enabled = true;
     bool m_inDestroy = false;
 };
 

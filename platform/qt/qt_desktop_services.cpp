@@ -60,6 +60,22 @@ Qt::CursorShape ToQtCursorShape(CursorShape shape) {
     return Qt::ArrowCursor;
 }
 
+Rect QtSystemMetrics::ScreenRectAt(Point p) {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(p.x, p.y));
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return {};
+    }
+    const QRect r = screen->geometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+bool QtSystemMetrics::CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 Size QtSystemMetrics::ScreenSize() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {

@@ -40,6 +40,8 @@ Qt::CursorShape ToQtCursorShape(CursorShape shape);
 class QtSystemMetrics : public SystemMetrics {
 public:
     Size ScreenSize() override;
+    Rect ScreenRectAt(Point p) override;
+    bool CanPlaceWindows() override;
     int BorderWidth() override { return 1; }
     int BitsPerPixel() override;
     std::chrono::milliseconds CaretBlinkTime() override;

@@ -19,8 +19,13 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "platform/api/floating_bars.h"
+#include "platform/api/graphics.h"
+#include "platform/api/surface.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_gbk_text.h"
 #include "platform/qt/qt_key_numbers.h"
+#include "platform/qt/qt_window_host.h"
 
 namespace {
 
@@ -289,6 +294,71 @@ void QtMainWindow::RestoreBarState(const std::vector<std::uint8_t>& state) {
         QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
 }
 
+void QtMainWindow::SetStatusBarWindow(Window* bar) {
+    if (!m_statusWindow.isNull()) {
+        statusBar()->removeWidget(m_statusWindow);
+        m_statusWindow->setParent(nullptr);
+        m_statusWindow = nullptr;
+    }
+    QWidget* widget = bar != nullptr ? QtWindowFactory::WidgetOf(*bar) : nullptr;
+    m_statusLabel->setVisible(widget == nullptr);
+    if (widget == nullptr) {
+        return;
+    }
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setContentsMargins(0, 0, 0, 0);
+    widget->setMinimumHeight(std::max(1, bar->GetWindowRect().Height()));
+    statusBar()->addWidget(widget, 1);
+    widget->show();
+    m_statusWindow = widget;
+}
+
+void QtMainWindow::AddBarWindow(Window& bar, std::string_view caption) {
+    QWidget* widget = QtWindowFactory::WidgetOf(bar);
+    if (widget == nullptr) {
+        return;
+    }
+    auto* toolbar = new QToolBar(GbkToQString(caption), this);
+    toolbar->setObjectName(QStringLiteral("Bar%1").arg(bar.GetDlgCtrlID()));
+    toolbar->setMovable(true);
+    toolbar->setFloatable(true);
+    const Rect r = bar.GetWindowRect();
+    widget->setFixedSize(std::max(1, r.Width()), std::max(1, r.Height()));
+    widget->setParent(toolbar);
+    widget->show();
+    toolbar->addWidget(widget)->setVisible(true);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    toolbar->installEventFilter(this);
+    m_barWindows.push_back(toolbar);
+}
+
+void QtMainWindow::SetWorkspacePainter(WorkspacePainter painter) {
+    m_workspacePainter = std::move(painter);
+    m_mdi->viewport()->installEventFilter(this);
+    PaintWorkspace();
+}
+
+void QtMainWindow::PaintWorkspace() {
+    if (!m_workspacePainter) {
+        return;
+    }
+    const QSize size = m_mdi->viewport()->size();
+    if (size.isEmpty()) {
+        return;
+    }
+    std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(size.width(), size.height(), 96);
+    if (!dc) {
+        return;
+    }
+    m_workspacePainter(*dc, {size.width(), size.height()});
+    const Bitmap* pixels = dc->GetSurface().Pixels();
+    if (pixels == nullptr) {
+        return;
+    }
+    Bitmap copy = *pixels;
+    m_mdi->setBackground(QBrush(QPixmap::fromImage(WrapBitmap(copy).copy())));
+}
+
 void QtMainWindow::SetStatusText(std::string_view text) {
     m_statusText.assign(text);
     m_statusLabel->setText(StatusDisplayText(text));
@@ -398,6 +468,20 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == m_mdi->viewport()) {
+        PaintWorkspace();
+    }
+    if (event->type() == QEvent::Move) {
+        // A floating bar is kept on its screen by the installed clamp.
+        auto* toolbar = qobject_cast<QToolBar*>(watched);
+        const FloatingBarClamp clamp = CurrentFloatingBarClamp();
+        if (toolbar != nullptr && toolbar->isFloating() && clamp != nullptr) {
+            const QRect g = toolbar->frameGeometry();
+            if (const std::optional<Point> to = clamp(FromQRect(g))) {
+                toolbar->move(to->x, to->y);
+            }
+        }
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
         return QMainWindow::eventFilter(watched, event);
     }

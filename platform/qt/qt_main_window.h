@@ -35,6 +35,9 @@ public:
     bool IsStatusBarVisible() const override;
     std::vector<std::uint8_t> SaveBarState() const override;
     void RestoreBarState(const std::vector<std::uint8_t>& state) override;
+    void SetStatusBarWindow(Window* bar) override;
+    void AddBarWindow(Window& bar, std::string_view caption) override;
+    void SetWorkspacePainter(WorkspacePainter painter) override;
     void SetStatusText(std::string_view text) override;
     std::string GetStatusText() const override;
     void OpenMenu(int index) override;
@@ -67,11 +70,15 @@ private:
     void MenuShown(QMenu* menu);
     void MenuHidden();
     void UpdateToolbar();
+    void PaintWorkspace();
 
     MainWindowHandler* m_handler = nullptr;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QPointer<QWidget> m_statusWindow;
+    std::vector<QPointer<QToolBar>> m_barWindows;
+    WorkspacePainter m_workspacePainter;
     std::string m_statusText;
     std::vector<QPointer<QMenu>> m_topMenus;
     std::vector<QPointer<QMenu>> m_recentMenus;

@@ -1,5 +1,6 @@
 // The platform services of the program on Qt, made and installed as one: the event loop, the caret, message
-// boxes, file dialogs, the clipboard, beeps, the desktop launcher, the wait cursor and the system metrics.
+// boxes, file dialogs, the clipboard, beeps, the desktop launcher, the wait cursor, the
+// system metrics and the relay of every input event to its watchers.
 // The program's start-up makes one after its QApplication and keeps it until the loop has ended; destroying
 // it uninstalls everything again.
 #pragma once
@@ -13,6 +14,7 @@
 #include "platform/qt/qt_desktop_services.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_input_relay.h"
 #include "platform/qt/qt_message_box.h"
 
 class QtPlatform {
@@ -38,4 +40,5 @@ private:
     QtBeepService m_beeps;
     QtDesktopLauncher m_launcher;
     QtCursorService m_cursor;
+    QtInputRelay m_inputRelay;
 };

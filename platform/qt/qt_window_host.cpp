@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,8 +13,10 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "platform/qt/qt_combo_box.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop_services.h"
+#include "platform/qt/qt_gbk_text.h"
 #include "platform/qt/qt_key_numbers.h"
 #include "platform/qt/qt_windows.h"
 
@@ -48,13 +51,19 @@ Point PointOf(const QMouseEvent& event) {
 
 class QtWindowHost : public WindowHost {
 public:
-    QtWindowHost(Window& window, QWidget* parent, QtFontEngine& fonts, const Rect& rect, bool visible)
+    QtWindowHost(Window& window, QWidget* parent, QtFontEngine& fonts, const Rect& rect, bool visible,
+                 Qt::WindowFlags flags = {})
         : m_widget(new QtWindowWidget(window, parent, fonts)) {
+        if (flags != Qt::WindowFlags{}) {
+            // A popup: shown without activation and never given the focus.
+            m_widget->setWindowFlags(flags);
+            m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+            m_widget->setFocusPolicy(Qt::NoFocus);
+        }
         m_widget->setGeometry(ToQRect(rect.Normalized()));
         m_widget->Canvas().Resize();
-        if (visible) {
-            m_widget->show();
-        }
+        // Hidden explicitly: a child never hidden would show with its parent.
+        m_widget->setVisible(visible);
     }
     ~QtWindowHost() override { delete m_widget.data(); }
     QtWindowWidget* Widget() const { return m_widget.data(); }
@@ -125,6 +134,26 @@ public:
     void SetCursor(CursorShape shape) override {
         if (m_widget) {
             m_widget->setCursor(ToQtCursorShape(shape));
+        }
+    }
+    // A document window's sub-window shows the widget's title.
+    void SetWindowText(std::string_view text) override {
+        if (m_widget) {
+            m_widget->setWindowTitle(GbkToQString(text));
+        }
+    }
+    void ShowMaximized() override {
+        if (!m_widget) {
+            return;
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m_widget->parentWidget())) {
+            sub->showMaximized();
+        }
+        m_widget->show();
+    }
+    void Enable(bool enable) override {
+        if (m_widget) {
+            m_widget->setEnabled(enable);
         }
     }
 
@@ -346,6 +375,36 @@ std::unique_ptr<WindowHost> QtWindowFactory::CreateWindowHost(Window& window, Wi
         return nullptr;
     }
     return std::make_unique<QtWindowHost>(window, parentWidget, m_fonts, rect, visible);
+}
+
+std::unique_ptr<WindowHost> QtWindowFactory::CreatePopupHost(Window& window, Window*, const Rect& rect,
+                                                             bool visible) {
+    return std::make_unique<QtWindowHost>(window, nullptr, m_fonts, rect, visible,
+                                          Qt::ToolTip | Qt::FramelessWindowHint);
+}
+
+std::unique_ptr<ComboBoxHost> QtWindowFactory::CreateComboBoxHost(ComboBox& combo, Window& parent,
+                                                                  const Rect& rect, int dropHeight) {
+    QWidget* parentWidget = WidgetOf(parent);
+    if (!parentWidget) {
+        return nullptr;
+    }
+    return CreateQtComboBoxHost(combo, parentWidget, rect, dropHeight);
+}
+
+Window* QtWindowFactory::WindowFromPoint(Point screen, Point& client) {
+    for (QWidget* w = QApplication::widgetAt(QPoint(screen.x, screen.y)); w != nullptr;
+         w = w->parentWidget()) {
+        if (auto* own = dynamic_cast<QtWindowWidget*>(w)) {
+            const QPoint local = own->mapFromGlobal(QPoint(screen.x, screen.y));
+            client = {local.x(), local.y()};
+            return &own->CoreWindow();
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
 }
 
 std::unique_ptr<ScrollBarHost> QtWindowFactory::CreateScrollBarHost(ScrollBar& bar, Window& parent,

@@ -55,6 +55,11 @@ public:
     std::unique_ptr<ScrollBarHost> CreateScrollBarHost(ScrollBar& bar, Window& parent, const Rect& rect,
                                                        bool visible) override;
     int ScrollBarThickness() const override;
+    std::unique_ptr<WindowHost> CreatePopupHost(Window& window, Window* owner, const Rect& rect,
+                                                bool visible) override;
+    Window* WindowFromPoint(Point screen, Point& client) override;
+    std::unique_ptr<ComboBoxHost> CreateComboBoxHost(ComboBox& combo, Window& parent, const Rect& rect,
+                                                     int dropHeight) override;
 
     // The widget of a created window (null for none); tests and the main frame place it.
     static QtWindowWidget* WidgetOf(const Window& window);

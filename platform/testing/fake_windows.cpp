@@ -125,6 +125,69 @@ void FakeScrollBarHost::DragThumb(const std::vector<int>& positions) {
     m_bar.HostScroll(SB_ENDSCROLL, 0);
 }
 
+// ---- FakeComboBoxHost
+
+FakeComboBoxHost::FakeComboBoxHost(FakeWindowFactory& factory, ComboBox& combo, const Rect& rect)
+    : m_factory(factory), m_combo(combo), m_rect(rect.Normalized()) {
+    factory.m_combos.push_back(this);
+}
+
+FakeComboBoxHost::~FakeComboBoxHost() {
+    std::erase(m_factory.m_combos, this);
+}
+
+std::string FakeComboBoxHost::GetLBText(int index) const {
+    return index >= 0 && index < GetCount() ? m_items[static_cast<std::size_t>(index)] : std::string();
+}
+
+void FakeComboBoxHost::SetCurSel(int index) {
+    m_sel = index >= 0 && index < GetCount() ? index : -1;
+    if (m_sel >= 0) {
+        m_text = m_items[static_cast<std::size_t>(m_sel)];
+    }
+}
+
+void FakeComboBoxHost::ShowDropDown(bool show) {
+    const bool was = m_dropped;
+    m_dropped = show;
+    if (was && !show) {
+        m_combo.OnCloseUp();
+    }
+}
+
+void FakeComboBoxHost::SetFocus() {
+    if (m_focus) {
+        return;
+    }
+    // The window that had the focus loses it first.
+    m_factory.SetFocus(nullptr);
+    m_focus = true;
+    m_combo.OnSetFocus();
+}
+
+void FakeComboBoxHost::Type(std::string_view text) {
+    m_text = m_limit > 0 && static_cast<int>(text.size()) > m_limit ? text.substr(0, m_limit) : text;
+}
+
+bool FakeComboBoxHost::Key(KeyNumber key) {
+    return m_combo.PreTranslateKey(key);
+}
+
+void FakeComboBoxHost::CloseUp(int choice) {
+    if (choice >= 0) {
+        SetCurSel(choice);
+    }
+    ShowDropDown(false);
+}
+
+void FakeComboBoxHost::LoseFocus() {
+    if (!m_focus) {
+        return;
+    }
+    m_focus = false;
+    m_combo.OnKillFocus();
+}
+
 // ---- FakeWindowFactory
 
 FakeWindowFactory::FakeWindowFactory() : m_previous(CurrentWindowFactory()) {
@@ -140,9 +203,68 @@ std::unique_ptr<WindowHost> FakeWindowFactory::CreateWindowHost(Window& window, 
     return std::make_unique<FakeWindowHost>(*this, window, parent, rect, visible);
 }
 
+std::unique_ptr<WindowHost> FakeWindowFactory::CreatePopupHost(Window& window, Window* owner,
+                                                               const Rect& rect, bool visible) {
+    auto host = std::make_unique<FakeWindowHost>(*this, window, nullptr, rect, visible);
+    host->m_popup = true;
+    host->m_owner = owner;
+    return host;
+}
+
+Window* FakeWindowFactory::WindowFromPoint(Point screen, Point& client) {
+    // A window counts only while it and all its parents are shown.
+    auto shown = [](const Window* w) {
+        for (; w != nullptr; w = w->GetParent()) {
+            if (!w->IsWindowVisible()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto depth = [](const Window* w) {
+        int d = 0;
+        for (; w->GetParent() != nullptr; w = w->GetParent()) {
+            ++d;
+        }
+        return d;
+    };
+    FakeWindowHost* best = nullptr;
+    int bestRank = -1;
+    for (FakeWindowHost* host : m_hosts) {
+        Window& w = host->OwnerWindow();
+        const Point origin = w.ClientToScreen({0, 0});
+        const Size size = host->GetClientSize();
+        const Rect onScreen{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+        // As the system does, a disabled window is passed over (its parent answers).
+        if (!shown(&w) || !w.IsWindowEnabled() || !onScreen.Contains(screen)) {
+            continue;
+        }
+        const int rank = depth(&w) + (host->IsPopup() ? 1000 : 0);
+        if (rank >= bestRank) {
+            best = host;
+            bestRank = rank;
+        }
+    }
+    if (!best) {
+        return nullptr;
+    }
+    const Point origin = best->OwnerWindow().ClientToScreen({0, 0});
+    client = {screen.x - origin.x, screen.y - origin.y};
+    return &best->OwnerWindow();
+}
+
 std::unique_ptr<ScrollBarHost> FakeWindowFactory::CreateScrollBarHost(ScrollBar& bar, Window&,
                                                                       const Rect& rect, bool visible) {
     return std::make_unique<FakeScrollBarHost>(*this, bar, rect, visible);
+}
+
+std::unique_ptr<ComboBoxHost> FakeWindowFactory::CreateComboBoxHost(ComboBox& combo, Window&,
+                                                                    const Rect& rect, int) {
+    return std::make_unique<FakeComboBoxHost>(*this, combo, rect);
+}
+
+FakeComboBoxHost* FakeWindowFactory::HostOf(const ComboBox& combo) {
+    return dynamic_cast<FakeComboBoxHost*>(combo.Host());
 }
 
 FakeWindowHost* FakeWindowFactory::HostOf(const Window& window) {
@@ -154,6 +276,13 @@ FakeScrollBarHost* FakeWindowFactory::HostOf(const ScrollBar& bar) {
 }
 
 void FakeWindowFactory::SetFocus(Window* window) {
+    if (window != nullptr) {
+        // A window taking the focus takes it from a combo box.
+        const std::vector<FakeComboBoxHost*> combos = m_combos;
+        for (FakeComboBoxHost* combo : combos) {
+            combo->LoseFocus();
+        }
+    }
     if (window == m_focus) {
         return;
     }

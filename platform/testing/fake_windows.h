@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/combo_box.h"
 #include "platform/api/metafile.h"
 #include "platform/api/window.h"
 #include "platform/testing/fake_font_engine.h"
@@ -37,6 +38,19 @@ public:
     void ReleaseCapture() override;
     bool HasCapture() const override;
     void SetCursor(CursorShape shape) override { m_cursor = shape; }
+    void SetWindowText(std::string_view text) override { m_text = text; }
+    void ShowMaximized() override {
+        m_visible = true;
+        m_maximized = true;
+    }
+    void Enable(bool enable) override { m_enabled = enable; }
+
+    const std::string& Text() const { return m_text; }
+    bool IsMaximized() const { return m_maximized; }
+    bool IsEnabled() const { return m_enabled; }
+    // Made by CreatePopupHost, with its owner.
+    bool IsPopup() const { return m_popup; }
+    Window* PopupOwner() const { return m_owner; }
 
     // What the user and the platform do.
     // A new client size, as a resize of the platform window: the window is invalidated and told.
@@ -68,6 +82,12 @@ private:
     std::vector<std::string> m_scrolls;
     CursorShape m_cursor = CursorShape::kArrow;
     int m_refreshes = 0;
+    std::string m_text;
+    bool m_maximized = false;
+    bool m_enabled = true;
+    bool m_popup = false;
+    Window* m_owner = nullptr;
+    friend class FakeWindowFactory;
 };
 
 class FakeScrollBarHost : public ScrollBarHost {
@@ -98,6 +118,53 @@ private:
     bool m_enabled = true;
 };
 
+// A combo box without a screen: it keeps the text, list, selection, drop state and focus; tests type, press
+// keys, choose from the list and move the focus as the user would. Typing keeps the list's selection, as an
+// edit of a drop-down combo does.
+class FakeComboBoxHost : public ComboBoxHost {
+public:
+    FakeComboBoxHost(FakeWindowFactory& factory, ComboBox& combo, const Rect& rect);
+    ~FakeComboBoxHost() override;
+
+    std::string GetText() const override { return m_text; }
+    void SetText(std::string_view text) override { m_text = text; }
+    void AddString(std::string_view text) override { m_items.emplace_back(text); }
+    int GetCount() const override { return static_cast<int>(m_items.size()); }
+    std::string GetLBText(int index) const override;
+    int GetCurSel() const override { return m_sel; }
+    void SetCurSel(int index) override;
+    void SetLimitText(int limit) override { m_limit = limit; }
+    void ShowDropDown(bool show) override;
+    bool GetDroppedState() const override { return m_dropped; }
+    void Enable(bool enable) override { m_enabled = enable; }
+    bool IsEnabled() const override { return m_enabled; }
+    void SetFocus() override;
+    bool HasFocus() const override { return m_focus; }
+    Rect GetWindowRect() const override { return m_rect; }
+    void MoveWindow(const Rect& rect) override { m_rect = rect; }
+
+    int Limit() const { return m_limit; }
+    // The user's part: typed text replaces the edit's text (cut at the limit); a key goes to the combo
+    // first and returns whether it took it; the list closes with a choice (-1: none); the focus goes
+    // elsewhere.
+    void Type(std::string_view text);
+    bool Key(KeyNumber key);
+    void CloseUp(int choice);
+    void LoseFocus();
+
+private:
+    FakeWindowFactory& m_factory;
+    ComboBox& m_combo;
+    Rect m_rect;
+    std::string m_text;
+    std::vector<std::string> m_items;
+    int m_sel = -1;
+    int m_limit = 0;
+    bool m_dropped = false;
+    bool m_enabled = true;
+    bool m_focus = false;
+};
+
 class FakeWindowFactory : public WindowFactory {
 public:
     // Installs itself; the former factory comes back at destruction.
@@ -109,6 +176,14 @@ public:
     std::unique_ptr<ScrollBarHost> CreateScrollBarHost(ScrollBar& bar, Window& parent, const Rect& rect,
                                                        bool visible) override;
     int ScrollBarThickness() const override { return m_scrollBarThickness; }
+    std::unique_ptr<WindowHost> CreatePopupHost(Window& window, Window* owner, const Rect& rect,
+                                                bool visible) override;
+    // The innermost visible, enabled window whose screen rectangle holds the point (the last made among
+    // equals); popups lie above the other windows.
+    Window* WindowFromPoint(Point screen, Point& client) override;
+    std::unique_ptr<ComboBoxHost> CreateComboBoxHost(ComboBox& combo, Window& parent, const Rect& rect,
+                                                     int dropHeight) override;
+    static FakeComboBoxHost* HostOf(const ComboBox& combo);
     void SetScrollBarThickness(int thickness) { m_scrollBarThickness = thickness; }
 
     FakeFontEngine& Fonts() { return m_fonts; }
@@ -127,10 +202,12 @@ public:
 private:
     friend class FakeWindowHost;
     friend class FakeScrollBarHost;
+    friend class FakeComboBoxHost;
 
     WindowFactory* m_previous;
     FakeFontEngine m_fonts;
     std::vector<FakeWindowHost*> m_hosts;
+    std::vector<FakeComboBoxHost*> m_combos;
     Window* m_focus = nullptr;
     Window* m_capture = nullptr;
     int m_scrollBarThickness = 16;

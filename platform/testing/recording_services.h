@@ -73,8 +73,10 @@ public:
     int BitsPerPixel() override { return m_depth; }
     std::chrono::milliseconds CaretBlinkTime() override { return m_blink; }
     ColorRef Color(SystemColor color) override;
+    bool CanPlaceWindows() override { return m_canPlace; }
 
     void SetScreenSize(Size size) { m_screen = size; }
+    void SetCanPlaceWindows(bool can) { m_canPlace = can; }
     void SetBitsPerPixel(int depth) { m_depth = depth; }
     void SetCaretBlinkTime(std::chrono::milliseconds blink) { m_blink = blink; }
     void SetColor(SystemColor color, ColorRef value) { m_colors[color] = value; }
@@ -85,4 +87,5 @@ private:
     int m_depth = 32;
     std::chrono::milliseconds m_blink{530};
     std::map<SystemColor, ColorRef> m_colors;
+    bool m_canPlace = true;
 };

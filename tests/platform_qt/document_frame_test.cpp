@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <memory>
@@ -107,6 +108,53 @@ TEST_F(QtDocumentFrame, ADoubleClickOnTheDividerTogglesTheTextWindowAlone) {
     Mouse(SplitterWidget(), QEvent::MouseButtonDblClick, p, Qt::LeftButton);
     Mouse(SplitterWidget(), QEvent::MouseButtonRelease, p, Qt::NoButton);
     EXPECT_EQ(m_frame->GetWindowKind(), WINKIND_TEXT);
+}
+
+TEST_F(QtDocumentFrame, TheKeyboardSplitWithArrowsEnterAndEsc) {
+    CChildFrame& f = Open();
+    f.OnCommand(ID_TEXT_WINDOW);
+    CMySplitterWnd& t = *f.TextSplitter();
+    QWidget* splitter = QtWindowFactory::WidgetOf(t);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.OnCommand(kSplitCommandId));
+    ASSERT_TRUE(t.IsTracking());
+    const Point start = t.TrackPosition();
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(splitter, &press);
+    };
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(t.IsTracking());
+    EXPECT_EQ(t.GetRowCount(), 1);
+    EXPECT_EQ(t.GetColumnCount(), 1);
+    ASSERT_TRUE(f.OnCommand(kSplitCommandId));
+    key(Qt::Key_Left);
+    key(Qt::Key_Up);
+    EXPECT_EQ(t.TrackPosition(), (Point{start.x - kSplitKeyStep, start.y - kSplitKeyStep}));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(t.IsTracking());
+    ASSERT_EQ(t.GetRowCount(), 2);
+    ASSERT_EQ(t.GetColumnCount(), 2);
+    EXPECT_EQ(t.PaneRect(0, 0).right, start.x - kSplitKeyStep);
+    EXPECT_EQ(t.PaneRect(0, 0).bottom, start.y - kSplitKeyStep);
+    Shot("document_frame_keyboard_split.png");
+}
+
+TEST_F(QtDocumentFrame, ASplitBoxDraggedWithTheMouse) {
+    CChildFrame& f = Open();
+    f.OnCommand(ID_TEXT_WINDOW);
+    CMySplitterWnd& t = *f.TextSplitter();
+    QWidget* splitter = QtWindowFactory::WidgetOf(t);
+    const Rect box = t.RowBoxRect();
+    ASSERT_FALSE(box.IsEmpty());
+    const QPoint from(box.left + 3, box.top + 3);
+    const QPoint to(box.left + 3, 240);
+    Mouse(splitter, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(splitter, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(splitter, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(t.GetRowCount(), 2);
+    EXPECT_EQ(t.PaneRect(0, 0).bottom, 240 - 3);
+    EXPECT_EQ(t.GetColumnCount(), 1);
 }
 
 TEST_F(QtDocumentFrame, ScreenshotsOfTheKinds) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "controls/bitmap_resources.h"
+#include "controls/command_table.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/testing/fake_windows.h"
@@ -320,3 +322,133 @@ TEST(PageScrollRange, ExtentAndClientInSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+KeyNumber Key(std::uint8_t virtualKey, bool ctrl = false) {
+    return MakeKeyNumber({virtualKey, 0, false}, {ctrl, false, false, false});
+}
+
+}  // namespace
+
+TEST_F(ChildFrameTest, TheKeyboardSplitMovesLinesWithArrowsAndKeepsThemWithEnter) {
+    CChildFrame& f = Open();
+    f.SetWindowKind(WINKIND_TEXT);
+    CMySplitterWnd& t = *f.TextSplitter();
+    t.SetRowMinimum(0, 10);
+    t.SetRowMinimum(1, 10);
+    CommandUpdate update;
+    ASSERT_TRUE(f.OnUpdateCommand(kSplitCommandId, update));
+    EXPECT_TRUE(update.enabled);
+    ASSERT_TRUE(f.OnCommand(kSplitCommandId));
+    ASSERT_TRUE(t.IsTracking());
+    EXPECT_EQ(t.TrackPosition(), (Point{300, 200}));
+    EXPECT_EQ(m_factory.Capture(), &t);
+    EXPECT_EQ(m_factory.Focus(), &t);
+    for (const KeyNumber k : {Key(0x27), Key(0x27), Key(0x28), Key(0x26, true), Key('A')}) {
+        EXPECT_TRUE(t.OnKeyDown(k));
+    }
+    EXPECT_EQ(t.TrackPosition(), (Point{316, 207}));
+    EXPECT_EQ(t.GetRowCount(), 1);
+    EXPECT_TRUE(t.OnKeyDown(Key(0x0D)));
+    EXPECT_FALSE(t.IsTracking());
+    EXPECT_EQ(m_factory.Capture(), nullptr);
+    ASSERT_EQ(t.GetRowCount(), 2);
+    ASSERT_EQ(t.GetColumnCount(), 2);
+    EXPECT_EQ(t.PaneRect(0, 0), (Rect{0, 0, 316, 207}));
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_NE(t.GetPane(r, c), nullptr);
+            EXPECT_EQ(t.GetPane(r, c)->GetDlgCtrlID(), kFirstPaneId + r * 16 + c);
+        }
+    }
+    // Esc takes the moved lines back: the panes stay as they were.
+    ASSERT_TRUE(t.DoKeyboardSplit());
+    EXPECT_EQ(t.TrackPosition(), (Point{316, 207}));
+    t.OnKeyDown(Key(0x25));
+    t.OnKeyDown(Key(0x1B));
+    EXPECT_FALSE(t.IsTracking());
+    EXPECT_EQ(t.PaneRect(0, 0), (Rect{0, 0, 316, 207}));
+    // In the page window alone there is no text pane to split.
+    f.SetWindowKind(WINKIND_PAGE);
+    ASSERT_TRUE(f.OnUpdateCommand(kSplitCommandId, update));
+    EXPECT_FALSE(update.enabled);
+}
+
+TEST_F(ChildFrameTest, SplitBoxesAndBarsDraggedWithTheMouse) {
+    CChildFrame& f = Open();
+    f.SetWindowKind(WINKIND_TEXT);
+    CMySplitterWnd& t = *f.TextSplitter();
+    for (int i = 0; i < 2; ++i) {
+        t.SetRowMinimum(i, 30);
+        t.SetColumnMinimum(i, 40);
+    }
+    // The boxes stand at the start of each scroll bar; the bars begin after them.
+    EXPECT_EQ(t.RowBoxRect(), (Rect{584, 0, 600, kSplitBoxSize}));
+    EXPECT_EQ(t.ColumnBoxRect(), (Rect{0, 384, kSplitBoxSize, 400}));
+    EXPECT_EQ(t.GetScrollBar(ScrollBarOrientation::kVertical, 0)->GetWindowRect().top, kSplitBoxSize);
+    EXPECT_EQ(t.HitTest({590, 3}), SplitHit::kRowBox);
+    EXPECT_EQ(t.HitTest({3, 390}), SplitHit::kColumnBox);
+    EXPECT_EQ(t.HitTest({300, 200}), SplitHit::kNone);
+
+    struct Drag {
+        Point from;
+        Point to;
+        int rows;
+        int columns;
+        int firstHeight;  // of pane (0, 0)
+        int firstWidth;
+    };
+    const Drag drags[] = {
+        // A box let go within the first pane's minimum makes no split.
+        {{590, 3}, {590, 20}, 1, 1, 384, 584},
+        {{590, 3}, {590, 150}, 2, 1, 147, 584},
+        {{3, 390}, {203, 390}, 2, 2, 147, 200},
+        // A bar moved, then dragged beyond the second pane's minimum: that row goes.
+        {{300, 150}, {300, 100}, 2, 2, 97, 200},
+        {{300, 100}, {300, 370}, 1, 2, 384, 200},
+        // The column bar dragged to the left edge: the first column goes, the second takes its place.
+        {{202, 50}, {10, 50}, 1, 1, 384, 584},
+    };
+    for (const Drag& d : drags) {
+        t.OnLButtonDown(MK_LBUTTON, d.from);
+        ASSERT_TRUE(t.IsTracking()) << d.from.x << "," << d.from.y;
+        t.OnMouseMove(MK_LBUTTON, d.to);
+        t.OnLButtonUp(0, d.to);
+        EXPECT_FALSE(t.IsTracking());
+        EXPECT_EQ(t.GetRowCount(), d.rows) << d.to.x << "," << d.to.y;
+        EXPECT_EQ(t.GetColumnCount(), d.columns) << d.to.x << "," << d.to.y;
+        EXPECT_EQ(t.PaneRect(0, 0).Height(), d.firstHeight) << d.to.x << "," << d.to.y;
+        EXPECT_EQ(t.PaneRect(0, 0).Width(), d.firstWidth) << d.to.x << "," << d.to.y;
+        EXPECT_EQ(t.GetPane(0, 0)->GetDlgCtrlID(), kFirstPaneId);
+    }
+}
+
+TEST_F(ChildFrameTest, TheFrameShowsTheTitleMaximisedAndItsWindowsAnswerTheTooltip) {
+    m_doc.SetTitle("sample.zlt");
+    CChildFrame& f = Open();
+    EXPECT_EQ(f.GetWindowText(), "sample.zlt");
+    EXPECT_EQ(FakeWindowFactory::HostOf(f)->Text(), "sample.zlt");
+    EXPECT_TRUE(FakeWindowFactory::HostOf(f)->IsMaximized());
+    m_doc.SetTitle("other.zlt");
+    f.OnUpdateFrameTitle();
+    EXPECT_EQ(FakeWindowFactory::HostOf(f)->Text(), "other.zlt");
+
+    const Rect d = f.StaticSplitter().DividerRect();
+    EXPECT_EQ(f.StaticSplitter().GetTipText({d.left + 5, d.top + 2}),
+              "\xCA\xD3\xCD\xBC\xB7\xD6\xB8\xF4\xCC\xF5(\xBF\xC9\xCB\xAB\xBB\xF7\xBB\xF2\xCD\xCF\xB6\xAF)");
+    EXPECT_EQ(f.StaticSplitter().GetTipText({5, 5}), "");
+    BmpButtonWindow& button = f.PageFrame()->Button();
+    EXPECT_EQ(button.GetTipText({1, 1}), "\xB5\xBD\xC9\xCF\xB4\xCE\xD0\xDE\xB8\xC4\xBA\xF3\xCE\xBB\xD6\xC3");
+    Bitmap picture;
+    ASSERT_TRUE(LoadBitmapResource(IDB_GOTO_LAST_EDIT, picture));
+    EXPECT_EQ(button.Face().m_bitmap, picture);
+    // A click runs "1A" in the page view.
+    f.SetWindowKind(WINKIND_PAGE);
+    f.PageFrame()->View().m_bShowScrollBars = 1;
+    f.PageFrame()->ShowScrollBars();
+    button.OnLButtonDown(MK_LBUTTON, {2, 2});
+    EXPECT_TRUE(button.IsPressed());
+    button.OnLButtonUp(0, {2, 2});
+    EXPECT_EQ(f.PageFrame()->View().m_nLastCode, MakeCommandCode('1', 'A'));
+}

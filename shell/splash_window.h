@@ -1,0 +1,38 @@
+#pragma once
+// The start-up panel: a 536 x 347 popup centred over the main frame, showing the program's own panel picture
+// and its title. It hides after 4 s or at the first key or button press (which still reaches its window).
+
+#include "platform/api/input_relay.h"
+#include "platform/api/window.h"
+
+inline constexpr TimerId kSplashTimerId = 11;
+inline constexpr std::chrono::milliseconds kSplashTime{4000};
+inline constexpr Size kSplashSize{536, 347};
+
+class CSplashWindow : public Window, public InputWatcher {
+public:
+    ~CSplashWindow() override;
+
+    static void EnableSplashScreen(bool enable);
+    // When enabled and none is shown: makes the panel over the parent (centred on it, or on the screen for
+    // none), paints it at once and starts its timer.
+    static void ShowSplashScreen(Window* parent);
+    // A key or button press hides the panel: true then. The event goes on to its window either way.
+    static bool PreTranslateAppMessage(const InputEvent& event);
+    // Destroys the panel and repaints the parent; the object goes with its window.
+    static void HideSplashScreen();
+    static CSplashWindow* Instance();
+
+    // Where a panel of the splash's size stands centred on `over`.
+    static Rect CentredRect(const Rect& over);
+
+    void OnInput(const InputEvent& event) override { PreTranslateAppMessage(event); }
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnTimer(TimerId id) override;
+    void OnPaint() override;
+
+private:
+    CSplashWindow() = default;
+    Window* m_parent = nullptr;
+};

@@ -1,0 +1,303 @@
+// The main frame's bars on real widgets: the status bar (icon, buttons, progress), the zoom bar driven with
+// keys, the tooltip over a window, the start-up panel and the workspace picture; screenshots in
+// <build>/tests/screenshots/status_bar_*.png, zoom_bar.png, tooltip.png, splash.png and workspace.png.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "controls/application_services.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
+#include "platform/api/surface.h"
+#include "platform/api/system_colors.h"
+#include "platform/qt/qt_combo_box.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_input_relay.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/testing/manual_event_loop.h"
+#include "platform/testing/recording_services.h"
+#include "shell/art_pictures.h"
+#include "shell/client_background.h"
+#include "shell/main_frame_bars.h"
+#include "shell/main_status_bar.h"
+#include "shell/splash_window.h"
+#include "shell/tip_window.h"
+#include "shell/zoom_bar.h"
+
+namespace {
+
+QString ShotPath(const char* name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+void Key(QWidget* w, int key, const char* text = "") {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+    QApplication::sendEvent(w, &release);
+}
+
+// A window that keeps the keys it gets and answers the tooltip.
+class Plain : public Window {
+public:
+    ~Plain() override { DestroyWindow(); }
+    bool TakesFocusOnClick() const override { return true; }
+    void OnPaint() override {
+        BeginPaint();
+        if (auto dc = GetDC()) {
+            dc->FillSolidRect(GetClientRect(), MakeRgb(255, 255, 255));
+        }
+    }
+    bool OnKeyDown(KeyNumber key) override {
+        m_keys += static_cast<char>(key & 0xFF);
+        return true;
+    }
+    std::string GetTipText(Point) override { return m_tip; }
+    std::string m_keys;
+    std::string m_tip;
+};
+
+// The page window's part of the view requests, on a real widget that takes the focus.
+class PageStandIn : public Plain, public ApplicationServices {
+public:
+    int SendViewRequest(int code, void* data, int) override {
+        switch (code) {
+            case VIEWREQ_PING:
+                return VIEWREQ_DONE;
+            case VIEWREQ_ACTIVATE:
+                SetFocus();
+                return VIEWREQ_DONE;
+            case VIEWREQ_GET_ZOOM:
+                static_cast<int*>(data)[0] = m_zoom;
+                static_cast<int*>(data)[1] = m_zoom;
+                return VIEWREQ_DONE;
+            case VIEWREQ_SET_ZOOM: {
+                const int z =
+                    static_cast<int>(std::strtod(static_cast<std::string*>(data)->c_str(), nullptr) * 10);
+                if (z < 100 || z > 2000) {
+                    return VIEWREQ_REJECTED;
+                }
+                m_zoom = z;
+                return VIEWREQ_DONE;
+            }
+            case VIEWREQ_CLEAR_FIT:
+                m_fit = 0;
+                return VIEWREQ_DONE;
+            default:
+                return VIEWREQ_DONE;
+        }
+    }
+    int m_zoom = 1000;
+    int m_fit = 1;
+};
+
+class QtBars : public ::testing::Test {
+protected:
+    QtBars() {
+        SetWindowFactory(&m_factory);
+        SetCurrentEventLoop(&m_loop);
+        SetGraphics(m_graphics.get());
+    }
+    ~QtBars() override {
+        SetApplicationServices(nullptr);
+        SetGraphics(nullptr);
+        SetCurrentEventLoop(nullptr);
+        SetWindowFactory(nullptr);
+    }
+    static QWidget* W(const Window& w) { return QtWindowFactory::WidgetOf(w); }
+    static void Save(const Window& w, const char* name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(W(w)->grab().save(ShotPath(name)));
+    }
+
+    FixedSystemMetrics m_metrics;
+    ManualEventLoop m_loop;
+    QtFontEngine m_fonts;
+    QtWindowFactory m_factory{m_fonts};
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+};
+
+class States : public CommandTarget {
+public:
+    bool OnUpdateCommand(int id, CommandUpdate& update) override {
+        const std::map<int, const char*> texts = {
+            {190, "排软"}, {191, "插入"}, {192, "线保护"}, {193, "128"}, {194, "36"}};
+        update.text = Utf8ToGbk(texts.at(id));
+        update.enabled = id != 194;
+        return true;
+    }
+};
+
+TEST_F(QtBars, StatusBarScreenshots) {
+    CMainStatusBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, {0, 0, 640, 22}, kStatusBarId));
+    W(bar)->show();
+    States states;
+    CommandTarget* const route[] = {&states};
+    bar.OnUpdateCmdUI(route);
+    bar.SetStatusText(Utf8ToGbk("^7未找到指定的字符串"));
+    Save(bar, "status_bar_icon.png");
+    const QImage icon = W(bar)->grab().toImage();
+    // The failure icon's red at its centre, the face colour left of it.
+    EXPECT_EQ(QColor(icon.pixel(8 + 7, 11)).red(), 208);
+    EXPECT_EQ(icon.pixel(3, 11), QColor(192, 192, 192).rgb());
+    bar.SetStatusText(Utf8ToGbk("^1就绪"));
+    Save(bar, "status_bar_buttons.png");
+    bar.ShowProgress(Utf8ToGbk("正在排版"));
+    bar.SetProgressPos(60);
+    Save(bar, "status_bar_progress.png");
+    EXPECT_FALSE(W(bar.Button(0))->isVisible());
+    bar.HideProgress();
+    QApplication::processEvents();
+    EXPECT_TRUE(W(bar.Button(0))->isVisible());
+}
+
+TEST_F(QtBars, TheZoomComboDrivenWithKeys) {
+    Plain main;
+    ASSERT_TRUE(main.Create(nullptr, {0, 0, 400, 200}, 0));
+    PageStandIn page;
+    SetApplicationServices(&page);
+    CZoomBar bar;
+    ASSERT_TRUE(bar.Create(&main, {0, 0, 200, 24}, kZoomBarId));
+    ASSERT_TRUE(page.Create(&main, {0, 30, 400, 200}, 0xE900));
+    W(main)->show();
+    W(main)->activateWindow();
+    QApplication::setActiveWindow(W(main));
+    QApplication::processEvents();
+    QtComboBoxWidget* combo = ComboBoxWidgetOf(bar.Combo());
+    ASSERT_NE(combo, nullptr);
+    page.SetFocus();
+    QApplication::processEvents();
+    bar.OnUpdateCmdUI();
+    EXPECT_EQ(combo->currentText(), "100.0%");
+    EXPECT_EQ(combo->currentIndex(), 4);
+    EXPECT_EQ(combo->count(), 7);
+    Save(bar, "zoom_bar.png");
+
+    // Typing 33 and Enter: the typed text wins over the list's selection.
+    combo->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(bar.Combo().HasFocus());
+    combo->lineEdit()->selectAll();
+    Key(combo, Qt::Key_3, "3");
+    Key(combo, Qt::Key_3, "3");
+    EXPECT_EQ(combo->currentText(), "33");
+    Key(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.HasFocus());
+    EXPECT_EQ(page.m_zoom, 330);
+    EXPECT_EQ(page.m_fit, 0);
+    EXPECT_EQ(combo->currentText(), "33.0%");
+
+    // Esc: the text comes back and nothing changes.
+    page.m_fit = 1;
+    combo->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    combo->lineEdit()->selectAll();
+    Key(combo, Qt::Key_7, "7");
+    Key(combo, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.HasFocus());
+    EXPECT_EQ(page.m_zoom, 330);
+    EXPECT_EQ(page.m_fit, 1);
+    EXPECT_EQ(combo->currentText(), "33.0%");
+    // The page window's own keys were not sent there by the combo.
+    EXPECT_EQ(page.m_keys, "");
+}
+
+TEST_F(QtBars, TheTooltipOverAWindow) {
+    Plain main;
+    ASSERT_TRUE(main.Create(nullptr, {0, 0, 400, 200}, 0));
+    main.m_tip = Utf8ToGbk("视图分隔条(可双击或拖动)");
+    W(main)->show();
+    QApplication::processEvents();
+    CTipWindow tip;
+    ASSERT_TRUE(tip.Create(&main));
+    const Point at = main.ClientToScreen({50, 40});
+    RelayInput({InputKind::kMouseMove, at, 0});
+    m_loop.AdvanceTime(std::chrono::milliseconds(600));
+    ASSERT_TRUE(tip.IsWindowVisible());
+    EXPECT_EQ(tip.Text(), main.m_tip);
+    EXPECT_FALSE(W(tip)->hasFocus());
+    EXPECT_FALSE(W(tip)->isActiveWindow());
+    Save(tip, "tooltip.png");
+    const QImage image = W(tip)->grab().toImage();
+    EXPECT_EQ(image.pixel(image.width() - 3, 3) & 0xFFFFFF, 0xFFFFE0u);
+}
+
+TEST_F(QtBars, TheSplashHidesOnAKeyThatStillReachesItsWindow) {
+    QtInputRelay relay;
+    Plain main;
+    ASSERT_TRUE(main.Create(nullptr, {0, 0, 700, 500}, 0));
+    W(main)->show();
+    CSplashWindow::EnableSplashScreen(true);
+    CSplashWindow::ShowSplashScreen(&main);
+    ASSERT_NE(CSplashWindow::Instance(), nullptr);
+    const Rect r = CSplashWindow::Instance()->GetWindowRect();
+    EXPECT_EQ(r, CSplashWindow::CentredRect({main.ClientToScreen({0, 0}).x, main.ClientToScreen({0, 0}).y,
+                                             main.ClientToScreen({700, 500}).x,
+                                             main.ClientToScreen({700, 500}).y}));
+    Save(*CSplashWindow::Instance(), "splash.png");
+    Key(W(main), Qt::Key_A, "a");
+    EXPECT_EQ(CSplashWindow::Instance(), nullptr);
+    EXPECT_EQ(main.m_keys, "A");
+    CSplashWindow::EnableSplashScreen(false);
+}
+
+TEST_F(QtBars, TheWorkspacePictureIsCentredOnTheWorkspaceColour) {
+    std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(800, 500, 96);
+    ASSERT_NE(dc, nullptr);
+    CClientBackground::Paint(*dc, {800, 500});
+    Bitmap pixels = *dc->GetSurface().Pixels();
+    const QImage image = WrapBitmap(pixels).copy();
+    EXPECT_TRUE(image.save(ShotPath("workspace.png")));
+    const Rect place = CClientBackground::PictureRect({800, 500});
+    EXPECT_EQ(place, (Rect{132, 76, 132 + kArtWidth, 76 + kArtHeight}));
+    const ColorRef workspace = GetSysColor(SystemColor::kAppWorkspace);
+    EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF,
+              static_cast<unsigned>(RedOf(workspace) << 16 | GreenOf(workspace) << 8 | BlueOf(workspace)));
+    EXPECT_NE(image.pixel(place.left + 2, place.top + 2), image.pixel(5, 5));
+    // Smaller than the picture: it starts at the top left.
+    EXPECT_EQ(CClientBackground::PictureRect({300, 200}), (Rect{0, 0, kArtWidth, kArtHeight}));
+}
+
+TEST_F(QtBars, TheBarsStandInTheMainWindow) {
+    QtMainWindow window;
+    MainFrameBars bars;
+    ASSERT_TRUE(bars.Create(window, false));
+    window.resize(800, 500);
+    window.show();
+    QApplication::processEvents();
+    QWidget* status = W(bars.StatusBar());
+    QWidget* zoom = W(bars.ZoomBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->window(), &window);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(zoom->window(), &window);
+    EXPECT_TRUE(zoom->isVisible());
+    // Without a page window the zoom combo is empty and disabled after the idle update.
+    bars.OnIdle({});
+    EXPECT_FALSE(ComboBoxWidgetOf(bars.ZoomBar().Combo())->isEnabled());
+    bars.StatusBar().SetStatusText(Utf8ToGbk("^1就绪"));
+    bars.OnEnterMenuLoop();
+    EXPECT_TRUE(bars.StatusBar().ButtonsHidden());
+    bars.OnExitMenuLoop();
+    EXPECT_FALSE(bars.StatusBar().ButtonsHidden());
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(ShotPath("main_window_bars.png")));
+}
+
+}  // namespace
