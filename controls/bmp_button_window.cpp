@@ -1,5 +1,7 @@
 #include "controls/bmp_button_window.h"
 
+#include "controls/window_button_item.h"
+
 BmpButtonWindow::~BmpButtonWindow() {
     DestroyWindow();
 }
@@ -10,12 +12,7 @@ void BmpButtonWindow::OnPaint() {
     if (!dc) {
         return;
     }
-    DrawItemInfo info;
-    info.ctlId = GetDlgCtrlID();
-    info.rcItem = GetClientRect();
-    info.dc = dc.get();
-    info.itemState = (IsWindowEnabled() ? 0u : ODS_DISABLED) | (m_pressed ? ODS_SELECTED : 0u);
-    m_face.DrawItem(info);
+    m_face.DrawItem(WindowButtonItem(*this, *dc, m_pressed));
 }
 
 void BmpButtonWindow::OnLButtonDown(unsigned, Point p) {

@@ -1,6 +1,7 @@
 #include "controls/flat_button_window.h"
 
 #include "controls/gui_font.h"
+#include "controls/window_button_item.h"
 #include "platform/api/system_colors.h"
 
 FlatButtonWindow::FlatButtonWindow() : m_face(*this) {}
@@ -18,12 +19,7 @@ void FlatButtonWindow::OnPaint() {
     dc->SelectFont(DefaultGuiFont(*dc));
     dc->SetBkColor(GetSysColor(SystemColor::kButtonFace));
     dc->SetTextColor(GetSysColor(SystemColor::kButtonText));
-    DrawItemInfo info;
-    info.ctlId = GetDlgCtrlID();
-    info.rcItem = GetClientRect();
-    info.dc = dc.get();
-    info.itemState = (IsWindowEnabled() ? 0u : ODS_DISABLED) | (m_pressed ? ODS_SELECTED : 0u);
-    m_face.DrawItem(info);
+    m_face.DrawItem(WindowButtonItem(*this, *dc, m_pressed));
 }
 
 void FlatButtonWindow::SetHot(bool hot) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/flat_button.h"
 #include "platform/api/system_colors.h"
 
 CProgressCtrl::~CProgressCtrl() {
@@ -24,10 +25,7 @@ void CProgressCtrl::OnPaint() {
     }
     const Rect r = GetClientRect();
     dc->FillSolidRect(r, GetSysColor(SystemColor::kButtonFace));
-    dc->FillSolidRect({r.left, r.top, r.right, r.top + 1}, GetSysColor(SystemColor::kButtonShadow));
-    dc->FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, GetSysColor(SystemColor::kButtonShadow));
-    dc->FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, GetSysColor(SystemColor::kButtonHighlight));
-    dc->FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, GetSysColor(SystemColor::kButtonHighlight));
+    DrawEdgePair(*dc, r, GetSysColor(SystemColor::kButtonShadow), GetSysColor(SystemColor::kButtonHighlight));
     const Rect inside = r.Inflated(-2, -2);
     if (inside.IsEmpty()) {
         return;

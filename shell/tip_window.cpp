@@ -1,5 +1,6 @@
 #include "shell/tip_window.h"
 
+#include "controls/flat_button.h"
 #include "controls/gui_font.h"
 #include "platform/api/application.h"
 #include "platform/api/system_metrics.h"
@@ -154,10 +155,7 @@ void CTipWindow::OnPaint() {
     const Rect r = GetClientRect();
     dc->FillSolidRect(r, kTipBackground);
     // The thin border of the popup.
-    dc->FillSolidRect({r.left, r.top, r.right, r.top + 1}, 0);
-    dc->FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, 0);
-    dc->FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, 0);
-    dc->FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, 0);
+    DrawEdgePair(*dc, r, 0, 0);
     dc->SelectFont(DefaultGuiFont(*dc));
     dc->SetBkMode(BkMode::Transparent);
     dc->SetTextColor(0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/flat_button.h"
+
 CMySplitterWnd::CMySplitterWnd(TextWindowSettings& settings, PaneFactory factory)
     : m_settings(settings), m_factory(std::move(factory)) {}
 
@@ -266,10 +268,7 @@ void CMySplitterWnd::OnPaint() {
             continue;
         }
         dc->FillSolidRect(box, face);
-        dc->FillSolidRect({box.left, box.top, box.right, box.top + 1}, light);
-        dc->FillSolidRect({box.left, box.top, box.left + 1, box.bottom}, light);
-        dc->FillSolidRect({box.left, box.bottom - 1, box.right, box.bottom}, dark);
-        dc->FillSolidRect({box.right - 1, box.top, box.right, box.bottom}, dark);
+        DrawEdgePair(*dc, box, light, dark);
     }
     // The lines being tracked, dark across the whole splitter.
     if (TracksRow()) {
