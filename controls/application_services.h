@@ -53,6 +53,11 @@ public:
         static_cast<void>(value);
         return VIEWREQ_NO_VIEW;
     }
+    // A zoom text for the active page window (the display-scale dialog's choice): the application hands it
+    // to the zoom bar, which also shows the result; the default asks the page window alone.
+    virtual void ApplyZoomText(const std::string& text) {
+        SendViewRequest(VIEWREQ_SET_ZOOM, const_cast<std::string*>(&text), 0);
+    }
     // Activates the next document window.
     virtual void ActivateNextWindow() {}
     // Posts TimerMessage(TIMER_CLOSE_PENDING) to the main frame, which then closes, one at a time, the

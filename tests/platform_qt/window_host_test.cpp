@@ -78,6 +78,29 @@ TEST_F(QtWindows, PaintingGoesIntoTheBackBufferAndChildrenSitInTheirParent) {
     EXPECT_EQ(top.paints, before + 1);
 }
 
+TEST_F(QtWindows, AChildMadeHiddenStaysHiddenWhenItsParentShowsAndCarriesItsStates) {
+    PaintedWindow top;
+    ASSERT_TRUE(top.Create(nullptr, {0, 0, 120, 80}, 0));
+    PaintedWindow hidden;
+    ASSERT_TRUE(hidden.Create(&top, {0, 0, 20, 20}, 1, false));
+    PaintedWindow shown;
+    ASSERT_TRUE(shown.Create(&top, {30, 0, 50, 20}, 2, true));
+    QtWindowFactory::WidgetOf(top)->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(QtWindowFactory::WidgetOf(hidden)->isVisible());
+    EXPECT_FALSE(hidden.IsWindowVisible());
+    EXPECT_TRUE(QtWindowFactory::WidgetOf(shown)->isVisible());
+    shown.EnableWindow(false);
+    EXPECT_FALSE(QtWindowFactory::WidgetOf(shown)->isEnabled());
+    top.SetWindowText("\xCE\xC4\xB5\xB5");  // 文档
+    EXPECT_EQ(QtWindowFactory::WidgetOf(top)->windowTitle(), QString::fromUtf8("文档"));
+    // The tooltip's lookup finds the innermost window under a screen point, with its client point.
+    const QPoint at = QtWindowFactory::WidgetOf(shown)->mapToGlobal(QPoint(4, 6));
+    Point client;
+    EXPECT_EQ(m_factory.WindowFromPoint({at.x(), at.y()}, client), &shown);
+    EXPECT_EQ(client, (Point{4, 6}));
+}
+
 TEST_F(QtWindows, ScrollingMovesTheBufferPixels) {
     PaintedWindow w;
     ASSERT_TRUE(w.Create(nullptr, {0, 0, 40, 40}, 0));
