@@ -78,7 +78,15 @@ private:
                         m_keySeen = true;
                         m_data.key = m_key;
                         break;
-                    case TAG_PAGE_OBJECT:
+                    case TAG_PAGE_OBJECT: {
+                        std::unique_ptr<CBaseCom> object = CreateComObject(archive.Read<std::uint32_t>());
+                        if (object == nullptr) {
+                            return TrailerStatus::Damaged;
+                        }
+                        object->Serialize(archive);
+                        m_data.objects.push_back(StoreComObject(*object));
+                        break;
+                    }
                     case TAG_OLE_ITEM:
                         return KeepSections(archive, tag);
                     case TAG_PAGE_SETTINGS: {
@@ -149,28 +157,14 @@ private:
         return true;
     }
 
-    // Keeps page objects and OLE items from the tag on. The objects' class ids are checked; no class is ever
-    // made from what the file names.
+    // Keeps OLE items from the tag on.
     TrailerStatus KeepSections(Archive& archive, std::uint32_t tag) {
         if (!m_data.kept.Empty()) {
-            return TrailerStatus::Damaged;  // objects after the settings: not a form this writer makes
-        }
-        std::uint32_t classId = 0;
-        if (tag == TAG_PAGE_OBJECT) {
-            classId = archive.Read<std::uint32_t>();
-            if ((classId & 0xFFFF) < kFirstPageObjectClass || (classId & 0xFFFF) > kLastPageObjectClass) {
-                return TrailerStatus::Damaged;
-            }
+            return TrailerStatus::Damaged;  // items after the settings: not a form this writer makes
         }
         std::vector<std::uint8_t> bytes;
-        auto putDword = [&bytes](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) {
-                bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-            }
-        };
-        putDword(tag);
-        if (tag == TAG_PAGE_OBJECT) {
-            putDword(classId);
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(tag >> (8 * i)));
         }
         const std::size_t head = bytes.size();
         bytes.resize(head + archive.BytesRemaining());
@@ -221,6 +215,13 @@ void WriteSettings(Archive& archive, const TrailerData& data, std::uint32_t key)
     WriteScrambled(archive, TAG_EDITOR_SETTINGS, settings, key);
 }
 
+void WriteObjects(Archive& archive, const TrailerData& data) {
+    for (const std::vector<std::uint8_t>& object : data.objects) {
+        archive << TAG_PAGE_OBJECT;
+        archive.Write(object);
+    }
+}
+
 }  // namespace
 
 TrailerReadResult ReadTrailer(Archive& archive, TrailerData& data) {
@@ -239,6 +240,7 @@ void WriteTrailer(Archive& archive, const TrailerData& data, std::uint32_t key) 
     archive << std::uint8_t{0x1A} << TRAILER_MAGIC << TAG_KEY;
     if (data.kept.restOfTrailer) {
         archive << data.kept.fileKey;
+        WriteObjects(archive, data);
         if (data.kept.settingsBefore) {
             WriteSettings(archive, data, data.kept.fileKey);
         }
@@ -246,6 +248,7 @@ void WriteTrailer(Archive& archive, const TrailerData& data, std::uint32_t key) 
         return;
     }
     archive << key;
+    WriteObjects(archive, data);
     if (!data.kept.Empty()) {
         archive.Write(data.kept.bytes);
     }

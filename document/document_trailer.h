@@ -3,10 +3,12 @@
 // page objects, the OLE items, the page settings, the print settings, the editor settings and, for templates,
 // the template block. All numbers are little-endian DWORDs unless stated.
 //
-// Page objects and OLE items are kept as their stored bytes (this build does not read them): sections whose
-// end can be found again are written back unchanged in their place; when it cannot be found, everything from
-// the first such section to the end of the trailer is kept and written back unchanged behind the file's own
-// key (and the settings read before it), and the settings stored inside it are not read.
+// Page objects are read as objects (each section: the tag, the DWORD class id, the object's own form) and
+// written back from the document's objects in their place. OLE items are kept as their stored bytes: sections
+// whose end can be found again are written back unchanged in their place; when it cannot be found,
+// everything from the first item to the end of the trailer is kept and written back unchanged behind the
+// file's own key (with the objects and the settings read before it), and the settings stored inside it are
+// not read.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "document/doc_print_info.h"
 #include "document/editor_settings.h"
+#include "document/page_object.h"
 #include "document/page_settings.h"
 #include "platform/api/archive.h"
 
@@ -42,7 +45,7 @@ inline constexpr int SAVE_TEMPLATE = 2;
 // The name written for a template without one (GBK).
 extern const char* const kUnnamedTemplate;
 
-// Stored page objects and OLE items that this build keeps without reading them.
+// Stored OLE items that this build keeps without reading them.
 struct KeptSections {
     // The sections' bytes from the first tag on.
     std::vector<std::uint8_t> bytes;
@@ -69,6 +72,8 @@ struct TrailerData {
     std::string templateName;
     std::string templateNote;
     KeptSections kept;
+    // The page objects in their order, each as its store form (DWORD class id, then the object's own form).
+    std::vector<std::vector<std::uint8_t>> objects;
 };
 
 enum class TrailerStatus {
@@ -84,8 +89,9 @@ struct TrailerReadResult {
 
 // Reads a trailer at the archive's position into data. The magic must follow at most kTrailerMarkLimit bytes
 // of 0x1A; without it nothing else is read and the save format is plain text. A scrambled section before the key
-// section, a page object of a class id outside 1-6, a section cut short and every length beyond the data mark
-// the trailer damaged. FileError passes to the caller.
+// section, a page object of a class id outside 1-6 or whose data does not read, a section cut short and every
+// length beyond the data mark the trailer damaged (the objects read before stay). FileError passes to the
+// caller.
 TrailerReadResult ReadTrailer(Archive& archive, TrailerData& data);
 
 // Writes the trailer for data's save format (nothing for plain text), scrambling with the key.

@@ -221,8 +221,6 @@ void CZOLTDoc::RecordObjectChange(unsigned kind, std::span<const std::uint8_t> p
     m_nUndoWrite += size;
 }
 
-void CZOLTDoc::OnObjectRecord(ObjectRecordAction, unsigned, std::span<std::uint8_t>) {}
-
 // ---- Closing and joining
 // ------------------------------------------------------------------------------------
 

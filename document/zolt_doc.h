@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "document/block_state.h"
@@ -21,6 +23,8 @@
 #include "document/line_array.h"
 #include "document/line_layout.h"
 #include "document/line_measurer.h"
+#include "document/page_object.h"
+#include "document/page_object_view.h"
 #include "document/page_record.h"
 #include "document/print_code_result.h"
 #include "document/state_record_block.h"
@@ -475,6 +479,65 @@ public:
     int GetUndoableGroupCount() const { return m_nUndoableGroups; }
     bool CanRedo() const { return m_nUndoEnd != m_nUndoWrite; }
 
+    // ---- Page objects and object undo (page_objects.cpp, object_registry.cpp, object_undo.cpp)
+    // An object or OLE item as the registry names it; monostate for none.
+    using ObjectRef = std::variant<std::monostate, CBaseCom*, CRectItem*>;
+    struct ObjectIdRow {
+        std::uint16_t id = 0;
+        // How many undo records hold the id.
+        std::uint16_t references = 0;
+        // None while the object is not in the document.
+        ObjectRef object;
+    };
+    // The id a new row takes: 1 for none; else the smallest id less 1 when above 1, else the largest plus 1,
+    // and when that would pass 0xFFFF the smallest id not in use.
+    static std::uint16_t NewObjectId(std::span<const ObjectIdRow> rows);
+    // The first page window among the views; with visibleOnly 1 only one shown with a client area.
+    PageObjectView* GetFirstPageView(int visibleOnly) const;
+    // Lays the box's lines out into its own layout (see LayOutBoxLines).
+    void LayoutTextBox(CTextBox& box);
+    // Appends the object (drawn last, above the others).
+    CBaseCom& AddObject(std::unique_ptr<CBaseCom> object);
+    // Takes the object out of m_objects; null when it is not there.
+    std::unique_ptr<CBaseCom> RemoveObject(const CBaseCom* object);
+    // Closes the documents that edit a text box's lines, then removes and deletes the object.
+    void DeleteObject(const CBaseCom* object);
+    // The row's id with one more reference; a new row (reference count 1) when the object has none. A new
+    // id is never 0 and never one in use.
+    std::uint16_t GetObjectId(ObjectRef object);
+    // One reference less; the row goes with its last one. Nothing for an id without a row.
+    void ReleaseObjectId(std::uint16_t id);
+    int FindObjectRow(ObjectRef object) const;
+    // -1 for id 0 and for ids without a row.
+    int FindIdRow(std::uint16_t id) const;
+    ObjectRef GetObjectById(std::uint16_t id) const;
+    // The row's object becomes none; the row and its references stay.
+    void DetachObjectId(std::uint16_t id);
+    // A store entry holding a copy of the object or item of the id (WORD id, then its store form); 0 when
+    // the id has no object or the copy cannot be made. A copy larger than the store is kept beside it.
+    std::uint32_t StoreObject(std::uint16_t id);
+    std::uint32_t StoreItem(std::uint16_t id);
+    // Rebuilds the object or item of a store entry, puts it back into the document, selects it in the first
+    // visible page window and scrolls it into view; the entry's id, 0 when the entry is gone or unreadable.
+    std::uint16_t RestoreObject(std::uint32_t storeId);
+    std::uint16_t RestoreItem(std::uint32_t storeId);
+    // Removes a store entry (in the store or beside it); nothing for 0 or an absent one.
+    void RemoveStoredCopy(std::uint32_t storeId);
+    // The bytes of a store entry; empty when it is gone.
+    std::vector<std::uint8_t> GetStoredCopy(std::uint32_t storeId);
+    // Whether a store entry exists.
+    bool HasStoredCopy(std::uint32_t storeId) const;
+    // The recorders the page window calls inside its own undo group; nothing while the journal is not
+    // recording. Deletion: before the object is deleted. Insertion: after it was added. Move: before the
+    // object takes the new page and rectangle.
+    void RecordObjectDeleted(CBaseCom& object);
+    void RecordObjectInserted(CBaseCom& object);
+    void RecordObjectMoved(CBaseCom& object, int page, const Rect& rect);
+    void RecordItemDeleted(CRectItem& item);
+    void RecordItemInserted(CRectItem& item);
+    void RecordItemMoved(CRectItem& item, int page, const Rect& rect);
+    const std::vector<ObjectIdRow>& GetObjectIdRows() const { return m_objectIds; }
+
     // ---- Document files (zolt_doc_files.cpp)
     // --------------------------------------------------------------- The file body: the text part, then the
     // trailer. Loading replaces the lines and the trailer's records.
@@ -663,12 +726,14 @@ public:
     // The OLE items of the document, in their stored order (read from the kept sections when a run of them
     // can be split; otherwise they stay inside the kept bytes).
     std::vector<std::unique_ptr<CRectItem>> m_items;
+    // The page objects in drawing and saving order.
+    std::vector<std::unique_ptr<CBaseCom>> m_objects;
     // The kept sections as they are written: the kept bytes, then each item's section.
     KeptSections KeptSectionsWithItems() const;
 
 protected:
-    // Runs the undo, redo or skip action of an object or OLE-item record (kinds 13-18) on its payload. The
-    // page objects override it; the document itself keeps no objects.
+    // Runs the undo, redo or skip action of an object or OLE-item record (kinds 13-18) on its payload, which
+    // it may rewrite (the id and the store id).
     virtual void OnObjectRecord(ObjectRecordAction action, unsigned kind, std::span<std::uint8_t> payload);
 
 private:
@@ -739,6 +804,21 @@ private:
     // Writes the bytes over the line from pos, padding it with blanks up to there; the line is not stored, so
     // nothing is trimmed (undo puts fillers back this way).
     void OverwriteBytes(int line, int pos, std::string_view bytes);
+
+    // Object undo internals (object_undo.cpp).
+    void UndoObjectRecord(unsigned kind, std::span<std::uint8_t> payload);
+    void RedoObjectRecord(unsigned kind, std::span<std::uint8_t> payload);
+    void SkipObjectRecord(unsigned kind, std::span<std::uint8_t> payload);
+    // The page object or item of the id, null when it has none.
+    CBaseCom* ObjectOfId(std::uint16_t id) const;
+    CRectItem* ItemOfId(std::uint16_t id) const;
+    void DeleteItem(const CRectItem* item);
+    std::uint32_t AddStoredCopy(std::span<const std::uint8_t> bytes);
+
+    std::vector<ObjectIdRow> m_objectIds;
+    // Store entries too large for m_store, by their ids (kOutsideStoreId bit set).
+    std::map<std::uint32_t, std::vector<std::uint8_t>> m_largeCopies;
+    std::uint32_t m_nLastLargeCopy = 0;
 
     // Journal internals (undo_journal.cpp).
     std::span<std::uint8_t> Area() { return m_undoArea; }

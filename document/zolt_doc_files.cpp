@@ -7,6 +7,7 @@
 #include "document/pre_open_findings.h"
 #include "document/save_as_choice.h"
 #include "document/text_body.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
 #include "platform/api/file.h"
@@ -110,6 +111,9 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
         data.templateName = m_strTemplateName;
         data.templateNote = m_strTemplateNote;
         data.kept = KeptSectionsWithItems();
+        for (const std::unique_ptr<CBaseCom>& object : m_objects) {
+            data.objects.push_back(StoreComObject(*object));
+        }
         WriteTrailer(archive, data, GetTickCount());
         return;
     }
@@ -129,6 +133,15 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
     }
     m_keptSections = data.kept;
     TakeItemsFromKeptSections();
+    m_objects.clear();
+    for (const std::vector<std::uint8_t>& stored : data.objects) {
+        if (std::unique_ptr<CBaseCom> object = LoadComObject(stored)) {
+            if (object->IsTextBox()) {
+                LayoutTextBox(static_cast<CTextBox&>(*object));
+            }
+            m_objects.push_back(std::move(object));
+        }
+    }
     if (result.editorSettingsRead) {
         m_settings = data.settings;
         m_nViewMode = m_settings.viewMode;
@@ -197,7 +210,7 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         PlainTextLosses losses;
         losses.pageSettingsChanged = !m_pageSettings.SameBytes(PageSettings());
         losses.printSettingsChanged = !m_printInfo.IsEqual(CDocPrintInfo(), 1);
-        losses.hasObjects = !m_keptSections.Empty() || !m_items.empty();
+        losses.hasObjects = !m_keptSections.Empty() || !m_items.empty() || !m_objects.empty();
         losses.editorSettingsChanged = EditorSettingsDifferFromNew();
         const SaveAsChoice choice = AskSaveAs(request, losses);
         if (!choice.accepted) {

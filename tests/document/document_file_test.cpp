@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "document/picture_box.h"
+#include "document/text_box.h"
 #include "platform/api/memory_file.h"
 #include "tests/document/trailer_bytes.h"
 #include "textlib/char_class.h"
@@ -80,10 +82,23 @@ std::string PageSection() {
     return Dw(TAG_PAGE_SETTINGS) + Scrambled(p.ToBytes(), kKey);
 }
 
+// The store forms of a text box and an empty picture box.
+std::string ObjectForms() {
+    CTextBox box;
+    box.m_rect = Rect{100, 100, 900, 400};
+    box.m_lines.Add("\x0A\xD6\xD0\xCE\xC4");
+    CPictureBox picture;
+    std::string forms;
+    for (CBaseCom* object : {static_cast<CBaseCom*>(&box), static_cast<CBaseCom*>(&picture)}) {
+        const std::vector<std::uint8_t> form = StoreComObject(*object);
+        forms += Dw(TAG_PAGE_OBJECT) + std::string(form.begin(), form.end());
+    }
+    return forms;
+}
+
 // A document with every section: key, two page objects, an OLE item, page, print and editor settings.
 const std::string kDocument = kText + "\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(kKey) +
-                              Dw(TAG_PAGE_OBJECT) + Dw(3) + "box data" + Dw(TAG_PAGE_OBJECT) + Dw(5) +
-                              "picture data" + Dw(TAG_OLE_ITEM) +
+                              ObjectForms() + Dw(TAG_OLE_ITEM) +
                               "\xFF\xFF\x01\x00\x0A\x00"
                               "CRectItem" +
                               "item" + PageSection() + PrintSection() + EditorSection() + Dw(TRAILER_MAGIC);
@@ -99,6 +114,7 @@ TEST(DocumentFileTest, EverySectionLoadsAndSavesToTheSameBytes) {
               "\x0D"
               "soft line");
     EXPECT_EQ(loaded->trailer.saveFormat, SAVE_DOCUMENT);
+    EXPECT_EQ(loaded->trailer.objects.size(), 2u);
     EXPECT_FALSE(loaded->trailer.kept.restOfTrailer);
     EXPECT_EQ(loaded->trailer.pageSettings.orientation, 1);
     EXPECT_EQ(loaded->trailer.printInfo.m_pszPrinter, "Pr1");

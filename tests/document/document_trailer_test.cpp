@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "document/graph_com.h"
+#include "document/text_box.h"
 #include "platform/api/memory_file.h"
 #include "tests/document/trailer_bytes.h"
 
@@ -14,6 +16,12 @@ namespace {
 
 using trailer_bytes::Dw;
 using trailer_bytes::Scrambled;
+
+// An object's section after its tag: its store form.
+std::string Form(CBaseCom& object) {
+    const std::vector<std::uint8_t> bytes = StoreComObject(object);
+    return {bytes.begin(), bytes.end()};
+}
 
 std::string PrintForm(const CDocPrintInfo& info) {
     MemoryFile file;
@@ -195,23 +203,36 @@ TEST(DocumentTrailerTest, DamagedTrailersKeepWhatWasReadBefore) {
     }
 }
 
-TEST(DocumentTrailerTest, PageObjectsAndOleItemsAreKeptAsTheirBytes) {
+TEST(DocumentTrailerTest, PageObjectsAreReadAndOleItemsKeptAsTheirBytes) {
     // Written back byte for byte: with window kind 1 the text caret column always reads back as -1.
     TrailerData sample = Sample();
     sample.settings.textCaretColumn = -1;
-    // Two page objects whose data this build cannot read, then the settings: kept and written back in place.
-    const std::string objects = Dw(TAG_PAGE_OBJECT) + Dw(3) + "text box data\x61\x4C\x5A" +
-                                Dw(TAG_PAGE_OBJECT) + Dw(0x00010005) + "picture";
+    // Two page objects, then the settings: read as objects and written back in place.
+    CTextBox box;
+    box.m_rect = Rect{10, 20, 300, 400};
+    box.m_lines.Add("\x0A\xD6\xD0");
+    CGraphCom shape(SHAPE_ELLIPSE);
+    const std::string boxForm = Form(box);
+    const std::string shapeForm = Form(shape);
+    const std::string objects = Dw(TAG_PAGE_OBJECT) + boxForm + Dw(TAG_PAGE_OBJECT) + shapeForm;
     std::string file = Write(sample, kKey);
     const std::size_t keyEnd = 1 + 4 + 8;
     file.insert(keyEnd, objects);
     TrailerData d;
     EXPECT_EQ(Read(file, d).status, TrailerStatus::Complete);
-    EXPECT_EQ(std::string(d.kept.bytes.begin(), d.kept.bytes.end()), objects);
-    EXPECT_FALSE(d.kept.restOfTrailer);
+    ASSERT_EQ(d.objects.size(), 2u);
+    EXPECT_EQ(std::string(d.objects[0].begin(), d.objects[0].end()), boxForm);
+    EXPECT_EQ(std::string(d.objects[1].begin(), d.objects[1].end()), shapeForm);
+    EXPECT_TRUE(d.kept.Empty());
     EXPECT_TRUE(d.pageSettings.SameBytes(sample.pageSettings));
     EXPECT_EQ(d.settings.rightBound, 64);
     EXPECT_EQ(Write(d, d.key), file);
+
+    // An object cut short ends the trailer as damaged, keeping the objects before it.
+    std::string cut = file.substr(0, keyEnd + 4 + boxForm.size() + 4 + shapeForm.size() - 2);
+    TrailerData c;
+    EXPECT_EQ(Read(cut, c).status, TrailerStatus::Damaged);
+    EXPECT_EQ(c.objects.size(), 1u);
 
     // An OLE item whose end cannot be found: everything from it on is kept behind the file's own key.
     std::string ole = "\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(kKey) + Dw(TAG_OLE_ITEM) +
@@ -224,14 +245,14 @@ TEST(DocumentTrailerTest, PageObjectsAndOleItemsAreKeptAsTheirBytes) {
     EXPECT_FALSE(o.kept.settingsBefore);
 }
 
-// Settings in front of a page object that runs to the trailer's end are read, and written back with the
+// Settings in front of an OLE item that runs to the trailer's end are read, and written back with the
 // document's values in front of the kept bytes, under the file's key.
-TEST(DocumentTrailerTest, SettingsBeforeObjectsRunningToTheEndAreWrittenBack) {
+TEST(DocumentTrailerTest, SettingsBeforeItemsRunningToTheEndAreWrittenBack) {
     const TrailerData sample = Sample();
     const std::string settings = Dw(TAG_PAGE_SETTINGS) + Scrambled(sample.pageSettings.ToBytes(), kKey) +
                                  Dw(TAG_PRINT_SETTINGS) + PrintForm(sample.printInfo) +
                                  Dw(TAG_EDITOR_SETTINGS) + Scrambled(sample.settings.ToBytes(), kKey);
-    const std::string object = Dw(TAG_PAGE_OBJECT) + Dw(3) + "box data to the end" + Dw(TRAILER_MAGIC);
+    const std::string object = Dw(TAG_OLE_ITEM) + "\xFF\xFF\x01\x00" + "item data to the end" + Dw(TRAILER_MAGIC);
     const std::string file = "\x1A"s + Dw(TRAILER_MAGIC) + Dw(TAG_KEY) + Dw(kKey) + settings + object;
     TrailerData d;
     const TrailerReadResult r = Read(file, d);
