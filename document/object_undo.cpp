@@ -24,18 +24,15 @@ void ShowCopyLost() {
     }
 }
 
-void WritePlace(std::span<std::uint8_t> payload, std::uint32_t at, int page, const Rect& rect) {
-    WriteU32(payload, at, static_cast<std::uint32_t>(page));
-    WriteU32(payload, at + 4, static_cast<std::uint32_t>(rect.left));
-    WriteU32(payload, at + 8, static_cast<std::uint32_t>(rect.top));
-    WriteU32(payload, at + 12, static_cast<std::uint32_t>(rect.right));
-    WriteU32(payload, at + 16, static_cast<std::uint32_t>(rect.bottom));
-}
+using Place = CZOLTDoc::ObjectPlace;
 
-struct Place {
-    int page;
-    Rect rect;
-};
+void WritePlace(std::span<std::uint8_t> payload, std::uint32_t at, const Place& place) {
+    WriteU32(payload, at, static_cast<std::uint32_t>(place.page));
+    WriteU32(payload, at + 4, static_cast<std::uint32_t>(place.rect.left));
+    WriteU32(payload, at + 8, static_cast<std::uint32_t>(place.rect.top));
+    WriteU32(payload, at + 12, static_cast<std::uint32_t>(place.rect.right));
+    WriteU32(payload, at + 16, static_cast<std::uint32_t>(place.rect.bottom));
+}
 
 Place ReadPlace(std::span<const std::uint8_t> payload, std::uint32_t at) {
     return {ReadI32(payload, at), Rect{ReadI32(payload, at + 4), ReadI32(payload, at + 8),
@@ -46,76 +43,56 @@ Place ReadPlace(std::span<const std::uint8_t> payload, std::uint32_t at) {
 
 // ---- Recorders
 
-void CZOLTDoc::RecordObjectDeleted(CBaseCom& object) {
-    if (!ReserveUndoRecord(UNDO_OBJECT_DELETED, 8)) {
-        return;
+bool CZOLTDoc::WriteObjectRecord(unsigned kind, ObjectRef object,
+                                 std::uint32_t (CZOLTDoc::*store)(std::uint16_t), const Place* from,
+                                 const Place* to) {
+    const std::uint32_t size = FixedUndoPayloadSize(kind);
+    if (!ReserveUndoRecord(kind, size)) {
+        return false;
     }
-    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, 8);
-    m_nUndoWrite += 8;
-    const std::uint16_t id = GetObjectId(&object);
+    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, size);
+    m_nUndoWrite += size;
+    const std::uint16_t id = GetObjectId(object);
     WriteU16(payload, kIdField, id);
     WriteU16(payload, 2, 0);
-    WriteU32(payload, kStoreField, StoreObject(id));
-    DetachObjectId(id);
+    if (from != nullptr && to != nullptr) {
+        WritePlace(payload, kOldPlace, *from);
+        WritePlace(payload, kNewPlace, *to);
+        return true;
+    }
+    WriteU32(payload, kStoreField, store != nullptr ? (this->*store)(id) : 0);
+    if (store != nullptr) {
+        DetachObjectId(id);
+    }
+    return true;
+}
+
+void CZOLTDoc::RecordObjectDeleted(CBaseCom& object) {
+    WriteObjectRecord(UNDO_OBJECT_DELETED, &object, &CZOLTDoc::StoreObject, nullptr, nullptr);
 }
 
 void CZOLTDoc::RecordItemDeleted(CRectItem& item) {
-    if (!ReserveUndoRecord(UNDO_ITEM_DELETED, 8)) {
-        return;
-    }
-    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, 8);
-    m_nUndoWrite += 8;
-    const std::uint16_t id = GetObjectId(&item);
-    WriteU16(payload, kIdField, id);
-    WriteU16(payload, 2, 0);
-    WriteU32(payload, kStoreField, StoreItem(id));
-    DetachObjectId(id);
+    WriteObjectRecord(UNDO_ITEM_DELETED, &item, &CZOLTDoc::StoreItem, nullptr, nullptr);
 }
 
 void CZOLTDoc::RecordObjectInserted(CBaseCom& object) {
-    if (!ReserveUndoRecord(UNDO_OBJECT_INSERTED, 8)) {
-        return;
-    }
-    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, 8);
-    m_nUndoWrite += 8;
-    WriteU16(payload, kIdField, GetObjectId(&object));
-    WriteU16(payload, 2, 0);
-    WriteU32(payload, kStoreField, 0);
+    WriteObjectRecord(UNDO_OBJECT_INSERTED, &object, nullptr, nullptr, nullptr);
 }
 
 void CZOLTDoc::RecordItemInserted(CRectItem& item) {
-    if (!ReserveUndoRecord(UNDO_ITEM_INSERTED, 8)) {
-        return;
-    }
-    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, 8);
-    m_nUndoWrite += 8;
-    WriteU16(payload, kIdField, GetObjectId(&item));
-    WriteU16(payload, 2, 0);
-    WriteU32(payload, kStoreField, 0);
+    WriteObjectRecord(UNDO_ITEM_INSERTED, &item, nullptr, nullptr, nullptr);
 }
 
 void CZOLTDoc::RecordObjectMoved(CBaseCom& object, int page, const Rect& rect) {
-    if (!ReserveUndoRecord(UNDO_OBJECT_MOVED, 44)) {
-        return;
-    }
-    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, 44);
-    m_nUndoWrite += 44;
-    WriteU16(payload, kIdField, GetObjectId(&object));
-    WriteU16(payload, 2, 0);
-    WritePlace(payload, kOldPlace, object.m_nPage, object.m_rect);
-    WritePlace(payload, kNewPlace, page, rect);
+    const Place from{object.m_nPage, object.m_rect};
+    const Place to{page, rect};
+    WriteObjectRecord(UNDO_OBJECT_MOVED, &object, nullptr, &from, &to);
 }
 
 void CZOLTDoc::RecordItemMoved(CRectItem& item, int page, const Rect& rect) {
-    if (!ReserveUndoRecord(UNDO_ITEM_MOVED, 44)) {
-        return;
-    }
-    const std::span<std::uint8_t> payload = Area().subspan(m_nUndoWrite, 44);
-    m_nUndoWrite += 44;
-    WriteU16(payload, kIdField, GetObjectId(&item));
-    WriteU16(payload, 2, 0);
-    WritePlace(payload, kOldPlace, item.GetPage(), item.GetItemRect());
-    WritePlace(payload, kNewPlace, page, rect);
+    const Place from{item.GetPage(), item.GetItemRect()};
+    const Place to{page, rect};
+    WriteObjectRecord(UNDO_ITEM_MOVED, &item, nullptr, &from, &to);
 }
 
 // ---- Handlers

@@ -489,6 +489,11 @@ public:
         // None while the object is not in the document.
         ObjectRef object;
     };
+    // A page and a rectangle on it, as a move record keeps them.
+    struct ObjectPlace {
+        int page = 0;
+        Rect rect;
+    };
     // The id a new row takes: 1 for none; else the smallest id less 1 when above 1, else the largest plus 1,
     // and when that would pass 0xFFFF the smallest id not in use.
     static std::uint16_t NewObjectId(std::span<const ObjectIdRow> rows);
@@ -809,6 +814,10 @@ private:
     void UndoObjectRecord(unsigned kind, std::span<std::uint8_t> payload);
     void RedoObjectRecord(unsigned kind, std::span<std::uint8_t> payload);
     void SkipObjectRecord(unsigned kind, std::span<std::uint8_t> payload);
+    // Reserves and writes one record of kinds 13-18 for the object: with store a deletion (the copy made by
+    // store, the row detached), with from and to a move, else an insertion. False when nothing was written.
+    bool WriteObjectRecord(unsigned kind, ObjectRef object, std::uint32_t (CZOLTDoc::*store)(std::uint16_t),
+                           const ObjectPlace* from, const ObjectPlace* to);
     // The page object or item of the id, null when it has none.
     CBaseCom* ObjectOfId(std::uint16_t id) const;
     CRectItem* ItemOfId(std::uint16_t id) const;
