@@ -12,9 +12,26 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/api/geometry.h"
+#include "platform/api/key_numbers.h"
 #include "platform/api/message.h"
 
 inline constexpr std::chrono::milliseconds kMinimumTimerInterval{10};
+
+// One piece of user input waiting to be delivered, as a loop that looks at the queue sees it.
+enum class WaitingInputKind { KeyPress, KeyRelease, ButtonPress, MouseMove };
+struct WaitingInput {
+    WaitingInputKind kind = WaitingInputKind::KeyPress;
+    // Keys: the key number (0 for a key without one).
+    KeyNumber key = 0;
+    // Button presses and mouse moves: the pointer's position on the screen.
+    Point screen;
+    friend bool operator==(const WaitingInput&, const WaitingInput&) = default;
+};
+
+// What a look at the queue does with the input it was shown: keep it for later delivery or remove it, and
+// look on at the next piece or stop looking.
+enum class InputVerdict { KeepAndGoOn, RemoveAndGoOn, KeepAndStop, RemoveAndStop };
 
 class EventLoop {
 public:
@@ -49,6 +66,15 @@ public:
     // came, when the outermost scope ends; outside a scope it is delivered when control returns to the loop.
     // Neither posted messages nor timer ticks are delivered while a scope is open.
     virtual bool InputPending() = 0;
+
+    // Shows the waiting key presses, key releases, mouse-button presses and mouse moves to look, oldest
+    // first, without waiting, until it answers a Stop or nothing more waits. What it removes is gone; the
+    // rest stays queued and is delivered later, in its order, as InputPending says. The default sees nothing.
+    virtual void LookAtInput(const std::function<InputVerdict(const WaitingInput&)>& look);
+    // Waits for the delay, letting windows paint meanwhile, and ends early as soon as a key press or a
+    // mouse-button press waits; true when it ended early. Nothing else is delivered while it waits (as in an
+    // input poll), and the input that ended it stays queued. The default only asks InputPending.
+    virtual bool PauseUnlessInput(std::chrono::milliseconds delay);
 
     // The loop's clock: time since an arbitrary start, never going back.
     virtual std::chrono::milliseconds Now() const;

@@ -2,9 +2,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
+
+#include "platform/qt/qt_key_numbers.h"
 
 namespace {
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -163,8 +169,12 @@ bool QtEventLoop::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Mouse moves after held input are held too, so that they are not seen before the press they follow.
-        if (IsHeldInputType(type) || (type == QEvent::MouseMove && !m_held.empty())) {
-            m_held.push_back(HeldInput{QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
+        if (IsHeldInputType(type) || (type == QEvent::MouseMove && (!m_held.empty() || m_watchMoves > 0))) {
+            HeldInput held;
+            held.receiver = QPointer<QObject>(watched);
+            held.event.reset(event->clone());
+            held.seen = DescribeInput(*event, held.input);
+            m_held.push_back(std::move(held));
             return true;
         }
     } else if (IsUserActivity(type)) {
@@ -182,6 +192,82 @@ bool QtEventLoop::InputPending() {
         }
     }
     return false;
+}
+
+bool QtEventLoop::DescribeInput(const QEvent& event, WaitingInput& input) {
+    switch (event.type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto& key = static_cast<const QKeyEvent&>(event);
+            input.kind = event.type() == QEvent::KeyPress ? WaitingInputKind::KeyPress : WaitingInputKind::KeyRelease;
+            input.key = KeyNumberFromEvent(key).value_or(0);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto& mouse = static_cast<const QMouseEvent&>(event);
+            input.kind = event.type() == QEvent::MouseMove ? WaitingInputKind::MouseMove : WaitingInputKind::ButtonPress;
+            const QPoint global = mouse.globalPosition().toPoint();
+            input.screen = Point{global.x(), global.y()};
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool QtEventLoop::PressHeld() const {
+    return std::any_of(m_held.begin(), m_held.end(), [](const HeldInput& held) {
+        const QEvent::Type type = held.event->type();
+        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    });
+}
+
+void QtEventLoop::LookAtInput(const std::function<InputVerdict(const WaitingInput&)>& look) {
+    InputPollScope poll(*this);
+    ++m_watchMoves;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --m_watchMoves;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (!it->seen) {
+            ++it;
+            continue;
+        }
+        const InputVerdict verdict = look(it->input);
+        const bool remove = verdict == InputVerdict::RemoveAndGoOn || verdict == InputVerdict::RemoveAndStop;
+        it = remove ? m_held.erase(it) : it + 1;
+        if (verdict == InputVerdict::KeepAndStop || verdict == InputVerdict::RemoveAndStop) {
+            break;
+        }
+    }
+}
+
+// Paint events and Qt's own timers run while it waits; held input ends the wait, and the single-shot timer
+// wakes the wait when the delay is over.
+bool QtEventLoop::PauseUnlessInput(std::chrono::milliseconds delay) {
+    InputPollScope poll(*this);
+    ++m_watchMoves;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    bool ended = false;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (PressHeld()) {
+            ended = true;
+            break;
+        }
+        const qint64 left = static_cast<qint64>(delay.count()) - clock.elapsed();
+        if (left <= 0) {
+            break;
+        }
+        wake.start(static_cast<int>(std::min<qint64>(left, 1 << 30)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    --m_watchMoves;
+    return ended;
 }
 
 void QtEventLoop::BeginInputPoll() {

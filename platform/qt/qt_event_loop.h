@@ -30,6 +30,8 @@ public:
     bool KillTimer(MessageTarget& target, TimerId id) override;
     void SetIdleHandler(IdleHandler handler) override { m_idleHandler = std::move(handler); }
     bool InputPending() override;
+    void LookAtInput(const std::function<InputVerdict(const WaitingInput&)>& look) override;
+    bool PauseUnlessInput(std::chrono::milliseconds delay) override;
 
 protected:
     void BeginInputPoll() override;
@@ -52,6 +54,10 @@ private:
     struct HeldInput {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
+        // What a look shows of it, read when it was held: Qt shares the points of pointer events between
+        // events, so a held copy's position can change with later input.
+        bool seen = false;
+        WaitingInput input;
     };
 
     void ScheduleDrain();
@@ -59,6 +65,10 @@ private:
     void ReleaseHeldInput();
     static bool IsHeldInputType(QEvent::Type type);
     static bool IsUserActivity(QEvent::Type type);
+    // The input as a look shows it; false for held input that looks do not see (button releases, double
+    // clicks' second press excepted, input-method text).
+    static bool DescribeInput(const QEvent& event, WaitingInput& input);
+    bool PressHeld() const;
 
     std::deque<Posted> m_queue;
     bool m_drainScheduled = false;
@@ -69,5 +79,7 @@ private:
     bool m_quit = false;
     int m_exitCode = 0;
     int m_pollDepth = 0;
+    // While above 0 (inside a look or a pause) mouse moves are held as well, so that the look sees them.
+    int m_watchMoves = 0;
     std::vector<HeldInput> m_held;
 };

@@ -52,9 +52,71 @@ bool ManualEventLoop::HasTimer(const MessageTarget& target, TimerId id) const {
     return found != m_timers.end() && !found->second.target.expired();
 }
 
+namespace {
+bool StopsAPoll(const WaitingInput& input) {
+    return input.kind != WaitingInputKind::MouseMove;
+}
+
+bool EndsAPause(const WaitingInput& input) {
+    return input.kind == WaitingInputKind::KeyPress || input.kind == WaitingInputKind::ButtonPress;
+}
+}  // namespace
+
 bool ManualEventLoop::InputPending() {
     ++m_pollCount;
-    return m_inputAfterPolls > 0 && m_pollCount >= m_inputAfterPolls;
+    if (m_inputAfterPolls > 0 && m_pollCount >= m_inputAfterPolls) {
+        return true;
+    }
+    return std::any_of(m_script.begin(), m_script.end(),
+                       [&](const ScriptedInput& s) { return s.at <= m_now && StopsAPoll(s.input); });
+}
+
+void ManualEventLoop::LookAtInput(const std::function<InputVerdict(const WaitingInput&)>& look) {
+    for (auto it = m_script.begin(); it != m_script.end() && it->at <= m_now;) {
+        const InputVerdict verdict = look(it->input);
+        const bool remove = verdict == InputVerdict::RemoveAndGoOn || verdict == InputVerdict::RemoveAndStop;
+        it = remove ? m_script.erase(it) : it + 1;
+        if (verdict == InputVerdict::KeepAndStop || verdict == InputVerdict::RemoveAndStop) {
+            break;
+        }
+    }
+}
+
+bool ManualEventLoop::PauseUnlessInput(std::chrono::milliseconds delay) {
+    const std::chrono::milliseconds start = m_now;
+    std::chrono::milliseconds wait = std::max(delay, std::chrono::milliseconds(0));
+    bool ended = false;
+    for (const ScriptedInput& s : m_script) {
+        if (s.at > start + wait) {
+            break;
+        }
+        if (EndsAPause(s.input)) {
+            wait = std::max(s.at - start, std::chrono::milliseconds(0));
+            ended = true;
+            break;
+        }
+    }
+    {
+        InputPollScope poll(*this);
+        AdvanceTime(wait);
+    }
+    m_pauses.push_back(PauseRecord{delay, m_now - start, ended});
+    return ended;
+}
+
+void ManualEventLoop::ScriptInput(std::chrono::milliseconds at, WaitingInput input) {
+    auto after = std::upper_bound(m_script.begin(), m_script.end(), at,
+                                  [](std::chrono::milliseconds t, const ScriptedInput& s) { return t < s.at; });
+    m_script.insert(after, ScriptedInput{at, input});
+}
+
+std::vector<WaitingInput> ManualEventLoop::TakeArrivedInput() {
+    std::vector<WaitingInput> arrived;
+    while (!m_script.empty() && m_script.front().at <= m_now) {
+        arrived.push_back(m_script.front().input);
+        m_script.pop_front();
+    }
+    return arrived;
 }
 
 int ManualEventLoop::DeliverPosted() {

@@ -1,6 +1,7 @@
 // An event loop for tests: nothing happens until the test says so. Posted messages wait until
-// DeliverPosted, timers tick only when AdvanceTime moves the manual clock, and InputPending answers from a
-// script, so code that posts, sets timers or polls for input is tested without sleeping.
+// DeliverPosted, timers tick only when AdvanceTime moves the manual clock, and InputPending, the looks at
+// the queue and the pauses answer from a script of input at given times of that clock, so code that posts,
+// sets timers, polls for input or pauses is tested without sleeping.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/api/application.h"
 
@@ -25,8 +27,27 @@ public:
     void SetTimer(MessageTarget& target, TimerId id, std::chrono::milliseconds interval) override;
     bool KillTimer(MessageTarget& target, TimerId id) override;
     void SetIdleHandler(IdleHandler handler) override { m_idleHandler = std::move(handler); }
-    // Counts the call; true from the call numbered by SetInputAfterPolls on.
+    // Counts the call; true from the call numbered by SetInputAfterPolls on, and whenever a scripted key
+    // press, key release or button press has arrived and was not removed.
     bool InputPending() override;
+    // Shows the scripted input that has arrived (its time at or before Now()) and was not removed.
+    void LookAtInput(const std::function<InputVerdict(const WaitingInput&)>& look) override;
+    // Moves the clock on by the delay, or only up to the arrival of the first scripted key or button press
+    // within it (true then; at once when one is already waiting). Timers do not tick meanwhile.
+    bool PauseUnlessInput(std::chrono::milliseconds delay) override;
+
+    // The user's input at a time of the manual clock, in the order given for equal times.
+    void ScriptInput(std::chrono::milliseconds at, WaitingInput input);
+    // The arrived input that nobody removed, oldest first, as the program gets it after the loop; taking it
+    // removes it.
+    std::vector<WaitingInput> TakeArrivedInput();
+    // Every pause asked for: the delay, how long it waited and whether input ended it.
+    struct PauseRecord {
+        std::chrono::milliseconds delay{0};
+        std::chrono::milliseconds waited{0};
+        bool endedByInput = false;
+    };
+    const std::vector<PauseRecord>& Pauses() const { return m_pauses; }
 
     // Delivers queued messages in order, also those posted meanwhile, and returns how many were delivered.
     // Does nothing while an input poll is open.
@@ -64,6 +85,10 @@ private:
         std::uint64_t order = 0;
     };
     using TimerKey = std::pair<std::uint64_t, TimerId>;
+    struct ScriptedInput {
+        std::chrono::milliseconds at{0};
+        WaitingInput input;
+    };
 
     // The key of the timer that falls due first at or before `limit`, if any.
     const TimerKey* NextDue(std::chrono::milliseconds limit) const;
@@ -73,6 +98,9 @@ private:
     std::uint64_t m_timerOrder = 0;
     std::chrono::milliseconds m_now{0};
     IdleHandler m_idleHandler;
+    // Ordered by arrival time.
+    std::deque<ScriptedInput> m_script;
+    std::vector<PauseRecord> m_pauses;
     int m_inputAfterPolls = 0;
     int m_pollCount = 0;
     int m_pollDepth = 0;

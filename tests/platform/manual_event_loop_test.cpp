@@ -106,3 +106,60 @@ TEST(ManualEventLoop, InputPollHoldsPostedMessagesAndAnswersFromTheScript) {
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(loop.DeliverPosted(), 1);
 }
+
+TEST(ManualEventLoop, LooksSeeArrivedInputInOrderAndWhatTheyKeepIsDeliveredLater) {
+    using std::chrono::milliseconds;
+    ManualEventLoop loop;
+    const WaitingInput move{WaitingInputKind::MouseMove, 0, Point{10, 20}};
+    const WaitingInput up{WaitingInputKind::KeyRelease, 0x1E41, Point{}};
+    const WaitingInput key{WaitingInputKind::KeyPress, 0x3042, Point{}};
+    const WaitingInput button{WaitingInputKind::ButtonPress, 0, Point{7, 8}};
+    loop.ScriptInput(milliseconds(30), key);
+    loop.ScriptInput(milliseconds(10), move);
+    loop.ScriptInput(milliseconds(10), up);
+    loop.ScriptInput(milliseconds(50), button);
+
+    std::vector<WaitingInput> seen;
+    const auto lookAll = [&](InputVerdict verdict) {
+        seen.clear();
+        loop.LookAtInput([&](const WaitingInput& input) {
+            seen.push_back(input);
+            return input.kind == WaitingInputKind::KeyPress ? InputVerdict::KeepAndStop : verdict;
+        });
+    };
+    lookAll(InputVerdict::KeepAndGoOn);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(loop.InputPending());
+
+    loop.AdvanceTime(milliseconds(10));
+    EXPECT_TRUE(loop.InputPending());  // the release waits
+    lookAll(InputVerdict::RemoveAndGoOn);
+    EXPECT_EQ(seen, (std::vector<WaitingInput>{move, up}));
+    EXPECT_FALSE(loop.InputPending());
+
+    loop.AdvanceTime(milliseconds(40));
+    lookAll(InputVerdict::RemoveAndGoOn);
+    EXPECT_EQ(seen, (std::vector<WaitingInput>{key}));  // the look stopped at the key
+    EXPECT_EQ(loop.TakeArrivedInput(), (std::vector<WaitingInput>{key, button}));
+    EXPECT_TRUE(loop.TakeArrivedInput().empty());
+}
+
+TEST(ManualEventLoop, APauseEndsWhenAKeyOrButtonPressArrivesAndTimersWait) {
+    using std::chrono::milliseconds;
+    ManualEventLoop loop;
+    std::vector<std::string> log;
+    LogTarget view("view", log);
+    loop.SetTimer(view, 86, milliseconds(10));
+    loop.ScriptInput(milliseconds(20), WaitingInput{WaitingInputKind::MouseMove, 0, Point{1, 1}});
+    loop.ScriptInput(milliseconds(30), WaitingInput{WaitingInputKind::KeyRelease, 1, Point{}});
+    loop.ScriptInput(milliseconds(170), WaitingInput{WaitingInputKind::KeyPress, 1, Point{}});
+    EXPECT_FALSE(loop.PauseUnlessInput(milliseconds(100)));  // moves and releases do not end it
+    EXPECT_TRUE(loop.PauseUnlessInput(milliseconds(100)));
+    EXPECT_TRUE(loop.PauseUnlessInput(milliseconds(100)));  // the press still waits: at once
+    EXPECT_EQ(loop.Now(), milliseconds(170));
+    ASSERT_EQ(loop.Pauses().size(), 3u);
+    EXPECT_EQ(loop.Pauses()[0].waited, milliseconds(100));
+    EXPECT_EQ(loop.Pauses()[1].waited, milliseconds(70));
+    EXPECT_EQ(loop.Pauses()[2].waited, milliseconds(0));
+    EXPECT_TRUE(log.empty());
+}

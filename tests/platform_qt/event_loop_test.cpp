@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -41,6 +43,30 @@ protected:
 private:
     std::vector<std::string>& m_log;
 };
+
+// KeyWidget that also records mouse presses and moves as "press x,y" and "move x,y" (screen positions).
+class InputWidget : public KeyWidget {
+public:
+    explicit InputWidget(std::vector<std::string>& log) : KeyWidget(log), m_mouseLog(log) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_mouseLog.push_back("press " + Where(*e)); }
+    void mouseMoveEvent(QMouseEvent* e) override { m_mouseLog.push_back("move " + Where(*e)); }
+
+private:
+    static std::string Where(const QMouseEvent& e) {
+        const QPoint p = e.globalPosition().toPoint();
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    }
+    std::vector<std::string>& m_mouseLog;
+};
+
+void PostMouse(QObject* to, QEvent::Type type, QPoint global) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(to, new QMouseEvent(type, QPointF(1, 1), QPointF(global), button,
+                                                    button == Qt::NoButton ? Qt::NoButton : Qt::LeftButton,
+                                                    Qt::NoModifier));
+}
 
 void PostKey(QObject* to, QEvent::Type type, Qt::Key key, const char* text) {
     QCoreApplication::postEvent(to, new QKeyEvent(type, key, Qt::NoModifier, QString::fromLatin1(text)));
@@ -190,4 +216,62 @@ TEST(QtEventLoop, InputPendingOutsideAPollLosesNothing) {
     EXPECT_TRUE(log.empty());
     QCoreApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"key x"}));
+}
+
+TEST(QtEventLoop, ALookSeesKeysButtonsAndMovesAndWhatItKeepsArrivesAfterThePoll) {
+    QtEventLoop loop;
+    std::vector<std::string> log;
+    InputWidget widget(log);
+    widget.setMouseTracking(true);
+    std::vector<std::string> seen;
+    {
+        InputPollScope poll(loop);
+        PostKey(&widget, QEvent::KeyPress, Qt::Key_A, "a");
+        PostMouse(&widget, QEvent::MouseMove, QPoint(100, 200));
+        // Qt keeps one point per pointing device: a pointer event is read before the next one is made, as
+        // real input arrives.
+        EXPECT_TRUE(loop.InputPending());
+        PostKey(&widget, QEvent::KeyRelease, Qt::Key_A, "a");
+        PostMouse(&widget, QEvent::MouseButtonPress, QPoint(110, 210));
+        loop.LookAtInput([&](const WaitingInput& input) {
+            switch (input.kind) {
+                case WaitingInputKind::KeyPress:
+                    seen.push_back("key");
+                    return InputVerdict::KeepAndGoOn;
+                case WaitingInputKind::KeyRelease:
+                    seen.push_back("up");
+                    return InputVerdict::RemoveAndGoOn;
+                case WaitingInputKind::MouseMove:
+                    seen.push_back("move " + std::to_string(input.screen.x) + "," + std::to_string(input.screen.y));
+                    return InputVerdict::RemoveAndGoOn;
+                case WaitingInputKind::ButtonPress:
+                    seen.push_back("press " + std::to_string(input.screen.x) + "," + std::to_string(input.screen.y));
+                    return InputVerdict::KeepAndStop;
+            }
+            return InputVerdict::KeepAndGoOn;
+        });
+        EXPECT_TRUE(log.empty());
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"key", "move 100,200", "up", "press 110,210"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"key a", "press 110,210"}));
+}
+
+TEST(QtEventLoop, APauseEndsEarlyWhenAKeyArrivesAndTheKeyIsDeliveredAfterIt) {
+    QtEventLoop loop;
+    std::vector<std::string> log;
+    KeyWidget widget(log);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(loop.PauseUnlessInput(std::chrono::milliseconds(30)));
+    EXPECT_GE(clock.elapsed(), 30);
+
+    QTimer::singleShot(20, [&] { PostKey(&widget, QEvent::KeyPress, Qt::Key_K, "k"); });
+    clock.restart();
+    EXPECT_TRUE(loop.PauseUnlessInput(std::chrono::milliseconds(5000)));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(log.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"key k"}));
 }
