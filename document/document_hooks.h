@@ -1,7 +1,7 @@
 #pragma once
 // Services the document's own commands need of subsystems that install them at start-up: the print-control
-// picker, the page a line lies on, the place beside a table where a page-level command may stand, and the
-// text boxes of the page objects. Until a hook is installed the command that needs it beeps and changes
+// picker, the page a line lies on, the place beside a table where a page-level command may stand, the
+// text boxes of the page objects, and the text window's caret for Read-Text and find. Until a hook is installed the command that needs it beeps and changes
 // nothing (the text-box hook: the child's lines are kept but not written into any box).
 
 #include <functional>
@@ -21,12 +21,24 @@ using TableBoundaryHook =
 // Replaces the text box's lines by copies of the lines, lays the box out again in its document and redraws
 // it in the document's first page view.
 using TextBoxLinesHook = std::function<void(CZOLTDoc& parent, CTextBox& box, const CLineArray& lines)>;
+// Puts the caret of the document's first text window with a non-empty client area before the byte column of
+// the line and paints the window; nothing when there is no such window.
+using TextCaretHook = std::function<void(CZOLTDoc& document, int line, int column)>;
+// Shows a found match in the document's first visible text window: code characters are switched visible when
+// the match starts on one, the caret goes to the match and the panes are repainted. Gives the window's row
+// height (0 when no text window is visible) and the screen top of the caret's row through rowTop.
+using MatchInTextViewHook = std::function<int(CZOLTDoc& document, int line, int column, int& rowTop)>;
+// Makes the document's text windows show code characters when the position starts on one.
+using RevealCodeHook = std::function<void(CZOLTDoc& document, int line, int column)>;
 
 struct DocumentHooks {
     PrintCodePickerHook printCodePicker;
     PageLineRangeHook pageLineRange;
     TableBoundaryHook tableBoundary;
     TextBoxLinesHook textBoxLines;
+    TextCaretHook textCaret;
+    MatchInTextViewHook matchInTextView;
+    RevealCodeHook revealCode;
 };
 
 // The installed hooks; each empty until its subsystem installs it.

@@ -39,6 +39,7 @@
 #include "textlib/block_store.h"
 #include "textlib/display_width.h"
 #include "textlib/mapped_block_buffer.h"
+#include "textlib/string_transforms.h"
 
 class CTextBox;
 struct TableCell;
@@ -72,6 +73,9 @@ enum class TableSeparators { Every, HeaderOnly };
 
 // Whether Next-Word keeps punctuation inside a number or a Chinese phrase in the word.
 enum class WordJoin { Off, On };
+
+// Whether a find matcher may give a match that starts at its start position.
+enum class MatchAtStart { Excluded, Included };
 
 // Where the block commands take their text from: the document's own block or the block buffer.
 enum class BlockSource { Own, Buffer };
@@ -433,6 +437,35 @@ public:
     // and last rule characters reaching down when below is set, else up), 3 the top rule seen from below or
     // the bottom rule seen from above.
     int GetTableRowSpan(int line, bool below, int& first, int& last) const;
+    // Read-Text: walks the caret through the text from the position to the end of the document, one visible
+    // character a step at a pace the mouse sets (down faster, up slower), until a key or a mouse button
+    // waits (that input stays queued); key releases met on the way are removed. The position reached is
+    // given back.
+    void ReadText(int& line, int& column);
+
+    // ---- Find matchers (find_matchers.cpp)
+    // Each finds the next occurrence at or after (line, column) (after it with MatchAtStart::Excluded: the
+    // character there is stepped over first; a column at or past a line's end goes on at the next line),
+    // gives its start through line and column and its exclusive end column, and answers 1; 0 when there is
+    // none. Only FindString gives an end line of its own; the others end on their start line.
+    //
+    // The pattern (already without codes, rules and control bytes) as the lines read with their codes
+    // removed and fillers as blanks, over soft line ends (the next line's leading blanks and codes skipped, a
+    // blank between two ASCII letters or digits).
+    int FindString(int& line, int& column, int& endLine, int& endColumn, std::string_view pattern,
+                   CaseSensitivity sensitivity, MatchAtStart at) const;
+    // The pattern (without codes and blanks, full-width ASCII as ASCII) as each line reads without blanks,
+    // codes and control bytes, with full-width ASCII and half-width pairs as ASCII; within one line.
+    int FindStringComplement(int& line, int& column, int& endColumn, std::string_view pattern,
+                             CaseSensitivity sensitivity, MatchAtStart at) const;
+    // The code character (first byte in the low half); its end is column + 2.
+    int FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at) const;
+    // A code character in one of the kind's ranges or a caret command with one of its prefixes (any case),
+    // up to lastLine (below the start line: the last line).
+    int FindCodeKind(int& line, int& column, int& endColumn, int kind, MatchAtStart at, int lastLine) const;
+    // Special items 1-12 (kSpecialItemNames): items 1-5 match whole lines (column 0 to length + 1), 6-12
+    // characters.
+    int FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at) const;
 
     // ---- Block
     // ----------------------------------------------------------------------------------------------

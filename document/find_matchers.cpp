@@ -1,0 +1,727 @@
+// The find matchers: a string over soft line ends, a string in complement mode, one code character, the
+// codes of a catalogue kind and the twelve special items.
+//
+// The string matcher searches a line's raw bytes wherever its search text is the line itself (no code
+// character and no filler in front of the candidate): a byte search gives candidates and those that start
+// on a character are matches. Only lines with codes or fillers, and the joins at soft line ends, build the
+// search text.
+
+#include "document/find_matchers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "document/zolt_doc.h"
+#include "textlib/byte_walk.h"
+#include "textlib/char_class.h"
+#include "textlib/code_catalogue.h"
+#include "textlib/display_width.h"
+#include "textlib/line_break.h"
+
+const std::array<std::string_view, kSpecialItemCount> kSpecialItemNames = {
+    "01: \xB3\xA4\xB6\xC8\xCE\xAA\xC1\xE3\xB5\xC4\xBF\xD5\xD0\xD0",  // 01: 长度为零的空行
+    "02: \xBF\xD5\xC4\xDA\xC8\xDD\xD0\xD0(\xC3\xBB\xD3\xD0\xBF\xC9\xD3\xA1\xB3\xF6\xB5\xC4\xCE\xC4\xD7\xD6)",
+    "03: \xD3\xB2\xBB\xD8\xB3\xB5",                                  // 03: 硬回车
+    "04: \xC8\xED\xBB\xD8\xB3\xB5",                                  // 04: 软回车
+    "05: \xB1\xBB\xC6\xC1\xB1\xCE\xB5\xC4\xD0\xD0",                  // 05: 被屏蔽的行
+    "06: \xC8\xED\xBF\xD5\xB8\xF1",                                  // 06: 软空格
+    "07: \xC8\xED\xBF\xD5\xB8\xF1\xBB\xF2\xD3\xB2\xBF\xD5\xB8\xF1",  // 07: 软空格或硬空格
+    "08: \xBF\xC9\xC6\xC1\xB1\xCE\xB5\xC4\xBF\xD8\xD6\xC6\xC2\xEB",  // 08: 可屏蔽的控制码
+    "09: \xBF\xC9\xD3\xA1\xB3\xF6\xB5\xC4\xCE\xC4\xD7\xD6",          // 09: 可印出的文字
+    "10: \xBF\xC9\xD3\xA1\xB3\xF6\xB5\xC4\xC8\xAB\xBD\xC7\xCE\xC4\xD7\xD6",  // 10: 可印出的全角文字
+    "11: \xBF\xC9\xD3\xA1\xB3\xF6\xB5\xC4\xB0\xEB\xBD\xC7\xCE\xC4\xD7\xD6",  // 11: 可印出的半角文字
+    "12: GBK\xC0\xA9\xD5\xB9\xD7\xD6\xBC\xAF",                              // 12: GBK扩展字集
+};
+
+SearchText PrepareSearchText(std::string_view line, std::size_t from, std::size_t limit) {
+    line = TerminatedText(line);
+    SearchText out;
+    std::size_t i = from;
+    while (i < line.size()) {
+        if (out.text.size() >= limit) {
+            out.complete = false;
+            return out;
+        }
+        const unsigned char b = ByteAt(line, i);
+        if (b < 0x80) {
+            out.text.push_back(b == SOFT_SPACE ? ' ' : static_cast<char>(b));
+            out.raw.push_back(static_cast<std::uint32_t>(i));
+            ++i;
+            continue;
+        }
+        const unsigned char next = ByteAt(line, i + 1);
+        if (next == 0) {
+            break;
+        }
+        if (!IsCodeChar(b, next)) {
+            out.text.append(line.substr(i, 2));
+            out.raw.push_back(static_cast<std::uint32_t>(i));
+            out.raw.push_back(static_cast<std::uint32_t>(i + 1));
+        }
+        i += 2;
+    }
+    while (!out.text.empty() && out.text.back() == ' ') {
+        out.text.pop_back();
+        out.raw.pop_back();
+    }
+    return out;
+}
+
+std::size_t FindCodeOrFiller(std::string_view line, std::size_t from) {
+    line = TerminatedText(line);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t n = line.size();
+    std::size_t i = from;
+    while (i < n) {
+        // Eight plain ASCII bytes without a filler at a time.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            const std::uint64_t high = word & 0x8080808080808080ull;
+            const std::uint64_t filler = ((word & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & ~word &
+                                         0x8080808080808080ull;
+            if ((high | filler) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            if (b == SOFT_SPACE) {
+                return i;
+            }
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) {
+            break;
+        }
+        if (IsCodeChar(b, bytes[i + 1])) {
+            return i;
+        }
+        i += 2;
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+bool IsSoftLineKind(std::string_view whole) {
+    return !whole.empty() && (static_cast<unsigned char>(whole[0]) & 0x0F) == LINE_SOFT;
+}
+
+bool HasAsciiLetter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = ByteAt(text, i);
+        if (b >= 0x80) {
+            ++i;
+        } else if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The include-flag step over the unit at pos; a lone lead byte counts one byte when nulChecked.
+std::size_t StepOverUnit(std::string_view text, std::size_t pos, bool nulChecked) {
+    const unsigned char b = ByteAt(text, pos);
+    if (b == 0) {
+        return pos;
+    }
+    if (b >= 0x80) {
+        return nulChecked && ByteAt(text, pos + 1) == 0 ? pos + 1 : pos + 2;
+    }
+    return pos + 1;
+}
+
+// The first occurrence of the pattern in line[from, end) at a character start (from starts a character).
+std::optional<std::size_t> FindRaw(std::string_view line, std::size_t from, std::size_t end,
+                                   std::string_view pattern, CaseSensitivity sensitivity) {
+    if (end <= from || end - from < pattern.size()) {
+        return std::nullopt;
+    }
+    if (sensitivity == CaseSensitivity::IgnoreAsciiCase && HasAsciiLetter(pattern)) {
+        const auto found = FindText(line.substr(from, end - from), pattern, sensitivity);
+        return found ? std::optional<std::size_t>(from + *found) : std::nullopt;
+    }
+    std::size_t pos = from;
+    while (end - pos >= pattern.size()) {
+        const void* hit = memmem(line.data() + pos, end - pos, pattern.data(), pattern.size());
+        if (hit == nullptr) {
+            return std::nullopt;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+        if (!IsLeadBefore(line, at, from)) {
+            return at;
+        }
+        pos = at + 1;
+    }
+    return std::nullopt;
+}
+
+// A match inside one line's part: its raw start and end.
+struct PartMatch {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// Searches the part of a line from `from` and, when nothing is found, gives the part's search text tail
+// that a soft line end carries into the next line.
+class LinePart {
+public:
+    LinePart(std::string_view line, std::size_t from) : m_line(TerminatedText(line)), m_from(from) {}
+
+    std::optional<PartMatch> Find(std::string_view pattern, CaseSensitivity sensitivity) {
+        const std::size_t dirty = FindCodeOrFiller(m_line, m_from);
+        if (dirty == std::string_view::npos) {
+            m_clean = true;
+            m_end = m_line.size();
+            if (m_end > m_from && ByteAt(m_line, m_end - 1) >= 0x80 && IsLeadBefore(m_line, m_end, m_from)) {
+                --m_end;  // a lone lead byte at the end
+            }
+            while (m_end > m_from && m_line[m_end - 1] == ' ') {
+                --m_end;
+            }
+            if (auto at = FindRaw(m_line, m_from, m_end, pattern, sensitivity)) {
+                return PartMatch{*at, *at + pattern.size()};
+            }
+            return std::nullopt;
+        }
+        // A raw match ending in a blank might lie among blanks the search text cuts off behind the filler.
+        if (pattern.back() != ' ') {
+            if (auto at = FindRaw(m_line, m_from, dirty, pattern, sensitivity)) {
+                return PartMatch{*at, *at + pattern.size()};
+            }
+        }
+        m_prepared = PrepareSearchText(m_line, m_from);
+        const auto m = FindText(m_prepared.text, pattern, sensitivity);
+        if (!m) {
+            return std::nullopt;
+        }
+        return PartMatch{m_prepared.raw[*m], m_prepared.raw[*m + pattern.size() - 1] + 1u};
+    }
+
+    // The part's search text, or its last `keep` bytes or more when it is longer (after a Find that failed).
+    std::string Tail(std::size_t keep) const {
+        if (!m_clean) {
+            const std::string& t = m_prepared.text;
+            return t.size() <= keep ? t : t.substr(t.size() - keep - 1);
+        }
+        const std::size_t length = m_end - m_from;
+        if (length <= keep) {
+            return std::string(m_line.substr(m_from, length));
+        }
+        return std::string(m_line.substr(m_end - keep - 1, keep + 1));
+    }
+    // Whether byte `offset` of the Tail(keep) starts a character.
+    bool TailCharStart(std::size_t keep, std::size_t offset) const {
+        if (!m_clean) {
+            const std::string& t = m_prepared.text;
+            const std::size_t base = t.size() <= keep ? 0 : t.size() - keep - 1;
+            return !IsLeadBefore(t, base + offset);
+        }
+        const std::size_t length = m_end - m_from;
+        const std::size_t base = length <= keep ? m_from : m_end - keep - 1;
+        return !IsLeadBefore(m_line, base + offset, m_from);
+    }
+
+private:
+    std::string_view m_line;
+    std::size_t m_from;
+    bool m_clean = false;
+    std::size_t m_end = 0;
+    SearchText m_prepared;
+};
+
+// The carried tail cut from the search text: all of it when shorter than the pattern, else its last
+// (length - 1) bytes, one fewer when the cut falls on a character's second byte.
+std::string CutCarry(const std::string& text, std::size_t patternLength,
+                     const std::function<bool(std::size_t)>& charStart) {
+    if (text.size() < patternLength) {
+        return text;
+    }
+    std::size_t cut = text.size() - (patternLength - 1);
+    if (!charStart(cut)) {
+        ++cut;
+    }
+    return text.substr(cut);
+}
+
+}  // namespace
+
+int CZOLTDoc::FindString(int& line, int& column, int& endLine, int& endColumn, std::string_view pattern,
+                         CaseSensitivity sensitivity, MatchAtStart at) const {
+    pattern = TerminatedText(pattern);
+    const std::size_t length = pattern.size();
+    const int last = m_lines.GetUpperBound();
+    if (length == 0 || line > last) {
+        return 0;
+    }
+    const int givenLine = line;
+    const int givenColumn = column;
+    int l = std::max(line, 0);
+    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
+    while (l <= last && pos >= TerminatedText(TextOf(l)).size()) {
+        ++l;
+        pos = 0;
+    }
+    if (l > last) {
+        return 0;
+    }
+    if (at == MatchAtStart::Excluded) {
+        pos = StepOverUnit(TerminatedText(TextOf(l)), pos, true);
+    }
+
+    std::string carry;
+    bool joined = false;
+    // The lines of the current run of joins in front of whose part a blank was put, most recent last.
+    std::vector<int> blankLines;
+    for (; l <= last; ++l) {
+        const std::string_view text = TerminatedText(TextOf(l));
+        std::size_t partStart = pos;
+        std::string prefix;
+        if (joined) {
+            partStart = SkipBlanksAndCodes(text);
+            prefix = carry;
+            if (!prefix.empty() && partStart < text.size() && !IsLeadBefore(prefix, prefix.size() - 1) &&
+                IsAsciiAlnum(ByteAt(prefix, prefix.size() - 1)) && IsAsciiAlnum(ByteAt(text, partStart))) {
+                prefix.push_back(' ');
+                blankLines.push_back(l);
+                if (blankLines.size() > length + 1) {
+                    blankLines.erase(blankLines.begin());
+                }
+            }
+        }
+        pos = 0;
+        const std::size_t carried = prefix.size();
+
+        // A match that begins in the carried tail ends within the first length - 1 bytes of this part.
+        if (carried > 0) {
+            const SearchText head = PrepareSearchText(text, partStart, length);
+            const auto m = FindText(prefix + head.text, pattern, sensitivity);
+            if (m && *m < carried) {
+                const std::size_t count = *m + length - carried;
+                endLine = l;
+                endColumn = static_cast<int>(count == 0 ? partStart : head.raw[count - 1] + 1);
+                std::size_t r = carried - *m;
+                int cur = l;
+                int startLine = givenLine;
+                int startColumn = givenColumn;
+                for (;;) {
+                    if (std::find(blankLines.begin(), blankLines.end(), cur) != blankLines.end()) {
+                        if (--r == 0) {
+                            startLine = cur;
+                            startColumn = static_cast<int>(SkipBlanksAndCodes(TerminatedText(TextOf(cur))));
+                            break;
+                        }
+                    }
+                    const int up = cur - 1;
+                    if (up < 0) {
+                        break;
+                    }
+                    const std::string_view upText = TerminatedText(TextOf(up));
+                    const bool upJoined = up > 0 && IsSoftLineKind(m_lines.GetAt(up - 1));
+                    const SearchText visible = PrepareSearchText(upText, upJoined ? SkipBlanksAndCodes(upText) : 0);
+                    if (visible.text.size() >= r) {
+                        startLine = up;
+                        startColumn = static_cast<int>(visible.raw[visible.text.size() - r]);
+                        break;
+                    }
+                    r -= visible.text.size();
+                    cur = up;
+                }
+                if (startLine < givenLine || (startLine == givenLine && startColumn < givenColumn)) {
+                    startLine = givenLine;
+                    startColumn = givenColumn;
+                }
+                line = startLine;
+                column = startColumn;
+                return 1;
+            }
+        }
+
+        LinePart part(text, partStart);
+        if (const auto found = part.Find(pattern, sensitivity)) {
+            line = l;
+            column = static_cast<int>(found->start);
+            endLine = l;
+            endColumn = static_cast<int>(found->end);
+            if (line < givenLine || (line == givenLine && column < givenColumn)) {
+                line = givenLine;
+                column = givenColumn;
+            }
+            return 1;
+        }
+
+        joined = IsSoftLineKind(m_lines.GetAt(l)) && length > 1;
+        if (!joined) {
+            carry.clear();
+            blankLines.clear();
+            continue;
+        }
+        const std::string tail = part.Tail(length);
+        if (tail.size() > length) {
+            // The part alone is at least as long as the pattern: the cut falls inside it.
+            std::size_t cut = tail.size() - (length - 1);
+            if (!part.TailCharStart(length, cut)) {
+                ++cut;
+            }
+            carry = tail.substr(cut);
+        } else {
+            const std::string whole = prefix + tail;
+            carry = CutCarry(whole, length, [&](std::size_t k) { return IsCharStart(whole, static_cast<std::ptrdiff_t>(k)) != 0; });
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The normalised unit of complement mode: what it contributes to the searched text (0, 1 or 2 bytes).
+std::size_t ComplementUnit(std::string_view text, std::size_t i, char out[2], std::size_t& unit) {
+    const unsigned char b = ByteAt(text, i);
+    if (b < 0x80) {
+        unit = 1;
+        if (b > 0x20 && b != SOFT_SPACE) {
+            out[0] = static_cast<char>(b);
+            return 1;
+        }
+        return 0;
+    }
+    const unsigned char next = ByteAt(text, i + 1);
+    unit = 2;
+    if (IsCodeChar(b, next)) {
+        const unsigned char ascii = b & 0x7F;
+        if (next == CODE_HALF_WIDTH && ascii >= 0x20 && ascii <= 0x7E) {
+            out[0] = static_cast<char>(ascii);
+            return 1;
+        }
+        return 0;
+    }
+    if (b == 0xA3 && next >= 0xA1 && next <= 0xFE) {
+        out[0] = static_cast<char>(next & 0x7F);
+        return 1;
+    }
+    out[0] = static_cast<char>(b);
+    out[1] = static_cast<char>(next);
+    return 2;
+}
+
+}  // namespace
+
+int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::string_view pattern,
+                                   CaseSensitivity sensitivity, MatchAtStart at) const {
+    pattern = TerminatedText(pattern);
+    const int last = m_lines.GetUpperBound();
+    if (pattern.empty()) {
+        return 0;
+    }
+    int l = std::max(line, 0);
+    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
+    bool stepPending = at == MatchAtStart::Excluded;
+    for (; l <= last; ++l, pos = 0) {
+        const std::string_view text = TerminatedText(TextOf(l));
+        if (pos >= text.size() && pos != 0) {
+            continue;
+        }
+        if (stepPending) {
+            pos = StepOverUnit(text, pos, true);
+            stepPending = false;
+        }
+        if (pos >= text.size() || text.size() - pos < pattern.size()) {
+            continue;
+        }
+        std::string normalised;
+        std::vector<std::uint32_t> unitAt;  // the raw offset of each normalised byte's unit
+        for (std::size_t i = pos; i < text.size();) {
+            if (ByteAt(text, i) >= 0x80 && ByteAt(text, i + 1) == 0) {
+                break;
+            }
+            char out[2];
+            std::size_t unit = 0;
+            const std::size_t n = ComplementUnit(text, i, out, unit);
+            normalised.append(out, n);
+            unitAt.insert(unitAt.end(), n, static_cast<std::uint32_t>(i));
+            i += unit;
+        }
+        const auto m = FindText(normalised, pattern, sensitivity);
+        if (!m) {
+            continue;
+        }
+        // The start is reached by passing m normalised bytes from the search's start.
+        line = l;
+        column = static_cast<int>(*m == 0 ? pos : unitAt[*m - 1] + UnitLengthAt(text, unitAt[*m - 1]));
+        const std::size_t lastByte = *m + pattern.size() - 1;
+        std::size_t endUnit = unitAt[lastByte];
+        endColumn = static_cast<int>(endUnit + UnitLengthAt(text, endUnit));
+        return 1;
+    }
+    return 0;
+}
+
+int CZOLTDoc::FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at) const {
+    const int last = m_lines.GetUpperBound();
+    const unsigned char first = code & 0xFF;
+    const unsigned char second = code >> 8;
+    int l = std::max(line, 0);
+    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
+    bool stepPending = at == MatchAtStart::Excluded;
+    for (; l <= last; ++l, pos = 0) {
+        const std::string_view text = TerminatedText(TextOf(l));
+        if (!(pos + 1 < text.size() || pos == 0)) {
+            continue;
+        }
+        if (stepPending) {
+            pos = StepOverUnit(text, pos, false);
+            stepPending = false;
+        }
+        for (std::size_t i = pos; i < text.size();) {
+            const unsigned char b = ByteAt(text, i);
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= text.size()) {
+                break;
+            }
+            if (b == first && ByteAt(text, i + 1) == second) {
+                line = l;
+                column = static_cast<int>(i);
+                return 1;
+            }
+            i += 2;
+        }
+    }
+    return 0;
+}
+
+int CZOLTDoc::FindCodeKind(int& line, int& column, int& endColumn, int kind, MatchAtStart at, int lastLine) const {
+    if (kind < 1 || kind > kCodeKindCount) {
+        return 0;
+    }
+    const CodeKind& record = theCodeCatalogue[static_cast<std::size_t>(kind)];
+    std::size_t longest = 0;
+    std::size_t shortest = std::string_view::npos;
+    for (const CodePrefix& prefix : record.prefixes) {
+        longest = std::max(longest, std::min<std::size_t>(prefix.text.size(), 48));
+        shortest = std::min(shortest, prefix.text.size());
+    }
+    const int last = lastLine < line ? m_lines.GetUpperBound() : std::min(lastLine, m_lines.GetUpperBound());
+    int l = std::max(line, 0);
+    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
+    bool stepPending = at == MatchAtStart::Excluded;
+    for (; l <= last; ++l, pos = 0) {
+        const std::string_view text = TerminatedText(TextOf(l));
+        if (!(pos + 1 < text.size() || pos == 0)) {
+            continue;
+        }
+        if (stepPending) {
+            pos = StepOverUnit(text, pos, false);
+            stepPending = false;
+        }
+        std::string candidate;
+        std::size_t candidateAt = 0;
+        for (std::size_t i = pos; i < text.size();) {
+            const unsigned char b = ByteAt(text, i);
+            const std::size_t unit = b < 0x80 ? 1 : 2;
+            if (unit == 2 && i + 1 >= text.size()) {
+                break;
+            }
+            int ascii = -1;
+            if (unit == 1) {
+                ascii = b;
+            } else {
+                const unsigned char next = ByteAt(text, i + 1);
+                if (IsCodeChar(b, next)) {
+                    const char pair[2] = {static_cast<char>(b), static_cast<char>(next)};
+                    char catalogue[2];
+                    CodeToCatalogOrder(catalogue, pair);
+                    const auto lead = static_cast<unsigned char>(catalogue[0]);
+                    const auto parameter = static_cast<unsigned char>(catalogue[1]);
+                    for (const CodeRange& range : record.ranges) {
+                        if (range.lead == lead && parameter >= range.lowest && parameter <= range.highest) {
+                            line = l;
+                            column = static_cast<int>(i);
+                            endColumn = static_cast<int>(i + 2);
+                            return 1;
+                        }
+                    }
+                    if (next == CODE_HALF_WIDTH) {
+                        ascii = b & 0x7F;
+                    }
+                }
+            }
+            if (ascii < 0 || record.prefixes.empty()) {
+                candidate.clear();
+                i += unit;
+                continue;
+            }
+            if (ascii == '^' && candidate != "^") {
+                candidate = "^";
+                candidateAt = i;
+            } else if (!candidate.empty() && candidate.size() < longest) {
+                candidate.push_back(static_cast<char>(ascii));
+            } else {
+                candidate.clear();
+            }
+            if (!candidate.empty() && candidate.size() >= shortest) {
+                for (const CodePrefix& prefix : record.prefixes) {
+                    const std::string_view p = prefix.text;
+                    if (p.size() > candidate.size()) {
+                        continue;
+                    }
+                    bool equal = true;
+                    for (std::size_t k = 0; k < p.size() && equal; ++k) {
+                        const auto a = static_cast<unsigned char>(candidate[k]);
+                        const auto c = static_cast<unsigned char>(p[k]);
+                        equal = a == c || (std::isalpha(a) && std::isalpha(c) && (a | 0x20) == (c | 0x20));
+                    }
+                    if (equal) {
+                        std::size_t end = i + unit;
+                        int wholeLength = 0;
+                        if (GetCodeKind(text, candidateAt, wholeLength) > 0 &&
+                            candidateAt + static_cast<std::size_t>(wholeLength) > end) {
+                            end = candidateAt + static_cast<std::size_t>(wholeLength);
+                        }
+                        line = l;
+                        column = static_cast<int>(candidateAt);
+                        endColumn = static_cast<int>(end);
+                        return 1;
+                    }
+                }
+                if (candidate.size() >= longest) {
+                    candidate.clear();
+                }
+            }
+            i += unit;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Whether the text begins with the masking prefix "^@", each character plain or as a half-width pair.
+bool IsMaskedLine(std::string_view text) {
+    std::size_t i = 0;
+    for (const unsigned char wanted : {static_cast<unsigned char>('^'), static_cast<unsigned char>('@')}) {
+        const unsigned char b = ByteAt(text, i);
+        if (b == wanted) {
+            ++i;
+        } else if (b == (wanted | 0x80) && ByteAt(text, i + 1) == CODE_HALF_WIDTH) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LineItemMatches(int item, std::string_view whole) {
+    const std::string_view text = TerminatedText(whole.empty() ? whole : whole.substr(1));
+    switch (item) {
+        case 1:
+            return GetTrimmedLength(text) == 0;
+        case 2:
+            for (std::size_t i = 0; i < text.size();) {
+                const unsigned char b = ByteAt(text, i);
+                if (b < 0x80) {
+                    if (b > 0x20 && b != SOFT_SPACE) {
+                        return false;
+                    }
+                    ++i;
+                } else {
+                    if (!IsCodeChar(b, ByteAt(text, i + 1))) {
+                        return false;
+                    }
+                    i += 2;
+                }
+            }
+            return true;
+        case 3:
+            return !IsSoftLineKind(whole);
+        case 4:
+            return IsSoftLineKind(whole);
+        default:
+            return IsMaskedLine(text);
+    }
+}
+
+// Items 6-12 on one unit.
+bool CharItemMatches(int item, unsigned char b, unsigned char next) {
+    const bool doubleByte = b >= 0x80;
+    const bool printableDouble = doubleByte && !IsCodeChar(b, next);
+    const bool printableSingle = !doubleByte && b > 0x20 && b != SOFT_SPACE;
+    switch (item) {
+        case 6:
+            return b == SOFT_SPACE;
+        case 7:
+            return IsBlank(b);
+        case 8:
+            return doubleByte && IsCodeChar(b, next);
+        case 9:
+            return printableDouble || printableSingle;
+        case 10:
+            return printableDouble;
+        case 11:
+            return printableSingle;
+        default:
+            return printableDouble && (b <= 0xA0 || next <= 0xA0);
+    }
+}
+
+}  // namespace
+
+int CZOLTDoc::FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at) const {
+    const int last = m_lines.GetUpperBound();
+    if (item < 1 || item > kSpecialItemCount) {
+        return 0;
+    }
+    int l = std::max(line, 0);
+    if (item <= 5) {
+        if (at == MatchAtStart::Excluded) {
+            ++l;
+        }
+        for (; l <= last; ++l) {
+            const std::string_view whole = m_lines.GetAt(l);
+            if (LineItemMatches(item, whole)) {
+                line = l;
+                column = 0;
+                endColumn = static_cast<int>(TerminatedText(TextOf(l)).size()) + 1;
+                return 1;
+            }
+        }
+        return 0;
+    }
+    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
+    bool stepPending = at == MatchAtStart::Excluded;
+    for (; l <= last; ++l, pos = 0) {
+        const std::string_view text = TerminatedText(TextOf(l));
+        if (pos >= text.size() && pos != 0) {
+            continue;
+        }
+        if (stepPending) {
+            pos = StepOverUnit(text, pos, true);
+            stepPending = false;
+        }
+        for (std::size_t i = pos; i < text.size();) {
+            const unsigned char b = ByteAt(text, i);
+            const unsigned char next = ByteAt(text, i + 1);
+            if (b >= 0x80 && next == 0) {
+                break;
+            }
+            const std::size_t unit = b >= 0x80 ? 2 : 1;
+            if (CharItemMatches(item, b, next)) {
+                line = l;
+                column = static_cast<int>(i);
+                endColumn = static_cast<int>(i + unit);
+                return 1;
+            }
+            i += unit;
+        }
+    }
+    return 0;
+}
