@@ -42,6 +42,7 @@
 #include "textlib/string_transforms.h"
 
 class CTextBox;
+struct SearchRequest;
 struct TableCell;
 
 // KillLine modes: Kill-line, Del-- (table rule rows) and Del-empty.
@@ -466,6 +467,37 @@ public:
     // Special items 1-12 (kSpecialItemNames): items 1-5 match whole lines (column 0 to length + 1), 6-12
     // characters.
     int FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at) const;
+
+    // ---- Find and replace (find_replace.cpp, replace_match.cpp)
+    // Each replacing command is one undo group. Window calls go through the document hooks.
+    //
+    // Runs the find dialog on the caret position with OnSearchRequest as its callback; the dialog's position
+    // comes back through line and column. The found flag of theSearchState().
+    int FindReplace(int* line, int* column);
+    // The last search again from the position, excluding it: 1 with the match shown and its start given
+    // back, 0 (reported) when nothing is found or there is nothing to repeat.
+    int RepeatSearch(int* line, int* column);
+    // The find dialog's operations; the answer 0 closes the dialog.
+    int OnSearchRequest(SearchRequest& request);
+    void FillSearchDialog(SearchRequest& request);
+    void SaveSearchHistory(SearchRequest& request);
+    // Takes the dialog's texts and options into the search state; 1 when the pattern or the replacement
+    // changed, else answer.
+    int ApplySearchRequest(SearchRequest& request, int answer);
+    int FindFromDialog(SearchRequest& request, MatchAtStart at, int display);
+    // A control-command kind (selector 0) or special-item (1) search from the dialog; always 0.
+    int FindTarget(SearchRequest& request, int selector);
+    void ReportNotFound();
+    // The match becomes this document's temporary block.
+    void ShowMatchBlock(int startLine, int startColumn, int endLine, int endColumn);
+    // Replaces the current match (inside the caller's undo group): 0 with the line and the inserted text's
+    // columns, -1 refused (a kind or item search, no current match, or a match beyond the last line).
+    int ReplaceMatch(int& line, int& startColumn, int& endColumn);
+    int ReplaceOnce(SearchRequest& request);
+    int ReplaceAll(SearchRequest& request, int display);
+    // The first visible text window shows the match (see MatchInTextViewHook): its row height, 0 when none.
+    int GotoMatchInTextView(int line, int column, int& rowTop);
+    void RevealCodeAt(int line, int column);
 
     // ---- Block
     // ----------------------------------------------------------------------------------------------

@@ -560,6 +560,20 @@ Rect Dialog::GetItemRect(int id) const {
     return item ? item->pixels : Rect{};
 }
 
+Rect Dialog::GetWindowRect() const {
+    return m_view != nullptr ? m_view->ScreenRect() : Rect{};
+}
+
+Rect Dialog::GetWorkArea() const {
+    return m_view != nullptr ? m_view->ScreenWorkArea() : Rect{};
+}
+
+void Dialog::MoveWindowTo(Point topLeft) {
+    if (m_view != nullptr) {
+        m_view->MoveWindowTo(topLeft);
+    }
+}
+
 // ---- Dialog: lists, tabs, trees, spins
 
 int Dialog::AddString(int id, std::string_view text) {
@@ -601,6 +615,21 @@ void Dialog::ResetContent(int id) {
         }
         Changed(id);
     }
+}
+
+bool Dialog::DeleteString(int id, int index) {
+    Item* item = ItemOf(id);
+    if (!item || index < 0 || index >= static_cast<int>(item->items.size())) {
+        return false;
+    }
+    item->items.erase(item->items.begin() + index);
+    if (item->curSel == index) {
+        item->curSel = -1;
+    } else if (item->curSel > index) {
+        --item->curSel;
+    }
+    Changed(id);
+    return true;
 }
 
 int Dialog::GetCount(int id) const {

@@ -153,6 +153,11 @@ public:
     virtual std::unique_ptr<DeviceContext> CreateMeasureDC() = 0;
     // The dialog font as the devices of this view realise it (owner drawing starts with it selected).
     virtual Font ItemFont() = 0;
+    // The dialog window's rectangle on the screen and the work area of the screen that shows it (pixels);
+    // empty for a view on no screen. MoveWindowTo moves the window, keeping its size.
+    virtual Rect ScreenRect() { return {}; }
+    virtual Rect ScreenWorkArea() { return {}; }
+    virtual void MoveWindowTo(Point topLeft) { static_cast<void>(topLeft); }
 };
 
 // Runs dialogs: the Qt one in the program, the fake driver in tests.
@@ -297,6 +302,10 @@ public:
     std::pair<int, int> GetSel(int id) const;
     void LimitText(int id, int limit);
     Rect GetItemRect(int id) const;  // client pixels
+    // The window on the screen (see DialogView); empty while the dialog is not open.
+    Rect GetWindowRect() const;
+    Rect GetWorkArea() const;
+    void MoveWindowTo(Point topLeft);
     DialogBaseUnits BaseUnits() const { return m_base; }
     // The font request of the description's face and size at the resolution (heights as characters).
     FontDesc DialogFontDesc(int dpi = 96) const;
@@ -305,6 +314,8 @@ public:
     int AddString(int id, std::string_view text);
     int InsertString(int id, int index, std::string_view text);
     void ResetContent(int id);
+    // Removes the item at index (the selection follows the items behind it); false for a bad index.
+    bool DeleteString(int id, int index);
     int GetCount(int id) const;
     int GetCurSel(int id) const;
     bool SetCurSel(int id, int index);  // -1 clears

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -650,6 +651,24 @@ void QtDialogWindow::Ended(int result) {
         m_dialog = nullptr;
     }
     done(result < 0 ? 0 : result);
+}
+
+Rect QtDialogWindow::ScreenRect() {
+    const QRect frame = frameGeometry();
+    return Rect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
+Rect QtDialogWindow::ScreenWorkArea() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return {};
+    }
+    const QRect area = shown->availableGeometry();
+    return Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void QtDialogWindow::MoveWindowTo(Point topLeft) {
+    move(topLeft.x, topLeft.y);
 }
 
 DialogBaseUnits QtDialogWindow::BaseUnits() {

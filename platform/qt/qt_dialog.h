@@ -36,6 +36,9 @@ public:
     DialogBaseUnits BaseUnits() override;
     std::unique_ptr<DeviceContext> CreateMeasureDC() override;
     Font ItemFont() override;
+    Rect ScreenRect() override;
+    Rect ScreenWorkArea() override;
+    void MoveWindowTo(Point topLeft) override;
 
     // The dialog font (the description's face through the substitution table).
     static QFont DialogFont(const DialogDesc& desc);

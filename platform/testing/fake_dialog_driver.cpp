@@ -144,3 +144,7 @@ std::optional<ColorRef> ScriptedColorDialogs::Show(const ColorDialogRequest& req
     m_answers.pop_front();
     return answer;
 }
+
+void FakeDialogView::MoveWindowTo(Point topLeft) {
+    m_screenRect = Rect{topLeft.x, topLeft.y, topLeft.x + m_screenRect.Width(), topLeft.y + m_screenRect.Height()};
+}

@@ -64,8 +64,18 @@ public:
     DialogBaseUnits BaseUnits() override { return m_base; }
     std::unique_ptr<DeviceContext> CreateMeasureDC() override;
     Font ItemFont() override;
+    // A screen of 1024 x 768 pixels with the dialog at (100, 100), 400 x 300, unless a test places it.
+    Rect ScreenRect() override { return m_screenRect; }
+    Rect ScreenWorkArea() override { return m_workArea; }
+    void MoveWindowTo(Point topLeft) override;
+    void PlaceOnScreen(Rect window, Rect workArea) {
+        m_screenRect = window;
+        m_workArea = workArea;
+    }
 
 private:
+    Rect m_screenRect{100, 100, 500, 400};
+    Rect m_workArea{0, 0, 1024, 768};
     Dialog& m_dialog;
     DialogBaseUnits m_base;
     RecordingDevice m_device;

@@ -1,0 +1,379 @@
+// Find and replace: the search loop, repeat-search, replacing and replace all on fixtures, with the find
+// dialog driven through the fake dialog driver, a fake text window behind the hooks and scripted input.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/application_services.h"
+#include "doc_test_support.h"
+#include "document/document_hooks.h"
+#include "document/search_dlg.h"
+#include "document/search_state.h"
+#include "document/status_message.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/manual_event_loop.h"
+#include "table_test_support.h"
+#include "textlib/code_catalogue.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kWrapped = "\xCB\xD1\xCB\xF7\xD6\xC1\xCE\xC4\xBC\xFE\xCE\xB2\xBA\xF3\xD3\xD6\xBB\xD8\xC8\xC6";
+const std::string kNotFoundDown = "\xCF\xF2\xCF\xC2\xCB\xD1\xCB\xF7:\xCE\xB4\xD5\xD2\xB5\xBD";
+const std::string kNotFoundUp = "\xCF\xF2\xC9\xCF\xCB\xD1\xCB\xF7:\xCE\xB4\xD5\xD2\xB5\xBD";
+const std::string kTooMany =
+    "\xD4\xDA\xB1\xBE\xD0\xD0\xC9\xCF\xCC\xE6\xBB\xBB\xB4\xCE\xCA\xFD\xCC\xAB\xB6\xE0,\xBB\xB3\xD2\xC9\xD3\xD0\xCE"
+    "\xCA\xCC\xE2\xB6\xF8\xD6\xD0\xD6\xB9!";
+const std::string kUpwardDone = "\xCF\xF2\xC9\xCF\xCC\xE6\xBB\xBB\xCD\xEA\xB1\xCF";
+
+// A fresh search state, no pending message, a manual event loop and a text window that is visible (row
+// height 16 at the screen row 40 + 16 x line) unless a test hides it.
+class FindReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theSearchState() = SearchState{};
+        theStatusMessage.clear();
+        SetCurrentEventLoop(&loop);
+        theDocumentHooks().matchInTextView = [this](CZOLTDoc&, int line, int column, int& rowTop) {
+            shown.push_back(std::to_string(line) + "," + std::to_string(column));
+            rowTop = 40 + 16 * line;
+            return windowVisible ? 16 : 0;
+        };
+    }
+    void TearDown() override {
+        theDocumentHooks().matchInTextView = nullptr;
+        SetCurrentEventLoop(nullptr);
+        EXPECT_EQ(driver.Unexpected(), 0);
+    }
+    // Opens the find dialog on the caret; the script drives it. Gives the dialog's position afterwards.
+    std::string RunDialog(int line, int column, const FakeDialogDriver::Script& script) {
+        driver.Queue(script);
+        doc.m_bMessagePending = 0;
+        doc.FindReplace(&line, &column);
+        return std::to_string(line) + "," + std::to_string(column);
+    }
+    std::string Match() const {
+        const SearchState& s = theSearchState();
+        if (s.found == 0) {
+            return "none";
+        }
+        return std::to_string(s.foundLine) + "," + std::to_string(s.foundColumn) + "-" + std::to_string(s.endLine) +
+               "," + std::to_string(s.endColumn);
+    }
+    // One operation sent the way the dialog's buttons send it, with the dialog at (line, column).
+    // The operation as one undo group of its own: undo gives the lines before it, redo those after.
+    int Undoable(CSearchDlg& dialog, int operation) {
+        const std::vector<std::string> before = tabletest::Lines(doc);
+        const int groups = doc.GetUndoableGroupCount();
+        const int answer = Operation(dialog, operation);
+        const std::vector<std::string> after = tabletest::Lines(doc);
+        if (before != after) {
+            EXPECT_EQ(doc.GetUndoableGroupCount(), groups + 1);
+            int line = 0;
+            int column = 0;
+            doc.Undo(line, column);
+            EXPECT_EQ(tabletest::Lines(doc), before) << "undo";
+            doc.Redo(line, column);
+            EXPECT_EQ(tabletest::Lines(doc), after) << "redo";
+        }
+        return answer;
+    }
+    int Operation(CSearchDlg& dialog, int operation) {
+        doc.m_bMessagePending = 0;
+        SearchRequest request = dialog.MakeRequest(operation);
+        return doc.OnSearchRequest(request);
+    }
+
+    FakeDialogDriver driver;
+    ManualEventLoop loop;
+    CZOLTDoc doc;
+    bool windowVisible = true;
+    std::vector<std::string> shown;
+};
+
+// A dialog opened on no window, for calling the operations one by one.
+struct OpenDialog {
+    OpenDialog(CZOLTDoc& doc, int line, int column)
+        : dialog(line, column, [&doc](SearchRequest& r) { return doc.OnSearchRequest(r); }), view(dialog) {
+        view.Open();
+    }
+    void Settings(const std::string& find, const std::string& replace, bool up, bool wrap) {
+        dialog.SetDlgItemText(IDC_FIND_LIST, find);
+        dialog.SetDlgItemText(IDC_REPLACE_LIST, replace);
+        dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, up ? IDC_SEARCH_UP : IDC_SEARCH_DOWN);
+        dialog.CheckDlgButton(IDC_SEARCH_WRAP, wrap ? 1 : 0);
+        dialog.CheckDlgButton(IDC_SEARCH_IGNORE_CASE, 1);
+        theSearchState().wordPicked = 0;  // typed, not picked
+    }
+    std::string Position() const { return std::to_string(dialog.m_nLine) + "," + std::to_string(dialog.m_nColumn); }
+    CSearchDlg dialog;
+    FakeDialogView view;
+};
+
+}  // namespace
+
+TEST_F(FindReplaceTest, SearchingDownWrapsOnceAndUpGivesTheLastMatchBeforeTheCaret) {
+    doctest::SetLines(doc, {"ab x ab", "y ab", "z"});
+    struct Case {
+        const char* name;
+        int line;
+        int column;
+        bool up;
+        bool wrap;
+        std::string match;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"down from the caret", 0, 1, false, false, "0,5-0,7", ""},
+        {"down past the last match wraps", 1, 3, false, true, "0,0-0,2", kWrapped},
+        {"down past the last match without wrap", 1, 3, false, false, "none", kNotFoundDown},
+        {"up: the last match before the caret", 1, 2, true, false, "0,5-0,7", ""},
+        {"up never gives a match at the caret", 0, 5, true, false, "0,0-0,2", ""},
+        {"up from the first match", 0, 0, true, true, "none", kNotFoundUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theSearchState() = SearchState{};
+        theStatusMessage.clear();
+        OpenDialog open(doc, c.line, c.column);
+        open.Settings("ab", "", c.up, c.wrap);
+        Operation(open.dialog, kSearchFind);
+        EXPECT_EQ(Match(), c.match);
+        EXPECT_EQ(theStatusMessage, c.status);
+    }
+}
+
+TEST_F(FindReplaceTest, TheSamePatternAgainStartsBehindTheMatchAChangedOneIncludesIt) {
+    doctest::SetLines(doc, {"abab"});
+    OpenDialog open(doc, 0, 0);
+    open.Settings("ab", "", false, false);
+    Operation(open.dialog, kSearchFind);
+    EXPECT_EQ(Match(), "0,0-0,2");
+    Operation(open.dialog, kSearchFind);
+    EXPECT_EQ(Match(), "0,2-0,4");
+    open.dialog.SetDlgItemText(IDC_FIND_LIST, "aba");
+    Operation(open.dialog, kSearchFind);
+    EXPECT_EQ(Match(), "none");  // from 0,2 included: "ab" is all that is left
+    EXPECT_EQ(doc.m_block.type, BLOCK_TEMP);
+}
+
+TEST_F(FindReplaceTest, WithoutAVisibleTextWindowAFindShowsTheMatchAndStops) {
+    windowVisible = false;
+    doctest::SetLines(doc, {"ab", "ab"});
+    OpenDialog open(doc, 0, 1);
+    open.Settings("ab", "", false, true);
+    EXPECT_EQ(Operation(open.dialog, kSearchFind), 1);
+    EXPECT_EQ(Match(), "1,0-1,2");
+    EXPECT_EQ(open.Position(), "1,0");
+    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 4 lines 1+1 cols 0..2");
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(FindReplaceTest, TheDialogMovesClearOfTheFoundRow) {
+    doctest::SetLines(doc, std::vector<std::string>(20, "x"));
+    doc.m_lines.SetAt(12, "\x0A" "ab");
+    OpenDialog open(doc, 0, 0);
+    open.view.PlaceOnScreen(Rect{100, 200, 500, 400}, Rect{0, 0, 1024, 768});
+    open.Settings("ab", "", false, false);
+    Operation(open.dialog, kSearchFind);
+    // The row at 40 + 16 x 12 = 232 lies under the dialog, more than its height below the work area's top.
+    EXPECT_EQ(open.dialog.GetWindowRect().top, 1);
+}
+
+TEST_F(FindReplaceTest, OpeningProposesTheCodeNameTheWordOrTheLastPattern) {
+    // 0x80 0x31 is a code character of kind 1, shown by its name.
+    doctest::SetLines(doc, {"\x80\x31 hello world", "\xA9\xA7 x"});
+    char name[kCodeNameMax + 1];
+    ASSERT_GT(GetCodeName(name, 0x80, 0x31), 1);
+    struct Case {
+        const char* name;
+        int line;
+        int column;
+        std::string find;
+        int complement;
+        int ignoreCase;
+    };
+    const std::vector<Case> cases = {
+        {"a code character: its name, complement and ignore case", 0, 0, name, 1, 1},
+        {"the word at the caret", 0, 5, "hello", 0, 0},
+        {"a blank: the last pattern", 0, 2, "prev", 0, 1},
+        {"a rule: the last pattern", 1, 0, "prev", 0, 1},
+        {"past the end: the last pattern", 1, 9, "prev", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theSearchState().pattern = "prev";
+        theSearchState().ignoreCase = 1;
+        OpenDialog open(doc, c.line, c.column);
+        EXPECT_EQ(open.dialog.GetDlgItemText(IDC_FIND_LIST), c.find);
+        EXPECT_EQ(open.dialog.IsDlgButtonChecked(IDC_SEARCH_COMPLEMENT), c.complement);
+        EXPECT_EQ(open.dialog.IsDlgButtonChecked(IDC_SEARCH_IGNORE_CASE), c.ignoreCase);
+        EXPECT_EQ(open.dialog.IsDlgButtonChecked(IDC_SEARCH_WRAP), 1);
+        EXPECT_EQ(open.dialog.GetCount(IDC_ITEM_LIST), 12);
+        EXPECT_EQ(open.dialog.GetCount(IDC_KIND_LIST), 43);
+    }
+}
+
+TEST_F(FindReplaceTest, APickedWordIsSearchedFromItsStartAndTheHistoryKeepsPrefixes) {
+    doctest::SetLines(doc, {"say hello"});
+    const std::string position = RunDialog(0, 7, [&](FakeDialogView& view) {
+        EXPECT_EQ(view.GetDialog().GetDlgItemText(IDC_FIND_LIST), "hello");
+        view.Click(IDOK);  // the picked word is searched from its start
+        EXPECT_EQ(Match(), "0,4-0,9");
+        view.Type(IDC_FIND_LIST, "ab");
+        view.Click(IDOK);
+        view.Type(IDC_FIND_LIST, "abc");
+        view.Click(IDOK);
+        view.Type(IDC_FIND_LIST, "ab");
+        view.Click(IDOK);
+        view.Click(IDCANCEL);
+    });
+    EXPECT_EQ(position, "0,4");
+    EXPECT_EQ(theSearchState().findHistory, (std::vector<std::string>{"ab", "abc", "hello"}));
+}
+
+TEST_F(FindReplaceTest, RepeatSearchContinuesTheLastKind) {
+    doctest::SetLines(doc, {"ab \x81\x21", "S:ab"});
+    int line = 0;
+    int column = 0;
+    EXPECT_EQ(doc.RepeatSearch(&line, &column), 0);  // nothing to repeat
+    theSearchState().pattern = "ab";
+    EXPECT_EQ(doc.RepeatSearch(&line, &column), 1);
+    EXPECT_EQ(std::to_string(line) + "," + std::to_string(column), "1,0");
+    theSearchState().specialItem = 3;  // soft returns
+    line = 0;
+    column = 0;
+    EXPECT_EQ(doc.RepeatSearch(&line, &column), 1);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(doc.RepeatSearch(&line, &column), 0);
+    EXPECT_EQ(theStatusMessage, kNotFoundDown);
+}
+
+TEST_F(FindReplaceTest, ReplacingInATableCellKeepsItsRightBorder) {
+    struct Case {
+        const char* name;
+        std::string row;
+        std::string find;
+        std::string replace;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"shorter: blanks before the border", "┃ 12 │abc ┃", "12", "1", "┃ 1  │abc ┃"},
+        {"longer: blanks of the cell go", "┃ 12 │abc ┃", "12", "1234", "┃1234│abc ┃"},
+        {"longer: behind the text first", "┃ 12   │abc ┃", "12", "123", "┃ 123  │abc ┃"},
+        {"no blanks to remove: the border moves", "┃12│abc┃", "12", "123", "┃123│abc┃"},
+        {"same length: written over", "┃ 12 │abc ┃", "12", "34", "┃ 34 │abc ┃"},
+        {"in the second cell", "┃ 12 │abc ┃", "abc", "x", "┃ 12 │x   ┃"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theSearchState() = SearchState{};
+        tabletest::SetTable(doc, {c.row});
+        OpenDialog open(doc, 0, 0);
+        open.Settings(Utf8ToGbk(c.find), Utf8ToGbk(c.replace), false, false);
+        Operation(open.dialog, kSearchFind);
+        ASSERT_EQ(theSearchState().found, 1);
+        Undoable(open.dialog, kSearchReplace);
+        EXPECT_EQ(tabletest::Table(doc), c.after + "\n");
+    }
+}
+
+TEST_F(FindReplaceTest, ReplacingOverASoftLineEndKeepsTheContinuationIndent) {
+    doctest::SetLines(doc, {"S:x ab", "  cd y"});
+    OpenDialog open(doc, 0, 0);
+    open.Settings("ab cd", "Q", false, false);
+    Operation(open.dialog, kSearchFind);
+    EXPECT_EQ(Match(), "0,2-1,4");
+    Undoable(open.dialog, kSearchReplace);
+    EXPECT_EQ(doctest::Dump(doc), "S:x Q|   y");
+}
+
+TEST_F(FindReplaceTest, ReplaceAllIsOneGroupAndStopsAtTheRunawayLimit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int operation;
+        bool up;
+        int caretLine;
+        int caretColumn;
+        int left;  // matches left afterwards
+        std::string status;
+    };
+    const std::string many(600, 'a');  // 300 matches of "aa"
+    const std::string hundred(200, 'a');
+    const std::vector<Case> cases = {
+        {"down on a line of 300 matches", {many}, kSearchQuickReplace, false, 0, 0, 98, kTooMany},
+        {"down with display", {many}, kSearchReplaceAll, false, 0, 0, 98, kTooMany},
+        {"up with display counts per line", {hundred, hundred, hundred}, kSearchReplaceAll, true, 2, 200, 0, kNotFoundUp},
+        {"quick up completes from the top", {hundred, "x", hundred}, kSearchQuickReplace, true, 2, 20, 89,
+         kUpwardDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theSearchState() = SearchState{};
+        theStatusMessage.clear();
+        doctest::SetLines(doc, c.lines);
+        OpenDialog open(doc, c.caretLine, c.caretColumn);
+        open.Settings("aa", "b", c.up, false);
+        const int groups = doc.GetUndoableGroupCount();
+        const std::vector<std::string> before = tabletest::Lines(doc);
+        Operation(open.dialog, c.operation);
+        const std::vector<std::string> after = tabletest::Lines(doc);
+        EXPECT_EQ(doc.GetUndoableGroupCount(), groups + 1);
+        int l = 0;
+        int col = 0;
+        doc.Undo(l, col);
+        EXPECT_EQ(tabletest::Lines(doc), before);
+        doc.Redo(l, col);
+        EXPECT_EQ(tabletest::Lines(doc), after);
+        int left = 0;
+        for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+            const std::string line(doc.m_lines.GetAt(i).substr(1));
+            for (std::size_t p = line.find("aa"); p != std::string::npos; p = line.find("aa", p + 2)) {
+                ++left;
+            }
+        }
+        EXPECT_EQ(left, c.left) << doctest::Dump(doc);
+        EXPECT_EQ(theStatusMessage, c.status);
+    }
+}
+
+TEST_F(FindReplaceTest, ReplaceAllWithDisplayKeepsItsPaceAndAKeyStopsIt) {
+    doctest::SetLines(doc, {"aa aa aa aa aa aa aa aa"});
+    const WaitingInput key{WaitingInputKind::KeyPress, 0x011B, Point{}};
+    // Right twice (300 -> 262 -> 229), a turn (300), left (344), then the key during the fourth pause.
+    loop.ScriptInput(milliseconds(10), WaitingInput{WaitingInputKind::MouseMove, 0, Point{10, 0}});
+    loop.ScriptInput(milliseconds(20), WaitingInput{WaitingInputKind::MouseMove, 0, Point{20, 0}});
+    loop.ScriptInput(milliseconds(20), WaitingInput{WaitingInputKind::MouseMove, 0, Point{30, 0}});
+    loop.ScriptInput(milliseconds(320), WaitingInput{WaitingInputKind::MouseMove, 0, Point{20, 0}});
+    loop.ScriptInput(milliseconds(560), WaitingInput{WaitingInputKind::MouseMove, 0, Point{10, 0}});
+    loop.ScriptInput(milliseconds(1000), key);
+    OpenDialog open(doc, 0, 0);
+    open.Settings("aa", "b", false, false);
+    EXPECT_EQ(Operation(open.dialog, kSearchReplaceAll), 1);  // stopped: the dialog stays
+    std::vector<int> delays;
+    for (const auto& pause : loop.Pauses()) {
+        delays.push_back(static_cast<int>(pause.delay.count()));
+    }
+    EXPECT_EQ(delays, (std::vector<int>{300, 229, 300, 344}));
+    EXPECT_TRUE(loop.Pauses().back().endedByInput);
+    EXPECT_EQ(doctest::Dump(doc), "b b b aa aa aa aa aa");
+    EXPECT_TRUE(loop.TakeArrivedInput().empty());  // the key that stopped it was taken
+}
+
+TEST_F(FindReplaceTest, ReplaceRefusedWithoutAMatch) {
+    doctest::SetLines(doc, {"ab"});
+    int line = 0;
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(doc.ReplaceMatch(line, start, end), -1);
+    theSearchState().found = 1;
+    theSearchState().specialItem = 2;
+    EXPECT_EQ(doc.ReplaceMatch(line, start, end), -1);
+    theSearchState().specialItem = -1;
+    theSearchState().foundLine = 5;
+    EXPECT_EQ(doc.ReplaceMatch(line, start, end), -1);
+}
