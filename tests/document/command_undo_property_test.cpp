@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "doc_test_support.h"
+#include "document/search_dlg.h"
+#include "document/search_state.h"
 #include "generated_document_lines.h"
 #include "textlib/char_class.h"
 
@@ -188,6 +190,65 @@ TEST(CommandUndoProperty, EveryCommandUndoesAndRedoesExactly) {
         if (testing::Test::HasFailure()) {
             return;
         }
+        int line = 0;
+        int caret = 0;
+        while (doc.GetUndoableGroupCount() > 0) {
+            doc.Undo(line, caret);
+        }
+        EXPECT_EQ(Lines(doc), loaded) << "seed " << seed << ": " << FirstDifference(loaded, Lines(doc));
+    }
+}
+
+// Replace once and replace all (shown, at once, up and down, in both modes) on the generated document: each
+// replacing command is one group that undoes to exactly the lines before it and redoes to those after it.
+TEST(CommandUndoProperty, ReplaceOnceAndReplaceAllUndoAndRedoExactly) {
+    const std::vector<std::string> replacements = {"", "x", "\xD6\xD0", "abc", "\xD6\xD0\xCE\xC4  ", " "};
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+        CZOLTDoc doc;
+        doc.m_nDocFlags |= DOCFLAG_TEMPORARY;
+        generated::LoadGenerated(doc, seed, 6000);
+        const auto loaded = Lines(doc);
+        RandomCommands random(doc, seed * 104729);
+        theSearchState() = SearchState{};
+        int changed = 0;
+        for (int i = 0; i < 40; ++i) {
+            random.RandomModes();
+            const int lines = doc.m_lines.GetSize();
+            const int line = random.Below(lines);
+            const std::string_view text = std::string_view(doc.m_lines.GetAt(line)).substr(1);
+            const int from = random.CharPos(line, random.Below(static_cast<int>(text.size()) + 1));
+            std::string pattern(text.substr(static_cast<std::size_t>(from), 1 + random.Below(4)));
+            CSearchDlg dialog(line, random.CharPos(line, random.Below(40)), nullptr);
+            dialog.SetDlgItemText(IDC_FIND_LIST, pattern);
+            dialog.SetDlgItemText(IDC_REPLACE_LIST, replacements[random.Below(static_cast<int>(replacements.size()))]);
+            dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, random.Below(3) == 0 ? IDC_SEARCH_UP : IDC_SEARCH_DOWN);
+            dialog.CheckDlgButton(IDC_SEARCH_WRAP, random.Below(2));
+            dialog.CheckDlgButton(IDC_SEARCH_COMPLEMENT, random.Below(3) == 0 ? 1 : 0);
+            dialog.CheckDlgButton(IDC_SEARCH_IGNORE_CASE, random.Below(2));
+            SearchRequest find = dialog.MakeRequest(kSearchFind);
+            doc.OnSearchRequest(find);
+            // Searching up with display walks the whole document back for every replacement: kept short.
+            const bool up = dialog.IsDlgButtonChecked(IDC_SEARCH_UP) != 0;
+            const int operation = random.Below(2) == 0 ? kSearchReplace
+                                  : (random.Below(2) == 0 && !up ? kSearchReplaceAll : kSearchQuickReplace);
+            const auto before = Lines(doc);
+            const int groups = doc.GetUndoableGroupCount();
+            SearchRequest request = dialog.MakeRequest(operation);
+            doc.OnSearchRequest(request);
+            const auto after = Lines(doc);
+            if (after == before) {
+                continue;
+            }
+            ++changed;
+            ASSERT_EQ(doc.GetUndoableGroupCount(), groups + 1) << "command " << i;
+            int l = 0;
+            int c = 0;
+            doc.Undo(l, c);
+            ASSERT_EQ(Lines(doc), before) << "undo of command " << i << ": " << FirstDifference(before, Lines(doc));
+            doc.Redo(l, c);
+            ASSERT_EQ(Lines(doc), after) << "redo of command " << i << ": " << FirstDifference(after, Lines(doc));
+        }
+        EXPECT_GT(changed, 10) << "seed " << seed;
         int line = 0;
         int caret = 0;
         while (doc.GetUndoableGroupCount() > 0) {

@@ -1,0 +1,179 @@
+// Find and replace in a generated 100 MB GBK document: quick replace-all of a two-byte character (about 5% of
+// the text) by another, character-correct, against a plain byte-wise memmem-and-replace pass over the same
+// lines; and a find of a word that is not there against memmem over the same lines (goal: at most 2x each).
+// The text also holds the character's two bytes across character boundaries: the replace benchmark checks
+// that only whole characters changed (the byte-wise pass changes those too, which is why it is only a yardstick).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/search_dlg.h"
+#include "document/search_state.h"
+#include "document/zolt_doc.h"
+#include "textlib/byte_walk.h"
+
+namespace {
+
+constexpr std::int64_t kDocumentBytes = 100 << 20;
+const std::string kTarget = "\xB5\xC4";       // the character replaced
+const std::string kReplacement = "\xD6\xAE";  // and its replacement
+const std::string kMissing = "\xF7\xA1\xF7\xA2\xF7\xA3";  // characters the generator never writes
+
+class Random {
+public:
+    std::uint32_t Next(std::uint32_t bound) {
+        m_state = m_state * 1664525u + 1013904223u;
+        return (m_state >> 8) % bound;
+    }
+
+private:
+    std::uint32_t m_state = 12345;
+};
+
+// Lines of about 100 bytes: GB2312 characters (one in twenty is the target), ASCII words, a code character
+// in one line of ten, the target's bytes across a character boundary in one line of eight, soft and hard ends.
+std::vector<std::string> GenerateLines() {
+    Random random;
+    std::vector<std::string> lines;
+    std::int64_t total = 0;
+    while (total < kDocumentBytes) {
+        std::string line(1, random.Next(4) == 0 ? '\x0D' : '\x0A');
+        while (line.size() < 100) {
+            const std::uint32_t what = random.Next(40);
+            if (what < 2) {
+                line += kTarget;
+            } else if (what < 30) {
+                line.push_back(static_cast<char>(0xB0 + random.Next(0x40)));
+                line.push_back(static_cast<char>(0xA1 + random.Next(0x5E)));
+            } else {
+                line.push_back(static_cast<char>('a' + random.Next(26)));
+                line.push_back(' ');
+            }
+        }
+        if (random.Next(10) == 0) {
+            line += "\x81\x21";
+        }
+        if (random.Next(8) == 0) {
+            line += "\xB0\xB5\xC4\xA1";  // B5 C4 across two characters
+        }
+        while (line.back() == ' ') {
+            line.pop_back();  // stored lines end with no blank
+        }
+        total += static_cast<std::int64_t>(line.size());
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+const std::vector<std::string>& TheLines() {
+    static const std::vector<std::string> lines = GenerateLines();
+    return lines;
+}
+
+void Load(CZOLTDoc& doc) {
+    doc.m_lines.RemoveAll();
+    for (const std::string& line : TheLines()) {
+        doc.m_lines.Add(line);
+    }
+    doc.m_lines.ResetChangeRange();
+    doc.m_nDocFlags |= DOCFLAG_TEMPORARY;
+}
+
+// The lines with every whole target character replaced, walked character by character.
+std::string ExpectedLine(const std::string& line) {
+    std::string out(1, line[0]);
+    const std::string_view text = std::string_view(line).substr(1);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t unit = ByteAt(text, i) >= 0x80 ? 2 : 1;
+        const std::string_view piece = text.substr(i, unit);
+        out += piece == kTarget ? std::string_view(kReplacement) : piece;
+        i += unit;
+    }
+    return out;
+}
+
+void BM_QuickReplaceAllOfACharacter(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZOLTDoc doc;
+        Load(doc);
+        theSearchState() = SearchState{};
+        CSearchDlg dialog(0, 0, nullptr);
+        dialog.SetDlgItemText(IDC_FIND_LIST, kTarget);
+        dialog.SetDlgItemText(IDC_REPLACE_LIST, kReplacement);
+        dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
+        dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
+        SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
+        state.ResumeTiming();
+        doc.OnSearchRequest(request);
+        state.PauseTiming();
+        const std::vector<std::string>& lines = TheLines();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (std::string(doc.m_lines.GetAt(static_cast<int>(i))) != ExpectedLine(lines[i])) {
+                state.SkipWithError(("line " + std::to_string(i) + " differs").c_str());
+                break;
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kDocumentBytes);
+}
+
+void BM_BytewiseReplaceWithMemmem(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> lines = TheLines();
+        state.ResumeTiming();
+        for (std::string& line : lines) {
+            char* at = line.data();
+            char* end = line.data() + line.size();
+            while (void* hit = memmem(at, static_cast<std::size_t>(end - at), kTarget.data(), kTarget.size())) {
+                std::memcpy(hit, kReplacement.data(), kReplacement.size());
+                at = static_cast<char*>(hit) + kTarget.size();
+            }
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kDocumentBytes);
+}
+
+void BM_FindAMissingWord(benchmark::State& state) {
+    CZOLTDoc doc;
+    Load(doc);
+    for (auto _ : state) {
+        int line = 0;
+        int column = 0;
+        int endLine = 0;
+        int endColumn = 0;
+        const int found = doc.FindString(line, column, endLine, endColumn, kMissing, CaseSensitivity::IgnoreAsciiCase,
+                                         MatchAtStart::Included);
+        benchmark::DoNotOptimize(found);
+        if (found != 0) {
+            state.SkipWithError("the missing word was found");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kDocumentBytes);
+}
+
+void BM_MemmemOverTheLines(benchmark::State& state) {
+    const std::vector<std::string>& lines = TheLines();
+    for (auto _ : state) {
+        int hits = 0;
+        for (const std::string& line : lines) {
+            hits += memmem(line.data() + 1, line.size() - 1, kMissing.data(), kMissing.size()) != nullptr;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(state.iterations() * kDocumentBytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_QuickReplaceAllOfACharacter)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BytewiseReplaceWithMemmem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindAMissingWord)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemmemOverTheLines)->Unit(benchmark::kMillisecond)->Iterations(3);

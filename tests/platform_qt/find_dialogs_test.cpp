@@ -1,0 +1,148 @@
+// The find dialog and the typesetting parameters dialog as real widgets: typing a pattern, switching tabs,
+// finding, a key stopping replace all; screenshots of each tab and of the typesetting dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "document/search_dlg.h"
+#include "document/search_state.h"
+#include "document/typeset_params_dlg.h"
+#include "document/zolt_doc.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_graphics.h"
+
+namespace {
+
+class QtFindDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetGraphics(m_graphics.get());
+        SetCurrentEventLoop(&m_loop);
+        theSearchState() = SearchState{};
+    }
+    void TearDown() override {
+        SetCurrentEventLoop(nullptr);
+        SetGraphics(nullptr);
+    }
+    static void Shoot(QWidget& window, const char* name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + "/" + name));
+    }
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    QtEventLoop m_loop;
+};
+
+void SendKey(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void SendClickAt(QWidget* w, QPoint at) {
+    const QPointF local(at);
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void SendClick(QWidget* w) {
+    SendClickAt(w, QPoint(w->width() / 2, w->height() / 2));
+}
+
+void TypeInto(QComboBox* combo, const char* text) {
+    QLineEdit* edit = combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    for (const char* c = text; *c != '\0'; ++c) {
+        SendKey(edit, Qt::Key_A + (*c - 'a'), QString(QChar(*c)));
+    }
+}
+
+}  // namespace
+
+TEST_F(QtFindDialogs, TheFindDialogTypesSwitchesTabsFindsAndAKeyStopsReplaceAll) {
+    CZOLTDoc doc;
+    doc.m_lines.RemoveAll();
+    doc.m_lines.Add("\x0A" "aa aa aa aa aa aa aa aa");
+    doc.m_lines.Add("\x0A" "x\x81\x21y");
+    CSearchDlg dialog(1, 0, [&](SearchRequest& request) { return doc.OnSearchRequest(request); });
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+
+    auto* find = qobject_cast<QComboBox*>(window.Widget(IDC_FIND_LIST));
+    ASSERT_NE(find, nullptr);
+    TypeInto(find, "aa");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_FIND_LIST), "aa");
+    TypeInto(qobject_cast<QComboBox*>(window.Widget(IDC_REPLACE_LIST)), "b");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_REPLACE_LIST), "b");
+    Shoot(window, "find_dialog_strings.png");
+
+    SendClick(window.Widget(IDOK));
+    EXPECT_EQ(theSearchState().found, 1);
+    EXPECT_EQ(theSearchState().foundLine, 0);  // wrapped from the second line
+    EXPECT_FALSE(dialog.HasEnded());
+
+    auto* tabs = qobject_cast<QTabWidget*>(window.Widget(IDC_SEARCH_TABS));
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    SendClickAt(bar, bar->tabRect(1).center());
+    EXPECT_EQ(dialog.GetCurSel(IDC_SEARCH_TABS), 1);
+    EXPECT_FALSE(window.Widget(IDC_REPLACE_ALL)->isEnabled());
+    EXPECT_TRUE(window.Widget(IDC_KIND_LIST)->isVisibleTo(&window));
+    EXPECT_FALSE(window.Widget(IDC_FIND_LIST)->isVisibleTo(&window));
+    Shoot(window, "find_dialog_code_kinds.png");
+    SendClickAt(bar, bar->tabRect(2).center());
+    EXPECT_EQ(dialog.GetCurSel(IDC_SEARCH_TABS), 2);
+    EXPECT_TRUE(window.Widget(IDC_ITEM_LIST)->isVisibleTo(&window));
+    Shoot(window, "find_dialog_special_items.png");
+    SendClickAt(bar, bar->tabRect(0).center());
+    EXPECT_TRUE(window.Widget(IDC_REPLACE_ALL)->isEnabled());
+
+    // Replace all pauses 300 ms before each replacement; the key comes during the second pause and is taken.
+    QTimer::singleShot(450, [&] {
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    SendClick(window.Widget(IDC_REPLACE_ALL));
+    const std::string line(doc.m_lines.GetAt(0).substr(1));
+    EXPECT_EQ(line.rfind("b ", 0), 0u) << line;
+    EXPECT_NE(line.find("aa"), std::string::npos) << line;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.HasEnded());  // the Escape that stopped the run did not reach the dialog
+
+    SendKey(&window, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.HasEnded());
+}
+
+TEST_F(QtFindDialogs, TheTypesettingDialogSteps) {
+    CTypesetParamsDlg dialog(1, 70, 1);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    auto* left = qobject_cast<QLineEdit*>(window.Widget(IDC_TYPESET_LEFT));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->text(), "1");
+    dialog.UserSpin(IDC_TYPESET_LEFT_SPIN, -1);
+    EXPECT_EQ(left->text(), "2");
+    Shoot(window, "typeset_params_dialog.png");
+    SendClick(window.Widget(IDOK));
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.m_nLeftBound, 2);
+    EXPECT_EQ(dialog.m_nMode, 1);
+}
