@@ -137,6 +137,35 @@ std::size_t StepOverUnit(std::string_view text, std::size_t pos, bool nulChecked
     return pos + 1;
 }
 
+// The walk of the character matchers over the lines from (line, column) to last: a start column past its line
+// goes on at the next line (a column of 0 always counts as inside; with CodeStart the column must leave room
+// for a two-byte unit), where the include-flag step is taken once. visit(l, text, from) gives 1 when it found
+// its match.
+enum class StartRoom { Byte, CodeStart };
+
+template <typename Visit>
+int WalkMatcherLines(const CLineArray& lines, int line, int column, int last, MatchAtStart at, StartRoom room,
+                     bool nulChecked, Visit visit) {
+    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
+    bool stepPending = at == MatchAtStart::Excluded;
+    for (int l = std::max(line, 0); l <= last; ++l, pos = 0) {
+        const std::string_view whole = lines.GetAt(l);
+        const std::string_view text = TerminatedText(whole.empty() ? whole : whole.substr(1));
+        const bool inside = pos == 0 || (room == StartRoom::CodeStart ? pos + 1 < text.size() : pos < text.size());
+        if (!inside) {
+            continue;
+        }
+        if (stepPending) {
+            pos = StepOverUnit(text, pos, nulChecked);
+            stepPending = false;
+        }
+        if (visit(l, text, pos) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The first occurrence of the pattern in line[from, end) at a character start (from starts a character).
 std::optional<std::size_t> FindRaw(std::string_view line, std::size_t from, std::size_t end,
                                    std::string_view pattern, CaseSensitivity sensitivity) {
@@ -419,20 +448,10 @@ int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::
     if (pattern.empty()) {
         return 0;
     }
-    int l = std::max(line, 0);
-    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
-    bool stepPending = at == MatchAtStart::Excluded;
-    for (; l <= last; ++l, pos = 0) {
-        const std::string_view text = TerminatedText(TextOf(l));
-        if (pos >= text.size() && pos != 0) {
-            continue;
-        }
-        if (stepPending) {
-            pos = StepOverUnit(text, pos, true);
-            stepPending = false;
-        }
+    return WalkMatcherLines(m_lines, line, column, last, at, StartRoom::Byte, true,
+                            [&](int l, std::string_view text, std::size_t pos) {
         if (pos >= text.size() || text.size() - pos < pattern.size()) {
-            continue;
+            return 0;
         }
         std::string normalised;
         std::vector<std::uint32_t> unitAt;  // the raw offset of each normalised byte's unit
@@ -449,7 +468,7 @@ int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::
         }
         const auto m = FindText(normalised, pattern, sensitivity);
         if (!m) {
-            continue;
+            return 0;
         }
         // The start is reached by passing m normalised bytes from the search's start.
         line = l;
@@ -458,26 +477,15 @@ int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::
         std::size_t endUnit = unitAt[lastByte];
         endColumn = static_cast<int>(endUnit + UnitLengthAt(text, endUnit));
         return 1;
-    }
-    return 0;
+    });
 }
 
 int CZOLTDoc::FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at) const {
     const int last = m_lines.GetUpperBound();
     const unsigned char first = code & 0xFF;
     const unsigned char second = code >> 8;
-    int l = std::max(line, 0);
-    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
-    bool stepPending = at == MatchAtStart::Excluded;
-    for (; l <= last; ++l, pos = 0) {
-        const std::string_view text = TerminatedText(TextOf(l));
-        if (!(pos + 1 < text.size() || pos == 0)) {
-            continue;
-        }
-        if (stepPending) {
-            pos = StepOverUnit(text, pos, false);
-            stepPending = false;
-        }
+    return WalkMatcherLines(m_lines, line, column, last, at, StartRoom::CodeStart, false,
+                            [&](int l, std::string_view text, std::size_t pos) {
         for (std::size_t i = pos; i < text.size();) {
             const unsigned char b = ByteAt(text, i);
             if (b < 0x80) {
@@ -494,8 +502,8 @@ int CZOLTDoc::FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtSt
             }
             i += 2;
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int CZOLTDoc::FindCodeKind(int& line, int& column, int& endColumn, int kind, MatchAtStart at, int lastLine) const {
@@ -510,18 +518,8 @@ int CZOLTDoc::FindCodeKind(int& line, int& column, int& endColumn, int kind, Mat
         shortest = std::min(shortest, prefix.text.size());
     }
     const int last = lastLine < line ? m_lines.GetUpperBound() : std::min(lastLine, m_lines.GetUpperBound());
-    int l = std::max(line, 0);
-    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
-    bool stepPending = at == MatchAtStart::Excluded;
-    for (; l <= last; ++l, pos = 0) {
-        const std::string_view text = TerminatedText(TextOf(l));
-        if (!(pos + 1 < text.size() || pos == 0)) {
-            continue;
-        }
-        if (stepPending) {
-            pos = StepOverUnit(text, pos, false);
-            stepPending = false;
-        }
+    return WalkMatcherLines(m_lines, line, column, last, at, StartRoom::CodeStart, false,
+                            [&](int l, std::string_view text, std::size_t pos) {
         std::string candidate;
         std::size_t candidateAt = 0;
         for (std::size_t i = pos; i < text.size();) {
@@ -598,8 +596,8 @@ int CZOLTDoc::FindCodeKind(int& line, int& column, int& endColumn, int kind, Mat
             }
             i += unit;
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 namespace {
@@ -696,17 +694,8 @@ int CZOLTDoc::FindSpecialItem(int& line, int& column, int& endColumn, int item, 
         }
         return 0;
     }
-    std::size_t pos = static_cast<std::size_t>(std::max(column, 0));
-    bool stepPending = at == MatchAtStart::Excluded;
-    for (; l <= last; ++l, pos = 0) {
-        const std::string_view text = TerminatedText(TextOf(l));
-        if (pos >= text.size() && pos != 0) {
-            continue;
-        }
-        if (stepPending) {
-            pos = StepOverUnit(text, pos, true);
-            stepPending = false;
-        }
+    return WalkMatcherLines(m_lines, l, column, last, at, StartRoom::Byte, true,
+                            [&](int lineIndex, std::string_view text, std::size_t pos) {
         for (std::size_t i = pos; i < text.size();) {
             const unsigned char b = ByteAt(text, i);
             const unsigned char next = ByteAt(text, i + 1);
@@ -715,13 +704,13 @@ int CZOLTDoc::FindSpecialItem(int& line, int& column, int& endColumn, int item, 
             }
             const std::size_t unit = b >= 0x80 ? 2 : 1;
             if (CharItemMatches(item, b, next)) {
-                line = l;
+                line = lineIndex;
                 column = static_cast<int>(i);
                 endColumn = static_cast<int>(i + unit);
                 return 1;
             }
             i += unit;
         }
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -7,6 +7,7 @@
 #include "controls/application_services.h"
 #include "document/document_hooks.h"
 #include "document/find_matchers.h"
+#include "document/mouse_pace.h"
 #include "document/search_dlg.h"
 #include "document/search_state.h"
 #include "document/status_message.h"
@@ -68,39 +69,6 @@ void MoveToTopOfList(Dialog& dialog, int id, const std::string& text) {
     }
     dialog.InsertString(id, 0, text);
 }
-
-// The pace of replace all with display: mouse moves to the right shorten the pause, to the left lengthen it,
-// and a turn starts it again.
-class ReplacePace {
-public:
-    int Delay() const { return m_delay; }
-    void MouseMovedTo(int x) {
-        if (!m_hasLastX) {
-            m_hasLastX = true;
-            m_lastX = x;
-            return;
-        }
-        const int direction = x > m_lastX ? 1 : (x < m_lastX ? -1 : 0);
-        m_lastX = x;
-        if (direction == 0) {
-            return;
-        }
-        if (m_direction != 0 && direction != m_direction) {
-            m_delay = kReplacePaceStart;
-        } else if (direction > 0) {
-            m_delay = m_delay * 7 / 8;
-        } else {
-            m_delay = std::min((m_delay + 1) * 8 / 7, kReplacePaceMax);
-        }
-        m_direction = direction;
-    }
-
-private:
-    int m_delay = kReplacePaceStart;
-    bool m_hasLastX = false;
-    int m_lastX = 0;
-    int m_direction = 0;
-};
 
 }  // namespace
 
@@ -543,7 +511,7 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
         poll.emplace(*loop);
     }
     BeginUndoGroup(dialog.m_nLine, dialog.m_nColumn);
-    ReplacePace pace;
+    MousePace pace(kReplacePaceStart, 7, 8, kReplacePaceMax);
     int answer = 0;
     bool upwardCompletion = false;
     int lastLine = -1;
@@ -578,7 +546,7 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
                     case WaitingInputKind::KeyRelease:
                         return InputVerdict::RemoveAndGoOn;
                     case WaitingInputKind::MouseMove:
-                        pace.MouseMovedTo(input.screen.x);
+                        pace.MovedTo(input.screen.x);
                         return InputVerdict::RemoveAndGoOn;
                     case WaitingInputKind::KeyPress:
                     case WaitingInputKind::ButtonPress:

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "document/document_hooks.h"
+#include "document/mouse_pace.h"
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
 #include "textlib/byte_walk.h"
@@ -28,40 +29,6 @@ bool SkipsRestOfLine(int kind) {
     return kind >= 36 && kind <= 40;
 }
 
-// The pace of the walk: the pause between steps and the mouse moves that change it.
-class ReadPace {
-public:
-    int Delay() const { return m_delay; }
-
-    // A move to the screen row y: down shortens the pause, up lengthens it, a turn starts it again.
-    void MouseMovedTo(int y) {
-        if (!m_hasLastY) {
-            m_hasLastY = true;
-            m_lastY = y;
-            return;
-        }
-        const int direction = y > m_lastY ? 1 : (y < m_lastY ? -1 : 0);
-        m_lastY = y;
-        if (direction == 0) {
-            return;
-        }
-        if (m_direction != 0 && direction != m_direction) {
-            m_delay = kReadTextStartDelay;
-        } else if (direction > 0) {
-            m_delay = m_delay * 15 / 16;
-        } else {
-            m_delay = std::min((m_delay + 1) * 16 / 15, kReadTextMaxDelay);
-        }
-        m_direction = direction;
-    }
-
-private:
-    int m_delay = kReadTextStartDelay;
-    bool m_hasLastY = false;
-    int m_lastY = 0;
-    int m_direction = 0;
-};
-
 }  // namespace
 
 void CZOLTDoc::ReadText(int& line, int& column) {
@@ -71,7 +38,7 @@ void CZOLTDoc::ReadText(int& line, int& column) {
     if (loop != nullptr) {
         poll.emplace(*loop);
     }
-    ReadPace pace;
+    MousePace pace(kReadTextStartDelay, 15, 16, kReadTextMaxDelay);
     bool firstStep = true;
     bool stopped = false;
     unsigned char shown[2] = {0, 0};
@@ -103,7 +70,7 @@ void CZOLTDoc::ReadText(int& line, int& column) {
                 case WaitingInputKind::KeyRelease:
                     return InputVerdict::RemoveAndGoOn;
                 case WaitingInputKind::MouseMove:
-                    pace.MouseMovedTo(input.screen.y);
+                    pace.MovedTo(input.screen.y);
                     return InputVerdict::RemoveAndGoOn;
                 case WaitingInputKind::KeyPress:
                 case WaitingInputKind::ButtonPress:
