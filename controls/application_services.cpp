@@ -1,5 +1,8 @@
 #include "controls/application_services.h"
 
+const char* const kReadyText =
+    "^1\xBE\xCD\xD0\xF7!  \xBA\xF4\xB3\xF6\xB2\xCB\xB5\xA5\xBF\xC9\xCA\xB9\xD3\xC3 Esc \xBC\xFC";
+
 void ApplicationServices::SetStatusText(std::string_view text) {
     if (m_statusText != text) {
         m_statusText.assign(text);

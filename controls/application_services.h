@@ -4,6 +4,7 @@
 // template keeps. The application installs its implementation at start-up; until then (and in tests that
 // install none) a quiet default answers: it keeps the status text, runs no command and lists no document.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     }
     // Activates the next document window.
     virtual void ActivateNextWindow() {}
+    // Sends the command (WM_COMMAND with lParam 0) to the main window and returns once it ran; nothing
+    // without a main window.
+    virtual void SendMainWindowCommand(std::uint32_t commandId) { static_cast<void>(commandId); }
     // Posts TimerMessage(TIMER_CLOSE_PENDING) to the main frame, which then closes, one at a time, the
     // documents whose close was requested and whose save question agrees.
     virtual void PostCloseRequest() {}
@@ -85,6 +89,9 @@ public:
 private:
     std::string m_statusText;
 };
+
+// The status text after a command that posted no message of its own ("^1" and the ready text, GBK).
+extern const char* const kReadyText;
 
 // The installed services, or the quiet default.
 ApplicationServices& theApplication();

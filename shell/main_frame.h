@@ -36,9 +36,8 @@ inline constexpr int ID_NEXT_WINDOW = 32820;
 // Own menu items have ids from kFirstMenuItemId up to this one.
 inline constexpr int kLastMenuItemId = 42000;
 
-// "中文字表编辑软件ZOLT98", "^1就绪!  呼出菜单可使用 Esc 键" (GBK).
+// "中文字表编辑软件ZOLT98" (GBK); the ready text is kReadyText of the application services.
 extern const char* const kMainFrameTitle;
-extern const char* const kReadyText;
 // The value under which the toolbars' state is kept.
 inline constexpr char kBarStateValue[] = "ZOLTTBP";
 

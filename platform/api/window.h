@@ -35,6 +35,8 @@ inline constexpr unsigned MK_RBUTTON = 0x0002;
 inline constexpr unsigned MK_SHIFT = 0x0004;
 inline constexpr unsigned MK_CONTROL = 0x0008;
 inline constexpr unsigned MK_MBUTTON = 0x0010;
+// Alt held during the mouse event (a bit of this system's own, above the system's key-state bits).
+inline constexpr unsigned MK_ALT = 0x1000;
 
 // Scroll-bar request codes, numbered as the system numbers them.
 inline constexpr int SB_LINEUP = 0;

@@ -39,6 +39,9 @@ unsigned MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier) {
         keys |= MK_CONTROL;
     }
+    if (modifiers & Qt::AltModifier) {
+        keys |= MK_ALT;
+    }
     return keys;
 }
 
