@@ -183,12 +183,6 @@ void CZOLTView::DropTempBlock() {
     }
 }
 
-void CZOLTView::ExecuteCommandCode(CommandCode code) {
-    m_nLastCode = code;
-    ExecuteFrameCode(code);
-    DropTempBlock();
-}
-
 // ---- Scrolling
 
 int CZOLTView::ScrollBy(int columns, int lines) {
@@ -368,7 +362,7 @@ int CZOLTView::UpdateScrollBars(int apply) {
     return static_cast<int>(splitter->GetScrollStyle());
 }
 
-void CZOLTView::RepaintPanes(int flags) {
+std::array<CZOLTView*, 4> CZOLTView::SplitterPanes() {
     std::array<CZOLTView*, 4> panes{this, nullptr, nullptr, nullptr};
     if (CMySplitterWnd* splitter = Splitter()) {
         int row = 0;
@@ -378,6 +372,11 @@ void CZOLTView::RepaintPanes(int flags) {
         panes[2] = dynamic_cast<CZOLTView*>(splitter->GetNeighbourPane(this, false));
         panes[3] = dynamic_cast<CZOLTView*>(splitter->GetPane(1 - row, 1 - col));
     }
+    return panes;
+}
+
+void CZOLTView::RepaintPanes(int flags) {
+    const std::array<CZOLTView*, 4> panes = SplitterPanes();
     for (std::size_t i = 0; i < panes.size(); ++i) {
         CZOLTView* pane = panes[i];
         if (!pane) {

@@ -9,12 +9,14 @@
 // so panes of one row scroll their lines together and panes of one column their columns together. Repaints
 // are synchronous: commands call OnPaint directly.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/api/document_base.h"
 #include "platform/api/window.h"
 #include "views/command_code_view.h"
+#include "views/key_sequence_runner.h"
 #include "views/text_screen.h"
 #include "views/text_window_settings.h"
 
@@ -44,7 +46,14 @@ inline constexpr int kRepaintKeepRuler = 2;  // the top ruler is drawn
 inline constexpr int kRepaintKeepCells = 4;  // only cells that changed are drawn
 inline constexpr int kRepaintKeepStrip = 8;  // the line-number strip is drawn
 
-class CZOLTView : public Window, public CDocumentView, public CommandCodeView {
+// What one command leaves to the end of the executor: keepTemp keeps a temporary block (and becomes the
+// shift flag), finish 0 skips dropping it.
+struct CommandFrame {
+    int keepTemp = 0;
+    int finish = 1;
+};
+
+class CZOLTView : public Window, public CDocumentView, public KeySequenceTarget {
 public:
     explicit CZOLTView(CZOLTDoc& doc);
     ~CZOLTView() override;
@@ -68,7 +77,19 @@ public:
     // The paint handler; every repaint of the window calls it directly.
     void OnPaint() override;
     bool TakesFocusOnClick() const override { return true; }
-    CursorShape OnSetCursor(Point) override { return CursorShape::kIBeam; }
+    CursorShape OnSetCursor(Point point) override;
+    // Keys and mouse (text_window_keys.cpp, text_window_mouse.cpp). Nothing is taken while the screen's first
+    // visible line or column is negative.
+    bool OnKeyDown(KeyNumber key) override;
+    void OnKeyUp(KeyNumber key) override;
+    void OnChar(unsigned char byte) override;
+    void OnLButtonDown(unsigned keys, Point point) override;
+    void OnMouseMove(unsigned keys, Point point) override;
+    void OnLButtonUp(unsigned keys, Point point) override;
+    void OnLButtonDblClk(unsigned keys, Point point) override;
+    void OnTimer(TimerId id) override;
+    // Moves the typesetting bound of the ruler drag to the ruler column under the point.
+    void DragRulerBound(Point point);
     // Activation and deactivation by the frame.
     void OnActivateView(bool activate);
 
@@ -79,6 +100,9 @@ public:
     // and positions and answers the style bits.
     int UpdateScrollBars(int apply);
     void RepaintPanes(int flags);
+    // This pane, the one in the other row, the one in the other column and the diagonal one (null where the
+    // splitter has none).
+    std::array<CZOLTView*, 4> SplitterPanes();
     void UpdateCaret();
     void PlaceCaret(int column, int line);
     void GotoTextPosition(int byteColumn, int line);
@@ -93,9 +117,37 @@ public:
     void DrawRulers();
     // Removes a temporary block and repaints (5); nothing for other blocks.
     void DropTempBlock();
-    // The window's executor: codes it does not run itself go to the frame-code hook; a temporary block is
-    // dropped after each.
+    // The window's executor (text_window_executor.cpp): runs one code on the caret, codes of no table of
+    // the window go to the frame; a temporary block is dropped after each unless the code keeps it.
     void ExecuteCommandCode(CommandCode code) override;
+    // Runs the codes of the sequence on the frame's active view (this window when there is none).
+    void RunKeySequence(const CodeSequence& codes);
+    // Types one character (bytes: one byte or a double-byte pair) at the caret in one undo group; a
+    // temporary block is replaced, in insert mode whatever the user's mode.
+    void TypeCharacter(std::string_view bytes) override;
+    // Shift selection: the anchor at the caret before a caret command, the temporary block to the caret after
+    // it.
+    void BeginShiftBlock();
+    void ExtendShiftBlock();
+    // Caret to the place GetTempBlockExtent gives while a temporary block exists.
+    void CaretToTempBlock();
+    // Def-blk with the repeat count modulo 4.
+    void DefineBlock(int repeat);
+    // The rule-drawing step taken instead of a caret command while rule drawing is on; 1 when it acted.
+    int DrawRuleStep(int direction);
+    // The code of the character under the caret into theStatusMessage.
+    void DescribeCaretChar();
+    // For n > 0 the table column number into theStatusMessage.
+    void PostColumnNumber(int n);
+    void ToggleCodeDisplay();
+    // Removes the tab stop within 2 columns of the column, or inserts one there.
+    void ToggleTabStop(int column);
+    // The line's end between hard and soft, in one undo group.
+    void ToggleLineEnd(int line);
+    // Types quick symbol `index` (kind 0: nothing) and makes it the last one used.
+    void InsertLastSymbol(int index);
+    // The colour scheme: 1 the next, -1 the previous, above 10 the scheme how - 10.
+    void SetColorScheme(int how);
     // Commands 32768 and 32769 (in-place editing): nothing to cancel, no item is ever active in place.
     void OnCancelEditContainer() {}
     void OnCancelEditServer() {}
@@ -121,6 +173,41 @@ public:
     int m_nLastCode = -1;
 
 private:
+    // The executor's tables (text_window_executor.cpp) and the caret commands (text_window_caret.cpp).
+    bool RunCaretCode(CommandCode code, CommandFrame& frame);
+    bool RunEditCode(CommandCode code, CommandFrame& frame);
+    bool RunModeCode(CommandCode code, CommandFrame& frame);
+    // The codes of the window's block, clipboard, font, colour and menu commands; false for the others.
+    bool RunWindowCommandCode(CommandCode code, CommandFrame& frame);
+    // One undo group around the operation at the caret, then the repaint (5) and, with moveCaret, the caret
+    // to where the operation left it; the operation's result is answered.
+    template <class Operation>
+    int RunEdit(Operation operation, bool moveCaret = true);
+    void MoveCaretDown();
+    void MoveCaretUp();
+    void MoveCaretLeft();
+    void MoveCaretRight();
+    void PageUp();
+    void PageDown();
+    void GotoLineStart();
+    void GotoLineEnd();
+    void PanColumns(int direction);
+    void GotoFileTop();
+    void GotoFileBottom();
+    // The caret moved to the start of the character it stands on.
+    void CaretToCharStart();
+    void TypeText(std::string_view text);
+    // Types the bytes at (line, caret), replacing a temporary block first in insert mode; answers the column
+    // the bytes went in at.
+    int TypeOverTempBlock(std::string_view bytes, int& line, int& caret);
+    void ToggleTypesetting();
+    void SelectWord(CommandFrame& frame);
+    // The text area in client pixels: below the ruler, right of the text origin, left of the status column.
+    Rect TextArea() const;
+    bool StatusColumnShown() const;
+    // Which bound handle of the ruler the point is on: kRulerDragLeft, kRulerDragRight or 0.
+    int RulerHandleAt(Point point) const;
+    void DragBlockTo(Point point);
     std::string_view LineText(int line) const;
     bool CodesShown() const;
     // The display column of a byte position of a line, codes counted as shown.

@@ -1,0 +1,205 @@
+// The text window's keys and mouse end to end on real widgets: Qt key, input-method and mouse events reach
+// the window through its Qt host, the bindings of the shipped data/ZOLT98.PRO run, and the document bytes,
+// caret and block are checked; a screenshot of the dragged block goes to
+// <build>/tests/screenshots/text_window_keys_drag.png.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "controls/application_services.h"
+#include "controls/key_bindings.h"
+#include "controls/menu_items.h"
+#include "document/zolt_doc.h"
+#include "platform/api/caret.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/testing/recording_services.h"
+#include "shell/definition_errors.h"
+#include "shell/definition_loader.h"
+#include "views/text_input_state.h"
+#include "views/text_splitter.h"
+#include "views/zolt_view.h"
+
+namespace {
+
+class QtTextWindowKeys : public ::testing::Test {
+protected:
+    QtTextWindowKeys() : m_caret(m_loop, std::chrono::milliseconds(530)) {
+        SetWindowFactory(&m_factory);
+        SetCurrentEventLoop(&m_loop);
+        SetCurrentCaret(&m_caret);
+        SetApplicationServices(&m_app);
+        theTextInput() = TextInputState{};
+        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "zolt_keys_test";
+        std::filesystem::create_directories(scratch);
+        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.string(),
+                                   [](const std::string&) {});
+        LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO",
+                           {m_menuItems, theCodeSequences(), theKeyBindings()}, errors);
+    }
+    ~QtTextWindowKeys() override {
+        m_splitter.reset();
+        theKeyBindings().RemoveAll();
+        theKeyBindings().ResetLookup();
+        theBlockOwner = nullptr;
+        theTextInput() = TextInputState{};
+        SetApplicationServices(nullptr);
+        SetCurrentCaret(nullptr);
+        SetCurrentEventLoop(nullptr);
+        SetWindowFactory(nullptr);
+    }
+
+    void Open(const std::vector<std::string>& lines) {
+        m_doc.m_lines.RemoveAll();
+        for (const std::string& text : lines) {
+            m_doc.m_lines.Add("\x0A" + text);
+        }
+        m_doc.m_nMaxLineLength = 40;
+        m_splitter = std::make_unique<CMySplitterWnd>(
+            m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
+        ASSERT_TRUE(m_splitter->Create(nullptr, {0, 0, 640, 400}, 0));
+        Splitter()->show();
+        Splitter()->activateWindow();
+        Widget()->setFocus();
+        QApplication::processEvents();
+        View()->RepaintPanes(kRepaintRebuild);
+    }
+    QWidget* Splitter() const { return QtWindowFactory::WidgetOf(*m_splitter); }
+    CZOLTView* View() const { return dynamic_cast<CZOLTView*>(m_splitter->GetPane(0, 0)); }
+    QWidget* Widget() const { return QtWindowFactory::WidgetOf(*View()); }
+    std::string Line(int line) const { return std::string(m_doc.m_lines.GetAt(line).substr(1)); }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(Widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(Widget(), &release);
+    }
+    void ShiftRelease() {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &release);
+    }
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(type, QPointF(p), QPointF(Widget()->mapToGlobal(p)), Qt::LeftButton, buttons,
+                          modifiers);
+        QApplication::sendEvent(Widget(), &event);
+    }
+    // The pixel at the middle of a cell of the text area (0-based row and column of the window).
+    QPoint Cell(int row, int column) const {
+        const TextScreen& s = View()->Screen();
+        return {s.m_nLeftMargin + column * s.m_nCellWidth + s.m_nCellWidth / 2,
+                s.m_nTopMargin + row * s.m_nCellHeight + s.m_nCellHeight / 2};
+    }
+
+    FixedSystemMetrics m_metrics;
+    QtFontEngine m_fonts;
+    QtWindowFactory m_factory{m_fonts};
+    QtEventLoop m_loop;
+    SystemCaret m_caret;
+    ApplicationServices m_app;
+    CMenuItemArray m_menuItems;
+    CZOLTDoc m_doc;
+    TextWindowSettings m_settings;
+    std::unique_ptr<CMySplitterWnd> m_splitter;
+};
+
+TEST_F(QtTextWindowKeys, ShiftArrowsSelectAndTypingReplacesTheSelection) {
+    Open({"abcdef", "ghijkl"});
+    Key(Qt::Key_Right, Qt::NoModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.m_block.startColumn, 1);
+    EXPECT_EQ(m_doc.m_block.endColumn, 3);
+    ShiftRelease();
+    EXPECT_EQ(View()->GetCaretByteColumn(), 1);
+    Key(Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_EQ(Line(0), "axdef");
+    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    Key(Qt::Key_Down, Qt::NoModifier);
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Line(1), "gh");
+    EXPECT_EQ(Line(2), "ijkl");
+    EXPECT_EQ(View()->CaretLine(), 2);
+}
+
+TEST_F(QtTextWindowKeys, ACtrlKChordShowsItsPendingKeysAndThenRuns) {
+    Open({"abcdef"});
+    Key(Qt::Key_K, Qt::ControlModifier);
+    // "还需继续敲键[可选数=" with the number of bindings that begin with Ctrl+K.
+    const std::string status = m_app.GetStatusText();
+    EXPECT_NE(status.find("\xBB\xB9\xD0\xE8\xBC\xCC\xD0\xF8\xC7\xC3\xBC\xFC[\xBF\xC9\xD1\xA1\xCA\xFD="),
+              std::string::npos)
+        << status;
+    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(m_app.GetStatusText(), kReadyText);
+}
+
+TEST_F(QtTextWindowKeys, ChineseTextThroughTheInputMethodIsTypedAsGbk) {
+    Open({"ab"});
+    Key(Qt::Key_Right, Qt::NoModifier);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8("中文"));
+    QApplication::sendEvent(Widget(), &event);
+    EXPECT_EQ(Line(0), "a" + Utf8ToGbk("中文") + "b");
+    EXPECT_EQ(View()->GetCaretByteColumn(), 5);
+}
+
+TEST_F(QtTextWindowKeys, AMouseDragBeyondTheWindowScrollsWhileTheButtonIsHeld) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 80; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
+    Open(lines);
+    Mouse(QEvent::MouseButtonPress, Cell(1, 2), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, Cell(4, 3), Qt::LeftButton);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.m_block.startLine, 1);
+    EXPECT_EQ(m_doc.m_block.lineCount, 4);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(Widget()->grab().save(folder + "/text_window_keys_drag.png"));
+    // Below the window the drag timer keeps scrolling.
+    Mouse(QEvent::MouseMove, QPoint(Cell(0, 3).x(), Widget()->height() + 30), Qt::LeftButton);
+    const int first = View()->Screen().m_nFirstLine;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_GT(View()->Screen().m_nFirstLine, first + 3);
+    Mouse(QEvent::MouseButtonRelease, QPoint(Cell(0, 3).x(), Widget()->height() + 30), Qt::NoButton);
+    EXPECT_GT(m_doc.m_block.lineCount, 10);
+    EXPECT_EQ(View()->CaretLine(), 1);
+    const int scrolled = View()->Screen().m_nFirstLine;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(View()->Screen().m_nFirstLine, scrolled);
+}
+
+TEST_F(QtTextWindowKeys, TheRightBoundFollowsARulerDragToEvenColumns) {
+    Open({"abc"});
+    m_doc.m_nTypesetMode = 1;
+    m_doc.m_nRightBound = 20;
+    View()->RepaintPanes(kRepaintRebuild | kRepaintKeepRuler);
+    const TextScreen& s = View()->Screen();
+    const QPoint handle(s.m_nLeftMargin + 20 * s.m_nCellWidth, s.m_nTopMargin / 2);
+    Mouse(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, handle + QPoint(7 * s.m_nCellWidth, 0), Qt::LeftButton);
+    EXPECT_EQ(m_doc.m_nRightBound, 28);
+    Mouse(QEvent::MouseButtonRelease, handle + QPoint(10 * s.m_nCellWidth, 0), Qt::NoButton);
+    EXPECT_EQ(m_doc.m_nRightBound, 30);
+    EXPECT_FALSE(View()->HasCapture());
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Golden cases of the text window: each folder of data/golden/text_window holds a document
+// (document.txt, one line per line, \xNN escapes), a script of keys, typed bytes, mouse events and command
+// codes (script.txt), and the expected lines, window, caret, block and status text (expected.txt).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "controls/code_sequence.h"
+#include "tests/views/text_window_fixture.h"
+#include "textlib/settings_records.h"
+
+namespace {
+
+const std::filesystem::path kGoldenFolder =
+    std::filesystem::path(ZOLT_SOURCE_DIR) / "data/golden/text_window";
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Escape(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The rest of the line after the first word.
+std::string Rest(const std::string& line) {
+    const std::size_t space = line.find(' ');
+    return space == std::string::npos ? std::string() : line.substr(space + 1);
+}
+
+class GoldenCase : public TextWindowFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void Replay(const std::vector<std::string>& script);
+    std::string Dump() const;
+    void RunSequence(const CodeSequenceBuilder& builder) {
+        const CodeSequence sequence(builder.Bytes());
+        View()->RunKeySequence(sequence);
+    }
+};
+
+void GoldenCase::Replay(const std::vector<std::string>& script) {
+    CZOLTView* view = View();
+    for (const std::string& line : script) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty() || w[0][0] == '#') {
+            continue;
+        }
+        const std::string& verb = w[0];
+        auto number = [&](std::size_t i) { return static_cast<int>(std::stol(w.at(i), nullptr, 0)); };
+        auto mouseKeys = [&] {
+            unsigned keys = MK_LBUTTON;
+            for (std::size_t i = 3; i < w.size(); ++i) {
+                keys |= w[i] == "shift" ? MK_SHIFT : w[i] == "ctrl" ? MK_CONTROL : w[i] == "alt" ? MK_ALT : 0;
+            }
+            return keys;
+        };
+        if (verb == "code" || verb == "sequence") {
+            // Each word a code, or a text to type between quotes.
+            CodeSequenceBuilder builder;
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                if (w[i].front() == '"') {
+                    builder.AppendText(Unescape(w[i].substr(1, w[i].size() - 2)), '\0');
+                } else {
+                    builder.AppendCommand(ParseCommandCode(w[i]));
+                }
+            }
+            RunSequence(builder);
+        } else if (verb == "symbol") {
+            theSystemSettings().m_QuickSymbols[0] = {
+                static_cast<std::uint16_t>(number(1)),
+                {static_cast<std::uint8_t>(number(2)), static_cast<std::uint8_t>(number(3))}};
+        } else if (verb == "string") {
+            CodeSequenceBuilder builder;
+            builder.AppendText(Unescape(Rest(line)), '\0');
+            RunSequence(builder);
+        } else if (verb == "key") {
+            view->OnKeyDown(static_cast<KeyNumber>(number(1)));
+        } else if (verb == "keyup") {
+            view->OnKeyUp(static_cast<KeyNumber>(number(1)));
+        } else if (verb == "char") {
+            view->OnChar(static_cast<unsigned char>(number(1)));
+        } else if (verb == "chars") {
+            for (const char c : Unescape(Rest(line))) {
+                view->OnChar(static_cast<unsigned char>(c));
+            }
+        } else if (verb == "down") {
+            view->OnLButtonDown(mouseKeys(), {number(1), number(2)});
+        } else if (verb == "move") {
+            view->OnMouseMove(MK_LBUTTON, {number(1), number(2)});
+        } else if (verb == "up") {
+            view->OnLButtonUp(0, {number(1), number(2)});
+        } else if (verb == "dblclk") {
+            view->OnLButtonDblClk(MK_LBUTTON, {number(1), number(2)});
+        } else if (verb == "timer") {
+            m_loop.AdvanceTime(std::chrono::milliseconds(number(1)));
+        } else if (verb == "caret") {
+            view->GotoTextPosition(number(2), number(1));
+        } else if (verb == "block") {
+            m_doc.TakeBlockOwnership();
+            m_doc.m_block = {static_cast<std::int8_t>(number(1)), number(5), number(4), number(2), number(3)};
+            view->RepaintPanes(kRepaintRebuild);
+        } else if (verb == "set") {
+            const std::string& what = w.at(1);
+            const int value = number(2);
+            if (what == "insert") {
+                m_doc.m_bInsertMode = value;
+            } else if (what == "codes") {
+                m_doc.m_bShowCodes = value;
+            } else if (what == "rule") {
+                m_doc.m_nRuleStyle = static_cast<std::uint8_t>(value);
+            } else if (what == "typeset") {
+                m_doc.m_nTypesetMode = static_cast<std::uint8_t>(value);
+            } else if (what == "left") {
+                m_doc.m_nLeftBound = value;
+            } else if (what == "right") {
+                m_doc.m_nRightBound = value;
+            } else if (what == "protect") {
+                m_doc.m_bRuleProtect = value;
+            } else {
+                FAIL() << "unknown setting " << what;
+            }
+            view->RepaintPanes(kRepaintRebuild);
+        } else {
+            FAIL() << "unknown script line: " << line;
+        }
+    }
+}
+
+std::string GoldenCase::Dump() const {
+    std::ostringstream out;
+    for (int i = 0; i <= m_doc.m_lines.GetUpperBound(); ++i) {
+        const std::string_view whole = m_doc.m_lines.GetAt(i);
+        const char* kind = !whole.empty() && (whole[0] & 0x0F) == LINE_SOFT ? "soft" : "hard";
+        out << "line " << i << " " << kind << " \"" << Escape(whole.substr(1)) << "\"\n";
+    }
+    const CZOLTView* view = View();
+    out << "window " << view->Screen().m_nFirstLine << " " << view->Screen().m_nFirstColumn << "\n";
+    out << "caret " << view->CaretLine() << " " << view->GetCaretByteColumn() << "\n";
+    const BlockState& b = m_doc.m_block;
+    if (b.HasBlock()) {
+        out << "block " << int{b.type} << " " << b.startLine << " " << b.startColumn << " " << b.lineCount
+            << " " << b.endColumn << "\n";
+    } else {
+        out << "block none\n";
+    }
+    // The tab stops only when they differ from a new document's (every tenth column).
+    bool defaultStops = true;
+    for (std::size_t i = 0; i < m_doc.m_tabStops.size(); ++i) {
+        defaultStops = defaultStops && m_doc.m_tabStops[i] == static_cast<std::int16_t>(i * 10);
+    }
+    if (!defaultStops) {
+        out << "tabs";
+        for (const std::int16_t stop : m_doc.m_tabStops) {
+            out << " " << stop;
+        }
+        out << "\n";
+    }
+    if (m_doc.m_nTypesetMode != 0) {
+        out << "bounds " << m_doc.m_nLeftBound << " " << m_doc.m_nRightBound << "\n";
+    }
+    out << "status \"" << Escape(theApplication().GetStatusText()) << "\"\n";
+    return out.str();
+}
+
+TEST_P(GoldenCase, GivesTheExpectedTextCaretBlockAndStatus) {
+    const std::filesystem::path folder = kGoldenFolder / GetParam();
+    std::vector<std::string> document;
+    for (const std::string& line : ReadLines(folder / "document.txt")) {
+        document.push_back(Unescape(line));
+    }
+    SetText(document);
+    theSystemSettings().ResetQuickSymbols();
+    Open();
+    Replay(ReadLines(folder / "script.txt"));
+    if (std::getenv("ZOLT_GOLDEN_RECORD") != nullptr) {
+        std::ofstream(folder / "expected.txt", std::ios::binary) << Dump();
+        return;
+    }
+    std::string expected;
+    for (const std::string& line : ReadLines(folder / "expected.txt")) {
+        expected += line + "\n";
+    }
+    EXPECT_EQ(Dump(), expected);
+}
+
+std::vector<std::string> CaseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kGoldenFolder)) {
+        if (entry.is_directory()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextWindow, GoldenCase, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The text window's block marking (Shift selection, Def-blk, Blk-Word) and its display and mode toggles.
+
+#include <algorithm>
+
+#include "document/zolt_doc.h"
+#include "textlib/settings_records.h"
+#include "views/text_input_state.h"
+#include "views/typesetting_toggle.h"
+#include "views/zolt_view.h"
+
+namespace {
+
+constexpr int kRepaint5 = kRepaintRebuild | kRepaintKeepCells;
+
+// Sets the block between the anchor and the caret; character and temporary blocks take the anchor's
+// character when the caret lies before it.
+void StretchBlock(CZOLTDoc& doc, int anchorLine, int anchorColumn, int line, int column) {
+    BlockState& b = doc.m_block;
+    const bool before = line < anchorLine || (line == anchorLine && column < anchorColumn);
+    b.startLine = std::min(line, anchorLine);
+    b.lineCount = std::abs(line - anchorLine) + 1;
+    const bool characters = b.type == BLOCK_CHAR || b.type == BLOCK_TEMP;
+    if (before) {
+        b.startColumn = column;
+        b.endColumn = characters ? doc.NextCharColumn(anchorLine, anchorColumn) : anchorColumn;
+    } else {
+        b.startColumn = anchorColumn;
+        b.endColumn = column;
+    }
+}
+
+}  // namespace
+
+void CZOLTView::BeginShiftBlock() {
+    TextInputState& input = theTextInput();
+    if (m_bShiftBlock || input.dragState != kDragNone) {
+        return;
+    }
+    CaretToCharStart();
+    m_doc.TakeBlockOwnership();
+    input.markLine = CaretLine();
+    input.markColumn = GetCaretByteColumn();
+}
+
+void CZOLTView::ExtendShiftBlock() {
+    TextInputState& input = theTextInput();
+    if (input.dragState != kDragNone) {
+        return;
+    }
+    m_doc.TakeBlockOwnership();
+    CaretToCharStart();
+    if (!m_bShiftBlock) {
+        m_doc.m_block.type = BLOCK_TEMP;
+    }
+    StretchBlock(m_doc, input.markLine, input.markColumn, CaretLine(), GetCaretByteColumn());
+    RepaintPanes(kRepaint5);
+}
+
+void CZOLTView::CaretToTempBlock() {
+    int line = 0;
+    int column = 0;
+    if (m_doc.GetTempBlockExtent(line, column)) {
+        GotoTextPosition(column, line);
+    }
+}
+
+void CZOLTView::DefineBlock(int repeat) {
+    TextInputState& input = theTextInput();
+    m_doc.TakeBlockOwnership();
+    input.dragState = kDragNone;
+    BlockState& b = m_doc.m_block;
+    const int line = CaretLine();
+    const int column = GetCaretByteColumn();
+    if (!b.HasBlock()) {
+        const int end = m_doc.m_bShowCodes ? column : m_doc.SkipControlCodes(line, column);
+        b = {BLOCK_LINE, end, 1, line, column};
+        input.markLine = line;
+        input.markColumn = column;
+        input.markingState = 1;
+    } else if (input.markingState == 0) {
+        b.type = BLOCK_NONE;
+    } else if (input.markingState == 1 && (line != input.markLine || column != input.markColumn)) {
+        if (line < input.markLine || (line == input.markLine && column < input.markColumn)) {
+            const int last = b.LastLine();
+            b.startLine = line;
+            b.startColumn = column;
+            b.lineCount = last - line + 1;
+        } else {
+            b.lineCount = line - b.startLine + 1;
+            b.endColumn = column;
+        }
+        input.markingState = 2;
+    } else if (repeat == 3) {
+        b.type = BLOCK_NONE;
+        input.markingState = 0;
+    } else {
+        m_doc.CycleBlockType();
+    }
+    RepaintPanes(kRepaint5);
+}
+
+void CZOLTView::SelectWord(CommandFrame& frame) {
+    frame.finish = 0;
+    const int line = CaretLine();
+    const int column = GetCaretByteColumn();
+    if (m_doc.SelectBracketed(line, column, BLOCK_CHAR) || m_doc.SelectTableUnit(line, column)) {
+        RepaintPanes(kRepaint5);
+        return;
+    }
+    const CodeDisplay codes = m_doc.m_bShowCodes ? CodeDisplay::Shown : CodeDisplay::Hidden;
+    int endLine = line;
+    int endColumn = column;
+    // Each step passes at least one unit or line, so the walk ends within the text.
+    int result = 0;
+    while ((result = m_doc.NextWordStart(endLine, endColumn, codes, WordJoin::On)) == 0) {
+    }
+    if (result < 0) {
+        return;
+    }
+    int startLine = endLine;
+    int startColumn = endColumn;
+    m_doc.PrevWordStart(startLine, startColumn, codes);
+    if (startLine == endLine && startColumn == endColumn) {
+        return;
+    }
+    m_doc.TakeBlockOwnership();
+    m_doc.m_block = {BLOCK_TEMP, endColumn, endLine - startLine + 1, startLine, startColumn};
+    RepaintPanes(kRepaint5);
+    GotoTextPosition(startColumn, startLine);
+}
+
+void CZOLTView::ToggleCodeDisplay() {
+    if (!m_doc.m_bShowCodes) {
+        m_doc.m_nRuleStyle = 0;
+    }
+    const int line = CaretLine();
+    const int byteColumn = GetCaretByteColumn();
+    m_doc.m_bShowCodes = m_doc.m_bShowCodes ? 0 : 1;
+    const int column = DisplayColumnOf(line, byteColumn);
+    int first = m_screen.m_nFirstColumn;
+    while (column - first < 0) {
+        first -= 2;
+    }
+    while (column - first > m_screen.m_nVisibleCols - 3) {
+        first += 2;
+    }
+    first = std::max(first, 0);
+    int row = 0;
+    int col = 0;
+    PanePosition(row, col);
+    m_doc.m_nTextFirstColumn[static_cast<std::size_t>(col)] = first;
+    m_screen.m_nCaretColumn = column - first;
+    RepaintPanes(kRepaintRebuild);
+}
+
+void CZOLTView::ToggleTabStop(int column) {
+    std::array<std::int16_t, 30>& stops = m_doc.m_tabStops;
+    std::sort(stops.begin(), stops.end());
+    const auto near = std::find_if(stops.begin(), stops.end(),
+                                   [column](std::int16_t stop) { return std::abs(stop - column) < 3; });
+    if (near == stops.begin()) {
+        // The first stop is never removed: the ruler always keeps one.
+        return;
+    }
+    if (near != stops.end()) {
+        const std::int16_t last = stops.back();
+        std::move(near + 1, stops.end(), near);
+        stops.back() = static_cast<std::int16_t>(last + 10);
+    } else {
+        const auto right =
+            std::find_if(stops.begin(), stops.end(), [column](std::int16_t stop) { return stop > column; });
+        if (right == stops.end()) {
+            return;
+        }
+        std::move_backward(right, stops.end() - 1, stops.end());
+        *right = static_cast<std::int16_t>(column);
+    }
+    m_bRulersDirty = 1;
+    RepaintPanes(kRepaintKeepRuler | kRepaintKeepCells);
+}
+
+void CZOLTView::ToggleLineEnd(int line) {
+    int caretLine = CaretLine();
+    int caret = GetCaretByteColumn();
+    m_doc.BeginUndoGroup(caretLine, caret);
+    m_doc.SetLineEndKind(line, 127);
+    m_doc.EndUndoGroup(caretLine, caret);
+    RepaintPanes(kRepaint5);
+    GotoTextPosition(caret, caretLine);
+}
+
+void CZOLTView::InsertLastSymbol(int index) {
+    QuickSymbols& symbols = theSystemSettings().m_QuickSymbols;
+    if (index < 0 || index >= static_cast<int>(symbols.size())) {
+        return;
+    }
+    const QuickSymbol symbol = symbols[static_cast<std::size_t>(index)];
+    if (symbol.kind == 0) {
+        return;
+    }
+    int line = CaretLine();
+    int caret = GetCaretByteColumn();
+    m_doc.BeginUndoGroup(line, caret);
+    const char bytes[2] = {static_cast<char>(symbol.bytes[0]), static_cast<char>(symbol.bytes[1])};
+    const int start = TypeOverTempBlock(std::string_view(bytes, 2), line, caret);
+    m_bShiftBlock = 0;
+    if (symbol.kind > 4) {
+        m_doc.ApplyAttributeToSpan(line, caret, start, start + 1, symbol.kind + 16);
+    }
+    m_doc.EndUndoGroup(line, caret);
+    m_doc.m_bShowCodes = 1;
+    RepaintPanes(kRepaint5);
+    GotoTextPosition(caret, line);
+    symbols[0] = symbol;
+}
+
+void CZOLTView::ToggleTypesetting() {
+    if (m_doc.m_nTypesetMode != 0) {
+        m_doc.m_nTypesetMode = 0;
+    } else {
+        TypesettingChoice choice;
+        const int width = m_doc.GetCharsPerLine(CaretLine());
+        choice.leftBound = width >= 9 ? 1 : m_doc.m_nLeftBound;
+        choice.rightBound = width >= 9 ? width : m_doc.m_nRightBound;
+        choice.autoReform = m_doc.m_bAutoReform;
+        if (RunTypesettingDialog(m_doc, choice)) {
+            TakeTypesettingChoice(m_doc, choice);
+        }
+    }
+    m_bRulersDirty = 1;
+    RepaintPanes(kRepaintRebuild | kRepaintKeepRuler | kRepaintKeepCells);
+}
+
+void TakeTypesettingChoice(CZOLTDoc& doc, const TypesettingChoice& choice) {
+    doc.m_nTypesetMode = static_cast<std::uint8_t>(choice.mode);
+    doc.m_bAutoReform = choice.autoReform;
+    int left = choice.leftBound;
+    int right = choice.rightBound;
+    if (left != 0 && left % 2 == 0) {
+        --left;
+    }
+    if (right % 2 != 0) {
+        ++right;
+    }
+    if (left > 0 && left < 120 && right - left > 8 && right - left <= 180) {
+        doc.m_nLeftBound = left;
+        doc.m_nRightBound = right;
+    }
+}
