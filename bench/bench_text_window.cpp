@@ -1,6 +1,7 @@
 // The text window on the real back buffer, with a document of 100 KB and one of 100 MB in one run: one-line
 // scrolls, page scrolls, thumb jumps to the middle and full repaints with the whole text as a temporary block
-// cost the same at both sizes. A full repaint of 44 rows of 128 cells is compared with a baseline that draws
+// cost the same at both sizes, and so do keys through the key path with the repaint they cause (a letter, a
+// hanzi, Enter, Dn and PgDn). A full repaint of 44 rows of 128 cells is compared with a baseline that draws
 // the same rows with one ExtTextOut each.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/key_bindings.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_dialog_shot.h"
@@ -169,10 +171,88 @@ void BaselineOneTextOutPerRow(benchmark::State& state) {
     }
 }
 
+// Key numbers of Down, Up, PgDn and PgUp (extended keys) bound as in the shipped definition file.
+constexpr KeyNumber kDownKey = 0x15028;
+constexpr KeyNumber kUpKey = 0x14826;
+constexpr KeyNumber kPageDownKey = 0x15122;
+constexpr KeyNumber kPageUpKey = 0x14921;
+
+void BindCaretKeys() {
+    static const bool bound = [] {
+        const auto bind = [](KeyNumber key, char a, char b) {
+            CodeSequenceBuilder builder;
+            builder.AppendCommand(MakeCommandCode(a, b));
+            theKeyBindings().Insert({key, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes()));
+        };
+        bind(kDownKey, '1', '0');
+        bind(kUpKey, '2', '0');
+        bind(kPageDownKey, '6', '0');
+        bind(kPageUpKey, '5', '0');
+        return true;
+    }();
+    static_cast<void>(bound);
+}
+
+// The window at the middle of the document with the caret on a line's text.
+CZOLTView& KeysAtTheMiddle(benchmark::State& state) {
+    Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+    f.Doc().m_block = BlockState{};
+    BindCaretKeys();
+    f.View().ScrollTo(0, f.LineCount() / 2, false);
+    f.View().GotoTextPosition(8, f.LineCount() / 2 + 5);
+    return f.View();
+}
+
+// Each iteration types the bytes and takes them back with Backspace.
+void TypeAndDelete(benchmark::State& state, std::string_view bytes) {
+    CZOLTView& view = KeysAtTheMiddle(state);
+    const CommandCode backspace = MakeCommandCode('6', '5');
+    for (auto _ : state) {
+        for (const char b : bytes) {
+            view.OnChar(static_cast<unsigned char>(b));
+        }
+        view.ExecuteCommandCode(backspace);
+    }
+}
+
+void TypeLetter(benchmark::State& state) {
+    TypeAndDelete(state, "a");
+}
+
+void TypeHanzi(benchmark::State& state) {
+    TypeAndDelete(state, "\xB0\xA1");
+}
+
+void EnterKey(benchmark::State& state) {
+    TypeAndDelete(state, "\r");
+}
+
+void KeyPair(benchmark::State& state, KeyNumber forward, KeyNumber back) {
+    CZOLTView& view = KeysAtTheMiddle(state);
+    bool ahead = true;
+    for (auto _ : state) {
+        view.OnKeyDown(ahead ? forward : back);
+        ahead = !ahead;
+    }
+}
+
+void DownKey(benchmark::State& state) {
+    KeyPair(state, kDownKey, kUpKey);
+}
+
+void PageDownKey(benchmark::State& state) {
+    KeyPair(state, kPageDownKey, kPageUpKey);
+}
+
 BENCHMARK(ScrollOneLine)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDown)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThumbToTheMiddle)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullRepaintWithTemporaryBlock)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeLetter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeHanzi)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EnterKey)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DownKey)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageDownKey)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BaselineOneTextOutPerRow)->Unit(benchmark::kMicrosecond);
 
