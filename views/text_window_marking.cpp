@@ -110,9 +110,15 @@ void CZOLTView::SelectWord(CommandFrame& frame) {
     const CodeDisplay codes = m_doc.m_bShowCodes ? CodeDisplay::Shown : CodeDisplay::Hidden;
     int endLine = line;
     int endColumn = column;
-    // Each step passes at least one unit or line, so the walk ends within the text.
+    // The walk ends at the first word passed, or where a step no longer moves (blanks at the end of the text).
     int result = 0;
-    while ((result = m_doc.NextWordStart(endLine, endColumn, codes, WordJoin::On)) == 0) {
+    for (;;) {
+        const int fromLine = endLine;
+        const int fromColumn = endColumn;
+        result = m_doc.NextWordStart(endLine, endColumn, codes, WordJoin::On);
+        if (result != 0 || (endLine == fromLine && endColumn == fromColumn)) {
+            break;
+        }
     }
     if (result < 0) {
         return;
