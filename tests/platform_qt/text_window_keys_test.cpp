@@ -174,8 +174,9 @@ TEST_F(QtTextWindowKeys, AMouseDragBeyondTheWindowScrollsWhileTheButtonIsHeld) {
     // Below the window the drag timer keeps scrolling.
     Mouse(QEvent::MouseMove, QPoint(Cell(0, 3).x(), Widget()->height() + 30), Qt::LeftButton);
     const int first = View()->Screen().m_nFirstLine;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
+    // The timer ticks every 10 ms; a busy machine may deliver fewer ticks, so wait for four of them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (View()->Screen().m_nFirstLine <= first + 3 && std::chrono::steady_clock::now() < until) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_GT(View()->Screen().m_nFirstLine, first + 3);
