@@ -59,8 +59,10 @@ struct ProgramRun {
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     // Waits until the editor listens for hand-overs.
+    // Waits for the first instance to listen. A start under a loaded machine with the sanitizers on can take
+    // many seconds; the hand-over itself is timed by the second start.
     bool WaitForPrimary() const {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             if (QFile::exists(Folder("runtime") + "/zolt98/instance.sock")) {
                 return true;
             }
