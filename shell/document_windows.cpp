@@ -5,6 +5,7 @@
 
 #include "document/zolt_doc.h"
 #include "views/child_frame.h"
+#include "views/key_sequence_runner.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -98,6 +99,12 @@ CZOLTDoc* CDocumentWindows::ActiveDocument() const {
 void CDocumentWindows::RunKeySequence(const CodeSequence& sequence) {
     CChildFrame* frame = ActiveFrame();
     if (frame == nullptr) {
+        return;
+    }
+    Window* view = frame->GetActiveView();
+    if (auto* target = dynamic_cast<KeySequenceTarget*>(view)) {
+        RunCodeSequence(
+            sequence, [view] { return FrameSequenceTarget(*view); }, *target);
         return;
     }
     for (const SequenceElement& element : sequence.Decode()) {

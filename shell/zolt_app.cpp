@@ -292,11 +292,13 @@ std::string CZOLTApp::GetStatusText() const {
 }
 
 bool CZOLTApp::ExecuteFrameCode(CommandCode code) {
-    return ::ExecuteFrameCode(code, [this](std::uint32_t commandId) {
-        if (m_frame) {
-            m_frame->OnCommand(static_cast<int>(commandId));
-        }
-    });
+    return ::ExecuteFrameCode(code, [this](std::uint32_t commandId) { SendMainWindowCommand(commandId); });
+}
+
+void CZOLTApp::SendMainWindowCommand(std::uint32_t commandId) {
+    if (m_frame) {
+        m_frame->OnCommand(static_cast<int>(commandId));
+    }
 }
 
 void CZOLTApp::OpenMenuByClick() {

@@ -75,6 +75,7 @@ public:
     void OpenMenuByClick() override;
     int SendViewRequest(int code, void* data, int value) override;
     void ActivateNextWindow() override;
+    void SendMainWindowCommand(std::uint32_t commandId) override;
     void PostCloseRequest() override;
     std::vector<CDocumentBase*> Documents() const override;
     CDocumentBase* OpenDocumentFile(const std::string& path) override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/doc_print_info.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
@@ -13,7 +14,6 @@
 #include "platform/api/temp_folder.h"
 #include "platform/qt/qt_program.h"
 #include "platform/qt/qt_single_instance.h"
-#include "shell/crash_backup.h"
 #include "shell/document_windows.h"
 #include "shell/main_frame.h"
 #include "shell/zolt_app.h"
@@ -34,8 +34,38 @@ std::string Hex(std::uint64_t value) {
     return hex;
 }
 
+// What the document's file trailer keeps, in stored forms: page and print settings, template record, editor
+// settings and the members that take their place on saving. (The trailer as written is scrambled with a key
+// that changes with every write, so its bytes are never compared.)
+std::string TrailerFields(const CZOLTDoc& document) {
+    std::string bytes;
+    const auto add = [&bytes](std::span<const std::uint8_t> part) {
+        bytes.append(reinterpret_cast<const char*>(part.data()), part.size());
+    };
+    add(document.m_pageSettings.ToBytes());
+    add(document.m_templateInfo.ToBytes());
+    add(document.m_settings.ToBytes());
+    MemoryFile print;
+    {
+        Archive archive(print, ArchiveMode::Store);
+        document.m_printInfo.Store(archive);
+        archive.Close();
+    }
+    add(print.Bytes());
+    for (const int value : std::initializer_list<int>{
+             document.m_nSaveFormat, document.m_nViewMode, document.m_nRightBound, document.m_nLeftBound,
+             document.m_bRuleProtect, document.m_nTypesetMode, document.m_bInsertMode, document.m_bShowCodes,
+             document.m_bAutoReform, document.m_nDecimals, document.m_bAutoWidenTable}) {
+        bytes += std::to_string(value) + ",";
+    }
+    for (const std::int16_t stop : document.m_tabStops) {
+        bytes += std::to_string(stop) + ",";
+    }
+    return bytes;
+}
+
 // Two lines per document: "document" with its path (or title), its line count and a 64-bit FNV-1a hash of its
-// lines, each with its kind byte; "record" with the same hash of its crash-backup record (lines and trailer).
+// lines, each with its kind byte; "trailer" with the same hash of what its file trailer keeps.
 std::vector<std::string> DocumentReport(CZOLTApp& app) {
     std::vector<std::string> lines;
     for (CZOLTDoc* document : app.Template().Documents()) {
@@ -50,16 +80,7 @@ std::vector<std::string> DocumentReport(CZOLTApp& app) {
         }
         lines.push_back("document " + name + " " + std::to_string(document->m_lines.GetSize()) + " " +
                         Hex(hash));
-        MemoryFile record;
-        {
-            Archive archive(record, ArchiveMode::Store);
-            WriteBackupRecord(archive, *document);
-            archive.Close();
-        }
-        const std::span<const std::uint8_t> bytes = record.Bytes();
-        lines.push_back("record " + Hex(Fnv1a(0xCBF29CE484222325ull,
-                                              std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                               bytes.size()))));
+        lines.push_back("trailer " + Hex(Fnv1a(0xCBF29CE484222325ull, TrailerFields(*document))));
     }
     return lines;
 }

@@ -2,8 +2,10 @@
 // state and private temp folders.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,8 +19,10 @@
 #include "platform/api/archive.h"
 #include "platform/api/file.h"
 #include "platform/api/file_lock.h"
+#include "platform/api/settings_store.h"
 #include "platform/qt/qt_gbk_text.h"
 #include "shell/crash_backup.h"
+#include "textlib/settings_records.h"
 
 namespace {
 
@@ -104,7 +108,7 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
     EXPECT_EQ(lines.mid(0, menus.size()), menus);
     ASSERT_EQ(lines.size(), menus.size() + 2);
     EXPECT_TRUE(lines[menus.size()].startsWith(QStringLiteral("document sample.zlt 10 ")));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("record ")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("trailer ")));
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
     // The sample's text in the document frame's text window (its lower half).
@@ -242,6 +246,141 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
                                 .arg(LinesHash(*documents[static_cast<std::size_t>(i)]), 16, 16, QChar('0')));
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/ZOLTBAK.TMP")));
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// Waits until the file exists; false when it did not come within 20 s.
+bool WaitForFile(const QString& path) {
+    for (int i = 0; i < 400 && !QFile::exists(path); ++i) {
+        QThread::msleep(50);
+    }
+    return QFile::exists(path);
+}
+
+// Characters typed into the text window go into the document, and the save key writes them to its file.
+TEST(Program, TypingEditsTheDocumentAndTheSaveKeyWritesIt) {
+    ProgramRun run;
+    const QString file = run.root.path() + "/typed.zlt";
+    ASSERT_TRUE(QFile::copy(kSample, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString script = run.root.path() + "/input.txt";
+    WriteText(script, QStringLiteral("windows 1\ntype \u4E2D\u6587x9\nkey F2\nreport\n").toUtf8());
+    const QString report = run.root.path() + "/report.txt";
+    auto editor = run.Start({file}, {{"ZOLT98_TEST_INPUT", script},
+                                     {"ZOLT98_TEST_REPORT", report},
+                                     {"ZOLT98_TEST_QUIT_WHEN_EXISTS", report}});
+    ASSERT_TRUE(editor->waitForFinished(30000));
+    EXPECT_EQ(editor->exitCode(), 0);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArray("\xD6\xD0\xCE\xC4x9"))) << bytes.left(200).toHex().constData();
+}
+
+// "<line count> <lines hash>" of each document in the backup file; empty when it cannot be read whole.
+QStringList BackupHashes(const std::string& path) {
+    if (!QFile::exists(QString::fromStdString(path))) {
+        return {};
+    }
+    std::vector<std::unique_ptr<CZOLTDoc>> documents;
+    try {
+        DiskFile file(path, FileMode::Read);
+        Archive archive(file, ArchiveMode::Load);
+        if (!ReadBackupRecords(archive, [&] {
+                 documents.push_back(std::make_unique<CZOLTDoc>());
+                 return documents.back().get();
+             }).whole) {
+            return {};
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    QStringList hashes;
+    for (const auto& document : documents) {
+        hashes << QStringLiteral("%1 %2")
+                      .arg(document->m_lines.GetSize())
+                      .arg(LinesHash(*document), 16, 16, QChar('0'));
+    }
+    return hashes;
+}
+
+// The run's settings with the auto-save every 200 ms.
+void StoreQuickAutoSave(const ProgramRun& run) {
+    const QByteArray former = qgetenv("ZOLT98_CONFIG_HOME");
+    qputenv("ZOLT98_CONFIG_HOME", run.Folder("config").toLocal8Bit());
+    const std::uint32_t interval = theSystemSettings().m_nAutoSaveInterval;
+    theSystemSettings().m_nAutoSaveInterval = 200;
+    {
+        std::unique_ptr<SettingsStore> store = OpenSettingsStore(SETTINGS_REGISTRY_KEY, SETTINGS_APPLICATION);
+        ASSERT_TRUE(store);
+        SaveSystemSettings(*store);
+    }
+    theSystemSettings().m_nAutoSaveInterval = interval;
+    qputenv("ZOLT98_CONFIG_HOME", former);
+}
+
+// Two documents typed into through the key path and auto-saved; the program killed outright; a new start
+// answered yes gets both back untitled with the same lines and what their trailers keep.
+TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
+    ProgramRun run;
+    StoreQuickAutoSave(run);
+    const QString first = run.root.path() + "/first.zlt";
+    const QString second = run.root.path() + "/second.zlt";
+    ASSERT_TRUE(QFile::copy(kSample, first));
+    ASSERT_TRUE(QFile::copy(kSample, second));
+    const QString script = run.root.path() + "/input.txt";
+    WriteText(script, QStringLiteral("windows 2\ntype \u4E2D\u6587 one\nkey Return\ntype 12\nnext\n"
+                                     "type \u7B2C\u4E8C two\nreport\n")
+                          .toUtf8());
+    const QString report = run.root.path() + "/report.txt";
+    auto editor = run.Start({first}, {{"ZOLT98_TEST_INPUT", script}, {"ZOLT98_TEST_REPORT", report}});
+    ASSERT_TRUE(run.WaitForPrimary());
+    auto handing = run.Start({second}, {});
+    ASSERT_TRUE(handing->waitForFinished(15000));
+    ASSERT_TRUE(WaitForFile(report));
+    const QStringList before =
+        ProgramRun::ReadLines(report).filter(QRegularExpression("^(document|trailer) "));
+    ASSERT_EQ(before.size(), 4);
+    // The typing changed both documents from the sample, each in its own way.
+    EXPECT_NE(before[0].section(' ', 3), before[2].section(' ', 3));
+    EXPECT_FALSE(before[0].endsWith(QStringLiteral(" 10 a705cc41ee02af6b")));
+
+    // Killed once the backup holds what the report shows.
+    const std::string backup = (run.Folder("state") + "/zolt98/ZOLTBAK.TMP").toStdString();
+    bool saved = false;
+    for (int i = 0; i < 200 && !saved; ++i) {
+        QThread::msleep(50);
+        saved = BackupHashes(backup) == QStringList{before[0].section(' ', 2), before[2].section(' ', 2)};
+    }
+    ASSERT_TRUE(saved);
+    editor->kill();
+    ASSERT_TRUE(editor->waitForFinished(15000));
+
+    const QString answers = run.root.path() + "/answers.txt";
+    WriteText(answers, QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\n");
+    const QString after = run.root.path() + "/after.txt";
+    auto again = run.Start({}, {{"ZOLT98_TEST_ANSWERS", answers},
+                                {"ZOLT98_TEST_QUIT_AFTER_MS", "1000"},
+                                {"ZOLT98_TEST_REPORT", after}});
+    ASSERT_TRUE(again->waitForFinished(30000));
+    const QStringList recovered =
+        ProgramRun::ReadLines(after).filter(QRegularExpression("^(document|trailer) "));
+
+    ASSERT_EQ(recovered.size(), 4);
+    for (int i = 0; i < 4; i += 2) {
+        EXPECT_EQ(recovered[i].section(' ', 1, 1), QStringLiteral("-"));
+        EXPECT_EQ(recovered[i].section(' ', 2), before[i].section(' ', 2));
+        EXPECT_EQ(recovered[i + 1], before[i + 1]);
+    }
 }
 
 }  // namespace
