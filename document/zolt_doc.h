@@ -27,6 +27,7 @@
 #include "document/page_object_view.h"
 #include "document/page_record.h"
 #include "document/print_code_result.h"
+#include "document/print_sheets.h"
 #include "document/state_record_block.h"
 #include "document/rect_item.h"
 #include "document/undo_records.h"
@@ -655,7 +656,9 @@ public:
     // and the page-level values they set); with no page left a fresh first page starts. Returns the first
     // line still to be laid out.
     int CutBackLayout(int line);
-    // The measurer pagination and the line geometry lay lines out with; until one is set nothing is laid out.
+    // The measurer pagination and the line geometry lay lines out with: the one the factory makes when one is
+    // set, else the line formatter on the installed graphics' measuring device; without either nothing is
+    // laid out.
     void SetLineMeasurerFactory(LineMeasurerFactory factory);
     std::unique_ptr<LineMeasurer> MakeLineMeasurer() const;
     StateRecordBlock States() const { return StateRecordBlock(m_hStates); }
@@ -708,6 +711,15 @@ public:
     void GetHeaderRect(Rect& out, int page, int* ruleSpace = nullptr) const;
     void GetFooterRect(Rect& out, int page, int* ruleSpace = nullptr) const;
     void GetBodyRect(Rect& out, int page) const;
+
+    // ---- Page renderer (print_sheets.cpp)
+    // ------------------------------------------------------------------------------
+    // Paginates the whole document and rebuilds the sheet list from the page and print settings; true when
+    // it holds a sheet.
+    bool BuildPrintSheets();
+    // The sheet list: per sheet its two pages and their printed numbers (kNoSheetPage where a half has none).
+    std::vector<SheetHalves> m_sheetPages;
+    std::vector<SheetHalves> m_sheetNumbers;
 
     // ---- Members, in declaration order
     // ----------------------------------------------------------------------

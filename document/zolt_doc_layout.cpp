@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "document/formatter_line_measurer.h"
 #include "document/status_bar_service.h"
 #include "document/zolt_doc.h"
 #include "formatter/state_records.h"
@@ -122,7 +123,10 @@ void CZOLTDoc::SetLineMeasurerFactory(LineMeasurerFactory factory) {
 }
 
 std::unique_ptr<LineMeasurer> CZOLTDoc::MakeLineMeasurer() const {
-    return m_makeMeasurer ? m_makeMeasurer() : nullptr;
+    if (m_makeMeasurer) {
+        return m_makeMeasurer();
+    }
+    return MakeFormatterLineMeasurer();
 }
 
 std::int32_t CZOLTDoc::GetPrintableWidth600() const {

@@ -1,6 +1,6 @@
 #pragma once
-// A document laid out with the scripted measurer on a page whose body is 2100 x height (0.1 mm, no margins),
-// with dumps of its pages and laid-out lines.
+// A document laid out with the scripted measurer (or the document's own, the line formatter) on a page whose
+// body is 2100 x height (0.1 mm, no margins), with dumps of its pages and laid-out lines.
 
 #include <memory>
 #include <string>
@@ -19,15 +19,21 @@ struct RequestSeen {
     int carriedWidth;
 };
 
+enum class Measuring { Scripted, Formatter };
+
 class PagedDoc {
 public:
-    explicit PagedDoc(const std::vector<std::string>& lines, int pageHeight = 300) {
+    explicit PagedDoc(const std::vector<std::string>& lines, int pageHeight = 300,
+                      Measuring measuring = Measuring::Scripted) {
         SetLines(doc, lines);
         doc.m_bLoading = 0;
         PageSettings& s = doc.m_pageSettings;
         s.width = 2100;
         s.height = pageHeight;
         s.margins = {0, 0, 0, 0};
+        if (measuring == Measuring::Formatter) {
+            return;
+        }
         doc.SetLineMeasurerFactory([this] {
             auto measurer = std::make_unique<ScriptedLineMeasurer>();
             measurer->onSetLine = [this](const LineRequest& request) {

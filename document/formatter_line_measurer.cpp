@@ -1,0 +1,56 @@
+#include "document/formatter_line_measurer.h"
+
+#include <cassert>
+
+#include "platform/api/graphics.h"
+#include "textlib/units.h"
+
+namespace {
+
+DeviceContext& Mapped(DeviceContext& dc) {
+    SetMetricMapping(&dc);
+    return dc;
+}
+
+}  // namespace
+
+FormatterLineMeasurer::FormatterLineMeasurer(std::unique_ptr<DeviceContext> measuring)
+    : m_measuring(std::move(measuring)),
+      m_formatter(std::make_unique<CLineFormatter>(Mapped(*m_measuring), *m_measuring)) {}
+
+FormatterLineMeasurer::FormatterLineMeasurer(DeviceContext& display, std::unique_ptr<DeviceContext> measuring)
+    : m_measuring(std::move(measuring)),
+      m_formatter(std::make_unique<CLineFormatter>(display, Mapped(*m_measuring))) {}
+
+void FormatterLineMeasurer::SetLine(const LineRequest& request) {
+    m_line = request.line;
+    m_text.assign(request.text);
+    LineRequest own = request;
+    own.text = m_text;
+    m_formatter->SetLine(own, 1);
+}
+
+std::int16_t FormatterLineMeasurer::LineSpacing() const {
+    return static_cast<std::int16_t>(m_formatter->LineSpacing());
+}
+
+std::span<const std::uint8_t> FormatterLineMeasurer::BuildStateRecord() {
+    m_formatter->BuildStateRecord();
+    return m_formatter->StateRecord().View();
+}
+
+int FormatterLineMeasurer::CharOffset(int index) const {
+    assert(index >= 0 && index < CharCount());
+    return m_formatter->Chars()[static_cast<std::size_t>(index)].offset;
+}
+
+std::unique_ptr<FormatterLineMeasurer> MakeFormatterLineMeasurer(DeviceContext* display) {
+    if (!HasGraphics()) {
+        return nullptr;
+    }
+    std::unique_ptr<DeviceContext> measuring = GetGraphics().CreateMeasuringDC();
+    if (display != nullptr) {
+        return std::make_unique<FormatterLineMeasurer>(*display, std::move(measuring));
+    }
+    return std::make_unique<FormatterLineMeasurer>(std::move(measuring));
+}

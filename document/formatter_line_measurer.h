@@ -1,0 +1,49 @@
+#pragma once
+// The line measurer of pagination and the line geometry backed by the line formatter: lines are measured on
+// the fixed measuring device (0.1 mm mapping) and, when a display device is given, drawn on it.
+
+#include <memory>
+#include <string>
+
+#include "document/line_measurer.h"
+#include "formatter/line_formatter.h"
+#include "platform/api/device_context.h"
+
+class FormatterLineMeasurer : public LineMeasurer {
+public:
+    // Measures on measuring (which it owns and sets to the 0.1 mm mapping); draws there too, so that nothing
+    // shows.
+    explicit FormatterLineMeasurer(std::unique_ptr<DeviceContext> measuring);
+    // Measures on measuring and draws on display, which must outlive the measurer and carry its mapping.
+    FormatterLineMeasurer(DeviceContext& display, std::unique_ptr<DeviceContext> measuring);
+    FormatterLineMeasurer(const FormatterLineMeasurer&) = delete;
+    FormatterLineMeasurer& operator=(const FormatterLineMeasurer&) = delete;
+
+    // The formatter holding the last line laid out, for drawing it.
+    CLineFormatter& Formatter() { return *m_formatter; }
+    const CLineFormatter& Formatter() const { return *m_formatter; }
+
+    // The request's text is copied, so the measurer keeps its line when the caller's text goes.
+    void SetLine(const LineRequest& request) override;
+    std::int32_t Line() const override { return m_line; }
+    std::string_view Text() const override { return m_text; }
+    std::int32_t LineWidth() const override { return m_formatter->LineWidth(); }
+    std::int32_t LineHeight() const override { return m_formatter->LineHeight(); }
+    std::int16_t LineSpacing() const override;
+    bool PageBreak() const override { return m_formatter->PageBreak(); }
+    std::span<const std::uint8_t> BuildStateRecord() override;
+    std::span<const std::uint8_t> LineRecords() const override { return m_formatter->LineRecords(); }
+    void CopyStateOut() override { m_formatter->CopyStateOut(); }
+    int CharCount() const override { return static_cast<int>(m_formatter->Chars().size()); }
+    int CharOffset(int index) const override;
+
+private:
+    std::unique_ptr<DeviceContext> m_measuring;
+    std::unique_ptr<CLineFormatter> m_formatter;
+    std::int32_t m_line = INT_MAX;
+    std::string m_text;
+};
+
+// A formatter-backed measurer on the installed graphics' measuring device; null when no graphics are
+// installed. With display it draws there.
+std::unique_ptr<FormatterLineMeasurer> MakeFormatterLineMeasurer(DeviceContext* display = nullptr);
