@@ -175,34 +175,7 @@ TEST_F(FormatterPaginationTest, CuttingBackAndLayingOutAgainEqualsLayingOutTheEd
     for (int i = 0; i < 60; ++i) {
         lines.push_back(RandomLine(random));
     }
-    PagedDoc paged(lines, 300, Measuring::Formatter);
-    paged.doc.Paginate(INT_MAX);
-    for (int edit = 0; edit < 40; ++edit) {
-        const int at = static_cast<int>(random() % lines.size());
-        switch (random() % 3) {
-            case 0:
-                lines[static_cast<std::size_t>(at)] = RandomLine(random);
-                break;
-            case 1:
-                lines.insert(lines.begin() + at, RandomLine(random));
-                break;
-            default:
-                if (lines.size() > 1) {
-                    lines.erase(lines.begin() + at);
-                }
-        }
-        SetLines(paged.doc, lines);
-        paged.doc.CutBackLayout(at);
-        if (random() % 4 == 0) {
-            paged.doc.Paginate(static_cast<int>(random() % lines.size()));
-            continue;
-        }
-        paged.doc.Paginate(INT_MAX);
-        PagedDoc fresh(lines, 300, Measuring::Formatter);
-        fresh.doc.Paginate(INT_MAX);
-        ASSERT_EQ(paged.Everything(), fresh.Everything()) << "edit " << edit << " at " << at;
-        ASSERT_EQ(paged.doc.m_settingNodes.Size(), fresh.doc.m_settingNodes.Size()) << edit;
-    }
+    CheckCutBackAgainstFreshLayout(lines, random, 40, RandomLine, 300, Measuring::Formatter);
 }
 
 TEST_F(FormatterPaginationTest, SpansTakeAWesternFontAtTheFormattersCharacterOffsets) {

@@ -2,6 +2,9 @@
 // A document laid out with the scripted measurer (or the document's own, the line formatter) on a page whose
 // body is 2100 x height (0.1 mm, no margins), with dumps of its pages and laid-out lines.
 
+#include <gtest/gtest.h>
+
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +98,43 @@ public:
 
 inline std::vector<std::string> Repeat(const std::string& line, int count) {
     return std::vector<std::string>(static_cast<std::size_t>(count), line);
+}
+
+
+// Random edits of the lines, each followed by a cut-back from the edited line and laying out again (now and
+// then only up to a line before the next edit); every full layout must equal laying out the edited text
+// from scratch, byte for byte.
+template <typename Random, typename LineMaker>
+void CheckCutBackAgainstFreshLayout(std::vector<std::string> lines, Random& random, int edits,
+                                    LineMaker randomLine, int pageHeight, Measuring measuring) {
+    PagedDoc paged(lines, pageHeight, measuring);
+    paged.doc.Paginate(INT_MAX);
+    for (int edit = 0; edit < edits; ++edit) {
+        const int at = static_cast<int>(random() % lines.size());
+        switch (random() % 3) {
+            case 0:
+                lines[static_cast<std::size_t>(at)] = randomLine(random);
+                break;
+            case 1:
+                lines.insert(lines.begin() + at, randomLine(random));
+                break;
+            default:
+                if (lines.size() > 1) {
+                    lines.erase(lines.begin() + at);
+                }
+        }
+        SetLines(paged.doc, lines);
+        paged.doc.CutBackLayout(at);
+        if (random() % 4 == 0) {
+            paged.doc.Paginate(static_cast<int>(random() % lines.size()));
+            continue;
+        }
+        paged.doc.Paginate(INT_MAX);
+        PagedDoc fresh(lines, pageHeight, measuring);
+        fresh.doc.Paginate(INT_MAX);
+        ASSERT_EQ(paged.Everything(), fresh.Everything()) << "edit " << edit << " at " << at;
+        ASSERT_EQ(paged.doc.m_settingNodes.Size(), fresh.doc.m_settingNodes.Size()) << edit;
+    }
 }
 
 }  // namespace doctest

@@ -296,35 +296,7 @@ TEST(PaginationTest, CuttingBackAndLayingOutAgainEqualsLayingOutTheEditedText) {
     for (int i = 0; i < 80; ++i) {
         lines.push_back(RandomLine(random));
     }
-    PagedDoc paged(lines);
-    paged.doc.Paginate(INT_MAX);
-    for (int edit = 0; edit < 60; ++edit) {
-        const int at = static_cast<int>(random() % lines.size());
-        switch (random() % 3) {
-            case 0:
-                lines[static_cast<std::size_t>(at)] = RandomLine(random);
-                break;
-            case 1:
-                lines.insert(lines.begin() + at, RandomLine(random));
-                break;
-            default:
-                if (lines.size() > 1) {
-                    lines.erase(lines.begin() + at);
-                }
-        }
-        SetLines(paged.doc, lines);
-        paged.doc.CutBackLayout(at);
-        // Sometimes only part of the text is laid out again before the next edit.
-        if (random() % 4 == 0) {
-            paged.doc.Paginate(static_cast<int>(random() % lines.size()));
-            continue;
-        }
-        paged.doc.Paginate(INT_MAX);
-        PagedDoc fresh(lines);
-        fresh.doc.Paginate(INT_MAX);
-        ASSERT_EQ(paged.Everything(), fresh.Everything()) << "edit " << edit << " at " << at;
-        ASSERT_EQ(paged.doc.m_settingNodes.Size(), fresh.doc.m_settingNodes.Size()) << edit;
-    }
+    CheckCutBackAgainstFreshLayout(lines, random, 60, RandomLine, 300, Measuring::Scripted);
 }
 
 TEST(PaginationTest, CuttingBackRemovesThePageBeforeAndLeavesAFreshPageWhenAllGo) {
