@@ -26,6 +26,7 @@
 #include "document/page_object.h"
 #include "document/page_object_view.h"
 #include "document/page_record.h"
+#include "document/page_text.h"
 #include "document/print_code_result.h"
 #include "document/print_sheets.h"
 #include "document/state_record_block.h"
@@ -42,6 +43,7 @@
 #include "textlib/mapped_block_buffer.h"
 #include "textlib/string_transforms.h"
 
+class CLineFormatter;
 class CTextBox;
 struct SearchRequest;
 struct TableCell;
@@ -712,11 +714,39 @@ public:
     void GetFooterRect(Rect& out, int page, int* ruleSpace = nullptr) const;
     void GetBodyRect(Rect& out, int page) const;
 
-    // ---- Page renderer (print_sheets.cpp)
+    // ---- Page renderer (print_sheets.cpp, page_renderer.cpp, code_graphic.cpp)
     // ------------------------------------------------------------------------------
     // Paginates the whole document and rebuilds the sheet list from the page and print settings; true when
     // it holds a sheet.
     bool BuildPrintSheets();
+    // The render mode (RENDER_PREVIEW or RENDER_PRINTER) for the whole process until EndRender, with the
+    // render zoom at 1000; RenderScope pairs them.
+    void BeginRender(int mode);
+    void EndRender();
+    // Draws part of a sheet (0.1 mm on the logical paper; null or empty: the whole paper) with the part's
+    // top-left corner at (x, y) of dc, which must carry the 0.1 mm mapping; a sheet outside the list draws
+    // nothing, and dc's clip is as before afterwards.
+    void RenderPrintSheet(DeviceContext& dc, int x, int y, int sheet, const Rect* part);
+    // Draws a page's header, footer, number and binding line (none with number -1; with spanHeader the
+    // header band spans both columns of a spanning fold), then its graphics and lines within its body,
+    // each piece only where it meets clip.
+    void DrawPrintPage(int page, DeviceContext& dc, const Rect& body, const Rect& clip, int number,
+                       bool spanHeader, int zoomX, int zoomY);
+    // The page's graphic nodes, then every line of its text that meets clip handed to onLine (laid out by
+    // measurer; no lines without one), the body's top-left corner at body's.
+    void DrawPageText(DeviceContext& dc, int page, const Rect& body, const Rect& clip, int zoomX, int zoomY,
+                      LineMeasurer* measurer, const LineHook& onLine);
+    // The page's laid-out lines, state and records for the clipped line walk (no lines for a page that is
+    // not there).
+    LaidOutText GetPageText(int page) const;
+    // Draws one inline graphic node into rect (0.1 mm, corners as the node gave them), clipped to clip.
+    void DrawCodeGraphic(DeviceContext& dc, CAttrNode& node, const Rect& rect, const Rect& clip, int zoomX,
+                         int zoomY);
+    // The OLE items of the page key, side -1 the left half of the paper, +1 the right half (moved left by
+    // half the paper), 0 all, moved by (x + shift, y).
+    void DrawPageItems(DeviceContext& dc, int x, int y, int key, int side, int shift, const Rect& clip);
+    // With mirrored margins the horizontal shift of an even-numbered page's contents, else 0.
+    int GetMirrorShift(int number) const;
     // The sheet list: per sheet its two pages and their printed numbers (kNoSheetPage where a half has none).
     std::vector<SheetHalves> m_sheetPages;
     std::vector<SheetHalves> m_sheetNumbers;
@@ -938,6 +968,12 @@ private:
     int FindLaidOutPage(int line) const;
     // The page's start state with the records of its first lines applied.
     PrintState ReplayPageStates(int page, int lines) const;
+    // Draws the formatter's last laid-out line with its origin at x and its top at y, the part within clip's
+    // columns; type is the line's place on the page for its table rules.
+    void DrawLaidOutLine(CLineFormatter& formatter, const Rect& clip, int x, int y, int type);
+    // The paper's colour under rendered pictures and fills: the page settings' colour when the print
+    // background is on, else white.
+    ColorRef RenderPaperColour() const;
     // A fresh measurer with the line laid out alone from the state, at the printable width as a paragraph's
     // first line; null without a measurer.
     std::unique_ptr<LineMeasurer> LayOutLineAlone(int line, const PrintState& start);

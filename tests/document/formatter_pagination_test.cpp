@@ -19,11 +19,11 @@ std::string Code(unsigned char lead, unsigned char parameter) {
     return {static_cast<char>(parameter), static_cast<char>(lead - 0x60)};
 }
 
-const std::string kBig = Code(0x92, 0xA0);       // height 300, width 376
-const std::string kNormal = Code(0x92, 0x80);    // height and width 300
-const std::string kTight = Code(0x88, 0x80);     // line spacing -5
-const std::string kSpaced = Code(0x99, 0xC5);    // character spacing 20
-const std::string kFixed = Code(0x96, 0x8C);     // Western font 12
+const std::string kBig = Code(0x92, 0xA0);     // height 300, width 376
+const std::string kNormal = Code(0x92, 0x80);  // height and width 300
+const std::string kTight = Code(0x88, 0x80);   // line spacing -5
+const std::string kSpaced = Code(0x99, 0xC5);  // character spacing 20
+const std::string kFixed = Code(0x96, 0x8C);   // Western font 12
 const std::string kHanzi = "\xD6\xD0";
 
 class FormatterPaginationTest : public testing::Test {
@@ -89,11 +89,7 @@ TEST_F(FormatterPaginationTest, PagesAndLinesComeFromTheFormattedText) {
          2970,
          "0-4",
          "164/80/20/2 164/80/20/0 84/80/20/0 104/80/20/2 104/80/20/0"},
-        {"a fixed-width Western font",
-         {kFixed + "A B"},
-         2970,
-         "0-0",
-         "120/80/20/0"},
+        {"a fixed-width Western font", {kFixed + "A B"}, 2970, "0-0", "120/80/20/0"},
     };
     for (const Case& c : cases) {
         PagedDoc paged(c.lines, c.pageHeight, Measuring::Formatter);
@@ -121,9 +117,9 @@ TEST_F(FormatterPaginationTest, PageValuesComeFromTheLinesUpToEachPagesEnd) {
 
 // Lines of real codes, some soft, some breaking the page, some setting page values.
 std::string RandomLine(std::mt19937& random) {
-    const std::string pieces[] = {"ab",   kHanzi,  kBig,    kNormal,   kTight, kSpaced, kFixed,
-                                  "^^",   "  ",    "xyz",   "^@%hd",   "^@>sf", "\x80\x36",
-                                  "\xA9\xA6\xA9\xA4\xA9\xB4"};
+    const std::string pieces[] = {
+        "ab", kHanzi, kBig,  kNormal, kTight,  kSpaced,    kFixed,
+        "^^", "  ",   "xyz", "^@%hd", "^@>sf", "\x80\x36", "\xA9\xA6\xA9\xA4\xA9\xB4"};
     std::string line = random() % 3 == 0 ? "S:" : "";
     const int count = static_cast<int>(random() % 5);
     for (int i = 0; i < count; ++i) {
@@ -187,9 +183,14 @@ TEST_F(FormatterPaginationTest, SpansTakeAWesternFontAtTheFormattersCharacterOff
         std::string after;
     };
     const Case cases[] = {
-        {"single bytes", "ABCD", 1, 2, "A" + kFixed + "BC\x80\x36" "D"},
+        {"single bytes", "ABCD", 1, 2,
+         "A" + kFixed +
+             "BC\x80\x36"
+             "D"},
         {"a span ending inside a double-byte character takes it whole", "A" + kHanzi + "BC", 1, 2,
-         "A" + kFixed + kHanzi + "\x80\x36" "BC"},
+         "A" + kFixed + kHanzi +
+             "\x80\x36"
+             "BC"},
         {"a span from inside a code character starts behind it", kFixed + "AB", 1, 2, kFixed + "AB"},
     };
     for (const Case& c : cases) {

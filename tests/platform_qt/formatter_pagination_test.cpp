@@ -20,7 +20,8 @@ TEST(QtFormatterPagination, ChineseLinesMeasureOneFullWidthACharacterOnThePinned
         doc.m_lines.RemoveAll();
         // Ten hanzi a line; the default A4 body is 2509 (0.1 mm) high, 5927 in 1/600 inch, and a default line
         // takes 80 + 20: 59 lines a page.
-        const std::string hanzi = "\xD6\xD0\xCE\xC4\xB1\xED\xB8\xF1\xD2\xB3\xC3\xE6\xC5\xC5\xB0\xE6\xB2\xE2\xCA\xD4";
+        const std::string hanzi =
+            "\xD6\xD0\xCE\xC4\xB1\xED\xB8\xF1\xD2\xB3\xC3\xE6\xC5\xC5\xB0\xE6\xB2\xE2\xCA\xD4";
         for (int i = 0; i < 130; ++i) {
             doc.m_lines.Add("\x0A" + hanzi);
         }
