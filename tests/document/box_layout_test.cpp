@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/status_bar_service.h"
+#include "document/text_box.h"
 #include "pagination_support.h"
 
 using namespace doctest;
@@ -62,3 +63,35 @@ TEST(BoxLayoutTest, BoxLinesAreLaidOutLikePageLinesFromADefaultState) {
 }
 
 }  // namespace
+
+TEST(BoxLayoutTest, LayoutTextBoxStartsTheBoxLayoutAfresh) {
+    const std::vector<std::string> lines = {"S:aaaa{h 100}", "S:bb", "cc"};
+    PagedDoc paged({"x"}, 3000);
+    CTextBox box;
+    for (const std::string& line : lines) {
+        box.m_lines.Add(line.rfind("S:", 0) == 0 ? "\x0D" + line.substr(2) : "\x0A" + line);
+    }
+    // A stale layout: entries, records and a node that the new layout must not keep.
+    box.m_layout.Append(1, 2, 3, 0);
+    box.States().Append(std::vector<std::uint8_t>{9, 9});
+    box.m_attrNodes->Append(std::make_unique<CAttrNode>());
+    const AttrNodeList* before = box.m_attrNodes.get();
+    paged.doc.LayoutTextBox(box);
+    EXPECT_NE(box.m_attrNodes.get(), before) << "a new node list";
+    EXPECT_EQ(box.m_attrNodes->Size(), 0u);
+
+    CLineArray copy = box.m_lines;
+    LineLayout layout;
+    const BlockHandle handle = theDataManager().NewHandle(0);
+    StateRecordBlock block(handle);
+    AttrNodeList nodes;
+    paged.doc.LayOutBoxLines(copy, layout, block, &nodes);
+    ASSERT_EQ(box.m_layout.Size(), 3);
+    ASSERT_EQ(layout.Size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(box.m_layout.Height(i), layout.Height(i)) << i;
+        EXPECT_EQ(box.m_layout.Flags(i), layout.Flags(i)) << i;
+    }
+    EXPECT_TRUE(std::ranges::equal(box.States().Bytes(), block.Bytes()));
+    theDataManager().Release(handle);
+}

@@ -271,3 +271,46 @@ TEST(ObjectUndo, CompactionReleasesTheEntryAndTheId) {
     EXPECT_TRUE(doc.GetObjectIdRows().empty());
     EXPECT_EQ(doc.m_store.GetBlockCount(), 0u);
 }
+
+TEST(ObjectUndo, OleItemsAreDeletedMovedAndBroughtBack) {
+    CZOLTDoc doc;
+    SetLines(doc, {""});
+    RecordingPageView view;
+    doc.AddView(view);
+    StatusLine status;
+    auto made = std::make_unique<CRectItem>();
+    made->MoveToPage(1, Rect{100, 200, 400, 500});
+    const std::vector<std::uint8_t> stored = made->StoredBytes();
+    doc.m_items.push_back(std::move(made));
+    CRectItem* item = doc.m_items.back().get();
+    Command(doc, [&] {
+        doc.RecordItemMoved(*item, 2, Rect{0, 0, 300, 300});
+        item->MoveToPage(2, Rect{0, 0, 300, 300});
+    });
+    UndoOnce(doc);
+    EXPECT_EQ(item->GetPage(), 1);
+    EXPECT_EQ(item->GetItemRect(), (Rect{100, 200, 400, 500}));
+    EXPECT_EQ(view.Calls(), "invalidate item; select item 0; scroll 1 (100,200)-(400,500)");
+    view.calls.clear();
+    Command(doc, [&] {
+        doc.RecordItemDeleted(*item);
+        doc.m_items.clear();
+    });
+    UndoOnce(doc);
+    ASSERT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.m_items[0]->StoredBytes(), stored);
+    EXPECT_EQ(view.Calls(), "invalidate item; select item 1; scroll 1 (100,200)-(400,500)");
+    view.calls.clear();
+    RedoOnce(doc);
+    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_EQ(view.Calls(), "delete item 1");
+    // An inserted item: its undo makes the copy, its redo brings it back.
+    doc.m_items.push_back(CRectItem::FromStoredBytes(stored));
+    Command(doc, [&] { doc.RecordItemInserted(*doc.m_items.back()); });
+    UndoOnce(doc);
+    EXPECT_TRUE(doc.m_items.empty());
+    RedoOnce(doc);
+    ASSERT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.m_items[0]->StoredBytes(), stored);
+    EXPECT_EQ(status.text, "");
+}

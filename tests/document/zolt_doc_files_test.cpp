@@ -7,7 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "document/graph_com.h"
 #include "document/new_document_content.h"
+#include "document/picture_box.h"
+#include "document/text_box.h"
 #include "document/text_body.h"
 #include "document/zolt_doc.h"
 #include "platform/api/file_dialog.h"
@@ -269,5 +272,54 @@ TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
     CZOLTDoc failed;
     ASSERT_TRUE(failed.OnNewDocument());
     EXPECT_EQ(LineStrings(failed.m_lines), std::vector<std::string>{"\x0A"});
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
+TEST_F(DocFilesTest, PageObjectsOfEveryClassSaveReopenAndSaveAgainByteForByte) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    CZOLTDoc doc;
+    doc.OnNewDocument();
+    auto add = [&](std::unique_ptr<CBaseCom> object, int left) {
+        object->m_nPage = left / 100;
+        object->m_rect = Rect{left, 100, left + 300, 400};
+        doc.AddObject(std::move(object));
+    };
+    add(std::make_unique<CBaseCom>(), 0);
+    auto rect = std::make_unique<CRectCom>();
+    rect->m_dwBorders = BORDER_LEFT | BORDER_TOP;
+    add(std::move(rect), 100);
+    auto box = std::make_unique<CTextBox>();
+    box->m_lines.Add("\x0A\xD6\xD0\xCE\xC4");
+    box->m_lines.Add("\x0D" "second");
+    add(std::move(box), 200);
+    add(std::make_unique<CGraphCom>(SHAPE_ROUND_RECT), 300);
+    auto picture = std::make_unique<CPictureBox>();
+    picture->m_nPlacement = 10;
+    add(std::move(picture), 400);
+    add(std::make_unique<CPCXPictureBox>(), 500);
+    dialogs.Choose({PathOf("objects")}, 0);
+    ASSERT_TRUE(doc.DoSave(nullptr, true));
+
+    CZOLTDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(PathOf("objects.zlt")));
+    ASSERT_EQ(back.m_objects.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(StoreComObject(*back.m_objects[i]), StoreComObject(*doc.m_objects[i])) << i;
+    }
+    const auto& readBox = static_cast<const CTextBox&>(*back.m_objects[2]);
+    EXPECT_EQ(readBox.m_lines.GetAt(1), "\x0D" "second");
+
+    // Saved again: the same bytes but for the key (the time of saving) and what it scrambles.
+    const std::string first = ReadBytes("objects.zlt");
+    ASSERT_TRUE(back.DoFileSave());
+    const std::string second = ReadBytes("objects.zlt");
+    ASSERT_EQ(first.size(), second.size());
+    const std::size_t keyAt = first.find(Dw(TAG_KEY)) + 4;
+    const std::size_t settingsAt = first.find(Dw(TAG_PAGE_SETTINGS), keyAt);
+    ASSERT_NE(settingsAt, std::string::npos);
+    EXPECT_EQ(first.substr(0, keyAt), second.substr(0, keyAt));
+    EXPECT_EQ(first.substr(keyAt + 4, settingsAt - keyAt - 4), second.substr(keyAt + 4, settingsAt - keyAt - 4));
+    EXPECT_EQ(first.substr(keyAt + 4, 4), Dw(TAG_PAGE_OBJECT));
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
 }

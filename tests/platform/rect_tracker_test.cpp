@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/api/graphics.h"
+#include "platform/testing/recording_device.h"
 
 namespace {
 
@@ -133,4 +134,21 @@ TEST(RectTracker, HandlesLieInsideOrOutsideByStyle) {
     CRectTracker plain(Rect{100, 100, 200, 160}, kTrackSolidLine);
     EXPECT_EQ(plain.HitTest(Point{101, 101}), TrackHit::Middle) << "no handles without a resize style";
     EXPECT_EQ(plain.HitTest(Point{99, 101}), TrackHit::Nothing);
+}
+
+TEST(RectTracker, DrawsInDevicePixelsWhateverTheMapping) {
+    RecordingDevice device;
+    DeviceContext& dc = device.DC();
+    dc.SetMapMode(MapMode::Anisotropic);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(30, 30);
+    dc.SetWindowOrg(5, 5);
+    CRectTracker tracker(Rect{20, 20, 60, 50}, kTrackHatchedBorder | kTrackResizeInside);
+    tracker.Draw(dc);
+    const std::string calls = device.Dump();
+    // The hatched band around the rectangle (four fills), then the eight handles inside it.
+    EXPECT_EQ(calls.rfind("patblt (14,14)-(66,20) PATCOPY pattern", 0), 0u) << calls;
+    EXPECT_NE(calls.find("patblt (20,20)-(27,27) PATCOPY solid #000000"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("patblt (53,43)-(60,50) PATCOPY solid #000000"), std::string::npos) << calls;
+    EXPECT_EQ(dc.GetMapMode(), MapMode::Anisotropic) << "the mapping is given back";
 }
