@@ -33,6 +33,8 @@
 #include "document/rect_item.h"
 #include "document/undo_records.h"
 #include "formatter/attr_node_list.h"
+#include "formatter/line_document.h"
+#include "formatter/picture_cache.h"
 #include "formatter/line_setting_list.h"
 #include "formatter/print_state.h"
 #include "platform/api/archive.h"
@@ -109,7 +111,7 @@ void ReportFileFailure(const std::string& path, const std::string& reason);
 // What the undo journal passes to the page-object side for the object and OLE-item record kinds (13-18).
 enum class ObjectRecordAction { Undo, Redo, Skip };
 
-class CZOLTDoc : public CDocumentBase {
+class CZOLTDoc : public CDocumentBase, public LineDocument {
 public:
     CZOLTDoc();
     ~CZOLTDoc() override;
@@ -440,7 +442,7 @@ public:
     // The line's role in drawing its table: 0 none, 1 a middle rule, 2 a row (with the offsets of its first
     // and last rule characters reaching down when below is set, else up), 3 the top rule seen from below or
     // the bottom rule seen from above.
-    int GetTableRowSpan(int line, bool below, int& first, int& last) const;
+    int GetTableRowSpan(int line, bool below, int& first, int& last) const override;
     // Read-Text: walks the caret through the text from the position to the end of the document, one visible
     // character a step at a pace the mouse sets (down faster, up slower), until a key or a mouse button
     // waits (that input stays queued); key releases met on the way are removed. The position reached is
@@ -698,6 +700,15 @@ public:
     // The index of the character of the measurer's line a byte column falls on; columns behind the text
     // count one character each.
     int ColumnToCharIndex(const LineMeasurer& measurer, int column) const;
+
+    // ---- What drawing a line asks of the document (page_colour.cpp)
+    // The paper colour: off-screen white unless the print settings print the background, then the page
+    // settings' colour (white when none); on screen that colour, or the window colour when none.
+    ColorRef GetPageColor() const override;
+    int ColumnToCharIndex(const CLineFormatter& formatter, int column) const override;
+    std::uint32_t GetPrintFlags() const override;
+    // The pictures the text names, decoded once and kept until the document goes.
+    const CPic* FindLinePicture(std::string_view gbkName) const override;
     // The laid-out column (double-byte characters count 2) of a byte column; 0 when the line cannot be
     // prepared.
     int GetLayoutColumn(int line, int column);
@@ -832,6 +843,7 @@ public:
     // The records the trailer stores, and the stored sections this build keeps without reading them.
     PageSettings m_pageSettings;
     CDocPrintInfo m_printInfo;
+    mutable PictureCache m_linePictures;
     EditorSettings m_settings;
     TemplateInfo m_templateInfo;
     KeptSections m_keptSections;

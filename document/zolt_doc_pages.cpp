@@ -5,6 +5,7 @@
 
 #include "document/page_view_listener.h"
 #include "document/zolt_doc.h"
+#include "formatter/line_formatter.h"
 #include "formatter/state_records.h"
 #include "textlib/char_class.h"
 #include "textlib/units.h"
@@ -181,27 +182,48 @@ int CZOLTDoc::PrepareLineLayout(LineMeasurer& measurer, int line, int& page, int
     return 1;
 }
 
+namespace {
+
+// The index of the character a byte column falls on, for a line's text (behind its kind byte) and the byte
+// offsets of its placed characters.
+template <typename OffsetOf>
+int CharIndexOfColumn(std::string_view text, int charCount, OffsetOf offsetOf, int column) {
+    const int lastChar = charCount - 1;
+    const int lastColumn = static_cast<int>(text.size()) - 1;
+    if (column > lastColumn) {
+        return lastChar + column - lastColumn;
+    }
+    for (int i = 0; i <= lastChar; ++i) {
+        const int offset = offsetOf(i);
+        if (offset >= column) {
+            return i;
+        }
+        if (offset == column - 1 && offset >= 0 && static_cast<std::size_t>(offset) + 1 < text.size() &&
+            IsLeadByte(static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]))) {
+            return i;
+        }
+    }
+    return lastChar + 1;
+}
+
+}  // namespace
+
 int CZOLTDoc::ColumnToCharIndex(const LineMeasurer& measurer, int column) const {
     if (measurer.Line() > m_lines.GetUpperBound()) {
         return column;
     }
     const std::string_view whole = measurer.Text();
     const std::string_view text = whole.empty() ? whole : whole.substr(1);
-    const int lastChar = measurer.CharCount() - 1;
-    const int lastColumn = static_cast<int>(text.size()) - 1;
-    if (column > lastColumn) {
-        return lastChar + column - lastColumn;
+    return CharIndexOfColumn(text, measurer.CharCount(), [&](int i) { return measurer.CharOffset(i); }, column);
+}
+
+int CZOLTDoc::ColumnToCharIndex(const CLineFormatter& formatter, int column) const {
+    if (formatter.Line() > m_lines.GetUpperBound()) {
+        return column;
     }
-    for (int i = 0; i <= lastChar; ++i) {
-        const int offset = measurer.CharOffset(i);
-        if (offset >= column) {
-            return i;
-        }
-        if (offset == column - 1 && IsDoubleByteAt(text, offset)) {
-            return i;
-        }
-    }
-    return lastChar + 1;
+    const std::vector<PlacedChar>& chars = formatter.Chars();
+    return CharIndexOfColumn(formatter.LineText(), static_cast<int>(chars.size()),
+                             [&](int i) { return chars[static_cast<std::size_t>(i)].offset; }, column);
 }
 
 bool CZOLTDoc::IsDoubleByteAt(std::string_view text, int offset) {

@@ -25,6 +25,14 @@ void CCharRenderer::Reset() {
     m_current = -1;
     m_transform = GlyphTransform{};
     m_remainderSum = 0;
+    SetPattern(kPatternNone);
+    m_hollow = false;
+    m_hollowColor = kNoColor;
+    m_bold = false;
+    m_shadowDirection = 0;
+    m_shadowColor = kNoColor;
+    m_shear = 0;
+    m_forceBitmap = false;
     m_textHeight = 0;
     m_textAscent = 0;
 }

@@ -5,13 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "formatter/gradient_picture.h"
 #include "platform/api/device_context.h"
 #include "platform/api/font.h"
 #include "textlib/settings_records.h"
+
+class CPic;
 
 // Horizontal metrics of one glyph, in the logical units of the renderer's device context.
 struct GlyphRecord {
@@ -28,6 +32,11 @@ inline constexpr int kEscapementUnset = 3600;
 inline constexpr int kHighestChineseFont = static_cast<int>(CHINESE_FONT_COUNT) - 1;
 inline constexpr int kHighestWesternFont = static_cast<int>(WESTERN_FONT_COUNT) - 1;
 
+// Fill patterns of glyphs: 1-8 brush patterns (1 and 8 bitmaps, 2-7 hatches), 9 a gradient, 10 a picture.
+inline constexpr int kPatternNone = 0;
+inline constexpr int kPatternGradient = 9;
+inline constexpr int kPatternPicture = 10;
+
 class CCharRenderer {
 public:
     // The table (face names and labels, FONT_NAME_SLOT bytes each) stays owned by the caller and may change
@@ -39,7 +48,8 @@ public:
     CCharRenderer(const CCharRenderer&) = delete;
     CCharRenderer& operator=(const CCharRenderer&) = delete;
 
-    // No current font, the glyph transform back to the identity, the cell remainder sum 0. The cache stays.
+    // No current font, no pattern, fill or effect, the glyph transform back to the identity, the cell
+    // remainder sum 0. The cache stays.
     void Reset();
 
     // Selects the face at index (an index above the highest, or a slot with an empty name, means entry 0) at
@@ -59,6 +69,31 @@ public:
     // The advance of code in the current font, logical units, as the device context measures it; 0 without a
     // current font. Single bytes are measured once per cached font.
     int MeasureChar(unsigned code);
+
+    // Effects of the characters drawn next. SetPattern takes 0-8 (other values: none); a gradient of at least
+    // two colours (at most 8 are used) spans runWidth device pixels when runWidth is above 0, this character
+    // starting runOffset pixels into it; a picture fill keeps the pointer until the next SetPattern,
+    // SetGradientFill or SetPictureFill.
+    void SetPattern(int pattern);
+    void SetGradientFill(int direction, std::span<const ColorRef> colours, int runOffset, int runWidth);
+    void SetPictureFill(const CPic* picture, int placement);
+    void SetHollow(bool hollow, ColorRef colour);
+    void SetBold(bool bold);
+    // Direction 1 upper left, 2 lower left, 3 upper right, 4 lower right (0 none); kNoColor: none.
+    void SetShadow(int direction, int depth, ColorRef colour);
+    // Horizontal shear of the glyphs (0.3 leans right).
+    void SetItalic(float shear);
+    // Every character is drawn from its glyph mask, never as device text.
+    void SetForceBitmap(bool force) { m_forceBitmap = force; }
+    int Pattern() const { return m_pattern; }
+
+    // Draws the character (a single byte, or lead x 256 + trail) with its top-left at (x, y), logical units,
+    // in the text colour of the device context. Returns 1, or 0 when no font is current or the glyph cannot
+    // be had (nothing drawn then).
+    int DrawChar(int* x, int y, unsigned code);
+    // Draws the GBK text from (x, y), moving x on after every character by its advance and the character
+    // extra. Returns the count of characters drawn.
+    int DrawString(int* x, int y, std::string_view text);
 
     bool IsCellMode() const { return m_cellWidth > 0; }
     bool HasFont() const { return m_current >= 0; }
@@ -86,7 +121,30 @@ private:
         std::unordered_map<unsigned, GlyphRecord> glyphs;
     };
 
+    // Where and how a glyph is drawn from its mask: the transform, the device point of the mask's top-left.
+    struct GlyphPlacement {
+        GlyphTransform transform;
+        int leftOffset = 0;  // device pixels from the cell's left edge to the mask, when fixed
+        bool fixedLeft = false;
+        bool centreVertically = false;
+        int cellPixels = 0;  // device pixels the character moves on in advance mode (0: its advance)
+    };
+
     Font MakeFont(std::string_view face, int height, int width, int escapement);
+    bool IsCellChar(unsigned code) const;
+    int Escapement() const;
+    GlyphTransform RotationTransform() const;
+    bool PlaceGlyph(unsigned code, GlyphPlacement& placement);
+    bool DrawPlain(int* x, int y, unsigned code, ColorRef colour);
+    bool DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow);
+    bool DrawOutline(int* x, int y, unsigned code);
+    void PaintMask(const Bitmap& mask, Point topLeft, ColorRef colour);
+    void PaintMaskFrom(const Bitmap& mask, Point topLeft, const Bitmap& source);
+    Bitmap PatternedMask(const Bitmap& glyph, Point topLeft) const;
+    bool PaintGradient(const Bitmap& mask, Point topLeft, int cellLeft);
+    bool PaintPicture(const Bitmap& mask, Point topLeft);
+    void PaintShadow(const Bitmap& mask, Point topLeft);
+    void Advance(int* x, unsigned code, int cellPixels);
     void SetCellWidth(int cellWidth);
     void RefreshMetrics();
     // Puts the current font into the device context when another font is selected there.
@@ -110,4 +168,25 @@ private:
     int m_halfCell = 0;
     float m_cellRemainder = 0;
     float m_remainderSum = 0;
+
+    // Fills and effects.
+    int m_pattern = kPatternNone;
+    std::array<std::uint8_t, 8> m_patternRows{};
+    CCtPic m_gradientPicture;
+    int m_gradientDirection = 0;
+    std::array<ColorRef, 8> m_gradientColours{};
+    int m_gradientCount = 0;
+    int m_runOffset = 0;
+    int m_runWidth = 0;
+    const CPic* m_picture = nullptr;
+    int m_picturePlacement = 0;
+    bool m_hollow = false;
+    ColorRef m_hollowColor = kNoColor;
+    bool m_bold = false;
+    int m_shadowDirection = 0;
+    int m_shadowDepth = 0;
+    ColorRef m_shadowColor = kNoColor;
+    float m_shear = 0;
+    bool m_advanceMode = false;
+    bool m_forceBitmap = false;
 };

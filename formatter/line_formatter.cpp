@@ -127,6 +127,7 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     m_changedFields = 0;
     m_nodeChangeBits = 0;
     ResetLine();
+    m_startState = m_state;
     if (parseNow == 1) {
         m_suppressRecords = false;
         m_secondPass = false;

@@ -20,7 +20,9 @@
 
 #include "formatter/attr_node.h"
 #include "formatter/char_renderer.h"
+#include "formatter/line_document.h"
 #include "formatter/line_request.h"
+#include "formatter/picture_cache.h"
 #include "formatter/print_state.h"
 #include "formatter/state_records.h"
 #include "platform/api/device_context.h"
@@ -176,6 +178,30 @@ public:
     const std::optional<std::string>& PageValue(int type) const;
     std::int32_t LeadingBlanks() const { return m_leadingBlanks; }
 
+    // Drawing. DrawLine draws the last parsed line on the display device context with its top at y and its
+    // origin at x, logical units (0.1 mm), only the part from clipLeft to clipLeft + clipWidth; type is the
+    // line's place on the page for table rules (0 middle, 1 first of the first sheet, 2 first of a later
+    // page, 3 last in a window, 4 last of a page); doc may be null. The device context's clip is put back
+    // afterwards; its colours, font and background mode are left as drawing set them.
+    void DrawLine(int clipLeft, int clipWidth, int y, int x, int type, const LineDocument* doc);
+    // Set the display renderer for a character in the state: the Chinese one (punctuation and replaced-dollar
+    // flags choose the face and width), the Western one.
+    CCharRenderer& SelectChineseFont(const ExtendedPrintState& state, bool punctuation, bool replacedDollar);
+    CCharRenderer& SelectWesternFont(const ExtendedPrintState& state);
+    // The bands of the characters carrying the attribute bit, from the origin x over width.
+    void DrawAttributeRuns(int x, int y, int width, int bit, const LineDocument* doc);
+    void DrawAttributeBand(int first, int left, int right, int y, int bit, const LineDocument* doc);
+    // Fills a logical rectangle, at least one device pixel each way; a hidden fill is a tint of the page
+    // colour in the window and nothing in preview and print.
+    void FillRectSolid(const Rect& rect, ColorRef colour, bool hidden, const LineDocument* doc);
+    // A length in 1/600 inch as 0.1 mm, passed through the display device's pixels.
+    int SnapX(std::int32_t length) const;
+    int SnapY(std::int32_t length) const;
+    // The line as parsed: its request line index and its text behind the kind byte.
+    std::int32_t Line() const { return m_line; }
+    std::string_view LineText() const { return m_text; }
+    const ExtendedPrintState& StartState() const { return m_startState; }
+
     // The first variable record of the command number whose character index is charIndex.
     std::optional<VarRecord> FindVarRecord(int charIndex, int number) const;
 
@@ -235,6 +261,14 @@ private:
     std::int32_t EndX(const CGraphicNode& node, std::int32_t anchor, bool inMiddle,
                       std::int32_t walkStart) const;
 
+    // Drawing.
+    struct DrawContext;
+    void DrawBoxChar(DrawContext& context, std::size_t index);
+    void FillDeviceRect(Rect device, ColorRef colour, bool hidden, const LineDocument* doc);
+    void DrawContinuationBar(DrawContext& context);
+    const CPic* LinePicture(std::string_view name, const LineDocument* doc);
+    int DevicePixelX(int logicalX) const;
+
     // Placement, alignment and justification.
     void PlaceLine();
     void PlaceVertically();
@@ -266,8 +300,11 @@ private:
     bool m_justifyAllowed = true;
     bool m_requestedJustifyAllowed = true;
 
-    // Running state of the line.
+    // Running state of the line, and the state it started with.
     ExtendedPrintState m_state;
+    ExtendedPrintState m_startState;
+    // Pictures of lines drawn without a document.
+    PictureCache m_pictures;
     int m_column = 0;
     std::int32_t m_penX = 0;
     std::int32_t m_gridX = 0;

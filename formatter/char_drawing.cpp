@@ -1,0 +1,488 @@
+// The drawing half of the character renderer: plain characters as device text, and every effect a device
+// font cannot give from the glyph's mask or outline, painted at the device's own pixels.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "formatter/char_renderer.h"
+#include "formatter/picture.h"
+#include "formatter/picture_content.h"
+#include "platform/api/graphics.h"
+#include "platform/api/render_mode.h"
+#include "textlib/units.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kPatternOne = {0xFF, 0x99, 0x99, 0xFF, 0xFF, 0x99, 0x99, 0xFF};
+constexpr std::array<std::uint8_t, 8> kPatternEight = {0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55};
+constexpr unsigned kRightDoubleQuote = 0xA1B1;
+// Glyphs at least this tall (device pixels) take the hatches 2-4; smaller ones would lose their strokes.
+constexpr int kMinHatchedHeight = 60;
+// Hollow characters below this height (device pixels) are drawn filled.
+constexpr int kMinHollowHeight = 20;
+
+std::string CodeBytes(unsigned code) {
+    if (code < 0x100) {
+        return std::string(1, static_cast<char>(code));
+    }
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+bool Ink(const Bitmap& mask, int x, int y) {
+    return x >= 0 && y >= 0 && x < mask.Width() && y < mask.Height() && !mask.MonoBit(x, y);
+}
+
+// b applied first, then a.
+GlyphTransform Compose(const GlyphTransform& a, const GlyphTransform& b) {
+    return GlyphTransform{a.m11 * b.m11 + a.m21 * b.m12, a.m12 * b.m11 + a.m22 * b.m12,
+                          a.m11 * b.m21 + a.m21 * b.m22, a.m12 * b.m21 + a.m22 * b.m22};
+}
+
+// The mask widened by one pixel to the right, ink where either the glyph or its shifted copy has ink.
+Bitmap Emboldened(const Bitmap& mask) {
+    Bitmap out(mask.Width() + 1, mask.Height(), PixelFormat::Mono1);
+    for (int y = 0; y < mask.Height(); ++y) {
+        for (int x = 0; x <= mask.Width(); ++x) {
+            if (Ink(mask, x, y) || Ink(mask, x - 1, y)) {
+                out.SetMonoBit(x, y, false);
+            }
+        }
+    }
+    return out;
+}
+
+bool IsColourSet(ColorRef c) {
+    return c != kNoColor;
+}
+
+}  // namespace
+
+void CCharRenderer::SetPattern(int pattern) {
+    m_pattern = pattern >= 1 && pattern <= 8 ? pattern : kPatternNone;
+    m_picture = nullptr;
+    switch (m_pattern) {
+        case 1:
+            m_patternRows = kPatternOne;
+            break;
+        case 2:
+            m_patternRows = HatchRows(HatchStyle::Vertical);
+            break;
+        case 3:
+            m_patternRows = HatchRows(HatchStyle::Horizontal);
+            break;
+        case 4:
+            m_patternRows = HatchRows(HatchStyle::Cross);
+            break;
+        case 5:
+            m_patternRows = HatchRows(HatchStyle::FDiagonal);
+            break;
+        case 6:
+            m_patternRows = HatchRows(HatchStyle::BDiagonal);
+            break;
+        case 7:
+            m_patternRows = HatchRows(HatchStyle::DiagCross);
+            break;
+        case 8:
+            m_patternRows = kPatternEight;
+            break;
+        default:
+            m_patternRows = {};
+            break;
+    }
+}
+
+void CCharRenderer::SetGradientFill(int direction, std::span<const ColorRef> colours, int runOffset,
+                                    int runWidth) {
+    m_pattern = kPatternGradient;
+    m_picture = nullptr;
+    m_gradientDirection = direction;
+    m_gradientCount = static_cast<int>(std::min(colours.size(), m_gradientColours.size()));
+    std::copy_n(colours.begin(), m_gradientCount, m_gradientColours.begin());
+    m_runOffset = runOffset;
+    m_runWidth = runWidth;
+}
+
+void CCharRenderer::SetPictureFill(const CPic* picture, int placement) {
+    m_pattern = kPatternPicture;
+    m_picture = picture;
+    m_picturePlacement = placement;
+}
+
+void CCharRenderer::SetHollow(bool hollow, ColorRef colour) {
+    m_hollow = hollow;
+    m_hollowColor = colour;
+}
+
+void CCharRenderer::SetBold(bool bold) {
+    m_bold = bold;
+}
+
+void CCharRenderer::SetShadow(int direction, int depth, ColorRef colour) {
+    const bool on = direction >= 1 && direction <= 4 && depth > 0 && IsColourSet(colour);
+    m_shadowDirection = on ? direction : 0;
+    m_shadowDepth = on ? depth : 0;
+    m_shadowColor = on ? colour : kNoColor;
+}
+
+void CCharRenderer::SetItalic(float shear) {
+    m_shear = shear;
+    m_transform.m21 = shear;
+}
+
+int CCharRenderer::Escapement() const {
+    if (m_current < 0) {
+        return 0;
+    }
+    const int e = m_cache[static_cast<std::size_t>(m_current)].escapement;
+    return e == kEscapementUnset ? 0 : e;
+}
+
+GlyphTransform CCharRenderer::RotationTransform() const {
+    const double radians = Escapement() / 10.0 * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    return GlyphTransform{c, s, -s, c};
+}
+
+bool CCharRenderer::IsCellChar(unsigned code) const {
+    return m_cellWidth > 0 && code < 0x100 && !(code >= '0' && code <= '9') && code != ',' && code != '.';
+}
+
+bool CCharRenderer::PlaceGlyph(unsigned code, GlyphPlacement& placement) {
+    placement = GlyphPlacement{};
+    placement.transform = m_transform;
+    Glyph upright;
+    if (!m_dc.GetGlyphOutline(code, GlyphFormat::Metrics, m_transform, upright)) {
+        return false;
+    }
+    const GlyphMetrics& u = upright.metrics;
+    if (IsCellChar(code) && m_halfCell > 0) {
+        const int box = u.blackBoxX;
+        if (box > m_halfCell) {
+            placement.transform.m11 = static_cast<double>(m_halfCell) / box;
+            placement.leftOffset = 0;
+        } else {
+            const int difference = m_halfCell - box;
+            int offset = difference / 2;
+            if (std::string_view(",.;:!?").find(static_cast<char>(code)) != std::string_view::npos) {
+                offset /= 2;
+            }
+            if (difference < 4) {
+                offset += 1;
+            }
+            placement.leftOffset = offset;
+        }
+        placement.fixedLeft = true;
+        placement.cellPixels = m_halfCell;
+    } else if (code == kRightDoubleQuote) {
+        const int rightMargin = u.cellIncX - u.originX - u.blackBoxX;
+        if (rightMargin < u.originX) {
+            placement.leftOffset = std::max(0, rightMargin - 1);
+            placement.fixedLeft = true;
+        }
+    }
+    if (Escapement() > 0) {
+        placement.transform = Compose(RotationTransform(), placement.transform);
+        Glyph turned;
+        if (!m_dc.GetGlyphOutline(code, GlyphFormat::Metrics, placement.transform, turned)) {
+            return false;
+        }
+        const int box = turned.metrics.blackBoxX;
+        const int cell = std::max(u.cellIncX, box + 1);
+        const int sides = u.cellIncX - u.blackBoxX;
+        placement.leftOffset = sides > 0 ? u.originX * (cell - box) / sides : 0;
+        placement.fixedLeft = true;
+        placement.centreVertically = true;
+        placement.cellPixels = cell;
+    }
+    return true;
+}
+
+int CCharRenderer::DrawChar(int* x, int y, unsigned code) {
+    if (m_current < 0 || x == nullptr) {
+        return 0;
+    }
+    EnsureSelected();
+    m_dc.SetBkMode(BkMode::Transparent);
+    const bool tall = m_textHeight >= kMinHollowHeight;
+    const bool shadowInTextColour =
+        Escapement() > 0 && m_shadowDirection != 0 && m_shadowColor == m_dc.GetTextColor();
+    if (tall && (m_hollow || shadowInTextColour)) {
+        return DrawOutline(x, y, code) ? 1 : 0;
+    }
+    return DrawGlyph(x, y, code, false) ? 1 : 0;
+}
+
+int CCharRenderer::DrawString(int* x, int y, std::string_view text) {
+    if (x == nullptr) {
+        return 0;
+    }
+    m_advanceMode = true;
+    int drawn = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        unsigned code = lead;
+        std::size_t length = 1;
+        if (lead >= 0x81 && lead != 0xFF && i + 1 < text.size()) {
+            code = lead * 256u + static_cast<unsigned char>(text[i + 1]);
+            length = 2;
+        }
+        drawn += DrawChar(x, y, code);
+        i += length;
+    }
+    m_advanceMode = false;
+    return drawn;
+}
+
+void CCharRenderer::Advance(int* x, unsigned code, int cellPixels) {
+    if (!m_advanceMode) {
+        return;
+    }
+    if (cellPixels > 0) {
+        *x += m_dc.DPtoLPSize(Size{cellPixels, 0}).cx;
+    } else {
+        *x += MeasureChar(code);
+    }
+    *x += m_dc.GetTextCharacterExtra();
+    if (IsCellChar(code)) {
+        m_remainderSum += m_cellRemainder;
+        const int whole = static_cast<int>(m_remainderSum);
+        *x += whole;
+        m_remainderSum -= static_cast<float>(whole);
+    }
+}
+
+bool CCharRenderer::DrawPlain(int* x, int y, unsigned code, ColorRef colour) {
+    const std::string bytes = CodeBytes(code);
+    const ColorRef old = m_dc.SetTextColor(colour);
+    m_dc.TextOut(*x, y, bytes);
+    if (m_bold) {
+        // One device pixel to the right, whatever a logical unit measures on this device.
+        m_dc.OffsetViewportOrg(1, 0);
+        m_dc.TextOut(*x, y, bytes);
+        m_dc.OffsetViewportOrg(-1, 0);
+    }
+    m_dc.SetTextColor(old);
+    Advance(x, code, 0);
+    return true;
+}
+
+void CCharRenderer::PaintMask(const Bitmap& mask, Point topLeft, ColorRef colour) {
+    m_dc.SelectBrush(Brush::MakeSolid(colour));
+    m_dc.MaskBlt(topLeft.x, topLeft.y, mask, nullptr, PATCOPY);
+}
+
+void CCharRenderer::PaintMaskFrom(const Bitmap& mask, Point topLeft, const Bitmap& source) {
+    m_dc.MaskBlt(topLeft.x, topLeft.y, mask, &source, SRCCOPY);
+}
+
+Bitmap CCharRenderer::PatternedMask(const Bitmap& glyph, Point topLeft) const {
+    Bitmap out(glyph.Width(), glyph.Height(), PixelFormat::Mono1);
+    const Point origin = m_dc.GetBrushOrg();
+    for (int y = 0; y < glyph.Height(); ++y) {
+        const int row = ((topLeft.y + y - origin.y) % 8 + 8) % 8;
+        for (int x = 0; x < glyph.Width(); ++x) {
+            const int column = ((topLeft.x + x - origin.x) % 8 + 8) % 8;
+            if (Ink(glyph, x, y) && ((m_patternRows[static_cast<std::size_t>(row)] >> (7 - column)) & 1)) {
+                out.SetMonoBit(x, y, false);
+            }
+        }
+    }
+    return out;
+}
+
+bool CCharRenderer::PaintGradient(const Bitmap& mask, Point topLeft, int cellLeft) {
+    if (m_gradientCount < 2) {
+        return false;
+    }
+    const int w = mask.Width();
+    const int h = mask.Height();
+    int fullWidth = w;
+    int offset = 0;
+    if (m_runWidth >= w) {
+        fullWidth = m_runWidth;
+        offset = std::clamp(m_runOffset + topLeft.x - cellLeft, 0, fullWidth - w);
+    }
+    const Rect part{offset, 0, offset + w, h};
+    const std::span<const ColorRef> stops(m_gradientColours.data(),
+                                          static_cast<std::size_t>(m_gradientCount));
+    if (!m_gradientPicture.Generate(m_gradientDirection, fullWidth, h, stops, &part)) {
+        return false;
+    }
+    const Bitmap pixels = m_gradientPicture.CreateBitmap();
+    m_gradientPicture.Reset();
+    if (pixels.Width() != w || pixels.Height() != h) {
+        return false;
+    }
+    PaintMaskFrom(mask, topLeft, pixels);
+    return true;
+}
+
+bool CCharRenderer::PaintPicture(const Bitmap& mask, Point topLeft) {
+    if (m_picture == nullptr || !HasGraphics()) {
+        return false;
+    }
+    std::unique_ptr<DeviceContext> work =
+        GetGraphics().CreateImageDC(mask.Width(), mask.Height(), m_dc.GetDeviceCaps(DeviceCap::LogPixelsX));
+    if (!work) {
+        return false;
+    }
+    DrawInfo info(work.get(), 0, 0);
+    info.width = mask.Width();
+    info.height = mask.Height();
+    info.placement = m_picturePlacement;
+    if (!m_picture->Draw(info)) {
+        return false;
+    }
+    const Bitmap* pixels = work->GetSurface().Pixels();
+    if (pixels == nullptr || pixels->Width() != mask.Width() || pixels->Height() != mask.Height()) {
+        return false;
+    }
+    PaintMaskFrom(mask, topLeft, *pixels);
+    return true;
+}
+
+void CCharRenderer::PaintShadow(const Bitmap& mask, Point topLeft) {
+    int dx = m_shadowDepth;
+    int dy = std::min(m_shadowDepth, 4);
+    if (theRenderMode == RENDER_PRINTER) {
+        // Both offsets grow with the printer's resolution, so that a printed shadow keeps its shape.
+        const int scale = std::max(1, thePrinterDpi / 180);
+        dx *= scale;
+        dy *= scale;
+    }
+    const int sx = m_shadowDirection <= 2 ? -dx : dx;
+    const int sy = m_shadowDirection == 1 || m_shadowDirection == 3 ? -dy : dy;
+    const int left = std::min(0, sx);
+    const int top = std::min(0, sy);
+    Bitmap shadow(mask.Width() + dx, mask.Height() + dy, PixelFormat::Mono1);
+    bool any = false;
+    for (int y = 0; y < shadow.Height(); ++y) {
+        for (int x = 0; x < shadow.Width(); ++x) {
+            const int gx = x + left;
+            const int gy = y + top;
+            if (Ink(mask, gx - sx, gy - sy) && !Ink(mask, gx, gy)) {
+                shadow.SetMonoBit(x, y, false);
+                any = true;
+            }
+        }
+    }
+    if (any) {
+        PaintMask(shadow, Point{topLeft.x + left, topLeft.y + top}, m_shadowColor);
+    }
+}
+
+bool CCharRenderer::DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow) {
+    const ColorRef textColour = m_dc.GetTextColor();
+    const bool plain = !m_forceBitmap && code != kRightDoubleQuote && !IsCellChar(code) &&
+                       Escapement() <= 0 && m_shadowDirection == 0 && m_pattern == kPatternNone &&
+                       m_transform == GlyphTransform{};
+    if (plain) {
+        if (fillOfHollow) {
+            if (IsColourSet(m_hollowColor)) {
+                DrawPlain(x, y, code, m_hollowColor);
+            }
+            return true;
+        }
+        return DrawPlain(x, y, code, textColour);
+    }
+    GlyphPlacement placement;
+    if (!PlaceGlyph(code, placement)) {
+        return false;
+    }
+    Glyph glyph;
+    if (!m_dc.GetGlyphOutline(code, GlyphFormat::Mask, placement.transform, glyph) || glyph.mask.IsEmpty()) {
+        return false;
+    }
+    const Point cell = m_dc.LPtoDP(Point{*x, y});
+    const GlyphMetrics& m = glyph.metrics;
+    const Point topLeft{cell.x + (placement.fixedLeft ? placement.leftOffset : m.originX),
+                        placement.centreVertically ? cell.y + (m_textHeight - m.blackBoxY) / 2
+                                                   : cell.y + m_textAscent - m.originY};
+    const Bitmap mask = m_bold ? Emboldened(glyph.mask) : glyph.mask;
+
+    const int level = UseDevicePixels(m_dc);
+    if (m_shadowDirection != 0) {
+        PaintShadow(mask, topLeft);
+    }
+    if (m_pattern == kPatternGradient) {
+        if (!PaintGradient(mask, topLeft, cell.x)) {
+            PaintMask(mask, topLeft, textColour);
+        }
+    } else if (m_pattern == kPatternPicture) {
+        if (!PaintPicture(mask, topLeft)) {
+            PaintMask(mask, topLeft, textColour);
+        }
+    } else if (fillOfHollow) {
+        if (m_pattern != kPatternNone) {
+            PaintMask(PatternedMask(mask, topLeft), topLeft, textColour);
+        } else if (IsColourSet(m_hollowColor)) {
+            PaintMask(mask, topLeft, m_hollowColor);
+        }
+    } else {
+        const bool hatchExempt = m_pattern >= 2 && m_pattern <= 4 && m.blackBoxY < kMinHatchedHeight;
+        if (m_pattern != kPatternNone && !hatchExempt) {
+            PaintMask(PatternedMask(mask, topLeft), topLeft, textColour);
+        } else {
+            PaintMask(mask, topLeft, textColour);
+        }
+    }
+    m_dc.RestoreDC(level);
+    Advance(x, code, placement.cellPixels);
+    return true;
+}
+
+bool CCharRenderer::DrawOutline(int* x, int y, unsigned code) {
+    if (m_pattern != kPatternNone || IsColourSet(m_hollowColor) || m_shadowDirection != 0) {
+        int fillX = *x;
+        const bool advancing = m_advanceMode;
+        m_advanceMode = false;
+        DrawGlyph(&fillX, y, code, true);
+        m_advanceMode = advancing;
+    }
+    GlyphPlacement placement;
+    if (!PlaceGlyph(code, placement)) {
+        return false;
+    }
+    Glyph glyph;
+    if (!m_dc.GetGlyphOutline(code, GlyphFormat::Outline, placement.transform, glyph)) {
+        return false;
+    }
+    const GlyphMetrics& m = glyph.metrics;
+    const Point cell = m_dc.LPtoDP(Point{*x, y});
+    const int originX = cell.x + (placement.fixedLeft ? placement.leftOffset - m.originX : 0);
+    const int originY = placement.centreVertically ? cell.y + (m_textHeight - m.blackBoxY) / 2 + m.originY
+                                                   : cell.y + m_textAscent;
+    auto at = [&](const OutlinePoint& p) {
+        return Point{originX + static_cast<int>(std::lround(p.x)),
+                     originY - static_cast<int>(std::lround(p.y))};
+    };
+    const int width = (m.cellIncX > 119 ? 2 : 1) + (m_bold ? 1 : 0);
+    const int level = UseDevicePixels(m_dc);
+    m_dc.SelectPen(Pen{PenStyle::Solid, width, m_dc.GetTextColor()});
+    std::vector<Point> lines;
+    for (const OutlineContour& contour : glyph.outline.contours) {
+        const Point start = at(contour.start);
+        m_dc.MoveTo(start.x, start.y);
+        for (const OutlineSegment& segment : contour.segments) {
+            if (segment.kind == OutlineSegment::Line && !segment.points.empty()) {
+                lines.push_back(at(segment.points.back()));
+                continue;
+            }
+            if (!lines.empty()) {
+                m_dc.PolylineTo(lines);
+                lines.clear();
+            }
+            if (segment.points.size() == 3) {
+                const Point curve[3] = {at(segment.points[0]), at(segment.points[1]), at(segment.points[2])};
+                m_dc.PolyBezierTo(curve);
+            }
+        }
+        lines.push_back(start);
+        m_dc.PolylineTo(lines);
+        lines.clear();
+    }
+    m_dc.RestoreDC(level);
+    Advance(x, code, placement.cellPixels);
+    return true;
+}
