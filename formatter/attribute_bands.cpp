@@ -3,6 +3,7 @@
 // characters that carry its attribute bit.
 #include <algorithm>
 
+#include "formatter/fill_records.h"
 #include "formatter/gradient_picture.h"
 #include "formatter/line_formatter.h"
 #include "formatter/picture.h"
@@ -16,14 +17,6 @@ constexpr ColorRef kBlack = MakeRgb(0, 0, 0);
 constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
 // The light dot grid of background pattern 1 (clear bits paint).
 constexpr std::array<std::uint8_t, 8> kBackgroundPattern = {0xFF, 0x99, 0x99, 0xFF, 0xFF, 0x99, 0x99, 0xFF};
-
-std::int32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t pos) {
-    if (pos + 4 > bytes.size()) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(bytes[pos] | (bytes[pos + 1] << 8) | (bytes[pos + 2] << 16) |
-                                     (static_cast<std::uint32_t>(bytes[pos + 3]) << 24));
-}
 
 // The variable-record command that cuts runs of a background bit where a new record starts; 0 for none.
 int CuttingCommand(int bit) {
@@ -105,35 +98,26 @@ void CLineFormatter::DrawAttributeBand(int first, int left, int right, int y, in
 
     if (bit == 13) {
         if (const auto record = payload(CMD_BC)) {
-            FillRectSolid(logical, static_cast<ColorRef>(ReadU32(record->payload, 0)), false, doc);
+            FillRectSolid(logical, ReadColourFill(record->payload), false, doc);
         }
         return;
     }
     if (bit == 12) {
         if (const auto record = payload(CMD_BCC)) {
-            const int direction = ReadU32(record->payload, 0);
-            const int stopCount = std::clamp(ReadU32(record->payload, 4), 0, kMaxGradientColours);
-            std::vector<ColorRef> stops;
-            for (int k = 0; k < stopCount; ++k) {
-                stops.push_back(
-                    static_cast<ColorRef>(ReadU32(record->payload, 8 + 4 * static_cast<std::size_t>(k))));
-            }
+            const GradientFillRecord fill = ReadGradientFill(record->payload);
             CCtPic gradient;
-            gradient.DrawClipped(dc, logical, nullptr, direction, stops, SRCCOPY);
+            gradient.DrawClipped(dc, logical, nullptr, fill.direction, fill.Stops(), SRCCOPY);
         }
         return;
     }
     if (bit == 14) {
         if (const auto record = payload(CMD_BP)) {
-            const std::size_t size = record->payload.size();
-            const std::string name(
-                reinterpret_cast<const char*>(record->payload.data()) + std::min<std::size_t>(4, size),
-                size > 4 ? size - 5 : 0);
-            if (const CPic* picture = LinePicture(std::string_view(name.c_str()), doc)) {
+            const PictureFillRecord fill = ReadPictureFill(record->payload);
+            if (const CPic* picture = LinePicture(fill.name, doc)) {
                 DrawInfo info(&dc, left, y);
                 info.width = right - left;
                 info.height = bottom - y;
-                info.placement = ReadU32(record->payload, 0);
+                info.placement = fill.placement;
                 info.background = doc ? doc->GetPageColor() : kWhite;
                 picture->Draw(info);
             }
@@ -204,9 +188,9 @@ void CLineFormatter::DrawAttributeBand(int first, int left, int right, int y, in
             break;
         case 7:
         case 9: {
-            const int lineY = bit == 7 ? (device.top + device.bottom) / 2 : device.top;
+            const int firstRow = bit == 7 ? (device.top + device.bottom) / 2 - p : device.top;
             for (int k = 0; k < 2 * p; ++k) {
-                row(lineY - p + k, PenStyle::Solid);
+                row(firstRow + k, PenStyle::Solid);
             }
             break;
         }

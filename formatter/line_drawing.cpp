@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "formatter/fill_records.h"
 #include "formatter/line_formatter.h"
 #include "formatter/picture.h"
 #include "formatter/picture_content.h"
@@ -57,14 +58,6 @@ unsigned VerticalQuote(unsigned code) {
     }
 }
 
-std::int32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t pos) {
-    if (pos + 4 > bytes.size()) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(bytes[pos] | (bytes[pos + 1] << 8) | (bytes[pos + 2] << 16) |
-                                     (static_cast<std::uint32_t>(bytes[pos + 3]) << 24));
-}
-
 // The face slot of a table index, as the renderers fall back: entry 0 for an index out of range or an
 // empty slot.
 const FontNamePair& FaceSlot(FontNameTable table, int index, int highest) {
@@ -73,6 +66,23 @@ const FontNamePair& FaceSlot(FontNameTable table, int index, int highest) {
         index = 0;
     }
     return table[static_cast<std::size_t>(index)];
+}
+
+// Bold, pattern, hollow, shadow and italic of the state, for either renderer.
+void SetEffects(CCharRenderer& r, const ExtendedPrintState& state) {
+    const int effect = state.Get(StateField::Effect);
+    const ColorRef effectColour = static_cast<ColorRef>(state.Get(StateField::EffectColor));
+    r.SetBold(state.Get(StateField::BoldStroke) != 0);
+    r.SetPattern(state.Get(StateField::TextPattern));
+    r.SetHollow(effect == 1, effectColour);
+    if ((effect & 0xFF) >= 2) {
+        r.SetShadow(effect >> 8, (effect & 0xFF) - 1, effectColour);
+    } else {
+        r.SetShadow(0, 0, kNoColor);
+    }
+    const int italic = state.Get(StateField::Italic);
+    r.SetItalic(italic == 1 ? -0.3F : italic == 2 ? 0.3F : 0.0F);
+    r.SetForceBitmap(false);
 }
 
 bool HasEffects(const ExtendedPrintState& s) {
@@ -103,9 +113,7 @@ struct CLineFormatter::DrawContext {
     const CPic* picture = nullptr;
     int picturePlacement = 0;
     bool gradient = false;
-    int gradientDirection = 0;
-    std::array<ColorRef, kMaxGradientColours> gradientColours{};
-    int gradientCount = 0;
+    GradientFillRecord fill;
     int runStart = 0;  // device pixels
     int runWidth = 0;
     // The last dash drawn: its left edge, top and advance (logical units).
@@ -155,19 +163,7 @@ CCharRenderer& CLineFormatter::SelectChineseFont(const ExtendedPrintState& state
         face = 0;
     }
     r.SelectFontByIndex(face, fontHeight, width, rotation * 10, 1);
-    const int effect = state.Get(StateField::Effect);
-    const ColorRef effectColour = static_cast<ColorRef>(state.Get(StateField::EffectColor));
-    r.SetBold(state.Get(StateField::BoldStroke) != 0);
-    r.SetPattern(state.Get(StateField::TextPattern));
-    r.SetHollow(effect == 1, effectColour);
-    if ((effect & 0xFF) >= 2) {
-        r.SetShadow(effect >> 8, (effect & 0xFF) - 1, effectColour);
-    } else {
-        r.SetShadow(0, 0, kNoColor);
-    }
-    const int italic = state.Get(StateField::Italic);
-    r.SetItalic(italic == 1 ? -0.3F : italic == 2 ? 0.3F : 0.0F);
-    r.SetForceBitmap(false);
+    SetEffects(r, state);
     return r;
 }
 
@@ -188,19 +184,7 @@ CCharRenderer& CLineFormatter::SelectWesternFont(const ExtendedPrintState& state
         cell = static_cast<unsigned char>(slot.face[0]) < 0x80 ? w : 0;
     }
     r.SelectFontByIndex(font, h, width, 0, cell);
-    const int effect = state.Get(StateField::Effect);
-    const ColorRef effectColour = static_cast<ColorRef>(state.Get(StateField::EffectColor));
-    r.SetBold(state.Get(StateField::BoldStroke) != 0);
-    r.SetPattern(state.Get(StateField::TextPattern));
-    r.SetHollow(effect == 1, effectColour);
-    if ((effect & 0xFF) >= 2) {
-        r.SetShadow(effect >> 8, (effect & 0xFF) - 1, effectColour);
-    } else {
-        r.SetShadow(0, 0, kNoColor);
-    }
-    const int italic = state.Get(StateField::Italic);
-    r.SetItalic(italic == 1 ? -0.3F : italic == 2 ? 0.3F : 0.0F);
-    r.SetForceBitmap(false);
+    SetEffects(r, state);
     return r;
 }
 
@@ -295,10 +279,9 @@ void CLineFormatter::DrawLine(int clipLeft, int clipWidth, int y, int x, int typ
             const bool runStart = i == 0 || !(m_chars[i - 1].attributes & ATTR_PICTURE_FOREGROUND);
             const std::optional<VarRecord> record = FindVarRecord(static_cast<int>(i), CMD_FP);
             if (record) {
-                const std::string name(reinterpret_cast<const char*>(record->payload.data()) + 4,
-                                       record->payload.size() > 4 ? record->payload.size() - 5 : 0);
-                context.picturePlacement = ReadU32(record->payload, 0);
-                context.picture = LinePicture(std::string_view(name.c_str()), doc);
+                const PictureFillRecord fill = ReadPictureFill(record->payload);
+                context.picturePlacement = fill.placement;
+                context.picture = LinePicture(fill.name, doc);
             } else if (runStart) {
                 context.picture = nullptr;
             }
@@ -310,16 +293,10 @@ void CLineFormatter::DrawLine(int clipLeft, int clipWidth, int y, int x, int typ
             const std::optional<VarRecord> record = FindVarRecord(static_cast<int>(i), CMD_FCC);
             if (record) {
                 context.gradient = true;
-                context.gradientDirection = ReadU32(record->payload, 0);
-                context.gradientCount = std::clamp(ReadU32(record->payload, 4), 0,
-                                                   static_cast<std::int32_t>(kMaxGradientColours));
-                for (int k = 0; k < context.gradientCount; ++k) {
-                    context.gradientColours[static_cast<std::size_t>(k)] =
-                        static_cast<ColorRef>(ReadU32(record->payload, 8 + 4 * static_cast<std::size_t>(k)));
-                }
+                context.fill = ReadGradientFill(record->payload);
                 context.runStart = DevicePixelX(left);
                 context.runWidth = 0;
-                if (context.gradientDirection == 2 || context.gradientDirection == -2) {
+                if (context.fill.direction == 2 || context.fill.direction == -2) {
                     std::size_t last = i;
                     while (last + 1 < count && (m_chars[last + 1].attributes & ATTR_GRADIENT_FOREGROUND) &&
                            !FindVarRecord(static_cast<int>(last + 1), CMD_FCC)) {
@@ -352,10 +329,8 @@ void CLineFormatter::DrawLine(int clipLeft, int clipWidth, int y, int x, int typ
         int top = y + SnapY(c.top);
         const ExtendedPrintState& s = context.state;
         auto handFills = [&](CCharRenderer& r, int charLeft) {
-            if (context.gradient && context.gradientCount >= 2) {
-                r.SetGradientFill(context.gradientDirection,
-                                  std::span<const ColorRef>(context.gradientColours.data(),
-                                                            static_cast<std::size_t>(context.gradientCount)),
+            if (context.gradient && context.fill.count >= 2) {
+                r.SetGradientFill(context.fill.direction, context.fill.Stops(),
                                   DevicePixelX(charLeft) - context.runStart, context.runWidth);
             } else if (context.picture) {
                 r.SetPictureFill(context.picture, context.picturePlacement);
@@ -462,7 +437,7 @@ void CLineFormatter::DrawLine(int clipLeft, int clipWidth, int y, int x, int typ
             !forced && i + 1 < count && code != kDash && code != kRightDoubleQuote &&
             (!punctuation || anyFace) &&
             !(c.attributes & (kBlackBand | ATTR_GRADIENT_FOREGROUND | ATTR_PICTURE_FOREGROUND | ATTR_BOX)) &&
-            !HasEffects(charState);
+            !HasEffects(s);
         if (runnable) {
             std::size_t last = i;
             while (last + 1 < count && last + 1 - i < kMaxRun) {

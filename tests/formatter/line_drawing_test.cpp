@@ -316,4 +316,70 @@ TEST_F(LineDrawingTest, FillsOfMissingPicturesStayUndrawn) {
     EXPECT_EQ(doc.m_askedPictures, (std::vector<std::string>{"NOPIC.BMP", "NOFILL"}));
 }
 
+TEST_F(LineDrawingTest, BackgroundBandsLieUnderTheCharacters) {
+    std::string line;
+    for (unsigned char p = 0x80; p <= 0x85; ++p) {
+        line += Code(0x95, p) + "A" + Code(0x95, 0x87);
+    }
+    line += Code(0x94, 0x91) + "B" + Code(0x94, 0x92) + Code(0x94, 0x82) + "C" + Code(0x94, 0x83) + "D";
+    // Patterns 1-5 laid in with PATAND on one brush origin, strike-through and overline two pixels, the
+    // frame over the characters.
+    EXPECT_EQ(Only(Draw(line), "patblt") + Only(Draw(line), "path"),
+              "patblt (0,100)-(17,133) PATAND pattern0066660000666600 #000000/#FFFFFF org(0,0)\n"
+              "patblt (17,100)-(35,133) PATAND patternFF80808080808080 #000000/transparent org(0,0)\n"
+              "patblt (35,100)-(53,133) PATAND pattern8040201008040201 #000000/transparent org(0,0)\n"
+              "patblt (53,100)-(71,133) PATAND pattern0102040810204080 #000000/transparent org(0,0)\n"
+              "patblt (71,100)-(88,133) PATAND pattern8142241818244281 #000000/transparent org(0,0)\n"
+              "path M(88,115) L(106,115) pen=solid/1/#000000\n"
+              "path M(88,116) L(106,116) pen=solid/1/#000000\n"
+              "path M(106,100) L(124,100) pen=solid/1/#000000\n"
+              "path M(106,101) L(124,101) pen=solid/1/#000000\n"
+              "path M(124,100) L(140,100) L(140,132) L(124,132) Z pen=solid/2/#000000\n");
+    EXPECT_TRUE(Draw(line).ends_with("pen=solid/2/#000000\n"));
+}
+
+TEST_F(LineDrawingTest, FillsComeFromTheirRecords) {
+    FakeLineDocument doc;
+    EXPECT_EQ(Draw("^#BC((0,128,255))A^#-BC()^#BCC(2,(255,0,0),(0,0,255))B^#-BCC()"
+                   "^#FCC(2,(255,0,0),(0,0,255))\xD6\xD0\xD6\xD0^#-FCC()C",
+                   0, &doc),
+              // The gradient band copied in, the colour band filled, the two characters painted through
+              // their masks from one gradient across both.
+              "clip (0,95)-(2000,147)\n"
+              "blit (17,100)-(35,133) from 18x33 rgb32 (0,0)-(18,33) SRCCOPY\n"
+              "patblt (0,100)-(17,133) PATCOPY solid #0080FF\n" +
+                  Txt(0, "A", "0") + Txt(17, "B", "0") +
+                  "blit (36,100)-(66,126) from 30x26 rgb32 (0,0)-(30,26) SRCCOPY mask\n"
+                  "blit (70,100)-(100,126) from 30x26 rgb32 (0,0)-(30,26) SRCCOPY mask\n" +
+                  Txt(103, "C", "0"));
+}
+
+TEST_F(LineDrawingTest, PrintSettingsForceGlyphMasks) {
+    FakeLineDocument doc;
+    theRenderMode = RENDER_PRINTER;
+    const std::string line = "A\xD6\xD0^#FC((255,0,0))B\xD6\xD0";
+    const struct {
+        std::uint32_t flags;
+        int masks;
+    } cases[] = {{0, 0}, {kPrintOwnGlyphs, 4}, {kPrintColouredGlyphs, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        doc.m_flags = c.flags;
+        const std::string blits = Only(Draw(line, 0, &doc), "blit");
+        EXPECT_EQ(std::count(blits.begin(), blits.end(), '\n'), c.masks);
+    }
+    // In the window the flags do nothing.
+    theRenderMode = RENDER_WINDOW;
+    doc.m_flags = kPrintOwnGlyphs;
+    EXPECT_EQ(Only(Draw(line, 0, &doc), "blit"), "");
+}
+
+TEST_F(LineDrawingTest, TextAt90DegreesTurnsQuotesAndKeepsBracketsUpright) {
+    // The quotation mark becomes its vertical form drawn upright, the hanzi turns, the comma turns and
+    // rises a sixth of its height, the bracket stays upright: each drawn alone.
+    const std::string dump = Draw(Code(0x94, 0x8A) + "\xA1\xB0\xD6\xD0\xA3\xAC\xA3\xA8");
+    EXPECT_EQ(Only(dump, "text"), Song(0, "\xA1\xBA", "0") + Song(101, "\xA3\xA8", "0"));
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 5) << dump;
+}
+
 }  // namespace

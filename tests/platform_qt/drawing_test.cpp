@@ -17,6 +17,7 @@
 #include "platform/api/metafile.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_canvas.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -136,20 +137,9 @@ TEST_F(QtDrawing, PdfTextExtractsBackAsTheSameCharacters) {
     ASSERT_TRUE(document->EndPage());
     ASSERT_TRUE(document->Finish());
 
-    const std::string command = "pdftotext -enc UTF-8 '" + path + "' -";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string extracted;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        extracted += buffer;
-    }
-    ASSERT_EQ(pclose(pipe), 0);
-    auto squeeze = [](std::string s) {
-        std::erase_if(s, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
-        return s;
-    };
-    EXPECT_EQ(squeeze(extracted), squeeze(GbkToUtf8(kBoxLine)));
+    ASSERT_TRUE(testpictures::ReadPdfText(path, extracted));
+    EXPECT_EQ(testpictures::Squeezed(extracted), testpictures::Squeezed(GbkToUtf8(kBoxLine)));
 }
 
 // DejaVu Sans Mono's "H" has straight stems, so its black box under a shear and a compression follows from

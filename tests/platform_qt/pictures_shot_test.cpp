@@ -1,8 +1,8 @@
 // Pictures drawn by the real drawing layer: every placement of a bitmap picture, gradients in boxes and
 // frames, a PCX picture, both metafile fixtures with their Chinese text, and OLE items from their stored
 // presentation and as a placeholder, into <build>/tests/screenshots/pictures.png.
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
@@ -20,46 +20,19 @@
 #include "platform/api/graphics.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_graphics.h"
+#include "test_pictures.h"
 
 namespace {
+
+using testpictures::QuarterBmp;
 
 std::vector<std::uint8_t> Fixture(const std::string& path) {
     std::ifstream in(std::string(ZOLT_SOURCE_DIR) + "/data/fixtures/" + path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-}
-
-// A 16 x 16 BMP file of four coloured quarters.
-std::vector<std::uint8_t> QuarterBmp() {
-    std::vector<std::uint8_t> bmp = {'B', 'M'};
-    PutU32(bmp, 54 + 16 * 16 * 3);
-    PutU32(bmp, 0);
-    PutU32(bmp, 54);
-    for (std::uint32_t v : {40u, 16u, 16u}) {
-        PutU32(bmp, v);
-    }
-    bmp.insert(bmp.end(), {1, 0, 24, 0});
-    for (int i = 0; i < 6; ++i) {
-        PutU32(bmp, i == 1 ? 16 * 16 * 3 : (i == 2 || i == 3 ? 3780 : 0));
-    }
-    for (int y = 15; y >= 0; --y) {
-        for (int x = 0; x < 16; ++x) {
-            const bool top = y < 8, left = x < 8;
-            const ColorRef c = top ? (left ? MakeRgb(220, 40, 40) : MakeRgb(40, 160, 40))
-                                   : (left ? MakeRgb(40, 40, 220) : MakeRgb(230, 200, 40));
-            bmp.insert(bmp.end(), {static_cast<std::uint8_t>(BlueOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
-                                   static_cast<std::uint8_t>(RedOf(c))});
-        }
-    }
-    return bmp;
-}
-
-std::string ItemSection(const std::vector<std::uint8_t>& storage, const char* classRecord, std::size_t classSize) {
+std::string ItemSection(const std::vector<std::uint8_t>& storage, const char* classRecord,
+                        std::size_t classSize) {
     std::string s("\x31\x4C\x5A\x00", 4);
     s.append(classRecord, classSize);
     s.append(reinterpret_cast<const char*>(storage.data()), storage.size());
@@ -95,12 +68,13 @@ TEST(PicturesShot, EveryKindOfPictureDrawnIntoAnImage) {
     CCtPic gradient;
     const ColorRef stops[] = {MakeRgb(255, 0, 0), MakeRgb(255, 255, 0), MakeRgb(0, 0, 255)};
     for (int kind = 1; kind <= 4; ++kind) {
-        EXPECT_EQ(gradient.DrawClipped(*dc, Rect{10 + (kind - 1) * 90, 110, 90 + (kind - 1) * 90, 190}, nullptr,
-                                       kind, stops, 0),
+        EXPECT_EQ(gradient.DrawClipped(*dc, Rect{10 + (kind - 1) * 90, 110, 90 + (kind - 1) * 90, 190},
+                                       nullptr, kind, stops, 0),
                   1);
     }
     EXPECT_EQ(gradient.DrawInRegion(*dc, Rect{380, 110, 500, 190}, nullptr, Size{14, 14}, 0, 0, stops, 0), 1);
-    EXPECT_EQ(gradient.DrawInRegion(*dc, Rect{530, 124, 630, 176}, nullptr, Size{12, 12}, 1101, 1, stops, 0), 1);
+    EXPECT_EQ(gradient.DrawInRegion(*dc, Rect{530, 124, 630, 176}, nullptr, Size{12, 12}, 1101, 1, stops, 0),
+              1);
 
     std::vector<std::uint8_t> pcx(128, 0);
     pcx[0] = 0x0A, pcx[1] = 3, pcx[2] = 1, pcx[3] = 1, pcx[8] = 32, pcx[10] = 32, pcx[65] = 1;
@@ -126,10 +100,13 @@ TEST(PicturesShot, EveryKindOfPictureDrawnIntoAnImage) {
     wmfInfo.height = 144;
     EXPECT_EQ(wmf.Draw(wmfInfo), 1);
 
-    static const char kFirst[] = "\xFF\xFF\x00\x00\x09\x00" "CRectItem";
+    static const char kFirst[] =
+        "\xFF\xFF\x00\x00\x09\x00"
+        "CRectItem";
     const std::string run = ItemSection(Fixture("ole/item_emf.ole"), kFirst, sizeof kFirst - 1) +
                             ItemSection(Fixture("ole/item_none.ole"), "\x01\x80", 2);
-    auto items = SplitItemRun(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+    auto items = SplitItemRun(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 2u);
     (*items)[0]->Draw(*dc, Rect{10, 390, 250, 510});
@@ -155,8 +132,8 @@ TEST(PicturesShot, PngPicturesDecodeAndHugeClaimsAreRefusedBeforeDecoding) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&buffer, "PNG"));
-    const auto decoded = graphics->DecodePicture(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.data()), static_cast<std::size_t>(png.size())));
+    const auto decoded = graphics->DecodePicture(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(png.data()), static_cast<std::size_t>(png.size())));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixels.GetPixel(2, 1), MakeRgb(10, 20, 30));
 
