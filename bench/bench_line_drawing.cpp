@@ -50,8 +50,14 @@ std::string Effects(int n) {
     return line;
 }
 
+// The Qt drawing services, with the application object fonts need.
+std::unique_ptr<Graphics> MakeGraphics() {
+    EnsureQtGuiApplication();
+    return CreateQtGraphics();
+}
+
 struct Page {
-    std::unique_ptr<Graphics> graphics = CreateQtGraphics();
+    std::unique_ptr<Graphics> graphics = MakeGraphics();
     std::unique_ptr<DeviceContext> image;
     std::unique_ptr<DeviceContext> measuring;
     std::unique_ptr<CLineFormatter> formatter;
