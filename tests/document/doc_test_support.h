@@ -118,4 +118,17 @@ private:
     std::vector<std::pair<unsigned, std::chrono::milliseconds>> m_beeps;
 };
 
+// One undo or redo step where the caret it gives back does not matter.
+inline void UndoOnce(CZOLTDoc& doc) {
+    int line = 0;
+    int column = 0;
+    doc.Undo(line, column);
+}
+
+inline void RedoOnce(CZOLTDoc& doc) {
+    int line = 0;
+    int column = 0;
+    doc.Redo(line, column);
+}
+
 }  // namespace doctest

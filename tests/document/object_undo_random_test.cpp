@@ -151,18 +151,6 @@ private:
     std::mt19937 m_random;
 };
 
-void UndoOnce(CZOLTDoc& doc) {
-    int line = 0;
-    int column = 0;
-    doc.Undo(line, column);
-}
-
-void RedoOnce(CZOLTDoc& doc) {
-    int line = 0;
-    int column = 0;
-    doc.Redo(line, column);
-}
-
 }  // namespace
 
 TEST(ObjectUndoRandom, EveryGroupUndoesAndRedoesToTheSameObjects) {

@@ -47,18 +47,6 @@ std::string Objects(const CZOLTDoc& doc) {
     return out;
 }
 
-void UndoOnce(CZOLTDoc& doc) {
-    int line = 0;
-    int column = 0;
-    doc.Undo(line, column);
-}
-
-void RedoOnce(CZOLTDoc& doc) {
-    int line = 0;
-    int column = 0;
-    doc.Redo(line, column);
-}
-
 void Delete(CZOLTDoc& doc, CBaseCom& object) {
     Command(doc, [&] {
         doc.RecordObjectDeleted(object);
