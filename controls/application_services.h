@@ -75,6 +75,9 @@ public:
     virtual CDocumentBase* OpenDocumentFile(const std::string& path);
     // Closes the document at once, without a save question: its windows go and it is destroyed.
     virtual void CloseDocument(CDocumentBase& document);
+    // Opens a new document through the document template (it takes theDefaultContentFile when one is named);
+    // null when none could be made.
+    virtual CDocumentBase* OpenNewDocument() { return nullptr; }
     // The private temporary folder and the program folder, each ending with '/'.
     virtual std::string TempFolderPath() const { return {}; }
     virtual std::string ProgramFolderPath() const { return {}; }

@@ -344,6 +344,12 @@ void CZOLTApp::CloseDocument(CDocumentBase& document) {
     AfterDocumentsChanged();
 }
 
+CDocumentBase* CZOLTApp::OpenNewDocument() {
+    CZOLTDoc* document = m_template->OpenDocumentFile(nullptr, false);
+    AfterDocumentsChanged();
+    return document;
+}
+
 std::string CZOLTApp::TempFolderPath() const {
     return m_folders.tempFolder ? m_folders.tempFolder->Path() : std::string();
 }

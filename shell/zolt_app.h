@@ -80,6 +80,7 @@ public:
     std::vector<CDocumentBase*> Documents() const override;
     CDocumentBase* OpenDocumentFile(const std::string& path) override;
     void CloseDocument(CDocumentBase& document) override;
+    CDocumentBase* OpenNewDocument() override;
     std::string TempFolderPath() const override;
     std::string ProgramFolderPath() const override;
 
