@@ -18,6 +18,7 @@
 #include "platform/api/message_box.h"
 #include "platform/api/settings_store.h"
 #include "platform/api/system_clock.h"
+#include "platform/api/window.h"
 #include "shell/about_dlg.h"
 #include "shell/definition_loader.h"
 #include "shell/main_frame.h"
@@ -224,15 +225,16 @@ bool CZOLTApp::ProcessShellCommand() {
 
 bool CZOLTApp::OnIdle(int count) {
     static_cast<void>(count);
+    const bool more = BroadcastIdleUpdate();
     if (m_nLastAutoSave == kNoAutoSaveTick) {
-        return false;
+        return more;
     }
     const std::uint32_t now = GetTickCount();
     if (now - m_nLastAutoSave >= theSystemSettings().m_nAutoSaveInterval) {
         AutoSaveBackup();
         m_nLastAutoSave = GetTickCount();
     }
-    return false;
+    return more;
 }
 
 int CZOLTApp::AutoSaveBackup() {

@@ -63,7 +63,8 @@ public:
 
     // The start-up sequence; false when the program is to end at once.
     bool InitInstance(StartupEnvironment environment);
-    // The idle work: the auto-save when its interval has passed. Never asks for more idle calls.
+    // The idle work: every window's idle update, then the auto-save when its interval has passed. Asks for
+    // more idle calls while a window has idle work waiting.
     bool OnIdle(int count);
     // The shutdown after the main frame closed the documents.
     void ExitInstance();

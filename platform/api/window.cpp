@@ -7,6 +7,24 @@
 
 namespace {
 WindowFactory* theWindowFactory = nullptr;
+
+// The windows that have a host, in creation order, for the idle broadcast.
+std::vector<Window*>& LiveWindows() {
+    static std::vector<Window*> windows;
+    return windows;
+}
+}  // namespace
+
+bool BroadcastIdleUpdate() {
+    const std::vector<Window*> windows = LiveWindows();
+    bool more = false;
+    for (Window* window : windows) {
+        const std::vector<Window*>& live = LiveWindows();
+        if (std::find(live.begin(), live.end(), window) != live.end() && window->OnIdleUpdate()) {
+            more = true;
+        }
+    }
+    return more;
 }
 
 void SetWindowFactory(WindowFactory* factory) {
@@ -114,6 +132,7 @@ bool Window::FinishCreate() {
     if (!m_enabled) {
         m_host->Enable(false);
     }
+    LiveWindows().push_back(this);
     if (OnCreate() == -1) {
         DestroyWindow();
         return false;
@@ -147,9 +166,11 @@ void Window::DestroyWindow() {
     if (m_parent) {
         m_parent->RemoveChild(this);
     }
+    std::erase(LiveWindows(), this);
     m_host.reset();
     m_parent = nullptr;
     m_update = {};
+    m_updateErase = false;
     m_inDestroy = false;
 }
 
@@ -218,10 +239,18 @@ void Window::EnableWindow(bool enable) {
 }
 
 void Window::Invalidate() {
-    InvalidateRect(GetClientRect());
+    InvalidateRect(GetClientRect(), true);
+}
+
+void Window::Invalidate(bool erase) {
+    InvalidateRect(GetClientRect(), erase);
 }
 
 void Window::InvalidateRect(const Rect& rect) {
+    InvalidateRect(rect, true);
+}
+
+void Window::InvalidateRect(const Rect& rect, bool erase) {
     if (!m_host) {
         return;
     }
@@ -231,13 +260,22 @@ void Window::InvalidateRect(const Rect& rect) {
     }
     const bool wasEmpty = m_update.IsEmpty();
     m_update = Union(m_update, r);
+    m_updateErase = m_updateErase || erase;
+    m_host->NoteInvalidation(r, erase);
     if (wasEmpty) {
         m_host->SchedulePaint();
     }
 }
 
+void Window::InvalidateRgn(const Region& region, bool erase) {
+    if (!region.IsEmpty()) {
+        InvalidateRect(region.Bounds(), erase);
+    }
+}
+
 void Window::ValidateRect() {
     m_update = {};
+    m_updateErase = false;
 }
 
 void Window::UpdateWindow() {
@@ -246,9 +284,13 @@ void Window::UpdateWindow() {
     }
 }
 
-Rect Window::BeginPaint() {
+Rect Window::BeginPaint(bool* erase) {
     const Rect r = m_update;
+    if (erase != nullptr) {
+        *erase = m_updateErase;
+    }
     m_update = {};
+    m_updateErase = false;
     return r;
 }
 

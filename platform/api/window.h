@@ -6,7 +6,11 @@
 // Painting: each window has a back buffer that device contexts from GetDC draw into at any time; the screen
 // shows the buffer. Invalidation collects an update rectangle; the host calls OnPaint when the platform asks
 // for a repaint and the rectangle is not empty, UpdateWindow calls it at once. A paint handler takes (and
-// validates) the rectangle with BeginPaint.
+// validates) the rectangle with BeginPaint. Each invalidation says whether the background is to be erased
+// first; the update keeps whether any of them asked for it until the paint takes it.
+//
+// Idle: when the event loop has nothing else to do, BroadcastIdleUpdate gives every created window its
+// OnIdleUpdate, for work that waits for a quiet moment (background layout, status updates).
 //
 // Keys: a key press reaches OnKeyDown first with its key number; when that returns false, the bytes the key
 // types (GBK, see key_numbers.h) follow one by one through OnChar. So OnKeyDown plays the part of a
@@ -122,6 +126,12 @@ public:
     virtual void ShowMaximized() { Show(true); }
     // Whether the platform hands the window mouse and key input.
     virtual void Enable(bool) {}
+    // Told of every invalidation that reached the update rectangle (clipped to the client area), with its
+    // erase request; the program's hosts ignore it, test hosts record it.
+    virtual void NoteInvalidation(const Rect& rect, bool erase) {
+        static_cast<void>(rect);
+        static_cast<void>(erase);
+    }
 };
 
 // The platform side of a scroll-bar control.
@@ -206,14 +216,22 @@ public:
     bool IsWindowEnabled() const { return m_enabled; }
 
     // Invalidation and painting.
+    // Without an erase argument an invalidation erases.
     void Invalidate();
+    void Invalidate(bool erase);
     void InvalidateRect(const Rect& rect);
+    void InvalidateRect(const Rect& rect, bool erase);
+    // The region's bounds join the update rectangle.
+    void InvalidateRgn(const Region& region, bool erase);
     void ValidateRect();
     Rect GetUpdateRect() const { return m_update; }
+    // Whether an invalidation since the last paint asked for the background to be erased.
+    bool GetUpdateErase() const { return m_updateErase; }
     // Calls OnPaint at once when the update rectangle is not empty.
     void UpdateWindow();
-    // Takes the update rectangle (the rectangle a paint handler must draw) and validates the window.
-    Rect BeginPaint();
+    // Takes the update rectangle (the rectangle a paint handler must draw) and validates the window; erase
+    // (when given) receives the pending erase request.
+    Rect BeginPaint(bool* erase = nullptr);
     std::unique_ptr<DeviceContext> GetDC();
     // Moves the pixels of the rectangle (the client area when null) by dx, dy, clipped to `clip` (the client
     // area when null), and invalidates what the move uncovered; the moved part of the update rectangle moves
@@ -258,6 +276,8 @@ public:
     virtual void OnHScroll(int, int, ScrollBar*) {}
     virtual void OnVScroll(int, int, ScrollBar*) {}
     virtual void OnTimer(TimerId) {}
+    // Idle time (see BroadcastIdleUpdate); true when the window has more idle work waiting.
+    virtual bool OnIdleUpdate() { return false; }
     // Whether a click into the window gives it the focus (views yes, splitters and bars no).
     virtual bool TakesFocusOnClick() const { return false; }
     // Messages other than timers; 0 when not handled.
@@ -290,8 +310,13 @@ private:
     Rect m_update;
     std::string m_text;
     bool m_enabled = true;
+    bool m_updateErase = false;
     bool m_inDestroy = false;
 };
+
+// Gives every created window its OnIdleUpdate, in creation order; a window destroyed by an earlier one's
+// handler is skipped. True when any of them has more idle work.
+bool BroadcastIdleUpdate();
 
 // A scroll-bar control, a child of a window; its requests reach the parent's OnHScroll or OnVScroll.
 class ScrollBar {

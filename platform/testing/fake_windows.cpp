@@ -58,6 +58,10 @@ std::unique_ptr<DeviceContext> FakeWindowHost::GetDC() {
     return std::make_unique<DeviceContext>(*m_drawing);
 }
 
+void FakeWindowHost::NoteInvalidation(const Rect& rect, bool erase) {
+    m_invalidations.push_back("invalidate " + RectText(rect) + (erase ? " erase" : " noerase"));
+}
+
 Rect FakeWindowHost::ScrollPixels(int dx, int dy, const Rect& scroll, const Rect& clip) {
     m_scrolls.push_back("scroll " + std::to_string(dx) + "," + std::to_string(dy) + " " + RectText(scroll));
     return ScrollUncoveredRect(dx, dy, scroll, clip);

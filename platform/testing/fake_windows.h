@@ -1,5 +1,6 @@
 // Hosts for the program's own windows in tests without a screen: every window records what is drawn into it
-// (a Metafile of its client size), the pixel moves it asks for, its cursor and its paint requests; the
+// (a Metafile of its client size), the pixel moves it asks for, its invalidations, its cursor and its paint
+// requests; the
 // factory keeps the focus and the capture as the system would (one window each, the loser told first). Tests
 // play the user's part through the hosts: resize, paint when the platform would, scroll-bar clicks and drags.
 #pragma once
@@ -51,6 +52,7 @@ public:
     // Made by CreatePopupHost, with its owner.
     bool IsPopup() const { return m_popup; }
     Window* PopupOwner() const { return m_owner; }
+    void NoteInvalidation(const Rect& rect, bool erase) override;
 
     // What the user and the platform do.
     // A new client size, as a resize of the platform window: the window is invalidated and told.
@@ -68,6 +70,9 @@ public:
     // "scroll dx,dy (l,t)-(r,b)" for every pixel move, in order.
     const std::vector<std::string>& Scrolls() const { return m_scrolls; }
     void ClearScrolls() { m_scrolls.clear(); }
+    // "invalidate (l,t)-(r,b) erase" (or "noerase") for every invalidation, clipped to the client, in order.
+    const std::vector<std::string>& Invalidations() const { return m_invalidations; }
+    void ClearInvalidations() { m_invalidations.clear(); }
     CursorShape Cursor() const { return m_cursor; }
     int Refreshes() const { return m_refreshes; }
 
@@ -80,6 +85,7 @@ private:
     bool m_paintScheduled = false;
     std::unique_ptr<Metafile> m_drawing;
     std::vector<std::string> m_scrolls;
+    std::vector<std::string> m_invalidations;
     CursorShape m_cursor = CursorShape::kArrow;
     int m_refreshes = 0;
     std::string m_text;

@@ -112,6 +112,81 @@ TEST(Window, InvalidationCollectsOneRectangleThatPaintingTakes) {
     EXPECT_TRUE(w.log.empty());
 }
 
+TEST(Window, InvalidationsKeepTheirEraseRequestAndTheHostRecordsThem) {
+    FakeWindowFactory factory;
+    LoggingWindow w;
+    ASSERT_TRUE(w.Create(nullptr, {0, 0, 100, 100}, 0));
+    FakeWindowHost* host = FakeWindowFactory::HostOf(w);
+    host->ProcessPaint();
+    host->ClearInvalidations();
+    w.Take();
+
+    w.InvalidateRect({10, 10, 20, 20}, false);
+    EXPECT_FALSE(w.GetUpdateErase());
+    Region region(Rect{30, 40, 50, 60});
+    region = region.Combined(Region(Rect{90, 95, 120, 130}), RegionOp::Or);
+    w.InvalidateRgn(region, false);
+    w.InvalidateRgn(Region(), true);  // an empty region asks for nothing
+    EXPECT_FALSE(w.GetUpdateErase());
+    EXPECT_EQ(w.GetUpdateRect(), (Rect{10, 10, 100, 100}));
+    w.InvalidateRect({0, 0, 5, 5});  // the plain form erases
+    EXPECT_TRUE(w.GetUpdateErase());
+    EXPECT_EQ(host->Invalidations(),
+              (Lines{"invalidate (10,10)-(20,20) noerase", "invalidate (30,40)-(100,100) noerase",
+                     "invalidate (0,0)-(5,5) erase"}));
+    bool erase = false;
+    EXPECT_EQ(w.BeginPaint(&erase), (Rect{0, 0, 100, 100}));
+    EXPECT_TRUE(erase);
+    EXPECT_FALSE(w.GetUpdateErase());
+    w.Invalidate(false);
+    EXPECT_FALSE(w.GetUpdateErase());
+    w.ValidateRect();
+    EXPECT_FALSE(w.GetUpdateErase());
+}
+
+// Counts its idle calls; may ask for more, or destroy another window from its handler.
+class IdleWindow : public Window {
+public:
+    ~IdleWindow() override { DestroyWindow(); }
+    bool OnIdleUpdate() override {
+        ++calls;
+        if (victim != nullptr) {
+            victim->DestroyWindow();
+        }
+        return wantsMore;
+    }
+    int calls = 0;
+    bool wantsMore = false;
+    Window* victim = nullptr;
+};
+
+TEST(Window, IdleReachesEveryCreatedWindowOnce) {
+    FakeWindowFactory factory;
+    IdleWindow first;
+    IdleWindow second;
+    IdleWindow third;
+    IdleWindow never;
+    ASSERT_TRUE(first.Create(nullptr, {0, 0, 10, 10}, 0));
+    ASSERT_TRUE(second.Create(&first, {0, 0, 5, 5}, 1));
+    ASSERT_TRUE(third.Create(nullptr, {0, 0, 10, 10}, 0));
+    EXPECT_FALSE(BroadcastIdleUpdate());
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(third.calls, 1);
+    EXPECT_EQ(never.calls, 0);
+
+    // A window destroyed by an earlier handler is not called; one that wants more makes the answer true.
+    first.victim = &third;
+    second.wantsMore = true;
+    EXPECT_TRUE(BroadcastIdleUpdate());
+    EXPECT_EQ(first.calls, 2);
+    EXPECT_EQ(second.calls, 2);
+    EXPECT_EQ(third.calls, 1);
+    first.DestroyWindow();
+    EXPECT_FALSE(BroadcastIdleUpdate());
+    EXPECT_EQ(second.calls, 2);
+}
+
 TEST(Window, ScrollingMovesPixelsAndInvalidatesWhatItUncovers) {
     FakeWindowFactory factory;
     LoggingWindow w;
