@@ -41,6 +41,36 @@ public:
     // The placed characters, in placing order: byte position of each in the line text behind the kind byte.
     virtual int CharCount() const = 0;
     virtual int CharOffset(int index) const = 0;
+
+    // Where the placed characters stand, for the page window's caret and block highlight (1/600 inch from
+    // the line's left and top): each one's x and width, its top and height inside the line; the x where the
+    // text ends, the width of one full-width cell and the character spacing. The defaults place every
+    // character at 0 with no width.
+    virtual std::int32_t CharX(int index) const {
+        static_cast<void>(index);
+        return 0;
+    }
+    virtual std::int32_t CharWidth(int index) const {
+        static_cast<void>(index);
+        return 0;
+    }
+    virtual std::int32_t CharTop(int index) const {
+        static_cast<void>(index);
+        return 0;
+    }
+    virtual std::int32_t CharHeight(int index) const {
+        static_cast<void>(index);
+        return LineHeight();
+    }
+    virtual std::int32_t TextEndX() const { return LineWidth(); }
+    virtual std::int32_t FullCellWidth() const { return 0; }
+    virtual std::int32_t CharSpacing() const { return 0; }
+    // What the in-place re-layout of a changed line checks besides its size and state: the line started or
+    // ended a carried graphic node (bit 0 started one carried on, bit 1 ended a carried one), and the
+    // page-level values it set (bit type - 1). A measurer that cannot tell answers all bits, so that the
+    // layout is cut back and redone.
+    virtual std::uint32_t NodeChangeBits() const { return ~0u; }
+    virtual std::uint32_t PageValueBits() const { return ~0u; }
 };
 
 // Makes a measurer on the fixed measuring device.

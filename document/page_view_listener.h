@@ -9,4 +9,8 @@ public:
     virtual bool IsShownWithArea() const = 0;
     // Pagination added a page.
     virtual void OnPaginationProgress() = 0;
+    // The fit zoom is applied again (the page size or the window changed).
+    virtual void ApplyFitZoom() {}
+    // Everything the window shows is painted again, the window without erasing, its rulers with erasing.
+    virtual void InvalidatePageView() {}
 };

@@ -27,6 +27,7 @@
 #include "document/page_object_view.h"
 #include "document/page_record.h"
 #include "document/page_text.h"
+#include "document/page_view_listener.h"
 #include "document/print_code_result.h"
 #include "document/print_sheets.h"
 #include "document/state_record_block.h"
@@ -36,6 +37,7 @@
 #include "formatter/line_document.h"
 #include "formatter/picture_cache.h"
 #include "formatter/line_setting_list.h"
+#include "formatter/picture.h"
 #include "formatter/print_state.h"
 #include "platform/api/archive.h"
 #include "platform/api/document_base.h"
@@ -762,6 +764,16 @@ public:
     std::vector<SheetHalves> m_sheetPages;
     std::vector<SheetHalves> m_sheetNumbers;
 
+    // ---- Page views (page_views.cpp)
+    // ----------------------------------------------------------------------------------
+    // The fit zoom of every page window again.
+    void RecalcPageViews();
+    // Every page window painted again (without erasing; its rulers with erasing).
+    void InvalidatePageViews();
+    // With a picture background and a file named, loads it into m_background; the picture's result, or 0
+    // when nothing was asked.
+    int LoadBackgroundPicture();
+
     // ---- Members, in declaration order
     // ----------------------------------------------------------------------
     std::uint32_t m_nFileKind = 0;
@@ -795,6 +807,13 @@ public:
     int m_nTempBlockTop = 0;
     int m_nTempBlockBottom = 0;
     BlockState m_drawnBlock;
+    // Where the page window's block extension started.
+    int m_nAnchorLine = 0;
+    int m_nAnchorColumn = 0;
+    // The page window's armed table tool: 0 none, 1 new table, 2 thin rules, 3 thick rules, 4 erase rules.
+    int m_nTableTool = 0;
+    // The page background picture.
+    CPic m_background;
     PrintCodeResult m_printCode;
     std::int32_t m_docExtentX = 6000;
     std::int32_t m_docExtentY = 3000;

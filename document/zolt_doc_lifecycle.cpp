@@ -196,6 +196,7 @@ CZOLTDoc* CZOLTDoc::OpenAuxDocument(std::string_view name, int inTemp) {
 void CZOLTDoc::CopyPageSettings(const CZOLTDoc& other) {
     m_pageSettings = other.m_pageSettings;
     m_pageSettings.folding = 0;
+    LoadBackgroundPicture();
 }
 
 void CZOLTDoc::RelayoutPageViews(int keepFlags) {

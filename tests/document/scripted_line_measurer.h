@@ -39,6 +39,9 @@ public:
         m_line = request.line;
         m_state = request.state != nullptr ? *request.state : PrintState();
         m_offsets.clear();
+        m_x.clear();
+        m_widths.clear();
+        m_pageValueBits = 0;
         m_lineRecords.clear();
         m_changed = 0;
         m_width = 0;
@@ -71,6 +74,7 @@ public:
                     const int type = command[1] - '0';
                     if (type >= 1 && type <= kPageValueCount) {
                         values[static_cast<std::size_t>(type - 1)] = std::string(command.substr(3));
+                        m_pageValueBits |= 1u << (type - 1);
                     }
                 } else if (command.size() > 2) {
                     const int value = std::stoi(std::string(command.substr(2)));
@@ -105,6 +109,8 @@ public:
             m_offsets.push_back(static_cast<int>(at));
             const int width = m_state.Get(StateField::Width);
             const int spacing = m_state.Get(StateField::CharSpacing);
+            m_x.push_back(m_width);
+            m_widths.push_back(pair ? width : width / 2);
             m_width += pair ? width + 2 * spacing : width / 2 + spacing;
             m_height = std::max(m_height, m_state.Get(StateField::Height));
             at += pair ? 2 : 1;
@@ -138,6 +144,16 @@ public:
     }
     int CharCount() const override { return static_cast<int>(m_offsets.size()); }
     int CharOffset(int index) const override { return m_offsets[static_cast<std::size_t>(index)]; }
+    std::int32_t CharX(int index) const override { return m_x[static_cast<std::size_t>(index)]; }
+    std::int32_t CharWidth(int index) const override { return m_widths[static_cast<std::size_t>(index)]; }
+    std::int32_t CharHeight(int) const override { return m_height; }
+    std::int32_t TextEndX() const override { return m_width; }
+    std::int32_t FullCellWidth() const override {
+        return m_state.Get(StateField::Width) + 2 * m_state.Get(StateField::CharSpacing);
+    }
+    std::int32_t CharSpacing() const override { return m_state.Get(StateField::CharSpacing); }
+    std::uint32_t NodeChangeBits() const override { return 0; }
+    std::uint32_t PageValueBits() const override { return m_pageValueBits; }
 
     const LineRequest& LastRequest() const { return m_request; }
     int setLineCalls = 0;
@@ -170,6 +186,9 @@ private:
     std::int32_t m_line = 0;
     PrintState m_state;
     std::vector<int> m_offsets;
+    std::vector<std::int32_t> m_x;
+    std::vector<std::int32_t> m_widths;
+    std::uint32_t m_pageValueBits = 0;
     std::vector<std::uint8_t> m_lineRecords;
     CompactStateRecord m_record;
     std::uint32_t m_changed = 0;
