@@ -13,4 +13,9 @@ public:
     virtual void ApplyFitZoom() {}
     // Everything the window shows is painted again, the window without erasing, its rulers with erasing.
     virtual void InvalidatePageView() {}
+    // A text window of the document edited the text and put its caret at the line and byte column.
+    virtual void FollowTextView(int line, int column) {
+        static_cast<void>(line);
+        static_cast<void>(column);
+    }
 };

@@ -44,44 +44,6 @@ void FrameBox::OnPaint() {
     }
 }
 
-// ---- CPagePlaceholderView
-
-void CPagePlaceholderView::ExecuteCommandCode(CommandCode code) {
-    m_nLastCode = code;
-    ExecuteFrameCode(code);
-}
-
-Size CPagePlaceholderView::PageSizePixels() const {
-    // Pages measure 0.1 mm; the screen shows 96 pixels an inch (254 tenths of a millimetre) at zoom 1000.
-    return {MulDiv(m_doc.m_pageSettings.width, 96 * m_nZoomX, 254 * 1000),
-            MulDiv(m_doc.m_pageSettings.height, 96 * m_nZoomY, 254 * 1000)};
-}
-
-int CPagePlaceholderView::PageCount() const {
-    return std::max(1, m_doc.m_nPageCount);
-}
-
-bool CPagePlaceholderView::FoldsPages() const {
-    return m_doc.m_pageSettings.folding != 0;
-}
-
-void CPagePlaceholderView::OnPaint() {
-    BeginPaint();
-    std::unique_ptr<DeviceContext> dc = GetDC();
-    if (!dc) {
-        return;
-    }
-    const Rect client = GetClientRect();
-    dc->FillSolidRect(client, 0x808080);
-    const Size page = PageSizePixels();
-    const int step = std::max(1, theSystemSettings().m_nScrollUnit);
-    const Rect paper{-m_nScrollX * step, -m_nScrollY * step, page.cx - m_nScrollX * step,
-                     page.cy - m_nScrollY * step};
-    dc->FillSolidRect(paper, 0xFFFFFF);
-    dc->FillSolidRect({paper.right, paper.top + 4, paper.right + 4, paper.bottom + 4}, 0x404040);
-    dc->FillSolidRect({paper.left + 4, paper.bottom, paper.right, paper.bottom + 4}, 0x404040);
-}
-
 // ---- CMainViewFrame
 
 CMainViewFrame::CMainViewFrame(CZOLTDoc& doc)
@@ -109,6 +71,7 @@ int CMainViewFrame::OnCreate() {
         return -1;
     }
     ShowScrollBars();
+    m_view.OnInitialUpdate();
     return 0;
 }
 
@@ -165,16 +128,15 @@ void CMainViewFrame::UpdateScrollRanges(bool redraw) {
     const int count = m_view.PageCount();
     const int rows = fold ? (count + 1) / 2 : count;
     const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;
-    const int extentX = page.cx * (fold ? 2 : 1) + 2 * margin;
-    const int extentY = page.cy * rows + 2 * margin;
+    // A folded slot is one sheet of the paper's width holding both pages.
+    const int extentX = page.cx + 2 * margin;
+    const int extentY = m_view.GetPageSlotSize(false).cy * rows + 2 * margin;
     const Rect view = ViewArea();
     const int step = theSystemSettings().m_nScrollUnit;
     const ScrollRange h = PageScrollRange(extentX, view.Width(), step);
     const ScrollRange v = PageScrollRange(extentY, view.Height(), step);
     m_hScroll.SetScrollInfo({0, h.maximum, h.page, m_hScroll.GetScrollPos(), 0});
     m_vScroll.SetScrollInfo({0, v.maximum, v.page, m_vScroll.GetScrollPos(), 0});
-    m_view.m_nScrollX = m_hScroll.GetScrollPos();
-    m_view.m_nScrollY = m_vScroll.GetScrollPos();
     if (redraw) {
         m_view.Invalidate();
     }
@@ -208,41 +170,12 @@ void CMainViewFrame::OnPaint() {
     }
 }
 
-// The page view's own scrolling comes with the page window; the placeholder moves by steps and pages.
-void CMainViewFrame::ScrollPlaceholder(int code, int pos, ScrollBar& bar, int& position) {
-    const ScrollInfo info = bar.GetScrollInfo();
-    int target = info.pos;
-    switch (code) {
-        case SB_LINEUP:
-            target -= 1;
-            break;
-        case SB_LINEDOWN:
-            target += 1;
-            break;
-        case SB_PAGEUP:
-            target -= info.page;
-            break;
-        case SB_PAGEDOWN:
-            target += info.page;
-            break;
-        case SB_THUMBTRACK:
-            target = pos;
-            break;
-        default:
-            return;
-    }
-    bar.SetScrollPos(target);
-    position = bar.GetScrollPos();
-    PlaceView(true);
-    m_view.Invalidate();
-}
-
 void CMainViewFrame::OnHScroll(int code, int pos, ScrollBar* bar) {
-    ScrollPlaceholder(code, pos, *bar, m_view.m_nScrollX);
+    m_view.OnHScroll(code, pos, bar);
 }
 
 void CMainViewFrame::OnVScroll(int code, int pos, ScrollBar* bar) {
-    ScrollPlaceholder(code, pos, *bar, m_view.m_nScrollY);
+    m_view.OnVScroll(code, pos, bar);
 }
 
 std::intptr_t CMainViewFrame::OnMessage(const Message& message) {

@@ -1,9 +1,7 @@
 #pragma once
 // The page frame: the page window with a horizontal and a vertical scroll bar, a button in the corner between
-// them (back to the last edited position), and two rulers with the box where they meet. Until the page window
-// itself exists the frame holds a placeholder page pane that stands where it will: it takes the focus and
-// the active-view role, hands every command code to the frame-code hook, gives the page extent from the page
-// settings and the document's page count, and paints a plain page area.
+// them (back to the last edited position), and two rulers with the box where they meet. The scroll bars'
+// requests go to the page window, which scrolls itself.
 
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 #include "controls/bmp_button_window.h"
 #include "platform/api/window.h"
 #include "views/command_code_view.h"
+#include "views/main_view.h"
 
 class CZOLTDoc;
 
@@ -35,38 +34,12 @@ private:
     bool m_raised;
 };
 
-class CPagePlaceholderView : public Window, public CommandCodeView {
-public:
-    explicit CPagePlaceholderView(CZOLTDoc& doc) : m_doc(doc) {}
-    ~CPagePlaceholderView() override { DestroyWindow(); }
-
-    void ExecuteCommandCode(CommandCode code) override;
-    // One page at the current zoom in device pixels.
-    Size PageSizePixels() const;
-    int PageCount() const;
-    bool FoldsPages() const;
-
-    void OnPaint() override;
-    bool TakesFocusOnClick() const override { return true; }
-
-    int m_bShowRulers = 1;
-    int m_bShowScrollBars = 1;
-    int m_nZoomX = 1000;
-    int m_nZoomY = 1000;
-    int m_nScrollX = 0;  // scroll positions in scroll steps
-    int m_nScrollY = 0;
-    CommandCode m_nLastCode = 0;
-
-private:
-    CZOLTDoc& m_doc;
-};
-
 class CMainViewFrame : public Window {
 public:
     explicit CMainViewFrame(CZOLTDoc& doc);
     ~CMainViewFrame() override;
 
-    CPagePlaceholderView& View() { return m_view; }
+    CMainView& View() { return m_view; }
     ScrollBar& HScroll() { return m_hScroll; }
     ScrollBar& VScroll() { return m_vScroll; }
     FrameBox& Ruler(bool vertical) { return vertical ? m_vRuler : m_hRuler; }
@@ -93,10 +66,8 @@ public:
     std::intptr_t OnMessage(const Message& message) override;
 
 private:
-    void ScrollPlaceholder(int code, int pos, ScrollBar& bar, int& position);
-
     CZOLTDoc& m_doc;
-    CPagePlaceholderView m_view;
+    CMainView m_view;
     ScrollBar m_hScroll;
     ScrollBar m_vScroll;
     BmpButtonWindow m_button;

@@ -1,0 +1,600 @@
+#include "views/main_view.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/zolt_doc.h"
+#include "platform/testing/fake_windows.h"
+#include "platform/testing/recording_device.h"
+#include "tests/document/pagination_support.h"
+#include "textlib/settings_records.h"
+#include "textlib/units.h"
+
+namespace {
+
+using doctest::PagedDoc;
+using Lines = std::vector<std::string>;
+
+// The page window's settings the tests count with: 20-pixel steps, a 10-pixel margin and a 5-pixel gap.
+class SettingsScope {
+public:
+    SettingsScope() : m_saved(theSystemSettings()) {
+        CSystemSettings& s = theSystemSettings();
+        s.m_nScrollUnit = 20;
+        s.m_nPageMargin = 10;
+        s.m_nPageGap = 5;
+        s.m_nZoomX = 1000;
+        s.m_nZoomY = 1000;
+        s.m_nFitMode = 0;
+        s.m_bShowRulers = 1;
+        s.m_bShowScrollBars = 1;
+    }
+    ~SettingsScope() { theSystemSettings() = m_saved; }
+
+private:
+    CSystemSettings m_saved;
+};
+
+// A page window on a paged document with the scripted measurer: 2100 x pageHeight paper without margins,
+// so that 0.1 mm and pixels relate by 96 / 254 at zoom 1000.
+struct PageWindow {
+    explicit PageWindow(const Lines& lines, int pageHeight = 300, Size client = {400, 300})
+        : paged(lines, pageHeight) {
+        view = std::make_unique<CMainView>(paged.doc);
+        EXPECT_TRUE(view->Create(nullptr, {0, 0, client.cx, client.cy}, 1));
+        host = FakeWindowFactory::HostOf(*view);
+        view->OnInitialUpdate();
+        paged.doc.Paginate(INT_MAX);
+        host->ProcessPaint();
+        host->ClearInvalidations();
+    }
+    CZOLTDoc& Doc() { return paged.doc; }
+
+    SettingsScope settings;
+    FakeWindowFactory factory;
+    PagedDoc paged;
+    std::unique_ptr<CMainView> view;
+    FakeWindowHost* host = nullptr;
+};
+
+// Lines of 100 units (1/600 inch) each, a page break after every `perPage` lines.
+Lines PagedLines(int pages, int perPage) {
+    Lines lines;
+    for (int p = 0; p < pages; ++p) {
+        for (int i = 0; i < perPage; ++i) {
+            std::string text = "{h 100}ab" + std::to_string(p) + std::to_string(i);
+            if (i == perPage - 1 && p != pages - 1) {
+                text += "{^}";
+            }
+            lines.push_back(text);
+        }
+    }
+    return lines;
+}
+
+// The whole layout of a fresh pagination of the document's text.
+std::string FreshLayout(const CZOLTDoc& doc, int pageHeight) {
+    Lines lines;
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        const std::string_view line = doc.m_lines.GetAt(i);
+        const std::string text(line.substr(1));
+        lines.push_back(static_cast<unsigned char>(line[0]) == 0x0D ? "S:" + text : text);
+    }
+    PagedDoc fresh(lines, pageHeight);
+    fresh.doc.Paginate(INT_MAX);
+    return fresh.Everything();
+}
+
+std::string Str(const Rect& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom) + ")";
+}
+
+std::string DumpPlacements(const CMainView& view) {
+    std::string out;
+    for (const PagePlacement& p : view.Placements()) {
+        out += std::to_string(p.slot) + ":" + Str(p.window) + Str(p.pixels) + " ";
+    }
+    return out;
+}
+
+TEST(PageWindowPlacement, SlotsCoverTheClientAreaForEveryKey) {
+    // A4-wide paper 300 high: 794 x 113 pixels at zoom 1000; slots are 15 pixels more in whole-paper mode.
+    struct Case {
+        const char* name;
+        int pages;
+        int folding;
+        int zoom;
+        int scrollY;
+        Size client;
+        int viewMode;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"three pages",
+         3,
+         0,
+         1000,
+         0,
+         {400, 300},
+         0,
+         "0:(0,0)-(400,113)(0,0)-(400,113) 1:(0,128)-(400,241)(0,0)-(400,113) "
+         "2:(0,256)-(400,300)(0,0)-(400,44) "},
+        {"scrolled into the gap",
+         3,
+         0,
+         1000,
+         6,
+         {400, 300},
+         0,
+         "0:(0,0)-(400,-7)(0,120)-(400,113) 1:(0,8)-(400,121)(0,0)-(400,113) "
+         "2:(0,136)-(400,249)(0,0)-(400,113) "},
+        {"body only has no gap",
+         3,
+         0,
+         1000,
+         0,
+         {400, 300},
+         1,
+         "0:(0,0)-(400,113)(0,0)-(400,113) 1:(0,113)-(400,226)(0,0)-(400,113) "
+         "2:(0,226)-(400,300)(0,0)-(400,74) "},
+        {"folded odd count: two slots",
+         3,
+         1,
+         1000,
+         0,
+         {400, 300},
+         0,
+         "0:(0,0)-(400,113)(0,0)-(400,113) 1:(0,128)-(400,241)(0,0)-(400,113) "},
+        {"zoom 2000",
+         2,
+         0,
+         2000,
+         0,
+         {400, 300},
+         0,
+         "0:(0,0)-(400,226)(0,0)-(400,226) 1:(0,241)-(400,300)(0,0)-(400,59) "},
+        {"scrolled past the last page", 2, 0, 1000, 30, {400, 300}, 0, ""},
+        {"no client area", 2, 0, 1000, 0, {0, 0}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(c.pages, 2), 300, c.client);
+        w.Doc().m_pageSettings.folding = c.folding;
+        w.Doc().m_nViewMode = c.viewMode;
+        w.view->m_nZoomX = c.zoom;
+        w.view->m_nZoomY = c.zoom;
+        w.view->m_nScrollY = c.scrollY;
+        w.view->UpdatePagePlacement();
+        EXPECT_EQ(DumpPlacements(*w.view), c.expected) << c.name;
+    }
+}
+
+TEST(PageWindowPlacement, VisibleRangeNamesSlotsOrPagesAndMayPassTheLastPage) {
+    struct Case {
+        int scrollY;
+        int folding;
+        int slots;
+        int first;
+        int last;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 1, 0, 2}, {6, 0, 1, 0, 3}, {7, 0, 1, 1, 3}, {0, 1, 1, 0, 2}, {0, 1, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(2, 2));
+        w.Doc().m_pageSettings.folding = c.folding;
+        w.view->m_nScrollY = c.scrollY;
+        int first = -1;
+        int last = -1;
+        w.view->GetVisiblePageRange(first, last, c.slots);
+        EXPECT_EQ(first, c.first) << c.scrollY << " " << c.folding << " " << c.slots;
+        EXPECT_EQ(last, c.last) << c.scrollY << " " << c.folding << " " << c.slots;
+    }
+}
+
+TEST(PageWindowPlacement, ZeroPaperSizesGiveATinyPageNotACrash) {
+    for (const int margin : {0, 2000}) {
+        PageWindow w(PagedLines(2, 2));
+        w.Doc().m_pageSettings.width = margin == 0 ? 0 : 2100;
+        w.Doc().m_pageSettings.height = margin == 0 ? 0 : 300;
+        w.Doc().m_pageSettings.margins = {margin, margin, margin, margin};
+        w.Doc().m_nViewMode = margin == 0 ? 0 : 1;
+        w.view->m_nFitMode = 1;
+        w.view->ApplyFitZoom();
+        w.view->UpdatePagePlacement();
+        int first = 0;
+        int last = 0;
+        w.view->GetVisiblePageRange(first, last, 1);
+        w.view->Invalidate();
+        w.host->ProcessPaint();
+        w.view->OnScroll(0xFFu | (SB_PAGEDOWN << 8), 0, true);
+        w.view->PlaceCaret(1, 0);
+        EXPECT_GE(last, first) << margin;
+    }
+}
+
+TEST(PageWindowPlacement, ScrollingByCodesAndWhereTheCaretGoes) {
+    struct Case {
+        const char* name;
+        int code;
+        int pos;
+        int scrollY;
+        int caretLine;
+    };
+    // Three slots of 128 pixels and the margins: 404 pixels, 20-pixel steps, positions 0 to 6. Lines are 19
+    // pixels apart, five to a page. The caret goes to the text under its old point (0, 0); a line cut by the
+    // window's top gives the next line.
+    const std::vector<Case> cases = {
+        {"a thumb drag never moves the caret", SB_THUMBTRACK, 3, 3, 0},
+        {"the release does", SB_THUMBPOSITION, 3, 3, 4},
+        {"one line down", SB_LINEDOWN, 0, 1, 2},
+        // The old point falls into the gap below page 0: the next slot's top line.
+        {"PgDn at the end scrolls as far as it goes", SB_PAGEDOWN, 0, 6, 5},
+        {"the bottom", SB_BOTTOM, 0, 6, 5},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(3, 5));
+        w.view->PlaceCaret(0, 7);
+        ASSERT_EQ(w.view->m_nCaretLine, 0);
+        w.view->OnScroll(0xFFu | (static_cast<unsigned>(c.code) << 8), c.pos, true);
+        EXPECT_EQ(w.view->m_nScrollY, c.scrollY) << c.name;
+        EXPECT_EQ(w.view->m_nCaretLine, c.caretLine) << c.name;
+    }
+}
+
+// ---- Changed lines
+
+TEST(PageWindowRefresh, AnEditThatKeepsTheLayoutRepaintsOnlyItsLine) {
+    PageWindow w(PagedLines(3, 2));
+    const std::string before = w.paged.Everything();
+    w.Doc().BeginUndoGroup(0, 0);
+    w.Doc().InsertBytes(0, 9, "c");
+    w.Doc().EndUndoGroup(0, 10);
+    w.view->RefreshLinesAndFollow(0, 10);
+    EXPECT_EQ(w.view->m_nInPlaceLines, 1);
+    EXPECT_EQ(w.view->m_nRefreshFlags, 0);
+    // The line's window: the body's width, its height and spacing (120 units, 19 pixels) and 5 pixels above
+    // and below, clipped to the window.
+    EXPECT_EQ(w.host->Invalidations(), (Lines{"invalidate (0,0)-(400,24) noerase"}));
+    EXPECT_NE(w.paged.Everything(), before);
+    EXPECT_EQ(w.paged.Everything(), FreshLayout(w.Doc(), 300));
+}
+
+TEST(PageWindowRefresh, WhatCutsTheLayoutBack) {
+    struct Case {
+        const char* name;
+        std::function<void(CZOLTDoc&)> edit;
+        int inPlace;
+        const char* pagesAfterCut;
+    };
+    const std::vector<Case> cases = {
+        {"a new line always cuts back", [](CZOLTDoc& d) { d.InsertEmptyLines(4); }, 0, "0-2"},
+        {"a new height", [](CZOLTDoc& d) { d.InsertBytes(4, 11, "{h 90}"); }, 0, "0-2"},
+        {"a page value", [](CZOLTDoc& d) { d.InsertBytes(4, 11, "{P1 top}"); }, 0, "0-2"},
+        {"a page break", [](CZOLTDoc& d) { d.InsertBytes(4, 11, "{^}"); }, 0, "0-2"},
+        {"a line without height", [](CZOLTDoc& d) { d.InsertBytes(4, 11, "{0}"); }, 0, "0-2"},
+        {"the first line of a page takes the page before",
+         [](CZOLTDoc& d) { d.InsertBytes(3, 11, "{h 90}"); }, 0, "0-open"},
+        {"a record that grows but changes nothing", [](CZOLTDoc& d) { d.InsertBytes(4, 0, "{h 100}"); }, 1,
+         "0-2 3-5 6-8"},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(3, 3));
+        w.Doc().BeginUndoGroup(0, 0);
+        c.edit(w.Doc());
+        w.Doc().EndUndoGroup(0, 0);
+        w.view->RelayoutChangedLines(0, 0);
+        EXPECT_EQ(w.view->m_nInPlaceLines, c.inPlace) << c.name;
+        EXPECT_EQ(w.paged.Pages(), c.pagesAfterCut) << c.name;
+        w.view->RefreshLinesAndFollow(0, 0);
+        w.Doc().Paginate(INT_MAX);
+        EXPECT_EQ(w.paged.Everything(), FreshLayout(w.Doc(), 300)) << c.name;
+    }
+}
+
+TEST(PageWindowRefresh, ThirtyOneLinesMayStayInPlaceThirtyTwoNever) {
+    for (const int count : {31, 32}) {
+        PageWindow w(PagedLines(1, 40), 2000);
+        w.Doc().BeginUndoGroup(0, 0);
+        for (int i = 0; i < count; ++i) {
+            w.Doc().InsertBytes(i, 0, "x");
+        }
+        w.Doc().EndUndoGroup(0, 0);
+        w.view->RefreshLinesAndFollow(0, 0);
+        EXPECT_EQ(w.view->m_nInPlaceLines, count == 31 ? 31 : 0) << count;
+    }
+}
+
+TEST(PageWindowRefresh, RemovingEveryPageLeavesOneFreshPage) {
+    PageWindow w(PagedLines(2, 2));
+    w.Doc().BeginUndoGroup(0, 0);
+    while (w.Doc().m_lines.GetSize() > 1) {
+        w.Doc().DeleteLine(0, false);
+    }
+    w.Doc().EndUndoGroup(0, 0);
+    w.view->RelayoutChangedLines(0, 0);
+    EXPECT_EQ(w.paged.Pages(), "0-open");
+    w.host->ClearInvalidations();
+    w.view->RefreshLinesAndFollow(INT_MAX, INT_MAX);
+    // The page count changed: the whole window is painted again.
+    ASSERT_FALSE(w.host->Invalidations().empty());
+    EXPECT_EQ(w.host->Invalidations().front(), "invalidate (0,0)-(400,300) noerase");
+}
+
+TEST(PageWindowRefresh, NoIdleWorkWhileLoadingAndIdleFinishesTheLayout) {
+    PageWindow w(PagedLines(4, 2));
+    w.Doc().BeginUndoGroup(0, 0);
+    w.Doc().InsertEmptyLines(0);
+    w.Doc().EndUndoGroup(0, 0);
+    w.view->RelayoutChangedLines(1, 0);
+    const int laidOut = w.Doc().m_layout.Size();
+    w.Doc().m_bLoading = 1;
+    EXPECT_FALSE(w.view->OnIdleUpdate());
+    EXPECT_EQ(w.Doc().m_layout.Size(), laidOut);
+    w.Doc().m_bLoading = 0;
+    for (int i = 0; i < 20 && w.view->OnIdleUpdate(); ++i) {
+    }
+    EXPECT_EQ(w.view->m_nRefreshFlags, 0);
+    EXPECT_EQ(w.Doc().m_layout.Size(), w.Doc().m_lines.GetSize());
+    EXPECT_EQ(w.view->m_nCaretLine, 1);
+}
+
+TEST(PageWindowRefresh, RandomEditsLeaveTheLayoutOfAFreshPagination) {
+    const std::vector<std::string> pieces = {"a",   "\xB0\xA1", "{h 120}",   "{h 100}", "{s 20}",
+                                             "{^}", "{0}",      "{P2 head}", " "};
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        PageWindow w(PagedLines(4, 3), 400);
+        for (int step = 0; step < 60; ++step) {
+            CZOLTDoc& d = w.Doc();
+            const int lines = d.m_lines.GetSize();
+            const int line = static_cast<int>(random() % static_cast<unsigned>(lines));
+            const std::string_view text = d.m_lines.GetAt(line).substr(1);
+            const auto length = static_cast<int>(text.size());
+            // Insertions go between the measurer's commands, never into one.
+            std::vector<int> outside;
+            int depth = 0;
+            for (int i = 0; i <= length; ++i) {
+                if (depth == 0) {
+                    outside.push_back(i);
+                }
+                if (i < length && text[static_cast<std::size_t>(i)] == '{') {
+                    ++depth;
+                } else if (i < length && text[static_cast<std::size_t>(i)] == '}') {
+                    depth = std::max(0, depth - 1);
+                }
+            }
+            d.BeginUndoGroup(0, 0);
+            switch (random() % 5) {
+                case 0:
+                case 1:
+                    d.InsertBytes(line, outside[random() % outside.size()], pieces[random() % pieces.size()]);
+                    break;
+                case 2:
+                    if (length > 0) {
+                        d.DeleteBytes(line, length - 1, 1);
+                    }
+                    break;
+                case 3:
+                    d.InsertEmptyLines(line);
+                    break;
+                default:
+                    if (lines > 1) {
+                        d.DeleteLine(line, false);
+                    }
+                    break;
+            }
+            d.EndUndoGroup(0, 0);
+            const int caret = std::min(line, d.m_lines.GetUpperBound());
+            w.view->RefreshLinesAndFollow(caret, 0);
+            for (int i = 0; i < static_cast<int>(random() % 3); ++i) {
+                w.view->OnIdleUpdate();
+            }
+        }
+        w.Doc().Paginate(INT_MAX);
+        EXPECT_EQ(w.paged.Everything(), FreshLayout(w.Doc(), 400)) << seed;
+        EXPECT_GT(w.view->m_nInPlaceLines, 0) << seed;
+    }
+}
+
+// ---- Caret
+
+TEST(PageWindowCaret, TheCaretSkipsLinesOfNoHeightAndStopsAtTheLastPage) {
+    PageWindow w({"{h 100}ab", "{0}x", "{h 100}cd", "{h 100}ef"});
+    struct Case {
+        int line;
+        int column;
+        int caretLine;
+        int caretColumn;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 2, 7},    // a line of no height; the column comes to the first character behind the command
+        {0, 8, 0, 8},    // on the text
+        {0, 50, 0, 50},  // in the blank area after the text
+        {40, 0, 6, 0},   // the last empty line behind the text that still fits the last page
+    };
+    for (const Case& c : cases) {
+        w.view->PlaceCaret(c.line, c.column);
+        EXPECT_EQ(w.view->m_nCaretLine, c.caretLine) << c.line;
+        EXPECT_EQ(w.view->m_nCaretColumn, c.caretColumn) << c.line;
+    }
+}
+
+TEST(PageWindowCaret, ThePositionUnderAPointAndTheLineAbove) {
+    PageWindow w(PagedLines(2, 3));
+    struct Case {
+        Point p;
+        int nearest;
+        int found;
+        int line;
+    };
+    // Lines 19 pixels apart; the second slot starts at 128, below a gap from 113. A point in the gap with
+    // nearest lands on the nearer slot's top line; below the text of a page on its last line.
+    const std::vector<Case> cases = {
+        {{5, 1}, 0, 1, 0},   {{5, 25}, 0, 1, 1},  {{5, 120}, 0, 0, 0},
+        {{5, 123}, 1, 1, 3}, {{5, 130}, 0, 1, 3}, {{5, 100}, 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        Rect rect;
+        int page = 0;
+        int line = -1;
+        int character = 0;
+        int column = 0;
+        EXPECT_EQ(w.view->HitTestText(c.p.x, c.p.y, rect, page, line, character, column, c.nearest), c.found)
+            << c.p.y;
+        if (c.found != 0) {
+            EXPECT_EQ(line, c.line) << c.p.y;
+        }
+    }
+}
+
+// ---- Block highlight
+
+std::string RegionText(const Region& r) {
+    std::string out;
+    for (const Rect& rect : r.Rects()) {
+        out += Str(rect);
+    }
+    return out.empty() ? "none" : out;
+}
+
+TEST(PageWindowBlock, HighlightRegionsOfTheTemporaryBlock) {
+    PageWindow w({"{h 100}abcd", "{h 100}", "{h 100}efgh", "{h 100}"});
+    struct Case {
+        const char* name;
+        BlockState block;
+        int line;
+        const char* region;
+    };
+    // Characters are 40 units wide: 6.7 mm... width / 2 of the default state.
+    const std::vector<Case> cases = {
+        {"one line, equal columns", {BLOCK_TEMP, 2, 1, 0, 2}, 0, "none"},
+        {"part of a line", {BLOCK_TEMP, 10, 1, 0, 8}, 0, ""},
+        {"an empty line inside the block shows a stub", {BLOCK_TEMP, 0, 4, 0, 1}, 1, "(0,4)-(8,23)"},
+        {"an empty last line shows nothing", {BLOCK_TEMP, 0, 4, 0, 1}, 3, "none"},
+        {"a line block is not the page window's", {BLOCK_LINE, 3, 1, 0, 1}, 0, "none"},
+    };
+    for (const Case& c : cases) {
+        w.Doc().m_block = c.block;
+        int page = 0;
+        int top = 0;
+        std::unique_ptr<LineMeasurer> m = w.Doc().MakeLineMeasurer();
+        ASSERT_EQ(w.Doc().PrepareLineLayout(*m, c.line, page, top), 1);
+        Region region;
+        w.view->GetBlockLineRegion(*m, 0, 4 * c.line, region);
+        if (std::string(c.region).empty()) {
+            EXPECT_FALSE(region.IsEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(RegionText(region), c.region) << c.name;
+        }
+    }
+}
+
+TEST(PageWindowBlock, ExtendingBackPastTheAnchorTurnsTheBlockAround) {
+    PageWindow w({"{h 100}abcd", "{h 100}efgh", "{h 100}ijkl"});
+    w.view->PlaceCaret(1, 9);
+    w.view->SetBlockAnchor(INT_MAX);
+    w.view->PlaceCaret(2, 8);
+    w.view->ExtendBlockToCaret();
+    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
+    w.view->PlaceCaret(0, 10);
+    w.view->ExtendBlockToCaret();
+    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 9, 2, 0, 10}));
+    EXPECT_EQ(w.Doc().m_drawnBlock, (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
+}
+
+// ---- Painting
+
+// Records the band texts and lines the paint asks for.
+class RecordingPainter : public PageLinePainter {
+public:
+    explicit RecordingPainter(std::vector<std::string>& log) : m_log(log) {}
+    void DrawLine(DeviceContext&, LineMeasurer& line, const Rect&, int, int y, int edgeMode) override {
+        m_log.push_back("line " + std::to_string(line.Line()) + " y" + std::to_string(y) + " edge" +
+                        std::to_string(edgeMode));
+    }
+    void DrawBandText(DeviceContext&, std::string_view text, const Rect&, int align, int) override {
+        m_log.push_back("band '" + std::string(text) + "' align" + std::to_string(align));
+    }
+    int BandTextHeight() const override { return 40; }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST(PageWindowPaint, HeaderTextAndPageNumberByPositionAndParity) {
+    struct Case {
+        int position;
+        int page;
+        const char* expected;
+    };
+    // Page 0 shows number 1 (odd): the odd header text is value 2.
+    const std::vector<Case> cases = {
+        {2, 0, "band 'odd' align0|band '1' align2"},  // top centre: the header goes left, the number right
+        {1, 0, "band 'odd' align2|band '1' align0"},
+        {3, 0, "band 'odd' align0|band '1' align2"},
+        {7, 0, "band 'odd' align0|band '1' align2"},   // odd: top right
+        {7, 1, "band 'even' align2|band '2' align0"},  // even: top left
+        {8, 1, "band 'even' align1"},
+        {0, 0, "band 'odd' align1"},
+    };
+    for (const Case& c : cases) {
+        Lines lines = {"{P1 even}{P2 odd}{h 100}a{^}", "{h 100}b"};
+        PageWindow w(lines, 1200);
+        w.Doc().m_pageSettings.margins = {100, 150, 100, 150};
+        w.Doc().m_pageSettings.pageNumberPos = c.position;
+        w.Doc().m_pageSettings.headerDistance = 20;
+        w.Doc().m_pageSettings.headerHeight = 100;
+        w.Doc().m_pageSettings.footerHeight = 0;
+        w.Doc().m_pages[0].pageValues[4] = std::string();
+        w.Doc().m_pages[0].pageValues[5] = std::string();
+        w.Doc().m_pages[1].pageValues[4] = std::string();
+        w.Doc().m_pages[1].pageValues[5] = std::string();
+        std::vector<std::string> log;
+        w.view->SetLinePainter(std::make_unique<RecordingPainter>(log));
+        w.view->m_nScrollY = c.page == 0 ? 0 : 24;
+        w.view->FreePagePlacement();
+        RecordingDevice device(96, {400, 300});
+        const Rect slot = w.view->FindPlacement(c.page)->window;
+        w.view->DrawPages(device.DC(), {0, slot.top, 400, slot.top + 30});
+        std::string bands;
+        for (const std::string& entry : log) {
+            if (entry.rfind("band", 0) == 0) {
+                bands += (bands.empty() ? "" : "|") + entry;
+            }
+        }
+        EXPECT_EQ(bands, c.expected) << c.position << " page " << c.page;
+    }
+}
+
+TEST(PageWindowPaint, LinesAboveTheClipAreReplayedNotFormatted) {
+    PageWindow w(PagedLines(1, 30), 3000);
+    std::vector<std::string> log;
+    w.view->SetLinePainter(std::make_unique<RecordingPainter>(log));
+    w.paged.setLineCalls = 0;
+    RecordingDevice device(96, {400, 300});
+    // Lines are 120 units (19.2 pixels) apart: the clip from 45 to 80 (the body clip 5 pixels more each way)
+    // shows lines 2 to 4, each drawn on a whole pixel.
+    w.view->DrawPages(device.DC(), {0, 45, 400, 80});
+    EXPECT_EQ(log, (Lines{"line 2 y101 edge0", "line 3 y151 edge0", "line 4 y204 edge0"}));
+    EXPECT_EQ(w.paged.setLineCalls, 3);
+}
+
+TEST(PageWindowPaint, PaperShadowAndDeskInWholePaperMode) {
+    PageWindow w(PagedLines(2, 2));
+    RecordingDevice device(96, {400, 300});
+    w.view->DrawPaper(device.DC(), {0, 100, 400, 140});
+    const std::string dump = device.Dump();
+    // The paper of slot 0 to 113, its bottom shadow, the grey desk in the gap, then slot 1's paper.
+    EXPECT_NE(dump.find("patblt (0,100)-(400,113) PATCOPY solid #FFFFFF"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("patblt (5,113)-(400,118) PATCOPY solid #000000"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("patblt (0,128)-(400,140) PATCOPY solid #FFFFFF"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("#808080"), std::string::npos) << dump;
+}
+
+}  // namespace

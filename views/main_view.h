@@ -1,0 +1,325 @@
+#pragma once
+// The page window: the document's printed pages at a zoom, one page (or one sheet of two folded pages) under
+// the other, with the text laid out by the line formatter, headers, footers, page numbers and the block
+// highlight. It lives in the page frame, which owns its scroll bars and rulers.
+//
+// Coordinates: page units are 0.1 mm from the top-left of a page (of the printable area in body-only view
+// mode); text layout is in 1/600 inch from the top-left of the page body; the window works in client pixels.
+// A page unit becomes pixels at the screen's resolution and the zoom (per mille on each axis). The pages
+// stand in slots one under the other; the placements describe the slots that cover the client area and are
+// rebuilt only when their key changes.
+//
+// Text changes reach the window through RefreshLinesAndFollow (its own commands), FollowTextView (a text
+// window of the document) and the document's relayout hint; what is not done at once is finished at idle
+// time (OnIdleUpdate).
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/block_state.h"
+#include "document/line_measurer.h"
+#include "document/page_view_listener.h"
+#include "platform/api/document_base.h"
+#include "platform/api/region.h"
+#include "platform/api/window.h"
+#include "views/command_code_view.h"
+#include "views/zolt_view.h"
+
+class CZOLTDoc;
+class CMainViewFrame;
+
+// The window's own timer: the auto-scroll of a mouse selection.
+inline constexpr TimerId kPageWindowTimer = 80;
+
+// Bits of CMainView::m_nRefreshFlags.
+inline constexpr int REFRESH_LAYOUT =
+    1;                                   // the layout from m_nRelayoutLine on is still to be redone and shown
+inline constexpr int REFRESH_CARET = 2;  // the caret is still to be placed at the pending position
+
+// In-place re-layout takes at most this many more lines than the first changed one.
+inline constexpr int kMaxInPlaceLines = 30;
+
+// One visible slot of the page window.
+struct PagePlacement {
+    // The slot: the page index, or the sheet index when pages fold.
+    int slot = 0;
+    // Client pixels: left 0, top y, right the visible width, bottom y + the visible height. A window top in
+    // the gap below a page gives a negative height.
+    Rect window;
+    // The visible part in page pixels from the slot's top-left, and the same in page units.
+    Rect pixels;
+    Rect units;
+    // Where the slot's top-left pixel lies in the client area.
+    Point Origin() const { return {window.left - pixels.left, window.top - pixels.top}; }
+    friend bool operator==(const PagePlacement&, const PagePlacement&) = default;
+};
+
+// What the placements were built for.
+struct PlacementKey {
+    bool valid = false;
+    int slotCount = 0;
+    int scrollX = 0;
+    int scrollY = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    int slotWidth = 0;
+    int slotHeight = 0;
+    int zoomX = 0;
+    int zoomY = 0;
+    int viewMode = 0;
+    friend bool operator==(const PlacementKey&, const PlacementKey&) = default;
+};
+
+// The text-line drawing the page window uses: one laid-out line drawn into a device context mapped to page
+// units of its page (0.1 mm, origin at the page's top-left), the line's left at x and its top at y, within
+// the clip (page units). edgeMode: 1 the first line of page 0, 2 the first line of a later page, 4 the
+// page's last line, 3 and 1 for those in body-only view mode, 0 otherwise. Band texts (headers, footers,
+// page numbers) are drawn into the rectangle with the alignment (0 left, 1 centre, 2 right) and their top
+// at top.
+class PageLinePainter {
+public:
+    virtual ~PageLinePainter() = default;
+    virtual void DrawLine(DeviceContext& dc, LineMeasurer& line, const Rect& clip, int x, int y,
+                          int edgeMode) = 0;
+    virtual void DrawBandText(DeviceContext& dc, std::string_view text, const Rect& area, int align,
+                              int top) = 0;
+    // The height (0.1 mm) a band text takes.
+    virtual int BandTextHeight() const = 0;
+};
+
+// The painter until the line formatter draws lines: each placed character as text at its place, in the
+// device context's font.
+class PlainLinePainter : public PageLinePainter {
+public:
+    void DrawLine(DeviceContext& dc, LineMeasurer& line, const Rect& clip, int x, int y,
+                  int edgeMode) override;
+    void DrawBandText(DeviceContext& dc, std::string_view text, const Rect& area, int align,
+                      int top) override;
+    int BandTextHeight() const override { return 42; }
+};
+
+class CMainView : public Window,
+                  public CDocumentView,
+                  public CommandCodeView,
+                  public PageViewListener,
+                  public TextCaretFollower {
+public:
+    explicit CMainView(CZOLTDoc& doc);
+    ~CMainView() override;
+
+    CZOLTDoc& Doc() const { return m_doc; }
+    void SetLinePainter(std::unique_ptr<PageLinePainter> painter);
+
+    // What the page frame reads: one page at the current zoom in device pixels, the page count (at least
+    // 1) and whether pages fold.
+    Size PageSizePixels() const;
+    int PageCount() const;
+    bool FoldsPages() const;
+
+    // ---- Class frame
+    void ExecuteCommandCode(CommandCode code) override;
+    // The first display: scroll bars, fit zoom, scroll ranges and the caret (RestoreCaret runs at the first
+    // size with a client area).
+    void OnInitialUpdate();
+    // The caret at the file's top, then once at the caret the editor settings stored.
+    void RestoreCaret();
+
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSize(Size size) override;
+    void OnPaint() override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    void OnHScroll(int code, int pos, ScrollBar* bar) override;
+    void OnVScroll(int code, int pos, ScrollBar* bar) override;
+    void OnTimer(TimerId id) override;
+    void OnLButtonDown(unsigned keys, Point p) override;
+    void OnLButtonUp(unsigned keys, Point p) override;
+    void OnMouseMove(unsigned keys, Point p) override;
+    void OnCaptureChanged() override;
+    bool OnIdleUpdate() override;
+    bool TakesFocusOnClick() const override { return true; }
+    CursorShape OnSetCursor(Point) override { return CursorShape::kIBeam; }
+
+    void OnUpdate(int hint) override;
+    bool IsShownWithArea() const override;
+    void OnPaginationProgress() override;
+    void ApplyFitZoom() override;
+    void InvalidatePageView() override;
+    // In a combined frame the caret goes where the text window's caret is.
+    void FollowTextCaret(int line, int byteColumn) override;
+
+    // ---- Geometry
+    // The page pixel size (whole paper, or the printable area in body-only mode) at the zoom.
+    Size GetPagePixelSize() const;
+    // The page pixel size plus gap and margin in whole-paper mode; the page pixel size alone in body-only
+    // mode or withoutGap.
+    Size GetPageSlotSize(bool withoutGap) const;
+    int SlotCount() const;
+    int PagesPerSlot() const { return FoldsPages() ? 2 : 1; }
+    void UpdatePagePlacement();
+    const std::vector<PagePlacement>& Placements() const { return m_placements; }
+    // The placement whose slot holds the page, or null.
+    const PagePlacement* FindPlacement(int page);
+    void FreePagePlacement();
+    // The slots (inSlots 1) or pages (inSlots 0 with folding) the client area shows; the last may lie past
+    // the last page: callers clamp.
+    void GetVisiblePageRange(int& first, int& last, int inSlots);
+    int GetScrollPos(ScrollBarOrientation axis) const;
+    ScrollBar* GetScrollBarCtrl(ScrollBarOrientation axis) const;
+    // codes: horizontal code in the low byte, vertical in the high byte, 0xFF for none.
+    bool OnScroll(unsigned codes, int pos, bool doScroll);
+    bool OnScrollBy(int dx, int dy, bool doScroll);
+    void SetZoom(int x, int y);
+
+    // ---- Coordinates
+    // Page units and device pixels at the zoom.
+    int PageToPixelsX(int v) const;
+    int PageToPixelsY(int v) const;
+    int PixelsToPageX(int v) const;
+    int PixelsToPageY(int v) const;
+    Rect PageToDevice(const Rect& r) const;
+    Rect DeviceToPage(const Rect& r) const;
+    Size PageToDeviceSize(Size s) const;
+    Size DeviceToPageSize(Size s) const;
+    Point PageToDevicePoint(Point p) const;
+    Point DeviceToPagePoint(Point p) const;
+    // Maps the device context to page units of the placement's page (origin at the page's top-left); with
+    // no placement the origin is the client's.
+    void OnPrepareDC(DeviceContext& dc, const PagePlacement* placement) const;
+    // A page rectangle of the placed page in client pixels, and in the window's logical units (page units
+    // from the client's top-left).
+    Rect PageToWindowDevice(const Rect& r, const PagePlacement& placement) const;
+    Rect PageToWindowRect(const Rect& r, const PagePlacement& placement) const;
+    // A page rectangle (slot coordinates, as page objects store them) on the window: the rectangle in client
+    // pixels and its visible part; false when the page is not placed or the result is empty.
+    bool PageRectToView(int page, const Rect& pageRect, Rect& out, Rect* visible, const Rect* limit);
+    // The body of a page in client pixels through its placement.
+    Rect BodyWindowRect(int page, const PagePlacement& placement) const;
+
+    // ---- Changed lines
+    void RefreshLines(int line, int column);
+    void RefreshLinesAndFollow(int line, int column);
+    void FollowTextView(int line, int column) override;
+    int IsTextViewFocused() const;
+    void RelayoutChangedLines(int line, int column);
+    void LayoutStep(int foreground);
+    void CaretStep(int foreground);
+    void PaginateTo(int line);
+    int AreVisiblePagesLaidOut();
+    int IsLayoutAtPendingLine() const;
+    // The last page record whose first line is at or before the line; -1 when none.
+    int FindPageAtOrBefore(int line) const;
+
+    // ---- Caret
+    void PlaceCaret(int line, int column);
+    int MoveCaretToChar(int line, int character);
+    int MoveCaretToPoint(int x, int y, int nearest);
+    int MoveCaretLine(int direction);
+    int MoveCaretToLineEnd(int line);
+    int MoveCaretToFileTop();
+    int GetLastCaretIndex(const LineMeasurer& line) const;
+    // Caret rectangle (1/600 inch from the body's top-left) and byte column of the character; 0 for a line
+    // without height.
+    int GetCharCaretRect(const LineMeasurer& line, int lineIndex, int character, int top, Rect& out,
+                         int& column) const;
+    int LocateCaretX(int line, int x, int& page, int& column, int& character, Rect& rect);
+    int HitTestText(int x, int y, Rect& rect, int& page, int& line, int& character, int& column, int nearest);
+    int GetCaretViewRect(Rect& out);
+    int GetCaretScrollAxes(const Rect& caret, int page);
+    void ScrollCaretIntoView(const Rect& caret, int page);
+    void UpdateCaret();
+    void HideCaretNow();
+    void HideCaretMarker();
+    void ShowCaretMarker();
+    void InvertCaretMarker();
+    void SyncTextViewCaret(int force);
+
+    // ---- Block highlight
+    void SetBlockAnchor(int column);
+    void ExtendBlockToCaret();
+    void RedrawBlockLines();
+    // The current block's highlight on the measured line (client pixels, the body's left at bodyLeft and the
+    // line's top at lineTop); 0 when it has none.
+    int GetBlockLineRegion(const LineMeasurer& line, int bodyLeft, int lineTop, Region& out) const;
+    int AddSpanToRegion(const LineMeasurer& line, int bodyLeft, int lineTop, int start, int end,
+                        const BlockState& block, Region& out) const;
+    void InvalidateLines(int first, int count);
+    int GetLineWindowRect(int line, Rect& out, int& page, int& placementTop, int& headerTop,
+                          int& headerHeight);
+    int InvalidateLine(int line);
+    void SetRulerPage(int page);
+    void ClearBlock();
+
+    // ---- Painting
+    void OnDraw(DeviceContext& dc, const Rect& clip);
+    void DrawPaper(DeviceContext& dc, const Rect& update);
+    void DrawPages(DeviceContext& dc, const Rect& clip);
+
+    // ---- State
+    int m_bShowRulers = 1;
+    int m_bShowScrollBars = 1;
+    int m_nRulerPage = 0;
+    int m_nZoomX = 1000;
+    int m_nZoomY = 1000;
+    int m_nFitMode = 0;
+    int m_nRulerUnit = 1;
+    int m_bFitEnabled = 1;
+    int m_bLineSelect = 0;
+    int m_bExtending = 0;
+    int m_bMouseSelecting = 0;
+    int m_nCaretFlags = 0;
+    int m_nCaretLine = 0;
+    int m_nCaretChar = 0;
+    int m_nCaretColumn = 0;
+    int m_nCaretPage = 0;
+    Rect m_rcCaret;
+    Rect m_rcMarker;
+    int m_bMarkerShown = 0;
+    int m_nShowCodesSaved = 2;
+    int m_bInitialUpdateDone = 0;
+    int m_nRefreshFlags = 0;
+    int m_nRelayoutLine = 0;
+    int m_nPageCountAtCut = 0;
+    int m_nPendingLine = 0;
+    int m_nPendingColumn = 0;
+    CommandCode m_nLastCode = 0;
+    std::uint8_t m_chLeadByte = 0;
+    // Scroll positions (steps) while the window has no frame bars.
+    int m_nScrollX = 0;
+    int m_nScrollY = 0;
+    // Lines RelayoutChangedLines laid out again in place, for the caller's tests of the quick path.
+    int m_nInPlaceLines = 0;
+
+private:
+    CMainViewFrame* Frame() const;
+    void UpdateFrameScrollRanges(bool redraw);
+    int ScrollStep() const;
+    int Dpi() const;
+    std::unique_ptr<LineMeasurer> Measure(int line, int& page, int& top);
+    // The in-place re-layout of lines m_nRelayoutLine .. last; true when every one was accepted.
+    bool RelayoutInPlace(int last);
+    void CutBack();
+    void InvalidateAfterLayout();
+    void ShowWaitCursorCheck();
+    void DrawBands(DeviceContext& dc, int page, int recordPage, int numberPage, bool odd,
+                   const PagePlacement& placement, const Rect& clipPx);
+    void DrawBody(DeviceContext& dc, int page, const PagePlacement& placement, const Rect& clipPx);
+    // The lines of the page from first on with their tops (1/600 inch in the body), up to the page's last
+    // laid-out line.
+    void InvertRegion(const Region& region);
+
+    CZOLTDoc& m_doc;
+    std::unique_ptr<PageLinePainter> m_painter;
+    std::vector<PagePlacement> m_placements;
+    PlacementKey m_placementKey;
+    bool m_bRestorePending = true;
+    bool m_bWaitShown = false;
+    // The last mouse point, for the auto-scroll while selecting.
+    Point m_lastMouse;
+    std::chrono::milliseconds m_paintStart{0};
+};

@@ -1,0 +1,349 @@
+// The page window's side of keeping layout, picture and caret in step with the text: the changed lines are
+// laid out again in place when their layout stays as it was, otherwise the layout is cut back and
+// pagination catches up in the foreground or at idle time; only what changed is repainted, and the caret
+// is placed once the layout reaches its line.
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "document/zolt_doc.h"
+#include "formatter/state_records.h"
+#include "textlib/settings_records.h"
+#include "textlib/units.h"
+#include "views/main_view.h"
+#include "views/zolt_view.h"
+
+namespace {
+
+std::uint16_t ClampHeight(std::int32_t height) {
+    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(height, 0, 0xFFFF));
+}
+
+}  // namespace
+
+void CMainView::RefreshLines(int line, int column) {
+    RelayoutChangedLines(line == INT_MAX ? m_nCaretLine : line, column == INT_MAX ? m_nCaretColumn : column);
+}
+
+void CMainView::RefreshLinesAndFollow(int line, int column) {
+    RelayoutChangedLines(line, column);
+    if (m_nRefreshFlags & REFRESH_LAYOUT) {
+        LayoutStep(1);
+    }
+    if (m_nRefreshFlags & REFRESH_CARET) {
+        CaretStep(1);
+    }
+}
+
+void CMainView::FollowTextView(int line, int column) {
+    if (IsTextViewFocused()) {
+        RefreshLines(line, column);
+    }
+}
+
+int CMainView::IsTextViewFocused() const {
+    for (CDocumentView* view : m_doc.GetViews()) {
+        if (auto* text = dynamic_cast<CZOLTView*>(view); text != nullptr && text->HasFocus()) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CMainView::PaginateTo(int line) {
+    m_doc.Paginate(line, false);
+}
+
+int CMainView::FindPageAtOrBefore(int line) const {
+    const auto behind = std::upper_bound(m_doc.m_pages.begin(), m_doc.m_pages.end(), line,
+                                         [](int l, const PageRecord& page) { return l < page.firstLine; });
+    return static_cast<int>(behind - m_doc.m_pages.begin()) - 1;
+}
+
+void CMainView::RelayoutChangedLines(int line, int column) {
+    m_nPendingLine = line;
+    m_nPendingColumn = column;
+    m_nRefreshFlags |= REFRESH_CARET;
+    CLineArray& lines = m_doc.m_lines;
+    const std::uint32_t changes = lines.GetChangeFlags();
+    if (changes == 0) {
+        return;
+    }
+    m_nPageCountAtCut = m_doc.m_nPageCount;
+    const int first = std::max(0, lines.GetFirstChanged());
+    const int last = lines.GetLastChanged();
+    bool quick = false;
+    if (m_nRefreshFlags & REFRESH_LAYOUT) {
+        m_nRelayoutLine = std::min(m_nRelayoutLine, first);
+    } else {
+        m_nRelayoutLine = first;
+        quick = (changes & CLineArray::kLinesChanged) == 0;
+    }
+    lines.SetChangeRange(INT_MAX, INT_MIN, 0);
+    m_nRefreshFlags |= REFRESH_LAYOUT;
+    const int n = m_doc.m_layout.UpperBound();
+    if (quick && last <= n && last - first <= kMaxInPlaceLines &&
+        m_doc.IsClosingLineMarked(first) == m_doc.IsParagraphClosingLine(first)) {
+        if (RelayoutInPlace(last)) {
+            m_nRefreshFlags &= ~REFRESH_LAYOUT;
+            return;
+        }
+    }
+    m_doc.CutBackLayout(m_nRelayoutLine);
+    if (AreVisiblePagesLaidOut()) {
+        m_nRefreshFlags &= ~REFRESH_LAYOUT;
+    }
+}
+
+bool CMainView::RelayoutInPlace(int last) {
+    const int p = FindPageAtOrBefore(m_nRelayoutLine);
+    if (p < 0) {
+        return false;
+    }
+    const std::unique_ptr<LineMeasurer> measurer = m_doc.MakeLineMeasurer();
+    if (!measurer) {
+        return false;
+    }
+    StateRecordBlock block = m_doc.States();
+    LineLayout& layout = m_doc.m_layout;
+    const PageRecord& page = m_doc.m_pages[static_cast<std::size_t>(p)];
+    PrintState oldState = page.startState;
+    // Positions in the state block are offsets: a replacement may move the block.
+    std::uint32_t pos = std::min(page.recordsStart, block.Size());
+    {
+        std::span<const std::uint8_t> records = block.Bytes().subspan(pos);
+        for (int k = page.firstLine; k < m_nRelayoutLine; ++k) {
+            CZOLTDoc::ApplyStateRecords(oldState, records);
+        }
+        pos = block.Size() - static_cast<std::uint32_t>(records.size());
+    }
+    PrintState newState = oldState;
+    std::int32_t carried = m_nRelayoutLine > 0 ? layout.ParagraphWidthAtOrBefore(m_nRelayoutLine - 1) : 0;
+    LineRequest request;
+    request.settingNodes = &m_doc.m_settingNodes;
+    request.attrNodes = &m_doc.m_attrNodes;
+    request.width = m_doc.GetPrintableWidth600();
+    request.state = &newState;
+    std::vector<std::uint8_t> record;
+    for (int i = m_nRelayoutLine; i <= last; ++i) {
+        std::span<const std::uint8_t> oldRecords = block.Bytes().subspan(pos);
+        const std::size_t before = oldRecords.size();
+        CZOLTDoc::ApplyStateRecords(oldState, oldRecords);
+        const auto oldLength = static_cast<std::uint32_t>(before - oldRecords.size());
+
+        const bool head = IsParagraphHeadLine(m_doc.m_lines, i) != 0;
+        request.line = i;
+        request.text = m_doc.m_lines.GetAt(i);
+        request.paragraphHead = head;
+        request.justifyWidth = head ? request.width : carried;
+        request.carriedWidth = head ? carried : 0;
+        measurer->SetLine(request);
+        const std::span<const std::uint8_t> built = measurer->BuildStateRecord();
+        record.assign(built.begin(), built.end());
+        const std::int32_t width = measurer->LineWidth();
+        const std::int32_t height = measurer->LineHeight();
+        const std::int16_t spacing = height != 0 ? measurer->LineSpacing() : std::int16_t{0};
+        const bool marked = m_doc.IsClosingLineMarked(i) != 0;
+        if (marked && height != 0) {
+            carried = width;
+        }
+        std::span<const std::uint8_t> applied = record;
+        CZOLTDoc::ApplyStateRecords(newState, applied);
+
+        const bool accepted = (layout.LineValue(i) == width || !marked || height == 0) &&
+                              layout.Height(i) == ClampHeight(height) && layout.Spacing(i) == spacing &&
+                              measurer->NodeChangeBits() == 0 && measurer->PageValueBits() == 0 &&
+                              ((layout.Flags(i) & LAYOUT_PAGE_BREAK) != 0) == measurer->PageBreak() &&
+                              std::ranges::equal(oldState.Bytes(), newState.Bytes()) &&
+                              marked == (m_doc.IsParagraphClosingLine(i) != 0);
+        // A record that cannot be replaced leaves the old one: the line is refused and the layout cut back.
+        if (!accepted || !block.Replace(pos, oldLength, record)) {
+            m_nRelayoutLine = i;
+            return false;
+        }
+        layout.SetLineValue(i, width);
+        const auto newLength = static_cast<std::uint32_t>(record.size());
+        if (newLength != oldLength) {
+            const std::uint32_t diff = newLength - oldLength;
+            const int holder = FindPageAtOrBefore(i);
+            for (std::size_t q = static_cast<std::size_t>(std::max(holder, 0)); q < m_doc.m_pages.size();
+                 ++q) {
+                PageRecord& later = m_doc.m_pages[q];
+                if (static_cast<int>(q) != holder) {
+                    later.recordsStart += diff;
+                }
+                later.recordsEnd += diff;
+            }
+        }
+        pos += newLength;
+        ++m_nInPlaceLines;
+        InvalidateLine(i);
+        m_nRelayoutLine = i + 1;
+    }
+    return true;
+}
+
+void CMainView::LayoutStep(int foreground) {
+    if (!(m_nRefreshFlags & REFRESH_LAYOUT)) {
+        return;
+    }
+    if (foreground != 0) {
+        PaginateTo(m_nRelayoutLine);
+        while (AreVisiblePagesLaidOut() == 0) {
+            const int before = m_doc.m_layout.Size();
+            PaginateTo(m_doc.GetPageLastLine(m_doc.m_nPageCount - 1) + 1);
+            if (m_doc.m_layout.Size() == before) {
+                break;
+            }
+        }
+    } else {
+        PaginateTo(-1);
+    }
+    if (m_doc.m_layout.Size() >= m_doc.m_lines.GetSize()) {
+        UpdateFrameScrollRanges(false);
+    }
+    if (AreVisiblePagesLaidOut() == 0) {
+        return;
+    }
+    if (!GetClientRect().IsEmpty()) {
+        InvalidateAfterLayout();
+    }
+    m_nRefreshFlags &= ~REFRESH_LAYOUT;
+}
+
+void CMainView::InvalidateAfterLayout() {
+    Rect line;
+    int page = 0;
+    int placementTop = 0;
+    int headerTop = INT_MAX;
+    int headerHeight = 0;
+    const Rect client = GetClientRect();
+    if (m_doc.m_nPageCount != m_nPageCountAtCut ||
+        GetLineWindowRect(m_nRelayoutLine, line, page, placementTop, headerTop, headerHeight) == 0) {
+        Invalidate(false);
+        return;
+    }
+    if (FoldsPages() && page % 2 == 0) {
+        InvalidateRect({client.left, placementTop, client.right, client.bottom}, false);
+        return;
+    }
+    if (headerTop != INT_MAX) {
+        InvalidateRect({client.left, headerTop, client.right, headerTop + headerHeight}, false);
+        UpdateWindow();
+    }
+    if (line.top < client.bottom) {
+        InvalidateRect({client.left, line.top, client.right, client.bottom}, false);
+    }
+}
+
+void CMainView::CaretStep(int foreground) {
+    if (!(m_nRefreshFlags & REFRESH_CARET)) {
+        return;
+    }
+    PaginateTo(foreground != 0 ? m_nPendingLine : -1);
+    const bool all = m_doc.m_layout.Size() >= m_doc.m_lines.GetSize();
+    if (all || IsLayoutAtPendingLine() != 0) {
+        UpdateFrameScrollRanges(false);
+        PlaceCaret(m_nPendingLine, m_nPendingColumn);
+        m_nRefreshFlags &= ~REFRESH_CARET;
+    }
+    if (all) {
+        UpdateFrameScrollRanges(false);
+    }
+}
+
+bool CMainView::OnIdleUpdate() {
+    if (m_doc.m_bLoading != 0) {
+        return false;
+    }
+    const int laidOut = m_doc.m_layout.Size();
+    const int flags = m_nRefreshFlags;
+    if (m_nRefreshFlags == 0) {
+        PaginateTo(-1);
+    } else if (m_nRefreshFlags & REFRESH_LAYOUT) {
+        LayoutStep(0);
+    } else {
+        CaretStep(0);
+    }
+    // More idle work waits while pagination or a refresh step still moves on.
+    const bool moved = m_doc.m_layout.Size() != laidOut || m_nRefreshFlags != flags;
+    return moved && (m_nRefreshFlags != 0 || m_doc.m_layout.Size() < m_doc.m_lines.GetSize());
+}
+
+void CMainView::OnPaginationProgress() {
+    if (m_nRefreshFlags & REFRESH_LAYOUT) {
+        return;
+    }
+    UpdateFrameScrollRanges(false);
+    UpdatePagePlacement();
+    const int lastPage = m_doc.m_nPageCount - 1;
+    const PagePlacement* placement = FindPlacement(lastPage);
+    if (placement == nullptr) {
+        return;
+    }
+    const Rect client = GetClientRect();
+    if (FoldsPages() && lastPage % 2 != 0) {
+        Rect body = BodyWindowRect(lastPage, *placement);
+        InvalidateRect({body.left - 1, placement->window.top, body.right + 1, placement->window.bottom},
+                       false);
+        return;
+    }
+    const int gap = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageGap : 0;
+    InvalidateRect({client.left, placement->window.top - gap, client.right, client.bottom}, false);
+}
+
+int CMainView::AreVisiblePagesLaidOut() {
+    if (m_doc.m_layout.Size() >= m_doc.m_lines.GetSize()) {
+        return 1;
+    }
+    int first = 0;
+    int last = 0;
+    GetVisiblePageRange(first, last, 0);
+    // The last page shown must be closed: an open page may still grow into the window.
+    return last < m_doc.m_nPageCount && !m_doc.m_pages[static_cast<std::size_t>(last)].IsOpen() ? 1 : 0;
+}
+
+int CMainView::IsLayoutAtPendingLine() const {
+    return m_doc.m_layout.Size() >= m_doc.m_lines.GetSize() || m_doc.m_layout.UpperBound() >= m_nPendingLine
+               ? 1
+               : 0;
+}
+
+void CMainView::PlaceCaret(int line, int column) {
+    line = std::max(line, 0);
+    for (;;) {
+        PaginateTo(line);
+        if (line < m_doc.m_lines.GetSize() && line < m_doc.m_layout.Size() &&
+            m_doc.m_layout.Height(line) == 0) {
+            ++line;
+            continue;
+        }
+        break;
+    }
+    line = std::min(line, m_doc.GetLastLineFittingPage(m_doc.m_nPageCount - 1));
+    int page = 0;
+    int top = 0;
+    const std::unique_ptr<LineMeasurer> measurer = Measure(line, page, top);
+    if (!measurer) {
+        return;
+    }
+    int character = m_doc.ColumnToCharIndex(*measurer, column);
+    if (character == -1) {
+        return;
+    }
+    character = std::min(character, GetLastCaretIndex(*measurer));
+    Rect rect;
+    int byteColumn = 0;
+    if (GetCharCaretRect(*measurer, line, character, top, rect, byteColumn) == 0) {
+        return;
+    }
+    ScrollCaretIntoView(rect, page);
+    m_rcCaret = rect;
+    m_nCaretPage = page;
+    SetRulerPage(page);
+    m_nCaretLine = line;
+    m_nCaretChar = character;
+    m_nCaretColumn = byteColumn;
+    UpdateCaret();
+}
