@@ -217,6 +217,8 @@ public:
 
     // ---- Caret
     void PlaceCaret(int line, int column);
+    // The caret takes the rectangle (1/600 inch from the body), page and position, scrolled into view.
+    void TakeCaret(const Rect& rect, int page, int line, int character, int column);
     int MoveCaretToChar(int line, int character);
     int MoveCaretToPoint(int x, int y, int nearest);
     int MoveCaretLine(int direction);

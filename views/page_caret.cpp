@@ -247,6 +247,16 @@ int CMainView::HitTestText(int x, int y, Rect& rect, int& page, int& line, int& 
     return result;
 }
 
+void CMainView::TakeCaret(const Rect& rect, int page, int line, int character, int column) {
+    ScrollCaretIntoView(rect, page);
+    m_rcCaret = rect;
+    m_nCaretPage = page;
+    SetRulerPage(page);
+    m_nCaretLine = line;
+    m_nCaretChar = character;
+    m_nCaretColumn = column;
+}
+
 int CMainView::MoveCaretToChar(int line, int character) {
     if (line < 0 || character < 0) {
         return 0;
@@ -263,13 +273,7 @@ int CMainView::MoveCaretToChar(int line, int character) {
     if (GetCharCaretRect(*measurer, line, character, top, rect, column) == 0) {
         return 0;
     }
-    ScrollCaretIntoView(rect, page);
-    m_rcCaret = rect;
-    m_nCaretPage = page;
-    SetRulerPage(page);
-    m_nCaretLine = line;
-    m_nCaretChar = character;
-    m_nCaretColumn = column;
+    TakeCaret(rect, page, line, character, column);
     return 1;
 }
 
@@ -282,13 +286,7 @@ int CMainView::MoveCaretToPoint(int x, int y, int nearest) {
     if (HitTestText(x, y, rect, page, line, character, column, nearest) == 0) {
         return 0;
     }
-    ScrollCaretIntoView(rect, page);
-    m_rcCaret = rect;
-    m_nCaretPage = page;
-    SetRulerPage(page);
-    m_nCaretLine = line;
-    m_nCaretChar = character;
-    m_nCaretColumn = column;
+    TakeCaret(rect, page, line, character, column);
     return 1;
 }
 
@@ -316,13 +314,7 @@ int CMainView::MoveCaretLine(int direction) {
     if (LocateCaretX(line, m_rcCaret.left, page, column, character, rect) == 0) {
         return 0;
     }
-    ScrollCaretIntoView(rect, page);
-    m_rcCaret = rect;
-    m_nCaretPage = page;
-    SetRulerPage(page);
-    m_nCaretLine = line;
-    m_nCaretChar = character;
-    m_nCaretColumn = column;
+    TakeCaret(rect, page, line, character, column);
     return 1;
 }
 

@@ -241,13 +241,7 @@ bool CMainView::OnScroll(unsigned codes, int pos, bool doScroll) {
             dy = 0;
         }
         if (dx == 0 && dy == 0) {
-            ScrollCaretIntoView(rect, hitPage);
-            m_rcCaret = rect;
-            m_nCaretPage = hitPage;
-            SetRulerPage(hitPage);
-            m_nCaretLine = line;
-            m_nCaretChar = character;
-            m_nCaretColumn = column;
+            TakeCaret(rect, hitPage, line, character, column);
             UpdateCaret();
             break;
         }

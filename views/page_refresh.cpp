@@ -338,12 +338,6 @@ void CMainView::PlaceCaret(int line, int column) {
     if (GetCharCaretRect(*measurer, line, character, top, rect, byteColumn) == 0) {
         return;
     }
-    ScrollCaretIntoView(rect, page);
-    m_rcCaret = rect;
-    m_nCaretPage = page;
-    SetRulerPage(page);
-    m_nCaretLine = line;
-    m_nCaretChar = character;
-    m_nCaretColumn = byteColumn;
+    TakeCaret(rect, page, line, character, byteColumn);
     UpdateCaret();
 }
