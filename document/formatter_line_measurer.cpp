@@ -40,8 +40,25 @@ std::span<const std::uint8_t> FormatterLineMeasurer::BuildStateRecord() {
 }
 
 int FormatterLineMeasurer::CharOffset(int index) const {
+    return Char(index).offset;
+}
+
+const PlacedChar& FormatterLineMeasurer::Char(int index) const {
     assert(index >= 0 && index < CharCount());
-    return m_formatter->Chars()[static_cast<std::size_t>(index)].offset;
+    return m_formatter->Chars()[static_cast<std::size_t>(index)];
+}
+
+std::int32_t FormatterLineMeasurer::TextEndX() const {
+    const std::vector<PlacedChar>& chars = m_formatter->Chars();
+    return chars.empty() ? 0 : chars.back().x + chars.back().advance;
+}
+
+std::int32_t FormatterLineMeasurer::FullCellWidth() const {
+    return m_formatter->RunningState().Get(StateField::Width) + 2 * CharSpacing();
+}
+
+std::int32_t FormatterLineMeasurer::CharSpacing() const {
+    return m_formatter->RunningState().Get(StateField::CharSpacing);
 }
 
 std::unique_ptr<FormatterLineMeasurer> MakeFormatterLineMeasurer(DeviceContext* display) {

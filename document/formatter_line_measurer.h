@@ -36,8 +36,21 @@ public:
     void CopyStateOut() override { m_formatter->CopyStateOut(); }
     int CharCount() const override { return static_cast<int>(m_formatter->Chars().size()); }
     int CharOffset(int index) const override;
+    std::int32_t CharX(int index) const override { return Char(index).x; }
+    std::int32_t CharWidth(int index) const override { return Char(index).advance; }
+    std::int32_t CharTop(int index) const override { return Char(index).top; }
+    std::int32_t CharHeight(int index) const override { return Char(index).height; }
+    // The right edge of the last placed character (0 without one); a justified line's width may go beyond it.
+    std::int32_t TextEndX() const override;
+    // From the print state in force at the line's end.
+    std::int32_t FullCellWidth() const override;
+    std::int32_t CharSpacing() const override;
+    std::uint32_t NodeChangeBits() const override { return m_formatter->NodeChangeBits(); }
+    std::uint32_t PageValueBits() const override { return m_formatter->PageValueBits(); }
 
 private:
+    const PlacedChar& Char(int index) const;
+
     std::unique_ptr<DeviceContext> m_measuring;
     std::unique_ptr<CLineFormatter> m_formatter;
     std::int32_t m_line = INT_MAX;

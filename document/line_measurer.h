@@ -65,10 +65,10 @@ public:
     virtual std::int32_t TextEndX() const { return LineWidth(); }
     virtual std::int32_t FullCellWidth() const { return 0; }
     virtual std::int32_t CharSpacing() const { return 0; }
-    // What the in-place re-layout of a changed line checks besides its size and state: the line started or
-    // ended a carried graphic node (bit 0 started one carried on, bit 1 ended a carried one), and the
-    // page-level values it set (bit type - 1). A measurer that cannot tell answers all bits, so that the
-    // layout is cut back and redone.
+    // What the in-place re-layout of a changed line checks besides its size and state: how the line changed
+    // the graphic nodes (bit 0 it brought one the list did not hold, bit 1 one the list held for it is
+    // gone), and the page-level values it set (bit type). A measurer that cannot tell answers all bits, so
+    // that the layout is cut back and redone.
     virtual std::uint32_t NodeChangeBits() const { return ~0u; }
     virtual std::uint32_t PageValueBits() const { return ~0u; }
 };

@@ -22,7 +22,7 @@
 
 #include "document/block_state.h"
 #include "document/line_measurer.h"
-#include "document/page_view_listener.h"
+#include "document/page_object_view.h"
 #include "platform/api/document_base.h"
 #include "platform/api/region.h"
 #include "platform/api/window.h"
@@ -105,7 +105,7 @@ public:
 class CMainView : public Window,
                   public CDocumentView,
                   public CommandCodeView,
-                  public PageViewListener,
+                  public PageObjectView,
                   public TextCaretFollower {
 public:
     explicit CMainView(CZOLTDoc& doc);
@@ -234,6 +234,8 @@ public:
     int GetCaretViewRect(Rect& out);
     int GetCaretScrollAxes(const Rect& caret, int page);
     void ScrollCaretIntoView(const Rect& caret, int page);
+    // Scrolls on the axes set so that w x h pixels at (x, y) of all slots stacked come into view.
+    void ScrollCanvasRectIntoView(int axes, int x, int y, int w, int h);
     void UpdateCaret();
     void HideCaretNow();
     void HideCaretMarker();
@@ -256,6 +258,26 @@ public:
     int InvalidateLine(int line);
     void SetRulerPage(int page);
     void ClearBlock();
+
+    // ---- Page objects and OLE items (page_window_objects.cpp)
+    void InvalidateComponent(CBaseCom& object) override;
+    void SelectComponent(CBaseCom* object) override;
+    // Invalidates the selected object's area and lets go of it; the caret shows again.
+    void DeselectComponent();
+    // The rectangle (0.1 mm on the paper of the slot: the page, or the sheet when pages fold) scrolled into
+    // view.
+    void ScrollRectIntoView(int slot, const Rect& rect) override;
+    // Bit 0 horizontal, bit 1 vertical scrolling needed to show the rectangle; 3 when the slot is not placed.
+    int GetRectScrollAxes(const Rect& rect, int slot);
+    void DeleteComponent(CBaseCom& object) override;
+    void DeleteItem(CRectItem& item, int closeFirst) override;
+    void InvalidateItem(CRectItem& item) override;
+    void SelectItem(CRectItem* item, int keepActive) override;
+    // The first page object (in the document's order) on a placed page whose rectangle in client pixels
+    // holds the point, with that rectangle; null when none.
+    CBaseCom* HitTestComponent(int x, int y, Rect* out);
+    CBaseCom* m_pSelComponent = nullptr;
+    CRectItem* m_pSelItem = nullptr;
 
     // ---- Painting
     void OnDraw(DeviceContext& dc, const Rect& clip);
@@ -314,6 +336,11 @@ private:
     // The lines of the page from first on with their tops (1/600 inch in the body), up to the page's last
     // laid-out line.
     void InvertRegion(const Region& region);
+
+    // The axes test of a rectangle in page units of the placed slot.
+    int ScrollAxesIn(const Rect& rect, const PagePlacement& placement) const;
+    // A rectangle on the slot's paper in client pixels, normalised; false when the slot is not placed.
+    bool SlotRectToClient(int slot, const Rect& rect, Rect& out);
 
     CZOLTDoc& m_doc;
     std::unique_ptr<PageLinePainter> m_painter;

@@ -368,7 +368,11 @@ int CMainView::GetCaretScrollAxes(const Rect& caret, int page) {
     c = c.Offset(body.left, body.top);
     c.left = std::min(c.left, body.right);
     c.right = std::min(c.right, body.right);
-    const Rect visible = placement->units;
+    return ScrollAxesIn(c, *placement);
+}
+
+int CMainView::ScrollAxesIn(const Rect& c, const PagePlacement& placement) const {
+    const Rect visible = placement.units;
     const Size client = DeviceToPageSize({GetClientRect().Width(), GetClientRect().Height()});
     int axes = 3;
     if (c.left >= visible.left && c.left <= visible.right + 3) {
@@ -386,20 +390,40 @@ int CMainView::GetCaretScrollAxes(const Rect& caret, int page) {
 
 void CMainView::ScrollCaretIntoView(const Rect& caret, int page) {
     const int axes = GetCaretScrollAxes(caret, page);
-    const Rect client = GetClientRect();
-    if (axes == 0 || client.IsEmpty()) {
-        return;
-    }
     Rect body;
     m_doc.GetBodyRect(body, page);
     Rect c = caret;
     RectInch600ToTenthMM(c);
     const Rect px = PageToDevice(c.Offset(body.left, body.top));
     const int slot = FoldsPages() ? page / 2 : page;
-    int x = px.left;
-    int y = slot * GetPageSlotSize(false).cy + px.top;
-    const int w = px.Width();
-    const int h = px.Height();
+    ScrollCanvasRectIntoView(axes, px.left, slot * GetPageSlotSize(false).cy + px.top, px.Width(),
+                             px.Height());
+}
+
+int CMainView::GetRectScrollAxes(const Rect& rect, int slot) {
+    const PagePlacement* placement = FindPlacement(FoldsPages() ? slot * 2 : slot);
+    if (placement == nullptr) {
+        return 3;
+    }
+    Rect r = rect;
+    m_doc.OffsetRectByMargins(r);
+    return ScrollAxesIn(r, *placement);
+}
+
+void CMainView::ScrollRectIntoView(int slot, const Rect& rect) {
+    const int axes = GetRectScrollAxes(rect, slot);
+    Rect r = rect;
+    m_doc.OffsetRectByMargins(r);
+    const Rect px = PageToDevice(r);
+    ScrollCanvasRectIntoView(axes, px.left, slot * GetPageSlotSize(false).cy + px.top, px.Width(),
+                             px.Height());
+}
+
+void CMainView::ScrollCanvasRectIntoView(int axes, int x, int y, int w, int h) {
+    const Rect client = GetClientRect();
+    if (axes == 0 || client.IsEmpty()) {
+        return;
+    }
     const int s = ScrollStep();
     const Size pageSize = GetPagePixelSize();
     const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;

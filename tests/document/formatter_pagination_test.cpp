@@ -202,3 +202,30 @@ TEST_F(FormatterPaginationTest, SpansTakeAWesternFontAtTheFormattersCharacterOff
 }
 
 }  // namespace
+
+TEST_F(FormatterPaginationTest, TheMeasurerTellsWhereItsCharactersStandAndWhatTheLineSet) {
+    PagedDoc paged({"A" + kHanzi + "B", kSpaced + kHanzi + "C", "^@%head", "^^"}, 2970, Measuring::Formatter);
+    paged.doc.Paginate(INT_MAX);
+    const auto describe = [&](int line) {
+        const std::unique_ptr<LineMeasurer> m = paged.doc.MakeLineMeasurer();
+        int page = 0;
+        int top = 0;
+        EXPECT_NE(paged.doc.PrepareLineLayout(*m, line, page, top), 0);
+        std::string out;
+        for (int i = 0; i < m->CharCount(); ++i) {
+            out += std::to_string(m->CharOffset(i)) + "@" + std::to_string(m->CharX(i)) + "+" +
+                   std::to_string(m->CharWidth(i)) + "/" + std::to_string(m->CharTop(i)) + "," +
+                   std::to_string(m->CharHeight(i)) + " ";
+        }
+        return out + "end " + std::to_string(m->TextEndX()) + " cell " + std::to_string(m->FullCellWidth()) +
+               " spacing " + std::to_string(m->CharSpacing()) + " nodes " +
+               std::to_string(m->NodeChangeBits()) + " values " + std::to_string(m->PageValueBits());
+    };
+    // Offsets behind the kind byte; a full-width cell is two halves plus two spacings; the spacing goes after
+    // every character but the text ends at the last one's right edge.
+    EXPECT_EQ(describe(0),
+              "0@0+42/0,80 1@42+80/0,80 3@122+42/0,80 end 164 cell 80 spacing 0 nodes 0 values 0");
+    EXPECT_EQ(describe(1), "2@0+80/0,80 4@120+42/0,80 end 162 cell 120 spacing 20 nodes 0 values 0");
+    // Both headers (types 1 and 2) set; no characters placed.
+    EXPECT_EQ(describe(2), "end 0 cell 120 spacing 20 nodes 0 values 6");
+}

@@ -74,7 +74,7 @@ public:
                     const int type = command[1] - '0';
                     if (type >= 1 && type <= kPageValueCount) {
                         values[static_cast<std::size_t>(type - 1)] = std::string(command.substr(3));
-                        m_pageValueBits |= 1u << (type - 1);
+                        m_pageValueBits |= 1u << type;
                     }
                 } else if (command.size() > 2) {
                     const int value = std::stoi(std::string(command.substr(2)));
