@@ -10,6 +10,7 @@
 #include "platform/api/memory_file.h"
 #include "platform/api/settings_store.h"
 #include "textlib/archive_helpers.h"
+#include "textlib/file_name_case.h"
 
 // 通用类 纸型类 行文类 表格类 计算类 自定义类 演示类
 const char* const kTemplateCategoryNames[kTemplateCategoryCount] = {
@@ -41,12 +42,8 @@ void AppendCountedString(std::vector<std::uint8_t>& bytes, const std::string& te
     bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
-bool HasTemplateExtension(const std::string& name) {
-    if (name.size() < 4) {
-        return false;
-    }
-    const std::string ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 'z' && (ext[2] | 0x20) == 't' && (ext[3] | 0x20) == 'p';
+bool HasTemplateExtension(std::string_view name) {
+    return name.size() >= 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".ZTP");
 }
 
 std::string WithSlash(const std::string& folder) {

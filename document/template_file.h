@@ -18,8 +18,6 @@
 
 // The categories a template can be filed under (TemplateInfo::category 0-6).
 inline constexpr int kTemplateCategoryCount = 7;
-// The pattern of template file names, matched ignoring ASCII case.
-inline constexpr const char* kTemplatePattern = "*.ZTP";
 
 // GBK names of the categories, index 0-6.
 extern const char* const kTemplateCategoryNames[kTemplateCategoryCount];

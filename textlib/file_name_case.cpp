@@ -4,15 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
-
-}  // namespace
 
 std::string FindFileIgnoringCase(std::string_view path) {
     namespace fs = std::filesystem;

@@ -10,3 +10,6 @@
 // equals the path's last component ignoring the case of ASCII letters (the first in byte order when several
 // do); otherwise the path unchanged. Only the last component is looked up.
 std::string FindFileIgnoringCase(std::string_view path);
+
+// Whether the names are equal when ASCII letters are compared without their case (other bytes as they are).
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

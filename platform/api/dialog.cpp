@@ -610,6 +610,8 @@ void Dialog::ResetContent(int id) {
     if (Item* item = ItemOf(id)) {
         item->items.clear();
         item->curSel = -1;
+        item->labelEdit = -1;
+        ++item->treeShape;
         if (item->desc.kind == ControlKind::ComboBox && (item->desc.style & kStyleDropList)) {
             item->text.clear();
         }
@@ -731,13 +733,261 @@ void Dialog::ShowTabPage(Item& tab) {
 }
 
 int Dialog::InsertTreeItem(int id, std::string_view text, int parent) {
+    return InsertTreeItem(id, text, parent, 0, 0);
+}
+
+int Dialog::InsertTreeItem(int id, std::string_view text, int parent, int image, std::intptr_t data) {
     Item* item = ItemOf(id);
     if (!item || item->desc.kind != ControlKind::TreeView) {
         return -1;
     }
-    item->items.push_back(ListItem{std::string(text), 0, 0, parent});
+    if (parent >= 0 && !IsTreeItem(id, parent)) {
+        parent = -1;
+    }
+    ListItem li;
+    li.text = std::string(text);
+    li.data = data;
+    li.parent = parent;
+    li.image = image;
+    item->items.push_back(std::move(li));
+    ++item->treeShape;
     Changed(id);
     return static_cast<int>(item->items.size()) - 1;
+}
+
+bool Dialog::IsTreeItem(int id, int index) const {
+    const Item* item = ItemOf(id);
+    return item && item->desc.kind == ControlKind::TreeView && index >= 0 &&
+           index < static_cast<int>(item->items.size()) && !item->items[index].removed;
+}
+
+int Dialog::GetTreeParent(int id, int index) const {
+    return IsTreeItem(id, index) ? ItemOf(id)->items[index].parent : -1;
+}
+
+std::vector<int> Dialog::GetTreeChildren(int id, int parent) const {
+    std::vector<int> children;
+    const Item* item = ItemOf(id);
+    if (!item || item->desc.kind != ControlKind::TreeView) {
+        return children;
+    }
+    for (std::size_t i = 0; i < item->items.size(); ++i) {
+        if (!item->items[i].removed && item->items[i].parent == parent) {
+            children.push_back(static_cast<int>(i));
+        }
+    }
+    return children;
+}
+
+bool Dialog::DeleteTreeItem(int id, int index) {
+    if (!IsTreeItem(id, index)) {
+        return false;
+    }
+    Item* item = ItemOf(id);
+    const int parent = item->items[index].parent;
+    // The item's subtree: every item whose chain of parents reaches it (parents come before children).
+    std::vector<bool> doomed(item->items.size(), false);
+    doomed[index] = true;
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < item->items.size(); ++i) {
+        const int p = item->items[i].parent;
+        doomed[i] = !item->items[i].removed && p >= 0 && doomed[static_cast<std::size_t>(p)];
+    }
+    const bool selectionInside = item->curSel >= 0 && doomed[static_cast<std::size_t>(item->curSel)];
+    int next = -1;
+    if (selectionInside) {
+        const std::vector<int> siblings = GetTreeChildren(id, parent);
+        auto self = std::find(siblings.begin(), siblings.end(), index);
+        if (self + 1 != siblings.end()) {
+            next = *(self + 1);
+        } else if (self != siblings.begin()) {
+            next = *(self - 1);
+        } else {
+            next = parent;
+        }
+    }
+    if (item->labelEdit >= 0 && doomed[static_cast<std::size_t>(item->labelEdit)]) {
+        item->labelEdit = -1;
+    }
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+        if (doomed[i]) {
+            item->items[i].removed = true;
+        }
+    }
+    ++item->treeShape;
+    if (selectionInside) {
+        item->curSel = -1;
+        AskSelChanging(id);
+        if (Item* tree = ItemOf(id)) {
+            tree->curSel = next;
+            Changed(id);
+            SendNotify(id, Notify::SelChange);
+        }
+    } else {
+        Changed(id);
+    }
+    return true;
+}
+
+void Dialog::SetTreeItemText(int id, int index, std::string_view text) {
+    if (IsTreeItem(id, index)) {
+        ItemOf(id)->items[index].text = std::string(text);
+        Changed(id);
+    }
+}
+
+void Dialog::SetTreeItemImage(int id, int index, int image) {
+    if (IsTreeItem(id, index)) {
+        ItemOf(id)->items[index].image = image;
+        Changed(id);
+    }
+}
+
+int Dialog::GetTreeItemImage(int id, int index) const {
+    return IsTreeItem(id, index) ? ItemOf(id)->items[index].image : -1;
+}
+
+void Dialog::SetTreeImages(int id, std::vector<Bitmap> images, ColorRef mask) {
+    Item* item = ItemOf(id);
+    if (item && item->desc.kind == ControlKind::TreeView) {
+        item->images = std::move(images);
+        item->imageMask = mask;
+        ++item->treeShape;
+        Changed(id);
+    }
+}
+
+bool Dialog::SelectTreeItem(int id, int index) {
+    Item* item = ItemOf(id);
+    if (!item || item->desc.kind != ControlKind::TreeView || (index >= 0 && !IsTreeItem(id, index))) {
+        return false;
+    }
+    if (item->curSel == index) {
+        return true;
+    }
+    if (!AskSelChanging(id)) {
+        return false;
+    }
+    SetCurSel(id, index);
+    SendNotify(id, Notify::SelChange);
+    return true;
+}
+
+bool Dialog::AskSelChanging(int id) {
+    m_selRejected = false;
+    SendNotify(id, Notify::SelChanging);
+    const bool rejected = m_selRejected;
+    m_selRejected = false;
+    return !rejected && HasItem(id);
+}
+
+Dialog::Item* Dialog::LabelEditingTree() const {
+    for (const Item& item : m_items) {
+        if (item.desc.kind == ControlKind::TreeView && item.labelEdit >= 0) {
+            return const_cast<Item*>(&item);
+        }
+    }
+    return nullptr;
+}
+
+bool Dialog::EditTreeLabel(int id, int index) {
+    Item* item = ItemOf(id);
+    if (!IsTreeItem(id, index) || item->labelEdit >= 0) {
+        return false;
+    }
+    item->labelEdit = index;
+    m_labelRejected = false;
+    SendNotify(id, Notify::BeginLabelEdit);
+    item = ItemOf(id);
+    if (!item) {
+        return false;
+    }
+    if (m_labelRejected) {
+        m_labelRejected = false;
+        item->labelEdit = -1;
+        return false;
+    }
+    item->labelText = item->items[index].text;
+    Changed(id);
+    return true;
+}
+
+int Dialog::EditedLabelItem(int id) const {
+    const Item* item = ItemOf(id);
+    return item ? item->labelEdit : -1;
+}
+
+void Dialog::SetReadOnly(int id, bool readOnly) {
+    Item* item = ItemOf(id);
+    if (!item || IsReadOnly(id) == readOnly) {
+        return;
+    }
+    if (readOnly) {
+        item->desc.style |= kStyleReadOnly;
+    } else {
+        item->desc.style &= ~kStyleReadOnly;
+    }
+    Changed(id);
+}
+
+bool Dialog::IsReadOnly(int id) const {
+    const Item* item = ItemOf(id);
+    return item && (item->desc.style & kStyleReadOnly) != 0;
+}
+
+void Dialog::MoveItem(int id, const Rect& pixels) {
+    if (Item* item = ItemOf(id)) {
+        item->pixels = pixels;
+        Changed(id);
+    }
+}
+
+void Dialog::UserBeginLabelEdit(int id, int index) {
+    Item* item = ItemOf(id);
+    if (!item || !item->enabled || LabelEditingTree() != nullptr) {
+        return;
+    }
+    if (item->curSel != index) {
+        UserSelect(id, index);
+    }
+    if (GetCurSel(id) == index) {
+        EditTreeLabel(id, index);
+    }
+}
+
+void Dialog::UserTypeLabel(int id, std::string_view text) {
+    if (Item* item = ItemOf(id); item && item->labelEdit >= 0) {
+        item->labelText = std::string(text);
+    }
+}
+
+void Dialog::UserEndLabelEdit(int id, bool accept) {
+    Item* item = ItemOf(id);
+    if (!item || item->labelEdit < 0) {
+        return;
+    }
+    const int index = item->labelEdit;
+    m_endedLabel = accept ? std::optional<std::string>(item->labelText) : std::nullopt;
+    m_labelAccepted = false;
+    SendNotify(id, Notify::EndLabelEdit);
+    const bool accepted = m_labelAccepted && m_endedLabel.has_value();
+    const std::string text = m_endedLabel.value_or(std::string());
+    m_endedLabel.reset();
+    m_labelAccepted = false;
+    item = ItemOf(id);
+    if (!item) {
+        return;
+    }
+    item->labelEdit = -1;
+    item->labelText.clear();
+    if (accepted && IsTreeItem(id, index)) {
+        item->items[index].text = text;
+    }
+    Changed(id);
+}
+
+ControlCursor Dialog::ItemCursor(int id) const {
+    const Item* item = ItemOf(id);
+    return item && item->control ? item->control->GetCursor() : ControlCursor{};
 }
 
 void Dialog::SetRange(int id, int lower, int upper) {
@@ -1080,8 +1330,14 @@ void Dialog::UserSelect(int id, int index) {
     if (!item || !item->enabled || index < -1 || index >= static_cast<int>(item->items.size())) {
         return;
     }
-    if (item->curSel == index) {
+    if (item->curSel == index || (index >= 0 && item->items[index].removed)) {
         return;
+    }
+    if (item->desc.kind == ControlKind::Tab || item->desc.kind == ControlKind::TreeView) {
+        if (!AskSelChanging(id)) {
+            Changed(id);
+            return;
+        }
     }
     SetCurSel(id, index);
     SendNotify(id, Notify::SelChange);
@@ -1146,6 +1402,10 @@ void Dialog::UserSpin(int id, int delta) {
 }
 
 bool Dialog::UserKey(int virtualKey) {
+    if (Item* tree = LabelEditingTree(); tree && (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE)) {
+        UserEndLabelEdit(tree->desc.id, virtualKey == VK_RETURN);
+        return true;
+    }
     Item* focused = ItemOf(m_focus);
     if (focused && focused->control && focused->control->PreTranslateKey(virtualKey)) {
         return true;

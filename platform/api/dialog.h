@@ -13,11 +13,14 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/api/bitmap.h"
+#include "platform/api/cursor.h"
 #include "platform/api/device_context.h"
 #include "platform/api/dialog_desc.h"
 #include "platform/api/message.h"
@@ -48,7 +51,23 @@ enum class Notify {
     KillFocus,      // the control lost the focus
     CheckChange,    // check-list boxes: an item's check changed (the item is the current selection)
     DeltaPos,       // spins: the position is about to change (see Dialog::LastSpinDelta)
-    Scroll          // spins: the position changed (the buddy already shows it)
+    Scroll,         // spins: the position changed (the buddy already shows it)
+    // Tabs and trees: the selection is about to change (a handler may refuse it with RejectSelChange).
+    SelChanging,
+    // Trees: a label edit is about to start on EditedLabelItem (a handler may refuse it with
+    // RejectLabelEdit), and it ended (EndedLabelText: the new text, none when cancelled; the label takes the
+    // text only when a handler calls AcceptLabelEdit).
+    BeginLabelEdit,
+    EndLabelEdit
+};
+
+// The mouse cursor over a control: the picture when there is one (pixels of the mask colour are clear, the
+// hot spot in picture pixels), else the shape.
+struct ControlCursor {
+    CursorShape shape = CursorShape::kArrow;
+    const Bitmap* picture = nullptr;
+    ColorRef mask = 0;
+    Point hotSpot;
 };
 
 // Owner-draw state bits.
@@ -116,6 +135,8 @@ public:
     // After the focus came to the control; `from` is the id that had it (0 for none).
     virtual void OnSetFocus(int /*from*/) {}
     virtual void OnKillFocus(int /*to*/) {}
+    // The cursor while the mouse is over the control.
+    virtual ControlCursor GetCursor() const { return {}; }
     // A key press while the control has the focus, before the dialog's own keys; true consumes it.
     virtual bool PreTranslateKey(int /*virtualKey*/) { return false; }
     // The control's own notification, before the dialog sees it; true keeps it from the dialog.
@@ -205,6 +226,9 @@ public:
         std::intptr_t data = 0;
         int check = 0;
         int parent = -1;  // tree items: the parent's index, -1 at the root
+        int image = 0;    // tree items: the index into the tree's images
+        // Tree items keep their index for life (it is their handle); a deleted one stays as a removed entry.
+        bool removed = false;
     };
     struct Item {
         ControlDesc desc;
@@ -223,6 +247,11 @@ public:
         int upper = 100;
         int pos = 0;
         std::vector<std::vector<int>> pages;  // tabs: the controls of each page
+        std::vector<Bitmap> images;           // trees: the item pictures
+        ColorRef imageMask = 0;               // trees: the pictures' clear colour
+        int treeShape = 0;                    // trees: counts insertions and deletions
+        int labelEdit = -1;                   // trees: the item whose label is being edited
+        std::string labelText;                // trees: the label text typed so far
         DialogControl* control = nullptr;
         bool runtime = false;  // made by CreateControl: removed when the window closes
     };
@@ -327,8 +356,39 @@ public:
     int GetItemCheck(int id, int index) const;
     // Tabs: the controls shown while page `index` is selected (the others' are hidden).
     void SetTabPage(int id, int index, std::vector<int> controls);
-    // Trees: a new item under `parent` (-1 root); returns its index.
+    // Trees: a new item under `parent` (-1 root); returns its index, which stays the item's handle.
     int InsertTreeItem(int id, std::string_view text, int parent = -1);
+    int InsertTreeItem(int id, std::string_view text, int parent, int image, std::intptr_t data);
+    // Removes the item and everything under it; a selection inside moves to the next sibling, else the
+    // previous one, else the parent, notified as a user's change is. False for no such item.
+    bool DeleteTreeItem(int id, int index);
+    // True for an item that exists and was not deleted.
+    bool IsTreeItem(int id, int index) const;
+    int GetTreeParent(int id, int index) const;
+    // The items under `parent` (-1: the top level), in order.
+    std::vector<int> GetTreeChildren(int id, int parent) const;
+    void SetTreeItemText(int id, int index, std::string_view text);
+    void SetTreeItemImage(int id, int index, int image);
+    int GetTreeItemImage(int id, int index) const;
+    // The pictures the items' image indices choose.
+    void SetTreeImages(int id, std::vector<Bitmap> images, ColorRef mask);
+    // Selects the item (-1 none) with the notifications a user's change sends: SelChanging (which may
+    // refuse it), then SelChange. False when it was refused or there is no such item.
+    bool SelectTreeItem(int id, int index);
+    // In a SelChanging handler: the change does not happen.
+    void RejectSelChange() { m_selRejected = true; }
+    // Starts editing the item's label (the tree sends BeginLabelEdit first); false when refused.
+    bool EditTreeLabel(int id, int index);
+    // The item whose label is being edited, -1 when none (valid in the label notifications).
+    int EditedLabelItem(int id) const;
+    void RejectLabelEdit() { m_labelRejected = true; }
+    const std::optional<std::string>& EndedLabelText() const { return m_endedLabel; }
+    void AcceptLabelEdit() { m_labelAccepted = true; }
+    // Edits: whether the user may change the text.
+    void SetReadOnly(int id, bool readOnly);
+    bool IsReadOnly(int id) const;
+    // Moves and sizes the item (client pixels).
+    void MoveItem(int id, const Rect& pixels);
     // Spins and progress bars.
     void SetRange(int id, int lower, int upper);
     void SetPos(int id, int pos);
@@ -361,6 +421,14 @@ public:
     void UserMouseLeave(int id);
     // Lists, drop-list combos (no list shown), tabs and trees.
     void UserSelect(int id, int index);
+    // Trees: a label edit the user starts on the item, the text typed into it, and its end: accepted (Enter,
+    // the focus leaving) or cancelled (Esc). While a label is edited, Enter and Esc end the edit and do not
+    // reach the dialog's buttons.
+    void UserBeginLabelEdit(int id, int index);
+    void UserTypeLabel(int id, std::string_view text);
+    void UserEndLabelEdit(int id, bool accept);
+    // The cursor over the item (its control object's).
+    ControlCursor ItemCursor(int id) const;
     // A combo: the list opens, the index is chosen and the list closes.
     void UserPick(int id, int index);
     void UserDoubleClick(int id, int index);
@@ -388,6 +456,10 @@ private:
     int FirstTabStop() const;
     int NextTabStop(int from, bool backward) const;
     void ShowTabPage(Item& tab);
+    // Sends SelChanging for tabs and trees; false when a handler refused the change.
+    bool AskSelChanging(int id);
+    // The tree whose label is being edited, or null.
+    Item* LabelEditingTree() const;
     bool IsButtonKind(ControlKind kind) const;
     void DefaultButtonDown(int id, Point p);
     void DefaultButtonUp(int id, Point p);
@@ -411,6 +483,10 @@ private:
     int m_validate = 1;
     int m_spinDelta = 0;
     bool m_spinRejected = false;
+    bool m_selRejected = false;
+    bool m_labelRejected = false;
+    bool m_labelAccepted = false;
+    std::optional<std::string> m_endedLabel;
     bool m_ended = false;
     int m_result = -1;
     bool m_checking = false;

@@ -27,6 +27,7 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_desktop_services.h"
 #include "platform/qt/qt_gbk_text.h"
 
 namespace {
@@ -73,6 +74,52 @@ QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize si
     return pixels ? ToQImage(*pixels) : QImage();
 }
 
+// Multi-line edits hold their lines with CR LF, as the system's edits do; the widget shows them with LF.
+std::string WithLineFeeds(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string WithCarriageReturns(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            out += '\r';
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// A picture with the pixels of the mask colour made clear.
+QPixmap MaskedPixmap(const Bitmap& bitmap, ColorRef mask) {
+    QImage image = ToQImage(bitmap).convertToFormat(QImage::Format_ARGB32);
+    const QRgb clear = qRgb(RedOf(mask), GreenOf(mask), BlueOf(mask));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == (clear & 0xFFFFFFu)) {
+                row[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+void ApplyCursor(QWidget& widget, const ControlCursor& cursor) {
+    if (cursor.picture != nullptr) {
+        widget.setCursor(QCursor(MaskedPixmap(*cursor.picture, cursor.mask), cursor.hotSpot.x, cursor.hotSpot.y));
+    } else {
+        widget.setCursor(ToQtCursorShape(cursor.shape));
+    }
+}
+
 int VirtualKeyOf(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Return:
@@ -113,6 +160,8 @@ protected:
         QImage image = PaintThroughDC([&](DeviceContext& dc) { m_dialog.PaintItem(m_id, dc); }, size());
         QPainter painter(this);
         painter.drawImage(0, 0, image);
+        // What the item shows may change its cursor (a preview that has loaded its document).
+        ApplyCursor(*this, m_dialog.ItemCursor(m_id));
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) {
@@ -126,7 +175,9 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         m_dialog.UserMouseMove(m_id, FromQPoint(e->position().toPoint()), e->buttons() & Qt::LeftButton);
+        ApplyCursor(*this, m_dialog.ItemCursor(m_id));
     }
+    void enterEvent(QEnterEvent*) override { ApplyCursor(*this, m_dialog.ItemCursor(m_id)); }
     void leaveEvent(QEvent*) override { m_dialog.UserMouseLeave(m_id); }
     void keyPressEvent(QKeyEvent* e) override {
         int vk = VirtualKeyOf(e->key());
@@ -172,6 +223,40 @@ public:
 private:
     Dialog& m_dialog;
     int m_id;
+};
+
+// Tree labels are edited through the dialog: the editor opens only when the dialog agrees, and its text goes
+// to the dialog, which decides whether the label takes it.
+class TreeLabelDelegate : public QStyledItemDelegate {
+public:
+    TreeLabelDelegate(Dialog& dialog, int id, QObject* parent)
+        : QStyledItemDelegate(parent), m_dialog(dialog), m_id(id) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const int item = index.data(Qt::UserRole).toInt();
+        if (m_dialog.EditedLabelItem(m_id) != item) {
+            m_dialog.UserBeginLabelEdit(m_id, item);
+            if (m_dialog.EditedLabelItem(m_id) != item) {
+                return nullptr;
+            }
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_open = editor != nullptr;
+        return editor;
+    }
+    bool EditorOpen() const { return m_open; }
+    void EditorClosed() { m_open = false; }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_dialog.EditedLabelItem(m_id) >= 0) {
+            m_dialog.UserTypeLabel(m_id, QStringToGbk(line->text()));
+            m_dialog.UserEndLabelEdit(m_id, true);
+        }
+    }
+
+private:
+    Dialog& m_dialog;
+    int m_id;
+    mutable bool m_open = false;
 };
 
 // Up and down arrows that step a spin by one.
@@ -347,7 +432,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
                 edit->setTabChangesFocus(true);
                 connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, id] {
                     if (!m_syncing) {
-                        m_dialog->UserEditText(id, QStringToGbk(edit->toPlainText()));
+                        m_dialog->UserEditText(id, WithCarriageReturns(QStringToGbk(edit->toPlainText())));
                         Sync(id);
                     }
                 });
@@ -454,9 +539,30 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
         case ControlKind::TreeView: {
             auto* tree = new QTreeWidget(this);
             tree->setHeaderHidden(true);
+            tree->setExpandsOnDoubleClick(false);
+            tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+            auto* labels = new TreeLabelDelegate(dialog, id, tree);
+            tree->setItemDelegate(labels);
+            connect(labels, &QAbstractItemDelegate::closeEditor, this, [this, id, labels] {
+                labels->EditorClosed();
+                if (m_dialog && m_dialog->EditedLabelItem(id) >= 0) {
+                    m_dialog->UserEndLabelEdit(id, false);
+                }
+                if (m_dialog) {
+                    Sync(id);
+                }
+            });
             connect(tree, &QTreeWidget::currentItemChanged, this, [this, id](QTreeWidgetItem* current) {
                 if (!m_syncing && current) {
                     m_dialog->UserSelect(id, current->data(0, Qt::UserRole).toInt());
+                    if (m_dialog) {
+                        Sync(id);
+                    }
+                }
+            });
+            connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, id](QTreeWidgetItem* node) {
+                if (!m_syncing && node) {
+                    m_dialog->UserDoubleClick(id, node->data(0, Qt::UserRole).toInt());
                 }
             });
             w = tree;
@@ -508,8 +614,13 @@ void QtDialogWindow::Sync(int id) {
     m_syncing = true;
     w->setEnabled(item->enabled);
     w->setVisible(item->visible);
+    if (item->desc.kind != ControlKind::ComboBox && w->geometry() != ToQRect(item->pixels) &&
+        !item->pixels.IsEmpty()) {
+        w->setGeometry(ToQRect(item->pixels));
+    }
     QString text = GbkToQString(item->text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setReadOnly(item->desc.style & kStyleReadOnly);
         if (edit->text() != text) {
             edit->setText(text);
         }
@@ -523,8 +634,10 @@ void QtDialogWindow::Sync(int id) {
     } else if (auto* label = qobject_cast<QLabel*>(w); label && item->desc.kind == ControlKind::Static) {
         label->setText(WithoutPrefix(item->text));
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
-        if (multi->toPlainText() != text) {
-            multi->setPlainText(text);
+        multi->setReadOnly(item->desc.style & kStyleReadOnly);
+        const QString shown = GbkToQString(WithLineFeeds(item->text));
+        if (multi->toPlainText() != shown) {
+            multi->setPlainText(shown);
         }
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         button->setText(text);
@@ -586,21 +699,7 @@ void QtDialogWindow::Sync(int id) {
             tabs->setCurrentIndex(item->curSel);
         }
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-        if (tree->property("itemCount").toInt() != static_cast<int>(item->items.size())) {
-            tree->clear();
-            tree->setProperty("itemCount", static_cast<int>(item->items.size()));
-            std::vector<QTreeWidgetItem*> made;
-            for (std::size_t i = 0; i < item->items.size(); ++i) {
-                const Dialog::ListItem& li = item->items[i];
-                QTreeWidgetItem* node = li.parent >= 0 && li.parent < static_cast<int>(made.size())
-                                            ? new QTreeWidgetItem(made[li.parent])
-                                            : new QTreeWidgetItem(tree);
-                node->setText(0, GbkToQString(li.text));
-                node->setData(0, Qt::UserRole, static_cast<int>(i));
-                made.push_back(node);
-            }
-            tree->expandAll();
-        }
+        SyncTree(*tree, *item);
     } else if (auto* progress = qobject_cast<QProgressBar*>(w)) {
         progress->setRange(std::min(item->lower, item->upper), std::max(item->lower, item->upper));
         progress->setValue(item->pos);
@@ -608,6 +707,56 @@ void QtDialogWindow::Sync(int id) {
         w->update();
     }
     m_syncing = false;
+}
+
+void QtDialogWindow::SyncTree(QTreeWidget& tree, const Dialog::Item& item) {
+    const int id = item.desc.id;
+    std::vector<QTreeWidgetItem*>& nodes = m_treeNodes[id];
+    if (tree.property("treeShape").toInt() != item.treeShape || nodes.size() != item.items.size()) {
+        tree.clear();
+        nodes.assign(item.items.size(), nullptr);
+        std::vector<QIcon>& icons = m_treeIcons[id];
+        icons.clear();
+        for (const Bitmap& image : item.images) {
+            icons.emplace_back(MaskedPixmap(image, item.imageMask));
+        }
+        for (std::size_t i = 0; i < item.items.size(); ++i) {
+            const Dialog::ListItem& li = item.items[i];
+            if (li.removed) {
+                continue;
+            }
+            QTreeWidgetItem* parent =
+                li.parent >= 0 && li.parent < static_cast<int>(i) ? nodes[static_cast<std::size_t>(li.parent)]
+                                                                   : nullptr;
+            QTreeWidgetItem* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+            node->setData(0, Qt::UserRole, static_cast<int>(i));
+            node->setFlags(node->flags() | Qt::ItemIsEditable);
+            nodes[i] = node;
+        }
+        tree.expandAll();
+        tree.setProperty("treeShape", item.treeShape);
+    }
+    const std::vector<QIcon>& icons = m_treeIcons[id];
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (QTreeWidgetItem* node = nodes[i]) {
+            const QString text = GbkToQString(item.items[i].text);
+            if (node->text(0) != text) {
+                node->setText(0, text);
+            }
+            const int image = item.items[i].image;
+            node->setIcon(0, image >= 0 && image < static_cast<int>(icons.size()) ? icons[image] : QIcon());
+        }
+    }
+    QTreeWidgetItem* current =
+        item.curSel >= 0 && item.curSel < static_cast<int>(nodes.size()) ? nodes[item.curSel] : nullptr;
+    if (tree.currentItem() != current) {
+        tree.setCurrentItem(current);
+    }
+    const auto* labels = dynamic_cast<const TreeLabelDelegate*>(tree.itemDelegate());
+    if (item.labelEdit >= 0 && item.labelEdit < static_cast<int>(nodes.size()) && nodes[item.labelEdit] &&
+        labels != nullptr && !labels->EditorOpen()) {
+        tree.editItem(nodes[item.labelEdit]);
+    }
 }
 
 void QtDialogWindow::ItemChanged(int id) {

@@ -8,10 +8,15 @@
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
+#include <QIcon>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/api/dialog.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class QtDialogWindow : public QDialog, public DialogView {
     Q_OBJECT
@@ -53,11 +58,14 @@ protected:
 private:
     void BuildWidget(const Dialog::Item& item);
     void Sync(int id);
+    void SyncTree(QTreeWidget& tree, const Dialog::Item& item);
     int IdOf(QObject* object) const;
 
     Dialog* m_dialog;
     std::map<int, QPointer<QWidget>> m_widgets;
     std::map<QObject*, int> m_ids;
+    std::map<int, std::vector<QTreeWidgetItem*>> m_treeNodes;
+    std::map<int, std::vector<QIcon>> m_treeIcons;
     bool m_syncing = false;
     bool m_ended = false;
     bool m_open = false;

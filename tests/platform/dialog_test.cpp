@@ -49,6 +49,12 @@ const char* NotifyName(Notify n) {
             return "deltapos";
         case Notify::Scroll:
             return "scroll";
+        case Notify::SelChanging:
+            return "selchanging";
+        case Notify::BeginLabelEdit:
+            return "beginlabel";
+        case Notify::EndLabelEdit:
+            return "endlabel";
     }
     return "?";
 }
@@ -275,7 +281,7 @@ TEST(Dialog, TabPagesShowOnlyTheSelectedPagesControls) {
     view.Select(kTab, 1);
     EXPECT_FALSE(dialog.IsItemVisible(kPage0Edit));
     EXPECT_TRUE(dialog.IsItemVisible(kPage1Check));
-    EXPECT_EQ(dialog.log, "104:selchange ");
+    EXPECT_EQ(dialog.log, "104:selchanging 104:selchange ");
     // Hidden controls cannot take the focus.
     view.Focus(kPage0Edit);
     EXPECT_EQ(dialog.GetFocusId(), kEditValue);
