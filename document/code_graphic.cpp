@@ -124,7 +124,7 @@ void CZOLTDoc::DrawCodeGraphic(DeviceContext& dc, CAttrNode& node, const Rect& r
             info.cropTop = cropTop;
             info.cropWidth = cropWidth;
             info.cropHeight = cropHeight;
-            info.background = RenderPaperColour();
+            info.background = GetPageColor();
             picture.m_picture->Draw(info);
             break;
         }
@@ -140,7 +140,7 @@ void CZOLTDoc::DrawCodeGraphic(DeviceContext& dc, CAttrNode& node, const Rect& r
             info.scaleY = zoomY;
             info.clip = clip;
             info.placement = fill.m_placement;
-            info.background = RenderPaperColour();
+            info.background = GetPageColor();
             fill.m_picture->Draw(info);
             break;
         }

@@ -8,14 +8,13 @@
 #include "document/formatter_line_measurer.h"
 #include "document/page_text.h"
 #include "document/render_scope.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/render_mode.h"
 #include "textlib/units.h"
 
 namespace {
 
-// Device pixels the body clip reaches above and below the body, for strokes that stand out of their line.
-constexpr int kBodyClipSlack = 5;
 // Header and footer texts and page numbers print at this character size (1/600 inch).
 constexpr std::int32_t kBandCharSize = 72;
 
@@ -110,12 +109,6 @@ RenderScope::~RenderScope() {
     m_doc.EndRender();
 }
 
-ColorRef CZOLTDoc::RenderPaperColour() const {
-    const ColorRef colour = m_pageSettings.backgroundColor;
-    return (m_printInfo.m_dwFlags & PIF_BACKGROUND) != 0 && colour != kNoColor ? colour
-                                                                               : MakeRgb(255, 255, 255);
-}
-
 int CZOLTDoc::GetMirrorShift(int number) const {
     const PageSettings& s = m_pageSettings;
     if (s.mirrorMargins != 1 || number % 2 != 0) {
@@ -142,23 +135,56 @@ LaidOutText CZOLTDoc::GetPageText(int page) const {
     return text;
 }
 
+namespace {
+
+// The rectangle of an object or item of the page key on the paper, filtered to a half of a split sheet (side
+// -1 the left half, +1 the right half moved left by half the paper, 0 all) and moved by (x + shift, y); false
+// when the side filter drops it or it misses the clip.
+bool PlaceOnSheet(Rect& rect, int halfWidth, int x, int y, int side, int shift, const Rect& clip) {
+    if ((side < 0 && rect.left > halfWidth) || (side > 0 && rect.left <= halfWidth)) {
+        return false;
+    }
+    if (side > 0) {
+        rect = rect.Offset(-halfWidth, 0);
+    }
+    rect = rect.Offset(x + shift, y);
+    return Meets(rect, clip);
+}
+
+}  // namespace
+
 void CZOLTDoc::DrawPageItems(DeviceContext& dc, int x, int y, int key, int side, int shift,
                              const Rect& clip) {
-    const int half = m_pageSettings.width / 2;
     for (const std::unique_ptr<CRectItem>& item : m_items) {
-        if (item->GetPage() != key) {
-            continue;
-        }
         Rect rect = item->GetItemRect();
-        if ((side < 0 && rect.left > half) || (side > 0 && rect.left <= half)) {
+        if (item->GetPage() == key && PlaceOnSheet(rect, m_pageSettings.width / 2, x, y, side, shift, clip)) {
+            item->Draw(dc, rect);
+        }
+    }
+}
+
+void CZOLTDoc::DrawPageObjects(DeviceContext& dc, int x, int y, int key, int side, int shift,
+                               const Rect& clip, int layer) {
+    for (const std::unique_ptr<CBaseCom>& object : m_objects) {
+        const bool beneath = (object->m_dwFlags & COMFLAG_BENEATH_TEXT) != 0;
+        if ((layer == 1 && !beneath) || (layer == 2 && beneath) || object->m_nPage != key) {
             continue;
         }
-        if (side > 0) {
-            rect = rect.Offset(-half, 0);
+        Rect rect = object->m_rect;
+        if (!PlaceOnSheet(rect, m_pageSettings.width / 2, x, y, side, shift, clip)) {
+            continue;
         }
-        rect = rect.Offset(x + shift, y);
-        if (Meets(rect, clip)) {
-            item->Draw(dc, rect);
+        ComParams params;
+        params.dc = &dc;
+        params.renderMode = theRenderMode;
+        params.rect = &rect;
+        params.scaleX = m_nRenderZoomX;
+        params.scaleY = m_nRenderZoomY;
+        params.background = GetPageColor();
+        params.clip = clip;
+        object->HandleAction(COM_DRAW, &params, nullptr);
+        if (object->IsTextBox()) {
+            DrawTextBoxText(static_cast<CTextBox&>(*object), dc, rect, clip, m_nRenderZoomX, m_nRenderZoomY);
         }
     }
 }
@@ -184,7 +210,7 @@ void CZOLTDoc::RenderPrintSheet(DeviceContext& dc, int x, int y, int sheet, cons
 
     if (m_printInfo.m_dwFlags & PIF_BACKGROUND) {
         if (s.backgroundKind == 0) {
-            dc.FillSolidRect(clip, RenderPaperColour());
+            dc.FillSolidRect(clip, GetPageColor());
         }
     }
 
@@ -206,7 +232,9 @@ void CZOLTDoc::RenderPrintSheet(DeviceContext& dc, int x, int y, int sheet, cons
         if (exists(pages.first)) {
             const int key = s.folding == 1 ? pages.first / 2 : pages.first;
             const int shift = GetMirrorShift(numbers.first);
+            DrawPageObjects(dc, origin.x, origin.y, key, 0, shift, clip, 1);
             DrawPageItems(dc, origin.x, origin.y, key, 0, shift, clip);
+            DrawPageObjects(dc, origin.x, origin.y, key, 0, shift, clip, 2);
             Rect body = bodyFor(numbers.first, origin.x);
             DrawPrintPage(pages.first, dc, body, clip, numbers.first, IsSpanFold(fold), m_nRenderZoomX,
                           m_nRenderZoomY);
@@ -226,7 +254,9 @@ void CZOLTDoc::RenderPrintSheet(DeviceContext& dc, int x, int y, int sheet, cons
             const int left = origin.x + (h == 0 ? 0 : s.width / 2);
             const int side = page % 2 != 0 ? 1 : -1;
             const int shift = GetMirrorShift(halfNumbers[h]);
+            DrawPageObjects(dc, left, origin.y, page / 2, side, shift, clip, 1);
             DrawPageItems(dc, left, origin.y, page / 2, side, shift, clip);
+            DrawPageObjects(dc, left, origin.y, page / 2, side, shift, clip, 2);
             DrawPrintPage(page, dc, bodyFor(halfNumbers[h], left), clip, halfNumbers[h], false,
                           m_nRenderZoomX, m_nRenderZoomY);
         }
@@ -350,11 +380,7 @@ void CZOLTDoc::DrawPrintPage(int page, DeviceContext& dc, const Rect& body, cons
 
     const Rect bodyClip = Intersect(body, clip);
     if (!bodyClip.IsEmpty()) {
-        Rect device = dc.LPtoDP(body).Normalized();
-        device.top -= kBodyClipSlack;
-        device.bottom += kBodyClipSlack;
-        const Rect allowed = Intersect(device, dc.LPtoDP(clip).Normalized());
-        dc.IntersectClipRect(dc.DPtoLP(allowed));
+        ClipToTextArea(dc, body, clip);
         DrawPageText(dc, page, body, bodyClip, zoomX, zoomY, measurer.get(),
                      [&](const DrawnLine& line, LineMeasurer&) {
                          int type = 0;
@@ -371,8 +397,11 @@ void CZOLTDoc::DrawPrintPage(int page, DeviceContext& dc, const Rect& body, cons
 
 void CZOLTDoc::DrawPageText(DeviceContext& dc, int page, const Rect& body, const Rect& clip, int zoomX,
                             int zoomY, LineMeasurer* measurer, const LineHook& onLine) {
-    const LaidOutText text = GetPageText(page);
-    const Point origin{body.left, body.top};
+    DrawLaidOutText(dc, GetPageText(page), Point{body.left, body.top}, clip, zoomX, zoomY, measurer, onLine);
+}
+
+void CZOLTDoc::DrawLaidOutText(DeviceContext& dc, const LaidOutText& text, Point origin, const Rect& clip,
+                               int zoomX, int zoomY, LineMeasurer* measurer, const LineHook& onLine) {
     ForEachNodeRect(text, origin, [&](CAttrNode& node, const Rect& rect) {
         DrawCodeGraphic(dc, node, rect, clip, zoomX, zoomY);
     });
@@ -382,9 +411,5 @@ void CZOLTDoc::DrawPageText(DeviceContext& dc, int page, const Rect& body, const
 }
 
 void CZOLTDoc::DrawLaidOutLine(CLineFormatter& formatter, const Rect& clip, int x, int y, int type) {
-    static_cast<void>(formatter);
-    static_cast<void>(clip);
-    static_cast<void>(x);
-    static_cast<void>(y);
-    static_cast<void>(type);
+    formatter.DrawLine(clip.left, clip.Width(), y, x, type, this);
 }

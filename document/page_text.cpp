@@ -87,6 +87,15 @@ void WalkClippedLines(DeviceContext& dc, const LaidOutText& text, Point origin, 
     }
 }
 
+void ClipToTextArea(DeviceContext& dc, const Rect& area, const Rect& clip) {
+    // Device pixels the clip reaches above and below the area.
+    constexpr int kSlack = 5;
+    Rect device = dc.LPtoDP(area).Normalized();
+    device.top -= kSlack;
+    device.bottom += kSlack;
+    dc.IntersectClipRect(dc.DPtoLP(Intersect(device, dc.LPtoDP(clip).Normalized())));
+}
+
 bool EnsureNodePicture(CAttrNode& node) {
     std::shared_ptr<CPic>* picture = nullptr;
     std::int32_t* state = nullptr;

@@ -66,6 +66,10 @@ using LineHook = std::function<void(const DrawnLine& line, LineMeasurer& measure
 void WalkClippedLines(DeviceContext& dc, const LaidOutText& text, Point origin, const Rect& clip,
                       LineMeasurer& measurer, const LineHook& hook);
 
+// Intersects dc's clip with area (0.1 mm) widened by a few device pixels above and below, for strokes that
+// stand out of their lines, and with clip.
+void ClipToTextArea(DeviceContext& dc, const Rect& area, const Rect& clip);
+
 // The rectangle of a graphic node (0.1 mm, corners in the order the node gives them), moved to origin; a
 // picture node's rectangle is its picture's natural size at its anchor.
 using NodeHook = std::function<void(CAttrNode& node, const Rect& rect)>;

@@ -752,12 +752,23 @@ public:
     // The page's laid-out lines, state and records for the clipped line walk (no lines for a page that is
     // not there).
     LaidOutText GetPageText(int page) const;
+    // A text box's laid-out lines from the default state, closing lines at the printable width as
+    // LayoutTextBox measured them.
+    LaidOutText GetTextBoxText(const CTextBox& box) const;
+    // Draws the box's graphic nodes and laid-out lines inside rect (the box's outer rectangle, 0.1 mm) less
+    // its margins, clipped to clip.
+    void DrawTextBoxText(CTextBox& box, DeviceContext& dc, const Rect& rect, const Rect& clip, int zoomX,
+                         int zoomY);
     // Draws one inline graphic node into rect (0.1 mm, corners as the node gave them), clipped to clip.
     void DrawCodeGraphic(DeviceContext& dc, CAttrNode& node, const Rect& rect, const Rect& clip, int zoomX,
                          int zoomY);
     // The OLE items of the page key, side -1 the left half of the paper, +1 the right half (moved left by
     // half the paper), 0 all, moved by (x + shift, y).
     void DrawPageItems(DeviceContext& dc, int x, int y, int key, int side, int shift, const Rect& clip);
+    // The page objects of the key in their order, layer 1 those beneath the text, 2 the others, 0 all, with
+    // the side filter and move of DrawPageItems; text boxes with their text.
+    void DrawPageObjects(DeviceContext& dc, int x, int y, int key, int side, int shift, const Rect& clip,
+                         int layer);
     // With mirrored margins the horizontal shift of an even-numbered page's contents, else 0.
     int GetMirrorShift(int number) const;
     // The sheet list: per sheet its two pages and their printed numbers (kNoSheetPage where a half has none).
@@ -1002,9 +1013,10 @@ private:
     // Draws the formatter's last laid-out line with its origin at x and its top at y, the part within clip's
     // columns; type is the line's place on the page for its table rules.
     void DrawLaidOutLine(CLineFormatter& formatter, const Rect& clip, int x, int y, int type);
-    // The paper's colour under rendered pictures and fills: the page settings' colour when the print
-    // background is on, else white.
-    ColorRef RenderPaperColour() const;
+    // The text's graphic nodes, then its lines that meet clip handed to onLine, its top-left corner at
+    // origin.
+    void DrawLaidOutText(DeviceContext& dc, const LaidOutText& text, Point origin, const Rect& clip, int zoomX,
+                         int zoomY, LineMeasurer* measurer, const LineHook& onLine);
     // A fresh measurer with the line laid out alone from the state, at the printable width as a paragraph's
     // first line; null without a measurer.
     std::unique_ptr<LineMeasurer> LayOutLineAlone(int line, const PrintState& start);

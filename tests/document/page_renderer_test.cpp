@@ -215,27 +215,42 @@ TEST_F(PageRendererTest, ASheetDrawsBackgroundRulesBindingLineAndOutlineWhereThe
         const char* dump;
     };
     const Case cases[] = {
-        {"nothing asked but the page: its header rule",
+        {"nothing asked but the page: header text and rule, number, line",
          0,
          0,
          {0, 0},
          {},
-         "clip (70,26)-(550,28)\npatblt (70,26)-(550,28) PATCOPY solid #0000FF\n"},
+         "clip (0,0)-(600,33)\ntext (278,14) \"head\" at 0,16,31,47 font \"Liberation Serif\" h=30 w=0 esc=0 color=#000000\n"
+         "clip (70,26)-(550,28)\npatblt (70,26)-(550,28) PATCOPY solid #0000FF\n"
+         "clip (0,355)-(600,400)\ntext (256,384) \"\xC2\xB7\" at 0 font \"AR PL UMing CN\" h=30 w=15 esc=0 color=#000000\n"
+"text (301,384) \"1 \" at 0,16 font \"Liberation Serif\" h=30 w=0 esc=0 color=#000000\n"
+"text (332,384) \"\xC2\xB7\" at 0 font \"AR PL UMing CN\" h=30 w=15 esc=0 color=#000000\n"
+         "clip (70,87)-(550,139)\ntext (70,118) \"a\" at 0 font \"Liberation Serif\" h=33 w=0 esc=0 color=#000000\n"},
         {"background in the page colour, outline after the clip",
          PIF_BACKGROUND | PIF_OUTLINE,
          0,
          {0, 0},
          {},
          "clip (0,0)-(600,400)\npatblt (0,0)-(600,400) PATCOPY solid #FFFF00\n"
+         "clip (0,0)-(600,33)\ntext (278,14) \"head\" at 0,16,31,47 font \"Liberation Serif\" h=30 w=0 esc=0 color=#000000\n"
          "clip (70,26)-(550,28)\npatblt (70,26)-(550,28) PATCOPY solid #0000FF\n"
+         "clip (0,355)-(600,400)\ntext (256,384) \"\xC2\xB7\" at 0 font \"AR PL UMing CN\" h=30 w=15 esc=0 color=#000000\n"
+"text (301,384) \"1 \" at 0,16 font \"Liberation Serif\" h=30 w=0 esc=0 color=#000000\n"
+"text (332,384) \"\xC2\xB7\" at 0 font \"AR PL UMing CN\" h=30 w=15 esc=0 color=#000000\n"
+         "clip (70,87)-(550,139)\ntext (70,118) \"a\" at 0 font \"Liberation Serif\" h=33 w=0 esc=0 color=#000000\n"
          "clip none\npath M(0,0) L(599,0) L(599,399) L(0,399) Z pen=dot/1/#000000\n"},
         {"binding line a left margin left of the body",
          PIF_BINDING_LINE,
          1,
          {0, 0},
          {},
+         "clip (0,0)-(600,33)\ntext (278,14) \"head\" at 0,16,31,47 font \"Liberation Serif\" h=30 w=0 esc=0 color=#000000\n"
          "clip (70,26)-(550,28)\npatblt (70,26)-(550,28) PATCOPY solid #0000FF\n"
-         "clip (0,0)-(600,400)\npath M(20,50) L(20,350) pen=dot/1/#000000\n"},
+         "clip (0,355)-(600,400)\ntext (256,384) \"\xC2\xB7\" at 0 font \"AR PL UMing CN\" h=30 w=15 esc=0 color=#000000\n"
+"text (301,384) \"2 \" at 0,16 font \"Liberation Serif\" h=30 w=0 esc=0 color=#000000\n"
+"text (332,384) \"\xC2\xB7\" at 0 font \"AR PL UMing CN\" h=30 w=15 esc=0 color=#000000\n"
+         "clip (0,0)-(600,400)\npath M(20,50) L(20,350) pen=dot/1/#000000\n"
+         "clip (70,45)-(550,97)\ntext (70,76) \"b\" at 0 font \"Liberation Serif\" h=33 w=0 esc=0 color=#000000\n"},
         {"a part at an offset",
          PIF_BACKGROUND | PIF_OUTLINE,
          0,
@@ -243,6 +258,7 @@ TEST_F(PageRendererTest, ASheetDrawsBackgroundRulesBindingLineAndOutlineWhereThe
          {0, 0, 200, 100},
          "clip (10,20)-(210,120)\npatblt (10,20)-(210,120) PATCOPY solid #FFFF00\n"
          "clip (80,46)-(210,48)\npatblt (80,46)-(560,48) PATCOPY solid #0000FF\n"
+         "clip (80,107)-(210,120)\ntext (80,138) \"a\" at 0 font \"Liberation Serif\" h=33 w=0 esc=0 color=#000000\n"
          "clip none\npath M(10,20) L(209,20) L(209,119) L(10,119) Z pen=dot/1/#000000\n"},
     };
     for (const Case& c : cases) {
