@@ -26,8 +26,6 @@
 
 namespace {
 
-using testpictures::QuarterBmp;
-
 std::string Code(unsigned char lead, unsigned char p) {
     return {static_cast<char>(p), static_cast<char>(lead - 0x60)};
 }
@@ -121,22 +119,15 @@ class LineEffectsShot : public ::testing::Test {
 protected:
     LineEffectsShot() {
         SetGraphics(m_graphics.get());
-        EXPECT_TRUE(m_pictures.isValid());
-        std::ofstream(m_pictures.filePath("QUARTERS.BMP").toStdString(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(QuarterBmp().data()),
-                   static_cast<std::streamsize>(QuarterBmp().size()));
-        m_oldFolder = GetPictureFolder();
-        SetPictureFolder(m_pictures.path().toStdString());
+        EXPECT_TRUE(m_pictures.IsValid());
     }
     ~LineEffectsShot() override {
-        SetPictureFolder(m_oldFolder);
         theRenderMode = RENDER_WINDOW;
         SetGraphics(nullptr);
     }
 
     std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
-    QTemporaryDir m_pictures;
-    std::string m_oldFolder;
+    testpictures::QuartersPictureFolder m_pictures;
 };
 
 TEST_F(LineEffectsShot, EveryCodeFamilyOnA600DpiPage) {
@@ -156,9 +147,7 @@ TEST_F(LineEffectsShot, EveryCodeFamilyOnA600DpiPage) {
         }
     }
     EXPECT_GT(ink, 5000);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(ToQImage(image).save(folder + "/line_effects.png"));
+    EXPECT_TRUE(testpictures::SaveScreenshot(image, "line_effects.png"));
 }
 
 TEST_F(LineEffectsShot, ThePdfGivesBackThePlainCharacters) {

@@ -112,9 +112,7 @@ TEST(PicturesShot, EveryKindOfPictureDrawnIntoAnImage) {
     (*items)[0]->Draw(*dc, Rect{10, 390, 250, 510});
     (*items)[1]->Draw(*dc, Rect{280, 390, 480, 450});
 
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(ToQImage(*dc->GetSurface().Pixels()).save(folder + "/pictures.png"));
+    EXPECT_TRUE(testpictures::SaveScreenshot(*dc->GetSurface().Pixels(), "pictures.png"));
     // Fitted and centred: an 80 x 80 picture in the middle of a 95 x 80 box.
     EXPECT_EQ(dc->GetSurface().Pixels()->GetPixel(640 + 3, 50), MakeRgb(255, 255, 255));
     EXPECT_EQ(dc->GetSurface().Pixels()->GetPixel(640 + 10, 30), MakeRgb(220, 40, 40));

@@ -1,13 +1,23 @@
-// Pictures and PDF text for the drawing tests: a small BMP file of four coloured quarters, and the text
-// pdftotext reads from a PDF file with blanks, line ends and page breaks left out.
+// Pictures and PDF text for the drawing tests: a small BMP file of four coloured quarters, a picture folder
+// holding it, the text pdftotext reads from a PDF file with blanks, line ends and page breaks left out, and
+// screenshots written into <build>/tests/screenshots.
 #pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "formatter/picture_folder.h"
+#include "platform/api/bitmap.h"
 #include "platform/api/geometry.h"
+#include "platform/qt/qt_convert.h"
 
 namespace testpictures {
 
@@ -62,6 +72,33 @@ inline bool ReadPdfText(const std::string& path, std::string& raw) {
 inline std::string Squeezed(std::string s) {
     std::erase_if(s, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
     return s;
+}
+
+// A temporary picture folder holding QUARTERS.BMP (QuarterBmp), set as the picture folder while it lives.
+class QuartersPictureFolder {
+public:
+    QuartersPictureFolder() : m_oldFolder(GetPictureFolder()) {
+        const std::vector<std::uint8_t> bmp = QuarterBmp();
+        std::ofstream(m_folder.filePath("QUARTERS.BMP").toStdString(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+        SetPictureFolder(m_folder.path().toStdString());
+    }
+    ~QuartersPictureFolder() { SetPictureFolder(m_oldFolder); }
+    QuartersPictureFolder(const QuartersPictureFolder&) = delete;
+    QuartersPictureFolder& operator=(const QuartersPictureFolder&) = delete;
+
+    bool IsValid() const { return m_folder.isValid(); }
+
+private:
+    QTemporaryDir m_folder;
+    std::string m_oldFolder;
+};
+
+// Writes the pixels to <build>/tests/screenshots/<name>; false when the file cannot be written.
+inline bool SaveScreenshot(const Bitmap& pixels, const char* name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    return ToQImage(pixels).save(folder + "/" + name);
 }
 
 }  // namespace testpictures

@@ -1,0 +1,211 @@
+// Printed sheets of a small document drawn at 600 dpi on A5 paper, one of each kind (a page alone, a spanning
+// fold, a splitting fold, a booklet), with every piece the renderer draws: background, objects, headers and
+// footers with rules, page numbers, binding line, inline graphics, text, tables and outline. The images go
+// to <build>/tests/screenshots/sheet_*.png. The same document printed into a PDF gives back each page's text
+// in order.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "document/render_scope.h"
+#include "platform/api/graphics.h"
+#include "platform/api/render_mode.h"
+#include "platform/qt/qt_graphics.h"
+#include "printed_document.h"
+#include "test_pictures.h"
+#include "textlib/units.h"
+
+namespace {
+
+enum class Kind { Plain, Span, Split, Booklet };
+
+class SheetShots : public ::testing::Test {
+protected:
+    SheetShots() {
+        SetGraphics(m_graphics.get());
+        EXPECT_TRUE(m_pictures.IsValid());
+    }
+    ~SheetShots() override {
+        theRenderMode = RENDER_WINDOW;
+        SetGraphics(nullptr);
+    }
+
+    // A5 paper (landscape for the splitting folds), margins 15 mm, a 5 mm gutter on the left, header and
+    // footer bands with rules, numbers outside at the bottom, background colour, binding line and outline.
+    static void Setup(CZOLTDoc& doc, Kind kind) {
+        PageSettings& s = doc.m_pageSettings;
+        const bool split = kind == Kind::Split || kind == Kind::Booklet;
+        s.width = split ? 2100 : 1480;
+        s.height = split ? 1480 : 2100;
+        s.margins = {150, 150, 150, 150};
+        s.gutterWidth = 50;
+        s.headerDistance = 60;
+        s.headerHeight = 70;
+        s.footerDistance = 60;
+        s.footerHeight = 70;
+        s.headerRule.kind = 2;
+        s.headerRule.width = 0.75;
+        s.headerRule.color = MakeRgb(0, 0, 160);
+        s.footerRule.kind = 1;
+        s.footerRule.width = 0.5;
+        s.pageNumberPos = PAGENUM_BOTTOM_OUTER;
+        s.backgroundColor = MakeRgb(255, 252, 232);
+        s.folding = kind == Kind::Plain ? 0 : 1;
+        s.foldKind = kind == Kind::Span ? FOLD_SPAN : FOLD_SPLIT;
+        doc.m_printInfo.m_dwFlags = PIF_BACKGROUND | PIF_BINDING_LINE | PIF_OUTLINE |
+                                    (kind == Kind::Booklet ? PIF_BOOKLET : 0);
+        doc.m_printInfo.m_nBookletSheets = 0;
+    }
+
+    // Characters per line for the kind's body width at the default size.
+    static int PerLine(Kind kind) {
+        switch (kind) {
+            case Kind::Plain:
+                return 32;
+            case Kind::Span:
+                return 16;
+            default:
+                return 21;
+        }
+    }
+
+    // The sheet drawn for the printer on a 600 dpi image of the paper, written to the screenshot; its ink
+    // in each half of the paper is counted.
+    void Shoot(CZOLTDoc& doc, int sheet, const char* name) {
+        const PageSettings& s = doc.m_pageSettings;
+        auto image = m_graphics->CreateImageDC(MulDiv(s.width, 600, 254), MulDiv(s.height, 600, 254), 600);
+        SetMetricMapping(image.get());
+        {
+            const RenderScope scope(doc, RENDER_PRINTER);
+            thePrinterDpi = 600;
+            doc.RenderPrintSheet(*image, 0, 0, sheet, nullptr);
+        }
+        const Bitmap& pixels = *image->GetSurface().Pixels();
+        const ColorRef paper = s.backgroundColor;
+        int left = 0;
+        int right = 0;
+        for (int y = 0; y < pixels.Height(); y += 5) {
+            for (int x = 0; x < pixels.Width(); x += 5) {
+                const ColorRef c = pixels.GetPixel(x, y);
+                if (c != paper && c != MakeRgb(255, 255, 255)) {
+                    (x < pixels.Width() / 2 ? left : right) += 1;
+                }
+            }
+        }
+        m_ink[0] = left;
+        m_ink[1] = right;
+        EXPECT_EQ(pixels.GetPixel(pixels.Width() / 2, 60), paper) << "the background is the page colour";
+        EXPECT_TRUE(testpictures::SaveScreenshot(pixels, name));
+    }
+
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    testpictures::QuartersPictureFolder m_pictures;
+    int m_ink[2] = {0, 0};
+};
+
+TEST_F(SheetShots, APageAlone) {
+    CZOLTDoc doc;
+    Setup(doc, Kind::Plain);
+    printeddoc::Fill(doc, 2, PerLine(Kind::Plain), 1);
+    ASSERT_TRUE(doc.BuildPrintSheets());
+    ASSERT_EQ(doc.m_sheetPages.size(), 2u);
+    Shoot(doc, 0, "sheet_plain.png");
+    EXPECT_GT(m_ink[0], 2000);
+    EXPECT_GT(m_ink[1], 2000);
+}
+
+TEST_F(SheetShots, ASpanningFold) {
+    CZOLTDoc doc;
+    Setup(doc, Kind::Span);
+    printeddoc::Fill(doc, 2, PerLine(Kind::Span), 1);
+    ASSERT_TRUE(doc.BuildPrintSheets());
+    ASSERT_EQ(doc.m_sheetPages.size(), 1u);
+    Shoot(doc, 0, "sheet_span.png");
+    EXPECT_GT(m_ink[0], 2000);
+    EXPECT_GT(m_ink[1], 2000);
+}
+
+TEST_F(SheetShots, ASplittingFold) {
+    CZOLTDoc doc;
+    Setup(doc, Kind::Split);
+    printeddoc::Fill(doc, 2, PerLine(Kind::Split), 1, 2);
+    ASSERT_TRUE(doc.BuildPrintSheets());
+    ASSERT_EQ(doc.m_sheetPages.size(), 1u);
+    Shoot(doc, 0, "sheet_split.png");
+    EXPECT_GT(m_ink[0], 2000);
+    EXPECT_GT(m_ink[1], 2000);
+}
+
+TEST_F(SheetShots, ABookletsOuterSheet) {
+    // Eight pages as one booklet: the first sheet holds pages 1 and 8.
+    CZOLTDoc doc;
+    Setup(doc, Kind::Booklet);
+    printeddoc::Fill(doc, 8, PerLine(Kind::Booklet), 4, 2);
+    ASSERT_TRUE(doc.BuildPrintSheets());
+    ASSERT_EQ(doc.m_sheetPages.size(), 4u);
+    EXPECT_EQ(doc.m_sheetNumbers[0].first, 1);
+    EXPECT_EQ(doc.m_sheetNumbers[0].second, 8);
+    Shoot(doc, 0, "sheet_booklet.png");
+    EXPECT_GT(m_ink[0], 2000);
+    EXPECT_GT(m_ink[1], 2000);
+}
+
+TEST_F(SheetShots, EachPrintedPageGivesBackItsTextInOrder) {
+    CZOLTDoc doc;
+    Setup(doc, Kind::Plain);
+    const std::vector<printeddoc::Page> pages = printeddoc::Fill(doc, 3, PerLine(Kind::Plain));
+    ASSERT_TRUE(doc.BuildPrintSheets());
+    ASSERT_EQ(doc.m_sheetPages.size(), 3u);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("sheets.pdf").toStdString();
+    PrintTarget target;
+    target.name = path;
+    target.title = "sheets";
+    target.paperSize = Size{1480, 2100};
+    auto document = m_graphics->CreatePrintDocument(target);
+    ASSERT_NE(document, nullptr);
+    {
+        const RenderScope scope(doc, RENDER_PRINTER);
+        thePrinterDpi = 600;
+        for (int sheet = 0; sheet < 3; ++sheet) {
+            DeviceContext* dc = document->BeginPage();
+            ASSERT_NE(dc, nullptr);
+            SetMetricMapping(dc);
+            doc.RenderPrintSheet(*dc, 0, 0, sheet, nullptr);
+            ASSERT_TRUE(document->EndPage());
+        }
+    }
+    ASSERT_TRUE(document->Finish());
+
+    std::string extracted;
+    ASSERT_TRUE(testpictures::ReadPdfText(path, extracted));
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; at <= extracted.size();) {
+        const std::size_t end = std::min(extracted.find('\f', at), extracted.size());
+        texts.push_back(testpictures::Squeezed(extracted.substr(at, end - at)));
+        at = end + 1;
+    }
+    ASSERT_GE(texts.size(), 3u) << extracted;
+    for (std::size_t p = 0; p < 3; ++p) {
+        const std::string& text = texts[p];
+        std::size_t at = text.find(testpictures::Squeezed(p % 2 == 0 ? "奇数页眉第一章" : "偶数页眉"));
+        EXPECT_NE(at, std::string::npos) << "page " << p + 1 << ": " << text;
+        at = 0;
+        for (const std::string& line : pages[p].plain) {
+            const std::size_t found = text.find(testpictures::Squeezed(line), at);
+            EXPECT_NE(found, std::string::npos) << "page " << p + 1 << " line " << line << " in order in " << text;
+            if (found != std::string::npos) {
+                at = found + 1;
+            }
+        }
+        EXPECT_NE(text.find("\u9875\u811a"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(p + 1)), std::string::npos) << text;
+        EXPECT_EQ(text.find("\u2501"), std::string::npos) << "box characters are drawn as rules";
+    }
+}
+
+}  // namespace
