@@ -100,56 +100,43 @@ protected:
         EXPECT_TRUE(testpictures::SaveScreenshot(pixels, name));
     }
 
+    // The document of pages pages with objects on keys page keys (in both halves of a split sheet) laid
+    // out for the kind, its first sheet shot; each half of the paper has ink.
+    const CZOLTDoc& ShootKind(Kind kind, int pages, int keys, std::size_t sheets, const char* name) {
+        Setup(m_doc, kind);
+        const bool split = kind == Kind::Split || kind == Kind::Booklet;
+        printeddoc::Fill(m_doc, pages, PerLine(kind), keys, split ? 2 : 1);
+        EXPECT_TRUE(m_doc.BuildPrintSheets());
+        EXPECT_EQ(m_doc.m_sheetPages.size(), sheets);
+        Shoot(m_doc, 0, name);
+        EXPECT_GT(m_ink[0], 2000);
+        EXPECT_GT(m_ink[1], 2000);
+        return m_doc;
+    }
+
     std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     testpictures::QuartersPictureFolder m_pictures;
+    CZOLTDoc m_doc;
     int m_ink[2] = {0, 0};
 };
 
 TEST_F(SheetShots, APageAlone) {
-    CZOLTDoc doc;
-    Setup(doc, Kind::Plain);
-    printeddoc::Fill(doc, 2, PerLine(Kind::Plain), 1);
-    ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 2u);
-    Shoot(doc, 0, "sheet_plain.png");
-    EXPECT_GT(m_ink[0], 2000);
-    EXPECT_GT(m_ink[1], 2000);
+    ShootKind(Kind::Plain, 2, 1, 2, "sheet_plain.png");
 }
 
 TEST_F(SheetShots, ASpanningFold) {
-    CZOLTDoc doc;
-    Setup(doc, Kind::Span);
-    printeddoc::Fill(doc, 2, PerLine(Kind::Span), 1);
-    ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 1u);
-    Shoot(doc, 0, "sheet_span.png");
-    EXPECT_GT(m_ink[0], 2000);
-    EXPECT_GT(m_ink[1], 2000);
+    ShootKind(Kind::Span, 2, 1, 1, "sheet_span.png");
 }
 
 TEST_F(SheetShots, ASplittingFold) {
-    CZOLTDoc doc;
-    Setup(doc, Kind::Split);
-    printeddoc::Fill(doc, 2, PerLine(Kind::Split), 1, 2);
-    ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 1u);
-    Shoot(doc, 0, "sheet_split.png");
-    EXPECT_GT(m_ink[0], 2000);
-    EXPECT_GT(m_ink[1], 2000);
+    ShootKind(Kind::Split, 2, 1, 1, "sheet_split.png");
 }
 
 TEST_F(SheetShots, ABookletsOuterSheet) {
     // Eight pages as one booklet: the first sheet holds pages 1 and 8.
-    CZOLTDoc doc;
-    Setup(doc, Kind::Booklet);
-    printeddoc::Fill(doc, 8, PerLine(Kind::Booklet), 4, 2);
-    ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 4u);
+    const CZOLTDoc& doc = ShootKind(Kind::Booklet, 8, 4, 4, "sheet_booklet.png");
     EXPECT_EQ(doc.m_sheetNumbers[0].first, 1);
     EXPECT_EQ(doc.m_sheetNumbers[0].second, 8);
-    Shoot(doc, 0, "sheet_booklet.png");
-    EXPECT_GT(m_ink[0], 2000);
-    EXPECT_GT(m_ink[1], 2000);
 }
 
 TEST_F(SheetShots, EachPrintedPageGivesBackItsTextInOrder) {
