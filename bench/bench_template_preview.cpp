@@ -22,6 +22,9 @@ Graphics& QtGraphics() {
     return *graphics;
 }
 
+// The lines that fill one page of the document below.
+constexpr int kLinesPerPage = 38;
+
 // pages pages of prose lines on a small page, paginated with the line formatter.
 std::unique_ptr<CZOLTDoc> MakeDocument(int pages) {
     auto doc = std::make_unique<CZOLTDoc>();
@@ -33,7 +36,7 @@ std::unique_ptr<CZOLTDoc> MakeDocument(int pages) {
     const std::string line =
         "\x0A\xD5\xE2\xCA\xC7\xD2\xBB\xD0\xD0\xD3\xC3\xC0\xB4\xB2\xE2\xCA\xD4\xCB\xF5\xC2\xD4\xCD\xBC\xB5\xC4"
         "\xCE\xC4\xD7\xD6 text 123";
-    for (int i = 0; i < pages * 40; ++i) {
+    for (int i = 0; i < pages * kLinesPerPage; ++i) {
         doc->m_lines.Add(line);
     }
     doc->m_lines.ResetChangeRange();
