@@ -5,6 +5,7 @@
 // install none) a quiet default answers: it keeps the status text, runs no command and lists no document.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     // Opens the file as a document through the document template (the pre-open check first); null when it is
     // refused or cannot be read.
     virtual CDocumentBase* OpenDocumentFile(const std::string& path);
+    // A new document of the document template, given to `fill` before its windows are made; when the fill
+    // answers false the document is destroyed. Null when no document was made (the default).
+    virtual CDocumentBase* OpenFilledDocument(const std::function<bool(CDocumentBase& document)>& fill) {
+        static_cast<void>(fill);
+        return nullptr;
+    }
     // Closes the document at once, without a save question: its windows go and it is destroyed.
     virtual void CloseDocument(CDocumentBase& document);
     // Opens a new document through the document template (it takes theDefaultContentFile when one is named);

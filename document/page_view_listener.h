@@ -2,6 +2,8 @@
 // The side of a page window that pagination tells about new pages. A page window's view class implements it
 // besides CDocumentView; the document finds its first page window among its views.
 
+struct EditorSettings;
+
 class PageViewListener {
 public:
     virtual ~PageViewListener() = default;
@@ -13,6 +15,8 @@ public:
     virtual void ApplyFitZoom() {}
     // Everything the window shows is painted again, the window without erasing, its rulers with erasing.
     virtual void InvalidatePageView() {}
+    // Before the document's trailer is written: the window's fit mode and caret go into the settings.
+    virtual void StoreViewSettings(EditorSettings& settings) const { static_cast<void>(settings); }
     // A text window of the document edited the text and put its caret at the line and byte column.
     virtual void FollowTextView(int line, int column) {
         static_cast<void>(line);

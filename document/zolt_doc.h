@@ -823,6 +823,11 @@ public:
     int m_nAnchorColumn = 0;
     // The page window's armed table tool: 0 none, 1 new table, 2 thin rules, 3 thick rules, 4 erase rules.
     int m_nTableTool = 0;
+    // The page object the page window armed for placing with the mouse; null for none. A tool is armed only
+    // while this is null and m_nTableTool is 0.
+    std::unique_ptr<CBaseCom> m_pNewComponent;
+    // Set when the page window hands over to the text window with Code-tog or Chg-View.
+    int m_bTextViewPending = 0;
     // The page background picture.
     CPic m_background;
     PrintCodeResult m_printCode;

@@ -107,6 +107,9 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
         s.decimals = m_nDecimals;
         s.autoWiden = m_bAutoWidenTable;
         s.tabStops = m_tabStops;
+        if (const PageObjectView* view = GetFirstPageView(0)) {
+            view->StoreViewSettings(s);
+        }
         data.templateInfo = m_templateInfo;
         data.templateName = m_strTemplateName;
         data.templateNote = m_strTemplateNote;

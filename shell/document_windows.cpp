@@ -6,6 +6,7 @@
 #include "document/zolt_doc.h"
 #include "views/child_frame.h"
 #include "views/key_sequence_runner.h"
+#include "views/main_view.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -134,4 +135,30 @@ std::optional<CommandState> CDocumentWindows::UpdateMappedCommand(int commandId)
         return std::nullopt;
     }
     return CommandState{update->enabled, update->checked};
+}
+
+CMainView* CDocumentWindows::ActivePageWindow() const {
+    const CChildFrame* frame = ActiveFrame();
+    return frame != nullptr ? dynamic_cast<CMainView*>(frame->GetActiveView()) : nullptr;
+}
+
+void CDocumentWindows::CancelMouseTool() {
+    if (CMainView* view = ActivePageWindow()) {
+        view->CancelMouseTool();
+    }
+}
+
+bool CDocumentWindows::HasDragRectangle() const {
+    const CMainView* view = ActivePageWindow();
+    return view != nullptr && !view->m_rcDrag.Normalized().IsEmpty();
+}
+
+bool CDocumentWindows::IsLineSelect() const {
+    const CMainView* view = ActivePageWindow();
+    return view != nullptr && view->m_bLineSelect != 0;
+}
+
+int CDocumentWindows::HandleViewRequest(int code, void* data, int value) {
+    CMainView* view = ActivePageWindow();
+    return view != nullptr ? view->HandleViewRequest(code, data, value) : VIEWREQ_NO_VIEW;
 }

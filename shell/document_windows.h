@@ -11,6 +11,7 @@
 #include "shell/main_frame.h"
 
 class CChildFrame;
+class CMainView;
 class CZOLTDoc;
 
 class CDocumentWindows : public ViewHost {
@@ -34,10 +35,16 @@ public:
     // The active view, then its frame.
     bool RouteCommand(int commandId) override;
     std::optional<CommandState> UpdateMappedCommand(int commandId) override;
+    // The active page window's answers.
+    void CancelMouseTool() override;
+    bool HasDragRectangle() const override;
+    bool IsLineSelect() const override;
+    int HandleViewRequest(int code, void* data, int value) override;
 
 private:
     // The active view (when it takes commands) and the active frame; empty without an active frame.
     std::vector<CommandTarget*> ActiveRoute() const;
+    CMainView* ActivePageWindow() const;
 
     DocumentArea& m_area;
     std::vector<std::unique_ptr<CChildFrame>> m_frames;

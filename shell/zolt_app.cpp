@@ -333,6 +333,12 @@ std::vector<CDocumentBase*> CZOLTApp::Documents() const {
     return {m_template->Documents().begin(), m_template->Documents().end()};
 }
 
+CDocumentBase* CZOLTApp::OpenFilledDocument(const std::function<bool(CDocumentBase& document)>& fill) {
+    CZOLTDoc* document = m_template->CreateFilledDocument([&](CZOLTDoc& doc) { return fill(doc); });
+    AfterDocumentsChanged();
+    return document;
+}
+
 CDocumentBase* CZOLTApp::OpenDocumentFile(const std::string& path) {
     CZOLTDoc* document = m_template->OpenDocumentFile(&path, false);
     AfterDocumentsChanged();

@@ -80,6 +80,7 @@ public:
     void PostCloseRequest() override;
     std::vector<CDocumentBase*> Documents() const override;
     CDocumentBase* OpenDocumentFile(const std::string& path) override;
+    CDocumentBase* OpenFilledDocument(const std::function<bool(CDocumentBase& document)>& fill) override;
     void CloseDocument(CDocumentBase& document) override;
     CDocumentBase* OpenNewDocument() override;
     std::string TempFolderPath() const override;

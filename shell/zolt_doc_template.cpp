@@ -127,6 +127,15 @@ CZOLTDoc* CZOLTDocTemplate::CreateEmptyDocument() {
     return &Adopt(std::move(document));
 }
 
+CZOLTDoc* CZOLTDocTemplate::CreateFilledDocument(const std::function<bool(CZOLTDoc& document)>& fill) {
+    auto document = std::make_unique<CZOLTDoc>();
+    if (!fill(*document)) {
+        return nullptr;
+    }
+    document->m_bLoading = 0;
+    return &Adopt(std::move(document));
+}
+
 CZOLTDoc* CZOLTDocTemplate::OpenDocumentFile(const std::string* path, bool startup) {
     thePreOpenResult = 0;
     auto document = std::make_unique<CZOLTDoc>();

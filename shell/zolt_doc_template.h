@@ -50,6 +50,8 @@ public:
     CZOLTDoc* OpenDocumentFile(const std::string* path, bool startup = false);
     // A new untitled document, filled by the caller (the crash backup).
     CZOLTDoc* CreateEmptyDocument();
+    // A new document handed to fill before its windows are made; null (and no document) when fill refuses.
+    CZOLTDoc* CreateFilledDocument(const std::function<bool(CZOLTDoc& document)>& fill);
     // Closes the document at once, without a question.
     void CloseDocument(CZOLTDoc& document);
     // Closes every document without a question.

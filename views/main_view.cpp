@@ -55,11 +55,6 @@ bool CMainView::FoldsPages() const {
     return m_doc.m_pageSettings.folding != 0;
 }
 
-void CMainView::ExecuteCommandCode(CommandCode code) {
-    m_nLastCode = code;
-    ExecuteFrameCode(code);
-}
-
 CMainViewFrame* CMainView::Frame() const {
     return dynamic_cast<CMainViewFrame*>(GetParent());
 }

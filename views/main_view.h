@@ -21,16 +21,22 @@
 #include <vector>
 
 #include "document/block_state.h"
+#include "document/editor_settings.h"
 #include "document/line_measurer.h"
 #include "document/page_object_view.h"
+#include "platform/api/command_target.h"
 #include "platform/api/document_base.h"
 #include "platform/api/region.h"
 #include "platform/api/window.h"
-#include "views/command_code_view.h"
+#include "views/key_sequence_runner.h"
 #include "views/zolt_view.h"
 
+class CBaseCom;
+class CRectItem;
+class CTextBox;
 class CZOLTDoc;
 class CMainViewFrame;
+struct PageCommandFrame;
 
 // The window's own timer: the auto-scroll of a mouse selection.
 inline constexpr TimerId kPageWindowTimer = 80;
@@ -102,9 +108,18 @@ public:
     int BandTextHeight() const override { return 42; }
 };
 
+// Set by a movement command that moved the caret; the executor's epilogue then drops the block. 0 between
+// commands.
+extern int theCaretMoved;
+
+// A go-to-line answer as a line index: the decimal number at the text's start (none: 0) minus one, clamped to
+// 0 .. lineCount - 1 without overflow.
+int GotoLineAnswerToIndex(std::string_view answer, int lineCount);
+
 class CMainView : public Window,
                   public CDocumentView,
-                  public CommandCodeView,
+                  public KeySequenceTarget,
+                  public CommandTarget,
                   public PageObjectView,
                   public TextCaretFollower {
 public:
@@ -121,7 +136,6 @@ public:
     bool FoldsPages() const;
 
     // ---- Class frame
-    void ExecuteCommandCode(CommandCode code) override;
     // The first display: scroll bars, fit zoom, scroll ranges and the caret (RestoreCaret runs at the first
     // size with a client area).
     void OnInitialUpdate();
@@ -284,6 +298,79 @@ public:
     void DrawPaper(DeviceContext& dc, const Rect& update);
     void DrawPages(DeviceContext& dc, const Rect& clip);
 
+    // ---- Commands (page_window_executor.cpp and the files named below)
+    // The executor: the frame every code runs in (the block dropped or lent, the repeat count, codes hidden)
+    // and the dispatch; codes of no table go to the frame-code table.
+    void ExecuteCommandCode(CommandCode code) override;
+    // Keys (page_window_typing.cpp): a key number is looked up in the key bindings before any menu
+    // shortcut; typed bytes join into double-byte characters.
+    bool OnKeyDown(KeyNumber key) override;
+    void OnChar(unsigned char byte) override;
+    void RunKeySequence(const CodeSequence& codes);
+    // Types one character (one byte or a double-byte pair) at the caret as one undo group, replacing a
+    // temporary block.
+    void TypeCharacter(std::string_view bytes) override;
+    // Types the bytes character by character; a lone lead byte at the end is dropped.
+    void InsertTextAtCaret(std::string_view bytes);
+    // Types quick symbol `index`, in its Western font for tabs 5 to 8, and makes it entry 0.
+    void InsertQuickSymbol(int index);
+    // The command's status text (the first of a command wins) with the status beep.
+    void ShowCommandStatus(std::string_view text);
+    // "表格列号=%d" into theStatusMessage for a column above 0.
+    void SetTableColumnStatus(int column);
+    // Caret moves inside the line: -1 start, 1 end, -2/2 table column stops, -3/3 word starts.
+    void MoveCaretInLine(int kind);
+    void SelectWord();
+    // Blocks and the clipboard (page_window_blocks.cpp).
+    void CopyOrCut(int cut);
+    void PasteClip();
+    // Command ids and their update handlers (page_command_ui.cpp).
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandUpdate& update) override;
+    void OnGotoLine();
+    void OnActivateView(bool activate);
+    void StoreViewSettings(EditorSettings& settings) const override;
+    void OnTableTool(int tool);
+    void OnInsertOldPcx();
+    // Where a new object or item goes: the caret's slot and the caret's top-left on the paper (0.1 mm).
+    int GetCaretItemPage() const;
+    Point GetCaretItemPosition() const;
+    // The zoom bar's requests (page_view_requests.cpp).
+    int HandleViewRequest(int code, void* data, int value);
+    // Component tools and selection (page_component_tools.cpp).
+    void ArmComponent(std::unique_ptr<CBaseCom> component);
+    // Cancels an armed component or table tool; 1 when one was armed.
+    int CancelMouseTool();
+    void SetViewMode(int mode);
+    void LayoutAllAndPlaceCaret();
+    void OnDisplayScale();
+    void OnToggleRulers();
+    void OnToggleScrollBars();
+    bool OnMouseActivate();
+    int OpenTextBoxEditor(CTextBox& box);
+    void DeleteSelectedComponent();
+    // Enter on the selected component: a text box's editing window, a picture box's dialog.
+    void OpenSelectedComponent();
+    // OLE items (page_ole_items.cpp): none is ever selected until the OLE container is built.
+    void ActivateSelectedItem();
+    void DeleteSelectedItem();
+    void OnPasteSpecial();
+    void OnPasteLink();
+    void OnInsertObject();
+    // The drag rectangle (page_drag_rect.cpp): the line at a height of a page body (0.1 mm), the byte
+    // column nearest to x (0.1 mm) on a line with its caret rectangle (0.1 mm), the rectangle as a block.
+    int LineAtY(int y, int page);
+    int ColumnAtX(int x, int line, Rect* rect);
+    int DragRectToBlock(int& startLine, int& startColumn, int& lineCount, int& endColumn);
+    void EraseDragRect();
+
+    // Command state.
+    int m_nRepeatCount = 0;
+    // The Alt-drag or table-tool rectangle in stacked body coordinates (0.1 mm; y grows by the printable
+    // height per page); empty for none.
+    Rect m_rcDrag;
+    int m_bZoomBarFocus = 0;
+
     // ---- State
     int m_bShowRulers = 1;
     int m_bShowScrollBars = 1;
@@ -311,7 +398,7 @@ public:
     int m_nPageCountAtCut = 0;
     int m_nPendingLine = 0;
     int m_nPendingColumn = 0;
-    CommandCode m_nLastCode = 0;
+    CommandCode m_nLastCode = 0xFFFF;
     std::uint8_t m_chLeadByte = 0;
     // Scroll positions (steps) while the window has no frame bars.
     int m_nScrollX = 0;
@@ -320,6 +407,26 @@ public:
     int m_nInPlaceLines = 0;
 
 private:
+    // The executor's tables: true when the code is one of theirs.
+    bool RunPageMoveCode(CommandCode code, PageCommandFrame& frame);
+    bool RunPageEditCode(CommandCode code, PageCommandFrame& frame);
+    bool RunPageBlockCode(CommandCode code, PageCommandFrame& frame);
+    bool RunPageModeCode(CommandCode code, PageCommandFrame& frame);
+    // One undo group around the operation at the caret (line and byte column by reference), then the
+    // changed lines redrawn and the caret followed; the operation's result is answered.
+    template <class Operation>
+    int RunWrapper(Operation operation);
+    // Lends back a substituted kind and remembers the block before a selection command.
+    void BeginSelection(PageCommandFrame& frame);
+    void SwitchToTextWindow(bool showCodes);
+    void DeleteBlock(int mode, int kind);
+    void CopyBlockCommand(int kind);
+    void OverlayCommand();
+    void OverlayWithClip();
+    void MoveBlockCommand(int kind);
+    void ToggleTypesetting();
+    // Caret movement through the anchor; moved says whether the caret went.
+    void FinishMove(bool moved);
     CMainViewFrame* Frame() const;
     void UpdateFrameScrollRanges(bool redraw);
     int ScrollStep() const;

@@ -26,32 +26,14 @@ ScrollRange PageScrollRange(int extent, int client, int step) {
     return {std::max(0, (extent - client) / step + client / step), std::max(0, client / step)};
 }
 
-// ---- FrameBox
-
-void FrameBox::OnPaint() {
-    BeginPaint();
-    std::unique_ptr<DeviceContext> dc = GetDC();
-    if (!dc) {
-        return;
-    }
-    const Rect r = GetClientRect();
-    dc->FillSolidRect(r, m_face);
-    if (m_raised && !r.IsEmpty()) {
-        dc->FillSolidRect({r.left, r.top, r.right, r.top + 1}, 0xFFFFFF);
-        dc->FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, 0xFFFFFF);
-        dc->FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, 0x808080);
-        dc->FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, 0x808080);
-    }
-}
-
 // ---- CMainViewFrame
 
 CMainViewFrame::CMainViewFrame(CZOLTDoc& doc)
     : m_doc(doc),
       m_view(doc),
-      m_hRuler(0xC0C0C0, false),
-      m_vRuler(0xC0C0C0, false),
-      m_corner(0xC0C0C0, false) {
+      m_hRuler(false, m_view),
+      m_vRuler(true, m_view),
+      m_corner(m_view) {
     m_button.Face().LoadBitmaps(IDB_GOTO_LAST_EDIT);
     m_button.Face().m_tipText = kLastEditTip;
 }

@@ -10,6 +10,8 @@
 #include "platform/api/window.h"
 #include "views/command_code_view.h"
 #include "views/main_view.h"
+#include "views/ruler_bar.h"
+#include "views/ruler_corner.h"
 
 class CZOLTDoc;
 
@@ -22,18 +24,6 @@ inline constexpr int kHRulerId = 59652;
 inline constexpr int kVRulerId = 59653;
 inline constexpr int kRulerCornerId = 59654;
 
-// A plain box the page frame lays out: the rulers and their corner until the rulers are drawn for real.
-class FrameBox : public Window {
-public:
-    FrameBox(ColorRef face, bool raised) : m_face(face), m_raised(raised) {}
-    ~FrameBox() override { DestroyWindow(); }
-    void OnPaint() override;
-
-private:
-    ColorRef m_face;
-    bool m_raised;
-};
-
 class CMainViewFrame : public Window {
 public:
     explicit CMainViewFrame(CZOLTDoc& doc);
@@ -42,8 +32,8 @@ public:
     CMainView& View() { return m_view; }
     ScrollBar& HScroll() { return m_hScroll; }
     ScrollBar& VScroll() { return m_vScroll; }
-    FrameBox& Ruler(bool vertical) { return vertical ? m_vRuler : m_hRuler; }
-    FrameBox& Corner() { return m_corner; }
+    CRulerBar& Ruler(bool vertical) { return vertical ? m_vRuler : m_hRuler; }
+    CRulerCorner& Corner() { return m_corner; }
     // The corner button: bitmap 133, its tip, a click runs "1A" in the page view.
     BmpButtonWindow& Button() { return m_button; }
 
@@ -71,9 +61,9 @@ private:
     ScrollBar m_hScroll;
     ScrollBar m_vScroll;
     BmpButtonWindow m_button;
-    FrameBox m_hRuler;
-    FrameBox m_vRuler;
-    FrameBox m_corner;
+    CRulerBar m_hRuler;
+    CRulerBar m_vRuler;
+    CRulerCorner m_corner;
 };
 
 // The scroll range of one axis: the extent less the client, in steps, plus the client in steps; the page is

@@ -38,6 +38,8 @@ public:
     virtual bool CanPlaceWindows() { return true; }
     // A thin window border in pixels (the caret of the page window is two of them wide).
     virtual int BorderWidth() = 0;
+    // The primary screen's width in millimetres as the display reports it; 0 when unknown.
+    virtual int ScreenWidthMillimetres() { return 0; }
     // Bits per pixel of the display (8 or fewer: a palette display, drawn with the 16 standard colours).
     virtual int BitsPerPixel() = 0;
     // The time of one blink phase of the caret; 0 when the caret does not blink.

@@ -85,6 +85,11 @@ Size QtSystemMetrics::ScreenSize() {
     return {size.width(), size.height()};
 }
 
+int QtSystemMetrics::ScreenWidthMillimetres() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 0 : static_cast<int>(screen->physicalSize().width());
+}
+
 int QtSystemMetrics::BitsPerPixel() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen == nullptr ? 32 : screen->depth();

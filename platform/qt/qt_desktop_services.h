@@ -40,6 +40,7 @@ Qt::CursorShape ToQtCursorShape(CursorShape shape);
 class QtSystemMetrics : public SystemMetrics {
 public:
     Size ScreenSize() override;
+    int ScreenWidthMillimetres() override;
     Rect ScreenRectAt(Point p) override;
     bool CanPlaceWindows() override;
     int BorderWidth() override { return 1; }

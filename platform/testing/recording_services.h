@@ -74,8 +74,10 @@ public:
     std::chrono::milliseconds CaretBlinkTime() override { return m_blink; }
     ColorRef Color(SystemColor color) override;
     bool CanPlaceWindows() override { return m_canPlace; }
+    int ScreenWidthMillimetres() override { return m_screenWidthMm; }
 
     void SetScreenSize(Size size) { m_screen = size; }
+    void SetScreenWidthMillimetres(int mm) { m_screenWidthMm = mm; }
     void SetCanPlaceWindows(bool can) { m_canPlace = can; }
     void SetBitsPerPixel(int depth) { m_depth = depth; }
     void SetCaretBlinkTime(std::chrono::milliseconds blink) { m_blink = blink; }
@@ -84,6 +86,7 @@ public:
 private:
     SystemMetrics* m_previous;
     Size m_screen{1024, 768};
+    int m_screenWidthMm = 0;
     int m_depth = 32;
     std::chrono::milliseconds m_blink{530};
     std::map<SystemColor, ColorRef> m_colors;

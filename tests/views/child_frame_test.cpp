@@ -224,7 +224,7 @@ TEST_F(ChildFrameTest, CodesGoToTheActiveView) {
     std::vector<CommandCode> codes;
     SetFrameCodeHook([&codes](CommandCode code) { codes.push_back(code); });
     CChildFrame& f = Open();
-    // The text window runs Ins-tog itself; the page window's stand-in hands its codes on.
+    // The text window runs Ins-tog itself; the page window runs its own codes and hands the others on.
     const int insertMode = m_doc.m_bInsertMode;
     f.OnCommand(ID_STATUS_INSERT);
     EXPECT_NE(m_doc.m_bInsertMode, insertMode);
@@ -232,7 +232,9 @@ TEST_F(ChildFrameTest, CodesGoToTheActiveView) {
     f.OnCommand(ID_AUTO_CALCULATE);
     EXPECT_EQ(f.PageFrame()->View().m_nLastCode, '6' | 'A' << 8);
     f.PageFrame()->OnMessage(Message{kMsgCommand, kLastEditButtonId, 0});
-    EXPECT_EQ(codes, (std::vector<CommandCode>{'6' | 'A' << 8, '1' | 'A' << 8}));
+    EXPECT_EQ(f.PageFrame()->View().m_nLastCode, '1' | 'A' << 8);
+    f.PageFrame()->View().ExecuteCommandCode('D' | 'D' << 8);
+    EXPECT_EQ(codes, (std::vector<CommandCode>{'D' | 'D' << 8}));
     SetFrameCodeHook(nullptr);
 }
 

@@ -1,0 +1,185 @@
+// The page window's keys end to end on real widgets: Qt key and input-method events reach the page window
+// through its Qt host, the bindings of the shipped data/ZOLT98.PRO run, and the document bytes, caret and
+// block are checked; screenshots of the rulers at three zooms in millimetres and inches go to
+// <build>/tests/screenshots/rulers_*.png.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "controls/application_services.h"
+#include "controls/key_bindings.h"
+#include "controls/menu_items.h"
+#include "document/zolt_doc.h"
+#include "platform/api/caret.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/testing/recording_services.h"
+#include "shell/definition_errors.h"
+#include "shell/definition_loader.h"
+#include "tests/document/scripted_line_measurer.h"
+#include "textlib/settings_records.h"
+#include "views/main_view_frame.h"
+
+namespace {
+
+class QtPageWindowKeys : public ::testing::Test {
+protected:
+    QtPageWindowKeys() : m_saved(theSystemSettings()), m_caret(m_loop, std::chrono::milliseconds(530)) {
+        SetWindowFactory(&m_factory);
+        SetCurrentEventLoop(&m_loop);
+        SetCurrentCaret(&m_caret);
+        SetApplicationServices(&m_app);
+        CSystemSettings& s = theSystemSettings();
+        s.m_nZoomX = 1000;
+        s.m_nZoomY = 1000;
+        s.m_nFitMode = 0;
+        s.m_nScrollUnit = 20;
+        s.m_nPageMargin = 10;
+        s.m_nPageGap = 5;
+        s.m_nRulerSize = 20;
+        s.m_bShowRulers = 1;
+        s.m_nRulerUnit = 1;
+        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "zolt_page_keys_test";
+        std::filesystem::create_directories(scratch);
+        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.string(),
+                                   [](const std::string&) {});
+        LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO",
+                           {m_menuItems, theCodeSequences(), theKeyBindings()}, errors);
+    }
+    ~QtPageWindowKeys() override {
+        m_frame.reset();
+        theKeyBindings().RemoveAll();
+        theKeyBindings().ResetLookup();
+        theBlockOwner = nullptr;
+        SetApplicationServices(nullptr);
+        SetCurrentCaret(nullptr);
+        SetCurrentEventLoop(nullptr);
+        SetWindowFactory(nullptr);
+        theSystemSettings() = m_saved;
+    }
+
+    void Open(const std::vector<std::string>& lines) {
+        for (const std::string& text : lines) {
+            m_doc.m_lines.Add("\x0A{h 170}{w 170}" + text);
+        }
+        m_doc.m_lines.ResetChangeRange();
+        m_doc.m_bLoading = 0;
+        PageSettings& p = m_doc.m_pageSettings;
+        p.width = 2100;
+        p.height = 2970;
+        p.margins = {250, 200, 200, 250};
+        m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
+        m_doc.Paginate(INT_MAX);
+        m_frame = std::make_unique<CMainViewFrame>(m_doc);
+        ASSERT_TRUE(m_frame->Create(nullptr, {0, 0, 640, 480}, 0));
+        QtWindowFactory::WidgetOf(*m_frame)->show();
+        QtWindowFactory::WidgetOf(*m_frame)->activateWindow();
+        Widget()->setFocus();
+        QApplication::processEvents();
+        View().SetFocus();
+        View().MoveCaretToFileTop();
+    }
+    CMainView& View() { return m_frame->View(); }
+    QWidget* Widget() { return QtWindowFactory::WidgetOf(View()); }
+    // The line's text behind its script prefix.
+    std::string Line(int line) const {
+        const std::string_view text = m_doc.m_lines.GetAt(line).substr(1);
+        const std::size_t at = text.find("{w 170}");
+        return std::string(at == std::string_view::npos ? text : text.substr(at + 7));
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(Widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(Widget(), &release);
+    }
+    void Shot(const std::string& name) {
+        m_frame->Invalidate();
+        m_frame->Ruler(false).Invalidate(true);
+        m_frame->Ruler(true).Invalidate(true);
+        m_frame->Corner().Invalidate(true);
+        View().Invalidate(false);
+        QApplication::processEvents();
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + QString::fromStdString(name)));
+    }
+
+    CSystemSettings m_saved;
+    FixedSystemMetrics m_metrics;
+    QtFontEngine m_fonts;
+    QtWindowFactory m_factory{m_fonts};
+    QtEventLoop m_loop;
+    SystemCaret m_caret;
+    ApplicationServices m_app;
+    CMenuItemArray m_menuItems;
+    CZOLTDoc m_doc;
+    std::unique_ptr<CMainViewFrame> m_frame;
+};
+
+TEST_F(QtPageWindowKeys, ArrowsShiftArrowsAndTypingGoThroughTheBindings) {
+    Open({"abcdef", "ghijkl"});
+    const int start = View().m_nCaretColumn;
+    Key(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(View().m_nCaretColumn, start + 1);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.m_block.lineCount, 1);
+    Key(Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_EQ(Line(0), "axdef");
+    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    Key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(View().m_nCaretLine, 1);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Line(1), "ghijkl");
+}
+
+TEST_F(QtPageWindowKeys, ACtrlKChordShowsItsPendingKeysAndIsSharedWithTheTextWindow) {
+    Open({"abcdef"});
+    Key(Qt::Key_K, Qt::ControlModifier);
+    const std::string status = m_app.GetStatusText();
+    EXPECT_EQ(status.substr(0, 2), "^4");
+    EXPECT_NE(status.find("\xBB\xB9\xD0\xE8\xBC\xCC\xD0\xF8\xC7\xC3\xBC\xFC[\xBF\xC9\xD1\xA1\xCA\xFD="),
+              std::string::npos)
+        << status;
+    EXPECT_GT(theKeyBindings().FormatPendingKeys().size(), 2u);
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(m_app.GetStatusText(), kReadyText);
+}
+
+TEST_F(QtPageWindowKeys, ChineseTextThroughTheInputMethodIsTypedAsGbk) {
+    Open({"ab"});
+    const int start = View().m_nCaretColumn;
+    Key(Qt::Key_Right, Qt::NoModifier);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8("中文"));
+    QApplication::sendEvent(Widget(), &event);
+    EXPECT_EQ(Line(0), "a" + Utf8ToGbk("中文") + "b");
+    EXPECT_EQ(View().m_nCaretColumn, start + 5);
+}
+
+TEST_F(QtPageWindowKeys, RulerScreenshotsAtThreeZoomsInMillimetresAndInches) {
+    Open({"abcdef", "ghijkl"});
+    for (const int unit : {1, 3}) {
+        View().m_nRulerUnit = unit;
+        for (const int zoom : {500, 1000, 2000}) {
+            View().SetZoom(zoom, zoom);
+            const std::string name = std::string("rulers_") + (unit == 1 ? "mm_" : "inch_") +
+                                     (zoom == 500 ? "050" : zoom == 1000 ? "100" : "200") + ".png";
+            Shot(name);
+        }
+    }
+    EXPECT_LT(m_frame->Ruler(false).m_nStart, m_frame->Ruler(false).m_nEnd);
+    EXPECT_LT(m_frame->Ruler(true).m_nStart, m_frame->Ruler(true).m_nEnd);
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The page window's block and clipboard commands: deletion, copy, move and overlay of the block by kind, and
+// copy, cut and paste of the block, the selected page component or the clipboard's text. Every refusal goes
+// through ShowCommandStatus.
+
+#include <memory>
+
+#include "document/block_buffer.h"
+#include "document/clipboard_exchange.h"
+#include "document/text_box.h"
+#include "document/zolt_doc.h"
+#include "views/main_view.h"
+#include "views/page_command_frame.h"
+
+namespace {
+
+constexpr CommandCode C(char a, char b) {
+    return MakeCommandCode(a, b);
+}
+
+// "临时块消失后再继续操作"
+constexpr const char* kTempBlockFirst =
+    "\xC1\xD9\xCA\xB1\xBF\xE9\xCF\xFB\xCA\xA7\xBA\xF3\xD4\xD9\xBC\xCC\xD0\xF8\xB2\xD9\xD7\xF7";
+// "没有长久块"
+constexpr const char* kNoPermanentBlock = "\xC3\xBB\xD3\xD0\xB3\xA4\xBE\xC3\xBF\xE9";
+// "剪贴板中无内容"
+constexpr const char* kClipboardEmpty = "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xCE\xDE\xC4\xDA\xC8\xDD";
+// "剪贴板中不是矩形块"
+constexpr const char* kClipboardNotRect = "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xB2\xBB\xCA\xC7\xBE\xD8\xD0\xCE\xBF\xE9";
+// "行块和矩形块不能用来替代临时块"
+constexpr const char* kNoLinesForTemp =
+    "\xD0\xD0\xBF\xE9\xBA\xCD\xBE\xD8\xD0\xCE\xBF\xE9\xB2\xBB\xC4\xDC\xD3\xC3\xC0\xB4\xCC\xE6\xB4\xFA"
+    "\xC1\xD9\xCA\xB1\xBF\xE9";
+// "当前文档中没有可移动的文字块"
+constexpr const char* kNothingToMove =
+    "\xB5\xB1\xC7\xB0\xCE\xC4\xB5\xB5\xD6\xD0\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xC6\xB6\xAF\xB5\xC4\xCE\xC4"
+    "\xD7\xD6\xBF\xE9";
+
+// A line count of 0 or less leaves no block kind.
+void NormaliseBlock(BlockState& block) {
+    if (block.lineCount <= 0) {
+        block.type = BLOCK_NONE;
+    }
+}
+
+// A copy of a page object through its stored form.
+std::unique_ptr<CBaseCom> CloneObject(CBaseCom& object) {
+    const std::vector<std::uint8_t> stored = StoreComObject(object);
+    return LoadComObject(stored);
+}
+
+}  // namespace
+
+void CMainView::DeleteBlock(int mode, int kind) {
+    BlockState& block = m_doc.m_block;
+    NormaliseBlock(block);
+    if (block.type == BLOCK_NONE) {
+        return;
+    }
+    if (kind != 0) {
+        m_doc.SetBlockType(kind);
+    }
+    int line = m_nCaretLine;
+    int column = m_nCaretColumn;
+    m_doc.BeginUndoGroup(line, column);
+    if (block.type == BLOCK_CHAR || block.type == BLOCK_TEMP) {
+        m_doc.DeleteCharBlock(line, column, 1);
+    } else if (block.type == BLOCK_RECT) {
+        m_doc.DeleteRectBlock(mode);
+    } else if (block.type == BLOCK_LINE) {
+        if (line > block.LastLine()) {
+            line -= block.lineCount;
+        }
+        m_doc.DeleteLineBlock();
+    }
+    m_doc.EndUndoGroup(line, column);
+    RefreshLinesAndFollow(line, column);
+}
+
+void CMainView::CopyBlockCommand(int kind) {
+    BlockState& block = m_doc.m_block;
+    NormaliseBlock(block);
+    if (block.type == BLOCK_TEMP) {
+        ShowCommandStatus(kTempBlockFirst);
+        return;
+    }
+    const bool own = block.type != BLOCK_NONE;
+    CZOLTDoc* owner = own ? &m_doc : theBlockOwner;
+    if (owner == nullptr || !owner->m_block.HasBlock()) {
+        ShowCommandStatus(kNoPermanentBlock);
+        return;
+    }
+    const std::int8_t ownerType = owner->m_block.type;
+    int line = m_nCaretLine;
+    int column = m_nCaretColumn;
+    m_doc.BeginUndoGroup(line, column);
+    if (kind != 0) {
+        owner->SetBlockType(kind);
+    }
+    m_doc.CopyBlock(line, column);
+    if (!own && owner != &m_doc) {
+        owner->m_block.type = ownerType;
+    }
+    m_doc.EndUndoGroup(line, column);
+    RefreshLinesAndFollow(line, column);
+}
+
+void CMainView::OverlayCommand() {
+    BlockState& block = m_doc.m_block;
+    NormaliseBlock(block);
+    if (block.type == BLOCK_TEMP) {
+        ShowCommandStatus(kTempBlockFirst);
+        return;
+    }
+    const bool own = block.type != BLOCK_NONE;
+    CZOLTDoc* owner = own ? &m_doc : theBlockOwner;
+    int kind = owner != nullptr && owner->m_block.HasBlock() ? owner->m_block.type : BLOCK_NONE;
+    if (own && kind >= BLOCK_CHAR && (block.lineCount == 1 || (owner != nullptr && owner->m_block.lineCount == 1))) {
+        kind = BLOCK_RECT;
+    }
+    if (kind != BLOCK_RECT) {
+        OverlayWithClip();
+        return;
+    }
+    const std::int8_t ownerType = owner->m_block.type;
+    int line = m_nCaretLine;
+    int column = m_nCaretColumn;
+    m_doc.BeginUndoGroup(line, column);
+    owner->SetBlockType(BLOCK_RECT);
+    m_doc.OverlayCopyBlock(line, column);
+    if (!own && owner != &m_doc) {
+        owner->m_block.type = ownerType;
+    }
+    m_doc.EndUndoGroup(line, column);
+    RefreshLinesAndFollow(line, column);
+}
+
+void CMainView::OverlayWithClip() {
+    if (m_doc.PasteFromClipboard() == 0 || theBlockBufferType == kBufferEmpty) {
+        ShowCommandStatus(kClipboardEmpty);
+        return;
+    }
+    if (!(theBlockBufferType == kBufferRectangle ||
+          (theBlockBufferType > kBufferRectangle && theBlockBuffer.size() <= 1))) {
+        ShowCommandStatus(kClipboardNotRect);
+        return;
+    }
+    if (m_doc.m_block.type == BLOCK_TEMP) {
+        ShowCommandStatus(kTempBlockFirst);
+        return;
+    }
+    int line = m_nCaretLine;
+    int column = m_nCaretColumn;
+    int lastColumn = 0;
+    m_doc.BeginUndoGroup(line, column);
+    m_doc.OverlayBlock(line, column, BlockSource::Buffer, lastColumn);
+    m_doc.EndUndoGroup(line, column);
+    RefreshLinesAndFollow(line, column);
+}
+
+void CMainView::MoveBlockCommand(int kind) {
+    BlockState& block = m_doc.m_block;
+    NormaliseBlock(block);
+    if (block.type < BLOCK_LINE || block.type > BLOCK_CHAR) {
+        ShowCommandStatus(kNothingToMove);
+        return;
+    }
+    int line = m_nCaretLine;
+    int column = m_nCaretColumn;
+    m_doc.BeginUndoGroup(line, column);
+    if (kind == 4) {
+        m_doc.SetBlockType(BLOCK_RECT);
+        m_doc.OverlayMoveBlock(line, column);
+    } else {
+        if (kind != 0) {
+            m_doc.SetBlockType(kind);
+        }
+        m_doc.MoveBlock(line, column);
+    }
+    m_doc.EndUndoGroup(line, column);
+    RefreshLinesAndFollow(line, column);
+}
+
+void CMainView::CopyOrCut(int cut) {
+    delete theClipboardObject;
+    theClipboardObject = nullptr;
+    theBlockBufferType = kBufferEmpty;
+    if (m_pSelItem != nullptr) {
+        // The OLE item branch belongs to the container; with no item ever selected it is not reached.
+        return;
+    }
+    if (m_pSelComponent == nullptr) {
+        m_doc.CopyBlockToClipboard();
+        if (cut != 0) {
+            DeleteBlock(0, 0);
+        }
+        return;
+    }
+    if (m_doc.PutOnClipboard(kMarkPageObject) != 0) {
+        theClipboardObject = CloneObject(*m_pSelComponent).release();
+        if (cut != 0) {
+            DeleteSelectedComponent();
+        }
+    }
+}
+
+void CMainView::PasteClip() {
+    if (m_doc.CanPaste(kPastePageObject) == 1 && theClipboardObject != nullptr) {
+        std::unique_ptr<CBaseCom> clone = CloneObject(*theClipboardObject);
+        if (!clone) {
+            return;
+        }
+        const Point at = GetCaretItemPosition();
+        clone->m_nPage = GetCaretItemPage();
+        const Rect size = theClipboardObject->m_rect;
+        clone->m_rect = {at.x, at.y, at.x + size.Width(), at.y + size.Height()};
+        CBaseCom& added = m_doc.AddObject(std::move(clone));
+        m_doc.BeginUndoGroup(m_nCaretLine, m_nCaretColumn);
+        m_doc.RecordObjectInserted(added);
+        m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
+        if ((theClipboardObject->m_dwFlags & 0x200) != 0 && added.IsTextBox()) {
+            m_doc.LayoutTextBox(static_cast<CTextBox&>(added));
+        }
+        SelectComponent(&added);
+        InvalidateComponent(added);
+        return;
+    }
+    if (m_doc.CanPaste(kPastePlainText | kPasteTextBlock) == 0) {
+        // An OLE item from the clipboard is the container's; none is offered here.
+        ShowCommandStatus(kClipboardEmpty);
+        return;
+    }
+    if (m_doc.PasteFromClipboard() == 0 || theBlockBufferType == kBufferEmpty) {
+        ShowCommandStatus(kClipboardEmpty);
+        return;
+    }
+    const bool temp = m_doc.m_block.type == BLOCK_TEMP;
+    if (temp && theBlockBufferType <= kBufferRectangle) {
+        ShowCommandStatus(kNoLinesForTemp);
+        return;
+    }
+    int line = m_nCaretLine;
+    int column = m_nCaretColumn;
+    m_doc.BeginUndoGroup(line, column);
+    if (temp) {
+        m_doc.DeleteCharBlock(line, column, 0);
+    }
+    m_doc.InsertBlock(line, column, BlockSource::Buffer, true);
+    m_doc.EndUndoGroup(line, column);
+    RefreshLinesAndFollow(line, column);
+}
+
+bool CMainView::RunPageBlockCode(CommandCode code, PageCommandFrame& frame) {
+    switch (code) {
+        case C('9', '6'):
+            DeleteBlock(0, BLOCK_CHAR);
+            return true;
+        case C('1', '9'):
+            DeleteBlock(2, BLOCK_RECT);
+            return true;
+        case C('2', '9'):
+            DeleteBlock(0, BLOCK_RECT);
+            return true;
+        case C('3', '9'):
+            DeleteBlock(0, BLOCK_LINE);
+            return true;
+        case C('4', '9'):
+            DeleteBlock(3, BLOCK_RECT);
+            return true;
+        case C('7', '9'):
+            DeleteBlock(0, 0);
+            return true;
+        case C('3', '7'):
+            CopyBlockCommand(BLOCK_RECT);
+            return true;
+        case C('4', '7'):
+            CopyBlockCommand(BLOCK_LINE);
+            return true;
+        case C('5', '7'):
+            CopyBlockCommand(BLOCK_CHAR);
+            return true;
+        case C('5', '9'):
+            CopyBlockCommand(0);
+            return true;
+        case C('6', '7'):
+            OverlayCommand();
+            return true;
+        case C('8', '9'):
+            OverlayWithClip();
+            return true;
+        case C('7', '7'):
+            MoveBlockCommand(BLOCK_LINE);
+            return true;
+        case C('8', '7'):
+            MoveBlockCommand(BLOCK_RECT);
+            return true;
+        case C('9', '7'):
+            MoveBlockCommand(BLOCK_CHAR);
+            return true;
+        case C('6', '9'):
+            MoveBlockCommand(0);
+            return true;
+        case C('0', '9'):
+            MoveBlockCommand(4);
+            return true;
+        case C('0', '7'):
+            frame.dropBlock = false;
+            CopyOrCut(0);
+            return true;
+        case C('1', '7'):
+            CopyOrCut(1);
+            return true;
+        case C('2', '7'):
+            PasteClip();
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Zoom texts of the zoom bar and the display-scale dialog: a percentage "x", or "x/y" for the two
+// directions, with decimals; per mille is the percentage times 10, truncated.
+
+#include <string>
+#include <string_view>
+
+struct ZoomPair {
+    int x = 0;
+    int y = 0;
+};
+
+// The per mille of the text; a part that reads as no number gives 0. Values are clamped as real numbers
+// before they become integers, so any text converts without overflow.
+ZoomPair ParseZoomText(std::string_view text);
+// A zoom in per mille as the display-scale dialog hands it on: "%d.%d%%".
+std::string FormatZoomPercent(int perMille);
