@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "document/band_line.h"
 #include "document/formatter_line_measurer.h"
 #include "document/page_text.h"
 #include "document/render_scope.h"
@@ -14,18 +15,6 @@
 #include "textlib/units.h"
 
 namespace {
-
-// Header and footer texts and page numbers print at this character size (1/600 inch).
-constexpr std::int32_t kBandCharSize = 72;
-
-// The state band texts are laid out in: the defaults at the band size, without paragraph justification.
-PrintState BandState() {
-    PrintState state;
-    state.Set(StateField::Height, kBandCharSize);
-    state.Set(StateField::Width, kBandCharSize);
-    state.Set(StateField::ParagraphJustify, 0);
-    return state;
-}
 
 // The page-number position of a page: the outer positions alternate with the number's parity.
 int NumberPosition(int position, bool odd) {
@@ -56,37 +45,6 @@ int BandTextAlignment(int& position, int first) {
 
 bool Meets(const Rect& a, const Rect& b) {
     return !Intersect(a.Normalized(), b.Normalized()).IsEmpty();
-}
-
-// One line of a header or footer band: laid out at the band's width, drawn at its left edge.
-class BandLine {
-public:
-    explicit BandLine(FormatterLineMeasurer* measurer) : m_measurer(measurer) {}
-
-    // Lays text out and gives its height in 0.1 mm; 0 without a measurer.
-    int LayOut(std::string_view text, int width, LineAlignment alignment) {
-        if (m_measurer == nullptr) {
-            return 0;
-        }
-        m_state = BandState();
-        LineRequest request;
-        request.width = TenthMMToInch600(width);
-        request.justifyWidth = request.width;
-        request.paragraphHead = true;
-        request.alignment = alignment;
-        request.state = &m_state;
-        request.text = text;
-        m_measurer->SetLine(request);
-        return Inch600ToTenthMM(m_measurer->LineHeight());
-    }
-
-private:
-    FormatterLineMeasurer* m_measurer;
-    PrintState m_state;
-};
-
-LineAlignment AlignmentOf(int value) {
-    return value == 1 ? LineAlignment::Centre : value == 2 ? LineAlignment::Right : LineAlignment::None;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int AtLeastOne(int v) {
 
 }  // namespace
 
-CMainView::CMainView(CZOLTDoc& doc) : m_doc(doc), m_painter(std::make_unique<PlainLinePainter>()) {
+CMainView::CMainView(CZOLTDoc& doc) : m_doc(doc), m_painter(std::make_unique<FormatterLinePainter>(doc)) {
     const CSystemSettings& settings = theSystemSettings();
     m_bShowRulers = settings.m_bShowRulers;
     m_bShowScrollBars = settings.m_bShowScrollBars;
@@ -39,7 +39,7 @@ CMainView::~CMainView() {
 }
 
 void CMainView::SetLinePainter(std::unique_ptr<PageLinePainter> painter) {
-    m_painter = painter ? std::move(painter) : std::make_unique<PlainLinePainter>();
+    m_painter = painter ? std::move(painter) : std::make_unique<FormatterLinePainter>(m_doc);
     Invalidate(false);
 }
 
@@ -262,8 +262,39 @@ Rect CMainView::PageToWindowRect(const Rect& r, const PagePlacement& placement) 
 
 Rect CMainView::BodyWindowRect(int page, const PagePlacement& placement) const {
     Rect body;
-    m_doc.GetBodyRect(body, page);
+    GetPageBodyRect(body, page);
     return PageToWindowDevice(body, placement);
+}
+
+int CMainView::PageNumberOf(int page) const {
+    const PageSettings& s = m_doc.m_pageSettings;
+    const bool spanning = IsSpanFold({s.folding, s.foldKind, s.width, s.height});
+    return (spanning ? page / 2 : page) + m_doc.m_printInfo.m_nFirstPageNumber;
+}
+
+int CMainView::PageMirrorShift(int page) const {
+    return m_doc.m_nViewMode == 0 ? m_doc.GetMirrorShift(PageNumberOf(page)) : 0;
+}
+
+int CMainView::SlotMirrorShift(int slot, const Rect& rect) const {
+    const PageSettings& s = m_doc.m_pageSettings;
+    const bool split = IsSplitFold({s.folding, s.foldKind, s.width, s.height});
+    return PageMirrorShift(slot * PagesPerSlot() + (split && rect.left > s.width / 2 ? 1 : 0));
+}
+
+void CMainView::GetPageBodyRect(Rect& out, int page) const {
+    m_doc.GetBodyRect(out, page);
+    out = out.Offset(PageMirrorShift(page), 0);
+}
+
+void CMainView::GetPageHeaderRect(Rect& out, int page, int* ruleSpace) const {
+    m_doc.GetHeaderRect(out, page, ruleSpace);
+    out = out.Offset(PageMirrorShift(page), 0);
+}
+
+void CMainView::GetPageFooterRect(Rect& out, int page, int* ruleSpace) const {
+    m_doc.GetFooterRect(out, page, ruleSpace);
+    out = out.Offset(PageMirrorShift(page), 0);
 }
 
 bool CMainView::PageRectToView(int page, const Rect& pageRect, Rect& out, Rect* visible, const Rect* limit) {
@@ -275,7 +306,7 @@ bool CMainView::PageRectToView(int page, const Rect& pageRect, Rect& out, Rect* 
     }
     Rect r = pageRect;
     m_doc.OffsetRectByMargins(r);
-    out = PageToWindowDevice(r, *placement);
+    out = PageToWindowDevice(r.Offset(SlotMirrorShift(page, pageRect), 0), *placement);
     if (visible != nullptr) {
         Rect v = placement->window;
         if (limit != nullptr) {

@@ -84,28 +84,43 @@ struct PlacementKey {
 // units of its page (0.1 mm, origin at the page's top-left), the line's left at x and its top at y, within
 // the clip (page units). edgeMode: 1 the first line of page 0, 2 the first line of a later page, 4 the
 // page's last line, 3 and 1 for those in body-only view mode, 0 otherwise. Band texts (headers, footers,
-// page numbers) are drawn into the rectangle with the alignment (0 left, 1 centre, 2 right) and their top
-// at top.
+// page numbers) are drawn into the rectangle with the alignment (0 left, 1 centre, 2 right), their bottom
+// at the rectangle's bottom (fromBottom) or their top at its top.
 class PageLinePainter {
 public:
     virtual ~PageLinePainter() = default;
+    // The measurer the body lines are laid out with for drawing on dc; the document's own by default.
+    virtual std::unique_ptr<LineMeasurer> MakeMeasurer(CZOLTDoc& doc, DeviceContext& dc);
     virtual void DrawLine(DeviceContext& dc, LineMeasurer& line, const Rect& clip, int x, int y,
                           int edgeMode) = 0;
     virtual void DrawBandText(DeviceContext& dc, std::string_view text, const Rect& area, int align,
-                              int top) = 0;
-    // The height (0.1 mm) a band text takes.
-    virtual int BandTextHeight() const = 0;
+                              bool fromBottom) = 0;
 };
 
-// The painter until the line formatter draws lines: each placed character as text at its place, in the
-// device context's font.
+// Each placed character as text at its place in one face: what the window draws for lines a measurer other
+// than the line formatter laid out, and when no graphics are installed.
 class PlainLinePainter : public PageLinePainter {
 public:
     void DrawLine(DeviceContext& dc, LineMeasurer& line, const Rect& clip, int x, int y,
                   int edgeMode) override;
     void DrawBandText(DeviceContext& dc, std::string_view text, const Rect& area, int align,
-                      int top) override;
-    int BandTextHeight() const override { return 42; }
+                      bool fromBottom) override;
+};
+
+// The window's own drawing: lines through the line formatter on the window's device context with the
+// document's colours and pictures, band texts laid out as paper lays them out.
+class FormatterLinePainter : public PlainLinePainter {
+public:
+    explicit FormatterLinePainter(CZOLTDoc& doc) : m_doc(doc) {}
+    // A formatter drawing on dc when the document measures with the line formatter.
+    std::unique_ptr<LineMeasurer> MakeMeasurer(CZOLTDoc& doc, DeviceContext& dc) override;
+    void DrawLine(DeviceContext& dc, LineMeasurer& line, const Rect& clip, int x, int y,
+                  int edgeMode) override;
+    void DrawBandText(DeviceContext& dc, std::string_view text, const Rect& area, int align,
+                      bool fromBottom) override;
+
+private:
+    CZOLTDoc& m_doc;
 };
 
 // Set by a movement command that moved the caret; the executor's epilogue then drops the block. 0 between
@@ -214,6 +229,16 @@ public:
     bool PageRectToView(int page, const Rect& pageRect, Rect& out, Rect* visible, const Rect* limit);
     // The body of a page in client pixels through its placement.
     Rect BodyWindowRect(int page, const PagePlacement& placement) const;
+    // The body, header and footer of a page (page units of its slot) as the window shows them: with mirrored
+    // margins moved as paper moves them on even-numbered pages.
+    void GetPageBodyRect(Rect& out, int page) const;
+    void GetPageHeaderRect(Rect& out, int page, int* ruleSpace) const;
+    void GetPageFooterRect(Rect& out, int page, int* ruleSpace) const;
+    // The number printed on the page, and the horizontal shift of its contents (0 in body-only mode).
+    int PageNumberOf(int page) const;
+    int PageMirrorShift(int page) const;
+    // The shift of a rectangle on a slot's paper: the shift of the page under it.
+    int SlotMirrorShift(int slot, const Rect& rect) const;
 
     // ---- Changed lines
     void RefreshLines(int line, int column);
@@ -297,6 +322,10 @@ public:
     void OnDraw(DeviceContext& dc, const Rect& clip);
     void DrawPaper(DeviceContext& dc, const Rect& update);
     void DrawPages(DeviceContext& dc, const Rect& clip);
+    // The page objects of a layer (0 all, 1 beneath the text, 2 above it) and the OLE items on the placed
+    // pages, each clipped to its placement; the selected ones with their trackers.
+    void DrawComponents(DeviceContext& dc, const Rect& clip, int layer);
+    void DrawOleItems(DeviceContext& dc, const Rect& clip);
 
     // ---- Commands (page_window_executor.cpp and the files named below)
     // The executor: the frame every code runs in (the block dropped or lent, the repeat count, codes hidden)

@@ -281,7 +281,7 @@ int CMainView::GetLineWindowRect(int line, Rect& out, int& page, int& placementT
                  body.top + PageToPixelsY(Inch600ToTenthMM(bottom)) + kLineSlack};
     out = Intersect(r, placement->window);
     Rect header;
-    m_doc.GetHeaderRect(header, page);
+    GetPageHeaderRect(header, page, nullptr);
     if (!header.IsEmpty()) {
         const Rect h = Intersect(PageToWindowDevice(header, *placement), placement->window);
         if (!h.IsEmpty()) {

@@ -206,7 +206,7 @@ int CMainView::HitTestText(int x, int y, Rect& rect, int& page, int& line, int& 
     const int pointY = PixelsToPageY(y - fullBody.top);
     const int pointX = PixelsToPageX(x - fullBody.left);
     Rect bodyUnits;
-    m_doc.GetBodyRect(bodyUnits, page);
+    GetPageBodyRect(bodyUnits, page);
     const int visibleTop = found->units.top - bodyUnits.top;
     const int visibleBottom = found->units.bottom - bodyUnits.top;
 
@@ -351,7 +351,7 @@ int CMainView::GetCaretViewRect(Rect& out) {
     Rect caret = m_rcCaret;
     RectInch600ToTenthMM(caret);
     Rect body;
-    m_doc.GetBodyRect(body, m_nCaretPage);
+    GetPageBodyRect(body, m_nCaretPage);
     out = PageToWindowDevice(caret.Offset(body.left, body.top), *placement);
     return 1;
 }
@@ -362,7 +362,7 @@ int CMainView::GetCaretScrollAxes(const Rect& caret, int page) {
         return 3;
     }
     Rect body;
-    m_doc.GetBodyRect(body, page);
+    GetPageBodyRect(body, page);
     Rect c = caret;
     RectInch600ToTenthMM(c);
     c = c.Offset(body.left, body.top);
@@ -391,7 +391,7 @@ int CMainView::ScrollAxesIn(const Rect& c, const PagePlacement& placement) const
 void CMainView::ScrollCaretIntoView(const Rect& caret, int page) {
     const int axes = GetCaretScrollAxes(caret, page);
     Rect body;
-    m_doc.GetBodyRect(body, page);
+    GetPageBodyRect(body, page);
     Rect c = caret;
     RectInch600ToTenthMM(c);
     const Rect px = PageToDevice(c.Offset(body.left, body.top));
@@ -470,7 +470,7 @@ void CMainView::UpdateCaret() {
     Rect c = m_rcCaret;
     RectInch600ToTenthMM(c);
     Rect bodyUnits;
-    m_doc.GetBodyRect(bodyUnits, m_nCaretPage);
+    GetPageBodyRect(bodyUnits, m_nCaretPage);
     c = c.Offset(bodyUnits.left, bodyUnits.top);
     if (Intersect(c, placement->units).IsEmpty() && !placement->units.Contains({c.left, c.top})) {
         return;

@@ -1,13 +1,14 @@
-// The page window's paint: the paper, then each placed page's header, footer, page number and text lines
-// with the block highlight, clipped to the update area. Lines above the clip are passed by replaying their
-// state records; formatting stops at the first line below it.
+// The page window's paint: the paper, the page objects and OLE items, then each placed page's header,
+// footer, page number, inline graphics and text lines with the block highlight, clipped to the update area.
+// Lines above the clip are passed by replaying their state records; formatting stops at the first line below
+// it.
 
 #include <algorithm>
 #include <climits>
 #include <string>
 
+#include "document/page_text.h"
 #include "document/zolt_doc.h"
-#include "formatter/state_records.h"
 #include "platform/api/application.h"
 #include "platform/api/caret.h"
 #include "textlib/units.h"
@@ -38,55 +39,6 @@ int NumberPosition(int stored, bool odd) {
 
 }  // namespace
 
-// ---- PlainLinePainter
-
-namespace {
-
-constexpr char kSongTi[] = "\xCB\xCE\xCC\xE5";  // 宋体
-
-void SelectTextFont(DeviceContext& dc, int height) {
-    FontDesc desc;
-    desc.faceName = kSongTi;
-    desc.height = -std::max(height, 1);
-    dc.SelectFont(dc.GetSurface().Fonts().CreateFont(desc));
-}
-
-}  // namespace
-
-void PlainLinePainter::DrawLine(DeviceContext& dc, LineMeasurer& line, const Rect& clip, int x, int y,
-                                int edgeMode) {
-    static_cast<void>(clip);
-    static_cast<void>(edgeMode);
-    const std::string_view whole = line.Text();
-    const std::string_view text = whole.empty() ? whole : whole.substr(1);
-    SelectTextFont(dc, Inch600ToTenthMM(line.LineHeight()));
-    dc.SetBkMode(BkMode::Transparent);
-    dc.SetTextAlign(TA_LEFT | TA_TOP);
-    for (int i = 0; i < line.CharCount(); ++i) {
-        const int offset = line.CharOffset(i);
-        if (offset < 0 || static_cast<std::size_t>(offset) >= text.size()) {
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]);
-        const std::size_t length = byte >= 0x81 && static_cast<std::size_t>(offset) + 1 < text.size() ? 2 : 1;
-        if (byte == ' ' || byte == 0x7F) {
-            continue;
-        }
-        dc.TextOut(x + Inch600ToTenthMM(line.CharX(i)), y + Inch600ToTenthMM(line.CharTop(i)),
-                   text.substr(static_cast<std::size_t>(offset), length));
-    }
-}
-
-void PlainLinePainter::DrawBandText(DeviceContext& dc, std::string_view text, const Rect& area, int align,
-                                    int top) {
-    SelectTextFont(dc, BandTextHeight());
-    dc.SetBkMode(BkMode::Transparent);
-    const unsigned horizontal = align == 1 ? TA_CENTER : align == 2 ? TA_RIGHT : TA_LEFT;
-    dc.SetTextAlign(horizontal | TA_TOP);
-    const int x = align == 1 ? (area.left + area.right) / 2 : align == 2 ? area.right : area.left;
-    dc.TextOut(x, top, text);
-}
-
 // ---- Paint
 
 void CMainView::OnPaint() {
@@ -115,6 +67,9 @@ void CMainView::OnDraw(DeviceContext& dc, const Rect& clip) {
     dc.IntersectClipRect(clip);
     dc.PatBlt(clip.left, clip.top, clip.Width(), clip.Height(), WHITENESS);
     DrawPaper(dc, clip);
+    DrawComponents(dc, clip, 1);
+    DrawOleItems(dc, clip);
+    DrawComponents(dc, clip, 2);
     ShowWaitCursorCheck();
     DrawPages(dc, clip);
     dc.RestoreDC(saved);
@@ -166,7 +121,6 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
         return v ? *v : std::string();
     };
     int position = NumberPosition(m_doc.m_pageSettings.pageNumberPos, odd);
-    const int textHeight = m_painter->BandTextHeight();
     const int saved = dc.SaveDC();
     OnPrepareDC(dc, &placement);
     dc.SelectClipRgn(nullptr);
@@ -174,7 +128,7 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
 
     int ruleSpace = 0;
     Rect header;
-    m_doc.GetHeaderRect(header, page, &ruleSpace);
+    GetPageHeaderRect(header, page, &ruleSpace);
     if (!header.IsEmpty() && !Intersect(PageToWindowDevice(header, placement), clipPx).IsEmpty()) {
         const std::string text = value(odd ? 2 : 1);
         if (!text.empty()) {
@@ -186,13 +140,13 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
                 align = 0;
                 position = 3;
             }
-            m_painter->DrawBandText(dc, text, area, align, area.bottom - textHeight);
+            m_painter->DrawBandText(dc, text, area, align, true);
             m_doc.m_pageSettings.headerRule.Draw(&dc, header.left, area.bottom, header.right, 6);
             header = area;
         }
     }
     Rect footer;
-    m_doc.GetFooterRect(footer, page, &ruleSpace);
+    GetPageFooterRect(footer, page, &ruleSpace);
     if (!footer.IsEmpty() && !Intersect(PageToWindowDevice(footer, placement), clipPx).IsEmpty()) {
         const std::string text = value(odd ? 4 : 3);
         if (!text.empty()) {
@@ -204,7 +158,7 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
                 align = 0;
                 position = 6;
             }
-            m_painter->DrawBandText(dc, text, area, align, area.top);
+            m_painter->DrawBandText(dc, text, area, align, false);
             m_doc.m_pageSettings.footerRule.Draw(&dc, footer.left, footer.top, footer.right, 12);
             footer = area;
         }
@@ -214,8 +168,7 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
         if (!band.IsEmpty() && !Intersect(PageToWindowDevice(band, placement), clipPx).IsEmpty()) {
             const std::string text = value(5) + std::to_string(numberPage) + value(6);
             const int align = position == 2 || position == 5 ? 1 : position == 3 || position == 6 ? 2 : 0;
-            m_painter->DrawBandText(dc, text, band, align,
-                                    position <= 3 ? band.bottom - textHeight : band.top);
+            m_painter->DrawBandText(dc, text, band, align, position <= 3);
         }
     }
     dc.RestoreDC(saved);
@@ -229,75 +182,36 @@ void CMainView::DrawBody(DeviceContext& dc, int page, const PagePlacement& place
     if (b.IsEmpty() || record.firstLine >= m_doc.m_layout.Size()) {
         return;
     }
-    const std::unique_ptr<LineMeasurer> measurer = m_doc.MakeLineMeasurer();
-    if (!measurer) {
-        return;
-    }
     const int saved = dc.SaveDC();
     OnPrepareDC(dc, &placement);
     dc.SelectClipRgn(nullptr);
     dc.ExtSelectClipRgn(Region(b), RegionOp::Copy);
     Rect body;
-    m_doc.GetBodyRect(body, page);
+    GetPageBodyRect(body, page);
     const Rect clipUnits = DeviceToPage(b.Offset(-placement.Origin().x, -placement.Origin().y));
-
-    PrintState state = record.startState;
-    const std::span<const std::uint8_t> bytes = m_doc.States().Bytes();
-    std::span<const std::uint8_t> records =
-        bytes.subspan(std::min<std::size_t>(record.recordsStart, bytes.size()));
-    const int pageLast = m_doc.GetPageLastLine(page);
-    const std::int32_t width = m_doc.GetPrintableWidth600();
-    LineRequest request;
-    request.settingNodes = &m_doc.m_settingNodes;
-    request.attrNodes = &m_doc.m_attrNodes;
-    request.width = width;
-    std::int32_t top = 0;
-    for (int line = record.firstLine; line <= pageLast; ++line) {
-        const std::int32_t height = m_doc.m_layout.Height(line);
-        const std::int16_t spacing = m_doc.m_layout.Spacing(line);
-        // Lines fall on whole pixels: their tops go through the pixel grid.
-        const int lineTopPx = bodyPx.top + PageToPixelsY(Inch600ToTenthMM(top));
-        const int lineBottomPx =
-            bodyPx.top +
-            PageToPixelsY(Inch600ToTenthMM(top + height + std::max<std::int32_t>(spacing, 1) - 1));
-        if (lineTopPx >= b.bottom) {
-            break;
-        }
-        if (lineBottomPx < b.top || height == 0) {
-            CZOLTDoc::ApplyStateRecords(state, records);
-            AddLineAdvance(top, height, spacing);
-            continue;
-        }
-        PrintState lineState = state;
-        request.line = line;
-        request.text = m_doc.m_lines.GetAt(line);
-        request.state = &lineState;
-        request.paragraphHead = m_doc.IsClosingLineMarked(line) != 0;
-        const std::int32_t paragraphWidth = line > 0 ? m_doc.m_layout.ParagraphWidthAtOrBefore(line - 1) : 0;
-        request.justifyWidth = request.paragraphHead ? width : paragraphWidth;
-        request.carriedWidth = request.paragraphHead ? paragraphWidth : 0;
-        measurer->SetLine(request);
-        int edge = 0;
-        if (line == record.firstLine) {
-            edge = page == 0 ? 1 : 2;
-        } else if (line == pageLast) {
-            edge = 4;
-        }
-        if (m_doc.m_nViewMode != 0) {
-            edge = edge == 4 ? 3 : edge == 2 ? 1 : edge;
-        }
-        const int y = body.top + PixelsToPageY(lineTopPx - bodyPx.top);
-        m_painter->DrawLine(dc, *measurer, clipUnits, body.left, y, edge);
-        Region highlight;
-        if (GetBlockLineRegion(*measurer, bodyPx.left, lineTopPx, highlight) != 0) {
-            const int inner = dc.SaveDC();
-            dc.SetROP2(Rop2::Not);
-            dc.FillRgn(highlight.Combined(Region(b), RegionOp::And), Brush::MakeSolid(0x000000));
-            dc.RestoreDC(inner);
-        }
-        CZOLTDoc::ApplyStateRecords(state, records);
-        AddLineAdvance(top, height, spacing);
-        ShowWaitCursorCheck();
-    }
+    const std::unique_ptr<LineMeasurer> measurer = m_painter->MakeMeasurer(m_doc, dc);
+    m_doc.DrawPageText(dc, page, body, clipUnits, m_nZoomX, m_nZoomY, measurer.get(),
+                       [&](const DrawnLine& line, LineMeasurer& laidOut) {
+                           int edge = 0;
+                           if (line.first) {
+                               edge = page == 0 ? 1 : 2;
+                           } else if (line.last) {
+                               edge = 4;
+                           }
+                           if (m_doc.m_nViewMode != 0) {
+                               edge = edge == 4 ? 3 : edge == 2 ? 1 : edge;
+                           }
+                           m_painter->DrawLine(dc, laidOut, clipUnits, body.left, line.y, edge);
+                           const int lineTopPx = dc.LPtoDP(Point{body.left, line.y}).y;
+                           Region highlight;
+                           if (GetBlockLineRegion(laidOut, bodyPx.left, lineTopPx, highlight) != 0) {
+                               const int inner = dc.SaveDC();
+                               dc.SetROP2(Rop2::Not);
+                               dc.FillRgn(highlight.Combined(Region(b), RegionOp::And),
+                                          Brush::MakeSolid(0x000000));
+                               dc.RestoreDC(inner);
+                           }
+                           ShowWaitCursorCheck();
+                       });
     dc.RestoreDC(saved);
 }

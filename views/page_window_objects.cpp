@@ -1,11 +1,15 @@
-// The page window's side of page objects and OLE items: their areas invalidated, one of them selected, the
-// window letting go of one the document takes away, and finding the object under a point.
+// The page window's side of page objects and OLE items: painting them, their areas invalidated, one of them
+// selected, the window letting go of one the document takes away, and finding the object under a point.
 
 #include <algorithm>
 
 #include "document/page_object.h"
+#include "document/rect_com.h"
 #include "document/rect_item.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
+#include "platform/api/render_mode.h"
+#include "textlib/units.h"
 #include "views/main_view.h"
 
 bool CMainView::SlotRectToClient(int slot, const Rect& rect, Rect& out) {
@@ -105,4 +109,86 @@ CBaseCom* CMainView::HitTestComponent(int x, int y, Rect* out) {
         }
     }
     return nullptr;
+}
+
+// ---- Painting
+
+void CMainView::DrawComponents(DeviceContext& dc, const Rect& clip, int layer) {
+    UpdatePagePlacement();
+    for (const std::unique_ptr<CBaseCom>& object : m_doc.m_objects) {
+        const bool beneath = (object->m_dwFlags & COMFLAG_BENEATH_TEXT) != 0;
+        if ((layer == 1 && !beneath) || (layer == 2 && beneath)) {
+            continue;
+        }
+        const PagePlacement* placement = FindPlacement(FoldsPages() ? object->m_nPage * 2 : object->m_nPage);
+        Rect px;
+        if (placement == nullptr || !SlotRectToClient(object->m_nPage, object->m_rect, px)) {
+            continue;
+        }
+        const Rect visible = Intersect(placement->window, clip);
+        if (Intersect(visible, px).IsEmpty()) {
+            continue;
+        }
+        const int saved = dc.SaveDC();
+        OnPrepareDC(dc, placement);
+        dc.SelectClipRgn(nullptr);
+        dc.ExtSelectClipRgn(Region(visible), RegionOp::Copy);
+        Rect logical = object->m_rect;
+        m_doc.OffsetRectByMargins(logical);
+        logical = logical.Offset(SlotMirrorShift(object->m_nPage, object->m_rect), 0);
+        ComParams params;
+        params.dc = &dc;
+        params.renderMode = theRenderMode;
+        params.rect = &logical;
+        params.drawFlags = object.get() == m_pSelComponent ? COMDRAW_SELECTED : 0;
+        params.scaleX = m_nZoomX;
+        params.scaleY = m_nZoomY;
+        params.background = m_doc.GetPageColor();
+        params.clip = DeviceToPage(visible.Offset(-placement->Origin().x, -placement->Origin().y));
+        // In the window a text box's text goes beneath its frame and tracker.
+        if (object->IsTextBox()) {
+            m_doc.DrawTextBoxText(static_cast<CTextBox&>(*object), dc, logical, params.clip, m_nZoomX,
+                                  m_nZoomY);
+        }
+        object->HandleAction(COM_DRAW, &params, nullptr);
+        dc.RestoreDC(saved);
+    }
+}
+
+void CMainView::DrawOleItems(DeviceContext& dc, const Rect& clip) {
+    if (m_doc.m_items.empty()) {
+        return;
+    }
+    UpdatePagePlacement();
+    const PageSettings& s = m_doc.m_pageSettings;
+    const FoldSettings fold{s.folding, s.foldKind, s.width, s.height};
+    Rect margins;
+    m_doc.OffsetRectByMargins(margins);
+    for (const PagePlacement& placement : m_placements) {
+        const Rect visible = Intersect(placement.window, clip);
+        if (visible.IsEmpty()) {
+            continue;
+        }
+        const int saved = dc.SaveDC();
+        OnPrepareDC(dc, &placement);
+        dc.SelectClipRgn(nullptr);
+        dc.ExtSelectClipRgn(Region(visible), RegionOp::Copy);
+        const Rect units = DeviceToPage(visible.Offset(-placement.Origin().x, -placement.Origin().y));
+        const int slot = placement.slot;
+        if (IsSplitFold(fold)) {
+            // Each half of a split sheet mirrors by its own page's number.
+            m_doc.DrawPageItems(dc, margins.left, margins.top, slot, -1, PageMirrorShift(slot * 2), units);
+            m_doc.DrawPageItems(dc, margins.left + s.width / 2, margins.top, slot, 1,
+                                PageMirrorShift(slot * 2 + 1), units);
+        } else {
+            m_doc.DrawPageItems(dc, margins.left, margins.top, slot, 0,
+                                PageMirrorShift(slot * PagesPerSlot()), units);
+        }
+        if (m_pSelItem != nullptr && m_pSelItem->GetPage() == slot && theRenderMode == RENDER_WINDOW) {
+            Rect r = m_pSelItem->GetItemRect();
+            m_doc.OffsetRectByMargins(r);
+            DrawObjectTracker(dc, r.Offset(SlotMirrorShift(slot, m_pSelItem->GetItemRect()), 0));
+        }
+        dc.RestoreDC(saved);
+    }
 }

@@ -1,7 +1,8 @@
-// The page window on real widgets: a generated three-page document with headers, footers and page numbers
-// in its page frame, screenshots at three zooms and in the whole-paper, body-only and folded modes in
-// <build>/tests/screenshots/page_window_*.png, and a mouse drag selection that runs below the window and
-// scrolls it.
+// The page window on real widgets, its text drawn by the line formatter: the sample document at three zooms
+// and a generated three-page document with headers, footers and page numbers in the whole-paper, body-only
+// and folded modes and with page objects, an OLE item and mirrored margins, in its page frame, screenshots in
+// <build>/tests/screenshots/page_window_*.png; a mouse drag selection that runs below the window and scrolls
+// it.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -11,12 +12,15 @@
 #include <memory>
 #include <string>
 
+#include "document/graph_com.h"
+#include "document/rect_item.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
-#include "tests/document/scripted_line_measurer.h"
 #include "textlib/settings_records.h"
 #include "views/main_view_frame.h"
 
@@ -39,17 +43,18 @@ protected:
         s.m_nScrollUnit = 20;
         s.m_nPageMargin = 10;
         s.m_nPageGap = 5;
+        SetGraphics(m_graphics.get());
+        const std::string headers[] = {"^@%<" + Utf8ToGbk("偶数页眉"), "^@%>" + Utf8ToGbk("奇数页眉 ZOLT98"),
+                                       "^@$<" + Utf8ToGbk("偶数页脚"), "^@$>" + Utf8ToGbk("奇数页脚")};
+        for (const std::string& header : headers) {
+            m_doc.m_lines.Add("\x0A" + header);
+        }
         for (int page = 0; page < 3; ++page) {
             for (int i = 0; i < 8; ++i) {
-                std::string text = "\x0A{h 170}{w 170}";
-                if (page == 0 && i == 0) {
-                    text += "{P1 " + Utf8ToGbk("偶数页眉") + "}{P2 " + Utf8ToGbk("奇数页眉 ZOLT98") +
-                            "}{P3 " + Utf8ToGbk("偶数页脚") + "}{P4 " + Utf8ToGbk("奇数页脚") + "}";
-                }
-                text += Utf8ToGbk("第") + std::to_string(page + 1) + Utf8ToGbk("页 第") +
-                        std::to_string(i + 1) + Utf8ToGbk("行 中文排版 page text");
+                std::string text = "\x0A" + Utf8ToGbk("第") + std::to_string(page + 1) + Utf8ToGbk("页 第") +
+                                   std::to_string(i + 1) + Utf8ToGbk("行 中文排版 page text");
                 if (i == 7 && page < 2) {
-                    text += "{^}";
+                    text += "^^";
                 }
                 m_doc.m_lines.Add(text);
             }
@@ -65,17 +70,18 @@ protected:
         p.footerDistance = 30;
         p.footerHeight = 100;
         p.pageNumberPos = 5;
-        m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
         m_doc.Paginate(INT_MAX);
     }
     ~QtPageWindow() override {
         m_frame.reset();
         SetCurrentEventLoop(nullptr);
         SetWindowFactory(nullptr);
+        SetGraphics(nullptr);
         theSystemSettings() = m_saved;
     }
-    CMainViewFrame& Open() {
-        m_frame = std::make_unique<CMainViewFrame>(m_doc);
+    CMainViewFrame& Open() { return Open(m_doc); }
+    CMainViewFrame& Open(CZOLTDoc& doc) {
+        m_frame = std::make_unique<CMainViewFrame>(doc);
         EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 640, 480}, 0));
         QtWindowFactory::WidgetOf(*m_frame)->show();
         QApplication::processEvents();
@@ -91,6 +97,7 @@ protected:
     }
 
     CSystemSettings m_saved;
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     FixedSystemMetrics m_metrics;
     QtFontEngine m_fonts;
     QtWindowFactory m_factory{m_fonts};
@@ -99,9 +106,11 @@ protected:
     std::unique_ptr<CMainViewFrame> m_frame;
 };
 
-TEST_F(QtPageWindow, ScreenshotsAtThreeZoomsAndInTheThreeModes) {
-    CMainViewFrame& f = Open();
-    EXPECT_EQ(m_doc.m_nPageCount, 3);
+TEST_F(QtPageWindow, TheSampleDocumentAtThreeZooms) {
+    CZOLTDoc sample;
+    ASSERT_TRUE(sample.OnOpenDocument(ZOLT_SOURCE_DIR "/data/samples/sample.zlt"));
+    sample.Paginate(INT_MAX);
+    CMainViewFrame& f = Open(sample);
     for (const int zoom : {500, 1000, 2000}) {
         f.View().SetZoom(zoom, zoom);
         const std::string name = "page_window_" +
@@ -111,7 +120,14 @@ TEST_F(QtPageWindow, ScreenshotsAtThreeZoomsAndInTheThreeModes) {
                                  ".png";
         Shot(name.c_str());
     }
+    m_frame.reset();
+}
+
+TEST_F(QtPageWindow, ScreenshotsInTheThreeModes) {
+    CMainViewFrame& f = Open();
+    EXPECT_EQ(m_doc.m_nPageCount, 3);
     f.View().SetZoom(500, 500);
+    Shot("page_window_whole_paper.png");
     m_doc.m_nViewMode = 1;
     f.RecalcLayout();
     Shot("page_window_body_only.png");
@@ -123,6 +139,50 @@ TEST_F(QtPageWindow, ScreenshotsAtThreeZoomsAndInTheThreeModes) {
     f.RecalcLayout();
     f.UpdateScrollRanges(true);
     Shot("page_window_folded.png");
+}
+
+// Page objects beneath and above the text, an OLE item (a framed box without its picture) with the
+// selection's tracker, and mirrored margins moving the even page's contents.
+TEST_F(QtPageWindow, ObjectsItemsAndMirroredMargins) {
+    PageSettings& p = m_doc.m_pageSettings;
+    p.margins = {100, 150, 300, 150};
+    p.mirrorMargins = 1;
+    auto beneath = std::make_unique<CGraphCom>(SHAPE_ROUND_RECT);
+    beneath->m_nPage = 0;
+    beneath->m_rect = Rect{120, 300, 700, 600};
+    beneath->m_dwFlags |= COMFLAG_BENEATH_TEXT;
+    m_doc.AddObject(std::move(beneath));
+    auto above = std::make_unique<CGraphCom>(SHAPE_DIAMOND);
+    above->m_nPage = 1;
+    above->m_rect = Rect{300, 250, 900, 550};
+    CBaseCom& selected = m_doc.AddObject(std::move(above));
+    m_doc.m_items.push_back(std::make_unique<CRectItem>());
+    m_doc.m_items.back()->MoveToPage(0, Rect{800, 650, 1200, 850});
+    m_doc.RelayoutPageViews(0);
+    m_doc.Paginate(INT_MAX);
+    CMainViewFrame& f = Open();
+    CMainView& view = f.View();
+    view.SetZoom(500, 500);
+    view.SelectItem(m_doc.m_items.back().get(), 1);
+    view.SelectComponent(&selected);
+    EXPECT_EQ(view.m_pSelItem, nullptr) << "selecting an object drops the item's selection";
+    view.SelectItem(m_doc.m_items.back().get(), 1);
+    EXPECT_EQ(view.m_pSelComponent, nullptr) << "and selecting an item the object's";
+    // The odd first page and the even second one: the even body starts 200 (0.1 mm) further right.
+    const Rect odd = view.BodyWindowRect(0, *view.FindPlacement(0));
+    const PagePlacement* second = view.FindPlacement(1);
+    ASSERT_NE(second, nullptr);
+    const Rect even = view.BodyWindowRect(1, *second);
+    EXPECT_NEAR(even.left - odd.left, view.PageToPixelsX(200), 1);
+    // The first object under its own middle, nothing just outside it.
+    Rect first;
+    ASSERT_TRUE(view.PageRectToView(0, m_doc.m_objects[0]->m_rect, first, nullptr, nullptr));
+    Rect hit;
+    EXPECT_EQ(view.HitTestComponent((first.left + first.right) / 2, (first.top + first.bottom) / 2, &hit),
+              m_doc.m_objects[0].get());
+    EXPECT_EQ(hit, first);
+    EXPECT_EQ(view.HitTestComponent(first.left - 2, first.top - 2, nullptr), nullptr);
+    Shot("page_window_objects.png");
 }
 
 TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {

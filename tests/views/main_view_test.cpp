@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/graph_com.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/recording_device.h"
@@ -518,10 +519,9 @@ public:
         m_log.push_back("line " + std::to_string(line.Line()) + " y" + std::to_string(y) + " edge" +
                         std::to_string(edgeMode));
     }
-    void DrawBandText(DeviceContext&, std::string_view text, const Rect&, int align, int) override {
+    void DrawBandText(DeviceContext&, std::string_view text, const Rect&, int align, bool) override {
         m_log.push_back("band '" + std::string(text) + "' align" + std::to_string(align));
     }
-    int BandTextHeight() const override { return 40; }
 
 private:
     std::vector<std::string>& m_log;
@@ -595,6 +595,75 @@ TEST(PageWindowPaint, PaperShadowAndDeskInWholePaperMode) {
     EXPECT_NE(dump.find("patblt (5,113)-(400,118) PATCOPY solid #000000"), std::string::npos) << dump;
     EXPECT_NE(dump.find("patblt (0,128)-(400,140) PATCOPY solid #FFFFFF"), std::string::npos) << dump;
     EXPECT_NE(dump.find("#808080"), std::string::npos) << dump;
+}
+
+// ---- Page objects
+
+TEST(PageWindowObjects, LayersInvalidationSelectionAndDeletion) {
+    PageWindow w(PagedLines(2, 2));
+    CZOLTDoc& doc = w.Doc();
+    // Paper 2100 wide: 0.1 mm are 96 / 254 pixels, so (100, 100)-(300, 200) is (38, 38)-(113, 76) on page 0.
+    auto beneath = std::make_unique<CGraphCom>(SHAPE_RECTANGLE);
+    beneath->m_nPage = 0;
+    beneath->m_rect = Rect{100, 100, 300, 200};
+    beneath->m_dwFlags |= COMFLAG_BENEATH_TEXT;
+    CBaseCom& under = doc.AddObject(std::move(beneath));
+    auto above = std::make_unique<CGraphCom>(SHAPE_DIAMOND);
+    above->m_nPage = 0;
+    above->m_rect = Rect{200, 150, 400, 250};
+    CBaseCom& over = doc.AddObject(std::move(above));
+    // Each object clipped to its page's placement; layer 0 draws both in the document's order.
+    const auto drawn = [&](int layer) {
+        RecordingDevice device(96, {400, 300});
+        w.view->DrawComponents(device.DC(), {0, 0, 400, 300}, layer);
+        return device.Dump();
+    };
+    const std::string clip = "clip (0,0)-(400,113)\n";
+    const std::string rectangle = "path M(38,38) L(112,38) L(112,75) L(38,75) Z pen=solid/1/#000000\n";
+    const std::string diamond = "path M(76,76) L(113,57) pen=solid/1/#000000\n";
+    EXPECT_EQ(drawn(1), clip + rectangle);
+    EXPECT_EQ(drawn(2).rfind(clip + diamond, 0), 0u) << drawn(2);
+    EXPECT_EQ(drawn(0).rfind(clip + rectangle + diamond, 0), 0u) << drawn(0);
+
+    // Where both lie the first in the document's order is hit.
+    Rect hit;
+    EXPECT_EQ(w.view->HitTestComponent(90, 65, &hit), &under);
+    EXPECT_EQ(Str(hit), "(38,38)-(113,76)");
+    EXPECT_EQ(w.view->HitTestComponent(140, 85, nullptr), &over);
+    EXPECT_EQ(w.view->HitTestComponent(300, 200, nullptr), nullptr);
+
+    w.view->SelectComponent(&under);
+    EXPECT_EQ(w.view->m_pSelComponent, &under);
+    EXPECT_EQ(w.host->Invalidations(), (Lines{"invalidate (38,38)-(114,77) noerase"}));
+    w.host->ClearInvalidations();
+    w.view->SelectComponent(&under);
+    EXPECT_TRUE(w.host->Invalidations().empty()) << "selecting the selected object again changes nothing";
+    w.view->DeleteComponent(under);
+    EXPECT_EQ(w.view->m_pSelComponent, nullptr);
+    EXPECT_EQ(w.host->Invalidations(), (Lines{"invalidate (38,38)-(114,77) noerase"}));
+    // An object on a page that is not placed invalidates nothing.
+    w.host->ClearInvalidations();
+    over.m_nPage = 40;
+    w.view->InvalidateComponent(over);
+    EXPECT_TRUE(w.host->Invalidations().empty());
+}
+
+TEST(PageWindowObjects, MirroredMarginsMoveTheEvenPagesContents) {
+    PageWindow w(PagedLines(2, 2));
+    PageSettings& s = w.Doc().m_pageSettings;
+    s.margins = {100, 0, 300, 0};
+    s.mirrorMargins = 1;
+    w.view->FreePagePlacement();
+    // Page 0 shows number 1 and keeps its margins; page 1 (number 2) is moved right by 300 - 100.
+    Rect odd;
+    Rect even;
+    w.view->GetPageBodyRect(odd, 0);
+    w.view->GetPageBodyRect(even, 1);
+    EXPECT_EQ(odd.left, 100);
+    EXPECT_EQ(even.left, 300);
+    w.Doc().m_nViewMode = 1;
+    w.view->GetPageBodyRect(even, 1);
+    EXPECT_EQ(even.left, 0) << "the body-only view shows no margins to mirror";
 }
 
 }  // namespace
