@@ -27,6 +27,11 @@ struct TableServices {
     std::function<void(CZOLTDoc& doc, int line, int caret)> autoCalcEditedCell;
     // Runs the record form modally on the request.
     std::function<void(CZOLTDoc& doc, const RecordFormRequest& request)> showRecordForm;
+    // Blk-Draw: table rules drawn from the rectangle block, at the caret (line, byte position, in and out),
+    // inside the caller's undo group; 9 when the window is to show the codes it wrote.
+    std::function<int(CZOLTDoc& doc, int& line, int& caret)> drawRulesFromBlock;
+    // The decimal-places dialog on the value; true after OK, with the value changed to the choice.
+    std::function<bool(int& decimals)> chooseDecimals;
 };
 
 // The installed services; empty functions where none is installed.

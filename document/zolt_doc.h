@@ -624,6 +624,9 @@ public:
     std::uint64_t SerializeText(Archive& archive);
     // Writes the trailer for the save format, or reads one (showing the damage message when it is damaged).
     void SerializeTrailer(Archive& archive);
+    // The first page window, then the first text window of the document store their places into the record
+    // (stored_view_states.cpp).
+    void StoreViewStates(EditorSettings& settings) const;
     bool NeedsTextHeader() const;
     int MakeDefaultFileName(std::string& out) const;
     // Saves to path, or to the path chosen in the Save As dialog when path is null or empty. With replace the

@@ -95,6 +95,7 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
         data.printInfo.m_reserved = m_printInfo.m_reserved;
         data.settings = m_settings;
         EditorSettings& s = data.settings;
+        StoreViewStates(s);
         s.windowKind = theSystemSettings().m_nWindowKind;
         s.viewMode = m_nViewMode;
         s.rightBound = m_nRightBound;

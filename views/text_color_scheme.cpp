@@ -1,6 +1,10 @@
-// The text window's colour schemes: the next, the previous, or one named by the line-number strip.
+// The text window's colour schemes: chosen in the colour dialog, the next, the previous, or one named by the
+// line-number strip.
+
+#include <array>
 
 #include "textlib/settings_records.h"
+#include "views/text_color_dlg.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -18,12 +22,24 @@ int StepScheme(int s, int step) {
 }  // namespace
 
 void CZOLTView::SetColorScheme(int how) {
-    if (how == 0) {
-        // The colour dialog belongs to the window's colour commands; without it nothing changes.
-        return;
-    }
     TextWindowSettings& settings = Settings();
     int scheme = how > 10 ? how - 10 : settings.colorScheme;
+    if (how == 0) {
+        const std::array<ColorRef, kTextColorButtons> colors = {m_screen.m_bgPalette[9],
+                                                                m_screen.m_bgPalette[1],
+                                                                m_screen.m_bgPalette[2],
+                                                                m_screen.m_bgPalette[3],
+                                                                m_screen.m_bgPalette[4],
+                                                                m_screen.m_bgPalette[5],
+                                                                m_screen.m_bgPalette[6],
+                                                                0xC0C0C0,
+                                                                0xFFFFFF};
+        CTextColorDlg dialog(colors);
+        if (dialog.DoModal() != IDOK || dialog.m_nChosen < 0) {
+            return;
+        }
+        scheme = dialog.m_nChosen == 0 ? 9 : dialog.m_nChosen == 8 ? kLastScheme : dialog.m_nChosen;
+    }
     if (scheme <= 0 || (scheme > 9 && scheme != kLastScheme)) {
         scheme = 7;
     } else if (how == 1 || how == -1) {

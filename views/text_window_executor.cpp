@@ -7,6 +7,7 @@
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "views/text_input_state.h"
+#include "views/text_window_edit.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -66,20 +67,6 @@ void CZOLTView::ExecuteCommandCode(CommandCode code) {
         DropTempBlock();
     }
     m_bShiftBlock = frame.keepTemp;
-}
-
-template <class Operation>
-int CZOLTView::RunEdit(Operation operation, bool moveCaret) {
-    int line = CaretLine();
-    int caret = GetCaretByteColumn();
-    m_doc.BeginUndoGroup(line, caret);
-    const int result = operation(line, caret);
-    m_doc.EndUndoGroup(line, caret);
-    RepaintPanes(kRepaint5);
-    if (moveCaret) {
-        GotoTextPosition(caret, line);
-    }
-    return result;
 }
 
 bool CZOLTView::RunCaretCode(CommandCode code, CommandFrame& frame) {

@@ -96,11 +96,7 @@ void CZOLTView::OnLButtonDown(unsigned keys, Point point) {
         input.captureWindow = this;
         return;
     }
-    const int stripRight = m_screen.m_nLeftMargin - m_screen.m_nMarginPad;
-    if (stripRight > 0 && point.x >= 0 && point.x < stripRight && point.y >= m_screen.m_nTopMargin) {
-        const int height = std::max(1, GetClientRect().bottom - m_screen.m_nTopMargin);
-        // The bottom edge would give a ninth eighth: it belongs to the eighth.
-        const int eighth = std::min(8, (point.y - m_screen.m_nTopMargin) * 8 / height + 1);
+    if (const int eighth = StripEighthAt(point, m_screen.m_nLeftMargin - m_screen.m_nMarginPad); eighth > 0) {
         SetColorScheme((eighth <= 7 ? eighth : 9) + 10);
     }
 }

@@ -153,11 +153,7 @@ void CZOLTView::OnSetFocus() {
 }
 
 void CZOLTView::OnKillFocus() {
-    if (SystemCaret* caret = CurrentCaret(); caret && caret->Owner() == this) {
-        caret->Destroy(*this);
-    }
-    m_screen.m_nCaretState = 0;
-    m_caretRect = {};
+    DestroyCaret();
     if (theBlockOwner == &m_doc && !m_doc.m_block.HasBlock()) {
         theBlockOwner = nullptr;
     }

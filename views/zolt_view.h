@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/stored_view_state.h"
+#include "platform/api/command_target.h"
 #include "platform/api/document_base.h"
 #include "platform/api/window.h"
 #include "views/command_code_view.h"
@@ -53,7 +55,11 @@ struct CommandFrame {
     int finish = 1;
 };
 
-class CZOLTView : public Window, public CDocumentView, public KeySequenceTarget {
+class CZOLTView : public Window,
+                  public CDocumentView,
+                  public KeySequenceTarget,
+                  public CommandTarget,
+                  public StoredViewState {
 public:
     explicit CZOLTView(CZOLTDoc& doc);
     ~CZOLTView() override;
@@ -146,8 +152,48 @@ public:
     void ToggleLineEnd(int line);
     // Types quick symbol `index` (kind 0: nothing) and makes it the last one used.
     void InsertLastSymbol(int index);
-    // The colour scheme: 1 the next, -1 the previous, above 10 the scheme how - 10.
+    // The colour scheme: 0 chosen in the colour dialog, 1 the next, -1 the previous, above 10 the scheme
+    // how - 10.
     void SetColorScheme(int how);
+
+    // ---- Block and clipboard commands (text_window_blocks.cpp)
+    // The text into theStatusMessage unless a message of this command is pending, and the beep.
+    void PostViewMessage(std::string_view text);
+    // 1 without a block, else whether any cell of it is shown in a text pane.
+    int IsBlockVisible() const;
+    // Deletes the block (as the forced type when not 0): a rectangle in the mode (0 with its place, 2 its
+    // contents, 3 its rules).
+    void DeleteBlock(int mode, int forcedType);
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteClipboard();
+    // Copies this document's block, else the block owner's, at the caret as the type (0 its own).
+    void CopyBlockHere(int type);
+    void OverlayCopyHere();
+    void OverlayClipboard();
+    // Moves this document's block to the caret as the type (0 its own; 4 an overlay move of a rectangle).
+    void MoveBlockHere(int type);
+    void DrawBlockRules();
+
+    // ---- Font, colour and menu commands (text_window_font.cpp, text_window_menu.cpp)
+    // The font dialog; with a neighbour pane the split command instead.
+    void ChooseFont();
+    // 0 swaps the font with the previous one, 1 and -1 step the size; nothing with a neighbour pane.
+    void StepFontSize(int step);
+    void GotoLine();
+    void ChooseDecimals();
+    void ToggleGrid();
+    void ToggleRulers();
+    void ToggleStatusColumn();
+    void ToggleScrollBars();
+    // The line-number strip names the colour scheme its eighth under the point chooses.
+    std::string GetTipText(Point point) override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandUpdate& update) override;
+    Kind StoredViewKind() const override { return Kind::Text; }
+    // The caret's byte column and line and the first visible column and line (offsets 24-36).
+    void StoreViewSettings(EditorSettings& settings) const override;
+
     // Commands 32768 and 32769 (in-place editing): nothing to cancel, no item is ever active in place.
     void OnCancelEditContainer() {}
     void OnCancelEditServer() {}
@@ -183,6 +229,13 @@ private:
     // to where the operation left it; the operation's result is answered.
     template <class Operation>
     int RunEdit(Operation operation, bool moveCaret = true);
+    // The screen font made again from the frame's font value, the pane minimums set and the panes repainted.
+    void ApplyFont(bool destroyCaret);
+    void DestroyCaret();
+    // The eighth (1-8) of the line-number strip under the point, between the client's left edge and `right`
+    // and below the ruler (a point on the bottom edge in the eighth); 0 outside it or while the strip is not
+    // shown.
+    int StripEighthAt(Point point, int right) const;
     void MoveCaretDown();
     void MoveCaretUp();
     void MoveCaretLeft();

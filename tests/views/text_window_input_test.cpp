@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/code_sequence.h"
+#include "document/block_buffer.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/settings_records.h"
 #include "views/key_sequence_runner.h"
@@ -64,12 +65,18 @@ TEST_F(TextWindowInputTest, KeyNumbersRunTheirBindingsOrGoOnAsTypedText) {
     EXPECT_FALSE(view->OnKeyDown(0x1E41));
     EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
 
-    // Shift+Insert with scan code 0 pastes (Ins-Clip, which the frame runs until the clipboard commands are
-    // installed); the same key with its scan code is looked up like any other and is not bound here.
+    // Shift+Insert with scan code 0 pastes (Ins-Clip) over the temporary block; the same key with its scan
+    // code is looked up like any other and is not bound here.
     m_app.frameCodes.clear();
+    theBlockBuffer = {"\x0AZ"};
+    theBlockBufferType = kBufferCharacters;
     EXPECT_TRUE(view->OnKeyDown(0x4002D));
     EXPECT_FALSE(view->OnKeyDown(0x45202D));
-    EXPECT_EQ(m_app.frameCodes, (std::vector<CommandCode>{C('2', '7')}));
+    EXPECT_TRUE(m_app.frameCodes.empty());
+    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_NE(Line(view->CaretLine()).find('Z'), std::string::npos);
+    theBlockBuffer.clear();
+    theBlockBufferType = kBufferEmpty;
 }
 
 TEST_F(TextWindowInputTest, AChordShowsTheKeysSoFarAndRunsNothingUntilItIsComplete) {
