@@ -1,8 +1,9 @@
 // The text window on the real back buffer, with a document of 100 KB and one of 100 MB in one run: one-line
 // scrolls, page scrolls, thumb jumps to the middle and full repaints with the whole text as a temporary block
 // cost the same at both sizes, and so do keys through the key path with the repaint they cause (a letter, a
-// hanzi, Enter, Dn and PgDn). A full repaint of 44 rows of 128 cells is compared with a baseline that draws
-// the same rows with one ExtTextOut each.
+// hanzi, Enter, Dn and PgDn), and so do block commands in the middle of the text (a 3 x 20 rectangle copied
+// and pasted, a 3-line block deleted, each taken back with Undo). A full repaint of 44 rows of 128 cells is
+// compared with a baseline that draws the same rows with one ExtTextOut each.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "controls/key_bindings.h"
+#include "document/block_buffer.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_dialog_shot.h"
@@ -244,6 +246,49 @@ void PageDownKey(benchmark::State& state) {
     KeyPair(state, kPageDownKey, kPageUpKey);
 }
 
+// The block commands through the executor in the middle of the document, each iteration taken back with
+// Undo: Copy-To-Clip and Ins-Clip of a rectangle of 3 lines and 20 columns, and Kill-L-blk of 3 lines.
+CZOLTView& BlockAtTheMiddle(benchmark::State& state, BlockState block) {
+    Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+    const int middle = f.LineCount() / 2;
+    f.View().ScrollTo(0, middle - 5, false);
+    block.startLine = middle;
+    f.Doc().TakeBlockOwnership();
+    f.Doc().m_block = block;
+    f.View().GotoTextPosition(8, middle + 6);
+    return f.View();
+}
+
+void CopyAndPasteRectangle(benchmark::State& state) {
+    CZOLTView& view = BlockAtTheMiddle(state, BlockState{BLOCK_RECT, 24, 3, 0, 5});
+    const CommandCode copy = MakeCommandCode('0', '7');
+    const CommandCode paste = MakeCommandCode('2', '7');
+    const CommandCode undo = MakeCommandCode('6', '6');
+    for (auto _ : state) {
+        view.ExecuteCommandCode(copy);
+        view.ExecuteCommandCode(paste);
+        view.ExecuteCommandCode(undo);
+    }
+    state.counters["rows"] = static_cast<double>(theBlockBuffer.size());
+}
+
+void KillThreeLines(benchmark::State& state) {
+    CZOLTView& view = BlockAtTheMiddle(state, BlockState{BLOCK_LINE, 0, 3, 0, 0});
+    CZOLTDoc& doc = view.Doc();
+    const BlockState block = doc.m_block;
+    const CommandCode kill = MakeCommandCode('3', '9');
+    const CommandCode undo = MakeCommandCode('6', '6');
+    for (auto _ : state) {
+        if (!(doc.m_block == block)) {
+            doc.m_block = block;
+            view.RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
+        }
+        view.ExecuteCommandCode(kill);
+        view.ExecuteCommandCode(undo);
+    }
+    doc.m_block = BlockState{};
+}
+
 BENCHMARK(ScrollOneLine)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDown)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThumbToTheMiddle)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
@@ -253,6 +298,8 @@ BENCHMARK(TypeHanzi)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EnterKey)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DownKey)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDownKey)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyAndPasteRectangle)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KillThreeLines)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BaselineOneTextOutPerRow)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@ constexpr char kCaption[] = "\xD7\xD6\xB7\xFB\xB4\xB0\xBF\xDA\xB1\xB3\xBE\xB0\xD
 constexpr char kCancel[] = "\xC8\xA1\xCF\xFB";
 constexpr char kSong[] = "\xCB\xCE\xCC\xE5";  // 宋体
 
+constexpr ColorRef kColorFrame = 0x808080;
 constexpr int kButtonWidth = 36;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 4;
@@ -63,6 +64,8 @@ CTextColorDlg::CTextColorDlg(const std::array<ColorRef, kTextColorButtons>& colo
             return 0;
         }
         face->dc->FillRect(*face->rect, Brush::MakeSolid(m_colors[static_cast<std::size_t>(index)]));
+        // A thin frame, so that a colour like the dialog's own face still shows as a button.
+        DrawEdgePair(*face->dc, *face->rect, kColorFrame, kColorFrame);
         return 1;
     });
 }

@@ -44,7 +44,12 @@ std::string TrailerFields(const CZOLTDoc& document) {
     };
     add(document.m_pageSettings.ToBytes());
     add(document.m_templateInfo.ToBytes());
-    add(document.m_settings.ToBytes());
+    // Without the windows' places: the trailer takes them from the windows as it is written, and a document
+    // read back hands them to its windows, which may keep them or not by the window kind.
+    EditorSettings settings = document.m_settings;
+    settings.pageFitMode = settings.pageCaretColumn = settings.pageCaretLine = 0;
+    settings.textCaretColumn = settings.textCaretLine = settings.textFirstColumn = settings.textFirstLine = 0;
+    add(settings.ToBytes());
     MemoryFile print;
     {
         Archive archive(print, ArchiveMode::Store);
