@@ -14,6 +14,7 @@
 
 #include "controls/application_services.h"
 #include "controls/key_bindings.h"
+#include "document/block_buffer.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/caret.h"
@@ -53,6 +54,8 @@ protected:
         theKeyBindings().ResetLookup();
         theStatusMessage.clear();
         theBlockOwner = nullptr;
+        theBlockBuffer.clear();
+        theBlockBufferType = kBufferEmpty;
     }
     ~TextWindowFixture() override {
         m_splitter.reset();
