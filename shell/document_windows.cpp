@@ -115,7 +115,7 @@ void CDocumentWindows::RunKeySequence(const CodeSequence& sequence) {
     }
 }
 
-std::vector<CommandTarget*> CDocumentWindows::ActiveRoute() const {
+std::vector<CommandTarget*> CDocumentWindows::CommandRoute() const {
     CChildFrame* frame = ActiveFrame();
     if (frame == nullptr) {
         return {};
@@ -124,12 +124,12 @@ std::vector<CommandTarget*> CDocumentWindows::ActiveRoute() const {
 }
 
 bool CDocumentWindows::RouteCommand(int commandId) {
-    const std::vector<CommandTarget*> route = ActiveRoute();
+    const std::vector<CommandTarget*> route = CommandRoute();
     return ::RouteCommand(route, commandId);
 }
 
 std::optional<CommandState> CDocumentWindows::UpdateMappedCommand(int commandId) {
-    const std::vector<CommandTarget*> route = ActiveRoute();
+    const std::vector<CommandTarget*> route = CommandRoute();
     const std::optional<CommandUpdate> update = RouteUpdateCommand(route, commandId);
     if (!update) {
         return std::nullopt;

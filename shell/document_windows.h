@@ -35,6 +35,7 @@ public:
     // The active view, then its frame.
     bool RouteCommand(int commandId) override;
     std::optional<CommandState> UpdateMappedCommand(int commandId) override;
+    std::vector<CommandTarget*> CommandRoute() const override;
     // The active page window's answers.
     void CancelMouseTool() override;
     bool HasDragRectangle() const override;
@@ -42,8 +43,6 @@ public:
     int HandleViewRequest(int code, void* data, int value) override;
 
 private:
-    // The active view (when it takes commands) and the active frame; empty without an active frame.
-    std::vector<CommandTarget*> ActiveRoute() const;
     CMainView* ActivePageWindow() const;
 
     DocumentArea& m_area;

@@ -241,6 +241,28 @@ void CMainFrame::Create(MainWindow& window, SettingsStore* store) {
     }
 }
 
+bool CMainFrame::CreateBars(bool splash) {
+    if (m_window == nullptr) {
+        return false;
+    }
+    auto bars = std::make_unique<MainFrameBars>();
+    bars->m_onCommand = [this](int id) { OnCommand(id); };
+    if (!bars->Create(*m_window, splash)) {
+        return false;
+    }
+    m_bars = std::move(bars);
+    return true;
+}
+
+void CMainFrame::OnIdle() {
+    if (!m_bars) {
+        return;
+    }
+    const std::vector<CommandTarget*> route =
+        m_viewHost != nullptr ? m_viewHost->CommandRoute() : std::vector<CommandTarget*>();
+    m_bars->OnIdle(route);
+}
+
 void CMainFrame::UpdateMenuBar() {
     if (m_window == nullptr) {
         return;
@@ -510,11 +532,25 @@ void CMainFrame::OnEnterMenuLoop() {
         }
     }
     m_bMenuLoop = 1;
+    if (m_bars) {
+        m_bars->OnEnterMenuLoop();
+    }
     m_app.SetStatusText(kReadyText);
 }
 
 void CMainFrame::OnExitMenuLoop() {
     m_bMenuLoop = 0;
+    if (m_bars) {
+        m_bars->OnExitMenuLoop();
+    }
+}
+
+bool CMainFrame::ShowPrompt(std::string_view prompt) {
+    if (!m_bars) {
+        return false;
+    }
+    m_app.SetStatusText(prompt);
+    return true;
 }
 
 void CMainFrame::SavePlacement() {

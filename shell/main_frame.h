@@ -4,6 +4,7 @@
 // documents that asked to be closed, and keeps the toolbar, status line and placement of the main window.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "controls/menu_items.h"
 #include "platform/api/main_window.h"
 #include "platform/api/message.h"
+#include "shell/main_frame_bars.h"
 
 class CZOLTApp;
 class CZOLTDoc;
@@ -69,6 +71,9 @@ public:
     virtual bool HasDragRectangle() const { return false; }
     // The page window's temporary block is a line selection.
     virtual bool IsLineSelect() const { return false; }
+    // The active view (when it takes commands) and then its frame: where the bars' idle updates and the
+    // status buttons' clicks go. Empty without an active document window.
+    virtual std::vector<CommandTarget*> CommandRoute() const { return {}; }
     // The active page window's answer to a view request (ViewKind::kPage only).
     virtual int HandleViewRequest(int code, void* data, int value) {
         static_cast<void>(code);
@@ -99,6 +104,13 @@ public:
     // placement.
     void Create(MainWindow& window, SettingsStore* store);
     MainWindow* Window() const { return m_window; }
+    // Makes the status bar, zoom bar, tooltip, workspace picture and floating-bar clamp on the attached
+    // window, and with `splash` the start-up panel; false when a window cannot be made.
+    bool CreateBars(bool splash);
+    // Null until CreateBars succeeded.
+    MainFrameBars* Bars() const { return m_bars.get(); }
+    // The bars' idle update along the active command route.
+    void OnIdle();
     void SetViewHost(ViewHost* host) { m_viewHost = host; }
     ViewHost* GetViewHost() const { return m_viewHost; }
 
@@ -117,6 +129,7 @@ public:
     bool OnClose(bool shiftHeld) override;
     void OnDropFiles(const std::vector<std::string>& paths) override;
     bool PreTranslateKey(std::uint32_t keyNumber) override;
+    bool ShowPrompt(std::string_view prompt) override;
 
     // The timer message posted by the close requests, and nothing else, is acted on.
     std::intptr_t HandleMessage(const Message& message) override;
@@ -140,6 +153,7 @@ private:
     MainWindow* m_window = nullptr;
     SettingsStore* m_store = nullptr;
     ViewHost* m_viewHost = nullptr;
+    std::unique_ptr<MainFrameBars> m_bars;
     int m_nRememberedPopup = 0;
     int m_bMenuLoop = 0;
     bool m_bDocumentMenu = false;

@@ -172,6 +172,9 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         return false;
     }
     CreateMainFrame(*window);
+    if (!m_frame->CreateBars(true)) {
+        return false;
+    }
     // 15: the crash backup, else the shell command.
     if (m_folders.stateFolder) {
         m_backup = CrashBackup::Claim(*m_folders.stateFolder);
@@ -200,7 +203,13 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         window->ShowNormal();
     }
     if (m_loop != nullptr) {
-        m_loop->SetIdleHandler([this](int count) { return OnIdle(count); });
+        m_loop->SetIdleHandler([this](int count) {
+            const bool more = OnIdle(count);
+            if (m_frame) {
+                m_frame->OnIdle();
+            }
+            return more;
+        });
     }
     // 17: the auto-save clock starts.
     m_nLastAutoSave = GetTickCount();
@@ -280,6 +289,9 @@ void CZOLTApp::ExitInstance() {
 }
 
 void CZOLTApp::SetStatusText(std::string_view text) {
+    if (MainFrameBars* bars = m_frame ? m_frame->Bars() : nullptr) {
+        bars->StatusBar().SetItemText(0, text);
+    }
     if (m_window != nullptr) {
         if (m_window->GetStatusText() != text) {
             m_window->SetStatusText(text);
@@ -290,6 +302,9 @@ void CZOLTApp::SetStatusText(std::string_view text) {
 }
 
 std::string CZOLTApp::GetStatusText() const {
+    if (MainFrameBars* bars = m_frame ? m_frame->Bars() : nullptr) {
+        return bars->StatusBar().GetItemText(0);
+    }
     return m_window != nullptr ? m_window->GetStatusText() : m_statusText;
 }
 

@@ -72,6 +72,11 @@ public:
     // A key press before any window sees it (key number as the definition file counts keys); true when it
     // was handled.
     virtual bool PreTranslateKey(std::uint32_t keyNumber) = 0;
+    // A menu item's prompt while the pointer is on it; false leaves it to the window's plain status line.
+    virtual bool ShowPrompt(std::string_view prompt) {
+        static_cast<void>(prompt);
+        return false;
+    }
 };
 
 class MainWindow {

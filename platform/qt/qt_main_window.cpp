@@ -121,7 +121,7 @@ void QtMainWindow::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) 
                 connect(action, &QAction::hovered, this, [this, id] {
                     if (m_handler != nullptr) {
                         const std::string prompt = m_handler->GetMessageString(id);
-                        if (!prompt.empty()) {
+                        if (!prompt.empty() && !m_handler->ShowPrompt(prompt)) {
                             SetStatusText(prompt);
                         }
                     }

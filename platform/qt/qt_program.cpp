@@ -14,6 +14,7 @@
 #include <deque>
 
 #include "platform/api/key_state.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_gbk_text.h"
 
 namespace {
@@ -68,6 +69,9 @@ void InstallScriptedAnswers(QtMessageBoxService& boxes, std::deque<ScriptedAnswe
 // Ends the process as soon as the widget it watches has been painted the first time, so that a measured start
 // ends there.
 class FirstPaintExit : public QObject {
+public:
+    explicit FirstPaintExit(QObject* parent) : QObject(parent) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
@@ -131,6 +135,8 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
     : m_application(std::make_unique<QApplication>(argc, argv)) {
     m_application->setApplicationName(QStringLiteral("ZOLT98"));
     m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
+    m_graphics = CreateQtGraphics();
+    SetGraphics(m_graphics.get());
     SetDialogService(&m_dialogs);
     SetWindowFactory(&m_windowFactory);
     SetShiftHeldQuery([] { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
@@ -144,6 +150,8 @@ QtProgram::~QtProgram() {
     SetShiftHeldQuery(nullptr);
     SetWindowFactory(nullptr);
     SetDialogService(nullptr);
+    SetGraphics(nullptr);
+    m_graphics.reset();
     m_platform.reset();
 }
 
@@ -257,13 +265,16 @@ Window* QtProgram::ActiveCoreWindow() const {
 void QtProgram::WatchFirstPaint(QWidget& widget) {
     if (std::getenv("ZOLT98_TEST_QUIT_AFTER_PAINT") != nullptr && !m_bQuitAfterPaint) {
         m_bQuitAfterPaint = true;
-        widget.installEventFilter(new FirstPaintExit);
+        widget.installEventFilter(new FirstPaintExit(&widget));
     }
 }
 
-void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& report) const {
-    const char* path = std::getenv("ZOLT98_TEST_REPORT");
-    if (path == nullptr || !m_window) {
+void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& report, QString path) const {
+    if (path.isEmpty()) {
+        const char* named = std::getenv("ZOLT98_TEST_REPORT");
+        path = named != nullptr ? QString::fromLocal8Bit(named) : QString();
+    }
+    if (path.isEmpty() || !m_window) {
         return;
     }
     QStringList lines;
@@ -273,7 +284,7 @@ void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& rep
     for (const std::string& line : report()) {
         lines << QString::fromStdString(line);
     }
-    QFile file(QString::fromLocal8Bit(path));
+    QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write((lines.join('\n') + '\n').toUtf8());
     }
@@ -314,7 +325,7 @@ void QtProgram::RunInputScript(std::shared_ptr<std::vector<QString>> script, std
             }
         } else if (verb == "report") {
             SettlePostedEvents();
-            WriteReport(report);
+            WriteReport(report, line == verb ? QString() : rest);
         }
         ++next;
         SettlePostedEvents();

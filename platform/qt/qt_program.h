@@ -14,8 +14,8 @@
 // in order once the main window shows, as a user's input: "windows <n>" waits until n document windows are
 // open, "type <text>" presses and releases a key for each character with that text, "key <keys>" presses the
 // keys named as a key sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close"
-// closes the active one as its close box does, "wait <ms>" pauses, and "report" writes the report file
-// without closing.
+// closes the active one as its close box does, "wait <ms>" pauses, and "report [path]" writes the report
+// file (or the file named) without closing.
 #pragma once
 
 #include <QApplication>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/api/document_area.h"
+#include "platform/api/graphics.h"
 #include "platform/api/window.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_font_engine.h"
@@ -69,7 +70,8 @@ public:
     int Run(const std::function<std::vector<std::string>()>& report);
 
 private:
-    void WriteReport(const std::function<std::vector<std::string>()>& report) const;
+    // To the path, or to the file ZOLT98_TEST_REPORT names when it is empty.
+    void WriteReport(const std::function<std::vector<std::string>()>& report, QString path = {}) const;
     // The user's close of a core window's sub-window, handed to the close handler from the event loop.
     void RequestCoreClose(QMdiSubWindow* sub);
     // Runs the ZOLT98_TEST_INPUT script from the line with the index.
@@ -80,6 +82,7 @@ private:
 
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QtPlatform> m_platform;
+    std::unique_ptr<Graphics> m_graphics;
     QtDialogService m_dialogs;
     QtFontEngine m_fonts;
     QtWindowFactory m_windowFactory{m_fonts};

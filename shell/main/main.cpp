@@ -10,6 +10,7 @@
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
+#include "platform/api/gbk_codec.h"
 #include "platform/api/memory_file.h"
 #include "platform/api/temp_folder.h"
 #include "platform/qt/qt_program.h"
@@ -90,6 +91,27 @@ std::vector<std::string> DocumentReport(CZOLTApp& app) {
     return lines;
 }
 
+// What the bars show: "status <text>", "button <id> <caption>" for each status button (with " disabled"
+// when it is), and "zoom <text>" (with " disabled" when the combo is).
+std::vector<std::string> BarsReport(CZOLTApp& app) {
+    std::vector<std::string> lines;
+    MainFrameBars* bars = app.MainFrame() != nullptr ? app.MainFrame()->Bars() : nullptr;
+    if (bars == nullptr) {
+        return lines;
+    }
+    CMainStatusBar& status = bars->StatusBar();
+    lines.push_back("status " + GbkToUtf8(status.GetItemText(0)));
+    for (int i = 0; i < kStatusButtonCount; ++i) {
+        lines.push_back("button " + std::to_string(kStatusButtonIds[static_cast<std::size_t>(i)]) + " " +
+                        GbkToUtf8(status.GetItemText(i + 1)) +
+                        (status.Button(i).IsWindowEnabled() ? "" : " disabled"));
+    }
+    if (const ComboBoxHost* zoom = bars->ZoomBar().Combo().Host()) {
+        lines.push_back("zoom " + GbkToUtf8(zoom->GetText()) + (zoom->IsEnabled() ? "" : " disabled"));
+    }
+    return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +138,13 @@ int main(int argc, char** argv) {
             app.MainFrame()->SetViewHost(&windows);
             app.MainFrame()->UpdateMenuBar();
             app.SetStatusText(theStatusMessage);
-            result = program.Run([&app] { return DocumentReport(app); });
+            result = program.Run([&app] {
+                std::vector<std::string> lines = DocumentReport(app);
+                for (std::string& line : BarsReport(app)) {
+                    lines.push_back(std::move(line));
+                }
+                return lines;
+            });
         }
         app.ExitInstance();
         if (app.MainFrame() != nullptr) {

@@ -102,7 +102,8 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
         {{"ZOLT98_SCREENSHOT", shot}, {"ZOLT98_QUIT_AFTER_SCREENSHOT", "1"}, {"ZOLT98_TEST_REPORT", report}});
     ASSERT_TRUE(process->waitForFinished(30000));
     EXPECT_EQ(process->exitCode(), 0);
-    const QStringList lines = ProgramRun::ReadLines(report);
+    const QStringList lines =
+        ProgramRun::ReadLines(report).filter(QRegularExpression("^(menu|document|trailer) "));
     const QStringList menus = DefinitionMenuTitles();
     ASSERT_EQ(menus.size(), 9);
     EXPECT_EQ(lines.mid(0, menus.size()), menus);
@@ -284,6 +285,32 @@ TEST(Program, TypingEditsTheDocumentAndTheSaveKeyWritesIt) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
     EXPECT_TRUE(bytes.contains(QByteArray("\xD6\xD0\xCE\xC4x9"))) << bytes.left(200).toHex().constData();
+}
+
+// The status bar of the running program: the greeting with its icon, the document frame's states on the
+// buttons at idle, a key that toggles one of them seen there after the next idle; the zoom bar without a page
+// window that answers is empty and disabled.
+TEST(Program, TheStatusBarShowsTheDocumentsStatesAfterTheKeysThatChangeThem) {
+    ProgramRun run;
+    const QString script = run.root.path() + "/input.txt";
+    const QString before = run.root.path() + "/before.txt";
+    const QString after = run.root.path() + "/after.txt";
+    WriteText(script, QStringLiteral("windows 1\nwait 300\nreport %1\nkey Ins\nwait 300\nreport %2\n")
+                          .arg(before, after)
+                          .toUtf8());
+    auto editor = run.Start({kSample}, {{"ZOLT98_TEST_INPUT", script}, {"ZOLT98_TEST_QUIT_WHEN_EXISTS", after}});
+    ASSERT_TRUE(editor->waitForFinished(30000));
+    EXPECT_EQ(editor->exitCode(), 0);
+    const QRegularExpression bars("^(status|button|zoom) ");
+    const QStringList shown = ProgramRun::ReadLines(before).filter(bars);
+    const QStringList toggled = ProgramRun::ReadLines(after).filter(bars);
+    ASSERT_EQ(shown.size(), 7);
+    EXPECT_EQ(shown[0], QStringLiteral("status ^1\u60A8\u597D!"));
+    EXPECT_EQ(shown[2], QStringLiteral("button 191 \u63D2\u5165"));
+    EXPECT_EQ(shown[3], QStringLiteral("button 192 \u7EBF\u4FDD\u62A4"));
+    EXPECT_EQ(shown[6], QStringLiteral("zoom  disabled"));
+    ASSERT_EQ(toggled.size(), 7);
+    EXPECT_EQ(toggled[2], QStringLiteral("button 191 \u6539\u5199"));
 }
 
 // "<line count> <lines hash>" of each document in the backup file; empty when it cannot be read whole.

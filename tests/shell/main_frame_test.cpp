@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "definition_test_support.h"
 #include "document/block_state.h"
 #include "document/zolt_doc.h"
 #include "platform/api/key_numbers.h"
 #include "platform/api/single_instance.h"
+#include "platform/testing/fake_windows.h"
+#include "platform/testing/manual_event_loop.h"
+#include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "shell/zolt_app.h"
 #include "shell/zolt_doc_template.h"
@@ -63,6 +68,7 @@ public:
         routed.push_back(commandId);
         return takesCommands;
     }
+    std::vector<CommandTarget*> CommandRoute() const override { return route; }
     int HandleViewRequest(int code, void* data, int) override {
         if (code != VIEWREQ_HAS_FOCUS) {
             return VIEWREQ_NOT_HANDLED;
@@ -79,6 +85,21 @@ public:
     bool takesCommands = false;
     std::vector<std::string> ran;
     std::vector<int> routed;
+    std::vector<CommandTarget*> route;
+};
+
+// A document frame as the status buttons' updates see it: fixed captions by id.
+class ButtonStates : public CommandTarget {
+public:
+    bool OnUpdateCommand(int id, CommandUpdate& update) override {
+        const auto it = captions.find(id);
+        if (it == captions.end()) {
+            return false;
+        }
+        update.text = it->second;
+        return true;
+    }
+    std::map<int, std::string> captions;
 };
 
 // The process-wide menu items filled from a small definition text for the test's life.
@@ -319,6 +340,54 @@ TEST(MainFrame, CommandsGoToTheDocumentWindowsFirst) {
     EXPECT_NE(f.window.IsToolbarVisible(), shown);
     f.frame.OnCommand(f.IdOf("&Undo"));
     EXPECT_EQ(f.views.routed, (std::vector<int>{ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR}));
+}
+
+// The main frame's bars: status texts and item prompts in the status bar, the buttons' captions from the
+// active route at idle, their clicks and the zoom bar's button as commands along the route, the buttons hidden
+// while the menu bar is in its loop.
+TEST(MainFrame, TheBarsShowTheFramesStatesAndSendTheirClicksAsCommands) {
+    FixedSystemMetrics metrics;
+    ManualEventLoop loop;
+    SetCurrentEventLoop(&loop);
+    FakeWindowFactory factory;
+    {
+        FrameFixture f;
+        EXPECT_FALSE(f.frame.ShowPrompt("^4x"));
+        ASSERT_TRUE(f.frame.CreateBars(false));
+        CMainStatusBar& bar = f.frame.Bars()->StatusBar();
+        EXPECT_EQ(theStatusBar(), &bar);
+        f.app.SetStatusText("^7\xCA\xA7\xB0\xDC");
+        EXPECT_EQ(bar.GetItemText(0), "^7\xCA\xA7\xB0\xDC");
+        EXPECT_EQ(f.app.GetStatusText(), "^7\xCA\xA7\xB0\xDC");
+        EXPECT_TRUE(f.frame.ShowPrompt("^4prompt"));
+        EXPECT_EQ(bar.GetItemText(0), "^4prompt");
+
+        ButtonStates states;
+        states.captions = {{190, "a"}, {191, "b"}, {193, "12"}};
+        f.views.route = {nullptr, &states};
+        f.frame.OnIdle();
+        EXPECT_EQ(bar.GetItemText(1), "a");
+        EXPECT_EQ(bar.GetItemText(2), "b");
+        EXPECT_EQ(bar.GetItemText(3), "");
+        EXPECT_EQ(bar.GetItemText(4), "12");
+        EXPECT_TRUE(bar.Button(3).IsWindowEnabled());
+        EXPECT_FALSE(bar.Button(4).IsWindowEnabled());
+        f.views.route = {};
+        f.frame.OnIdle();
+        EXPECT_EQ(bar.GetItemText(1), "");
+
+        bar.m_onCommand(193);
+        f.frame.Bars()->ZoomBar().m_onCommand(ID_DISPLAY_SCALE);
+        EXPECT_EQ(f.views.routed, (std::vector<int>{193, ID_DISPLAY_SCALE}));
+
+        f.frame.OnEnterMenuLoop();
+        EXPECT_TRUE(bar.ButtonsHidden());
+        EXPECT_EQ(bar.GetItemText(0), kReadyText);
+        f.frame.OnExitMenuLoop();
+        EXPECT_FALSE(bar.ButtonsHidden());
+    }
+    EXPECT_EQ(theStatusBar(), nullptr);
+    SetCurrentEventLoop(nullptr);
 }
 
 TEST(MainFrame, PlacementTextRoundTrips) {
