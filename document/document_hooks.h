@@ -1,26 +1,19 @@
 #pragma once
 // Services the document's own commands need of subsystems that install them at start-up: the print-control
-// picker, the page a line lies on, the place beside a table where a page-level command may stand, the
-// text boxes of the page objects, and the text window's caret for Read-Text and find. Until a hook is installed the command that needs it beeps and changes
-// nothing (the text-box hook: the child's lines are kept but not written into any box).
+// picker, the place beside a table where a page-level command may stand, and the
+// text window's caret for Read-Text and find. Until a hook is installed the command that needs it beeps and
+// changes nothing.
 
 #include <functional>
 
-class CLineArray;
-class CTextBox;
 class CZOLTDoc;
 
 // Runs the print-control picker for the caret position; it leaves its result in document.m_printCode.
 using PrintCodePickerHook = std::function<void(CZOLTDoc& document, int line, int column)>;
-// Paginates up to the line and gives the first and last laid-out lines of its page; false when it cannot.
-using PageLineRangeHook = std::function<bool(CZOLTDoc& document, int line, int& firstLine, int& lastLine)>;
 // The line of the page range at which a page-level command can stand outside the table or ruled lines around
 // the caret line; below 0 when there is none.
 using TableBoundaryHook =
     std::function<int(const CZOLTDoc& document, int caretLine, int firstLine, int lastLine)>;
-// Replaces the text box's lines by copies of the lines, lays the box out again in its document and redraws
-// it in the document's first page view.
-using TextBoxLinesHook = std::function<void(CZOLTDoc& parent, CTextBox& box, const CLineArray& lines)>;
 // Puts the caret of the document's first text window with a non-empty client area before the byte column of
 // the line and paints the window; nothing when there is no such window.
 using TextCaretHook = std::function<void(CZOLTDoc& document, int line, int column)>;
@@ -33,9 +26,7 @@ using RevealCodeHook = std::function<void(CZOLTDoc& document, int line, int colu
 
 struct DocumentHooks {
     PrintCodePickerHook printCodePicker;
-    PageLineRangeHook pageLineRange;
     TableBoundaryHook tableBoundary;
-    TextBoxLinesHook textBoxLines;
     TextCaretHook textCaret;
     MatchInTextViewHook matchInTextView;
     RevealCodeHook revealCode;

@@ -4,6 +4,8 @@
 
 #include "controls/application_services.h"
 #include "document/document_hooks.h"
+#include "document/page_object_view.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
 #include "platform/api/file.h"
@@ -148,12 +150,17 @@ void CZOLTDoc::SyncTextBoxLines() {
         return;
     }
     m_bBoxModified = 0;
-    const TextBoxLinesHook& write = theDocumentHooks().textBoxLines;
-    if (!write) {
-        return;
+    CTextBox& box = *m_pEditedBox;
+    box.m_lines.RemoveAll();
+    box.m_lines.Reserve(m_lines.GetSize());
+    for (int i = 0; i < m_lines.GetSize(); ++i) {
+        box.m_lines.Add(m_lines.GetAt(i));
     }
-    write(*m_pParentDoc, *m_pEditedBox, m_lines);
+    m_pParentDoc->LayoutTextBox(box);
     m_pParentDoc->SetModifiedNoUndo();
+    if (PageObjectView* view = m_pParentDoc->GetFirstPageView(0)) {
+        view->InvalidateComponent(box);
+    }
 }
 
 void CZOLTDoc::CloseObjectEditors(CTextBox* box) {
@@ -220,13 +227,11 @@ std::string CZOLTDoc::RunPrintCodePicker(int line, int column) {
 
 void CZOLTDoc::InsertPrintControl(int& line, int& column) {
     const DocumentHooks& hooks = theDocumentHooks();
-    if (!hooks.printCodePicker || !hooks.pageLineRange || !hooks.tableBoundary) {
+    if (!hooks.printCodePicker || !hooks.tableBoundary) {
         Beep(kRefusalBeepFrequency, kRefusalBeepDuration);
         return;
     }
-    int firstLine = 0;
-    int lastLine = m_lines.GetUpperBound();
-    const bool paginated = hooks.pageLineRange(*this, line, firstLine, lastLine);
+    Paginate(line, false);
     const std::string bytes = RunPrintCodePicker(line, column);
     if (bytes.empty()) {
         return;
@@ -236,7 +241,10 @@ void CZOLTDoc::InsertPrintControl(int& line, int& column) {
         column += static_cast<int>(bytes.size());
         return;
     }
-    const int place = paginated ? hooks.tableBoundary(*this, line, firstLine, lastLine) : -1;
+    int firstLine = 0;
+    int lastLine = 0;
+    GetPageLineRange(line, firstLine, lastLine);
+    const int place = hooks.tableBoundary(*this, line, firstLine, lastLine);
     if (place < 0) {
         ShowMessageBox(kNoPlaceForPageCommand, MessageBoxIcon::kStop);
         return;

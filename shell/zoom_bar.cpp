@@ -112,6 +112,8 @@ int CZoomBar::OnCreate() {
     for (const int preset : kPresets) {
         combo.AddString(PerMilleText(preset * 10));
     }
+    // Enabled by the idle update once a page window answers.
+    combo.Enable(false);
     PlaceCombo();
     return 0;
 }

@@ -14,7 +14,8 @@ QtComboBoxWidget::QtComboBoxWidget(ComboBox& combo, QWidget* parent, int dropHei
     : QComboBox(parent), m_combo(combo) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    setFocusPolicy(Qt::StrongFocus);
+    // Taken by a click only: a window that comes up never gives its first focus to a bar's combo.
+    setFocusPolicy(Qt::ClickFocus);
     // The list shows as many rows as the drop height holds.
     setMaxVisibleItems(std::max(1, dropHeight / std::max(1, fontMetrics().height() + 2)));
 }

@@ -66,20 +66,40 @@ void InstallScriptedAnswers(QtMessageBoxService& boxes, std::deque<ScriptedAnswe
     });
 }
 
-// Ends the process as soon as the widget it watches has been painted the first time, so that a measured start
-// ends there.
+// Ends the process as soon as the document window it watches and each innermost one of its own windows that
+// shows have been painted the first time (the panes paint in the same pass as their frame), so that a
+// measured start ends when the document is on the screen in every pane.
 class FirstPaintExit : public QObject {
 public:
-    explicit FirstPaintExit(QObject* parent) : QObject(parent) {}
+    explicit FirstPaintExit(QWidget& frame) : QObject(&frame) {
+        m_pending.push_back(&frame);
+        for (QtWindowWidget* pane : frame.findChildren<QtWindowWidget*>()) {
+            if (pane->findChildren<QtWindowWidget*>().isEmpty()) {
+                m_pending.push_back(pane);
+            }
+        }
+        for (const QPointer<QWidget>& widget : m_pending) {
+            widget->installEventFilter(this);
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        if (event->type() != QEvent::Paint) {
+            return false;
+        }
+        watched->removeEventFilter(this);
+        std::erase_if(m_pending, [watched](const QPointer<QWidget>& widget) {
+            return widget.isNull() || widget == watched || !widget->isVisible() || widget->visibleRegion().isEmpty();
+        });
+        if (m_pending.empty()) {
             QTimer::singleShot(0, [] { std::_Exit(0); });
         }
         return false;
     }
+
+private:
+    std::vector<QPointer<QWidget>> m_pending;
 };
 
 // Delivers what is already on its way (a file handed over, the close request that follows it), so that a test
@@ -265,7 +285,7 @@ Window* QtProgram::ActiveCoreWindow() const {
 void QtProgram::WatchFirstPaint(QWidget& widget) {
     if (std::getenv("ZOLT98_TEST_QUIT_AFTER_PAINT") != nullptr && !m_bQuitAfterPaint) {
         m_bQuitAfterPaint = true;
-        widget.installEventFilter(new FirstPaintExit(&widget));
+        new FirstPaintExit(widget);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "controls/application_services.h"
 #include "doc_test_support.h"
 #include "document/document_hooks.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
@@ -145,30 +146,27 @@ TEST(DocumentLifecycle, AuxiliaryDocumentsAreMadeInThePrivateFolderAndNeverThrou
     EXPECT_TRUE(std::filesystem::is_symlink(scratch.path / "private" / "ZOLTGZ.TMP"));
 }
 
+// A parent document with a text box whose lines a child document edits.
 struct TextBoxFixture {
     FakeApplication app;
-    std::vector<std::string> written;
-    int writes = 0;
-    CTextBox* box = reinterpret_cast<CTextBox*>(&writes);
+    CTextBox box;
     CZOLTDoc* parent = nullptr;
     CZOLTDoc* child = nullptr;
 
     TextBoxFixture() {
-        theDocumentHooks().textBoxLines = [this](CZOLTDoc& owner, CTextBox& target, const CLineArray& lines) {
-            EXPECT_EQ(&owner, parent);
-            EXPECT_EQ(&target, box);
-            ++writes;
-            written.clear();
-            for (int i = 0; i < lines.GetSize(); ++i) {
-                written.emplace_back(lines.GetAt(i).substr(1));
-            }
-        };
         parent = &app.Add({"parent"});
         child = &app.Add({"box line"});
-        child->m_pEditedBox = box;
+        box.m_lines.Add(child->m_lines.GetAt(0));
+        child->m_pEditedBox = &box;
         child->m_pParentDoc = parent;
     }
-    ~TextBoxFixture() { theDocumentHooks().textBoxLines = nullptr; }
+    std::vector<std::string> BoxText() const {
+        std::vector<std::string> text;
+        for (int i = 0; i < box.m_lines.GetSize(); ++i) {
+            text.emplace_back(box.m_lines.GetAt(i).substr(1));
+        }
+        return text;
+    }
 };
 
 TEST(DocumentLifecycle, ClosingTheParentWritesTheOpenEditorsLinesBackFirst) {
@@ -180,28 +178,41 @@ TEST(DocumentLifecycle, ClosingTheParentWritesTheOpenEditorsLinesBackFirst) {
     ScriptedMessageBoxes boxes;
     boxes.Answer(DialogAnswer::kNo);
     EXPECT_TRUE(parent->SaveModified());
-    EXPECT_EQ(f.writes, 1);
-    EXPECT_EQ(f.written, (std::vector<std::string>{"edited", "box"}));
+    EXPECT_EQ(f.BoxText(), (std::vector<std::string>{"edited", "box"}));
+    EXPECT_EQ(child->m_bBoxModified, 0);
+    EXPECT_EQ(parent->m_bUndoIncomplete, 1);
     EXPECT_EQ(boxes.Shown().size(), 1u);
+    SetLines(*child, {"after the question"});
     parent->OnCloseDocument();
-    EXPECT_EQ(f.writes, 1);
+    EXPECT_EQ(f.BoxText(), (std::vector<std::string>{"edited", "box"}));
     ASSERT_EQ(f.app.closed.size(), 2u);
     EXPECT_EQ(f.app.closed[0], child);
     EXPECT_EQ(f.app.closed[1], parent);
 }
 
+// The child closed by itself writes its edits into the box; unmodified, it writes nothing.
 TEST(DocumentLifecycle, AnUnmodifiedChildWritesNothingAndEditorsOfADeletedBoxClose) {
     TextBoxFixture f;
     f.parent->OnCloseDocument();
-    EXPECT_EQ(f.writes, 0);
+    EXPECT_EQ(f.BoxText(), (std::vector<std::string>{"box line"}));
     EXPECT_TRUE(f.app.docs.empty());
 
     TextBoxFixture g;
     CZOLTDoc* child = g.child;
-    g.parent->CloseObjectEditors(g.box);
+    g.parent->CloseObjectEditors(&g.box);
     ASSERT_EQ(g.app.closed.size(), 1u);
     EXPECT_EQ(g.app.closed[0], child);
-    EXPECT_EQ(g.writes, 0);
+    EXPECT_EQ(g.BoxText(), (std::vector<std::string>{"box line"}));
+
+    TextBoxFixture h;
+    SetLines(*h.child, {"typed"});
+    h.child->SetModifiedFlag(true);
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(h.child->SaveModified());
+    EXPECT_TRUE(boxes.Shown().empty());
+    h.child->OnCloseDocument();
+    EXPECT_EQ(h.BoxText(), (std::vector<std::string>{"typed"}));
+    EXPECT_TRUE(h.parent->IsModified());
 }
 
 struct PrintControlFixture {
@@ -213,11 +224,6 @@ struct PrintControlFixture {
 
     void Install() {
         theDocumentHooks().printCodePicker = [this](CZOLTDoc& d, int, int) { d.m_printCode = result; };
-        theDocumentHooks().pageLineRange = [](CZOLTDoc& d, int, int& first, int& last) {
-            first = 0;
-            last = d.m_lines.GetUpperBound();
-            return true;
-        };
         theDocumentHooks().tableBoundary = [this](const CZOLTDoc&, int, int, int) { return boundary; };
     }
     ~PrintControlFixture() { theDocumentHooks() = DocumentHooks(); }
