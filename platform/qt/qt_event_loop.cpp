@@ -149,6 +149,9 @@ bool QtEventLoop::IsHeldInputType(QEvent::Type type) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::InputMethod:
+        // A window's close (the user's close box, or a close asked for by code) waits like the user's other
+        // input: closing documents under a long operation that polls would pull them from under it.
+        case QEvent::Close:
             return true;
         default:
             return false;

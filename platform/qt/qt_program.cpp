@@ -131,14 +131,12 @@ private:
 };
 
 // The events of one key press and release with the text, delivered to the focused widget as the system
-// delivers them.
-void SendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+// delivers them. Without an active window (the offscreen platform can leave none active after a popup went)
+// they go where the main window's focus last was, as a user's keys to that window would.
+void SendKey(QWidget& main, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr) {
-        target = QApplication::activeWindow();
-    }
-    if (target == nullptr) {
-        return;
+        target = main.focusWidget() != nullptr ? main.focusWidget() : &main;
     }
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
@@ -330,12 +328,12 @@ void QtProgram::RunInputScript(std::shared_ptr<std::vector<QString>> script, std
             for (const QChar character : rest) {
                 const int key = character.unicode() < 0x80 ? static_cast<int>(character.toUpper().unicode())
                                                            : static_cast<int>(Qt::Key_unknown);
-                SendKey(key, Qt::NoModifier, QString(character));
+                SendKey(*m_window, key, Qt::NoModifier, QString(character));
             }
         } else if (verb == "key") {
             const QKeySequence keys = QKeySequence::fromString(rest);
             for (int i = 0; i < keys.count(); ++i) {
-                SendKey(keys[i].key(), keys[i].keyboardModifiers(), QString());
+                SendKey(*m_window, keys[i].key(), keys[i].keyboardModifiers(), QString());
             }
         } else if (verb == "next") {
             m_window->ActivateNextChild();

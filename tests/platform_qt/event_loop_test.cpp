@@ -1,6 +1,7 @@
 #include "platform/qt/qt_event_loop.h"
 
 #include <gtest/gtest.h>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -204,6 +205,37 @@ TEST(QtEventLoop, InputPendingHoldsKeysDuringAPolledLoopAndDeliversThemInOrder) 
     QCoreApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"step", "step", "loop stopped", "key a", "up a", "key b",
                                              "msg 1", "key c"}));
+}
+
+// Records its close requests.
+class ClosingWidget : public QWidget {
+public:
+    explicit ClosingWidget(std::vector<std::string>& log) : m_log(log) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        m_log.push_back("close");
+        e->ignore();
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST(QtEventLoop, ACloseDuringAPollWaitsUntilThePollEnds) {
+    QtEventLoop loop;
+    std::vector<std::string> log;
+    ClosingWidget widget(log);
+    {
+        InputPollScope poll(loop);
+        EXPECT_FALSE(loop.InputPending());
+        widget.close();
+        EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(loop.InputPending());
+        log.push_back("poll ends");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"poll ends", "close"}));
 }
 
 TEST(QtEventLoop, InputPendingOutsideAPollLosesNothing) {

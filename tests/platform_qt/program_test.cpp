@@ -120,6 +120,14 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
         }
     }
     EXPECT_GT(dark, 200);
+    // And on the page of the page window above it (the window's upper third, below the bars).
+    int printed = 0;
+    for (int y = image.height() / 10; y < image.height() / 3; ++y) {
+        for (int x = 0; x < image.width() / 2; ++x) {
+            printed += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(printed, 200);
 }
 
 TEST(Program, ASecondStartHandsItsFileToTheFirst) {
