@@ -26,6 +26,7 @@
 #include "shell/zolt_doc_template.h"
 #include "textlib/archive_helpers.h"
 #include "textlib/settings_records.h"
+#include "views/template_dlg.h"
 
 const char* const kNoProgramFolderMessage =
     "\xB2\xBB\xC4\xDC\xC8\xA1\xB5\xB1\xC7\xB0\xD4\xCB\xD0\xD0\xC4\xBF\xC2\xBC,"
@@ -76,6 +77,10 @@ int ParsePlacement(const char* text, bool& zoomed, Rect& rect) {
 
 CZOLTApp::CZOLTApp() : m_template(std::make_unique<CZOLTDocTemplate>()) {
     theStatusMessage = "^1\xC4\xFA\xBA\xC3!";
+    m_templateDialog = [](CZOLTDoc* document, int mode) {
+        CTemplateDlg dialog(document, mode == 2 ? TemplateDlgMode::NewFile : TemplateDlgMode::Manager);
+        dialog.DoModal();
+    };
     SetApplicationServices(this);
     CDocumentBase::SetRecentFileSink([this](const std::string& path) { AddToRecentFileList(path); });
 }

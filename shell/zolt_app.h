@@ -52,8 +52,8 @@ struct StartupEnvironment {
     std::unique_ptr<SettingsStore> settings;
 };
 
-// A template-dialog run (mode 2: new file; mode 1: the template manager for the document, or null); the
-// template issue installs it.
+// A template-dialog run (mode 2: new file; mode 1: the template manager for the document, or null). The
+// application runs the template dialog; tests put their own in its place.
 using TemplateDialogHook = std::function<void(CZOLTDoc* document, int mode)>;
 
 class CZOLTApp : public ApplicationServices {

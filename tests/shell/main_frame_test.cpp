@@ -390,6 +390,21 @@ TEST(MainFrame, TheBarsShowTheFramesStatesAndSendTheirClicksAsCommands) {
     SetCurrentEventLoop(nullptr);
 }
 
+// New File outside the start-up and the template manager run the template dialog, the manager for the active
+// document.
+TEST(MainFrame, NewFileAndTheTemplateManagerRunTheTemplateDialogInTheirModes) {
+    FrameFixture f;
+    CZOLTDoc doc;
+    f.views.document = &doc;
+    f.views.kind = ViewKind::kText;
+    std::vector<std::pair<CZOLTDoc*, int>> runs;
+    f.app.SetTemplateDialogHook([&](CZOLTDoc* document, int mode) { runs.emplace_back(document, mode); });
+    f.frame.OnCommand(ID_FILE_NEW);
+    f.frame.OnCommand(ID_FILE_TEMPLATE_MANAGER);
+    EXPECT_EQ(runs, (std::vector<std::pair<CZOLTDoc*, int>>{{nullptr, 2}, {&doc, 1}}));
+    EXPECT_TRUE(f.app.Template().Documents().empty());
+}
+
 TEST(MainFrame, PlacementTextRoundTrips) {
     bool zoomed = false;
     Rect rect;
