@@ -9,6 +9,7 @@
 #include "document/find_matchers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -36,32 +37,101 @@ const std::array<std::string_view, kSpecialItemCount> kSpecialItemNames = {
     "12: GBK\xC0\xA9\xD5\xB9\xD7\xD6\xBC\xAF",                              // 12: GBK扩展字集
 };
 
+namespace {
+
+// FindCodeOrFiller on a text that holds no NUL.
+std::size_t FindCodeOrFillerIn(std::string_view line, std::size_t from) {
+    const std::size_t n = line.size();
+    // A candidate is a filler byte or a byte 0x21-0x3F behind a byte of 0x80 or above; the parity of the run
+    // of such bytes in front of it tells whether it stands where the walk from `from` would meet it.
+    const auto confirm = [&](std::size_t at) -> std::size_t {
+        if (ByteAt(line, at) == SOFT_SPACE) {
+            return IsLeadBefore(line, at, from) ? std::string_view::npos : at;
+        }
+        return IsLeadBefore(line, at - 1, from) ? std::string_view::npos : at - 1;
+    };
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::size_t i = from;
+    std::uint64_t highBefore = 0;  // the top bit of the byte in front of the word, when it is in the range
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t word = LoadWord(line, i);
+        const std::uint64_t high = word & kHigh;
+        const std::uint64_t lowSeven = word | kHigh;
+        const std::uint64_t inCodeRange =
+            ((lowSeven - kOnes * 0x21) & ~(lowSeven - kOnes * 0x40) & ~word & kHigh);
+        const std::uint64_t filler = ((word & ~kHigh) + kOnes) & ~word & kHigh;
+        std::uint64_t candidates = (inCodeRange & ((high << 8) | highBefore)) | filler;
+        while (candidates != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
+            if (const std::size_t found = confirm(at); found != std::string_view::npos) {
+                return found;
+            }
+            candidates &= candidates - 1;
+        }
+        highBefore = high >> 56;
+    }
+    for (; i < n; ++i) {
+        const unsigned char b = ByteAt(line, i);
+        const bool candidate = b == SOFT_SPACE || (b >= 0x21 && b <= 0x3F && i > from && ByteAt(line, i - 1) >= 0x80);
+        if (candidate) {
+            if (const std::size_t found = confirm(i); found != std::string_view::npos) {
+                return found;
+            }
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 SearchText PrepareSearchText(std::string_view line, std::size_t from, std::size_t limit) {
     line = TerminatedText(line);
+    const std::size_t n = line.size();
     SearchText out;
+    if (from < n) {
+        const std::size_t room = std::min(n - from, limit == std::string_view::npos ? n : limit + 2);
+        out.text.reserve(room);
+        out.raw.reserve(room);
+    }
+    // Runs without a code or filler are copied whole; each code or filler is handled on its own.
     std::size_t i = from;
-    while (i < line.size()) {
+    while (i < n) {
         if (out.text.size() >= limit) {
             out.complete = false;
             return out;
         }
-        const unsigned char b = ByteAt(line, i);
-        if (b < 0x80) {
-            out.text.push_back(b == SOFT_SPACE ? ' ' : static_cast<char>(b));
-            out.raw.push_back(static_cast<std::uint32_t>(i));
-            ++i;
+        if (i + 1 == n && ByteAt(line, i) >= 0x80) {
+            break;  // a lone lead byte at the end
+        }
+        std::size_t stop = FindCodeOrFillerIn(line, i);
+        if (stop == std::string_view::npos) {
+            stop = n;
+        }
+        if (stop > i) {
+            std::size_t end = stop;
+            if (stop == n && IsLeadBefore(line, n, i)) {
+                end = n - 1;  // a lone lead byte at the end is left out
+            }
+            if (limit != std::string_view::npos && end - i > limit - out.text.size()) {
+                // Stop at the first character boundary at or past the limit.
+                const std::size_t cut = i + (limit - out.text.size());
+                end = IsLeadBefore(line, cut, i) ? cut + 1 : cut;
+            }
+            out.text.append(line.substr(i, end - i));
+            for (std::size_t k = i; k < end; ++k) {
+                out.raw.push_back(static_cast<std::uint32_t>(k));
+            }
+            i = end;
             continue;
         }
-        const unsigned char next = ByteAt(line, i + 1);
-        if (next == 0) {
-            break;
-        }
-        if (!IsCodeChar(b, next)) {
-            out.text.append(line.substr(i, 2));
+        if (ByteAt(line, i) == SOFT_SPACE) {
+            out.text.push_back(' ');
             out.raw.push_back(static_cast<std::uint32_t>(i));
-            out.raw.push_back(static_cast<std::uint32_t>(i + 1));
+            ++i;
+        } else {
+            i += 2;  // a code character
         }
-        i += 2;
     }
     while (!out.text.empty() && out.text.back() == ' ') {
         out.text.pop_back();
@@ -70,41 +140,9 @@ SearchText PrepareSearchText(std::string_view line, std::size_t from, std::size_
     return out;
 }
 
+
 std::size_t FindCodeOrFiller(std::string_view line, std::size_t from) {
-    line = TerminatedText(line);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    const std::size_t n = line.size();
-    std::size_t i = from;
-    while (i < n) {
-        // Eight plain ASCII bytes without a filler at a time.
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            const std::uint64_t high = word & 0x8080808080808080ull;
-            const std::uint64_t filler = ((word & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & ~word &
-                                         0x8080808080808080ull;
-            if ((high | filler) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char b = bytes[i];
-        if (b < 0x80) {
-            if (b == SOFT_SPACE) {
-                return i;
-            }
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n) {
-            break;
-        }
-        if (IsCodeChar(b, bytes[i + 1])) {
-            return i;
-        }
-        i += 2;
-    }
-    return std::string_view::npos;
+    return FindCodeOrFillerIn(TerminatedText(line), from);
 }
 
 namespace {
@@ -197,23 +235,51 @@ struct PartMatch {
     std::size_t end = 0;
 };
 
+// Whether the pattern's first character stands anywhere in the text as it is. The search text of a line
+// holds the line's own bytes with codes left out and fillers as blanks, so a text without it cannot match
+// (a pattern starting with a blank is always let through).
+bool MayHoldFirstUnit(std::string_view text, std::string_view pattern, CaseSensitivity sensitivity) {
+    const unsigned char first = ByteAt(pattern, 0);
+    if (first == ' ') {
+        return true;
+    }
+    if (first >= 0x80 && pattern.size() >= 2) {
+        // memchr for the lead byte, then the byte behind it: quicker than a two-byte memmem.
+        const char second = pattern[1];
+        const char* at = text.data();
+        const char* const last = text.data() + text.size() - 1;  // the last place a pair can start
+        while (!text.empty() && at < last) {
+            at = static_cast<const char*>(std::memchr(at, static_cast<char>(first), static_cast<std::size_t>(last - at)));
+            if (at == nullptr) {
+                return false;
+            }
+            if (at[1] == second) {
+                return true;
+            }
+            ++at;
+        }
+        return false;
+    }
+    if (sensitivity == CaseSensitivity::IgnoreAsciiCase && std::isalpha(first) != 0) {
+        return std::memchr(text.data(), std::tolower(first), text.size()) != nullptr ||
+               std::memchr(text.data(), std::toupper(first), text.size()) != nullptr;
+    }
+    return std::memchr(text.data(), first, text.size()) != nullptr;
+}
+
 // Searches the part of a line from `from` and, when nothing is found, gives the part's search text tail
 // that a soft line end carries into the next line.
 class LinePart {
 public:
-    LinePart(std::string_view line, std::size_t from) : m_line(TerminatedText(line)), m_from(from) {}
+    // The line holds no NUL.
+    LinePart(std::string_view line, std::size_t from) : m_line(line), m_from(from) {}
 
     std::optional<PartMatch> Find(std::string_view pattern, CaseSensitivity sensitivity) {
-        const std::size_t dirty = FindCodeOrFiller(m_line, m_from);
-        if (dirty == std::string_view::npos) {
-            m_clean = true;
-            m_end = m_line.size();
-            if (m_end > m_from && ByteAt(m_line, m_end - 1) >= 0x80 && IsLeadBefore(m_line, m_end, m_from)) {
-                --m_end;  // a lone lead byte at the end
-            }
-            while (m_end > m_from && m_line[m_end - 1] == ' ') {
-                --m_end;
-            }
+        if (!MayHoldFirstUnit(m_line.substr(std::min(m_from, m_line.size())), pattern, sensitivity)) {
+            return std::nullopt;
+        }
+        Classify();
+        if (m_clean) {
             if (auto at = FindRaw(m_line, m_from, m_end, pattern, sensitivity)) {
                 return PartMatch{*at, *at + pattern.size()};
             }
@@ -221,22 +287,23 @@ public:
         }
         // A raw match ending in a blank might lie among blanks the search text cuts off behind the filler.
         if (pattern.back() != ' ') {
-            if (auto at = FindRaw(m_line, m_from, dirty, pattern, sensitivity)) {
+            if (auto at = FindRaw(m_line, m_from, m_dirty, pattern, sensitivity)) {
                 return PartMatch{*at, *at + pattern.size()};
             }
         }
-        m_prepared = PrepareSearchText(m_line, m_from);
-        const auto m = FindText(m_prepared.text, pattern, sensitivity);
+        const SearchText& prepared = Prepared();
+        const auto m = FindRaw(prepared.text, 0, prepared.text.size(), pattern, sensitivity);
         if (!m) {
             return std::nullopt;
         }
-        return PartMatch{m_prepared.raw[*m], m_prepared.raw[*m + pattern.size() - 1] + 1u};
+        return PartMatch{prepared.raw[*m], prepared.raw[*m + pattern.size() - 1] + 1u};
     }
 
     // The part's search text, or its last `keep` bytes or more when it is longer (after a Find that failed).
-    std::string Tail(std::size_t keep) const {
+    std::string Tail(std::size_t keep) {
+        Classify();
         if (!m_clean) {
-            const std::string& t = m_prepared.text;
+            const std::string& t = Prepared().text;
             return t.size() <= keep ? t : t.substr(t.size() - keep - 1);
         }
         const std::size_t length = m_end - m_from;
@@ -246,9 +313,10 @@ public:
         return std::string(m_line.substr(m_end - keep - 1, keep + 1));
     }
     // Whether byte `offset` of the Tail(keep) starts a character.
-    bool TailCharStart(std::size_t keep, std::size_t offset) const {
+    bool TailCharStart(std::size_t keep, std::size_t offset) {
+        Classify();
         if (!m_clean) {
-            const std::string& t = m_prepared.text;
+            const std::string& t = Prepared().text;
             const std::size_t base = t.size() <= keep ? 0 : t.size() - keep - 1;
             return !IsLeadBefore(t, base + offset);
         }
@@ -258,11 +326,41 @@ public:
     }
 
 private:
+    // Whether the part holds a code or filler (m_dirty, its first) or is clean, with m_end the end of its
+    // search text: the line's end without a lone lead byte and trailing blanks.
+    void Classify() {
+        if (m_classified) {
+            return;
+        }
+        m_classified = true;
+        m_dirty = FindCodeOrFillerIn(m_line, m_from);
+        m_clean = m_dirty == std::string_view::npos;
+        if (!m_clean) {
+            return;
+        }
+        m_end = m_line.size();
+        if (m_end > m_from && ByteAt(m_line, m_end - 1) >= 0x80 && IsLeadBefore(m_line, m_end, m_from)) {
+            --m_end;  // a lone lead byte at the end
+        }
+        while (m_end > m_from && m_line[m_end - 1] == ' ') {
+            --m_end;
+        }
+    }
+
+    const SearchText& Prepared() {
+        if (!m_prepared) {
+            m_prepared = PrepareSearchText(m_line, m_from);
+        }
+        return *m_prepared;
+    }
+
     std::string_view m_line;
     std::size_t m_from;
+    bool m_classified = false;
     bool m_clean = false;
+    std::size_t m_dirty = std::string_view::npos;
     std::size_t m_end = 0;
-    SearchText m_prepared;
+    std::optional<SearchText> m_prepared;
 };
 
 // The carried tail cut from the search text: all of it when shorter than the pattern, else its last
@@ -286,7 +384,8 @@ int CZOLTDoc::FindString(int& line, int& column, int& endLine, int& endColumn, s
     pattern = TerminatedText(pattern);
     const std::size_t length = pattern.size();
     const int last = m_lines.GetUpperBound();
-    if (length == 0 || line > last) {
+    // A pattern ending in a lone lead byte matches nothing: the comparison takes whole characters.
+    if (length == 0 || line > last || IsLeadBefore(pattern, length)) {
         return 0;
     }
     const int givenLine = line;
@@ -328,7 +427,7 @@ int CZOLTDoc::FindString(int& line, int& column, int& endLine, int& endColumn, s
         const std::size_t carried = prefix.size();
 
         // A match that begins in the carried tail ends within the first length - 1 bytes of this part.
-        if (carried > 0) {
+        if (carried > 0 && MayHoldFirstUnit(prefix, pattern, sensitivity)) {
             const SearchText head = PrepareSearchText(text, partStart, length);
             const auto m = FindText(prefix + head.text, pattern, sensitivity);
             if (m && *m < carried) {

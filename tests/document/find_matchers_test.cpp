@@ -230,19 +230,23 @@ TEST(FindString, StartConventions) {
     }
 }
 
-TEST(FindString, AgreesWithThePreparedSearchOnGeneratedLines) {
-    generated::Random random(2718);
+// Random lines of the units, each of at most maxUnits, searched for every pattern from random starts; both
+// searches must give the same answer.
+void CompareWithThePreparedSearch(std::uint32_t seed, int rounds, std::uint32_t maxUnits,
+                                  const std::vector<std::string>& morePatterns) {
+    generated::Random random(seed);
     const std::vector<std::string> units = {"a", "b", "A", "1", " ", "\x7F", "\x81\x21", "\xC1\x29",
                                             "\xD6\xD0", "\xCE\xC4", "\xA9\xA7", "\x81\x40", "b\xA1"};
-    const std::vector<std::string> patterns = {"ab", "a b", "b1", "\xD6\xD0\xCE\xC4", "a\xD6\xD0", "ba",
-                                               "1 a", "b ", "\xCE\xC4" "a", "aa", "\x40" "b", "abab"};
-    for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> patterns = {"ab", "a b", "b1", "\xD6\xD0\xCE\xC4", "a\xD6\xD0", "ba",
+                                         "1 a", "b ", "\xCE\xC4" "a", "aa", "\x40" "b", "abab"};
+    patterns.insert(patterns.end(), morePatterns.begin(), morePatterns.end());
+    for (int round = 0; round < rounds; ++round) {
         CZOLTDoc doc;
         std::vector<std::string> lines;
         const int count = 1 + static_cast<int>(random.Next(6));
         for (int k = 0; k < count; ++k) {
             std::string line = random.Next(2) == 0 ? "S:" : "";
-            const int n = static_cast<int>(random.Next(7));
+            const int n = static_cast<int>(random.Next(maxUnits));
             for (int u = 0; u < n; ++u) {
                 line += units[random.Next(static_cast<std::uint32_t>(units.size()))];
             }
@@ -255,7 +259,7 @@ TEST(FindString, AgreesWithThePreparedSearchOnGeneratedLines) {
         for (const std::string& pattern : patterns) {
             for (int start = 0; start < 3; ++start) {
                 const int line = static_cast<int>(random.Next(static_cast<std::uint32_t>(count)));
-                int column = static_cast<int>(random.Next(4));
+                int column = static_cast<int>(random.Next(maxUnits < 8 ? 4 : maxUnits));
                 if (!IsCharStart(reference::Text(doc, line), column)) {
                     --column;  // positions stand on character starts
                 }
@@ -268,6 +272,16 @@ TEST(FindString, AgreesWithThePreparedSearchOnGeneratedLines) {
             }
         }
     }
+}
+
+TEST(FindString, AgreesWithThePreparedSearchOnGeneratedLines) {
+    CompareWithThePreparedSearch(2718, 300, 7, {});
+}
+
+// Lines long enough for the eight-byte scans, with codes and fillers among many characters.
+TEST(FindString, AgreesWithThePreparedSearchOnLongGeneratedLines) {
+    // A pattern ending in a lone lead byte matches nothing.
+    CompareWithThePreparedSearch(31415, 300, 40, {"\xCE", "a\xD6", "\x81\x21"});
 }
 
 TEST(FindStringComplement, IgnoresBlanksCodesAndFullWidth) {
