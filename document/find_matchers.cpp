@@ -214,26 +214,25 @@ std::optional<std::size_t> FindRaw(std::string_view line, std::size_t from, std:
         const auto found = FindText(line.substr(from, end - from), pattern, sensitivity);
         return found ? std::optional<std::size_t>(from + *found) : std::nullopt;
     }
+    // memchr for the first byte and a compare of the rest beat memmem on the short patterns of a search.
+    const char first = pattern[0];
+    const std::string_view rest = pattern.substr(1);
+    const char* const base = line.data();
     std::size_t pos = from;
     while (end - pos >= pattern.size()) {
-        const void* hit = memmem(line.data() + pos, end - pos, pattern.data(), pattern.size());
+        const auto* hit =
+            static_cast<const char*>(std::memchr(base + pos, first, end - pos - pattern.size() + 1));
         if (hit == nullptr) {
             return std::nullopt;
         }
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
-        if (!IsLeadBefore(line, at, from)) {
+        const auto at = static_cast<std::size_t>(hit - base);
+        if (std::memcmp(hit + 1, rest.data(), rest.size()) == 0 && !IsLeadBefore(line, at, from)) {
             return at;
         }
         pos = at + 1;
     }
     return std::nullopt;
 }
-
-// A match inside one line's part: its raw start and end.
-struct PartMatch {
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
 
 // Whether the pattern's first character stands anywhere in the text as it is. The search text of a line
 // holds the line's own bytes with codes left out and fillers as blanks, so a text without it cannot match
@@ -274,21 +273,21 @@ public:
     // The line holds no NUL.
     LinePart(std::string_view line, std::size_t from) : m_line(line), m_from(from) {}
 
-    std::optional<PartMatch> Find(std::string_view pattern, CaseSensitivity sensitivity) {
+    std::optional<LineMatch> Find(std::string_view pattern, CaseSensitivity sensitivity) {
         if (!MayHoldFirstUnit(m_line.substr(std::min(m_from, m_line.size())), pattern, sensitivity)) {
             return std::nullopt;
         }
         Classify();
         if (m_clean) {
             if (auto at = FindRaw(m_line, m_from, m_end, pattern, sensitivity)) {
-                return PartMatch{*at, *at + pattern.size()};
+                return LineMatch{*at, *at + pattern.size()};
             }
             return std::nullopt;
         }
         // A raw match ending in a blank might lie among blanks the search text cuts off behind the filler.
         if (pattern.back() != ' ') {
             if (auto at = FindRaw(m_line, m_from, m_dirty, pattern, sensitivity)) {
-                return PartMatch{*at, *at + pattern.size()};
+                return LineMatch{*at, *at + pattern.size()};
             }
         }
         const SearchText& prepared = Prepared();
@@ -296,7 +295,7 @@ public:
         if (!m) {
             return std::nullopt;
         }
-        return PartMatch{prepared.raw[*m], prepared.raw[*m + pattern.size() - 1] + 1u};
+        return LineMatch{prepared.raw[*m], prepared.raw[*m + pattern.size() - 1] + 1u};
     }
 
     // The part's search text, or its last `keep` bytes or more when it is longer (after a Find that failed).
@@ -323,6 +322,11 @@ public:
         const std::size_t length = m_end - m_from;
         const std::size_t base = length <= keep ? m_from : m_end - keep - 1;
         return !IsLeadBefore(m_line, base + offset, m_from);
+    }
+
+    // The end of the search text when Find found the part free of codes and fillers.
+    std::optional<std::size_t> CleanEnd() const {
+        return m_classified && m_clean ? std::optional<std::size_t>(m_end) : std::nullopt;
     }
 
 private:
@@ -362,6 +366,43 @@ private:
     std::size_t m_end = 0;
     std::optional<SearchText> m_prepared;
 };
+
+}  // namespace
+
+std::optional<LineMatch> FindInLineText(std::string_view text, std::size_t from, std::string_view pattern,
+                                        CaseSensitivity sensitivity) {
+    pattern = TerminatedText(pattern);
+    if (pattern.empty() || IsLeadBefore(pattern, pattern.size()) || from >= text.size()) {
+        return std::nullopt;
+    }
+    return LinePart(text, from).Find(pattern, sensitivity);
+}
+
+void FindMatchesInLineText(std::string_view text, std::size_t from, std::string_view pattern,
+                           CaseSensitivity sensitivity, std::size_t limit, std::vector<LineMatch>& matches) {
+    matches.clear();
+    pattern = TerminatedText(pattern);
+    if (pattern.empty() || IsLeadBefore(pattern, pattern.size()) || from >= text.size()) {
+        return;
+    }
+    // Behind a clean start every later start is clean too, with the same end of the search text: the
+    // further matches are the raw ones on character starts.
+    LinePart part(text, from);
+    std::optional<LineMatch> match = part.Find(pattern, sensitivity);
+    const std::optional<std::size_t> cleanEnd = part.CleanEnd();
+    while (match && matches.size() < limit) {
+        matches.push_back(*match);
+        const std::size_t next = match->end;
+        if (cleanEnd) {
+            const auto at = FindRaw(text, next, *cleanEnd, pattern, sensitivity);
+            match = at ? std::optional<LineMatch>(LineMatch{*at, *at + pattern.size()}) : std::nullopt;
+        } else {
+            match = FindInLineText(text, next, pattern, sensitivity);
+        }
+    }
+}
+
+namespace {
 
 // The carried tail cut from the search text: all of it when shorter than the pattern, else its last
 // (length - 1) bytes, one fewer when the cut falls on a character's second byte.

@@ -475,10 +475,12 @@ int CZOLTDoc::ReplaceOnce(SearchRequest& request) {
             return 0;
         }
         state.found = 0;
+        dialog.m_nLine = line;
         if (state.forward != 0) {
-            dialog.m_nLine = line;
             dialog.m_nColumn = end;
             at = MatchAtStart::Included;
+        } else {
+            dialog.m_nColumn = start;  // upward: before the new text, wherever it begins
         }
     }
     return FindFromDialog(request, at, 1);
@@ -517,13 +519,13 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
     int lastLine = -1;
     int sameLine = 0;
     int replacedLine = 0;
+    int replacedStart = 0;
     int replacedEnd = 0;
 
     // One replacement of the current match with the runaway check; false when the run must end.
     const auto replaceCurrent = [&] {
         const int matchLine = state.foundLine;
-        int start = 0;
-        if (ReplaceMatch(replacedLine, start, replacedEnd) < 0) {
+        if (ReplaceMatch(replacedLine, replacedStart, replacedEnd) < 0) {
             PostStatusMessage(kReplaceFailed);
             return false;
         }
@@ -560,7 +562,19 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
                 break;
             }
         }
-        if (!replaceCurrent()) {
+        // Quick and forward, the matches of one line are replaced together where they allow it.
+        const int matchLine = state.foundLine;
+        const int firstSame = matchLine == lastLine ? sameLine + 1 : 0;
+        const int together = display == 0 ? ReplaceMatchesOnLine(kSameLineLimit + 2 - firstSame, replacedEnd) : 0;
+        if (together > 0) {
+            replacedLine = matchLine;
+            sameLine = firstSame + together - 1;
+            lastLine = matchLine;
+            if (sameLine > kSameLineLimit) {
+                PostStatusMessage(kTooManyOnLine);
+                break;
+            }
+        } else if (!replaceCurrent()) {
             break;
         }
         MatchAtStart at = MatchAtStart::Excluded;
@@ -568,6 +582,11 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
             dialog.m_nLine = replacedLine;
             dialog.m_nColumn = replacedEnd;
             at = MatchAtStart::Included;
+        } else {
+            // Upward the next match lies before the new text, which may begin left of the old match when
+            // blanks of its cell went.
+            dialog.m_nLine = replacedLine;
+            dialog.m_nColumn = replacedStart;
         }
         if (FindFromDialog(request, at, display) == 0) {
             break;

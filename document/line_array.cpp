@@ -161,6 +161,25 @@ void CLineArray::SetAt(int index, std::string_view line) {
     MarkLineChanged(index);
 }
 
+void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view bytes) {
+    assert(index >= 0 && index < GetSize());
+    const std::uint64_t entry = m_index[Physical(static_cast<std::size_t>(index))];
+    char* stored = nullptr;
+    std::size_t length = 0;
+    if ((entry & kOwnedBit) != 0) {
+        std::string& line = m_owned[static_cast<std::size_t>(entry & kSlotMask)];
+        stored = line.data();
+        length = line.size();
+    } else {
+        stored = m_text.get() + (entry & kOffsetMask);
+        length = static_cast<std::size_t>(entry >> kLengthShift);
+    }
+    assert(offset <= length && bytes.size() <= length - offset);
+    const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
+    std::memmove(stored + offset, bytes.data(), count);
+    MarkLineChanged(index);
+}
+
 void CLineArray::InsertAt(int index, std::string_view line, int count) {
     assert(index >= 0 && index <= GetSize() && count >= 0);
     const std::string copy(line);

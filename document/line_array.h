@@ -43,7 +43,7 @@ public:
     void MarkChanged(int index, LineChange change);
     void MarkLineChanged(int index) { MarkChanged(index, LineChange::Text); }
 
-    // The lines change only through these four, each of which marks what it changed. A line passed in may be
+    // The lines change only through these five, each of which marks what it changed. A line passed in may be
     // a view of a line of this array.
     //
     // Appends the line and marks the new last line; returns its index.
@@ -51,6 +51,10 @@ public:
     // Replaces the line at a valid index and marks it. This is also the way to change a line's bytes in place
     // (its kind byte included): read it, change a copy, store the copy.
     void SetAt(int index, std::string_view line);
+    // Writes the bytes over the line's own bytes from the offset on (the kind byte is offset 0; offset + size
+    // at most the line's length) where the line is stored, and marks it: a change of the same length costs
+    // no new storage.
+    void OverwriteAt(int index, std::size_t offset, std::string_view bytes);
     // Inserts count copies of the line before the index (at most the size) and marks the index only.
     void InsertAt(int index, std::string_view line, int count = 1);
     // Removes count lines from the index on (both within the array) and marks the index only.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "document/find_matchers.h"
 #include "document/search_state.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
@@ -185,4 +186,56 @@ int CZOLTDoc::ReplaceMatch(int& line, int& startColumn, int& endColumn) {
     endColumn = stop;
     m_nTypesetMode = savedTypeset;
     return 0;
+}
+
+int CZOLTDoc::ReplaceMatchesOnLine(int limit, int& endColumn) {
+    SearchState& state = theSearchState();
+    if (state.commandKind >= 0 || state.specialItem >= 0 || state.found == 0 || state.complement != 0 ||
+        state.forward == 0 || state.foundLine != state.endLine || state.foundLine > m_lines.GetUpperBound() ||
+        limit < 1 || state.replacement.empty() || HoldsCodeOrRule(state.replacement)) {
+        return 0;
+    }
+    const std::string& replacement = state.replacement;
+    const int line = state.foundLine;
+    const std::string_view text = TerminatedText(TextOf(line));
+    if (!text.empty() && IsBlank(ByteAt(text, text.size() - 1))) {
+        return 0;  // a line stored with a blank at its end loses it when it is stored again
+    }
+    // A replacement ending in a blank may not end the line: the stored line would lose it.
+    const bool blankEnd = IsBlank(ByteAt(replacement, replacement.size() - 1));
+    const auto fits = [&](std::size_t start, std::size_t end) {
+        return end > start && end <= text.size() && end - start == replacement.size() &&
+               !(blankEnd && end == text.size()) && !HoldsCodeOrRule(text.substr(start, end - start));
+    };
+    const auto first = static_cast<std::size_t>(std::max(state.foundColumn, 0));
+    std::size_t end = static_cast<std::size_t>(std::max(state.endColumn, 0));
+    if (!fits(first, end)) {
+        return 0;
+    }
+    // The search from a replacement's end reads only the bytes from there on, so the matches behind the
+    // first are found in the line as it is. The buffers are kept from line to line.
+    static thread_local std::vector<LineMatch> further;
+    static thread_local std::string changed;
+    const CaseSensitivity sensitivity =
+        state.ignoreCase != 0 ? CaseSensitivity::IgnoreAsciiCase : CaseSensitivity::Exact;
+    FindMatchesInLineText(text, end, state.pattern, sensitivity, static_cast<std::size_t>(limit - 1), further);
+    changed.assign(replacement);
+    int count = 1;
+    for (const LineMatch& next : further) {
+        if (!fits(next.start, next.end)) {
+            break;
+        }
+        changed.append(text.substr(end, next.start - end));
+        changed.append(replacement);
+        end = next.end;
+        ++count;
+    }
+    const std::uint8_t savedTypeset = m_nTypesetMode;
+    m_nTypesetMode = 0;
+    m_block.type = BLOCK_NONE;
+    ReplaceBytesInPlace(line, static_cast<int>(first), changed);
+    m_nTypesetMode = savedTypeset;
+    state.found = 0;
+    endColumn = static_cast<int>(end);
+    return count;
 }

@@ -227,6 +227,21 @@ void CZOLTDoc::DeleteBytes(int line, int pos, int n) {
     StoreLine(line, std::move(built));
 }
 
+void CZOLTDoc::ReplaceBytesInPlace(int line, int pos, std::string_view bytes) {
+    const std::string_view text = TextOf(line);
+    if (pos < 0 || static_cast<std::size_t>(pos) > text.size() || bytes.size() > text.size() - pos) {
+        return;
+    }
+    const std::string_view old = text.substr(static_cast<std::size_t>(pos), bytes.size());
+    const std::size_t same = static_cast<std::size_t>(CommonHead(old, bytes));
+    if (same == bytes.size()) {
+        return;
+    }
+    DropTemporaryBlock();
+    RecordReplaceBytes(line, pos + static_cast<int>(same), old.substr(same), bytes.substr(same));
+    m_lines.OverwriteAt(line, static_cast<std::size_t>(pos) + same + 1, bytes.substr(same));
+}
+
 int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view bytes, int newCount) {
     if (line < 0) {
         return -1;

@@ -185,6 +185,10 @@ public:
     // pos1 counts from 1 (negative: fill with soft spaces); newCount < 0 fills with |newCount| blanks.
     // Returns -1 for a negative line index, else 0.
     int ReplaceBytes(int line, int pos1, int oldCount, std::string_view bytes, int newCount);
+    // Writes the bytes over as many bytes of the line from pos on (all within the line's text), recorded for
+    // undo; the line keeps its length and its storage, a block other than a temporary one its place. The
+    // caller keeps a blank off the line's end (stored lines end without one).
+    void ReplaceBytesInPlace(int line, int pos, std::string_view bytes);
     // Moves the run [pos, pos + len) by shift bytes in place (positive right); 1 done, 0 refused.
     int ShiftBytes(int line, int pos, int len, int shift);
     void MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos);
@@ -500,6 +504,11 @@ public:
     // Replaces the current match (inside the caller's undo group): 0 with the line and the inserted text's
     // columns, -1 refused (a kind or item search, no current match, or a match beyond the last line).
     int ReplaceMatch(int& line, int& startColumn, int& endColumn);
+    // Quick replace all, forward, in plain mode: the current match and up to limit - 1 further matches on its
+    // line, as the string search finds them one behind the other, replaced in one change of the line, each a
+    // replacement of the same length written over characters without codes or rules. Gives the number
+    // replaced and the end column of the last; 0 (nothing changed) when the current match is not such a match.
+    int ReplaceMatchesOnLine(int limit, int& endColumn);
     int ReplaceOnce(SearchRequest& request);
     int ReplaceAll(SearchRequest& request, int display);
     // The first visible text window shows the match (see MatchInTextViewHook): its row height, 0 when none.

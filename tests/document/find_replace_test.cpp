@@ -8,6 +8,7 @@
 
 #include "controls/application_services.h"
 #include "doc_test_support.h"
+#include "generated_document.h"
 #include "document/document_hooks.h"
 #include "document/search_dlg.h"
 #include "document/search_state.h"
@@ -376,4 +377,82 @@ TEST_F(FindReplaceTest, ReplaceRefusedWithoutAMatch) {
     theSearchState().specialItem = -1;
     theSearchState().foundLine = 5;
     EXPECT_EQ(doc.ReplaceMatch(line, start, end), -1);
+}
+
+TEST_F(FindReplaceTest, QuickReplaceUpwardInTableRowsKeepsEachCellsBorder) {
+    tabletest::SetTable(doc, {"┃ 12 │abc ┃", "┃ 12 │12  ┃", "┃ 12 │abc ┃"});
+    OpenDialog open(doc, 2, 4);
+    open.Settings(Utf8ToGbk("12"), Utf8ToGbk("1234"), true, false);
+    const std::vector<std::string> before = tabletest::Lines(doc);
+    Operation(open.dialog, kSearchQuickReplace);
+    const std::vector<std::string> after = tabletest::Lines(doc);
+    // Up from the caret, then the completion from the top down to the last match found.
+    EXPECT_EQ(tabletest::Table(doc), "┃1234│abc ┃\n┃1234│1234┃\n┃1234│abc ┃\n");
+    EXPECT_EQ(theStatusMessage, kUpwardDone);
+    int line = 0;
+    int column = 0;
+    doc.Undo(line, column);
+    EXPECT_EQ(tabletest::Lines(doc), before);
+    doc.Redo(line, column);
+    EXPECT_EQ(tabletest::Lines(doc), after);
+}
+
+// Quick replace all takes the matches of a line together; replace all with display takes them one by one.
+// On generated lines (codes, fillers, blanks, box rules, soft ends, the pattern's bytes across characters)
+// both leave the same lines and status, and undo and redo are exact.
+TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
+    windowVisible = false;
+    generated::Random random(4242);
+    const std::vector<std::string> units = {"\xB5\xC4", "\xB5\xC4", "a", "b", " ", "\x7F", "\x81\x21",
+                                            "\xB0\xB5", "\xC4\xA1", "\xA9\xA7", "\xD6\xAE"};
+    struct Pair {
+        std::string find;
+        std::string replace;
+    };
+    const std::vector<Pair> pairs = {{"\xB5\xC4", "\xD6\xAE"}, {"\xB5\xC4", "xy"},  {"a\xB5\xC4", "\xD6\xAE" "b"},
+                                     {"ab", "ba"},             {"\xB5\xC4", "z"},   {"b", "b "},
+                                     {"\xB5\xC4 ", "a\xD6\xAE"}, {"a", "\xB5\xC4"}};
+    for (int round = 0; round < 120; ++round) {
+        std::vector<std::string> lines;
+        const int count = 1 + static_cast<int>(random.Next(5));
+        for (int k = 0; k < count; ++k) {
+            std::string line = random.Next(3) == 0 ? "S:" : "";
+            const int n = static_cast<int>(random.Next(24));
+            for (int u = 0; u < n; ++u) {
+                line += units[random.Next(static_cast<std::uint32_t>(units.size()))];
+            }
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\x7F')) {
+                line.pop_back();  // stored lines end without a blank
+            }
+            lines.push_back(line);
+        }
+        const Pair& pair = pairs[random.Next(static_cast<std::uint32_t>(pairs.size()))];
+        const bool wrap = random.Next(2) == 0;
+        const int caretLine = static_cast<int>(random.Next(static_cast<std::uint32_t>(count)));
+        std::vector<std::string> results;
+        std::vector<std::string> statuses;
+        for (const int operation : {kSearchReplaceAll, kSearchQuickReplace}) {
+            theSearchState() = SearchState{};
+            theStatusMessage.clear();
+            doctest::SetLines(doc, lines);
+            OpenDialog open(doc, caretLine, 0);
+            open.Settings(pair.find, pair.replace, false, wrap);
+            const std::vector<std::string> before = tabletest::Lines(doc);
+            Operation(open.dialog, operation);
+            const std::vector<std::string> after = tabletest::Lines(doc);
+            results.push_back(doctest::Dump(doc));
+            statuses.push_back(theStatusMessage);
+            if (before != after) {
+                int line = 0;
+                int column = 0;
+                doc.Undo(line, column);
+                ASSERT_EQ(tabletest::Lines(doc), before) << "undo, round " << round;
+                doc.Redo(line, column);
+                ASSERT_EQ(tabletest::Lines(doc), after) << "redo, round " << round;
+            }
+        }
+        ASSERT_EQ(results[1], results[0]) << "round " << round << " lines " << ::testing::PrintToString(lines)
+                                          << " find " << pair.find << " replace " << pair.replace;
+        ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
+    }
 }
