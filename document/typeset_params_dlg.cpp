@@ -95,8 +95,12 @@ void CTypesetParamsDlg::OnOK() {
 }
 
 void TakeTypesetParams(CZOLTDoc& document, const CTypesetParamsDlg& dialog) {
-    int left = dialog.m_nLeftBound;
-    int right = dialog.m_nRightBound;
+    TakeTypesetParams(document, dialog.m_nMode, dialog.m_nLeftBound, dialog.m_nRightBound, dialog.m_bAutoReform);
+}
+
+void TakeTypesetParams(CZOLTDoc& document, int mode, int leftBound, int rightBound, int autoReform) {
+    int left = leftBound;
+    int right = rightBound;
     if (left != 0 && left % 2 == 0) {
         --left;
     }
@@ -107,6 +111,6 @@ void TakeTypesetParams(CZOLTDoc& document, const CTypesetParamsDlg& dialog) {
         document.m_nLeftBound = left;
         document.m_nRightBound = right;
     }
-    document.m_nTypesetMode = static_cast<std::uint8_t>(dialog.m_nMode);
-    document.m_bAutoReform = dialog.m_bAutoReform;
+    document.m_nTypesetMode = static_cast<std::uint8_t>(mode);
+    document.m_bAutoReform = autoReform;
 }

@@ -48,3 +48,5 @@ private:
 // lowered by one and an odd right bound raised by one, and the bounds are stored only when 0 < left < 120 and
 // 8 < right - left <= 180; the mode and the reform flag are taken in any case.
 void TakeTypesetParams(CZOLTDoc& document, const CTypesetParamsDlg& dialog);
+// The same from the values a caller holds.
+void TakeTypesetParams(CZOLTDoc& document, int mode, int leftBound, int rightBound, int autoReform);

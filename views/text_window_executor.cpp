@@ -551,11 +551,31 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             return true;
         }
         case C('4', 'D'):
-        case C('5', 'D'):
-            // Find and replace runs through the frame until the find commands are installed; the
-            // temporary block stays as for a search.
+        case C('5', 'D'): {
+            // The search keeps the match as the temporary block; each replacing command of the dialog is
+            // its own undo group, so none is opened here.
             frame.finish = 0;
-            return false;
+            int line = CaretLine();
+            int caret = GetCaretByteColumn();
+            if (code == C('4', 'D')) {
+                m_doc.FindReplace(&line, &caret);
+            } else {
+                m_doc.RepeatSearch(&line, &caret);
+            }
+            RepaintPanes(kRepaint5);
+            GotoTextPosition(caret, line);
+            return true;
+        }
+        case C('7', 'C'): {
+            if (m_doc.m_bShowCodes != 0) {
+                ToggleCodeDisplay();
+            }
+            int line = CaretLine();
+            int caret = GetCaretByteColumn();
+            m_doc.ReadText(line, caret);
+            GotoTextPosition(caret, line);
+            return true;
+        }
         case C('9', '2'):
             app.SendMainWindowCommand(kSplitCommand);
             return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/typeset_params_dlg.h"
 #include "document/zolt_doc.h"
 #include "textlib/settings_records.h"
 #include "views/text_input_state.h"
@@ -230,26 +231,10 @@ void CZOLTView::ToggleTypesetting() {
         choice.rightBound = width >= 9 ? width : m_doc.m_nRightBound;
         choice.autoReform = m_doc.m_bAutoReform;
         if (RunTypesettingDialog(m_doc, choice)) {
-            TakeTypesettingChoice(m_doc, choice);
+            TakeTypesetParams(m_doc, choice.mode, choice.leftBound, choice.rightBound, choice.autoReform);
         }
     }
     m_bRulersDirty = 1;
     RepaintPanes(kRepaintRebuild | kRepaintKeepRuler | kRepaintKeepCells);
 }
 
-void TakeTypesettingChoice(CZOLTDoc& doc, const TypesettingChoice& choice) {
-    doc.m_nTypesetMode = static_cast<std::uint8_t>(choice.mode);
-    doc.m_bAutoReform = choice.autoReform;
-    int left = choice.leftBound;
-    int right = choice.rightBound;
-    if (left != 0 && left % 2 == 0) {
-        --left;
-    }
-    if (right % 2 != 0) {
-        ++right;
-    }
-    if (left > 0 && left < 120 && right - left > 8 && right - left <= 180) {
-        doc.m_nLeftBound = left;
-        doc.m_nRightBound = right;
-    }
-}

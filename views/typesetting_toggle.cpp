@@ -1,7 +1,7 @@
 #include "views/typesetting_toggle.h"
 
-#include "document/status_message.h"
-#include "platform/api/beep.h"
+#include "document/typeset_params_dlg.h"
+#include "platform/api/dialog_desc.h"
 
 namespace {
 TypesettingDialog& TheDialog() {
@@ -15,9 +15,16 @@ void SetTypesettingDialog(TypesettingDialog dialog) {
 }
 
 bool RunTypesettingDialog(CZOLTDoc& doc, TypesettingChoice& choice) {
-    if (!TheDialog()) {
-        Beep(kStatusBeepFrequency, kStatusBeepDuration);
+    if (TheDialog()) {
+        return TheDialog()(doc, choice);
+    }
+    CTypesetParamsDlg dialog(choice.leftBound, choice.rightBound, choice.autoReform);
+    if (dialog.DoModal() != IDOK) {
         return false;
     }
-    return TheDialog()(doc, choice);
+    choice.mode = dialog.m_nMode;
+    choice.leftBound = dialog.m_nLeftBound;
+    choice.rightBound = dialog.m_nRightBound;
+    choice.autoReform = dialog.m_bAutoReform;
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The typesetting dialog as the Autp-tog command asks for it: the find and typesetting dialogs install the
-// dialog at start-up; until then turning typesetting on beeps and changes nothing.
+// The typesetting dialog as the Autp-tog command asks for it: the typesetting parameters dialog, unless a
+// caller installs another answer (tests do).
 
 #include <functional>
 
@@ -16,9 +16,6 @@ struct TypesettingChoice {
 
 // Runs the dialog; true after OK.
 using TypesettingDialog = std::function<bool(CZOLTDoc& doc, TypesettingChoice& choice)>;
+// Installs the dialog to run; an empty one puts the typesetting parameters dialog back.
 void SetTypesettingDialog(TypesettingDialog dialog);
 bool RunTypesettingDialog(CZOLTDoc& doc, TypesettingChoice& choice);
-
-// Takes the choice after OK: mode and flag; the bounds made odd (left) and even (right) and stored only when
-// 0 < left < 120 and 8 < right - left <= 180.
-void TakeTypesettingChoice(CZOLTDoc& doc, const TypesettingChoice& choice);

@@ -9,6 +9,7 @@
 #include "textlib/code_catalogue.h"
 #include "textlib/display_width.h"
 #include "views/text_splitter.h"
+#include "views/text_window_find.h"
 
 namespace {
 
@@ -42,6 +43,11 @@ std::string_view Terminated(std::string_view text) {
 
 CZOLTView::CZOLTView(CZOLTDoc& doc) : m_doc(doc) {
     doc.AddView(*this);
+    static const bool hooksInstalled = [] {
+        InstallTextWindowFindHooks();
+        return true;
+    }();
+    static_cast<void>(hooksInstalled);
 }
 
 CZOLTView::~CZOLTView() {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "controls/code_sequence.h"
+#include "document/search_state.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/settings_records.h"
 
@@ -113,6 +114,12 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
             theSystemSettings().m_QuickSymbols[0] = {
                 static_cast<std::uint16_t>(number(1)),
                 {static_cast<std::uint8_t>(number(2)), static_cast<std::uint8_t>(number(3))}};
+        } else if (verb == "search") {
+            // The last search as the find dialog leaves it: the pattern, down, with wrap.
+            theSearchState() = SearchState{};
+            theSearchState().pattern = Unescape(Rest(line));
+            theSearchState().ignoreCase = 0;
+            theSearchState().wrap = 1;
         } else if (verb == "string") {
             CodeSequenceBuilder builder;
             builder.AppendText(Unescape(Rest(line)), '\0');
@@ -214,6 +221,7 @@ TEST_P(GoldenCase, GivesTheExpectedTextCaretBlockAndStatus) {
     }
     SetText(document);
     theSystemSettings().ResetQuickSymbols();
+    theSearchState() = SearchState{};
     Open();
     Replay(ReadLines(folder / "script.txt"));
     if (std::getenv("ZOLT_GOLDEN_RECORD") != nullptr) {
