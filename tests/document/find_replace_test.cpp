@@ -383,18 +383,10 @@ TEST_F(FindReplaceTest, QuickReplaceUpwardInTableRowsKeepsEachCellsBorder) {
     tabletest::SetTable(doc, {"┃ 12 │abc ┃", "┃ 12 │12  ┃", "┃ 12 │abc ┃"});
     OpenDialog open(doc, 2, 4);
     open.Settings(Utf8ToGbk("12"), Utf8ToGbk("1234"), true, false);
-    const std::vector<std::string> before = tabletest::Lines(doc);
-    Operation(open.dialog, kSearchQuickReplace);
-    const std::vector<std::string> after = tabletest::Lines(doc);
+    Undoable(open.dialog, kSearchQuickReplace);
     // Up from the caret, then the completion from the top down to the last match found.
     EXPECT_EQ(tabletest::Table(doc), "┃1234│abc ┃\n┃1234│1234┃\n┃1234│abc ┃\n");
     EXPECT_EQ(theStatusMessage, kUpwardDone);
-    int line = 0;
-    int column = 0;
-    doc.Undo(line, column);
-    EXPECT_EQ(tabletest::Lines(doc), before);
-    doc.Redo(line, column);
-    EXPECT_EQ(tabletest::Lines(doc), after);
 }
 
 // Quick replace all takes the matches of a line together; replace all with display takes them one by one.
