@@ -562,15 +562,45 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
                 break;
             }
         }
-        // Quick and forward, the matches of one line are replaced together where they allow it.
+        // Quick and forward, the matches of one line are replaced together where they allow it, and behind a
+        // hard line end, where no match runs on into the next line, the lines that follow one by one.
         const int matchLine = state.foundLine;
         const int firstSame = matchLine == lastLine ? sameLine + 1 : 0;
-        const int together = display == 0 ? ReplaceMatchesOnLine(kSameLineLimit + 2 - firstSame, replacedEnd) : 0;
+        bool lineDone = false;
+        int lineEnd = 0;
+        const int together =
+            display == 0 && state.found != 0 && state.endLine == matchLine
+                ? ReplaceMatchesOnLine(matchLine, state.foundColumn, kSameLineLimit + 2 - firstSame, lineEnd, lineDone)
+                : 0;
         if (together > 0) {
-            replacedLine = matchLine;
-            sameLine = firstSame + together - 1;
-            lastLine = matchLine;
-            if (sameLine > kSameLineLimit) {
+            bool runaway = false;
+            int line = matchLine;
+            int count = together;
+            int same = firstSame;
+            for (;;) {
+                replacedLine = line;
+                replacedEnd = lineEnd;
+                sameLine = same + count - 1;
+                lastLine = line;
+                if (sameLine > kSameLineLimit) {
+                    runaway = true;
+                    break;
+                }
+                if (!lineDone || line >= m_lines.GetUpperBound() || LineKindOf(line) == LINE_SOFT) {
+                    break;
+                }
+                int next = line + 1;
+                while ((count = ReplaceMatchesOnLine(next, 0, kSameLineLimit + 2, lineEnd, lineDone)) == 0 && lineDone &&
+                       next < m_lines.GetUpperBound() && LineKindOf(next) != LINE_SOFT) {
+                    ++next;
+                }
+                if (count == 0) {
+                    break;
+                }
+                line = next;
+                same = 0;
+            }
+            if (runaway) {
                 PostStatusMessage(kTooManyOnLine);
                 break;
             }

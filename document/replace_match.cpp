@@ -188,48 +188,55 @@ int CZOLTDoc::ReplaceMatch(int& line, int& startColumn, int& endColumn) {
     return 0;
 }
 
-int CZOLTDoc::ReplaceMatchesOnLine(int limit, int& endColumn) {
+int CZOLTDoc::ReplaceMatchesOnLine(int line, int column, int limit, int& endColumn, bool& lineDone) {
     SearchState& state = theSearchState();
-    if (state.commandKind >= 0 || state.specialItem >= 0 || state.found == 0 || state.complement != 0 ||
-        state.forward == 0 || state.foundLine != state.endLine || state.foundLine > m_lines.GetUpperBound() ||
-        limit < 1 || state.replacement.empty() || HoldsCodeOrRule(state.replacement)) {
+    lineDone = false;
+    if (state.commandKind >= 0 || state.specialItem >= 0 || state.complement != 0 || state.forward == 0 ||
+        line < 0 || line > m_lines.GetUpperBound() || column < 0 || limit < 1) {
         return 0;
     }
     const std::string& replacement = state.replacement;
-    const int line = state.foundLine;
     const std::string_view text = TerminatedText(TextOf(line));
-    if (!text.empty() && IsBlank(ByteAt(text, text.size() - 1))) {
-        return 0;  // a line stored with a blank at its end loses it when it is stored again
-    }
-    // A replacement ending in a blank may not end the line: the stored line would lose it.
-    const bool blankEnd = IsBlank(ByteAt(replacement, replacement.size() - 1));
-    const auto fits = [&](std::size_t start, std::size_t end) {
-        return end > start && end <= text.size() && end - start == replacement.size() &&
-               !(blankEnd && end == text.size()) && !HoldsCodeOrRule(text.substr(start, end - start));
-    };
-    const auto first = static_cast<std::size_t>(std::max(state.foundColumn, 0));
-    std::size_t end = static_cast<std::size_t>(std::max(state.endColumn, 0));
-    if (!fits(first, end)) {
-        return 0;
-    }
-    // The search from a replacement's end reads only the bytes from there on, so the matches behind the
-    // first are found in the line as it is. The buffers are kept from line to line.
-    static thread_local std::vector<LineMatch> further;
-    static thread_local std::string changed;
     const CaseSensitivity sensitivity =
         state.ignoreCase != 0 ? CaseSensitivity::IgnoreAsciiCase : CaseSensitivity::Exact;
-    FindMatchesInLineText(text, end, state.pattern, sensitivity, static_cast<std::size_t>(limit - 1), further);
-    changed.assign(replacement);
-    int count = 1;
-    for (const LineMatch& next : further) {
-        if (!fits(next.start, next.end)) {
+    // The search from a replacement's end reads only the bytes from there on, so the matches behind the
+    // first are found in the line as it is. The buffers are kept from line to line.
+    static thread_local std::vector<LineMatch> matches;
+    static thread_local std::string changed;
+    FindMatchesInLineText(text, static_cast<std::size_t>(column), state.pattern, sensitivity,
+                          static_cast<std::size_t>(limit) + 1, matches);
+    if (matches.empty()) {
+        lineDone = true;
+        return 0;
+    }
+    // A replacement ending in a blank may not end the line, and a line stored with a blank at its end loses
+    // it when it is stored again.
+    const bool blankEnd = !replacement.empty() && IsBlank(ByteAt(replacement, replacement.size() - 1));
+    const bool blankLineEnd = !text.empty() && IsBlank(ByteAt(text, text.size() - 1));
+    if (replacement.empty() || blankLineEnd || HoldsCodeOrRule(replacement)) {
+        return 0;
+    }
+    const auto fits = [&](const LineMatch& m) {
+        return m.end > m.start && m.end <= text.size() && m.end - m.start == replacement.size() &&
+               !(blankEnd && m.end == text.size()) && !HoldsCodeOrRule(text.substr(m.start, m.end - m.start));
+    };
+    const std::size_t first = matches.front().start;
+    std::size_t end = first;
+    int count = 0;
+    changed.clear();
+    for (const LineMatch& m : matches) {
+        if (count == limit || !fits(m)) {
             break;
         }
-        changed.append(text.substr(end, next.start - end));
+        changed.append(text.substr(end, m.start - end));
         changed.append(replacement);
-        end = next.end;
+        end = m.end;
         ++count;
     }
+    if (count == 0) {
+        return 0;
+    }
+    lineDone = count == static_cast<int>(matches.size());
     const std::uint8_t savedTypeset = m_nTypesetMode;
     m_nTypesetMode = 0;
     m_block.type = BLOCK_NONE;

@@ -504,11 +504,12 @@ public:
     // Replaces the current match (inside the caller's undo group): 0 with the line and the inserted text's
     // columns, -1 refused (a kind or item search, no current match, or a match beyond the last line).
     int ReplaceMatch(int& line, int& startColumn, int& endColumn);
-    // Quick replace all, forward, in plain mode: the current match and up to limit - 1 further matches on its
-    // line, as the string search finds them one behind the other, replaced in one change of the line, each a
+    // Quick replace all, forward, in plain mode: up to limit matches of the line from the column on, as the
+    // string search finds them one behind the other, replaced in one change of the line while each is a
     // replacement of the same length written over characters without codes or rules. Gives the number
-    // replaced and the end column of the last; 0 (nothing changed) when the current match is not such a match.
-    int ReplaceMatchesOnLine(int limit, int& endColumn);
+    // replaced and the end column of the last; lineDone tells that no match of the line is left behind it
+    // (with 0 replaced: that the line holds none from the column on).
+    int ReplaceMatchesOnLine(int line, int column, int limit, int& endColumn, bool& lineDone);
     int ReplaceOnce(SearchRequest& request);
     int ReplaceAll(SearchRequest& request, int display);
     // The first visible text window shows the match (see MatchInTextViewHook): its row height, 0 when none.
