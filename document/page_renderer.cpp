@@ -169,6 +169,16 @@ void CZOLTDoc::RenderPrintSheet(DeviceContext& dc, int x, int y, int sheet, cons
     if (m_printInfo.m_dwFlags & PIF_BACKGROUND) {
         if (s.backgroundKind == 0) {
             dc.FillSolidRect(clip, GetPageColor());
+        } else if (s.backgroundKind == 1) {
+            DrawInfo info(&dc, origin.x, origin.y);
+            info.width = paper.Width();
+            info.height = paper.Height();
+            info.scaleX = m_nRenderZoomX;
+            info.scaleY = m_nRenderZoomY;
+            info.clip = clip;
+            info.placement = s.pictureMode;
+            info.background = GetPageColor();
+            m_background.Draw(info);
         }
     }
 

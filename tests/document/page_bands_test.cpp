@@ -220,4 +220,20 @@ TEST_F(PageBandsTest, BandsFollowTheGutterTheMirroredMarginsAndTheSpanningFold) 
     }
 }
 
+TEST_F(PageBandsTest, ABookletsBlankHalfStaysEmpty) {
+    // Six pages as one booklet of a splitting fold: the first sheet holds page 1 and a blank half.
+    PagedDoc paged({"a^^", "b^^", "c^^", "d^^", "e^^", "f"}, 300, Measuring::Formatter);
+    CZOLTDoc& doc = paged.doc;
+    Paper(doc);
+    doc.m_pageSettings.width = 1200;
+    doc.m_pageSettings.folding = 1;
+    doc.m_pageSettings.foldKind = FOLD_SPLIT;
+    doc.m_printInfo.m_dwFlags = PIF_BOOKLET;
+    ASSERT_TRUE(doc.BuildPrintSheets());
+    ASSERT_EQ(doc.m_sheetPages.size(), 4u);
+    EXPECT_EQ(doc.m_sheetPages[0].second, kNoSheetPage);
+    EXPECT_EQ(Placed(doc, 0), "\xC2\xB7" "1 \xC2\xB7@246,379 a@50,76");
+    EXPECT_EQ(Placed(doc, 2), "\xC2\xB7" "3 \xC2\xB7@246,379 c@50,76 \xC2\xB7" "6 \xC2\xB7@846,379 f@650,76");
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
-// Inline pictures cropped by their print-control command: the crop counts 1/96 inch (a screen pixel at
-// 100%), so the same part of the picture is drawn on the screen, on a 600 dpi printer and at any zoom.
+// Pictures on printed sheets. Inline pictures cropped by their print-control command: the crop counts 1/96
+// inch (a screen pixel at 100%), so the same part of the picture is drawn on the screen, on a 600 dpi printer
+// and at any zoom. The paper's background: its colour or its picture, only when the background is printed.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "document/render_scope.h"
 #include "document/zolt_doc.h"
 #include "formatter/attr_node.h"
 #include "formatter/picture.h"
@@ -35,7 +37,7 @@ std::string DrawCropped(CZOLTDoc& doc, int dpi, int zoom, int top, int left, int
     return blit == std::string::npos ? "" : dump.substr(blit, dump.find('\n', blit) - blit);
 }
 
-TEST(PictureCropTest, CropsCountScreenPixelsOnEveryDeviceAndZoom) {
+TEST(SheetPicturesTest, CropsCountScreenPixelsOnEveryDeviceAndZoom) {
     const std::unique_ptr<Graphics> graphics = CreateQtGraphics();
     SetGraphics(graphics.get());
     CZOLTDoc doc;
@@ -71,6 +73,61 @@ TEST(PictureCropTest, CropsCountScreenPixelsOnEveryDeviceAndZoom) {
     // At 200% the part is drawn twice as large.
     EXPECT_EQ(DrawCropped(doc, 254, 2000, 8, 8, 0, 0),
               "blit (100,100)-(142,142) from 16x16 rgb32 (8,8)-(16,16) SRCCOPY");
+    SetGraphics(nullptr);
+}
+
+// A sheet's paper background: nothing without the print flag, the page colour (white when the page has
+// none), or the background picture over the paper at the placement mode, clipped to the part drawn.
+TEST(SheetPicturesTest, TheBackgroundIsTheColourOrThePictureOnlyWhenPrinted) {
+    const std::unique_ptr<Graphics> graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    CZOLTDoc doc;
+    doc.m_lines.Add("\x0A");
+    doc.m_bLoading = 0;
+    PageSettings& s = doc.m_pageSettings;
+    s.width = 600;
+    s.height = 400;
+    s.headerHeight = 0;
+    s.footerHeight = 0;
+    s.pageNumberPos = PAGENUM_NONE;
+    ASSERT_EQ(doc.m_background.LoadBytes(testpictures::QuarterBmp()), 1);
+    struct Case {
+        const char* what;
+        bool printed;
+        int kind;
+        ColorRef colour;
+        int mode;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"not printed", false, 0, MakeRgb(255, 255, 0), 0, ""},
+        {"the page colour", true, 0, MakeRgb(255, 255, 0), 0, "patblt (0,0)-(600,400) PATCOPY solid #FFFF00"},
+        {"no colour: white", true, 0, kNoColor, 0, "patblt (0,0)-(600,400) PATCOPY solid #FFFFFF"},
+        {"the picture stretched over the paper", true, 1, kNoColor, 0,
+         "blit (0,0)-(600,400) from 16x16 rgb32 (0,0)-(16,16) SRCCOPY"},
+        {"the picture not printed", false, 1, kNoColor, 0, ""},
+    };
+    for (const Case& c : cases) {
+        s.backgroundKind = c.kind;
+        s.backgroundColor = c.colour;
+        s.pictureMode = c.mode;
+        doc.m_printInfo.m_dwFlags = c.printed ? PIF_BACKGROUND : 0;
+        ASSERT_TRUE(doc.BuildPrintSheets());
+        RecordingDevice device(254, {1200, 800});
+        SetMetricMapping(&device.DC());
+        {
+            const RenderScope scope(doc, RENDER_PREVIEW);
+            doc.RenderPrintSheet(device.DC(), 0, 0, 0, nullptr);
+        }
+        std::string dump = device.Dump();
+        const std::size_t start = dump.find('\n') + 1;
+        const std::string first = dump.substr(start, dump.find('\n', start) - start);
+        EXPECT_EQ(c.first[0] == 0 ? dump.find("patblt") == std::string::npos && dump.find("blit") == std::string::npos
+                                  : first == c.first,
+                  true)
+            << c.what << "\n"
+            << dump;
+    }
     SetGraphics(nullptr);
 }
 

@@ -1,0 +1,174 @@
+// Page renderer speed. The generated 2 MB document paginated and every sheet rendered into a PDF (goal: under
+// 2.6 s), beside pagination alone and the same characters written into a PDF with one text call per line;
+// and one sheet in the middle of a 100 MB document against one of a 100 KB document, both paginated first,
+// with inline graphics and page objects throughout, drawn on one image device (goal: ratio at most 1.5).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "document/graph_com.h"
+#include "document/render_scope.h"
+#include "document/text_box.h"
+#include "generated_print_document.h"
+#include "platform/api/render_mode.h"
+#include "textlib/units.h"
+
+namespace {
+
+using benchdoc::FillDocument;
+using benchdoc::Measurer;
+using benchdoc::QtGraphics;
+
+constexpr std::size_t kMB = 1024 * 1024;
+
+// The PDF file the runs print into, removed at the end.
+struct PdfFile {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("zolt-bench-" + std::to_string(::getpid()) + ".pdf");
+    ~PdfFile() { std::filesystem::remove(path); }
+};
+
+std::unique_ptr<PrintDocument> OpenPdf(const PdfFile& file, const CZOLTDoc& doc) {
+    PrintTarget target;
+    target.name = file.path.string();
+    target.title = "bench";
+    target.paperSize = Size{doc.m_pageSettings.width, doc.m_pageSettings.height};
+    return QtGraphics().CreatePrintDocument(target);
+}
+
+// Pagination of the whole document and every sheet rendered for the printer into a PDF file.
+void BM_PaginateAndPrintToPdf(benchmark::State& state) {
+    SetGraphics(&QtGraphics());
+    CZOLTDoc doc;
+    FillDocument(doc, 2 * kMB, Measurer::Formatter);
+    const PdfFile dir;
+    for (auto _ : state) {
+        doc.BuildPrintSheets();
+        const std::unique_ptr<PrintDocument> pdf = OpenPdf(dir, doc);
+        {
+            const RenderScope scope(doc, RENDER_PRINTER);
+            thePrinterDpi = 600;
+            for (int sheet = 0; sheet < static_cast<int>(doc.m_sheetPages.size()); ++sheet) {
+                DeviceContext* dc = pdf->BeginPage();
+                SetMetricMapping(dc);
+                doc.RenderPrintSheet(*dc, 0, 0, sheet, nullptr);
+                pdf->EndPage();
+            }
+        }
+        pdf->Finish();
+        state.PauseTiming();
+        doc.CutBackLayout(0);
+        state.ResumeTiming();
+    }
+    state.counters["sheets"] = static_cast<double>(doc.m_sheetPages.size());
+    SetGraphics(nullptr);
+}
+BENCHMARK(BM_PaginateAndPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Pagination alone, as the PDF run does it.
+void BM_PaginateOnly(benchmark::State& state) {
+    SetGraphics(&QtGraphics());
+    CZOLTDoc doc;
+    FillDocument(doc, 2 * kMB, Measurer::Formatter);
+    for (auto _ : state) {
+        doc.BuildPrintSheets();
+        state.PauseTiming();
+        doc.CutBackLayout(0);
+        state.ResumeTiming();
+    }
+    SetGraphics(nullptr);
+}
+BENCHMARK(BM_PaginateOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The document's plain characters (GB2312 pairs and printable ASCII), one text call per line at the lines'
+// places, the pages of the same count and length.
+void BM_PlainTextToPdf(benchmark::State& state) {
+    SetGraphics(&QtGraphics());
+    CZOLTDoc doc;
+    FillDocument(doc, 2 * kMB, Measurer::Formatter);
+    std::vector<std::string> lines;
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        const std::string_view line = doc.m_lines.GetAt(i);
+        std::string plain;
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            const auto c = static_cast<unsigned char>(line[k]);
+            if (c >= 0xA1 && k + 1 < line.size() && static_cast<unsigned char>(line[k + 1]) >= 0xA1) {
+                plain.append(line.substr(k, 2));
+                ++k;
+            } else if (c >= 0x20 && c < 0x7F) {
+                plain.push_back(static_cast<char>(c));
+            }
+        }
+        lines.push_back(std::move(plain));
+    }
+    doc.Paginate(INT_MAX);
+    const int pages = doc.m_nPageCount;
+    const int perPage = (static_cast<int>(lines.size()) + pages - 1) / std::max(pages, 1);
+    const PdfFile dir;
+    FontDesc desc;
+    desc.faceName = "\xCB\xCE\xCC\xE5";
+    desc.height = 33;
+    desc.width = 16;
+    const Font font = QtGraphics().Fonts().CreateFont(desc);
+    for (auto _ : state) {
+        const std::unique_ptr<PrintDocument> pdf = OpenPdf(dir, doc);
+        DeviceContext* dc = nullptr;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int row = static_cast<int>(i) % perPage;
+            if (row == 0) {
+                if (dc != nullptr) {
+                    pdf->EndPage();
+                }
+                dc = pdf->BeginPage();
+                SetMetricMapping(dc);
+                dc->SelectFont(font);
+            }
+            dc->TextOut(250, 250 + row * 42, lines[i]);
+        }
+        pdf->EndPage();
+        pdf->Finish();
+    }
+    state.counters["pages"] = pages;
+    SetGraphics(nullptr);
+}
+BENCHMARK(BM_PlainTextToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The middle sheet of a range(0) KB document with inline graphics and, on every page, a shape beneath the
+// text and a text box, drawn for the printer on one 150 dpi A4 image.
+void BM_MiddleSheet(benchmark::State& state) {
+    SetGraphics(&QtGraphics());
+    CZOLTDoc doc;
+    FillDocument(doc, static_cast<std::size_t>(state.range(0)) * 1024, Measurer::Formatter, true);
+    doc.BuildPrintSheets();
+    for (int page = 0; page < doc.m_nPageCount; ++page) {
+        auto shape = std::make_unique<CGraphCom>(SHAPE_ELLIPSE);
+        shape->m_nPage = page;
+        shape->m_rect = Rect{300, 1500, 900, 2000};
+        shape->m_dwFlags |= COMFLAG_BENEATH_TEXT;
+        doc.AddObject(std::move(shape));
+        auto box = std::make_unique<CTextBox>();
+        box->m_nPage = page;
+        box->m_rect = Rect{1000, 1500, 1800, 1800};
+        box->m_lines.Add("\x0A\xCE\xC4\xB1\xBE\xBF\xF2");
+        doc.LayoutTextBox(*box);
+        doc.AddObject(std::move(box));
+    }
+    const int sheet = static_cast<int>(doc.m_sheetPages.size()) / 2;
+    auto image = QtGraphics().CreateImageDC(MulDiv(doc.m_pageSettings.width, 150, 254),
+                                            MulDiv(doc.m_pageSettings.height, 150, 254), 150);
+    SetMetricMapping(image.get());
+    const RenderScope scope(doc, RENDER_PRINTER);
+    thePrinterDpi = 150;
+    for (auto _ : state) {
+        doc.RenderPrintSheet(*image, 0, 0, sheet, nullptr);
+    }
+    state.counters["sheets"] = static_cast<double>(doc.m_sheetPages.size());
+    SetGraphics(nullptr);
+}
+BENCHMARK(BM_MiddleSheet)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace

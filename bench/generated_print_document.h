@@ -1,0 +1,75 @@
+// The generated document of the pagination and page renderer benchmarks: Chinese prose and box-drawn tables
+// (wrapped paragraphs, print codes, headers, page breaks), optionally with inline graphics, and the Qt
+// drawing services the formatter-backed runs draw and measure with.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../tests/document/generated_document.h"
+#include "../tests/document/scripted_line_measurer.h"
+#include "document/zolt_doc.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_graphics.h"
+
+namespace benchdoc {
+
+enum class Measurer { Scripted, Formatter };
+
+// Lines of a generated text until it holds bytes bytes: paragraphs of soft-wrapped prose lines ending in a
+// hard line, small box-drawn tables, a font code now and then, a header command every 40 lines and a page
+// break every 300 (in the scripted measurer's notation or as the formatter's caret commands); with graphics
+// a shade and a filled rectangle every 10 lines.
+inline void FillDocument(CZOLTDoc& doc, std::size_t bytes, Measurer measurer = Measurer::Scripted,
+                         bool graphics = false) {
+    const bool scripted = measurer == Measurer::Scripted;
+    generated::Random random(2106);
+    std::size_t total = 0;
+    int line = 0;
+    doc.m_lines.RemoveAll();
+    while (total < bytes) {
+        std::string text;
+        const bool table = random.Next(12) == 0;
+        const bool last = table || random.Next(5) == 0;
+        text.push_back(last ? '\x0A' : '\x0D');
+        if (table) {
+            generated::AppendTableLine(text, random, 1 + static_cast<int>(random.Next(6)));
+        } else {
+            if (random.Next(10) == 0) {
+                text += random.Next(2) == 0 ? "\x83\x36" : "\x80\x36";
+            }
+            if (line % 40 == 0 && scripted) {
+                text += "{P1 \xD2\xB3\xC3\xBC}";
+            }
+            if (graphics && line % 10 == 5) {
+                text += line % 20 == 5 ? "^*(1,3,2)" : "^#RT(1,2,1,(255,220,200))";
+            }
+            generated::AppendText(text, random, 60 + random.Next(16));
+            if (line % 300 == 299) {
+                text += scripted ? "{^}" : "^^";
+            }
+            if (line % 40 == 0 && !scripted) {
+                text += "^@%\xD2\xB3\xC3\xBC";
+            }
+        }
+        total += text.size() + 1;
+        doc.m_lines.Add(std::move(text));
+        ++line;
+    }
+    doc.m_lines.ResetChangeRange();
+    doc.m_bLoading = 0;
+    if (scripted) {
+        doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
+    }
+}
+
+// The program's graphics for the formatter-backed runs.
+inline Graphics& QtGraphics() {
+    static const std::unique_ptr<Graphics> graphics = [] {
+        EnsureQtGuiApplication();
+        return CreateQtGraphics();
+    }();
+    return *graphics;
+}
+
+}  // namespace benchdoc
