@@ -34,9 +34,3 @@ struct DocumentHooks {
 
 // The installed hooks; each empty until its subsystem installs it.
 DocumentHooks& theDocumentHooks();
-
-// Replaces the box's lines by copies of lines, lays the box out again in parent and has parent's first page
-// window redraw it: what the text-box hook does once installed.
-void WriteTextBoxLines(CZOLTDoc& parent, CTextBox& box, const CLineArray& lines);
-// Installs WriteTextBoxLines as the text-box hook; the program's start-up calls it.
-void InstallTextBoxLinesHook();

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "controls/my_file_dialog.h"
-#include "document/document_hooks.h"
 #include "document/document_trailer.h"
 #include "document/new_document_content.h"
 #include "document/out_of_memory.h"
@@ -83,7 +82,6 @@ CZOLTApp::CZOLTApp() : m_template(std::make_unique<CZOLTDocTemplate>()) {
         dialog.DoModal();
     };
     SetApplicationServices(this);
-    InstallTextBoxLinesHook();
     CDocumentBase::SetRecentFileSink([this](const std::string& path) { AddToRecentFileList(path); });
 }
 

@@ -1,9 +1,8 @@
-// The text-box editor's lines written back through the installed hook.
+// The text-box editor's lines written back into the box.
 
 #include <gtest/gtest.h>
 
 #include "doc_test_support.h"
-#include "document/document_hooks.h"
 #include "document/text_box.h"
 #include "platform/testing/recording_device.h"
 #include "recording_page_view.h"
@@ -29,9 +28,7 @@ TEST(TextBoxLines, TheEditorsLinesReplaceTheBoxsLinesWhichIsLaidOutAndRedrawn) {
     child.m_pParentDoc = &parent;
     child.m_bBoxModified = 1;
 
-    InstallTextBoxLinesHook();
     child.SyncTextBoxLines();
-    theDocumentHooks().textBoxLines = nullptr;
 
     ASSERT_EQ(box.m_lines.GetSize(), 2);
     EXPECT_EQ(box.m_lines.GetAt(0).substr(1), "new one");
