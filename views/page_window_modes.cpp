@@ -6,6 +6,7 @@
 #include "document/graph_com.h"
 #include "document/picture_box.h"
 #include "document/text_box.h"
+#include "document/typeset_params_dlg.h"
 #include "document/zolt_doc.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
@@ -32,7 +33,7 @@ void CMainView::ToggleTypesetting() {
     choice.rightBound = width >= 9 ? width : m_doc.m_nRightBound;
     choice.autoReform = m_doc.m_bAutoReform;
     if (RunTypesettingDialog(m_doc, choice)) {
-        TakeTypesettingChoice(m_doc, choice);
+        TakeTypesetParams(m_doc, choice.mode, choice.leftBound, choice.rightBound, choice.autoReform);
     }
 }
 
