@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/command_table.h"
+#include "platform/api/geometry.h"
 #include "platform/api/message.h"
 
 class CDocumentBase;
@@ -33,6 +34,14 @@ inline constexpr int VIEWREQ_CLEAR_FIT = 135;
 
 // The posted timer id by which the main frame closes the documents that asked to be closed.
 inline constexpr TimerId TIMER_CLOSE_PENDING = -2;
+
+// One entry of a context menu: its text (GBK, "&" before the hot letter), its command id (0: a separator)
+// and whether it can be chosen.
+struct ContextMenuEntry {
+    std::string text;
+    int commandId = 0;
+    bool enabled = true;
+};
 
 class ApplicationServices {
 public:
@@ -88,6 +97,13 @@ public:
     // The private temporary folder and the program folder, each ending with '/'.
     virtual std::string TempFolderPath() const { return {}; }
     virtual std::string ProgramFolderPath() const { return {}; }
+    // Shows the context menu at the screen point and answers the chosen command id, 0 for none. The quiet
+    // default shows nothing.
+    virtual int TrackContextMenu(const std::vector<ContextMenuEntry>& entries, Point screen) {
+        static_cast<void>(entries);
+        static_cast<void>(screen);
+        return 0;
+    }
 
     // Set by the document while it opens an auxiliary document (result lists, manuscript pages, reports).
     int m_bOpeningAuxDocument = 0;

@@ -20,6 +20,14 @@ struct RecordFormRequest {
     int nameColumnWidth = 8;
 };
 
+// The cell a table rule drag starts from: its top and bottom line and its left and right byte column.
+struct TableCellExtent {
+    int topLine = 0;
+    int bottomLine = 0;
+    int leftColumn = 0;
+    int rightColumn = 0;
+};
+
 struct TableServices {
     // Formats the number of the cell last typed into again, and recalculates its calculation block, when the
     // caret at (line, byte position) is about to leave that cell. Edits go through the text primitives inside
@@ -27,11 +35,17 @@ struct TableServices {
     std::function<void(CZOLTDoc& doc, int line, int caret)> autoCalcEditedCell;
     // Runs the record form modally on the request.
     std::function<void(CZOLTDoc& doc, const RecordFormRequest& request)> showRecordForm;
-    // Blk-Draw: table rules drawn from the rectangle block, at the caret (line, byte position, in and out),
-    // inside the caller's undo group; 9 when the window is to show the codes it wrote.
-    std::function<int(CZOLTDoc& doc, int& line, int& caret)> drawRulesFromBlock;
+    // Draws (style 0 cycles, 1 thin, 2 thick, below 0 erases) the rules of the document's rectangle block, at
+    // the caret (line, byte column, in and out), inside the caller's undo group; slash makes a slash line even
+    // from a one-line or one-column block, reverse counts slash rows upward. The answer 9 asks the window to
+    // show the codes it wrote.
+    std::function<int(CZOLTDoc& doc, int& line, int& column, int style, int slash, int reverse)> drawRulesFromBlock;
     // The decimal-places dialog on the value; true after OK, with the value changed to the choice.
     std::function<bool(int& decimals)> chooseDecimals;
+    // The cell around (line, byte column) for a rule drag; false when the position is refused.
+    std::function<bool(CZOLTDoc& doc, int line, int column, int mode, TableCellExtent& out)> getTableCellExtent;
+    // Moves the table rule at (line, byte column) by columns and rows, inside the caller's undo group.
+    std::function<void(CZOLTDoc& doc, int line, int column, int columns, int rows)> moveTableRule;
 };
 
 // The installed services; empty functions where none is installed.

@@ -81,6 +81,7 @@ int CMainView::OnCreate() {
 }
 
 void CMainView::OnDestroy() {
+    EndGesture(GestureEnd::Quit, m_lastMouse, 0);
     KillTimer(kPageWindowTimer);
     if (SystemCaret* caret = CurrentCaret(); caret && caret->Owner() == this) {
         caret->Destroy(*this);

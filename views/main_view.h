@@ -29,6 +29,8 @@
 #include "platform/api/region.h"
 #include "platform/api/window.h"
 #include "views/key_sequence_runner.h"
+#include "views/page_gesture.h"
+#include "views/page_window_tools.h"
 #include "views/zolt_view.h"
 
 class CBaseCom;
@@ -37,6 +39,8 @@ class CTextBox;
 class CZOLTDoc;
 class CMainViewFrame;
 struct PageCommandFrame;
+class CRectTracker;
+class Metafile;
 
 // The window's own timer: the auto-scroll of a mouse selection.
 inline constexpr TimerId kPageWindowTimer = 80;
@@ -167,12 +171,18 @@ public:
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
     void OnTimer(TimerId id) override;
     void OnLButtonDown(unsigned keys, Point p) override;
+    // The press's last step: the caret at the point and a mouse selection from there.
+    void BeginMouseSelection(unsigned keys, Point p);
     void OnLButtonUp(unsigned keys, Point p) override;
     void OnMouseMove(unsigned keys, Point p) override;
     void OnCaptureChanged() override;
     bool OnIdleUpdate() override;
     bool TakesFocusOnClick() const override { return true; }
-    CursorShape OnSetCursor(Point) override { return CursorShape::kIBeam; }
+    CursorShape OnSetCursor(Point p) override;
+    void OnLButtonDblClk(unsigned keys, Point p) override;
+    void OnRButtonDown(unsigned keys, Point p) override;
+    // While a gesture runs every key is taken here: Esc ends the gesture, the others run nothing.
+    bool GestureKeyDown(KeyNumber key);
 
     void OnUpdate(int hint) override;
     bool IsShownWithArea() const override;
@@ -400,6 +410,66 @@ public:
     Rect m_rcDrag;
     int m_bZoomBarFocus = 0;
 
+    // ---- Mouse gestures, the mouse-down dispatch, table rules and OLE items (page_gestures.cpp,
+    // page_drag_points.cpp, page_alt_drag.cpp, page_table_tools.cpp, page_component_placing.cpp,
+    // page_mouse_dispatch.cpp, page_table_rules.cpp, page_items.cpp)
+    // Starts a gesture: the window takes the capture and runs timer 81 until it ends. False (the gesture is
+    // dropped) while another gesture runs or the window already has the capture.
+    bool StartGesture(std::unique_ptr<PageGesture> gesture);
+    bool IsGestureRunning() const { return m_gesture != nullptr; }
+    // Ends the running gesture: the timer goes, the capture is released, then the gesture takes its end.
+    void EndGesture(GestureEnd how, Point p, unsigned keys);
+    // The cursor's last point in client pixels, as the window's own mouse events gave it.
+    Point LastMousePoint() const { return m_lastMouse; }
+    PageWindowTools& Tools();
+    void SetTools(std::unique_ptr<PageWindowTools> tools);
+    const PagePlacement* HitTestPage(Point p, int& page, int& slot, int mode);
+    int ViewPointToDragPoint(Point p, Point& out, int mode);
+    Point ViewPointToBodyPoint(Point p, int page, const PagePlacement& placement) const;
+    int ViewPointToPagePoint(Point& p, int page);
+    int MsgPointToDragSize(Point p, Point start, int page, Size& out);
+    // Logical (page unit) offset the item and object rectangles take on the window: the inverse of what
+    // PageRectToView applies.
+    Point ViewToItemOffset() const;
+    void InvertDragRect(DeviceContext& dc, const Rect* previous);
+    Region GetDragRectRegion(const Rect& drag);
+    void TrackAltDragRect();
+    void TrackTableDrawing(Point p, unsigned keys);
+    void TrackNewComponent(std::unique_ptr<CBaseCom> component, Point p, std::uint32_t anchorAction,
+                           std::uint32_t trackAction, std::uint32_t commitAction, std::uint32_t cancelAction,
+                           int slot);
+    void DrawComponentFeedback(DeviceContext& dc, Point start, const Metafile& outline, int page);
+    int CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& character, int& column, Rect& cell);
+    int GetBoxCharKind(Point p, int& line, int& column, int& character, int& page, Rect& glyph, Rect& cell);
+    int HitTestTableGrid(Point p, int& line, int& column, int& character, int& page);
+    int DragTableRule(int kind, int line, int column, int character, int page);
+    int GetCharCellRect(int line, int character, Rect& out);
+    bool MoveComponentByTracker(CBaseCom& component, const Rect& rect, Point press, Point last);
+    // Items.
+    CRectItem* HitTestItems(Point p);
+    bool GetItemTracker(CRectTracker& tracker, CRectItem& item, Rect* trueRect);
+    void SetupTracker(CRectTracker& tracker, CRectItem& item, const Rect& window, Rect* trueRect);
+    int GetCaretItemPage() const;
+    Point GetCaretItemPosition();
+    // A new item from the own clipboard format's bytes at the place; null (nothing changed) when the bytes
+    // do not read as an item.
+    CRectItem* PasteItem(std::string_view data, Point position, int page);
+    // Copy and cut of the selection in the own format; 0 without a selection or clipboard.
+    int CopySelectedItem();
+    int PasteItemFromClipboard();
+    void OnResetItemSize();
+    // Runs one of the item commands (kItemCommand...); 0 for another id.
+    int RunItemCommand(int command);
+    // Drag and drop of the selected item inside this window (pixels; effect bits of kDropEffect...).
+    void OnDragOver(Point p, unsigned keys, int& effect);
+    void OnDragLeave();
+    bool OnDrop(Point p, int effect);
+    int m_bInDrag = 0;
+    Point m_dragPoint;
+    Size m_dragSize;
+    Size m_dragOffset;
+    int m_prevDropEffect = 0;
+
     // ---- State
     int m_bShowRulers = 1;
     int m_bShowScrollBars = 1;
@@ -477,8 +547,13 @@ private:
     int ScrollAxesIn(const Rect& rect, const PagePlacement& placement) const;
     // A rectangle on the slot's paper in client pixels, normalised; false when the slot is not placed.
     bool SlotRectToClient(int slot, const Rect& rect, Rect& out);
+    // What the gestures draw over a paint: the Alt-drag rectangle, inverted.
+    void DrawGestureLayer(DeviceContext& dc, const Rect& clip);
+    void AutoScrollStep();
 
     CZOLTDoc& m_doc;
+    std::unique_ptr<PageGesture> m_gesture;
+    std::unique_ptr<PageWindowTools> m_tools;
     std::unique_ptr<PageLinePainter> m_painter;
     std::vector<PagePlacement> m_placements;
     PlacementKey m_placementKey;

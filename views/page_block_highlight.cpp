@@ -318,7 +318,7 @@ void CMainView::SetRulerPage(int page) {
 
 // ---- Mouse selection
 
-void CMainView::OnLButtonDown(unsigned keys, Point p) {
+void CMainView::BeginMouseSelection(unsigned keys, Point p) {
     SetFocus();
     const bool shift = (keys & MK_SHIFT) != 0;
     if (m_doc.m_block.HasBlock()) {
@@ -337,6 +337,10 @@ void CMainView::OnLButtonDown(unsigned keys, Point p) {
 
 void CMainView::OnMouseMove(unsigned keys, Point p) {
     m_lastMouse = p;
+    if (m_gesture != nullptr) {
+        m_gesture->OnMouseMove(p, keys);
+        return;
+    }
     if (!HasCapture() || m_bMouseSelecting != 1) {
         return;
     }
@@ -361,7 +365,10 @@ void CMainView::OnMouseMove(unsigned keys, Point p) {
 }
 
 void CMainView::OnTimer(TimerId id) {
-    static_cast<void>(id);
+    if (id == kGestureTimer) {
+        AutoScrollStep();
+        return;
+    }
     if (!HasCapture() || m_bMouseSelecting != 1) {
         return;
     }
@@ -375,7 +382,11 @@ void CMainView::OnTimer(TimerId id) {
     }
 }
 
-void CMainView::OnLButtonUp(unsigned, Point) {
+void CMainView::OnLButtonUp(unsigned keys, Point p) {
+    if (m_gesture != nullptr) {
+        EndGesture(GestureEnd::Release, p, keys);
+        return;
+    }
     if (HasCapture()) {
         ReleaseCapture();
     }
@@ -383,5 +394,9 @@ void CMainView::OnLButtonUp(unsigned, Point) {
 }
 
 void CMainView::OnCaptureChanged() {
+    if (m_gesture != nullptr) {
+        EndGesture(GestureEnd::CaptureLost, m_lastMouse, 0);
+        return;
+    }
     m_bMouseSelecting = 0;
 }

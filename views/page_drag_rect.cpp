@@ -139,10 +139,3 @@ int CMainView::DragRectToBlock(int& startLine, int& startColumn, int& lineCount,
     lineCount = bottomLine - line + 1;
     return 1;
 }
-
-void CMainView::EraseDragRect() {
-    if (!m_rcDrag.Normalized().IsEmpty()) {
-        Invalidate(false);
-    }
-    m_rcDrag = {};
-}

@@ -1,6 +1,5 @@
-// The page window's side of OLE items as the commands reach it. Items are kept as data and cannot be
-// activated here; the container's selection, paste and insertion of items come with the page window's
-// mouse and item handling, so until then no item is ever selected and these commands beep.
+// The item commands that would need an item's program: paste special, paste link and insert object. Items
+// are kept as data and cannot be made or linked here, so these commands beep.
 
 #include <chrono>
 
@@ -15,14 +14,6 @@ void ItemBeep() {
 }
 
 }  // namespace
-
-void CMainView::ActivateSelectedItem() {
-    ItemBeep();
-}
-
-void CMainView::DeleteSelectedItem() {
-    ItemBeep();
-}
 
 void CMainView::OnPasteSpecial() {
     ItemBeep();

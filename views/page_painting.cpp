@@ -72,6 +72,7 @@ void CMainView::OnDraw(DeviceContext& dc, const Rect& clip) {
     DrawComponents(dc, clip, 2);
     ShowWaitCursorCheck();
     DrawPages(dc, clip);
+    DrawGestureLayer(dc, clip);
     dc.RestoreDC(saved);
     ShowCaretMarker();
     if (m_bWaitShown) {

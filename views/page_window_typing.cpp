@@ -26,6 +26,9 @@ constexpr const char* kPendingKeysFormat =
 }  // namespace
 
 bool CMainView::OnKeyDown(KeyNumber key) {
+    if (GestureKeyDown(key)) {
+        return true;
+    }
     if (key == kShiftInsertNoScan) {
         ExecuteCommandCode(kInsClip);
         return true;

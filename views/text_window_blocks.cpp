@@ -244,7 +244,7 @@ void CZOLTView::DrawBlockRules() {
         return;
     }
     RunEdit([&](int& line, int& caret) {
-        const int result = draw(m_doc, line, caret);
+        const int result = draw(m_doc, line, caret, 0, 0, 0);
         if (result == 9) {
             m_doc.m_bShowCodes = 1;
         }

@@ -14,6 +14,13 @@ enum class CursorShape {
     kSizeAll,  // the move cursor
     kHand,
     kNo,
+    // The program's own cursors, drawn by the platform layer: a horizontal table rule dragged up or down, a
+    // vertical one dragged sideways, the thin and thick rule pens and the rule eraser.
+    kRuleRowDrag,
+    kRuleColumnDrag,
+    kTableThinPen,
+    kTableThickPen,
+    kTableEraser,
 };
 
 class CursorService {

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_desktop_services.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -56,8 +58,69 @@ Qt::CursorShape ToQtCursorShape(CursorShape shape) {
             return Qt::PointingHandCursor;
         case CursorShape::kNo:
             return Qt::ForbiddenCursor;
+        case CursorShape::kRuleRowDrag:
+        case CursorShape::kRuleColumnDrag:
+        case CursorShape::kTableThinPen:
+        case CursorShape::kTableThickPen:
+        case CursorShape::kTableEraser:
+            return Qt::BitmapCursor;
     }
     return Qt::ArrowCursor;
+}
+
+namespace {
+
+// A 32 x 32 cursor: black strokes with a white outline, hot spot at the centre (rule drags) or at the tip
+// (pens and eraser).
+QCursor DrawnCursor(CursorShape shape) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto stroke = [&painter](const QPolygon& line, int width) {
+        painter.setPen(QPen(Qt::white, width + 2));
+        painter.drawPolyline(line);
+        painter.setPen(QPen(Qt::black, width));
+        painter.drawPolyline(line);
+    };
+    switch (shape) {
+        case CursorShape::kRuleRowDrag:
+            stroke(QPolygon({QPoint(6, 16), QPoint(26, 16)}), 2);
+            stroke(QPolygon({QPoint(16, 3), QPoint(16, 29)}), 1);
+            stroke(QPolygon({QPoint(12, 7), QPoint(16, 3), QPoint(20, 7)}), 1);
+            stroke(QPolygon({QPoint(12, 25), QPoint(16, 29), QPoint(20, 25)}), 1);
+            break;
+        case CursorShape::kRuleColumnDrag:
+            stroke(QPolygon({QPoint(16, 6), QPoint(16, 26)}), 2);
+            stroke(QPolygon({QPoint(3, 16), QPoint(29, 16)}), 1);
+            stroke(QPolygon({QPoint(7, 12), QPoint(3, 16), QPoint(7, 20)}), 1);
+            stroke(QPolygon({QPoint(25, 12), QPoint(29, 16), QPoint(25, 20)}), 1);
+            break;
+        case CursorShape::kTableThinPen:
+        case CursorShape::kTableThickPen:
+            stroke(QPolygon({QPoint(1, 30), QPoint(22, 9)}), shape == CursorShape::kTableThinPen ? 2 : 5);
+            stroke(QPolygon({QPoint(22, 9), QPoint(28, 3)}), 1);
+            break;
+        case CursorShape::kTableEraser:
+            painter.setPen(QPen(Qt::black, 1));
+            painter.setBrush(Qt::white);
+            painter.drawPolygon(QPolygon({QPoint(1, 22), QPoint(16, 7), QPoint(26, 17), QPoint(11, 31)}));
+            painter.setBrush(Qt::black);
+            painter.drawPolygon(QPolygon({QPoint(1, 22), QPoint(6, 17), QPoint(16, 27), QPoint(11, 31)}));
+            break;
+        default:
+            break;
+    }
+    painter.end();
+    const bool centre = shape == CursorShape::kRuleRowDrag || shape == CursorShape::kRuleColumnDrag;
+    return centre ? QCursor(pixmap, 16, 16) : QCursor(pixmap, 1, 30);
+}
+
+}  // namespace
+
+QCursor ToQtCursor(CursorShape shape) {
+    const Qt::CursorShape system = ToQtCursorShape(shape);
+    return system == Qt::BitmapCursor ? DrawnCursor(shape) : QCursor(system);
 }
 
 Rect QtSystemMetrics::ScreenRectAt(Point p) {

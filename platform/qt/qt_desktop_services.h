@@ -36,6 +36,8 @@ public:
 };
 
 Qt::CursorShape ToQtCursorShape(CursorShape shape);
+// The cursor of the shape: the system's, or for the program's own shapes one drawn here.
+QCursor ToQtCursor(CursorShape shape);
 
 class QtSystemMetrics : public SystemMetrics {
 public:

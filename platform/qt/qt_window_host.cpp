@@ -136,7 +136,7 @@ public:
     bool HasCapture() const override { return m_widget && m_widget->IsCaptured(); }
     void SetCursor(CursorShape shape) override {
         if (m_widget) {
-            m_widget->setCursor(ToQtCursorShape(shape));
+            m_widget->setCursor(ToQtCursor(shape));
         }
     }
     // A document window's sub-window shows the widget's title.
@@ -366,7 +366,7 @@ bool QtWindowWidget::focusNextPrevChild(bool) {
 }
 
 void QtWindowWidget::UpdateCursor(Point p) {
-    setCursor(ToQtCursorShape(m_window.OnSetCursor(p)));
+    setCursor(ToQtCursor(m_window.OnSetCursor(p)));
 }
 
 // ---- QtWindowFactory

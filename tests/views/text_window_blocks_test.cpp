@@ -457,7 +457,11 @@ TEST_F(TextWindowBlocks, TheFirstMessageOfACommandStaysAndEveryOneBeeps) {
 }
 
 TEST_F(TextWindowBlocks, BlkDrawRunsTheTableToolsInOneUndoGroupAndShowsTheCodesOnNine) {
-    theTableServices().drawRulesFromBlock = [](CZOLTDoc& doc, int& line, int& caret) {
+    theTableServices().drawRulesFromBlock = [](CZOLTDoc& doc, int& line, int& caret, int style, int slash,
+                                                int reverse) {
+        EXPECT_EQ(style, 0);
+        EXPECT_EQ(slash, 0);
+        EXPECT_EQ(reverse, 0);
         doc.InsertBytes(line, caret, "X");
         ++caret;
         return 9;

@@ -1,0 +1,851 @@
+// The page window's mouse: the table tools' arithmetic, the box characters' kinds, the press's dispatch
+// order, each gesture on scripted events with a manual clock (every way it ends, the auto-scroll, the
+// feedback taken away), the rule drag's arguments and the OLE items' moves, copies, undo and clipboard.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/graph_com.h"
+#include "document/table_services.h"
+#include "document/zolt_doc.h"
+#include "platform/api/application.h"
+#include "platform/api/clipboard.h"
+#include "platform/api/rect_tracker.h"
+#include "platform/testing/fake_windows.h"
+#include "platform/testing/in_memory_clipboard.h"
+#include "platform/testing/manual_event_loop.h"
+#include "platform/testing/recording_device.h"
+#include "tests/document/pagination_support.h"
+#include "textlib/display_width.h"
+#include "textlib/settings_records.h"
+#include "textlib/units.h"
+#include "views/main_view.h"
+#include "views/page_item_commands.h"
+#include "views/table_grid_hit.h"
+#include "views/table_tool_geometry.h"
+
+using namespace std::string_literals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using doctest::PagedDoc;
+using Lines = std::vector<std::string>;
+
+TEST(TableToolGeometry, NewTableDragsGiveRowsAndColumns) {
+    struct Case {
+        const char* name;
+        int dx;
+        int dy;
+        TableToolModifier modifier;
+        int rows;
+        std::vector<int> widths;
+    };
+    // A cell of 80 and a row advance of 100 (1/600 inch).
+    const std::vector<Case> cases = {
+        {"150 cells", 150 * 80, 400, TableToolModifier::None, 2, std::vector<int>(30, 4)},
+        {"200 cells", 200 * 80, 400, TableToolModifier::None, 2, std::vector<int>(30, 4)},
+        {"12 cells", 12 * 80, 300, TableToolModifier::None, 2, {4, 4}},
+        {"Shift: one column", 12 * 80, 200, TableToolModifier::Shift, 1, {11}},
+        {"Ctrl keeps the columns", 12 * 80, 200, TableToolModifier::Ctrl, 1, {4, 4}},
+        {"two cells make one column", 160, 100, TableToolModifier::None, 1, {4}},
+        {"less than half a cell", 39, 400, TableToolModifier::None, 0, {}},
+        {"less than half a row", 800, 49, TableToolModifier::None, 0, {}},
+        {"leftward", -800, 400, TableToolModifier::None, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const NewTableShape shape = ComputeNewTable(c.dx, c.dy, 80, 100, c.modifier);
+        EXPECT_EQ(shape.rows, c.rows) << c.name;
+        EXPECT_EQ(shape.widths, c.widths) << c.name;
+    }
+    EXPECT_EQ(NewTableStartColumn(200, 40), 6);
+    EXPECT_EQ(NewTableStartColumn(239, 40), 6);
+    EXPECT_EQ(NewTableStartColumn(80, 40), 2);
+}
+
+TEST(TableToolGeometry, ShiftConstrainsByMagnitudeAndRuleStepsRoundAwayFromZero) {
+    // A leftward drag that went further sideways stays horizontal; an upward one vertical.
+    EXPECT_EQ(ConstrainRuleDrag({100, 100}, {20, 130}), (Point{20, 100}));
+    EXPECT_EQ(ConstrainRuleDrag({100, 100}, {130, 20}), (Point{100, 20}));
+    EXPECT_EQ(ConstrainRuleDrag({100, 100}, {160, 110}), (Point{160, 100}));
+    for (const auto& [offset, steps] : std::vector<std::pair<int, int>>{
+             {15, 2}, {-15, -2}, {14, 1}, {-14, -1}, {4, 0}, {-4, 0}, {5, 1}, {-5, -1}, {0, 0}}) {
+        EXPECT_EQ(RoundRuleSteps(offset, 10), steps) << offset;
+    }
+}
+
+TEST(TableGridHit, EveryBoxCharacterHasItsKind) {
+    std::map<int, int> counts;
+    std::string kinds;
+    for (int trail = 0xA4; trail <= 0xEF; ++trail) {
+        if (trail > 0xA7 && trail < 0xB0) {
+            continue;
+        }
+        const std::string text = "\xA9"s + static_cast<char>(trail);
+        const int kind = GridHitKindOfChar(text, 0);
+        const unsigned arms = theBoxArms[static_cast<std::size_t>(trail - 0xA4)];
+        EXPECT_EQ(kind, GridHitKindOfArms(arms)) << std::hex << trail;
+        ++counts[kind];
+        kinds += static_cast<char>('0' + kind);
+    }
+    EXPECT_EQ(kinds.size(), 68u);
+    // The four straight lines, then the corners, tees and crosses in their code order.
+    EXPECT_EQ(kinds.substr(0, 4), "1122");
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xB0", 0), GRIDHIT_TOPLEFT);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xB4", 0), GRIDHIT_TOPRIGHT);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xB8", 0), GRIDHIT_BOTTOMLEFT);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xBC", 0), GRIDHIT_BOTTOMRIGHT);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xE0", 0), GRIDHIT_CROSS);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xEF", 0), GRIDHIT_CROSS);
+    // Tees count as the rule they continue: left and right arms win over up and down.
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xC0", 0), GRIDHIT_VRULE);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xD0", 0), GRIDHIT_HRULE);
+    EXPECT_EQ(counts[GRIDHIT_NONE], 0);
+    EXPECT_EQ(GridHitKindOfChar("\xB0\xA1", 0), kGridHitOtherDoubleByte);
+    EXPECT_EQ(GridHitKindOfChar("a\xA9\xA4", 0), kGridHitSingleByte);
+    EXPECT_EQ(GridHitKindOfChar("\xA9", 0), kGridHitSingleByte);
+    EXPECT_EQ(GridHitKindOfChar("\xA9\xA4", 2), GRIDHIT_NONE);
+    EXPECT_EQ(GridHitKindOfArms(0x00), GRIDHIT_NONE);
+    EXPECT_EQ(GridHitKindOfArms(0x01), GRIDHIT_NONE);
+}
+
+// Points go through pixels at 96 dpi: page units come back within 2 of where they were.
+bool NearRect(const Rect& a, const Rect& b) {
+    return std::abs(a.left - b.left) <= 2 && std::abs(a.top - b.top) <= 2 && std::abs(a.right - b.right) <= 2 &&
+           std::abs(a.bottom - b.bottom) <= 2;
+}
+
+// The settings the window counts with, put back afterwards.
+class SettingsScope {
+public:
+    SettingsScope() : m_saved(theSystemSettings()) {
+        CSystemSettings& s = theSystemSettings();
+        s.m_nScrollUnit = 20;
+        s.m_nPageMargin = 10;
+        s.m_nPageGap = 5;
+        s.m_nZoomX = 1000;
+        s.m_nZoomY = 1000;
+        s.m_nFitMode = 0;
+        s.m_nSnapStep = 10;
+    }
+    ~SettingsScope() { theSystemSettings() = m_saved; }
+
+private:
+    CSystemSettings m_saved;
+};
+
+// Puts the table services of a test in place and takes them away again.
+class TableServicesScope {
+public:
+    TableServicesScope() : m_saved(theTableServices()) {}
+    ~TableServicesScope() { theTableServices() = m_saved; }
+
+private:
+    TableServices m_saved;
+};
+
+class EventLoopScope {
+public:
+    EventLoopScope() { SetCurrentEventLoop(&loop); }
+    ~EventLoopScope() { SetCurrentEventLoop(nullptr); }
+    ManualEventLoop loop;
+};
+
+// Lines of 100 (1/600 inch) with full-width characters of 100 on 2100 x pageHeight paper without margins.
+Lines TextLines(int count, int perPage) {
+    Lines lines;
+    for (int i = 0; i < count; ++i) {
+        std::string text = "{h 100}{w 100}" + std::string(20, 'a' + i % 26);
+        if ((i + 1) % perPage == 0 && i + 1 < count) {
+            text += "{^}";
+        }
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+struct MouseWindow {
+    explicit MouseWindow(const Lines& lines, int pageHeight = 600, Size client = {400, 300})
+        : paged(lines, pageHeight) {
+        view = std::make_unique<CMainView>(paged.doc);
+        EXPECT_TRUE(view->Create(nullptr, {0, 0, client.cx, client.cy}, 1));
+        host = FakeWindowFactory::HostOf(*view);
+        view->OnInitialUpdate();
+        paged.doc.Paginate(INT_MAX);
+        host->ProcessPaint();
+        host->ClearInvalidations();
+        host->ClearDrawing();
+    }
+    CZOLTDoc& Doc() { return paged.doc; }
+    // A point of the page's body (0.1 mm from its top-left) in client pixels.
+    Point BodyPoint(int page, int x, int y) {
+        const PagePlacement* placement = view->FindPlacement(page);
+        EXPECT_NE(placement, nullptr);
+        const Rect body = view->BodyWindowRect(page, *placement);
+        return {body.left + view->PageToPixelsX(x), body.top + view->PageToPixelsY(y)};
+    }
+    void Press(Point p, unsigned keys = 0) { view->OnLButtonDown(keys | MK_LBUTTON, p); }
+    void Move(Point p, unsigned keys = 0) { view->OnMouseMove(keys | MK_LBUTTON, p); }
+    void Release(Point p, unsigned keys = 0) { view->OnLButtonUp(keys, p); }
+    bool Running() const { return view->IsGestureRunning(); }
+    bool TimerOn() { return events.loop.HasTimer(*view, kGestureTimer); }
+    std::vector<std::string> DocLines() {
+        std::vector<std::string> out;
+        for (int i = 0; i < Doc().m_lines.GetSize(); ++i) {
+            out.emplace_back(Doc().m_lines.GetAt(i));
+        }
+        return out;
+    }
+    // Whether everything drawn in XOR or inverted since the last ClearDrawing was taken away again: each XOR
+    // line drawn an even number of times, and every pixel inverted an even number of times.
+    bool NoFeedbackLeft() {
+        std::map<std::string, int> lines;
+        const Rect client = view->GetClientRect();
+        std::vector<int> inverted(static_cast<std::size_t>(client.Width() * client.Height()), 0);
+        const std::string dump = DumpRecords(host->Drawing());
+        std::size_t start = 0;
+        while (start < dump.size()) {
+            std::size_t end = dump.find('\n', start);
+            if (end == std::string::npos) {
+                end = dump.size();
+            }
+            const std::string line = dump.substr(start, end - start);
+            start = end + 1;
+            if (line.rfind("path", 0) == 0 && line.find(" rop=") != std::string::npos) {
+                ++lines[line];
+            } else if (line.rfind("patblt", 0) == 0 && line.find("DSTINVERT") != std::string::npos) {
+                Rect r;
+                if (std::sscanf(line.c_str(), "patblt (%d,%d)-(%d,%d)", &r.left, &r.top, &r.right, &r.bottom) == 4) {
+                    r = Intersect(r, client);
+                    for (int y = r.top; y < r.bottom; ++y) {
+                        for (int x = r.left; x < r.right; ++x) {
+                            ++inverted[static_cast<std::size_t>(y * client.Width() + x)];
+                        }
+                    }
+                }
+            }
+        }
+        for (const auto& [line, count] : lines) {
+            if (count % 2 != 0) {
+                ADD_FAILURE() << "left on screen: " << line;
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < inverted.size(); ++i) {
+            if (inverted[i] % 2 != 0) {
+                ADD_FAILURE() << "pixel left inverted at " << i % client.Width() << "," << i / client.Width();
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether anything was drawn in XOR or inverted since the last ClearDrawing.
+    bool AnyFeedbackDrawn() {
+        const std::string dump = DumpRecords(host->Drawing());
+        return dump.find(" rop=") != std::string::npos || dump.find("DSTINVERT") != std::string::npos;
+    }
+
+    SettingsScope settings;
+    EventLoopScope events;
+    FakeWindowFactory factory;
+    PagedDoc paged;
+    std::unique_ptr<CMainView> view;
+    FakeWindowHost* host = nullptr;
+};
+
+TEST(PageMouseDispatch, NothingHappensOutsideThePagesEvenWithAToolArmed) {
+    MouseWindow w(TextLines(10, 10));
+    w.Doc().m_nTableTool = 1;
+    w.Press({600, 150});  // right of the 794-pixel page? the client is 400 wide: use the gap below instead
+    const PagePlacement* placement = w.view->FindPlacement(0);
+    ASSERT_NE(placement, nullptr);
+    w.Press({100, placement->window.bottom + 2});
+    EXPECT_FALSE(w.Running());
+    EXPECT_EQ(w.Doc().m_nTableTool, 1);
+    EXPECT_EQ(w.view->OnSetCursor({100, placement->window.bottom + 2}), CursorShape::kNo);
+}
+
+TEST(PageMouseDispatch, ToolBeforeComponentBeforeAlt) {
+    MouseWindow w(TextLines(10, 10));
+    const Point p = w.BodyPoint(0, 200, 150);
+    w.view->Tools().ArmComponent(std::make_unique<CGraphCom>(SHAPE_RECTANGLE));
+    w.Doc().m_nTableTool = 2;
+    EXPECT_EQ(w.view->OnSetCursor(p), CursorShape::kTableThinPen);
+    w.Press(p, MK_ALT);
+    EXPECT_TRUE(w.Running());
+    w.view->OnKeyDown(0x1B);
+    EXPECT_FALSE(w.Running());
+    EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    EXPECT_NE(w.view->Tools().ArmedComponent(), nullptr);
+    EXPECT_EQ(w.view->OnSetCursor(p), CursorShape::kCross);
+    w.Press(p, MK_ALT);
+    EXPECT_EQ(w.view->Tools().ArmedComponent(), nullptr);
+    EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
+    w.view->OnKeyDown(0x1B);
+    w.Press(p, MK_ALT);
+    EXPECT_TRUE(w.Running());
+    EXPECT_NEAR(w.view->m_rcDrag.left, 200, 2);
+    w.view->OnKeyDown(0x1B);
+    EXPECT_EQ(w.view->OnSetCursor(p), CursorShape::kIBeam);
+    for (const int tool : {1, 3, 4}) {
+        w.Doc().m_nTableTool = tool;
+        EXPECT_EQ(w.view->OnSetCursor(p), tool == 1   ? CursorShape::kCross
+                                           : tool == 3 ? CursorShape::kTableThickPen
+                                                       : CursorShape::kTableEraser);
+    }
+}
+
+TEST(PageAltDrag, EscAndTheRightButtonLeaveNoRectangle) {
+    for (const bool rightButton : {false, true}) {
+        MouseWindow w(TextLines(30, 10));
+        w.Press(w.BodyPoint(0, 100, 100), MK_ALT);
+        ASSERT_TRUE(w.Running());
+        EXPECT_TRUE(w.TimerOn());
+        EXPECT_TRUE(w.host->HasCapture());
+        w.Move(w.BodyPoint(0, 600, 300));
+        w.Move(w.BodyPoint(0, 700, 400));
+        EXPECT_PRED2(NearRect, w.view->m_rcDrag, (Rect{100, 100, 700, 400}));
+        const int keysTyped = w.view->OnKeyDown('A') ? 1 : 0;
+        EXPECT_EQ(keysTyped, 1);
+        if (rightButton) {
+            w.view->OnRButtonDown(MK_RBUTTON, w.BodyPoint(0, 700, 400));
+        } else {
+            w.view->OnKeyDown(0x1B);
+        }
+        EXPECT_FALSE(w.Running());
+        EXPECT_FALSE(w.TimerOn());
+        EXPECT_FALSE(w.host->HasCapture());
+        EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
+        EXPECT_TRUE(w.NoFeedbackLeft());
+    }
+}
+
+TEST(PageAltDrag, AnUpwardReleaseKeepsTheRectangleTopAboveBottom) {
+    MouseWindow w(TextLines(30, 10));
+    w.Press(w.BodyPoint(0, 500, 400), MK_ALT);
+    w.Move(w.BodyPoint(0, 200, 100));
+    w.Release(w.BodyPoint(0, 200, 100));
+    EXPECT_FALSE(w.Running());
+    EXPECT_PRED2(NearRect, w.view->m_rcDrag, (Rect{500, 100, 200, 400}));
+    // The rectangle stays on screen; a plain click takes it away.
+    EXPECT_TRUE(w.AnyFeedbackDrawn());
+    w.Press(w.BodyPoint(0, 50, 50));
+    w.Release(w.BodyPoint(0, 50, 50));
+    EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
+    EXPECT_TRUE(w.NoFeedbackLeft());
+}
+
+TEST(PageAltDrag, TheCursorAboveTheFrameScrollsAStepEvery100MsAndTheRectangleGrows) {
+    MouseWindow w(TextLines(60, 10));
+    w.view->OnVScroll(SB_THUMBPOSITION, 20, nullptr);
+    w.view->OnScrollBy(0, 300, true);
+    const int before = w.view->GetScrollPos(ScrollBarOrientation::kVertical);
+    ASSERT_GT(before, 3);
+    const Point start{100, 150};
+    w.Press(start, MK_ALT);
+    ASSERT_TRUE(w.Running());
+    w.Move({100, -5});
+    const int top = w.view->m_rcDrag.bottom;
+    std::vector<int> positions;
+    std::vector<int> bottoms;
+    for (int i = 0; i < 3; ++i) {
+        w.events.loop.AdvanceTime(100ms);
+        positions.push_back(w.view->GetScrollPos(ScrollBarOrientation::kVertical));
+        bottoms.push_back(w.view->m_rcDrag.bottom);
+    }
+    EXPECT_EQ(positions, (std::vector<int>{before - 1, before - 2, before - 3}));
+    EXPECT_LT(bottoms[0], top);
+    EXPECT_LT(bottoms[1], bottoms[0]);
+    EXPECT_LT(bottoms[2], bottoms[1]);
+    w.events.loop.AdvanceTime(50ms);
+    EXPECT_EQ(w.view->GetScrollPos(ScrollBarOrientation::kVertical), before - 3);
+    w.view->OnKeyDown(0x1B);
+    EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
+    w.host->ProcessPaint();
+}
+
+TEST(PageGestures, ALostCaptureOrTheWindowsEndReleaseEverything) {
+    {
+        MouseWindow w(TextLines(30, 10));
+        w.Doc().m_nTableTool = 3;
+        w.Press(w.BodyPoint(0, 100, 50));
+        ASSERT_TRUE(w.Running());
+        w.Move(w.BodyPoint(0, 600, 50));
+        w.factory.SetCapture(nullptr);
+        EXPECT_FALSE(w.Running());
+        EXPECT_FALSE(w.TimerOn());
+        EXPECT_EQ(w.Doc().m_nTableTool, 0);
+        EXPECT_TRUE(w.NoFeedbackLeft());
+    }
+    {
+        MouseWindow w(TextLines(30, 10));
+        w.Doc().m_nTableTool = 1;
+        w.Press(w.BodyPoint(0, 100, 50));
+        ASSERT_TRUE(w.Running());
+        w.view->DestroyWindow();
+        EXPECT_FALSE(w.Running());
+        EXPECT_FALSE(w.TimerOn());
+        EXPECT_EQ(w.factory.Capture(), nullptr);
+        EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    }
+}
+
+TEST(PageTableTools, ANewTableDragBuildsTheTableInOneUndoGroup) {
+    MouseWindow w(TextLines(30, 10));
+    w.Doc().m_nTableTool = 1;
+    const std::vector<std::string> before = w.DocLines();
+    const int groups = w.Doc().GetUndoableGroupCount();
+    // Cells of 80 and row advances of 100 (the state at the line's start): 10 cells and 4 half rows.
+    const Point start = w.BodyPoint(0, 40, 60);
+    w.Press(start);
+    w.Move({start.x + 60, start.y + 30});
+    w.Move({start.x + w.view->PageToPixelsX(339), start.y + w.view->PageToPixelsY(169)});
+    EXPECT_TRUE(w.AnyFeedbackDrawn());
+    w.Release({start.x + w.view->PageToPixelsX(339), start.y + w.view->PageToPixelsY(169)});
+    EXPECT_FALSE(w.Running());
+    EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    const std::vector<std::string> after = w.DocLines();
+    ASSERT_EQ(after.size(), before.size() + 5);
+    EXPECT_NE(after[1].find("\xA9\xB3"), std::string::npos) << after[1];
+    EXPECT_TRUE(w.NoFeedbackLeft());
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_EQ(w.DocLines(), before);
+}
+
+TEST(PageTableTools, TheEndsOfANewTableDrag) {
+    struct Case {
+        const char* name;
+        int end;  // 0 release after half a cell, 1 Esc, 2 right button
+        int toolAfter;
+    };
+    for (const Case& c : std::vector<Case>{{"half a cell", 0, 0}, {"Esc", 1, 0}, {"right button", 2, 1}}) {
+        MouseWindow w(TextLines(30, 10));
+        w.Doc().m_nTableTool = 1;
+        const std::vector<std::string> before = w.DocLines();
+        const Point start = w.BodyPoint(0, 40, 60);
+        w.Press(start);
+        // The start snaps to the middle of the cell left of the press: 3 pixels left of the press is less than
+        // half a cell right of it.
+        const Point end = c.end == 0 ? Point{start.x - 3, start.y + 60} : Point{start.x + 100, start.y + 60};
+        w.Move(end);
+        if (c.end == 0) {
+            w.Release(end);
+        } else if (c.end == 1) {
+            w.view->OnKeyDown(0x1B);
+        } else {
+            w.view->OnRButtonDown(MK_RBUTTON, end);
+        }
+        EXPECT_FALSE(w.Running()) << c.name;
+        EXPECT_EQ(w.DocLines(), before) << c.name;
+        EXPECT_EQ(w.Doc().m_nTableTool, c.toolAfter) << c.name;
+        EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
+    }
+}
+
+TEST(PageTableTools, RuleToolsHandTheirBlockAndStyleToTheRuleDrawing) {
+    TableServicesScope services;
+    struct Seen {
+        BlockState block;
+        int style = 0;
+        int flag = 0;
+        int alt = 0;
+    };
+    std::vector<Seen> seen;
+    theTableServices().drawRulesFromBlock = [&seen](CZOLTDoc& doc, int&, int&, int style, int flag, int alt) {
+        seen.push_back({doc.m_block, style, flag, alt});
+        return 0;
+    };
+    MouseWindow w(TextLines(30, 10));
+    for (const int tool : {2, 3, 4}) {
+        w.Doc().m_nTableTool = tool;
+        // From line 3 up to line 1, to the left: Shift keeps it vertical.
+        w.Press(w.BodyPoint(0, 400, Inch600ToTenthMM(3 * 120 + 50)), tool == 4 ? MK_CONTROL : 0);
+        w.Move(w.BodyPoint(0, 380, Inch600ToTenthMM(1 * 120 + 50)), MK_SHIFT);
+        w.Release(w.BodyPoint(0, 380, Inch600ToTenthMM(1 * 120 + 50)), MK_SHIFT);
+        EXPECT_EQ(w.Doc().m_nTableTool, tool);
+        EXPECT_TRUE(w.NoFeedbackLeft());
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].block.type, BLOCK_RECT);
+        EXPECT_EQ(seen[i].block.startLine, 1);
+        EXPECT_EQ(seen[i].block.lineCount, 3);
+        EXPECT_EQ(seen[i].block.startColumn, seen[i].block.endColumn);
+        EXPECT_EQ(seen[i].style, i == 0 ? 1 : i == 1 ? 2 : -1);
+        EXPECT_EQ(seen[i].flag, i == 2 ? 1 : 0);
+    }
+    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    theTableServices().drawRulesFromBlock = nullptr;
+    const std::vector<std::string> before = w.DocLines();
+    w.Doc().m_nTableTool = 2;
+    w.Press(w.BodyPoint(0, 100, 30));
+    w.Release(w.BodyPoint(0, 300, 30));
+    EXPECT_EQ(w.DocLines(), before);
+}
+
+TEST(PagePlacing, AComponentDraggedPast2MmIsPlacedInOneUndoGroup) {
+    struct Case {
+        const char* name;
+        int dx;
+        int dy;
+        int end;  // 0 release, 1 Esc, 2 right button
+        bool kept;
+    };
+    for (const Case& c : std::vector<Case>{{"placed", 300, 200, 0, true},
+                                           {"2 mm wide", 20, 200, 0, false},
+                                           {"2 mm high", 300, 20, 0, false},
+                                           {"Esc", 300, 200, 1, false},
+                                           {"right button", 300, 200, 2, false}}) {
+        MouseWindow w(TextLines(30, 10));
+        w.view->Tools().ArmComponent(std::make_unique<CGraphCom>(SHAPE_ELLIPSE));
+        const int groups = w.Doc().GetUndoableGroupCount();
+        const Point start = w.BodyPoint(0, 104, 96);
+        const Point end{start.x + w.view->PageToPixelsX(c.dx), start.y + w.view->PageToPixelsY(c.dy)};
+        w.Press(start);
+        EXPECT_EQ(w.view->Tools().ArmedComponent(), nullptr) << c.name;
+        w.Move({start.x + 30, start.y + 30});
+        w.Move(end);
+        if (c.end == 0) {
+            w.Release(end);
+        } else if (c.end == 1) {
+            w.view->OnKeyDown(0x1B);
+        } else {
+            w.view->OnRButtonDown(MK_RBUTTON, end);
+        }
+        EXPECT_FALSE(w.Running()) << c.name;
+        EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
+        ASSERT_EQ(w.Doc().m_objects.size(), c.kept ? 1u : 0u) << c.name;
+        EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + (c.kept ? 1 : 0)) << c.name;
+        if (c.kept) {
+            const CBaseCom& object = *w.Doc().m_objects[0];
+            // The anchor snaps to the 1 mm grid.
+            EXPECT_EQ(object.m_rect.left, 100) << c.name;
+            EXPECT_EQ(object.m_rect.top, 90) << c.name;
+            EXPECT_EQ(object.m_nPage, 0);
+            EXPECT_EQ(w.view->m_pSelComponent, &object);
+            int line = 0;
+            int column = 0;
+            w.Doc().Undo(line, column);
+            EXPECT_TRUE(w.Doc().m_objects.empty());
+        }
+    }
+}
+
+TEST(PageComponents, AMoveWithinTheSnapStepLeavesItAndAMoveSnapsItsEdges) {
+    MouseWindow w(TextLines(30, 10));
+    auto object = std::make_unique<CGraphCom>(SHAPE_RECTANGLE);
+    object->m_nPage = 0;
+    object->m_rect = {200, 100, 600, 300};
+    CBaseCom& added = w.Doc().AddObject(std::move(object));
+    const Point inside = w.BodyPoint(0, 400, 200);
+    w.Press(inside);
+    EXPECT_EQ(w.view->m_pSelComponent, &added);
+    w.Move({inside.x + 2, inside.y + 1});
+    w.Release({inside.x + 2, inside.y + 1});
+    EXPECT_EQ(added.m_rect, (Rect{200, 100, 600, 300}));
+    const int groups = w.Doc().GetUndoableGroupCount();
+    w.Press(inside);
+    w.Move({inside.x + 33, inside.y + 21});
+    w.Release({inside.x + 33, inside.y + 21});
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    EXPECT_NE(added.m_rect, (Rect{200, 100, 600, 300}));
+    for (const int edge : {added.m_rect.left, added.m_rect.top, added.m_rect.right, added.m_rect.bottom}) {
+        EXPECT_EQ(edge % 10, 0) << edge;
+    }
+    EXPECT_TRUE(w.NoFeedbackLeft());
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_EQ(added.m_rect, (Rect{200, 100, 600, 300}));
+}
+
+// A table of two rows of two cells, characters of 100 (1/600 inch).
+Lines TableLines() {
+    return {"{h 100}{w 100}\xA9\xB0\xA9\xA4\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xA4\xA9\xB4",
+            "{h 100}{w 100}\xA9\xA6xxxx\xA9\xA6yyyy\xA9\xA6",
+            "{h 100}{w 100}\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xA4\xA9\xC8",
+            "{h 100}{w 100}\xA9\xA6xxxx\xA9\xA6yyyy\xA9\xA6",
+            "{h 100}{w 100}\xA9\xB8\xA9\xA4\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xA4\xA9\xBC",
+            "{h 100}{w 100}after"};
+}
+
+TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
+    TableServicesScope services;
+    struct Call {
+        int line;
+        int column;
+        int columns;
+        int rows;
+    };
+    std::vector<Call> calls;
+    theTableServices().getTableCellExtent = [](CZOLTDoc&, int line, int column, int, TableCellExtent& out) {
+        out = {std::max(line - 2, 0), std::min(line + 2, 4), 14, 26};
+        static_cast<void>(column);
+        return true;
+    };
+    theTableServices().moveTableRule = [&calls](CZOLTDoc& doc, int line, int column, int columns, int rows) {
+        calls.push_back({line, column, columns, rows});
+        doc.SetLineEndKind(5, 0);
+    };
+    MouseWindow w(TableLines());
+    // Each character is 100 (1/600 inch) wide, each line 100 high with a spacing of 20: 16 and 19 pixels.
+    const auto centre = [&w](int line, int character) { return w.BodyPoint(0, Inch600ToTenthMM(character * 100 + 50), Inch600ToTenthMM(line * 120 + 50)); };
+    struct Case {
+        const char* name;
+        int line;
+        int character;
+        int kind;
+        Size drag;  // pixels
+        int columns;
+        int rows;
+    };
+    const std::vector<Case> cases = {
+        {"horizontal rule, down 1.5 rows", 2, 1, GRIDHIT_HRULE, {40, 29}, 0, 2},
+        {"horizontal rule, up 1.5 rows", 2, 1, GRIDHIT_HRULE, {0, -29}, 0, -2},
+        {"vertical rule, left", 1, 0, GRIDHIT_VRULE, {-24, 30}, -2, 0},
+        {"cross", 2, 3, GRIDHIT_CROSS, {16, 16}, 1, 1},
+        {"top-left corner", 0, 0, GRIDHIT_TOPLEFT, {16, -16}, 1, -1},
+        {"less than half a cell", 2, 3, GRIDHIT_CROSS, {7, -7}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        const Point p = centre(c.line, c.character);
+        int line = 0;
+        int column = 0;
+        int character = 0;
+        int page = 0;
+        EXPECT_EQ(w.view->HitTestTableGrid(p, line, column, character, page), c.kind) << c.name;
+        EXPECT_EQ(w.view->OnSetCursor(p), c.kind == GRIDHIT_HRULE   ? CursorShape::kRuleRowDrag
+                                          : c.kind == GRIDHIT_VRULE ? CursorShape::kRuleColumnDrag
+                                          : c.kind == GRIDHIT_CROSS ? CursorShape::kSizeAll
+                                                                    : CursorShape::kSizeNorthWestSouthEast)
+            << c.name;
+        const int groups = w.Doc().GetUndoableGroupCount();
+        w.Press(p);
+        ASSERT_TRUE(w.Running()) << c.name;
+        w.Move({p.x + c.drag.cx, p.y + c.drag.cy});
+        w.Release({p.x + c.drag.cx, p.y + c.drag.cy});
+        EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
+        if (c.columns == 0 && c.rows == 0) {
+            EXPECT_TRUE(calls.empty()) << c.name;
+            EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups) << c.name;
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        EXPECT_EQ(calls[0].line, c.line) << c.name;
+        EXPECT_EQ(calls[0].column, 14 + 2 * c.character) << c.name;
+        EXPECT_EQ(calls[0].columns, c.columns) << c.name;
+        EXPECT_EQ(calls[0].rows, c.rows) << c.name;
+        EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1) << c.name;
+    }
+    // Off the rule's hot zone the press places the caret.
+    const Point beside = centre(2, 3);
+    int line = 0;
+    int column = 0;
+    int character = 0;
+    int page = 0;
+    EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 6, beside.y}, line, column, character, page), GRIDHIT_NONE);
+    EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 4, beside.y + 4}, line, column, character, page), GRIDHIT_CROSS);
+    // Esc and the right button change nothing.
+    for (const bool right : {false, true}) {
+        calls.clear();
+        const Point p = centre(2, 3);
+        w.Press(p);
+        w.Move({p.x + 40, p.y + 40});
+        if (right) {
+            w.view->OnRButtonDown(MK_RBUTTON, {p.x + 40, p.y + 40});
+        } else {
+            w.view->OnKeyDown(0x1B);
+        }
+        EXPECT_FALSE(w.Running());
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(w.NoFeedbackLeft());
+    }
+}
+
+TEST(PageTableRules, WithoutTheTableOperationsARuleDragBeepsAndChangesNothing) {
+    TableServicesScope services;
+    theTableServices().getTableCellExtent = nullptr;
+    MouseWindow w(TableLines());
+    const std::vector<std::string> before = w.DocLines();
+    const Point p = w.BodyPoint(0, Inch600ToTenthMM(350), Inch600ToTenthMM(290));
+    w.Press(p);
+    EXPECT_FALSE(w.Running());
+    w.Release(p);
+    EXPECT_EQ(w.DocLines(), before);
+}
+
+// ---- Items
+
+std::string Dw(std::uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+// An item's stored bytes: its class, its program's data and the tail at the page and position.
+std::string ItemBytes(int page, Point at, Size size) {
+    std::ifstream in(std::string(ZOLT_SOURCE_DIR) + "/data/fixtures/ole/item_dib.ole", std::ios::binary);
+    const std::string storage{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return "\xFF\xFF\x00\x00\x09\x00"s + "CRectItem" + Dw(2) + Dw(static_cast<std::uint32_t>(storage.size())) +
+           storage + "\x00\x55"s + Dw(page) + Dw(at.x) + Dw(at.y) + Dw(0) + Dw(0) + Dw(0) + Dw(0) + Dw(size.cx) +
+           Dw(size.cy) + Dw(size.cx * 10) + Dw(size.cy * 10);
+}
+
+CRectItem& AddItem(CZOLTDoc& doc, int page, Point at, Size size) {
+    const std::string bytes = ItemBytes(page, at, size);
+    auto item = CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_NE(item, nullptr);
+    doc.m_items.push_back(std::move(item));
+    return *doc.m_items.back();
+}
+
+struct ItemWindow : MouseWindow {
+    ItemWindow() : MouseWindow(TextLines(30, 10)) {
+        SetCurrentClipboard(&clipboard);
+    }
+    ~ItemWindow() { SetCurrentClipboard(nullptr); }
+    InMemoryClipboard clipboard;
+};
+
+TEST(PageItems, DraggingInsideTheItemMovesItBeyond5UnitsAndCtrlCopies) {
+    ItemWindow w;
+    CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+    w.view->Invalidate(false);
+    w.host->ProcessPaint();
+    const Point inside = w.BodyPoint(0, 500, 350);
+    EXPECT_EQ(w.view->HitTestItems(inside), &item);
+    EXPECT_EQ(w.view->OnSetCursor(inside), CursorShape::kSizeAll);
+    // Within 5 units: nothing moves and nothing is recorded.
+    const int groups = w.Doc().GetUndoableGroupCount();
+    w.Press(inside);
+    EXPECT_EQ(w.view->m_pSelItem, &item);
+    EXPECT_EQ(w.view->m_bInDrag, 1);
+    w.Move({inside.x + 1, inside.y + 1});
+    w.Release({inside.x + 1, inside.y + 1});
+    EXPECT_EQ(item.GetItemRect(), (Rect{300, 200, 700, 500}));
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
+    EXPECT_EQ(w.view->m_bInDrag, 0);
+    // A move, undone and redone.
+    w.Press(inside);
+    w.Move({inside.x + 40, inside.y + 20});
+    w.Release({inside.x + 40, inside.y + 20});
+    const Rect moved = item.GetItemRect();
+    EXPECT_NEAR(moved.left, 300 + w.view->PixelsToPageX(40), 2);
+    EXPECT_EQ(moved.Width(), 400);
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    EXPECT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_TRUE(w.NoFeedbackLeft());
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{300, 200, 700, 500}));
+    w.Doc().Redo(line, column);
+    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), moved);
+    // Ctrl copies: a second item, the first stays.
+    CRectItem* first = w.Doc().m_items[0].get();
+    const Point now = w.BodyPoint(0, moved.left + 100, moved.top + 100);
+    w.Press(now);
+    w.Move({now.x + 50, now.y + 10}, MK_CONTROL);
+    w.Release({now.x + 50, now.y + 10}, MK_CONTROL);
+    ASSERT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(first->GetItemRect(), moved);
+    EXPECT_NEAR(w.Doc().m_items[1]->GetItemRect().left, moved.left + w.view->PixelsToPageX(50), 2);
+    EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[1].get());
+}
+
+TEST(PageItems, AFoldedDropStoresTheSheetAsTheItemPage) {
+    ItemWindow w;
+    w.Doc().m_pageSettings.width = 4200;
+    w.Doc().m_pageSettings.folding = 1;
+    w.Doc().RelayoutPageViews(0);
+    w.Doc().Paginate(INT_MAX);
+    w.view->UpdatePagePlacement();
+    ASSERT_GE(w.Doc().m_nPageCount, 3);
+    CRectItem& item = AddItem(w.Doc(), 0, {100, 100}, {200, 200});
+    const Point inside = w.BodyPoint(0, 200, 200);
+    ASSERT_EQ(w.view->HitTestItems(inside), &item);
+    const PagePlacement* second = w.view->FindPlacement(2);
+    ASSERT_NE(second, nullptr);
+    w.Press(inside);
+    const Point target{second->window.left + 40, second->window.top + 40};
+    w.Move(target);
+    w.Release(target);
+    EXPECT_EQ(item.GetPage(), 1);
+}
+
+TEST(PageItems, CutThenPasteAndHostileClipboardData) {
+    ItemWindow w;
+    CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+    const std::vector<std::uint8_t> stored = item.StoredBytes();
+    w.view->SelectItem(&item, 0);
+    EXPECT_EQ(w.view->RunItemCommand(kItemCommandCut), 1);
+    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_EQ(w.view->m_pSelItem, nullptr);
+    EXPECT_TRUE(CanPasteItem());
+    EXPECT_EQ(w.view->PasteItemFromClipboard(), 1);
+    ASSERT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[0].get());
+    EXPECT_EQ(w.Doc().m_items[0]->GetItemSize(), (Size{400, 300}));
+    // Undo takes the paste back, then the cut.
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_TRUE(w.Doc().m_items.empty());
+    w.Doc().Undo(line, column);
+    ASSERT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.Doc().m_items[0]->StoredBytes(), stored);
+    const ClipboardFormat format = RegisterClipboardFormat(kItemClipboardFormatName);
+    const std::string good(stored.begin(), stored.end());
+    for (const std::string& hostile :
+         {std::string(), "\x00\x55"s, good.substr(0, good.size() - 3), good.substr(30), std::string(5000, '\xFF')}) {
+        ClipboardContents contents;
+        contents.privateData.emplace_back(format, hostile);
+        ASSERT_TRUE(w.clipboard.Set(contents));
+        const std::size_t count = w.Doc().m_items.size();
+        const int groups = w.Doc().GetUndoableGroupCount();
+        w.view->PasteItemFromClipboard();
+        EXPECT_LE(w.Doc().m_items.size(), count + 1);
+        if (w.Doc().m_items.size() == count) {
+            EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
+        }
+    }
+}
+
+TEST(PageItems, ARightClickAwayFromItemsClearsTheSelectionAndResizeIsOneGroup) {
+    ItemWindow w;
+    CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+    w.view->SelectItem(&item, 0);
+    w.view->OnRButtonDown(MK_RBUTTON, w.BodyPoint(0, 1500, 100));
+    EXPECT_EQ(w.view->m_pSelItem, nullptr);
+    w.view->SelectItem(&item, 0);
+    CRectTracker tracker;
+    ASSERT_TRUE(w.view->GetItemTracker(tracker, item, nullptr));
+    const Point corner{tracker.m_rect.right - 2, tracker.m_rect.bottom - 2};
+    const int groups = w.Doc().GetUndoableGroupCount();
+    w.Press(corner);
+    ASSERT_TRUE(w.Running());
+    w.Move({corner.x + 30, corner.y + 20});
+    w.Release({corner.x + 30, corner.y + 20});
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    EXPECT_EQ(item.GetItemRect().left, 300);
+    EXPECT_GT(item.GetItemRect().Width(), 400);
+    EXPECT_TRUE(w.NoFeedbackLeft());
+    // Delete, then undo.
+    w.view->DeleteSelectedItem();
+    EXPECT_TRUE(w.Doc().m_items.empty());
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_EQ(w.Doc().m_items.size(), 1u);
+}
+
+}  // namespace
