@@ -1,0 +1,234 @@
+// The page window's mouse on real widgets: a click, a drag and a Shift drag selecting, an Alt rectangle
+// across two pages that Esc takes away, a new table dragged out, a text box placed by dragging and an OLE
+// item dragged and dropped, with screenshots in <build>/tests/screenshots/page_mouse_*.png.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "document/text_box.h"
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/testing/recording_services.h"
+#include "tests/document/scripted_line_measurer.h"
+#include "textlib/settings_records.h"
+#include "textlib/units.h"
+#include "views/main_view_frame.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, modifiers);
+    QApplication::sendEvent(w, &event);
+}
+
+void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+    Mouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, modifiers);
+    Mouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+    Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+std::string Dw(std::uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+class QtPageMouse : public ::testing::Test {
+protected:
+    QtPageMouse() : m_saved(theSystemSettings()) {
+        SetWindowFactory(&m_factory);
+        SetCurrentEventLoop(&m_loop);
+        CSystemSettings& s = theSystemSettings();
+        s.m_nZoomX = 1000;
+        s.m_nZoomY = 1000;
+        s.m_nFitMode = 0;
+        s.m_nScrollUnit = 20;
+        s.m_nPageMargin = 10;
+        s.m_nPageGap = 5;
+        s.m_nSnapStep = 10;
+        for (int page = 0; page < 3; ++page) {
+            for (int i = 0; i < 8; ++i) {
+                std::string text = "\x0A{h 170}{w 170}" + Utf8ToGbk("第") + std::to_string(page + 1) +
+                                   Utf8ToGbk("页 第") + std::to_string(i + 1) + Utf8ToGbk("行 中文排版 page text");
+                if (i == 7 && page < 2) {
+                    text += "{^}";
+                }
+                m_doc.m_lines.Add(text);
+            }
+        }
+        m_doc.m_lines.ResetChangeRange();
+        m_doc.m_bLoading = 0;
+        PageSettings& p = m_doc.m_pageSettings;
+        p.width = 1480;
+        p.height = 1050;
+        p.margins = {150, 150, 150, 150};
+        m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
+        m_doc.Paginate(INT_MAX);
+    }
+    ~QtPageMouse() override {
+        m_frame.reset();
+        SetCurrentEventLoop(nullptr);
+        SetWindowFactory(nullptr);
+        theSystemSettings() = m_saved;
+    }
+    CMainView& Open() {
+        m_frame = std::make_unique<CMainViewFrame>(m_doc);
+        EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 640, 480}, 0));
+        QtWindowFactory::WidgetOf(*m_frame)->show();
+        QApplication::processEvents();
+        return m_frame->View();
+    }
+    QWidget* Widget() { return QtWindowFactory::WidgetOf(m_frame->View()); }
+    // A point of the page's body (0.1 mm from its top-left) in client pixels.
+    QPoint BodyPoint(int page, int x, int y) {
+        CMainView& view = m_frame->View();
+        const PagePlacement* placement = view.FindPlacement(page);
+        EXPECT_NE(placement, nullptr);
+        if (placement == nullptr) {
+            return {};
+        }
+        const Rect body = view.BodyWindowRect(page, *placement);
+        return {body.left + view.PageToPixelsX(x), body.top + view.PageToPixelsY(y)};
+    }
+    QImage Grab() {
+        QApplication::processEvents();
+        return Widget()->grab().toImage();
+    }
+    void Shot(const char* name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + name));
+    }
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &release);
+    }
+
+    CSystemSettings m_saved;
+    FixedSystemMetrics m_metrics;
+    QtFontEngine m_fonts;
+    QtWindowFactory m_factory{m_fonts};
+    QtEventLoop m_loop;
+    CZOLTDoc m_doc;
+    std::unique_ptr<CMainViewFrame> m_frame;
+};
+
+TEST_F(QtPageMouse, ClickDragAndShiftDragSelect) {
+    CMainView& view = Open();
+    QWidget* w = Widget();
+    const QPoint line2 = BodyPoint(0, 100, Inch600ToTenthMM(190 + 85));
+    Mouse(w, QEvent::MouseButtonPress, line2, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, line2, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(view.m_nCaretLine, 1);
+    Drag(w, line2, BodyPoint(0, 400, Inch600ToTenthMM(3 * 190 + 85)));
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.m_block.startLine, 1);
+    EXPECT_EQ(m_doc.m_block.lineCount, 3);
+    EXPECT_EQ(view.m_nCaretLine, 3);
+    Drag(w, BodyPoint(0, 300, Inch600ToTenthMM(4 * 190 + 85)), BodyPoint(0, 300, Inch600ToTenthMM(5 * 190 + 85)),
+         Qt::ShiftModifier);
+    // Shift selects whole lines, on from the block there was.
+    EXPECT_EQ(view.m_bLineSelect, 1);
+    EXPECT_EQ(m_doc.m_block.LastLine(), 5);
+    EXPECT_EQ(view.m_nCaretLine, 5);
+}
+
+TEST_F(QtPageMouse, AnAltRectangleAcrossTwoPagesAndEscTakesItAway) {
+    CMainView& view = Open();
+    view.SetZoom(500, 500);
+    QApplication::processEvents();
+    QWidget* w = Widget();
+    const QImage before = Grab();
+    const QPoint from = BodyPoint(0, 200, 500);
+    const QPoint to = BodyPoint(1, 800, 300);
+    Drag(w, from, to, Qt::AltModifier);
+    EXPECT_FALSE(view.IsGestureRunning());
+    const int height = m_doc.GetPrintableSize().cy;
+    EXPECT_NEAR(view.m_rcDrag.top, 500, 5);
+    EXPECT_NEAR(view.m_rcDrag.bottom, height + 300, 5);
+    view.Invalidate(false);
+    view.UpdateWindow();
+    Shot("page_mouse_alt_rect.png");
+    // A new Alt drag, cancelled with Esc halfway: no rectangle and the window as before.
+    Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_TRUE(view.m_rcDrag.IsEmpty() || view.m_rcDrag.left == view.m_rcDrag.right);
+    Mouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_TRUE(view.IsGestureRunning());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(view.IsGestureRunning());
+    Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+    EXPECT_TRUE(view.m_rcDrag.IsEmpty());
+    const QImage after = Grab();
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(QtPageMouse, ANewTableDraggedOutAndATextBoxPlaced) {
+    CMainView& view = Open();
+    QWidget* w = Widget();
+    const int lines = m_doc.m_lines.GetSize();
+    m_doc.m_nTableTool = 1;
+    const QPoint from = BodyPoint(0, 60, Inch600ToTenthMM(2 * 190 + 85));
+    const QPoint to = from + QPoint(260, 150);
+    Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(view.IsGestureRunning());
+    Shot("page_mouse_new_table.png");
+    Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(m_doc.m_nTableTool, 0);
+    EXPECT_GT(m_doc.m_lines.GetSize(), lines + 2);
+    EXPECT_NE(std::string(m_doc.m_lines.GetAt(2)).find("\xA9"), std::string::npos);
+
+    const int groups = m_doc.GetUndoableGroupCount();
+    view.Tools().ArmComponent(std::make_unique<CTextBox>());
+    Drag(w, BodyPoint(0, 600, 100), BodyPoint(0, 600, 100) + QPoint(6, 6));
+    EXPECT_TRUE(m_doc.m_objects.empty());
+    EXPECT_EQ(m_doc.GetUndoableGroupCount(), groups);
+    view.Tools().ArmComponent(std::make_unique<CTextBox>());
+    Drag(w, BodyPoint(0, 600, 100), BodyPoint(0, 600, 100) + QPoint(120, 60));
+    ASSERT_EQ(m_doc.m_objects.size(), 1u);
+    EXPECT_EQ(m_doc.GetUndoableGroupCount(), groups + 1);
+    EXPECT_EQ(view.m_pSelComponent, m_doc.m_objects[0].get());
+}
+
+TEST_F(QtPageMouse, AnItemSelectedWithItsTrackerIsDraggedAndDropped) {
+    CMainView& view = Open();
+    QWidget* w = Widget();
+    std::ifstream in(std::string(ZOLT_SOURCE_DIR) + "/data/fixtures/ole/item_dib.ole", std::ios::binary);
+    const std::string storage{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = "\xFF\xFF\x00\x00\x09\x00"s + "CRectItem" + Dw(2) +
+                              Dw(static_cast<std::uint32_t>(storage.size())) + storage + "\x00\x55"s + Dw(0) +
+                              Dw(300) + Dw(400) + Dw(0) + Dw(0) + Dw(0) + Dw(0) + Dw(500) + Dw(350) + Dw(5000) +
+                              Dw(3500);
+    auto item = CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_NE(item, nullptr);
+    CRectItem& placed = *item;
+    m_doc.m_items.push_back(std::move(item));
+    view.Invalidate(false);
+    Rect r;
+    ASSERT_TRUE(view.PageRectToView(0, placed.GetItemRect(), r, nullptr, nullptr));
+    const QPoint inside(r.left + r.Width() / 2, r.top + r.Height() / 2);
+    Mouse(w, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(view.m_pSelItem, &placed);
+    Shot("page_mouse_item.png");
+    Drag(w, inside, inside + QPoint(80, 40));
+    EXPECT_NEAR(placed.GetItemRect().left, 300 + view.PixelsToPageX(80), 3);
+    EXPECT_NEAR(placed.GetItemRect().top, 400 + view.PixelsToPageY(40), 3);
+    EXPECT_EQ(m_doc.m_items.size(), 1u);
+}
+
+}  // namespace
