@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -760,6 +761,47 @@ TEST(PageItems, DraggingInsideTheItemMovesItBeyond5UnitsAndCtrlCopies) {
     EXPECT_EQ(first->GetItemRect(), moved);
     EXPECT_NEAR(w.Doc().m_items[1]->GetItemRect().left, moved.left + w.view->PixelsToPageX(50), 2);
     EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[1].get());
+}
+
+// A saved document's text part and its item sections: the file up to the trailer's magic and the item sections
+// behind the key section (the key is new at every save, and the settings after the items are scrambled
+// with it).
+std::string SavedBytes(CZOLTDoc& doc, const std::string& name) {
+    const std::string path = ::testing::TempDir() + "zolt-page-mouse-" + std::to_string(::getpid()) + name;
+    doc.m_nSaveFormat = SAVE_DOCUMENT;
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path.c_str());
+    std::size_t items = 0;
+    for (const auto& item : doc.m_items) {
+        items += 4 + item->StoredBytes().size();
+    }
+    const std::size_t magic = file.find(Dw(TRAILER_MAGIC));
+    if (magic == std::string::npos || magic + 12 + items > file.size()) {
+        ADD_FAILURE() << "no trailer with the items";
+        return {};
+    }
+    return file.substr(0, magic + 4) + file.substr(magic + 12, items);
+}
+
+TEST(PageItems, ADocumentIsSavedByteIdenticalAfterAMoveAndItsUndo) {
+    ItemWindow w;
+    AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+    AddItem(w.Doc(), 0, {900, 200}, {200, 200});
+    const std::string before = SavedBytes(w.Doc(), "a.zlt");
+    const Point inside = w.BodyPoint(0, 500, 350);
+    w.Press(inside);
+    w.Move({inside.x + 60, inside.y + 30});
+    w.Release({inside.x + 60, inside.y + 30});
+    const std::string moved = SavedBytes(w.Doc(), "b.zlt");
+    EXPECT_TRUE(moved != before);
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_TRUE(SavedBytes(w.Doc(), "c.zlt") == before);
+    w.Doc().Redo(line, column);
+    EXPECT_TRUE(SavedBytes(w.Doc(), "d.zlt") == moved);
 }
 
 TEST(PageItems, AFoldedDropStoresTheSheetAsTheItemPage) {
