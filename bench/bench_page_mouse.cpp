@@ -43,7 +43,8 @@ void BM_AltDragStep(benchmark::State& state) {
     w.view->OnLButtonDown(MK_LBUTTON | MK_ALT, p);
     bool flip = false;
     for (auto _ : state) {
-        w.view->OnMouseMove(MK_LBUTTON | MK_ALT, flip ? Point{p.x + 200, p.y + 120} : Point{p.x + 160, p.y + 90});
+        w.view->OnMouseMove(MK_LBUTTON | MK_ALT,
+                            flip ? Point{p.x + 200, p.y + 120} : Point{p.x + 160, p.y + 90});
         flip = !flip;
         state.PauseTiming();
         w.host->ClearDrawing();

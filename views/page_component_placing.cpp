@@ -161,7 +161,8 @@ void CMainView::TrackNewComponent(std::unique_ptr<CBaseCom> component, Point p, 
         return;
     }
     const PlacingGesture::Actions actions{anchorAction, trackAction, commitAction, cancelAction};
-    auto gesture = std::make_unique<PlacingGesture>(*this, std::move(component), p, anchor, page, slot, actions);
+    auto gesture =
+        std::make_unique<PlacingGesture>(*this, std::move(component), p, anchor, page, slot, actions);
     PlacingGesture* running = gesture.get();
     if (StartGesture(std::move(gesture))) {
         running->Begin();

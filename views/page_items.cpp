@@ -242,7 +242,9 @@ void CMainView::OnDragOver(Point p, unsigned keys, int& effect) {
     int page = 0;
     int slot = 0;
     HitTestPage(p, page, slot, 0);
-    const int next = slot == INT_MAX ? kDropEffectNone : (keys & MK_CONTROL) != 0 ? kDropEffectCopy : kDropEffectMove;
+    const int next = slot == INT_MAX            ? kDropEffectNone
+                     : (keys & MK_CONTROL) != 0 ? kDropEffectCopy
+                                                : kDropEffectMove;
     const Point topLeft{p.x - m_dragOffset.cx, p.y - m_dragOffset.cy};
     effect = next;
     if (topLeft == m_dragPoint && next == m_prevDropEffect) {
@@ -270,7 +272,8 @@ bool CMainView::OnDrop(Point p, int effect) {
     int page = 0;
     int slot = 0;
     HitTestPage(p, page, slot, 0);
-    const PagePlacement* placement = slot == INT_MAX ? nullptr : FindPlacement(FoldsPages() ? slot * 2 : slot);
+    const PagePlacement* placement =
+        slot == INT_MAX ? nullptr : FindPlacement(FoldsPages() ? slot * 2 : slot);
     if (placement == nullptr || m_pSelItem == nullptr || m_bInDrag == 0) {
         return false;
     }
@@ -300,7 +303,8 @@ bool CMainView::OnDrop(Point p, int effect) {
     }
     m_bInDrag = 0;
     const std::vector<std::uint8_t> bytes = item.StoredBytes();
-    return PasteItem(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), at, slot) != nullptr;
+    return PasteItem(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), at, slot) !=
+           nullptr;
 }
 
 // ---- What the paint adds

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
-constexpr int kItemMinTracking = 8;
 // "不能进入文本框编辑环境."
 constexpr char kTextBoxEditorFailed[] =
     "\xB2\xBB\xC4\xDC\xBD\xF8\xC8\xEB\xCE\xC4\xB1\xBE\xBF\xF2\xB1\xE0\xBC\xAD\xBB\xB7\xBE\xB3.";
@@ -51,10 +50,9 @@ public:
     void OnEnd(GestureEnd how, Point p, unsigned) override {
         Show(std::nullopt);
         const Rect original = m_tracker.m_rect;
-        const TrackEvent::Kind kind =
-            how == GestureEnd::Release      ? TrackEvent::Kind::ButtonUp
-            : how == GestureEnd::CaptureLost ? TrackEvent::Kind::CaptureLost
-                                             : TrackEvent::Kind::Cancel;
+        const TrackEvent::Kind kind = how == GestureEnd::Release       ? TrackEvent::Kind::ButtonUp
+                                      : how == GestureEnd::CaptureLost ? TrackEvent::Kind::CaptureLost
+                                                                       : TrackEvent::Kind::Cancel;
         if (m_tracker.OnEvent({kind, p}) == TrackState::Done && m_tracker.GetTrackedRect() != original) {
             m_finish(m_tracker.GetTrackedRect(), p);
         }
@@ -117,6 +115,26 @@ private:
     unsigned m_keys = 0;
 };
 
+// The cursor over a tracker's handle or inside.
+CursorShape CursorForTrackerHit(TrackHit hit) {
+    switch (hit) {
+        case TrackHit::TopLeft:
+        case TrackHit::BottomRight:
+            return CursorShape::kSizeNorthWestSouthEast;
+        case TrackHit::TopRight:
+        case TrackHit::BottomLeft:
+            return CursorShape::kSizeNorthEastSouthWest;
+        case TrackHit::Top:
+        case TrackHit::Bottom:
+            return CursorShape::kSizeNorthSouth;
+        case TrackHit::Left:
+        case TrackHit::Right:
+            return CursorShape::kSizeWestEast;
+        default:
+            return CursorShape::kSizeAll;
+    }
+}
+
 }  // namespace
 
 void CMainView::OnLButtonDown(unsigned keys, Point p) {
@@ -139,8 +157,8 @@ void CMainView::OnLButtonDown(unsigned keys, Point p) {
         return;
     }
     if (tools.ArmedComponent() != nullptr) {
-        TrackNewComponent(tools.TakeArmedComponent(), p, COM_SET_ANCHOR, COM_RUBBER_BAND, COM_COMMIT_RECT, COM_NOP,
-                          slot);
+        TrackNewComponent(tools.TakeArmedComponent(), p, COM_SET_ANCHOR, COM_RUBBER_BAND, COM_COMMIT_RECT,
+                          COM_NOP, slot);
         return;
     }
     if ((keys & MK_ALT) != 0) {
@@ -174,31 +192,34 @@ void CMainView::OnLButtonDown(unsigned keys, Point p) {
             return;
         }
         const Rect shown = tracker.m_rect;
-        auto gesture = std::make_unique<TrackerGesture>(*this, tracker, [this, item, shown](const Rect& rect, Point) {
-            const PagePlacement* placement = FindPlacement(FoldsPages() ? item->GetPage() * 2 : item->GetPage());
-            if (placement == nullptr) {
-                return;
-            }
-            // Edges the resize left where they were keep their exact place on the page.
-            const Point origin = placement->Origin();
-            const Point offset = ViewToItemOffset();
-            const Rect old = item->GetItemRect();
-            const auto edge = [](int pixels, int shownPixels, int kept, int converted) {
-                return pixels == shownPixels ? kept : converted;
-            };
-            const Rect moved{edge(rect.left, shown.left, old.left, PixelsToPageX(rect.left - origin.x) + offset.x),
-                             edge(rect.top, shown.top, old.top, PixelsToPageY(rect.top - origin.y) + offset.y),
-                             edge(rect.right, shown.right, old.right, PixelsToPageX(rect.right - origin.x) + offset.x),
-                             edge(rect.bottom, shown.bottom, old.bottom,
-                                  PixelsToPageY(rect.bottom - origin.y) + offset.y)};
-            InvalidateItem(*item);
-            m_doc.BeginUndoGroup(m_nCaretLine, m_nCaretColumn);
-            m_doc.RecordItemMoved(*item, item->GetPage(), moved);
-            m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
-            item->MoveToPage(item->GetPage(), moved);
-            m_doc.SetModifiedFlag();
-            InvalidateItem(*item);
-        });
+        auto gesture =
+            std::make_unique<TrackerGesture>(*this, tracker, [this, item, shown](const Rect& rect, Point) {
+                const PagePlacement* placement =
+                    FindPlacement(FoldsPages() ? item->GetPage() * 2 : item->GetPage());
+                if (placement == nullptr) {
+                    return;
+                }
+                // Edges the resize left where they were keep their exact place on the page.
+                const Point origin = placement->Origin();
+                const Point offset = ViewToItemOffset();
+                const Rect old = item->GetItemRect();
+                const auto edge = [](int pixels, int shownPixels, int kept, int converted) {
+                    return pixels == shownPixels ? kept : converted;
+                };
+                const Rect moved{
+                    edge(rect.left, shown.left, old.left, PixelsToPageX(rect.left - origin.x) + offset.x),
+                    edge(rect.top, shown.top, old.top, PixelsToPageY(rect.top - origin.y) + offset.y),
+                    edge(rect.right, shown.right, old.right, PixelsToPageX(rect.right - origin.x) + offset.x),
+                    edge(rect.bottom, shown.bottom, old.bottom,
+                         PixelsToPageY(rect.bottom - origin.y) + offset.y)};
+                InvalidateItem(*item);
+                m_doc.BeginUndoGroup(m_nCaretLine, m_nCaretColumn);
+                m_doc.RecordItemMoved(*item, item->GetPage(), moved);
+                m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
+                item->MoveToPage(item->GetPage(), moved);
+                m_doc.SetModifiedFlag();
+                InvalidateItem(*item);
+            });
         TrackerGesture* running = gesture.get();
         if (running->Begin(p)) {
             StartGesture(std::move(gesture));
@@ -213,8 +234,9 @@ void CMainView::OnLButtonDown(unsigned keys, Point p) {
         tracker.m_sizeMin = Size{kComMinExtent, kComMinExtent};
         const Point press = p;
         auto gesture = std::make_unique<TrackerGesture>(
-            *this, tracker,
-            [this, component, press](const Rect& rect, Point last) { MoveComponentByTracker(*component, rect, press, last); });
+            *this, tracker, [this, component, press](const Rect& rect, Point last) {
+                MoveComponentByTracker(*component, rect, press, last);
+            });
         TrackerGesture* running = gesture.get();
         if (running->Begin(p)) {
             StartGesture(std::move(gesture));
@@ -264,7 +286,8 @@ bool CMainView::MoveComponentByTracker(CBaseCom& component, const Rect& rect, Po
     const Point origin = row->Origin();
     const Point offset = ViewToItemOffset();
     const auto snap = [step](int v) { return AlignToMultiple(v, step, 0); };
-    const Rect moved{snap(PixelsToPageX(r.left - origin.x)) + offset.x, snap(PixelsToPageY(r.top - origin.y)) + offset.y,
+    const Rect moved{snap(PixelsToPageX(r.left - origin.x)) + offset.x,
+                     snap(PixelsToPageY(r.top - origin.y)) + offset.y,
                      snap(PixelsToPageX(r.right - origin.x)) + offset.x,
                      snap(PixelsToPageY(r.bottom - origin.y)) + offset.y};
     const int slot = row->slot;
@@ -311,44 +334,15 @@ CursorShape CMainView::OnSetCursor(Point p) {
         if (item->GetPage() != slot || !GetItemTracker(tracker, *item, nullptr)) {
             continue;
         }
-        switch (tracker.HitTest(p)) {
-            case TrackHit::Nothing:
-                continue;
-            case TrackHit::Middle:
-                return CursorShape::kSizeAll;
-            case TrackHit::TopLeft:
-            case TrackHit::BottomRight:
-                return CursorShape::kSizeNorthWestSouthEast;
-            case TrackHit::TopRight:
-            case TrackHit::BottomLeft:
-                return CursorShape::kSizeNorthEastSouthWest;
-            case TrackHit::Top:
-            case TrackHit::Bottom:
-                return CursorShape::kSizeNorthSouth;
-            case TrackHit::Left:
-            case TrackHit::Right:
-                return CursorShape::kSizeWestEast;
+        const TrackHit hit = tracker.HitTest(p);
+        if (hit != TrackHit::Nothing) {
+            return CursorForTrackerHit(hit);
         }
     }
     Rect componentRect;
     if (HitTestComponent(p.x, p.y, &componentRect) != nullptr) {
-        CRectTracker tracker(componentRect, kTrackResizeInside);
-        switch (tracker.HitTest(p)) {
-            case TrackHit::TopLeft:
-            case TrackHit::BottomRight:
-                return CursorShape::kSizeNorthWestSouthEast;
-            case TrackHit::TopRight:
-            case TrackHit::BottomLeft:
-                return CursorShape::kSizeNorthEastSouthWest;
-            case TrackHit::Top:
-            case TrackHit::Bottom:
-                return CursorShape::kSizeNorthSouth;
-            case TrackHit::Left:
-            case TrackHit::Right:
-                return CursorShape::kSizeWestEast;
-            default:
-                return CursorShape::kSizeAll;
-        }
+        const TrackHit hit = CRectTracker(componentRect, kTrackResizeInside).HitTest(p);
+        return CursorForTrackerHit(hit == TrackHit::Nothing ? TrackHit::Middle : hit);
     }
     int line = 0;
     int column = 0;

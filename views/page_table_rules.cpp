@@ -71,7 +71,8 @@ int GridHitKindOfChar(std::string_view text, int column) {
     return GridHitKindOfArms(theBoxArms[static_cast<std::size_t>(trail - 0xA4)]);
 }
 
-int CMainView::CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& character, int& column, Rect& cell) {
+int CMainView::CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& character, int& column,
+                           Rect& cell) {
     int slot = 0;
     const PagePlacement* placement = HitTestPage(p, page, slot, 0);
     if (placement == nullptr) {
@@ -110,8 +111,9 @@ int CMainView::CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& char
     const auto py = [&](std::int32_t y) { return body.top + PageToPixelsY(Inch600ToTenthMM(y)); };
     for (int i = 0; i < measurer->CharCount(); ++i) {
         const std::int32_t x = measurer->CharX(i);
-        const std::int32_t next =
-            i + 1 < measurer->CharCount() ? measurer->CharX(i + 1) : x + measurer->CharWidth(i) + measurer->CharSpacing();
+        const std::int32_t next = i + 1 < measurer->CharCount()
+                                      ? measurer->CharX(i + 1)
+                                      : x + measurer->CharWidth(i) + measurer->CharSpacing();
         if (p.x < px(x) || p.x >= px(std::max(next, x + 1))) {
             continue;
         }
@@ -125,7 +127,8 @@ int CMainView::CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& char
     return 0;
 }
 
-int CMainView::GetBoxCharKind(Point p, int& line, int& column, int& character, int& page, Rect& glyph, Rect& cell) {
+int CMainView::GetBoxCharKind(Point p, int& line, int& column, int& character, int& page, Rect& glyph,
+                              Rect& cell) {
     if (CharAtPoint(p, glyph, page, line, character, column, cell) == 0) {
         return GRIDHIT_NONE;
     }
@@ -170,7 +173,8 @@ int CMainView::GetCharCellRect(int line, int character, Rect& out) {
     const Rect body = BodyWindowRect(page, *placement);
     const std::int32_t x = measurer->CharX(character);
     const std::int32_t charTop = top + measurer->CharTop(character);
-    out = {body.left + PageToPixelsX(Inch600ToTenthMM(x)), body.top + PageToPixelsY(Inch600ToTenthMM(charTop)),
+    out = {body.left + PageToPixelsX(Inch600ToTenthMM(x)),
+           body.top + PageToPixelsY(Inch600ToTenthMM(charTop)),
            body.left + PageToPixelsX(Inch600ToTenthMM(x + measurer->CharWidth(character))),
            body.top + PageToPixelsY(Inch600ToTenthMM(charTop + measurer->CharHeight(character)))};
     return Intersect(out, placement->window).IsEmpty() ? 0 : 1;
@@ -188,8 +192,8 @@ public:
         Point cross;
     };
 
-    RuleDragGesture(CMainView& view, int kind, int line, int column, int page, Point start, const Edges& edges,
-                    int columnUnit, int rowUnit)
+    RuleDragGesture(CMainView& view, int kind, int line, int column, int page, Point start,
+                    const Edges& edges, int columnUnit, int rowUnit)
         : m_view(view),
           m_kind(kind),
           m_line(line),

@@ -23,7 +23,8 @@ constexpr int kEraseToolPen = 10;
 
 // The top of the line within its page's body (1/600 inch): the advances of the page's lines before it; lines
 // not laid out yet take the height and spacing of the page's last line with a height.
-std::int32_t LineTopInPage(const CZOLTDoc& doc, int page, int line, std::int32_t& height, std::int16_t& spacing) {
+std::int32_t LineTopInPage(const CZOLTDoc& doc, int page, int line, std::int32_t& height,
+                           std::int16_t& spacing) {
     const PageRecord& record = doc.m_pages[static_cast<std::size_t>(page)];
     const int last = std::min(line, doc.GetLastLineFittingPage(page));
     const int laidOut = doc.GetPageLastLine(page);
@@ -192,9 +193,9 @@ private:
         CZOLTDoc& doc = m_view.Doc();
         const int column = NewTableStartColumn(m_s.start600.x, m_s.halfCell);
         doc.BeginUndoGroup(m_view.m_nCaretLine, m_view.m_nCaretColumn);
-        doc.BuildTableRows(m_s.line, column, shape.rows, 1, shape.widths,
-                           m_s.modifier == TableToolModifier::Ctrl ? TableSeparators::HeaderOnly
-                                                                   : TableSeparators::Every);
+        doc.BuildTableRows(
+            m_s.line, column, shape.rows, 1, shape.widths,
+            m_s.modifier == TableToolModifier::Ctrl ? TableSeparators::HeaderOnly : TableSeparators::Every);
         doc.EndUndoGroup(m_view.m_nCaretLine, m_view.m_nCaretColumn);
         m_view.RefreshLinesAndFollow(m_view.m_nCaretLine, m_view.m_nCaretColumn);
     }

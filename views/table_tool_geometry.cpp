@@ -25,8 +25,8 @@ NewTableShape ComputeNewTable(int dx, int dy, int cell, int rowAdvance, TableToo
     if (modifier == TableToolModifier::Shift) {
         shape.widths.push_back(std::max(shape.cells - 1, 1));
     } else {
-        const int columns = std::clamp(RoundHalfUp(static_cast<double>(shape.cells) / kNewTableCellsPerColumn), 1,
-                                       kNewTableMaxColumns);
+        const int columns = std::clamp(
+            RoundHalfUp(static_cast<double>(shape.cells) / kNewTableCellsPerColumn), 1, kNewTableMaxColumns);
         shape.widths.assign(static_cast<std::size_t>(columns), kNewTableColumnWidth);
     }
     return shape;

@@ -42,7 +42,8 @@ void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = 
 }
 
 std::string Dw(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
 }
 
 class QtPageMouse : public ::testing::Test {
@@ -61,7 +62,8 @@ protected:
         for (int page = 0; page < 3; ++page) {
             for (int i = 0; i < 8; ++i) {
                 std::string text = "\x0A{h 170}{w 170}" + Utf8ToGbk("第") + std::to_string(page + 1) +
-                                   Utf8ToGbk("页 第") + std::to_string(i + 1) + Utf8ToGbk("行 中文排版 page text");
+                                   Utf8ToGbk("页 第") + std::to_string(i + 1) +
+                                   Utf8ToGbk("行 中文排版 page text");
                 if (i == 7 && page < 2) {
                     text += "{^}";
                 }
@@ -139,8 +141,8 @@ TEST_F(QtPageMouse, ClickDragAndShiftDragSelect) {
     EXPECT_EQ(m_doc.m_block.startLine, 1);
     EXPECT_EQ(m_doc.m_block.lineCount, 3);
     EXPECT_EQ(view.m_nCaretLine, 3);
-    Drag(w, BodyPoint(0, 300, Inch600ToTenthMM(4 * 190 + 85)), BodyPoint(0, 300, Inch600ToTenthMM(5 * 190 + 85)),
-         Qt::ShiftModifier);
+    Drag(w, BodyPoint(0, 300, Inch600ToTenthMM(4 * 190 + 85)),
+         BodyPoint(0, 300, Inch600ToTenthMM(5 * 190 + 85)), Qt::ShiftModifier);
     // Shift selects whole lines, on from the block there was.
     EXPECT_EQ(view.m_bLineSelect, 1);
     EXPECT_EQ(m_doc.m_block.LastLine(), 5);
@@ -211,9 +213,10 @@ TEST_F(QtPageMouse, AnItemSelectedWithItsTrackerIsDraggedAndDropped) {
     const std::string storage{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string bytes = "\xFF\xFF\x00\x00\x09\x00"s + "CRectItem" + Dw(2) +
                               Dw(static_cast<std::uint32_t>(storage.size())) + storage + "\x00\x55"s + Dw(0) +
-                              Dw(300) + Dw(400) + Dw(0) + Dw(0) + Dw(0) + Dw(0) + Dw(500) + Dw(350) + Dw(5000) +
-                              Dw(3500);
-    auto item = CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+                              Dw(300) + Dw(400) + Dw(0) + Dw(0) + Dw(0) + Dw(0) + Dw(500) + Dw(350) +
+                              Dw(5000) + Dw(3500);
+    auto item =
+        CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     ASSERT_NE(item, nullptr);
     CRectItem& placed = *item;
     m_doc.m_items.push_back(std::move(item));

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -119,8 +119,8 @@ TEST(TableGridHit, EveryBoxCharacterHasItsKind) {
 
 // Points go through pixels at 96 dpi: page units come back within 2 of where they were.
 bool NearRect(const Rect& a, const Rect& b) {
-    return std::abs(a.left - b.left) <= 2 && std::abs(a.top - b.top) <= 2 && std::abs(a.right - b.right) <= 2 &&
-           std::abs(a.bottom - b.bottom) <= 2;
+    return std::abs(a.left - b.left) <= 2 && std::abs(a.top - b.top) <= 2 &&
+           std::abs(a.right - b.right) <= 2 && std::abs(a.bottom - b.bottom) <= 2;
 }
 
 // The settings the window counts with, put back afterwards.
@@ -223,7 +223,8 @@ struct MouseWindow {
                 ++lines[line];
             } else if (line.rfind("patblt", 0) == 0 && line.find("DSTINVERT") != std::string::npos) {
                 Rect r;
-                if (std::sscanf(line.c_str(), "patblt (%d,%d)-(%d,%d)", &r.left, &r.top, &r.right, &r.bottom) == 4) {
+                if (std::sscanf(line.c_str(), "patblt (%d,%d)-(%d,%d)", &r.left, &r.top, &r.right,
+                                &r.bottom) == 4) {
                     r = Intersect(r, client);
                     for (int y = r.top; y < r.bottom; ++y) {
                         for (int x = r.left; x < r.right; ++x) {
@@ -298,8 +299,8 @@ TEST(PageMouseDispatch, ToolBeforeComponentBeforeAlt) {
     for (const int tool : {1, 3, 4}) {
         w.Doc().m_nTableTool = tool;
         EXPECT_EQ(w.view->OnSetCursor(p), tool == 1   ? CursorShape::kCross
-                                           : tool == 3 ? CursorShape::kTableThickPen
-                                                       : CursorShape::kTableEraser);
+                                          : tool == 3 ? CursorShape::kTableThickPen
+                                                      : CursorShape::kTableEraser);
     }
 }
 
@@ -435,8 +436,8 @@ TEST(PageTableTools, TheEndsOfANewTableDrag) {
         const std::vector<std::string> before = w.DocLines();
         const Point start = w.BodyPoint(0, 40, 60);
         w.Press(start);
-        // The start snaps to the middle of the cell left of the press: 3 pixels left of the press is less than
-        // half a cell right of it.
+        // The start snaps to the middle of the cell left of the press: 3 pixels left of the press is less
+        // than half a cell right of it.
         const Point end = c.end == 0 ? Point{start.x - 3, start.y + 60} : Point{start.x + 100, start.y + 60};
         w.Move(end);
         if (c.end == 0) {
@@ -600,7 +601,9 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
     };
     MouseWindow w(TableLines());
     // Each character is 100 (1/600 inch) wide, each line 100 high with a spacing of 20: 16 and 19 pixels.
-    const auto centre = [&w](int line, int character) { return w.BodyPoint(0, Inch600ToTenthMM(character * 100 + 50), Inch600ToTenthMM(line * 120 + 50)); };
+    const auto centre = [&w](int line, int character) {
+        return w.BodyPoint(0, Inch600ToTenthMM(character * 100 + 50), Inch600ToTenthMM(line * 120 + 50));
+    };
     struct Case {
         const char* name;
         int line;
@@ -655,8 +658,10 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
     int column = 0;
     int character = 0;
     int page = 0;
-    EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 6, beside.y}, line, column, character, page), GRIDHIT_NONE);
-    EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 4, beside.y + 4}, line, column, character, page), GRIDHIT_CROSS);
+    EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 6, beside.y}, line, column, character, page),
+              GRIDHIT_NONE);
+    EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 4, beside.y + 4}, line, column, character, page),
+              GRIDHIT_CROSS);
     // Esc and the right button change nothing.
     for (const bool right : {false, true}) {
         calls.clear();
@@ -689,30 +694,31 @@ TEST(PageTableRules, WithoutTheTableOperationsARuleDragBeepsAndChangesNothing) {
 // ---- Items
 
 std::string Dw(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
 }
 
 // An item's stored bytes: its class, its program's data and the tail at the page and position.
 std::string ItemBytes(int page, Point at, Size size) {
     std::ifstream in(std::string(ZOLT_SOURCE_DIR) + "/data/fixtures/ole/item_dib.ole", std::ios::binary);
     const std::string storage{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return "\xFF\xFF\x00\x00\x09\x00"s + "CRectItem" + Dw(2) + Dw(static_cast<std::uint32_t>(storage.size())) +
-           storage + "\x00\x55"s + Dw(page) + Dw(at.x) + Dw(at.y) + Dw(0) + Dw(0) + Dw(0) + Dw(0) + Dw(size.cx) +
-           Dw(size.cy) + Dw(size.cx * 10) + Dw(size.cy * 10);
+    return "\xFF\xFF\x00\x00\x09\x00"s + "CRectItem" + Dw(2) +
+           Dw(static_cast<std::uint32_t>(storage.size())) + storage + "\x00\x55"s + Dw(page) + Dw(at.x) +
+           Dw(at.y) + Dw(0) + Dw(0) + Dw(0) + Dw(0) + Dw(size.cx) + Dw(size.cy) + Dw(size.cx * 10) +
+           Dw(size.cy * 10);
 }
 
 CRectItem& AddItem(CZOLTDoc& doc, int page, Point at, Size size) {
     const std::string bytes = ItemBytes(page, at, size);
-    auto item = CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    auto item =
+        CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_NE(item, nullptr);
     doc.m_items.push_back(std::move(item));
     return *doc.m_items.back();
 }
 
 struct ItemWindow : MouseWindow {
-    ItemWindow() : MouseWindow(TextLines(30, 10)) {
-        SetCurrentClipboard(&clipboard);
-    }
+    ItemWindow() : MouseWindow(TextLines(30, 10)) { SetCurrentClipboard(&clipboard); }
     ~ItemWindow() { SetCurrentClipboard(nullptr); }
     InMemoryClipboard clipboard;
 };
@@ -763,9 +769,9 @@ TEST(PageItems, DraggingInsideTheItemMovesItBeyond5UnitsAndCtrlCopies) {
     EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[1].get());
 }
 
-// A saved document's text part and its item sections: the file up to the trailer's magic and the item sections
-// behind the key section (the key is new at every save, and the settings after the items are scrambled
-// with it).
+// A saved document's text part and its item sections: the file up to the trailer's magic and the item
+// sections behind the key section (the key is new at every save, and the settings after the items are
+// scrambled with it).
 std::string SavedBytes(CZOLTDoc& doc, const std::string& name) {
     const std::string path = ::testing::TempDir() + "zolt-page-mouse-" + std::to_string(::getpid()) + name;
     doc.m_nSaveFormat = SAVE_DOCUMENT;
@@ -847,8 +853,8 @@ TEST(PageItems, CutThenPasteAndHostileClipboardData) {
     EXPECT_EQ(w.Doc().m_items[0]->StoredBytes(), stored);
     const ClipboardFormat format = RegisterClipboardFormat(kItemClipboardFormatName);
     const std::string good(stored.begin(), stored.end());
-    for (const std::string& hostile :
-         {std::string(), "\x00\x55"s, good.substr(0, good.size() - 3), good.substr(30), std::string(5000, '\xFF')}) {
+    for (const std::string& hostile : {std::string(), "\x00\x55"s, good.substr(0, good.size() - 3),
+                                       good.substr(30), std::string(5000, '\xFF')}) {
         ClipboardContents contents;
         contents.privateData.emplace_back(format, hostile);
         ASSERT_TRUE(w.clipboard.Set(contents));
