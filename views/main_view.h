@@ -449,8 +449,6 @@ public:
     CRectItem* HitTestItems(Point p);
     bool GetItemTracker(CRectTracker& tracker, CRectItem& item, Rect* trueRect);
     void SetupTracker(CRectTracker& tracker, CRectItem& item, const Rect& window, Rect* trueRect);
-    int GetCaretItemPage() const;
-    Point GetCaretItemPosition();
     // A new item from the own clipboard format's bytes at the place; null (nothing changed) when the bytes
     // do not read as an item.
     CRectItem* PasteItem(std::string_view data, Point position, int page);

@@ -85,18 +85,6 @@ void CMainView::DeleteSelectedItem() {
     m_doc.SetModifiedFlag();
 }
 
-int CMainView::GetCaretItemPage() const {
-    return FoldsPages() ? m_nCaretPage / 2 : m_nCaretPage;
-}
-
-Point CMainView::GetCaretItemPosition() {
-    Rect body;
-    m_doc.GetBodyRect(body, m_nCaretPage);
-    const Point offset = ViewToItemOffset();
-    return {Inch600ToTenthMM(m_rcCaret.left) + body.left + offset.x,
-            Inch600ToTenthMM(m_rcCaret.top) + body.top + offset.y};
-}
-
 CRectItem* CMainView::PasteItem(std::string_view data, Point position, int page) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     std::unique_ptr<CRectItem> made = CRectItem::FromStoredBytes({bytes, data.size()});
