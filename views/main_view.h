@@ -534,6 +534,9 @@ private:
     void CutBack();
     void InvalidateAfterLayout();
     void ShowWaitCursorCheck();
+    // In a text box's editing window: the box's inner size outlined in red at the body's top-left of page 0,
+    // so that the lines show where they will break in the box.
+    void DrawEditedBoxOutline(DeviceContext& dc, const PagePlacement& placement, const Rect& clipPx);
     void DrawBands(DeviceContext& dc, int page, int recordPage, int numberPage, bool odd,
                    const PagePlacement& placement, const Rect& clipPx);
     void DrawBody(DeviceContext& dc, int page, const PagePlacement& placement, const Rect& clipPx);

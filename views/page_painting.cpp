@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/page_text.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
 #include "platform/api/caret.h"
@@ -93,6 +94,9 @@ void CMainView::DrawPages(DeviceContext& dc, const Rect& clip) {
         if (p.IsEmpty()) {
             continue;
         }
+        if (placement.slot == 0 && m_doc.m_pEditedBox != nullptr) {
+            DrawEditedBoxOutline(dc, placement, p);
+        }
         for (int k = 0; k < perSlot; ++k) {
             const int page = placement.slot * perSlot + k;
             if (page > m_doc.m_nPageCount || (page == m_doc.m_nPageCount && !(spanning && k == 1))) {
@@ -112,6 +116,27 @@ void CMainView::DrawPages(DeviceContext& dc, const Rect& clip) {
             }
         }
     }
+}
+
+void CMainView::DrawEditedBoxOutline(DeviceContext& dc, const PagePlacement& placement, const Rect& clipPx) {
+    const Rect inner = m_doc.m_pEditedBox->GetInnerRect();
+    Rect body;
+    GetPageBodyRect(body, 0);
+    Rect outline = PageToWindowDevice({body.left, body.top, body.left + std::max(inner.Width(), 0),
+                                       body.top + std::max(inner.Height(), 0)},
+                                      placement);
+    outline.left -= 1;
+    outline.top -= 1;
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(MapMode::Text);
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(0, 0);
+    dc.SelectClipRgn(nullptr);
+    dc.ExtSelectClipRgn(Region(clipPx), RegionOp::Copy);
+    dc.SelectPen({PenStyle::DashDotDot, 1, MakeRgb(255, 0, 0)});
+    dc.SelectBrush(Brush::MakeNull());
+    dc.Rectangle(outline);
+    dc.RestoreDC(saved);
 }
 
 void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numberPage, bool odd,

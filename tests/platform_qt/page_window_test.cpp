@@ -2,7 +2,7 @@
 // and a generated three-page document with headers, footers and page numbers in the whole-paper, body-only
 // and folded modes and with page objects, an OLE item and mirrored margins, in its page frame, screenshots in
 // <build>/tests/screenshots/page_window_*.png; a mouse drag selection that runs below the window and scrolls
-// it.
+// it; a text box's editing window with the box outlined in red.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -14,6 +14,7 @@
 
 #include "document/graph_com.h"
 #include "document/rect_item.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
@@ -207,6 +208,44 @@ TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {
     EXPECT_GT(m_doc.m_block.lineCount, 2);
     EXPECT_EQ(view.m_bMouseSelecting, 0);
     Shot("page_window_selection.png");
+}
+
+// The editing window of a text box shows where the box's lines break: the box's inner area outlined in red
+// at the first page's body.
+TEST_F(QtPageWindow, ATextBoxEditorOutlinesTheBoxInRed) {
+    CTextBox box;
+    box.m_rect = Rect{100, 100, 700, 400};
+    CZOLTDoc child;
+    child.CopyPageSettings(m_doc);
+    child.m_pEditedBox = &box;
+    child.m_pParentDoc = &m_doc;
+    child.m_lines.RemoveAll();
+    child.m_lines.Add("\x0A" + Utf8ToGbk("文本框里的文字 text box"));
+    child.m_lines.Add("\x0A" + Utf8ToGbk("第二行"));
+    child.m_lines.ResetChangeRange();
+    child.m_bLoading = 0;
+    child.Paginate(INT_MAX);
+    CMainViewFrame& f = Open(child);
+    CMainView& view = f.View();
+    Shot("page_window_text_box_editor.png");
+    const QImage image = QtWindowFactory::WidgetOf(view)->grab().toImage();
+    const Rect body = view.BodyWindowRect(0, *view.FindPlacement(0));
+    const int width = view.PageToPixelsX(box.GetInnerRect().Width());
+    const auto red = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    int onTop = 0;
+    int inside = 0;
+    // Short of the right edge, which rounding may put one pixel either side of body.left + width - 1.
+    for (int x = body.left; x < body.left + width - 2; ++x) {
+        onTop += red(x, body.top - 1) ? 1 : 0;
+        inside += red(x, body.top + 4) ? 1 : 0;
+    }
+    EXPECT_GT(onTop, width / 3) << "the top edge is drawn dash-dot-dot";
+    EXPECT_EQ(inside, 0);
+    m_frame.reset();
+    child.m_pEditedBox = nullptr;
 }
 
 }  // namespace

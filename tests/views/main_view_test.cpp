@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/graph_com.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/recording_device.h"
@@ -595,6 +596,33 @@ TEST(PageWindowPaint, PaperShadowAndDeskInWholePaperMode) {
     EXPECT_NE(dump.find("patblt (5,113)-(400,118) PATCOPY solid #000000"), std::string::npos) << dump;
     EXPECT_NE(dump.find("patblt (0,128)-(400,140) PATCOPY solid #FFFFFF"), std::string::npos) << dump;
     EXPECT_NE(dump.find("#808080"), std::string::npos) << dump;
+}
+
+TEST(PageWindowPaint, ATextBoxEditorOutlinesTheBoxOnTheFirstPageOnly) {
+    PageWindow w(PagedLines(2, 2));
+    w.Doc().m_pageSettings.margins = {200, 100, 200, 100};
+    w.view->FreePagePlacement();
+    CTextBox box;
+    box.m_rect = Rect{500, 500, 1500, 800};
+    box.m_margins = Rect{10, 20, 30, 40};
+    const auto outlines = [&](const Rect& clip) {
+        RecordingDevice device(96, {400, 300});
+        w.view->DrawPages(device.DC(), clip);
+        std::string out;
+        const std::string dump = device.Dump();
+        for (std::size_t at = dump.find("#FF0000"); at != std::string::npos;
+             at = dump.find("#FF0000", at + 1)) {
+            const std::size_t start = dump.rfind('\n', at) + 1;
+            out += dump.substr(start, dump.find('\n', at) - start) + "\n";
+        }
+        return out;
+    };
+    EXPECT_EQ(outlines({0, 0, 400, 300}), "") << "a document that edits no box";
+    w.Doc().m_pEditedBox = &box;
+    // The inner 960 x 240 (0.1 mm) at the body's top-left (76, 38), its left and top one pixel further out.
+    EXPECT_EQ(outlines({0, 0, 400, 300}),
+              "path M(75,37) L(437,37) L(437,128) L(75,128) Z pen=dashdotdot/1/#FF0000\n");
+    EXPECT_EQ(outlines({0, 150, 400, 300}), "") << "only the first slot shows it";
 }
 
 // ---- Page objects
