@@ -451,6 +451,7 @@ void CMainView::UpdateCaret() {
         return;
     }
     if (m_bExtending != 0) {
+        EraseDragRect();
         ExtendBlockToCaret();
         RedrawBlockLines();
     }

@@ -161,9 +161,12 @@ bool CMainView::RunPageMoveCode(CommandCode code, PageCommandFrame& frame) {
             return 0;
         });
     };
+    // A lent kind goes back first, so that the extension keeps the temporary block's anchor and its result
+    // outlives the command; an Alt-drag rectangle gives way to the block.
     auto extend = [&](auto plain) {
         m_bExtending = 1;
         frame.dropBlock = false;
+        BeginSelection(frame);
         plain();
     };
     auto panPage = [&](int horizontal) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,107 @@ TEST(PageWindowExecutor, ShiftMovesExtendTheTemporaryBlock) {
     w.Run(C('4', '0'));
     EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
     EXPECT_EQ(w.Caret(), "0:3");
+}
+
+// The block-definition codes (Shift with a movement in the key bindings) extend the temporary block from the
+// anchor, where the caret stood before the first of them, to the caret; the highlight on screen changes by
+// what the block gained or lost, and a plain movement drops the block.
+TEST(PageWindowExecutor, BlockDefinitionCodesExtendFromTheAnchorToTheCaret) {
+    struct Case {
+        const char* name;
+        int line;
+        int column;
+        std::vector<CommandCode> codes;
+        BlockState block;
+        const char* caret;
+    };
+    const std::vector<Case> cases = {
+        {"Blk-Def-Dn", 0, 1, {C('3', '3')}, {BLOCK_TEMP, 1, 2, 0, 1}, "1:1"},
+        {"Blk-Def-Up: the caret's line starts the block, the anchor's column ends it",
+         2, 2, {C('4', '3')}, {BLOCK_TEMP, 2, 2, 1, 2}, "1:2"},
+        {"down twice and up once keep the anchor", 0, 1, {C('3', '3'), C('3', '3'), C('4', '3')},
+         {BLOCK_TEMP, 1, 2, 0, 1}, "1:1"},
+        {"back past the anchor on its line: the end column comes before the start", 0, 2,
+         {C('6', '3'), C('5', '3'), C('5', '3')}, {BLOCK_TEMP, 1, 1, 0, 2}, "0:1"},
+        {"Blk-Def-Lt at a line's start goes to the end of the line above", 1, 0, {C('5', '3')},
+         {BLOCK_TEMP, 0, 2, 0, 4}, "0:4"},
+        {"Blk-Def-Rt at a line's end goes past it", 0, 4, {C('6', '3')}, {BLOCK_TEMP, 5, 1, 0, 4}, "0:5"},
+        {"Blk-Def-End", 0, 1, {C('0', '4')}, {BLOCK_TEMP, 4, 1, 0, 1}, "0:4"},
+        {"Blk-Def-Home", 1, 3, {C('9', '3')}, {BLOCK_TEMP, 0, 1, 1, 3}, "1:0"},
+        {"Blk-Def-Bottom", 0, 1, {C('C', 'C')}, {BLOCK_TEMP, 5, 3, 0, 1}, "2:5"},
+        {"Blk-Def-Top", 2, 2, {C('D', 'C')}, {BLOCK_TEMP, 2, 3, 0, 0}, "0:0"},
+        {"Blk-Def-Next", 2, 0, {C('1', 'D')}, {BLOCK_TEMP, 3, 1, 2, 0}, "2:3"},
+        {"Blk-Def-Pre", 2, 4, {C('2', 'D')}, {BLOCK_TEMP, 3, 1, 2, 4}, "2:3"},
+    };
+    for (const Case& c : cases) {
+        Window w({"abcd", "efgh", "ij kl"});
+        w.view->PlaceCaret(c.line, c.column);
+        for (const CommandCode code : c.codes) {
+            w.Run(code);
+        }
+        EXPECT_EQ(w.Doc().m_block, c.block) << c.name;
+        EXPECT_EQ(w.Caret(), c.caret) << c.name;
+        EXPECT_EQ(w.view->m_bExtending, 0) << c.name;
+    }
+}
+
+TEST(PageWindowExecutor, BlockDefinitionPageDownExtendsOverTheScrolledLines) {
+    Lines lines;
+    for (int i = 0; i < 80; ++i) {
+        lines.push_back("line" + std::to_string(i));
+    }
+    Window w(lines);
+    w.view->PlaceCaret(1, 2);
+    w.Run(C('8', '3'));
+    const int line = w.view->m_nCaretLine;
+    EXPECT_GT(line, 20);
+    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, w.view->m_nCaretColumn, line, 1, 2}));
+    w.Run(C('7', '3'));
+    EXPECT_EQ(w.Doc().m_nAnchorLine, 1) << "PgUp back keeps the anchor";
+    EXPECT_EQ(w.Doc().m_nAnchorColumn, 2);
+    EXPECT_EQ(w.Doc().m_block.startLine, std::min(w.view->m_nCaretLine, 1));
+    EXPECT_EQ(w.Doc().m_block.lineCount, std::abs(w.view->m_nCaretLine - 1) + 1);
+    w.Run(C('6', '0'));
+    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE) << "a plain PgDn drops the block";
+    // The next extension starts from where that left the caret.
+    const int anchor = w.view->m_nCaretLine;
+    w.Run(C('3', '3'));
+    EXPECT_EQ(w.Doc().m_block.startLine, anchor);
+    EXPECT_EQ(w.Doc().m_block.lineCount, 2);
+}
+
+TEST(PageWindowExecutor, ExtendingInvertsOnlyWhatTheBlockGainedOrLost) {
+    Window w({"abcd", "efgh"});
+    w.Run(C('6', '3'));
+    w.host->ClearDrawing();
+    w.Run(C('6', '3'));
+    // Characters are 40 units (6.4 pixels) wide and lines 100 (16 pixels) high: the second character alone
+    // is inverted.
+    const std::string gained = w.host->DumpDrawing();
+    EXPECT_EQ(gained, "clip (6,0)-(12,16)\npatblt (6,0)-(12,16) DSTINVERT\n");
+    w.host->ClearDrawing();
+    w.Run(C('5', '3'));
+    EXPECT_EQ(w.host->DumpDrawing(), gained) << "taking the character back inverts it again";
+}
+
+// A block-definition code with an Alt-drag rectangle, or on a Shift-started mouse selection, extends the
+// temporary block: the rectangle gives way and the selection keeps its anchor.
+TEST(PageWindowExecutor, ExtendingReplacesTheDragRectangleAndKeepsAMouseSelection) {
+    Window w({"abcd", "efgh", "ijkl"});
+    w.view->m_rcDrag = {At(0), 2, At(2), Inch600ToTenthMM(150)};
+    w.view->PlaceCaret(0, 1);
+    w.Run(C('3', '3'));
+    EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
+    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 1, 2, 0, 1}));
+
+    w.Run(C('4', '0'));
+    w.Doc().m_nAnchorLine = 0;
+    w.Doc().m_nAnchorColumn = 0;
+    w.Doc().m_block = {BLOCK_TEMP, 4, 2, 0, 0};
+    w.view->m_bLineSelect = 1;
+    w.view->PlaceCaret(1, 4);
+    w.Run(C('3', '3'));
+    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 4, 3, 0, 0}));
 }
 
 TEST(PageWindowExecutor, AltRectangleIsLentAsARectangleBlock) {
