@@ -10,6 +10,7 @@
 #include "document/zolt_doc.h"
 #include "views/main_view.h"
 #include "views/page_command_frame.h"
+#include "views/page_window_edit.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr const char* kNoPermanentBlock = "\xC3\xBB\xD3\xD0\xB3\xA4\xBE\xC3\xBF\
 // "剪贴板中无内容"
 constexpr const char* kClipboardEmpty = "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xCE\xDE\xC4\xDA\xC8\xDD";
 // "剪贴板中不是矩形块"
-constexpr const char* kClipboardNotRect = "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xB2\xBB\xCA\xC7\xBE\xD8\xD0\xCE\xBF\xE9";
+constexpr const char* kClipboardNotRect =
+    "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xB2\xBB\xCA\xC7\xBE\xD8\xD0\xCE\xBF\xE9";
 // "行块和矩形块不能用来替代临时块"
 constexpr const char* kNoLinesForTemp =
     "\xD0\xD0\xBF\xE9\xBA\xCD\xBE\xD8\xD0\xCE\xBF\xE9\xB2\xBB\xC4\xDC\xD3\xC3\xC0\xB4\xCC\xE6\xB4\xFA"
@@ -39,6 +41,20 @@ constexpr const char* kNothingToMove =
 void NormaliseBlock(BlockState& block) {
     if (block.lineCount <= 0) {
         block.type = BLOCK_NONE;
+    }
+}
+
+// The operation with the block that counts set to the type (0 keeps it): this document's block when it has
+// one (own), else the block owner's, whose own type is put back afterwards.
+template <class Operation>
+void WithBlockTypeLent(CZOLTDoc& doc, CZOLTDoc& owner, bool own, int type, Operation operation) {
+    const std::int8_t ownerType = owner.m_block.type;
+    if (type != 0) {
+        owner.SetBlockType(type);
+    }
+    operation();
+    if (!own && &owner != &doc) {
+        owner.m_block.type = ownerType;
     }
 }
 
@@ -59,21 +75,19 @@ void CMainView::DeleteBlock(int mode, int kind) {
     if (kind != 0) {
         m_doc.SetBlockType(kind);
     }
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    m_doc.BeginUndoGroup(line, column);
-    if (block.type == BLOCK_CHAR || block.type == BLOCK_TEMP) {
-        m_doc.DeleteCharBlock(line, column, 1);
-    } else if (block.type == BLOCK_RECT) {
-        m_doc.DeleteRectBlock(mode);
-    } else if (block.type == BLOCK_LINE) {
-        if (line > block.LastLine()) {
-            line -= block.lineCount;
+    RunWrapper([&](int& line, int& column) {
+        if (block.type == BLOCK_CHAR || block.type == BLOCK_TEMP) {
+            m_doc.DeleteCharBlock(line, column, 1);
+        } else if (block.type == BLOCK_RECT) {
+            m_doc.DeleteRectBlock(mode);
+        } else if (block.type == BLOCK_LINE) {
+            if (line > block.LastLine()) {
+                line -= block.lineCount;
+            }
+            m_doc.DeleteLineBlock();
         }
-        m_doc.DeleteLineBlock();
-    }
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
+        return 0;
+    });
 }
 
 void CMainView::CopyBlockCommand(int kind) {
@@ -89,19 +103,10 @@ void CMainView::CopyBlockCommand(int kind) {
         ShowCommandStatus(kNoPermanentBlock);
         return;
     }
-    const std::int8_t ownerType = owner->m_block.type;
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    m_doc.BeginUndoGroup(line, column);
-    if (kind != 0) {
-        owner->SetBlockType(kind);
-    }
-    m_doc.CopyBlock(line, column);
-    if (!own && owner != &m_doc) {
-        owner->m_block.type = ownerType;
-    }
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
+    RunWrapper([&](int& line, int& column) {
+        WithBlockTypeLent(m_doc, *owner, own, kind, [&] { m_doc.CopyBlock(line, column); });
+        return 0;
+    });
 }
 
 void CMainView::OverlayCommand() {
@@ -114,24 +119,18 @@ void CMainView::OverlayCommand() {
     const bool own = block.type != BLOCK_NONE;
     CZOLTDoc* owner = own ? &m_doc : theBlockOwner;
     int kind = owner != nullptr && owner->m_block.HasBlock() ? owner->m_block.type : BLOCK_NONE;
-    if (own && kind >= BLOCK_CHAR && (block.lineCount == 1 || (owner != nullptr && owner->m_block.lineCount == 1))) {
+    if (own && kind >= BLOCK_CHAR &&
+        (block.lineCount == 1 || (owner != nullptr && owner->m_block.lineCount == 1))) {
         kind = BLOCK_RECT;
     }
     if (kind != BLOCK_RECT) {
         OverlayWithClip();
         return;
     }
-    const std::int8_t ownerType = owner->m_block.type;
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    m_doc.BeginUndoGroup(line, column);
-    owner->SetBlockType(BLOCK_RECT);
-    m_doc.OverlayCopyBlock(line, column);
-    if (!own && owner != &m_doc) {
-        owner->m_block.type = ownerType;
-    }
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
+    RunWrapper([&](int& line, int& column) {
+        WithBlockTypeLent(m_doc, *owner, own, BLOCK_RECT, [&] { m_doc.OverlayCopyBlock(line, column); });
+        return 0;
+    });
 }
 
 void CMainView::OverlayWithClip() {
@@ -148,13 +147,11 @@ void CMainView::OverlayWithClip() {
         ShowCommandStatus(kTempBlockFirst);
         return;
     }
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    int lastColumn = 0;
-    m_doc.BeginUndoGroup(line, column);
-    m_doc.OverlayBlock(line, column, BlockSource::Buffer, lastColumn);
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
+    RunWrapper([&](int& line, int& column) {
+        int lastColumn = 0;
+        m_doc.OverlayBlock(line, column, BlockSource::Buffer, lastColumn);
+        return 0;
+    });
 }
 
 void CMainView::MoveBlockCommand(int kind) {
@@ -164,20 +161,18 @@ void CMainView::MoveBlockCommand(int kind) {
         ShowCommandStatus(kNothingToMove);
         return;
     }
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    m_doc.BeginUndoGroup(line, column);
-    if (kind == 4) {
-        m_doc.SetBlockType(BLOCK_RECT);
-        m_doc.OverlayMoveBlock(line, column);
-    } else {
-        if (kind != 0) {
-            m_doc.SetBlockType(kind);
+    RunWrapper([&](int& line, int& column) {
+        if (kind == 4) {
+            m_doc.SetBlockType(BLOCK_RECT);
+            m_doc.OverlayMoveBlock(line, column);
+        } else {
+            if (kind != 0) {
+                m_doc.SetBlockType(kind);
+            }
+            m_doc.MoveBlock(line, column);
         }
-        m_doc.MoveBlock(line, column);
-    }
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
+        return 0;
+    });
 }
 
 void CMainView::CopyOrCut(int cut) {
@@ -238,15 +233,13 @@ void CMainView::PasteClip() {
         ShowCommandStatus(kNoLinesForTemp);
         return;
     }
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    m_doc.BeginUndoGroup(line, column);
-    if (temp) {
-        m_doc.DeleteCharBlock(line, column, 0);
-    }
-    m_doc.InsertBlock(line, column, BlockSource::Buffer, true);
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
+    RunWrapper([&](int& line, int& column) {
+        if (temp) {
+            m_doc.DeleteCharBlock(line, column, 0);
+        }
+        m_doc.InsertBlock(line, column, BlockSource::Buffer, true);
+        return 0;
+    });
 }
 
 bool CMainView::RunPageBlockCode(CommandCode code, PageCommandFrame& frame) {

@@ -8,8 +8,11 @@
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
+#include "views/command_code_frame.h"
+#include "views/edit_code_table.h"
 #include "views/main_view.h"
 #include "views/page_command_frame.h"
+#include "views/page_window_edit.h"
 
 int theCaretMoved = 0;
 
@@ -19,14 +22,7 @@ constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
 
-constexpr CommandCode kDelete = C('5', '5');
-constexpr CommandCode kDeleteBack = C('6', '5');
 constexpr CommandCode kCodeToggle = C('7', '1');
-
-// Bits of the deleted-characters flag byte: a Del run, a Backspace run, and the bit both clear.
-constexpr char kDelRun = 0x01;
-constexpr char kBackRun = 0x02;
-constexpr char kRunMerged = static_cast<char>(0x80);
 
 // An operation of a subsystem not built here: the command beeps and changes nothing.
 void WaitingBeep() {
@@ -54,22 +50,7 @@ void CMainView::ExecuteCommandCode(CommandCode code) {
         m_doc.m_bBlockLent = 1;
     }
     HideCaretNow();
-    if (code == m_nLastCode) {
-        ++m_nRepeatCount;
-    } else {
-        m_nRepeatCount = 0;
-        m_nLastCode = code;
-    }
-    m_chLeadByte = 0;
-    m_doc.m_bMessagePending = 0;
-    char& runFlags = m_doc.m_deletedChars[0];
-    if (code == kDelete) {
-        runFlags = static_cast<char>((runFlags & ~(kBackRun | kRunMerged)) | kDelRun);
-    } else if (code == kDeleteBack) {
-        runFlags = static_cast<char>((runFlags & ~(kDelRun | kRunMerged)) | kBackRun);
-    } else {
-        runFlags = 0;
-    }
+    OpenCommandCode(m_doc, code, m_nLastCode, m_nRepeatCount, m_chLeadByte);
     if (m_bExtending == 0) {
         m_nShowCodesSaved = m_doc.m_bShowCodes == 1 ? 1 : 0;
     }
@@ -81,9 +62,7 @@ void CMainView::ExecuteCommandCode(CommandCode code) {
     }
     if (!RunPageMoveCode(code, frame) && !RunPageEditCode(code, frame) && !RunPageBlockCode(code, frame) &&
         !RunPageModeCode(code, frame)) {
-        if (!ExecuteFrameCode(code)) {
-            theApplication().ExecuteFrameCode(code);
-        }
+        PassCodeToFrame(code);
     }
 
     if (frame.substituted) {
@@ -107,17 +86,6 @@ void CMainView::ExecuteCommandCode(CommandCode code) {
     theCaretMoved = 0;
     UpdateCaret();
     m_nShowCodesSaved = 2;
-}
-
-template <class Operation>
-int CMainView::RunWrapper(Operation operation) {
-    int line = m_nCaretLine;
-    int column = m_nCaretColumn;
-    m_doc.BeginUndoGroup(line, column);
-    const int result = operation(line, column);
-    m_doc.EndUndoGroup(line, column);
-    RefreshLinesAndFollow(line, column);
-    return result;
 }
 
 void CMainView::BeginSelection(PageCommandFrame& frame) {
@@ -152,50 +120,23 @@ void CMainView::ShowCommandStatus(std::string_view text) {
 }
 
 bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
-    const bool temp = m_doc.m_block.type == BLOCK_TEMP;
-    auto convert = [&](int mode) {
-        RunWrapper([&](int& line, int& column) { return m_doc.ConvertChars(line, column, mode); });
-    };
-    auto notTemp = [&](auto handler) {
-        if (!temp) {
-            handler();
-        }
-    };
     switch (code) {
-        case C('1', '4'):
-            if (temp) {
-                // Rules inserted into a block are drawn by the table tools, not built here.
-                m_nRepeatCount = 0;
-                WaitingBeep();
-            } else {
-                const int mode = m_nRepeatCount % 3;
-                RunWrapper([&](int& line, int& column) {
-                    m_doc.EditHorizontalRule(line, column, mode);
-                    return 0;
-                });
+        case C('1', '5'):
+        case C('5', '5'): {
+            // Enter opens and Del deletes a selected page component or OLE item instead of editing text.
+            const bool enter = code == C('1', '5');
+            if (m_pSelComponent != nullptr) {
+                enter ? OpenSelectedComponent() : DeleteSelectedComponent();
+                return true;
             }
-            return true;
-        case C('2', '4'):
-        case C('3', '4'): {
-            const ColumnChange change = code == C('2', '4') ? ColumnChange::Widen : ColumnChange::Narrow;
-            notTemp([&] {
-                RunWrapper([&](int& line, int& column) {
-                    m_doc.ChangeColumnWidth(line, column, change, TextLossQuestion::Ask);
-                    return 0;
-                });
-            });
-            return true;
+            if (m_pSelItem != nullptr) {
+                enter ? ActivateSelectedItem() : DeleteSelectedItem();
+                return true;
+            }
+            break;
         }
-        case C('4', '4'):
-            notTemp([&] {
-                RunWrapper([&](int& line, int&) {
-                    m_doc.InsertTableRow(line, 0, 0);
-                    return 0;
-                });
-            });
-            return true;
         case C('5', '4'):
-            notTemp([&] {
+            if (m_doc.m_block.type != BLOCK_TEMP) {
                 int line = m_nCaretLine;
                 int column = m_nCaretColumn;
                 m_doc.BeginUndoGroup(line, column);
@@ -204,34 +145,7 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
                 if (made != 0) {
                     RefreshLinesAndFollow(line, column);
                 }
-            });
-            return true;
-        case C('6', '4'):
-            if (temp) {
-                m_nRepeatCount = 0;
-            } else {
-                const int mode = m_nRepeatCount % 4;
-                RunWrapper([&](int& line, int& column) {
-                    m_doc.EditVerticalRule(line, column, mode);
-                    return 0;
-                });
             }
-            return true;
-        case C('7', '4'):
-        case C('8', 'A'): {
-            const int mode = code == C('7', '4') ? m_nRepeatCount % 3 : 3 + m_nRepeatCount % 2;
-            frame.dropBlock = false;
-            RunWrapper([&](int& line, int& column) {
-                m_doc.AlignBlockData(line, column, mode);
-                return 0;
-            });
-            return true;
-        }
-        case C('0', '5'):
-            RunWrapper([&](int& line, int& column) {
-                m_doc.ReformParagraph(line, column);
-                return 0;
-            });
             return true;
         case C('8', '6'): {
             int line = m_nCaretLine;
@@ -245,84 +159,6 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             });
             return true;
         }
-        case C('0', 'A'):
-            RunWrapper([&](int& line, int& column) {
-                m_doc.ReformAll(line, column);
-                return 0;
-            });
-            return true;
-        case C('1', '5'):
-            if (m_pSelComponent != nullptr) {
-                OpenSelectedComponent();
-            } else if (m_pSelItem != nullptr) {
-                ActivateSelectedItem();
-            } else if (!temp) {
-                SetTableColumnStatus(
-                    RunWrapper([&](int& line, int& column) { return m_doc.BreakLine(line, column); }));
-            }
-            return true;
-        case C('5', '5'):
-            if (m_pSelComponent != nullptr) {
-                DeleteSelectedComponent();
-            } else if (m_pSelItem != nullptr) {
-                DeleteSelectedItem();
-            } else {
-                RunWrapper([&](int& line, int& column) {
-                    if (temp) {
-                        return m_doc.DeleteCharBlock(line, column, 0);
-                    }
-                    m_doc.DeleteAtCaret(line, column);
-                    return 0;
-                });
-            }
-            return true;
-        case C('6', '5'):
-            RunWrapper([&](int& line, int& column) {
-                m_doc.DeleteBackward(line, column, m_doc.m_bShowCodes != 0);
-                return 0;
-            });
-            return true;
-        case C('7', '5'):
-            notTemp([&] { RunWrapper([&](int& line, int&) { return m_doc.KillLine(line, kKillLine); }); });
-            return true;
-        case C('8', '5'):
-            notTemp([&] { RunWrapper([&](int& line, int&) { return m_doc.KillLine(line, kKillEmptyRow); }); });
-            return true;
-        case C('9', '5'):
-            RunWrapper([&](int& line, int&) {
-                if (temp) {
-                    m_doc.DeleteBlockLines();
-                    return 0;
-                }
-                return m_doc.KillLine(line, kKillRuleRow);
-            });
-            return true;
-        case C('0', '6'):
-        case C('1', '6'):
-        case C('2', '6'): {
-            const int mode = code == C('0', '6') ? 0 : code == C('1', '6') ? 1 : 2;
-            notTemp([&] {
-                RunWrapper([&](int& line, int& column) {
-                    m_doc.DeleteLineStart(line, column, mode);
-                    return 0;
-                });
-            });
-            return true;
-        }
-        case C('3', '6'):
-        case C('4', '6'): {
-            const int mode = code == C('3', '6') ? 0 : 1;
-            notTemp([&] {
-                RunWrapper([&](int& line, int& column) {
-                    m_doc.CopyFromLineAbove(line, column, mode, false);
-                    return 0;
-                });
-            });
-            return true;
-        }
-        case C('4', 'B'):
-            notTemp([&] { RunWrapper([&](int& line, int&) { return m_doc.RestoreKilledLine(line); }); });
-            return true;
         case C('5', 'B'):
             InsertTextAtCaret(m_doc.GetDeletedChars());
             return true;
@@ -331,38 +167,6 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
                 m_doc.InsertPrintControl(line, column);
                 return 0;
             });
-            return true;
-        case C('7', 'B'):
-            notTemp([&] {
-                RunWrapper([&](int& line, int&) {
-                    m_doc.SetLineEndKind(line, 127);
-                    return 0;
-                });
-            });
-            return true;
-        case C('C', 'A'):
-            convert(2);
-            return true;
-        case C('D', 'A'):
-            convert(3);
-            return true;
-        case C('E', 'A'):
-            convert(6);
-            return true;
-        case C('F', 'A'):
-            convert(7);
-            return true;
-        case C('0', 'B'):
-            convert(4);
-            return true;
-        case C('1', 'B'):
-            convert(5);
-            return true;
-        case C('2', 'B'):
-            convert(1);
-            return true;
-        case C('3', 'B'):
-            convert(0);
             return true;
         case C('6', '6'):
         case C('7', '6'): {
@@ -419,11 +223,20 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             }
             WaitingBeep();
             return true;
-        case C('5', 'C'):
-            frame.dropBlock = false;
-            m_doc.ShowStatistics();
-            return true;
         default:
-            return false;
+            break;
     }
+    // The page window follows the caret after every edit and leaves the code display alone when a
+    // conversion makes codes (it shows its pages with codes hidden).
+    const EditCodeWindow window{
+        .doc = m_doc,
+        .repeatCount = m_nRepeatCount,
+        .edit = [this](const CaretOperation& operation, CaretAfterEdit) { return RunWrapper(operation); },
+        .rulesInBlockWaiting = WaitingBeep,
+        .showMadeCodes = false};
+    const EditCodeRun run = RunSharedEditCode(code, window);
+    if (run == EditCodeRun::DoneKeepingBlock) {
+        frame.dropBlock = false;
+    }
+    return run != EditCodeRun::NotTaken;
 }

@@ -8,6 +8,7 @@
 
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "views/edit_code_table.h"
 #include "views/main_view.h"
 #include "views/page_command_frame.h"
 
@@ -20,19 +21,12 @@ constexpr CommandCode C(char a, char b) {
 // The caret character index from which Rt no longer moves.
 constexpr int kRightLimit = 2010;
 
-// "表格列号=%d"
-constexpr const char* kColumnNumberFormat = "\xB1\xED\xB8\xF1\xC1\xD0\xBA\xC5=%d";
-
 constexpr unsigned NoScroll = 0xFF;
 
 }  // namespace
 
 void CMainView::SetTableColumnStatus(int column) {
-    if (column > 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, kColumnNumberFormat, column);
-        theStatusMessage = text;
-    }
+    PostTableColumnNumber(column);
 }
 
 void CMainView::FinishMove(bool moved) {

@@ -10,6 +10,7 @@
 #include "document/zolt_doc.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
+#include "views/edit_code_table.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr const char* kDoubleByteFormat =
     "\xA1\xB0%c%c\xA1\xB1\xC4\xDA\xC2\xEB=%X%X \xCA\xAE\xBD\xF8\xD6\xC6=%d,%d";
 constexpr const char* kDoubleByteLowTrailFormat =
     "\xA1\xB0%c%c\xA1\xB1\xC4\xDA\xC2\xEB=%X%X \xCA\xAE\xBD\xF8\xD6\xC6=%d,%d(%c)";
-// "表格列号=%d"
-constexpr const char* kColumnNumberFormat = "\xB1\xED\xB8\xF1\xC1\xD0\xBA\xC5=%d";
 
 }  // namespace
 
@@ -197,9 +196,5 @@ void CZOLTView::DescribeCaretChar() {
 }
 
 void CZOLTView::PostColumnNumber(int n) {
-    if (n > 0) {
-        std::array<char, 40> out{};
-        std::snprintf(out.data(), out.size(), kColumnNumberFormat, n);
-        theStatusMessage = out.data();
-    }
+    PostTableColumnNumber(n);
 }

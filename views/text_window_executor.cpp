@@ -6,6 +6,8 @@
 #include "controls/application_services.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "views/command_code_frame.h"
+#include "views/edit_code_table.h"
 #include "views/text_input_state.h"
 #include "views/text_window_edit.h"
 #include "views/zolt_view.h"
@@ -17,13 +19,6 @@ constexpr CommandCode C(char a, char b) {
 }
 
 constexpr CommandCode kDefineBlock = C('1', '3');
-constexpr CommandCode kDelete = C('5', '5');
-constexpr CommandCode kDeleteBack = C('6', '5');
-
-// Bits of the deleted-characters flag byte: a Del run, a Backspace run, and the bit both clear.
-constexpr char kDelRun = 0x01;
-constexpr char kBackRun = 0x02;
-constexpr char kRunMerged = static_cast<char>(0x80);
 
 // Main-window commands the window sends.
 constexpr std::uint32_t kSplitCommand = 57653;
@@ -40,28 +35,11 @@ void CZOLTView::ExecuteCommandCode(CommandCode code) {
     if (code != kDefineBlock && input.markingState == 2) {
         input.markingState = 0;
     }
-    if (code == m_nLastCode) {
-        ++m_nRepeatCount;
-    } else {
-        m_nRepeatCount = 0;
-        m_nLastCode = code;
-    }
-    m_chLeadByte = 0;
+    OpenCommandCode(m_doc, code, m_nLastCode, m_nRepeatCount, m_chLeadByte);
     CommandFrame frame;
-    m_doc.m_bMessagePending = 0;
-    char& runFlags = m_doc.m_deletedChars[0];
-    if (code == kDelete) {
-        runFlags = static_cast<char>((runFlags & ~(kBackRun | kRunMerged)) | kDelRun);
-    } else if (code == kDeleteBack) {
-        runFlags = static_cast<char>((runFlags & ~(kDelRun | kRunMerged)) | kBackRun);
-    } else {
-        runFlags = 0;
-    }
     if (!RunCaretCode(code, frame) && !RunEditCode(code, frame) && !RunModeCode(code, frame) &&
         !RunWindowCommandCode(code, frame)) {
-        if (!ExecuteFrameCode(code)) {
-            theApplication().ExecuteFrameCode(code);
-        }
+        PassCodeToFrame(code);
     }
     if (frame.finish == 1 && frame.keepTemp == 0) {
         DropTempBlock();
@@ -280,115 +258,9 @@ bool CZOLTView::RunCaretCode(CommandCode code, CommandFrame& frame) {
 }
 
 bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
-    const bool shown = m_doc.m_bShowCodes != 0;
-    const bool temp = m_doc.m_block.type == BLOCK_TEMP;
-    // The character conversions; result 9 shows the codes the conversion made.
-    auto convert = [&](int mode) {
-        RunEdit([&](int& line, int& caret) {
-            const int result = m_doc.ConvertChars(line, caret, mode);
-            if (result == 9) {
-                m_doc.m_bShowCodes = 1;
-            }
-            return result;
-        });
-    };
-    auto notTemp = [&](auto handler) {
-        if (!temp) {
-            handler();
-        }
-    };
     switch (code) {
-        case C('1', '5'):
-            notTemp([&] {
-                PostColumnNumber(
-                    RunEdit([&](int& line, int& caret) { return m_doc.BreakLine(line, caret); }));
-            });
-            return true;
-        case C('5', '5'):
-            RunEdit([&](int& line, int& caret) {
-                if (temp) {
-                    return m_doc.DeleteCharBlock(line, caret, 0);
-                }
-                m_doc.DeleteAtCaret(line, caret);
-                return 0;
-            });
-            return true;
-        case C('6', '5'):
-            RunEdit([&](int& line, int& caret) {
-                m_doc.DeleteBackward(line, caret, shown);
-                return 0;
-            });
-            return true;
-        case C('7', '5'):
-            notTemp([&] { RunEdit([&](int& line, int&) { return m_doc.KillLine(line, kKillLine); }); });
-            return true;
-        case C('8', '5'):
-            notTemp([&] { RunEdit([&](int& line, int&) { return m_doc.KillLine(line, kKillEmptyRow); }); });
-            return true;
-        case C('9', '5'):
-            RunEdit([&](int& line, int&) {
-                if (temp) {
-                    m_doc.DeleteBlockLines();
-                    return 0;
-                }
-                return m_doc.KillLine(line, kKillRuleRow);
-            });
-            return true;
-        case C('0', '6'):
-        case C('1', '6'):
-        case C('2', '6'): {
-            const int mode = code == C('0', '6') ? 0 : code == C('1', '6') ? 1 : 2;
-            notTemp([&] {
-                RunEdit([&](int& line, int& caret) {
-                    m_doc.DeleteLineStart(line, caret, mode);
-                    return 0;
-                });
-            });
-            return true;
-        }
-        case C('3', '6'):
-        case C('4', '6'): {
-            const int mode = code == C('3', '6') ? 0 : 1;
-            notTemp([&] {
-                RunEdit([&](int& line, int& caret) {
-                    m_doc.CopyFromLineAbove(line, caret, mode, shown);
-                    return 0;
-                });
-            });
-            return true;
-        }
-        case C('4', 'B'):
-            notTemp([&] { RunEdit([&](int& line, int&) { return m_doc.RestoreKilledLine(line); }); });
-            return true;
         case C('5', 'B'):
             TypeText(m_doc.GetDeletedChars());
-            return true;
-        case C('7', 'B'):
-            notTemp([&] { ToggleLineEnd(CaretLine()); });
-            return true;
-        case C('C', 'A'):
-            convert(2);
-            return true;
-        case C('D', 'A'):
-            convert(3);
-            return true;
-        case C('E', 'A'):
-            convert(6);
-            return true;
-        case C('F', 'A'):
-            convert(7);
-            return true;
-        case C('0', 'B'):
-            convert(4);
-            return true;
-        case C('1', 'B'):
-            convert(5);
-            return true;
-        case C('2', 'B'):
-            convert(1);
-            return true;
-        case C('3', 'B'):
-            convert(0);
             return true;
         case C('5', 'I'):
             InsertLastSymbol(0);
@@ -402,12 +274,6 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
             m_doc.m_bShowCodes = m_doc.m_nUndoWrite != before ? 1 : 0;
             return true;
         }
-        case C('0', '5'):
-            RunEdit([&](int& line, int& caret) {
-                m_doc.ReformParagraph(line, caret);
-                return 0;
-            });
-            return true;
         case C('8', '6'):
             CaretToTempBlock();
             RunEdit([&](int& line, int& caret) {
@@ -415,49 +281,8 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
                 return 0;
             });
             return true;
-        case C('0', 'A'):
-            RunEdit([&](int& line, int& caret) {
-                m_doc.ReformAll(line, caret);
-                return 0;
-            });
-            return true;
-        case C('1', '4'):
-            if (temp) {
-                // The rules of a block are drawn by the table tools; until they are installed nothing runs.
-                m_nRepeatCount = 0;
-            } else {
-                const int mode = m_nRepeatCount % 3;
-                RunEdit([&](int& line, int& caret) {
-                    m_doc.EditHorizontalRule(line, caret, mode);
-                    return 0;
-                });
-            }
-            return true;
-        case C('2', '4'):
-        case C('3', '4'): {
-            const ColumnChange change = code == C('2', '4') ? ColumnChange::Widen : ColumnChange::Narrow;
-            notTemp([&] {
-                RunEdit(
-                    [&](int& line, int& caret) {
-                        m_doc.ChangeColumnWidth(line, caret, change, TextLossQuestion::Ask);
-                        return 0;
-                    },
-                    change == ColumnChange::Narrow);
-            });
-            return true;
-        }
-        case C('4', '4'):
-            notTemp([&] {
-                RunEdit(
-                    [&](int& line, int&) {
-                        m_doc.InsertTableRow(line, 0, 0);
-                        return 0;
-                    },
-                    false);
-            });
-            return true;
         case C('5', '4'):
-            notTemp([&] {
+            if (m_doc.m_block.type != BLOCK_TEMP) {
                 const int line = CaretLine();
                 m_doc.BeginUndoGroup(line, GetCaretByteColumn());
                 const int made = m_doc.MakeTable(line);
@@ -465,36 +290,24 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
                 if (made != 0) {
                     RepaintPanes(kRepaint5);
                 }
-            });
-            return true;
-        case C('6', '4'):
-            if (temp) {
-                m_nRepeatCount = 0;
-            } else {
-                const int mode = m_nRepeatCount % 4;
-                RunEdit([&](int& line, int& caret) {
-                    m_doc.EditVerticalRule(line, caret, mode);
-                    return 0;
-                });
             }
             return true;
-        case C('7', '4'):
-        case C('8', 'A'): {
-            const int mode = code == C('7', '4') ? m_nRepeatCount % 3 : 3 + m_nRepeatCount % 2;
-            frame.finish = 0;
-            RunEdit([&](int& line, int& caret) {
-                m_doc.AlignBlockData(line, caret, mode);
-                return 0;
-            });
-            return true;
-        }
-        case C('5', 'C'):
-            m_doc.ShowStatistics();
-            frame.finish = 0;
-            return true;
         default:
-            return false;
+            break;
     }
+    // The rules of a block are drawn by the table tools; until they are installed Deal-- on one does nothing.
+    const EditCodeWindow window{
+        .doc = m_doc,
+        .repeatCount = m_nRepeatCount,
+        .edit = [this](const CaretOperation& operation,
+                       CaretAfterEdit after) { return RunEdit(operation, after == CaretAfterEdit::Follow); },
+        .rulesInBlockWaiting = [] {},
+        .showMadeCodes = true};
+    const EditCodeRun run = RunSharedEditCode(code, window);
+    if (run == EditCodeRun::DoneKeepingBlock) {
+        frame.finish = 0;
+    }
+    return run != EditCodeRun::NotTaken;
 }
 
 bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {

@@ -1,0 +1,210 @@
+#include "views/edit_code_table.h"
+
+#include <array>
+#include <cstdio>
+
+#include "document/status_message.h"
+#include "document/zolt_doc.h"
+
+namespace {
+
+constexpr CommandCode C(char a, char b) {
+    return MakeCommandCode(a, b);
+}
+
+// "表格列号=%d"
+constexpr const char* kColumnNumberFormat = "\xB1\xED\xB8\xF1\xC1\xD0\xBA\xC5=%d";
+
+// The character conversions: Lower, Upper, Val-Up, Val-Down, To-Two, To-One, To-Code, Un-Code.
+struct Conversion {
+    CommandCode code;
+    int mode;
+};
+constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
+                                                     {C('D', 'A'), 3},
+                                                     {C('E', 'A'), 6},
+                                                     {C('F', 'A'), 7},
+                                                     {C('0', 'B'), 4},
+                                                     {C('1', 'B'), 5},
+                                                     {C('2', 'B'), 1},
+                                                     {C('3', 'B'), 0}}};
+
+}  // namespace
+
+void PostTableColumnNumber(int column) {
+    if (column > 0) {
+        std::array<char, 40> out{};
+        std::snprintf(out.data(), out.size(), kColumnNumberFormat, column);
+        theStatusMessage = out.data();
+    }
+}
+
+EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
+    CZOLTDoc& doc = window.doc;
+    const bool shown = doc.m_bShowCodes != 0;
+    const bool temp = doc.m_block.type == BLOCK_TEMP;
+    auto edit = [&](const CaretOperation& operation, CaretAfterEdit after = CaretAfterEdit::Follow) {
+        return window.edit(operation, after);
+    };
+    auto notTemp = [&](auto handler) {
+        if (!temp) {
+            handler();
+        }
+    };
+    for (const Conversion& conversion : kConversions) {
+        if (conversion.code == code) {
+            edit([&](int& line, int& column) {
+                const int result = doc.ConvertChars(line, column, conversion.mode);
+                if (result == 9 && window.showMadeCodes) {
+                    doc.m_bShowCodes = 1;
+                }
+                return result;
+            });
+            return EditCodeRun::Done;
+        }
+    }
+    switch (code) {
+        case C('1', '5'):
+            notTemp([&] {
+                PostTableColumnNumber(
+                    edit([&](int& line, int& column) { return doc.BreakLine(line, column); }));
+            });
+            return EditCodeRun::Done;
+        case C('5', '5'):
+            edit([&](int& line, int& column) {
+                if (temp) {
+                    return doc.DeleteCharBlock(line, column, 0);
+                }
+                doc.DeleteAtCaret(line, column);
+                return 0;
+            });
+            return EditCodeRun::Done;
+        case C('6', '5'):
+            edit([&](int& line, int& column) {
+                doc.DeleteBackward(line, column, shown);
+                return 0;
+            });
+            return EditCodeRun::Done;
+        case C('7', '5'):
+            notTemp([&] { edit([&](int& line, int&) { return doc.KillLine(line, kKillLine); }); });
+            return EditCodeRun::Done;
+        case C('8', '5'):
+            notTemp([&] { edit([&](int& line, int&) { return doc.KillLine(line, kKillEmptyRow); }); });
+            return EditCodeRun::Done;
+        case C('9', '5'):
+            edit([&](int& line, int&) {
+                if (temp) {
+                    doc.DeleteBlockLines();
+                    return 0;
+                }
+                return doc.KillLine(line, kKillRuleRow);
+            });
+            return EditCodeRun::Done;
+        case C('0', '6'):
+        case C('1', '6'):
+        case C('2', '6'): {
+            const int mode = code == C('0', '6') ? 0 : code == C('1', '6') ? 1 : 2;
+            notTemp([&] {
+                edit([&](int& line, int& column) {
+                    doc.DeleteLineStart(line, column, mode);
+                    return 0;
+                });
+            });
+            return EditCodeRun::Done;
+        }
+        case C('3', '6'):
+        case C('4', '6'): {
+            const int mode = code == C('3', '6') ? 0 : 1;
+            notTemp([&] {
+                edit([&](int& line, int& column) {
+                    doc.CopyFromLineAbove(line, column, mode, shown);
+                    return 0;
+                });
+            });
+            return EditCodeRun::Done;
+        }
+        case C('4', 'B'):
+            notTemp([&] { edit([&](int& line, int&) { return doc.RestoreKilledLine(line); }); });
+            return EditCodeRun::Done;
+        case C('7', 'B'):
+            notTemp([&] {
+                edit([&](int& line, int&) {
+                    doc.SetLineEndKind(line, 127);
+                    return 0;
+                });
+            });
+            return EditCodeRun::Done;
+        case C('0', '5'):
+            edit([&](int& line, int& column) {
+                doc.ReformParagraph(line, column);
+                return 0;
+            });
+            return EditCodeRun::Done;
+        case C('0', 'A'):
+            edit([&](int& line, int& column) {
+                doc.ReformAll(line, column);
+                return 0;
+            });
+            return EditCodeRun::Done;
+        case C('1', '4'):
+            if (temp) {
+                window.repeatCount = 0;
+                window.rulesInBlockWaiting();
+            } else {
+                const int mode = window.repeatCount % 3;
+                edit([&](int& line, int& column) {
+                    doc.EditHorizontalRule(line, column, mode);
+                    return 0;
+                });
+            }
+            return EditCodeRun::Done;
+        case C('2', '4'):
+        case C('3', '4'): {
+            const ColumnChange change = code == C('2', '4') ? ColumnChange::Widen : ColumnChange::Narrow;
+            notTemp([&] {
+                edit(
+                    [&](int& line, int& column) {
+                        doc.ChangeColumnWidth(line, column, change, TextLossQuestion::Ask);
+                        return 0;
+                    },
+                    change == ColumnChange::Narrow ? CaretAfterEdit::Follow : CaretAfterEdit::Stay);
+            });
+            return EditCodeRun::Done;
+        }
+        case C('4', '4'):
+            notTemp([&] {
+                edit(
+                    [&](int& line, int&) {
+                        doc.InsertTableRow(line, 0, 0);
+                        return 0;
+                    },
+                    CaretAfterEdit::Stay);
+            });
+            return EditCodeRun::Done;
+        case C('6', '4'):
+            if (temp) {
+                window.repeatCount = 0;
+            } else {
+                const int mode = window.repeatCount % 4;
+                edit([&](int& line, int& column) {
+                    doc.EditVerticalRule(line, column, mode);
+                    return 0;
+                });
+            }
+            return EditCodeRun::Done;
+        case C('7', '4'):
+        case C('8', 'A'): {
+            const int mode = code == C('7', '4') ? window.repeatCount % 3 : 3 + window.repeatCount % 2;
+            edit([&](int& line, int& column) {
+                doc.AlignBlockData(line, column, mode);
+                return 0;
+            });
+            return EditCodeRun::DoneKeepingBlock;
+        }
+        case C('5', 'C'):
+            doc.ShowStatistics();
+            return EditCodeRun::DoneKeepingBlock;
+        default:
+            return EditCodeRun::NotTaken;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The editing codes both editing windows carry out alike: each runs one document operation at the caret
+// inside the window's edit bracket (one undo group from the caret before the operation to the caret after
+// it, then the window's repaint). The windows differ only in their bracket and in the hooks below; codes
+// that either window handles its own way stay in that window's table.
+
+#include <functional>
+
+#include "controls/command_table.h"
+
+class CZOLTDoc;
+
+// Where the caret goes after the bracket: the text window leaves it where it was for the edits its table
+// marks so (En-wide, Ins-line); the page window always follows the operation's caret.
+enum class CaretAfterEdit { Follow, Stay };
+
+// The operation at the caret: the caret line and byte column in, where the operation leaves the caret out;
+// its result is answered.
+using CaretOperation = std::function<int(int& line, int& column)>;
+
+// What the shared table needs of the window.
+struct EditCodeWindow {
+    CZOLTDoc& doc;
+    int& repeatCount;
+    // The window's edit bracket around the operation; answers the operation's result.
+    std::function<int(const CaretOperation& operation, CaretAfterEdit after)> edit;
+    // Deal-- on a temporary block, whose rule insertion the table tools bring: what the window does until
+    // then.
+    std::function<void()> rulesInBlockWaiting;
+    // ConvertChars answering 9 (it made code characters) shows the codes before the group is closed.
+    bool showMadeCodes = false;
+};
+
+enum class EditCodeRun {
+    NotTaken,          // the code is not one of the table's
+    Done,              // the code ran
+    DoneKeepingBlock,  // the code ran and a temporary block stays afterwards
+};
+
+EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window);
+
+// For a table column number above 0, "表格列号=%d" into theStatusMessage.
+void PostTableColumnNumber(int column);
