@@ -21,6 +21,7 @@
 #include "textlib/code_catalogue.h"
 #include "textlib/display_width.h"
 #include "textlib/line_break.h"
+#include "textlib/unit_scan.h"
 
 const std::array<std::string_view, kSpecialItemCount> kSpecialItemNames = {
     "01: \xB3\xA4\xB6\xC8\xCE\xAA\xC1\xE3\xB5\xC4\xBF\xD5\xD0\xD0",  // 01: 长度为零的空行
@@ -266,6 +267,19 @@ bool MayHoldFirstUnit(std::string_view text, std::string_view pattern, CaseSensi
     return std::memchr(text.data(), first, text.size()) != nullptr;
 }
 
+// The end of the search text of a line part free of codes and fillers: the line's end without a lone lead
+// byte and trailing blanks.
+std::size_t CleanTextEnd(std::string_view line, std::size_t from) {
+    std::size_t end = line.size();
+    if (end > from && ByteAt(line, end - 1) >= 0x80 && IsLeadBefore(line, end, from)) {
+        --end;  // a lone lead byte at the end
+    }
+    while (end > from && line[end - 1] == ' ') {
+        --end;
+    }
+    return end;
+}
+
 // Searches the part of a line from `from` and, when nothing is found, gives the part's search text tail
 // that a soft line end carries into the next line.
 class LinePart {
@@ -274,6 +288,21 @@ public:
     LinePart(std::string_view line, std::size_t from) : m_line(line), m_from(from) {}
 
     std::optional<LineMatch> Find(std::string_view pattern, CaseSensitivity sensitivity) {
+        if (ComparesBytes(pattern, sensitivity)) {
+            std::optional<LineMatch> first;
+            ScanRaw(pattern, 1, [&](const LineMatch& m) { first = m; });
+            if (m_clean) {
+                return first;
+            }
+            if (!MayHoldFirstUnit(m_line.substr(std::min(m_from, m_line.size())), pattern, sensitivity)) {
+                return std::nullopt;
+            }
+            // A raw match ending in a blank might lie among blanks the search text cuts off behind the filler.
+            if (first && first->end <= m_dirty && pattern.back() != ' ') {
+                return first;
+            }
+            return FindPrepared(pattern, sensitivity);
+        }
         if (!MayHoldFirstUnit(m_line.substr(std::min(m_from, m_line.size())), pattern, sensitivity)) {
             return std::nullopt;
         }
@@ -284,12 +313,49 @@ public:
             }
             return std::nullopt;
         }
-        // A raw match ending in a blank might lie among blanks the search text cuts off behind the filler.
         if (pattern.back() != ' ') {
             if (auto at = FindRaw(m_line, m_from, m_dirty, pattern, sensitivity)) {
                 return LineMatch{*at, *at + pattern.size()};
             }
         }
+        return FindPrepared(pattern, sensitivity);
+    }
+
+    // Whether a raw match is the pattern's bytes themselves.
+    static bool ComparesBytes(std::string_view pattern, CaseSensitivity sensitivity) {
+        return sensitivity != CaseSensitivity::IgnoreAsciiCase || !HasAsciiLetter(pattern);
+    }
+
+    // Classifies the part in the same pass that gives take() the raw matches on character starts one behind
+    // the other, at most limit of them, that end within the end of a clean part's search text. On a part with
+    // a code or filler only those that end before it are matches. For patterns ComparesBytes lets through.
+    template <typename Take>
+    void ScanRaw(std::string_view pattern, std::size_t limit, Take take) {
+        const std::size_t end = CleanTextEnd(m_line, m_from);
+        const std::size_t length = pattern.size();
+        const int second = length > 1 ? ByteAt(pattern, 1) : -1;
+        std::size_t next = m_from;
+        std::size_t taken = 0;
+        m_dirty = ScanUnitStarts(m_line, m_from, ByteAt(pattern, 0), second, SOFT_SPACE, [&](std::size_t at) {
+            if (at < next || taken >= limit || at + length > end ||
+                (length > 2 && std::memcmp(m_line.data() + at + 2, pattern.data() + 2, length - 2) != 0)) {
+                return;
+            }
+            take(LineMatch{at, at + length});
+            next = at + length;
+            ++taken;
+        });
+        m_classified = true;
+        m_clean = m_dirty == std::string_view::npos;
+        if (m_clean) {
+            m_end = end;
+        }
+    }
+
+    std::size_t Dirty() const { return m_dirty; }
+
+private:
+    std::optional<LineMatch> FindPrepared(std::string_view pattern, CaseSensitivity sensitivity) {
         const SearchText& prepared = Prepared();
         const auto m = FindRaw(prepared.text, 0, prepared.text.size(), pattern, sensitivity);
         if (!m) {
@@ -298,6 +364,7 @@ public:
         return LineMatch{prepared.raw[*m], prepared.raw[*m + pattern.size() - 1] + 1u};
     }
 
+public:
     // The part's search text, or its last `keep` bytes or more when it is longer (after a Find that failed).
     std::string Tail(std::size_t keep) {
         Classify();
@@ -342,13 +409,7 @@ private:
         if (!m_clean) {
             return;
         }
-        m_end = m_line.size();
-        if (m_end > m_from && ByteAt(m_line, m_end - 1) >= 0x80 && IsLeadBefore(m_line, m_end, m_from)) {
-            --m_end;  // a lone lead byte at the end
-        }
-        while (m_end > m_from && m_line[m_end - 1] == ' ') {
-            --m_end;
-        }
+        m_end = CleanTextEnd(m_line, m_from);
     }
 
     const SearchText& Prepared() {
@@ -383,6 +444,28 @@ void FindMatchesInLineText(std::string_view text, std::size_t from, std::string_
     matches.clear();
     pattern = TerminatedText(pattern);
     if (pattern.empty() || IsLeadBefore(pattern, pattern.size()) || from >= text.size()) {
+        return;
+    }
+    // The raw matches of one pass are all the matches on a part free of codes and fillers; on another part
+    // those in front of the first code or filler are the first matches, and the search goes on behind them.
+    if (LinePart::ComparesBytes(pattern, sensitivity)) {
+        LinePart part(text, from);
+        part.ScanRaw(pattern, limit, [&](const LineMatch& m) { matches.push_back(m); });
+        if (part.CleanEnd()) {
+            return;
+        }
+        while (!matches.empty() && (matches.back().end > part.Dirty() || pattern.back() == ' ')) {
+            matches.pop_back();
+        }
+        if (matches.size() >= limit) {
+            return;
+        }
+        std::optional<LineMatch> match =
+            FindInLineText(text, matches.empty() ? from : matches.back().end, pattern, sensitivity);
+        while (match && matches.size() < limit) {
+            matches.push_back(*match);
+            match = FindInLineText(text, match->end, pattern, sensitivity);
+        }
         return;
     }
     // Behind a clean start every later start is clean too, with the same end of the search text: the

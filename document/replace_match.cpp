@@ -223,18 +223,20 @@ int CZOLTDoc::ReplaceMatchesOnLine(int line, int column, int limit, int& endColu
     const std::size_t first = matches.front().start;
     std::size_t end = first;
     int count = 0;
-    changed.clear();
     for (const LineMatch& m : matches) {
         if (count == limit || !fits(m)) {
             break;
         }
-        changed.append(text.substr(end, m.start - end));
-        changed.append(replacement);
         end = m.end;
         ++count;
     }
     if (count == 0) {
         return 0;
+    }
+    changed.assign(text.substr(first, end - first));
+    for (int k = 0; k < count; ++k) {
+        std::copy(replacement.begin(), replacement.end(),
+                  changed.begin() + static_cast<std::ptrdiff_t>(matches[static_cast<std::size_t>(k)].start - first));
     }
     lineDone = count == static_cast<int>(matches.size());
     const std::uint8_t savedTypeset = m_nTypesetMode;

@@ -76,6 +76,27 @@ inline std::uint64_t LeadsOf(std::uint64_t high, std::uint64_t carry) {
     return (evenRuns & kEvenBits) | (oddRuns & ~kEvenBits);
 }
 
+// Bit i: byte i of the block is the byte.
+inline std::uint64_t EqualMask(const char* block, unsigned char byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))) &
+                                           0xFFFF)
+                << (16 * k);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned char>(block[i]) == byte) << i;
+    }
+    return mask;
+#endif
+}
+
 }  // namespace unit_scan_detail
 
 // Counts the complete units of text that start before end (end at most text.size()); text holds no NUL. A
@@ -129,4 +150,52 @@ UnitCounts ScanUnits(std::string_view text, std::size_t end, OnCode&& onCode) {
         }
     }
     return counts;
+}
+
+// Walks text (which holds no NUL) from `from`, a unit start, 64 bytes at a time up to the first code character
+// (a lead byte followed by a byte 0x21-0x3F) or unit-start byte `filler`, and returns its offset, npos when
+// there is none. Before it, onStart(offset) is called in order for every unit start whose byte is `first` and,
+// when `second` is 0-255, whose next byte is `second`.
+template <typename OnStart>
+std::size_t ScanUnitStarts(std::string_view text, std::size_t from, unsigned char first, int second,
+                           unsigned char filler, OnStart&& onStart) {
+    using namespace unit_scan_detail;
+    const std::size_t size = text.size();
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    std::uint64_t carry = 0;
+    for (std::size_t start = from; start < size; start += 64) {
+        char padded[64];
+        const char* block = text.data() + start;
+        const std::size_t bits = size - start < 64 ? size - start : 64;
+        if (bits < 64) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, block, bits);
+            block = padded;
+        }
+        const BlockMasks masks = MasksOf(block);
+        const std::uint64_t leads = LeadsOf(masks.high, carry);
+        const std::uint64_t inRange = bits == 64 ? ~0ull : (1ull << bits) - 1;
+        const std::uint64_t starts = ~((leads << 1) | carry) & inRange;
+        const bool more = bits == 64 && start + 64 < size;
+        const std::uint64_t nextCommand = more && byteAt(start + 64) >= 0x21 && byteAt(start + 64) <= 0x3F;
+        const std::uint64_t codes = leads & ((masks.command >> 1) | (nextCommand << 63));
+        const std::uint64_t stops = (codes | (EqualMask(block, filler) & starts)) & inRange;
+        std::uint64_t found = EqualMask(block, first) & starts;
+        if (second >= 0 && second <= 0xFF) {
+            const auto s = static_cast<unsigned char>(second);
+            const std::uint64_t nextIsSecond = more && byteAt(start + 64) == s;
+            found &= ((EqualMask(block, s) >> 1) | (nextIsSecond << 63)) & (inRange >> (bits < 64 ? 1 : 0));
+        }
+        if (stops != 0) {
+            found &= (stops & (0 - stops)) - 1;
+        }
+        for (; found != 0; found &= found - 1) {
+            onStart(start + static_cast<std::size_t>(std::countr_zero(found)));
+        }
+        if (stops != 0) {
+            return start + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+        carry = leads >> 63;
+    }
+    return std::string_view::npos;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,30 +231,44 @@ TEST(FindString, StartConventions) {
     }
 }
 
+// The units of generated awkward lines: letters, digits, blanks, a filler, codes, characters, a rule, a
+// character whose second byte is a letter, a letter with a lead byte behind it.
+const std::vector<std::string> kGeneratedUnits = {"a", "b", "A", "1", " ", "\x7F", "\x81\x21", "\xC1\x29",
+                                                  "\xD6\xD0", "\xCE\xC4", "\xA9\xA7", "\x81\x40", "b\xA1"};
+const std::vector<std::string> kGeneratedPatterns = {"ab", "a b", "b1", "\xD6\xD0\xCE\xC4", "a\xD6\xD0", "ba",
+                                                     "1 a", "b ", "\xCE\xC4" "a", "aa", "\x40" "b", "abab"};
+
+// The units without the filler and the codes.
+const std::vector<std::string> kCleanUnits = {"a", "b", "A", "1", " ", "\xD6\xD0", "\xCE\xC4", "\xA9\xA7", "\x81\x40", "b\xA1"};
+
+// A line of at most maxUnits of the units, now and then with a lone lead byte at its end.
+std::string GeneratedLine(generated::Random& random, std::uint32_t maxUnits,
+                          const std::vector<std::string>& units = kGeneratedUnits) {
+    std::string line;
+    const int n = static_cast<int>(random.Next(maxUnits));
+    for (int u = 0; u < n; ++u) {
+        line += units[random.Next(static_cast<std::uint32_t>(units.size()))];
+    }
+    if (random.Next(8) == 0) {
+        line += "\xB0";  // a lone lead byte at the end
+    }
+    return line;
+}
+
 // Random lines of the units, each of at most maxUnits, searched for every pattern from random starts; both
 // searches must give the same answer.
 void CompareWithThePreparedSearch(std::uint32_t seed, int rounds, std::uint32_t maxUnits,
                                   const std::vector<std::string>& morePatterns) {
     generated::Random random(seed);
-    const std::vector<std::string> units = {"a", "b", "A", "1", " ", "\x7F", "\x81\x21", "\xC1\x29",
-                                            "\xD6\xD0", "\xCE\xC4", "\xA9\xA7", "\x81\x40", "b\xA1"};
-    std::vector<std::string> patterns = {"ab", "a b", "b1", "\xD6\xD0\xCE\xC4", "a\xD6\xD0", "ba",
-                                         "1 a", "b ", "\xCE\xC4" "a", "aa", "\x40" "b", "abab"};
+    std::vector<std::string> patterns = kGeneratedPatterns;
     patterns.insert(patterns.end(), morePatterns.begin(), morePatterns.end());
     for (int round = 0; round < rounds; ++round) {
         CZOLTDoc doc;
         std::vector<std::string> lines;
         const int count = 1 + static_cast<int>(random.Next(6));
         for (int k = 0; k < count; ++k) {
-            std::string line = random.Next(2) == 0 ? "S:" : "";
-            const int n = static_cast<int>(random.Next(maxUnits));
-            for (int u = 0; u < n; ++u) {
-                line += units[random.Next(static_cast<std::uint32_t>(units.size()))];
-            }
-            if (random.Next(8) == 0) {
-                line += "\xB0";  // a lone lead byte at the end
-            }
-            lines.push_back(line);
+            const std::string soft = random.Next(2) == 0 ? "S:" : "";
+            lines.push_back(soft + GeneratedLine(random, maxUnits));
         }
         doctest::SetLines(doc, lines);
         for (const std::string& pattern : patterns) {
@@ -282,6 +297,55 @@ TEST(FindString, AgreesWithThePreparedSearchOnGeneratedLines) {
 TEST(FindString, AgreesWithThePreparedSearchOnLongGeneratedLines) {
     // A pattern ending in a lone lead byte matches nothing.
     CompareWithThePreparedSearch(31415, 300, 40, {"\xCE", "a\xD6", "\x81\x21"});
+}
+
+// The matches of one line one behind the other, against the prepared search run again from each match's
+// end, on generated lines long enough for several 64-byte blocks, half of them without codes and fillers.
+TEST(FindMatchesInLineText, AgreeWithThePreparedSearchRunFromEachMatchEnd) {
+    generated::Random random(1618);
+    std::vector<std::string> patterns = kGeneratedPatterns;
+    // Among them pairs that stand only across two characters.
+    patterns.insert(patterns.end(),
+                    {"a", " ", "\xCE\xC4", "\x81\x21", "\x7F", "b\xA1", "\xCE", "\xD0\xCE", "\xC4\xD6", "\xC4\xCE"});
+    for (int round = 0; round < 300; ++round) {
+        std::string line;
+        const bool clean = random.Next(2) == 0;
+        while (line.empty() || random.Next(3) != 0) {
+            line += GeneratedLine(random, 60, clean ? kCleanUnits : kGeneratedUnits);
+            if (random.Next(2) == 0) {
+                line += "\xCE\xC4 ab";  // more matches than the units give
+            }
+        }
+        CZOLTDoc doc;
+        doctest::SetLines(doc, {line});
+        const std::string_view text = reference::Text(doc, 0);
+        std::vector<LineMatch> matches;
+        for (const std::string& pattern : patterns) {
+            int column = static_cast<int>(random.Next(static_cast<std::uint32_t>(text.size() / 2 + 1)));
+            if (!IsCharStart(text, column)) {
+                --column;
+            }
+            const CaseSensitivity sensitivity =
+                random.Next(2) == 0 ? CaseSensitivity::Exact : CaseSensitivity::IgnoreAsciiCase;
+            const std::size_t limit = random.Next(2) == 0 ? 1 + random.Next(4) : 1000;
+            std::string expected;
+            for (int from = column; expected.size() < 1000;) {
+                const std::string found = reference::FindString(doc, 0, from, pattern, sensitivity, MatchAtStart::Included);
+                if (found == "none" || std::count(expected.begin(), expected.end(), ';') == static_cast<long>(limit)) {
+                    break;
+                }
+                expected += found + ";";
+                from = std::stoi(found.substr(found.rfind(',') + 1));
+            }
+            FindMatchesInLineText(text, static_cast<std::size_t>(column), pattern, sensitivity, limit, matches);
+            std::string got;
+            for (const LineMatch& m : matches) {
+                got += Found(1, 0, static_cast<int>(m.start), 0, static_cast<int>(m.end)) + ";";
+            }
+            ASSERT_EQ(got, expected) << "round " << round << " line " << ::testing::PrintToString(line)
+                                     << " pattern " << ::testing::PrintToString(pattern) << " from " << column;
+        }
+    }
 }
 
 TEST(FindStringComplement, IgnoresBlanksCodesAndFullWidth) {
