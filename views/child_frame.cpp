@@ -116,10 +116,46 @@ int CChildFrame::GetWindowKind() const {
     return first <= 0 ? WINKIND_PAGE : first == kIdealWhole ? WINKIND_TEXT : WINKIND_COMBINED;
 }
 
+Window* CChildFrame::GetActiveView() const {
+    return IsOwnView(m_pActiveView) ? m_pActiveView : nullptr;
+}
+
+bool CChildFrame::IsOwnView(const Window* window) const {
+    if (window == nullptr) {
+        return false;
+    }
+    if (m_page && window == &m_page->View()) {
+        return true;
+    }
+    int rows = 0;
+    int columns = 0;
+    int row = 0;
+    int column = 0;
+    FindTextPane(window, rows, columns, row, column);
+    return row < rows && column < columns;
+}
+
 void CChildFrame::SetActiveView(Window* view) {
+    Window* old = GetActiveView();
     m_pActiveView = view;
-    if (view && view->IsCreated() && IsWindowVisible()) {
+    if (view != old) {
+        auto* gaining = dynamic_cast<CommandCodeView*>(view);
+        auto* losing = dynamic_cast<CommandCodeView*>(old);
+        if (losing != nullptr) {
+            losing->OnActivateView(false, gaining, losing);
+        }
+        if (gaining != nullptr) {
+            gaining->OnActivateView(true, gaining, losing);
+        }
+    }
+    if (view && view->IsCreated() && IsWindowVisible() && !view->HasFocus()) {
         view->SetFocus();
+    }
+}
+
+void CChildFrame::OnDescendantFocus(Window& window) {
+    if (&window != m_pActiveView && IsOwnView(&window)) {
+        SetActiveView(&window);
     }
 }
 
@@ -203,7 +239,7 @@ void CChildFrame::SwapArrangement() {
 }
 
 void CChildFrame::RouteCommandCode(CommandCode code) {
-    if (auto* view = dynamic_cast<CommandCodeView*>(m_pActiveView)) {
+    if (auto* view = dynamic_cast<CommandCodeView*>(GetActiveView())) {
         view->ExecuteCommandCode(code);
     }
 }

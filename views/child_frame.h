@@ -62,9 +62,13 @@ public:
 
     int GetWindowKind() const;
     void SetWindowKind(int kind);
-    // The view that runs the frame's command codes; null for none.
-    Window* GetActiveView() const { return m_pActiveView; }
+    // The view that runs the frame's command codes; null for none (also after its pane was removed).
+    Window* GetActiveView() const;
+    // Makes the view active, telling the view that was active and the new one (OnActivateView), and gives it
+    // the focus when the frame is shown.
     void SetActiveView(Window* view);
+    // A view of the frame that gains the focus (a click, a change of pane) becomes the active view.
+    void OnDescendantFocus(Window& window) override;
     void RouteCommandCode(CommandCode code);
     void FindTextPane(const Window* pane, int& rows, int& columns, int& row, int& column) const;
     Window* GetNeighbourPane(const Window* pane, bool otherRow) const;
@@ -87,6 +91,8 @@ private:
     void SwapArrangement();
     // The active view is one of the text panes, and they are shown.
     bool TextPaneIsActive() const;
+    // Whether the window is the page window or one of the text panes the splitter holds now.
+    bool IsOwnView(const Window* window) const;
     void ShowTextAlone();
 
     CZOLTDoc& m_doc;

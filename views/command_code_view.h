@@ -11,6 +11,14 @@ class CommandCodeView {
 public:
     virtual ~CommandCodeView() = default;
     virtual void ExecuteCommandCode(CommandCode code) = 0;
+    // The document frame's active view changes: the view that loses it is told first (activate false),
+    // then the one that gains it (true); either view may be null. A frame that is itself activated or
+    // deactivated tells its active view with that view as both.
+    virtual void OnActivateView(bool activate, CommandCodeView* activated, CommandCodeView* deactivated) {
+        static_cast<void>(activate);
+        static_cast<void>(activated);
+        static_cast<void>(deactivated);
+    }
 };
 
 using FrameCodeHook = std::function<void(CommandCode code)>;

@@ -367,7 +367,8 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandUpdate& update) override;
     void OnGotoLine();
-    void OnActivateView(bool activate);
+    // Nothing when this window is both the activated and the deactivated view (its frame's activation).
+    void OnActivateView(bool activate, CommandCodeView* activated, CommandCodeView* deactivated) override;
     void StoreViewSettings(EditorSettings& settings) const override;
     void OnTableTool(int tool);
     void OnInsertOldPcx();

@@ -98,6 +98,7 @@ public:
     void DragRulerBound(Point point);
     // Activation and deactivation by the frame.
     void OnActivateView(bool activate);
+    void OnActivateView(bool activate, CommandCodeView*, CommandCodeView*) override { OnActivateView(activate); }
 
     // Scrolling: relative (1 when anything moved) and absolute (a negative value leaves that axis).
     int ScrollBy(int columns, int lines);

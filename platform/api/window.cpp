@@ -393,6 +393,9 @@ void Window::HostPaintRequest(const Rect& rect) {
 void Window::HostFocusChanged(bool gained) {
     if (gained) {
         OnSetFocus();
+        for (Window* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent) {
+            ancestor->OnDescendantFocus(*this);
+        }
     } else {
         OnKillFocus();
     }

@@ -257,6 +257,9 @@ public:
     virtual void OnSize(Size) {}
     virtual void OnSetFocus() {}
     virtual void OnKillFocus() {}
+    // A window inside this one (a child, or a child of a child) gained the focus; called on every ancestor,
+    // nearest first, after the window's own OnSetFocus. Frames make the window their active view here.
+    virtual void OnDescendantFocus(Window&) {}
     // True: the key was taken, no typed bytes follow.
     virtual bool OnKeyDown(KeyNumber) { return false; }
     virtual void OnKeyUp(KeyNumber) {}

@@ -14,6 +14,7 @@
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_services.h"
 #include "textlib/settings_records.h"
+#include "views/main_view.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -236,6 +237,56 @@ TEST_F(ChildFrameTest, CodesGoToTheActiveView) {
     f.PageFrame()->View().ExecuteCommandCode('D' | 'D' << 8);
     EXPECT_EQ(codes, (std::vector<CommandCode>{'D' | 'D' << 8}));
     SetFrameCodeHook(nullptr);
+}
+
+TEST_F(ChildFrameTest, TheViewGainingTheFocusBecomesActiveAndThePageWindowHearsOfIt) {
+    CChildFrame& f = Open();
+    CMainView& page = f.PageFrame()->View();
+    auto* text = dynamic_cast<CZOLTView*>(f.TextSplitter()->GetPane(0, 0));
+    ASSERT_EQ(f.GetActiveView(), text);
+    // A line block of the text window, the rule-drawing mode on and a half-typed character in the page window.
+    m_doc.TakeBlockOwnership();
+    m_doc.m_block = BlockState{BLOCK_LINE, 0, 2, 3, 0};
+    m_doc.m_nRuleStyle = 1;
+    page.m_nLastCode = '1' | '0' << 8;
+    page.m_chLeadByte = 0xB0;
+    page.SetFocus();
+    EXPECT_EQ(f.GetActiveView(), &page);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.m_nRuleStyle, 0);
+    EXPECT_EQ(page.m_nLastCode, 0xFFFF);
+    EXPECT_EQ(page.m_chLeadByte, 0);
+
+    // The frame's own activation names the view twice: nothing changes.
+    page.m_nLastCode = '1' | '0' << 8;
+    m_doc.m_block = BlockState{BLOCK_TEMP, 3, 1, 4, 0};
+    page.OnActivateView(true, &page, &page);
+    page.OnActivateView(false, &page, &page);
+    EXPECT_EQ(page.m_nLastCode, '1' | '0' << 8);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+
+    // Leaving the page window drops its temporary block and takes the text window's caret to its caret.
+    page.m_nCaretLine = 6;
+    page.m_nCaretColumn = 2;
+    text->SetFocus();
+    EXPECT_EQ(f.GetActiveView(), text);
+    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_EQ(text->CaretLine(), 6);
+    EXPECT_EQ(text->GetCaretByteColumn(), 2);
+}
+
+TEST_F(ChildFrameTest, APaneTheSplitterRemovedIsNoLongerTheActiveView) {
+    CChildFrame& f = Open();
+    CMySplitterWnd& splitter = *f.TextSplitter();
+    ASSERT_TRUE(splitter.SplitRow(60));
+    Window* second = splitter.GetPane(1, 0);
+    ASSERT_NE(second, nullptr);
+    second->SetFocus();
+    EXPECT_EQ(f.GetActiveView(), second);
+    splitter.DeleteRow();
+    EXPECT_EQ(f.GetActiveView(), nullptr);
+    f.PageFrame()->View().SetFocus();
+    EXPECT_EQ(f.GetActiveView(), &f.PageFrame()->View());
 }
 
 TEST_F(ChildFrameTest, TheTextWindowCommandSetsTheSharedCaretFlagOnlyWhenTheKindChanges) {
