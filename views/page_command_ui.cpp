@@ -158,7 +158,10 @@ Point CMainView::GetCaretItemPosition() const {
     return p;
 }
 
-void CMainView::OnActivateView(bool activate) {
+void CMainView::OnActivateView(bool activate, CommandCodeView* activated, CommandCodeView* deactivated) {
+    if (activated == this && deactivated == this) {
+        return;
+    }
     m_nLastCode = static_cast<CommandCode>(-1);
     m_chLeadByte = 0;
     m_doc.m_nRuleStyle = 0;
@@ -272,7 +275,7 @@ bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
             update.enabled = false;
             return true;
         case ID_DISPLAY_SCALE:
-            update.enabled = true;
+            update.enabled = theApplication().SendViewRequest(VIEWREQ_PING, nullptr, 0) == VIEWREQ_DONE;
             return true;
         case ID_NORMAL_PAGE:
             update.checked = m_doc.m_nViewMode != 0;

@@ -1,12 +1,15 @@
 // The page window's keys end to end on real widgets: Qt key and input-method events reach the page window
 // through its Qt host, the bindings of the shipped data/ZOLT98.PRO run, and the document bytes, caret and
 // block are checked; screenshots of the rulers at three zooms in millimetres and inches go to
-// <build>/tests/screenshots/rulers_*.png.
+// <build>/tests/screenshots/rulers_*.png. The display-scale dialog runs from its command as a modal Qt
+// dialog, takes a typed width and OK, and the zoom changes (<build>/tests/screenshots/display_scale_dialog.png).
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/caret.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
@@ -26,13 +30,47 @@
 #include "shell/definition_loader.h"
 #include "tests/document/scripted_line_measurer.h"
 #include "textlib/settings_records.h"
+#include "views/display_scale_dlg.h"
 #include "views/main_view_frame.h"
 
 namespace {
 
+// The program's view requests: the page frame's window is the active page window.
+class PageWindowServices : public ApplicationServices {
+public:
+    int SendViewRequest(int code, void* data, int value) override {
+        return m_view != nullptr ? m_view->HandleViewRequest(code, data, value) : VIEWREQ_NO_VIEW;
+    }
+    CMainView* m_view = nullptr;
+};
+
+void SendKey(QWidget* widget, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void SendClick(QWidget* widget) {
+    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void SaveShot(QWidget& widget, const std::string& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + "/" + QString::fromStdString(name)));
+}
+
 class QtPageWindowKeys : public ::testing::Test {
 protected:
-    QtPageWindowKeys() : m_saved(theSystemSettings()), m_caret(m_loop, std::chrono::milliseconds(530)) {
+    QtPageWindowKeys()
+        : m_saved(theSystemSettings()), m_savedView(theViewSettings()), m_caret(m_loop, std::chrono::milliseconds(530)) {
         SetWindowFactory(&m_factory);
         SetCurrentEventLoop(&m_loop);
         SetCurrentCaret(&m_caret);
@@ -64,6 +102,7 @@ protected:
         SetCurrentEventLoop(nullptr);
         SetWindowFactory(nullptr);
         theSystemSettings() = m_saved;
+        theViewSettings() = m_savedView;
     }
 
     void Open(const std::vector<std::string>& lines) {
@@ -86,6 +125,7 @@ protected:
         QApplication::processEvents();
         View().SetFocus();
         View().MoveCaretToFileTop();
+        m_app.m_view = &View();
     }
     CMainView& View() { return m_frame->View(); }
     QWidget* Widget() { return QtWindowFactory::WidgetOf(View()); }
@@ -108,18 +148,17 @@ protected:
         m_frame->Corner().Invalidate(true);
         View().Invalidate(false);
         QApplication::processEvents();
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + QString::fromStdString(name)));
+        SaveShot(*QtWindowFactory::WidgetOf(*m_frame), name);
     }
 
     CSystemSettings m_saved;
+    ViewSettings m_savedView;
     FixedSystemMetrics m_metrics;
     QtFontEngine m_fonts;
     QtWindowFactory m_factory{m_fonts};
     QtEventLoop m_loop;
     SystemCaret m_caret;
-    ApplicationServices m_app;
+    PageWindowServices m_app;
     CMenuItemArray m_menuItems;
     CZOLTDoc m_doc;
     std::unique_ptr<CMainViewFrame> m_frame;
@@ -180,6 +219,40 @@ TEST_F(QtPageWindowKeys, RulerScreenshotsAtThreeZoomsInMillimetresAndInches) {
     }
     EXPECT_LT(m_frame->Ruler(false).m_nStart, m_frame->Ruler(false).m_nEnd);
     EXPECT_LT(m_frame->Ruler(true).m_nStart, m_frame->Ruler(true).m_nEnd);
+}
+
+TEST_F(QtPageWindowKeys, TheDisplayScaleDialogTakesATypedWidthAndTheZoomFollows) {
+    Open({"abcdef"});
+    m_metrics.SetScreenWidthMillimetres(320);
+    theViewSettings().m_szScreenWidth.fill(0);
+    CommandUpdate update;
+    update.enabled = false;
+    ASSERT_TRUE(View().OnUpdateCommand(122, update));
+    EXPECT_TRUE(update.enabled);
+    QtDialogService dialogs;
+    SetDialogService(&dialogs);
+    bool ran = false;
+    dialogs.SetTestHook([&](QtDialogWindow& window) {
+        ran = true;
+        auto* edit = qobject_cast<QLineEdit*>(window.Widget(IDC_SCREEN_WIDTH));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(window.GetDialog()->GetFocusId(), IDC_SCREEN_WIDTH);
+        for (const char c : std::string("300")) {
+            SendKey(edit, Qt::Key_0 + (c - '0'), QString(QChar(c)));
+        }
+        EXPECT_EQ(edit->text(), "300");
+        QApplication::processEvents();
+        SaveShot(window, "display_scale_dialog.png");
+        SendClick(window.Widget(IDOK));
+    });
+    EXPECT_TRUE(View().OnCommand(122));
+    SetDialogService(nullptr);
+    EXPECT_TRUE(ran);
+    // 320 mm reported, 300 mm measured: 106.6%.
+    EXPECT_EQ(View().m_nZoomX, 1066);
+    EXPECT_EQ(View().m_nZoomY, 1066);
+    EXPECT_EQ(View().m_nFitMode, 0);
+    EXPECT_EQ(std::string(theViewSettings().m_szScreenWidth.data()), "300");
 }
 
 }  // namespace
