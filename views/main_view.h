@@ -305,6 +305,9 @@ public:
     int GetLineWindowRect(int line, Rect& out, int& page, int& placementTop, int& headerTop,
                           int& headerHeight);
     int InvalidateLine(int line);
+    // A mouse selection to the point: the caret goes there and, when it is not where it stood (line,
+    // character), the block is extended to it (to the line's end in a Shift-started selection).
+    void SelectToPoint(Point p, int line, int character);
     void SetRulerPage(int page);
     void ClearBlock();
 

@@ -349,8 +349,10 @@ void CMainView::OnMouseMove(unsigned keys, Point p) {
         m_bMouseSelecting = 0;
         return;
     }
-    const int line = m_nCaretLine;
-    const int character = m_nCaretChar;
+    SelectToPoint(p, m_nCaretLine, m_nCaretChar);
+}
+
+void CMainView::SelectToPoint(Point p, int line, int character) {
     if (MoveCaretToPoint(p.x, p.y, 1) == 0) {
         return;
     }
@@ -377,8 +379,15 @@ void CMainView::OnTimer(TimerId id) {
     const unsigned h = cursor.x >= client.right ? SB_LINERIGHT : cursor.x < client.left ? SB_LINELEFT : 0xFF;
     const unsigned v = cursor.y >= client.bottom ? SB_LINEDOWN : cursor.y < client.top ? SB_LINEUP : 0xFF;
     if (h != 0xFF || v != 0xFF) {
+        // The scroll moves the caret to the text under its old place; the selection compares with where the
+        // caret stood before, so that the block follows it.
+        const int line = m_nCaretLine;
+        const int character = m_nCaretChar;
         OnScroll(h | (v << 8), 0, true);
-        OnMouseMove(MK_LBUTTON, cursor);
+        m_lastMouse = cursor;
+        if (HasCapture() && m_bMouseSelecting == 1) {
+            SelectToPoint(cursor, line, character);
+        }
     }
 }
 

@@ -122,9 +122,9 @@ void CMainView::DrawEditedBoxOutline(DeviceContext& dc, const PagePlacement& pla
     const Rect inner = m_doc.m_pEditedBox->GetInnerRect();
     Rect body;
     GetPageBodyRect(body, 0);
-    Rect outline = PageToWindowDevice({body.left, body.top, body.left + std::max(inner.Width(), 0),
-                                       body.top + std::max(inner.Height(), 0)},
-                                      placement);
+    Rect outline = PageToWindowDevice(
+        {body.left, body.top, body.left + std::max(inner.Width(), 0), body.top + std::max(inner.Height(), 0)},
+        placement);
     outline.left -= 1;
     outline.top -= 1;
     const int saved = dc.SaveDC();

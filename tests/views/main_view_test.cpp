@@ -12,6 +12,7 @@
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/fake_windows.h"
+#include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_device.h"
 #include "tests/document/pagination_support.h"
 #include "textlib/settings_records.h"
@@ -404,6 +405,70 @@ TEST(PageWindowRefresh, RandomEditsLeaveTheLayoutOfAFreshPagination) {
     }
 }
 
+TEST(PageWindowRefresh, WhatALaterPaintCoversAfterACutBack) {
+    struct Case {
+        const char* name;
+        int folding;
+        int headerHeight;
+        int line;
+        Lines expected;
+    };
+    // Paper 300 high: slots of 128 pixels; lines 19 pixels apart, three to a page. A new height on a page's
+    // second line cuts back to the page's start; the page count stays.
+    const std::vector<Case> cases = {
+        {"from the top of the line's window to the client's bottom",
+         0,
+         0,
+         4,
+         {"invalidate (0,142)-(400,300) noerase"}},
+        {"with folding, a left page from its placement's top",
+         1,
+         0,
+         7,
+         {"invalidate (0,128)-(400,300) noerase"}},
+        // The caret placed on the right page then scrolls it into view by one step.
+        {"with folding, a right page from the line",
+         1,
+         0,
+         4,
+         {"invalidate (0,14)-(400,300) noerase", "invalidate (380,0)-(400,300) erase"}},
+        {"the header band across the client first, painted at once",
+         0,
+         40,
+         4,
+         {"invalidate (0,166)-(400,181) noerase", "invalidate (0,165)-(400,300) noerase"}},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(3, 3));
+        PageSettings& s = w.Doc().m_pageSettings;
+        s.folding = c.folding;
+        s.headerHeight = c.headerHeight;
+        s.margins[1] = c.headerHeight != 0 ? 60 : 0;
+        w.view->FreePagePlacement();
+        w.host->ClearInvalidations();
+        w.Doc().BeginUndoGroup(0, 0);
+        w.Doc().InsertBytes(c.line, 11, "{h 90}");
+        w.Doc().EndUndoGroup(0, 0);
+        w.view->RefreshLinesAndFollow(c.line, 0);
+        EXPECT_EQ(w.view->m_nInPlaceLines, 0) << c.name;
+        EXPECT_EQ(w.host->Invalidations(), c.expected) << c.name;
+    }
+}
+
+TEST(PageWindowRefresh, RefreshLinesWithoutAPositionKeepsTheCaret) {
+    PageWindow w(PagedLines(2, 3));
+    w.view->PlaceCaret(4, 9);
+    w.Doc().BeginUndoGroup(0, 0);
+    w.Doc().InsertBytes(1, 9, "x");
+    w.Doc().EndUndoGroup(0, 0);
+    w.view->RefreshLines(INT_MAX, INT_MAX);
+    for (int i = 0; i < 5 && w.view->OnIdleUpdate(); ++i) {
+    }
+    EXPECT_EQ(w.view->m_nCaretLine, 4);
+    EXPECT_EQ(w.view->m_nCaretColumn, 9);
+    EXPECT_EQ(w.view->m_nInPlaceLines, 1);
+}
+
 // ---- Caret
 
 TEST(PageWindowCaret, TheCaretSkipsLinesOfNoHeightAndStopsAtTheLastPage) {
@@ -453,6 +518,92 @@ TEST(PageWindowCaret, ThePositionUnderAPointAndTheLineAbove) {
             EXPECT_EQ(line, c.line) << c.p.y;
         }
     }
+}
+
+TEST(PageWindowCaret, ClicksBesideBodiesAndOnCutLines) {
+    struct Case {
+        const char* name;
+        int leftMargin;
+        int folding;
+        int scrollY;
+        Point p;
+        int nearest;
+        int page;
+        int line;
+        int character;
+    };
+    // Characters 40 units (6.4 pixels) wide, lines 19 pixels apart; a left margin of 200 puts the body at 76.
+    const std::vector<Case> cases = {
+        {"left of the body: one scroll step inside", 200, 0, 0, {5, 10}, 1, 0, 0, 3},
+        {"at the body's left edge", 200, 0, 0, {76, 10}, 1, 0, 0, 0},
+        {"a line whose top is scrolled off is passed for the next", 0, 0, 1, {5, 1}, 0, 0, 2, -1},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(2, 3));
+        PageSettings& s = w.Doc().m_pageSettings;
+        s.margins = {c.leftMargin, 0, c.leftMargin, 0};
+        s.folding = c.folding;
+        s.foldKind = 2;
+        if (c.folding != 0) {
+            s.width = 2100;
+        }
+        w.view->m_nScrollY = c.scrollY;
+        w.view->FreePagePlacement();
+        Rect rect;
+        int page = -1;
+        int line = -1;
+        int character = -1;
+        int column = -1;
+        ASSERT_EQ(w.view->HitTestText(c.p.x, c.p.y, rect, page, line, character, column, c.nearest), 1)
+            << c.name;
+        EXPECT_EQ(page, c.page) << c.name;
+        EXPECT_EQ(line, c.line) << c.name;
+        if (c.character >= 0) {
+            EXPECT_EQ(character, c.character) << c.name;
+        }
+    }
+    // Folded, a point in the left page's right margin, short of the fold, belongs to the left page.
+    PageWindow w(PagedLines(2, 3));
+    PageSettings& s = w.Doc().m_pageSettings;
+    s.margins = {200, 0, 200, 0};
+    s.folding = 1;
+    s.foldKind = 2;
+    w.view->FreePagePlacement();
+    const Rect left = w.view->BodyWindowRect(0, *w.view->FindPlacement(0));
+    Rect rect;
+    int page = -1;
+    int line = -1;
+    int character = -1;
+    int column = -1;
+    ASSERT_EQ(w.view->HitTestText(left.right + 10, left.top + 5, rect, page, line, character, column, 0), 1);
+    EXPECT_EQ(page, 0);
+}
+
+TEST(PageWindowCaret, ACaretIndexPast2009IsHeldThere) {
+    PageWindow w({"{h 100}ab"});
+    // Paper 6 m wide: the blank area after the text holds more than 2009 caret positions.
+    w.Doc().m_pageSettings.width = 60000;
+    int page = 0;
+    int column = 0;
+    int character = 0;
+    Rect rect;
+    ASSERT_EQ(w.view->LocateCaretX(0, 2000000, page, column, character, rect), 1);
+    EXPECT_EQ(character, 2009);
+    // Position 2009 lies 2008 positions behind the last character (index 1) of the 9-byte text.
+    EXPECT_EQ(column, 9 + 2009 - 1 - 1);
+}
+
+TEST(PageWindowCaret, WhileTheTextWindowHasTheFocusAMarkerOfAtMost16PixelsStandsForTheCaret) {
+    PageWindow w({"{h 400}ab", "{h 100}cd"}, 3000);
+    CZOLTView text(w.Doc());
+    ASSERT_TRUE(text.Create(nullptr, {0, 0, 200, 200}, 2));
+    text.SetFocus();
+    ASSERT_EQ(w.view->IsTextViewFocused(), 1);
+    w.view->PlaceCaret(0, 8);
+    // A line 400 units (64 pixels) high: the marker keeps its bottom 16 pixels.
+    EXPECT_EQ(w.view->m_bMarkerShown, 1);
+    EXPECT_EQ(Str(w.view->m_rcMarker), "(6,48)-(12,64)");
+    EXPECT_NE(w.host->DumpDrawing().find("PATINVERT"), std::string::npos) << w.host->DumpDrawing();
 }
 
 // ---- Block highlight
@@ -508,6 +659,52 @@ TEST(PageWindowBlock, ExtendingBackPastTheAnchorTurnsTheBlockAround) {
     w.view->ExtendBlockToCaret();
     EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 9, 2, 0, 10}));
     EXPECT_EQ(w.Doc().m_drawnBlock, (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
+}
+
+TEST(PageWindowBlock, AShiftDragSelectsWholeLinesAndTheTextWindowsFocusHidesTheHighlight) {
+    PageWindow w({"{h 100}abcd", "{h 100}efghij", "{h 100}kl"});
+    w.view->SetFocus();
+    // Lines 19 pixels apart, characters 6.4 pixels wide.
+    w.view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, {20, 5});
+    w.view->OnMouseMove(MK_LBUTTON, {10, 25});
+    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 13, 2, 0, 0})) << "to the end of line 1";
+    w.view->OnLButtonUp(0, {10, 25});
+    EXPECT_EQ(w.view->m_bMouseSelecting, 0);
+
+    int page = 0;
+    int top = 0;
+    std::unique_ptr<LineMeasurer> m = w.Doc().MakeLineMeasurer();
+    ASSERT_EQ(w.Doc().PrepareLineLayout(*m, 0, page, top), 1);
+    Region region;
+    EXPECT_EQ(w.view->GetBlockLineRegion(*m, 0, 0, region), 1);
+    CZOLTView text(w.Doc());
+    ASSERT_TRUE(text.Create(nullptr, {0, 0, 200, 200}, 2));
+    text.SetFocus();
+    EXPECT_EQ(w.view->GetBlockLineRegion(*m, 0, 0, region), 0);
+    EXPECT_EQ(RegionText(region), "none");
+}
+
+TEST(PageWindowBlock, HoldingTheButtonBelowTheWindowScrollsOneStepATickAndExtends) {
+    Lines lines;
+    for (int i = 0; i < 60; ++i) {
+        lines.push_back("{h 100}line" + std::to_string(i));
+    }
+    PageWindow w(lines, 3000);
+    w.view->SetFocus();
+    w.view->OnLButtonDown(MK_LBUTTON, {20, 5});
+    w.view->OnMouseMove(MK_LBUTTON, {20, 320});
+    const int line = w.view->m_nCaretLine;
+    std::vector<int> scrolls;
+    for (int tick = 0; tick < 3; ++tick) {
+        w.view->OnTimer(kPageWindowTimer);
+        scrolls.push_back(w.view->m_nScrollY);
+        EXPECT_EQ(w.Doc().m_block.LastLine(), w.view->m_nCaretLine) << "the block follows the caret";
+    }
+    EXPECT_EQ(scrolls, (std::vector<int>{1, 2, 3}));
+    EXPECT_GE(w.view->m_nCaretLine, line + 2);
+    w.view->OnLButtonUp(0, {20, 320});
+    w.view->OnTimer(kPageWindowTimer);
+    EXPECT_EQ(w.view->m_nScrollY, 3) << "the capture is gone: no more scrolling";
 }
 
 // ---- Painting
@@ -573,6 +770,46 @@ TEST(PageWindowPaint, HeaderTextAndPageNumberByPositionAndParity) {
     }
 }
 
+// Each line takes 200 ms of the manual clock and notes the cursor it finds.
+class SlowPainter : public PlainLinePainter {
+public:
+    SlowPainter(ManualEventLoop& loop, FakeWindowHost& host, std::vector<CursorShape>& seen)
+        : m_loop(loop), m_host(host), m_seen(seen) {}
+    void DrawLine(DeviceContext&, LineMeasurer&, const Rect&, int, int, int) override {
+        m_seen.push_back(m_host.Cursor());
+        m_loop.AdvanceTime(std::chrono::milliseconds(200));
+    }
+
+private:
+    ManualEventLoop& m_loop;
+    FakeWindowHost& m_host;
+    std::vector<CursorShape>& m_seen;
+};
+
+TEST(PageWindowPaint, ALongPaintShowsTheWaitCursorAndAnEmptyClipPaintsNothing) {
+    ManualEventLoop loop;
+    EventLoop* const saved = CurrentEventLoop();
+    SetCurrentEventLoop(&loop);
+    {
+        PageWindow w(PagedLines(1, 5), 3000);
+        std::vector<CursorShape> seen;
+        w.view->SetLinePainter(std::make_unique<SlowPainter>(loop, *w.host, seen));
+        RecordingDevice empty(96, {400, 300});
+        w.view->OnDraw(empty.DC(), {});
+        EXPECT_EQ(empty.Dump(), "");
+        EXPECT_TRUE(seen.empty());
+        w.host->SetCursor(CursorShape::kIBeam);
+        RecordingDevice device(96, {400, 300});
+        w.view->OnDraw(device.DC(), {0, 0, 400, 300});
+        // The check after the third line finds 600 ms gone.
+        EXPECT_EQ(seen,
+                  (std::vector<CursorShape>{CursorShape::kIBeam, CursorShape::kIBeam, CursorShape::kIBeam,
+                                            CursorShape::kWait, CursorShape::kWait}));
+        EXPECT_EQ(w.host->Cursor(), CursorShape::kIBeam) << "the end of the paint takes the wait cursor away";
+    }
+    SetCurrentEventLoop(saved);
+}
+
 TEST(PageWindowPaint, LinesAboveTheClipAreReplayedNotFormatted) {
     PageWindow w(PagedLines(1, 30), 3000);
     std::vector<std::string> log;
@@ -623,6 +860,179 @@ TEST(PageWindowPaint, ATextBoxEditorOutlinesTheBoxOnTheFirstPageOnly) {
     EXPECT_EQ(outlines({0, 0, 400, 300}),
               "path M(75,37) L(437,37) L(437,128) L(75,128) Z pen=dashdotdot/1/#FF0000\n");
     EXPECT_EQ(outlines({0, 150, 400, 300}), "") << "only the first slot shows it";
+}
+
+// Paper 600 x 300 with margins of 100 and 50: pages of 227 x 113 pixels, bodies of 151 x 76 at (38, 19).
+void SmallPaper(PageWindow& w, int pages, int folding, int viewMode) {
+    PageSettings& s = w.Doc().m_pageSettings;
+    s.width = folding != 0 ? 1200 : 600;
+    s.margins = {100, 50, 100, 50};
+    s.folding = folding;
+    w.Doc().m_nViewMode = viewMode;
+    w.Doc().CutBackLayout(0);
+    w.Doc().Paginate(INT_MAX);
+    ASSERT_EQ(w.Doc().m_nPageCount, pages);
+    w.view->FreePagePlacement();
+}
+
+TEST(PageWindowPaint, PaperFramesShadowsAndDeskByMode) {
+    struct Case {
+        const char* name;
+        int pages;
+        int folding;
+        int viewMode;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // The paper of each slot, its outline, the body frame one pixel outside the body in grey dots, the
+        // shadow of 5 pixels right and below; what is left of the update area is the grey desk.
+        {"whole paper: outline, body frame, shadow, desk", 2, 0, 0,
+         "patblt (0,0)-(227,113) PATCOPY solid #FFFFFF\n"
+         "path M(0,0) L(226,0) L(226,112) L(0,112) Z pen=solid/1/#000000\n"
+         "path M(37,18) L(189,18) L(189,94) L(37,94) Z pen=dot/1/#C0C0C0\n"
+         "patblt (5,113)-(232,118) PATCOPY solid #000000\n"
+         "patblt (227,5)-(232,113) PATCOPY solid #000000\n"
+         "patblt (0,128)-(227,241) PATCOPY solid #FFFFFF\n"
+         "path M(0,128) L(226,128) L(226,240) L(0,240) Z pen=solid/1/#000000\n"
+         "path M(37,146) L(189,146) L(189,222) L(37,222) Z pen=dot/1/#C0C0C0\n"
+         "patblt (5,241)-(232,246) PATCOPY solid #000000\n"
+         "patblt (227,133)-(232,241) PATCOPY solid #000000\n"
+         "clip (227,0)-(300,5) (232,5)-(300,113) (0,113)-(5,118) (232,113)-(300,118) (0,118)-(300,128) "
+         "(227,128)-(300,133) (232,133)-(300,241) (0,241)-(5,246) (232,241)-(300,246) (0,246)-(300,300)\n"
+         "patblt (227,0)-(300,5) PATCOPY solid #808080\n"
+         "patblt (232,5)-(300,113) PATCOPY solid #808080\n"
+         "patblt (0,113)-(5,118) PATCOPY solid #808080\n"
+         "patblt (232,113)-(300,118) PATCOPY solid #808080\n"
+         "patblt (0,118)-(300,128) PATCOPY solid #808080\n"
+         "patblt (227,128)-(300,133) PATCOPY solid #808080\n"
+         "patblt (232,133)-(300,241) PATCOPY solid #808080\n"
+         "patblt (0,241)-(5,246) PATCOPY solid #808080\n"
+         "patblt (232,241)-(300,246) PATCOPY solid #808080\n"
+         "patblt (0,246)-(300,300) PATCOPY solid #808080\n"},
+        {"body only: a dotted line under each page, no frame, no shadow, no gap", 2, 0, 1,
+         "patblt (0,0)-(151,76) PATCOPY solid #FFFFFF\n"
+         "path M(0,75) L(151,75) pen=dot/1/#000000\n"
+         "patblt (0,76)-(151,152) PATCOPY solid #FFFFFF\n"
+         "path M(0,151) L(151,151) pen=dot/1/#000000\n"
+         "clip (151,0)-(300,152) (0,152)-(300,300)\n"
+         "patblt (151,0)-(300,152) PATCOPY solid #808080\n"
+         "patblt (0,152)-(300,300) PATCOPY solid #808080\n"},
+        {"folded with an odd count: the last sheet frames its first body only", 3, 1, 0,
+         "patblt (0,0)-(300,113) PATCOPY solid #FFFFFF\n"
+         "path M(0,0) L(453,0) L(453,112) L(0,112) Z pen=solid/1/#000000\n"
+         "path M(37,18) L(189,18) L(189,94) L(37,94) Z pen=dot/1/#C0C0C0\n"
+         "path M(264,18) L(416,18) L(416,94) L(264,94) Z pen=dot/1/#C0C0C0\n"
+         "patblt (5,113)-(300,118) PATCOPY solid #000000\n"
+         "patblt (0,128)-(300,241) PATCOPY solid #FFFFFF\n"
+         "path M(0,128) L(453,128) L(453,240) L(0,240) Z pen=solid/1/#000000\n"
+         "path M(37,146) L(189,146) L(189,222) L(37,222) Z pen=dot/1/#C0C0C0\n"
+         "patblt (5,241)-(300,246) PATCOPY solid #000000\n"
+         "clip (0,113)-(5,118) (0,118)-(300,128) (0,241)-(5,246) (0,246)-(300,300)\n"
+         "patblt (0,113)-(5,118) PATCOPY solid #808080\n"
+         "patblt (0,118)-(300,128) PATCOPY solid #808080\n"
+         "patblt (0,241)-(5,246) PATCOPY solid #808080\n"
+         "patblt (0,246)-(300,300) PATCOPY solid #808080\n"},
+        {"folded body only: the inner edges of the two bodies", 3, 1, 1,
+         "patblt (0,0)-(300,76) PATCOPY solid #FFFFFF\n"
+         "path M(0,75) L(378,75) pen=dot/1/#000000\n"
+         "path M(151,-1) L(151,77) pen=dot/1/#C0C0C0\n"
+         "path M(226,-1) L(226,77) pen=dot/1/#C0C0C0\n"
+         "patblt (0,76)-(300,152) PATCOPY solid #FFFFFF\n"
+         "path M(0,151) L(378,151) pen=dot/1/#000000\n"
+         "path M(151,75) L(151,153) pen=dot/1/#C0C0C0\n"
+         "clip (0,152)-(300,300)\n"
+         "patblt (0,152)-(300,300) PATCOPY solid #808080\n"},
+    };
+    for (const Case& c : cases) {
+        PageWindow w(PagedLines(c.pages, 1), 300, {300, 300});
+        SmallPaper(w, c.pages, c.folding, c.viewMode);
+        RecordingDevice device(96, {300, 300});
+        w.view->DrawPaper(device.DC(), {0, 0, 300, 300});
+        EXPECT_EQ(device.Dump(), c.expected) << c.name;
+    }
+}
+
+// The band texts DrawPages asks for on the slot of one page, scrolled to the slot's top; pages 600 high
+// (227 pixels) show whole in the window.
+std::string BandsOf(PageWindow& w, int page) {
+    std::vector<std::string> log;
+    w.view->SetLinePainter(std::make_unique<RecordingPainter>(log));
+    w.view->m_nScrollY = page / w.view->PagesPerSlot() * w.view->GetPageSlotSize(false).cy / 20;
+    w.view->FreePagePlacement();
+    const PagePlacement* placement = w.view->FindPlacement(page);
+    if (placement == nullptr) {
+        return "not placed";
+    }
+    RecordingDevice device(96, {400, 300});
+    w.view->DrawPages(device.DC(), placement->window);
+    std::string bands;
+    for (const std::string& entry : log) {
+        if (entry.rfind("band", 0) == 0) {
+            bands += (bands.empty() ? "" : "|") + entry;
+        }
+    }
+    return bands;
+}
+
+void HeadersAndFooters(PageWindow& w, int position) {
+    PageSettings& s = w.Doc().m_pageSettings;
+    s.margins = {100, 150, 100, 150};
+    s.pageNumberPos = position;
+    s.headerDistance = 20;
+    s.headerHeight = 100;
+    s.footerDistance = 20;
+    s.footerHeight = 100;
+    for (PageRecord& page : w.Doc().m_pages) {
+        page.pageValues[4] = std::string();
+        page.pageValues[5] = std::string();
+    }
+}
+
+TEST(PageWindowPaint, FooterTextsAndNumbersAtTheBottomPositions) {
+    struct Case {
+        int position;
+        int page;
+        const char* expected;
+    };
+    // Header text, footer text, then the number; page 0 shows number 1 (odd).
+    const std::vector<Case> cases = {
+        {4, 0, "band 'ho' align1|band 'fo' align2|band '1' align0"},
+        {5, 0,
+         "band 'ho' align1|band 'fo' align0|band '1' align2"},  // the footer goes left, the number right
+        {6, 0, "band 'ho' align1|band 'fo' align0|band '1' align2"},
+        {8, 0, "band 'ho' align1|band 'fo' align0|band '1' align2"},  // odd: bottom right
+        {8, 1, "band 'he' align1|band 'fe' align2|band '2' align0"},  // even: bottom left
+        {7, 1, "band 'he' align2|band 'fe' align1|band '2' align0"},
+        {3, 1, "band 'he' align0|band 'fe' align1|band '2' align2"},
+    };
+    for (const Case& c : cases) {
+        PageWindow w({"{P1 he}{P2 ho}{P3 fe}{P4 fo}{h 100}a{^}", "{h 100}b"}, 600);
+        HeadersAndFooters(w, c.position);
+        EXPECT_EQ(BandsOf(w, c.page), c.expected) << c.position << " page " << c.page;
+    }
+}
+
+TEST(PageWindowPaint, AnEmptyHeaderValueDrawsOnlyTheNumber) {
+    PageWindow w({"{P1 he}{P2 ho}{h 100}a"}, 600);
+    HeadersAndFooters(w, 2);
+    w.Doc().m_pages[0].pageValues[1] = std::string();
+    EXPECT_EQ(BandsOf(w, 0), "band '1' align1");
+}
+
+// A spanning fold prints one sheet of two pages under one header band across the sheet: its texts come from
+// the sheet's first page and its parity from the sheet's number; the last sheet of an odd count draws them in
+// its empty second half.
+TEST(PageWindowPaint, ASpanningFoldTakesItsTextsFromTheSheetsFirstPage) {
+    PageWindow w({"{P1 e0}{P2 o0}{h 100}a{^}", "{P1 e1}{P2 o1}{h 100}b{^}", "{P1 e2}{P2 o2}{h 100}c"}, 600);
+    HeadersAndFooters(w, 2);
+    PageSettings& s = w.Doc().m_pageSettings;
+    s.folding = 1;
+    s.foldKind = 1;
+    s.width = 1000;
+    s.footerHeight = 0;
+    ASSERT_EQ(w.Doc().m_nPageCount, 3);
+    EXPECT_EQ(BandsOf(w, 0), "band 'o0' align0|band '1' align2");
+    EXPECT_EQ(BandsOf(w, 2), "band 'e2' align0|band '2' align2");
 }
 
 // ---- Page objects
