@@ -1,95 +1,236 @@
 // The page window's keystroke path in a generated document of 100 KB against one of 100 MB, laid out up to
 // its middle: a one-character insertion (undo group, InsertBytes, RefreshLinesAndFollow) with the paint of
 // what it invalidated; one screen painted in the middle; one Down; one PgDn; and a keystroke while the
-// large document still paginates at idle. Each pair should stay within a ratio of 1.5.
+// large document still paginates at idle. Each pair should stay within a ratio of 1.5. The large document
+// repeats the small one, and the window stands on the same text in both, so that the screens compared show
+// the same lines.
+//
+// range(1) picks what lays the lines out and where they are painted: 0 the scripted measurer on a recording
+// window (the window's own cost), 1 what the program does: the line formatter on the Qt measuring device,
+// painting into a real window's back buffer.
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
-#include "page_window_fixture.h"
+#include "generated_print_document.h"
+#include "platform/qt/qt_dialog_shot.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/testing/fake_windows.h"
+#include "platform/testing/recording_services.h"
+#include "textlib/char_class.h"
+#include "textlib/settings_records.h"
+#include "views/main_view.h"
 
 namespace {
 
-using pagebench::Window;
-using pagebench::WindowOf;
+using benchdoc::Measurer;
 
-void TypeAndPaint(Window& w, int line, std::string_view bytes) {
-    w.doc.BeginUndoGroup(line, 4);
-    w.doc.InsertBytes(line, 4, bytes);
-    w.doc.EndUndoGroup(line, 5);
-    w.view->RefreshLinesAndFollow(line, 5);
-    w.host->ProcessPaint();
+constexpr std::size_t kPatternBytes = 100 * 1024;
+
+// A page window on a document of kb KB laid out to its middle, scrolled there with the caret on it.
+class Window {
+public:
+    Window(long kb, Measurer measurer) : m_formatter(measurer == Measurer::Formatter) {
+        theSystemSettings().m_nScrollUnit = 20;
+        if (m_formatter) {
+            // The widgets need a widget application before the graphics make a plain one.
+            EnsureQtWidgetApplication();
+            SetGraphics(&benchdoc::QtGraphics());
+            m_qtFactory = CreateQtWindowFactory();
+            SetWindowFactory(m_qtFactory.get());
+        } else {
+            m_fakeFactory = std::make_unique<FakeWindowFactory>();
+        }
+        benchdoc::FillDocument(doc, kPatternBytes, measurer);
+        const int patternLines = doc.m_lines.GetSize();
+        const int patternMiddle = MiddleTextLine();
+        const auto bytes = static_cast<std::size_t>(kb) * 1024;
+        std::size_t total = 0;
+        for (int i = 0; i < patternLines; ++i) {
+            total += doc.m_lines.GetAt(i).size() + 1;
+        }
+        int copies = 1;
+        while (total < bytes) {
+            for (int i = 0; i < patternLines && total < bytes; ++i) {
+                std::string line(doc.m_lines.GetAt(i));
+                total += line.size() + 1;
+                doc.m_lines.Add(std::move(line));
+            }
+            ++copies;
+        }
+        doc.m_lines.ResetChangeRange();
+        middle = copies / 2 * patternLines + patternMiddle;
+        column = CharStartFrom(middle, 4);
+        doc.Paginate(middle);
+        view = std::make_unique<CMainView>(doc);
+        view->Create(nullptr, {0, 0, 800, 600}, 1);
+        if (!m_formatter) {
+            m_host = FakeWindowFactory::HostOf(*view);
+        }
+        view->OnInitialUpdate();
+        view->PlaceCaret(middle, column);
+        Paint();
+    }
+    // The process-wide services the window works with while it is measured.
+    void Enter() const {
+        SetGraphics(m_formatter ? &benchdoc::QtGraphics() : nullptr);
+        SetWindowFactory(m_formatter ? m_qtFactory.get() : static_cast<WindowFactory*>(m_fakeFactory.get()));
+    }
+    // Paints what is invalid, as the event loop would.
+    void Paint() {
+        if (m_host != nullptr) {
+            m_host->ProcessPaint();
+            m_host->ClearDrawing();
+        } else {
+            view->UpdateWindow();
+        }
+    }
+
+    CZOLTDoc doc;
+    std::unique_ptr<CMainView> view;
+    int middle = 0;
+    int column = 0;
+
+private:
+    // A line inside a paragraph near the middle (soft line ends before and after it, running text): typing
+    // there keeps the line's layout, as it does in most of a text. A paragraph's first line carries its width
+    // to the lines after it, so an edit there is laid out again from its page's start.
+    int MiddleTextLine() const {
+        const auto soft = [&](int line) {
+            return static_cast<unsigned char>(doc.m_lines.GetAt(line)[0]) == LINE_SOFT;
+        };
+        int line = doc.m_lines.GetSize() / 2;
+        while (line + 1 < doc.m_lines.GetSize() &&
+               (doc.m_lines.GetAt(line).size() < 20 || !soft(line) || !soft(line - 1))) {
+            ++line;
+        }
+        return line;
+    }
+    // The first character start at or after the byte column.
+    int CharStartFrom(int line, int from) const {
+        const std::string_view text = doc.m_lines.GetAt(line).substr(1);
+        int at = 0;
+        while (at < from && at < static_cast<int>(text.size())) {
+            at += IsLeadByte(static_cast<unsigned char>(text[static_cast<std::size_t>(at)])) ? 2 : 1;
+        }
+        return at;
+    }
+
+    bool m_formatter = false;
+    FixedSystemMetrics m_metrics;
+    std::unique_ptr<FakeWindowFactory> m_fakeFactory;
+    std::unique_ptr<WindowFactory> m_qtFactory;
+    FakeWindowHost* m_host = nullptr;
+};
+
+// The windows live until the process ends, past the process-wide stores their documents use.
+Window& WindowOf(const benchmark::State& state) {
+    static auto* windows = new std::map<std::pair<long, long>, std::unique_ptr<Window>>;
+    std::unique_ptr<Window>& w = (*windows)[{state.range(0), state.range(1)}];
+    if (!w) {
+        w = std::make_unique<Window>(state.range(0),
+                                     state.range(1) == 0 ? Measurer::Scripted : Measurer::Formatter);
+    }
+    w->Enter();
+    return *w;
 }
 
-void Untype(Window& w, int line) {
-    w.doc.BeginUndoGroup(line, 5);
-    w.doc.DeleteBytes(line, 4, 1);
-    w.doc.EndUndoGroup(line, 4);
-    w.view->RefreshLinesAndFollow(line, 4);
-    w.host->ProcessPaint();
-    w.host->ClearDrawing();
+void TypeAndPaint(Window& w, std::string_view bytes) {
+    w.doc.BeginUndoGroup(w.middle, w.column);
+    w.doc.InsertBytes(w.middle, w.column, bytes);
+    w.doc.EndUndoGroup(w.middle, w.column + 1);
+    w.view->RefreshLinesAndFollow(w.middle, w.column + 1);
+    w.Paint();
+}
+
+void Untype(Window& w) {
+    w.doc.BeginUndoGroup(w.middle, w.column + 1);
+    w.doc.DeleteBytes(w.middle, w.column, 1);
+    w.doc.EndUndoGroup(w.middle, w.column);
+    w.view->RefreshLinesAndFollow(w.middle, w.column);
+    w.Paint();
+}
+
+void Finish(benchmark::State& state, Window& w) {
+    state.counters["lines"] = w.doc.m_lines.GetSize();
+    state.counters["in_place"] = w.view->m_nInPlaceLines;
 }
 
 void BM_TypeCharacter(benchmark::State& state) {
-    Window& w = WindowOf(state.range(0));
+    Window& w = WindowOf(state);
     for (auto _ : state) {
-        TypeAndPaint(w, w.middle, "a");
+        TypeAndPaint(w, "a");
         state.PauseTiming();
-        Untype(w, w.middle);
+        Untype(w);
         state.ResumeTiming();
     }
+    Finish(state, w);
 }
-BENCHMARK(BM_TypeCharacter)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintScreen(benchmark::State& state) {
-    Window& w = WindowOf(state.range(0));
+    Window& w = WindowOf(state);
     for (auto _ : state) {
         w.view->Invalidate(false);
-        w.host->ProcessPaint();
-        state.PauseTiming();
-        w.host->ClearDrawing();
-        state.ResumeTiming();
+        w.Paint();
     }
+    Finish(state, w);
 }
-BENCHMARK(BM_PaintScreen)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
 
 void BM_Down(benchmark::State& state) {
-    Window& w = WindowOf(state.range(0));
+    Window& w = WindowOf(state);
     int direction = 1;
     for (auto _ : state) {
         w.view->MoveCaretLine(direction);
         w.view->UpdateCaret();
         direction = -direction;
     }
+    Finish(state, w);
 }
-BENCHMARK(BM_Down)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDown(benchmark::State& state) {
-    Window& w = WindowOf(state.range(0));
+    Window& w = WindowOf(state);
     for (auto _ : state) {
         w.view->OnScroll(0xFFu | (SB_PAGEDOWN << 8), 0, true);
-        w.host->ProcessPaint();
+        w.Paint();
         state.PauseTiming();
         w.view->OnScroll(0xFFu | (SB_PAGEUP << 8), 0, true);
-        w.host->ProcessPaint();
-        w.host->ClearDrawing();
+        w.Paint();
         state.ResumeTiming();
     }
+    Finish(state, w);
 }
-BENCHMARK(BM_PageDown)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
 
-// The large document lays out behind the middle at idle meanwhile: one background run per keystroke.
+// The large document lays out behind the middle at idle between the keystrokes, one background run after
+// each: the keystroke never waits on the pagination still to come.
 void BM_TypeWhilePaginating(benchmark::State& state) {
-    Window& w = WindowOf(state.range(0));
+    Window& w = WindowOf(state);
     for (auto _ : state) {
-        TypeAndPaint(w, w.middle, "a");
-        w.view->OnIdleUpdate();
+        TypeAndPaint(w, "a");
         state.PauseTiming();
-        Untype(w, w.middle);
+        w.view->OnIdleUpdate();
+        Untype(w);
         state.ResumeTiming();
     }
+    state.counters["laid_out"] = w.doc.m_layout.Size();
+    Finish(state, w);
 }
-BENCHMARK(BM_TypeWhilePaginating)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const long measurer : {0, 1}) {
+        for (const long kb : {100L, 100L * 1024}) {
+            b->Args({kb, measurer});
+        }
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_TypeCharacter)->Apply(Sizes);
+BENCHMARK(BM_PaintScreen)->Apply(Sizes);
+BENCHMARK(BM_Down)->Apply(Sizes);
+BENCHMARK(BM_PageDown)->Apply(Sizes);
+BENCHMARK(BM_TypeWhilePaginating)->Apply(Sizes);
 
 }  // namespace
