@@ -6,15 +6,20 @@
 Bitmap::Bitmap(int width, int height, PixelFormat format, ColorRef fill)
     : m_width(std::max(0, width)), m_height(std::max(0, height)), m_format(format) {
     m_stride = format == PixelFormat::Rgb32 ? m_width * 4 : (m_width + 31) / 32 * 4;
-    m_bits.resize(static_cast<std::size_t>(m_stride) * m_height);
+    const std::size_t size = static_cast<std::size_t>(m_stride) * m_height;
     if (format == PixelFormat::Rgb32) {
+        // One row is filled and then repeated: the buffer is written once, never cleared first.
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(m_stride));
         const std::uint32_t p = PixelFromColor(fill);
+        for (int x = 0; x < m_width; ++x) {
+            std::memcpy(row.data() + static_cast<std::size_t>(x) * 4, &p, 4);
+        }
+        m_bits.reserve(size);
         for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x) {
-                SetRawPixel(x, y, p);
-            }
+            m_bits.insert(m_bits.end(), row.begin(), row.end());
         }
     } else {
+        m_bits.resize(size);
         const bool white = RedOf(fill) + GreenOf(fill) + BlueOf(fill) >= 3 * 128;
         std::memset(m_bits.data(), white ? 0xFF : 0x00, m_bits.size());
     }

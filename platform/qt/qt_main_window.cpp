@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -334,8 +335,20 @@ void QtMainWindow::AddBarWindow(Window& bar, std::string_view caption) {
 
 void QtMainWindow::SetWorkspacePainter(WorkspacePainter painter) {
     m_workspacePainter = std::move(painter);
-    m_mdi->viewport()->installEventFilter(this);
     PaintWorkspace();
+}
+
+void QtMainWindow::ScheduleWorkspacePaint() {
+    // A layout settling sends the workspace several resizes in one turn of the event loop (each through the
+    // application's filter); the picture is made once, at the size the turn ends with.
+    if (m_workspacePaintPending || !m_workspacePainter) {
+        return;
+    }
+    m_workspacePaintPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_workspacePaintPending = false;
+        PaintWorkspace();
+    });
 }
 
 void QtMainWindow::PaintWorkspace() {
@@ -355,8 +368,8 @@ void QtMainWindow::PaintWorkspace() {
     if (pixels == nullptr) {
         return;
     }
-    Bitmap copy = *pixels;
-    m_mdi->setBackground(QBrush(QPixmap::fromImage(WrapBitmap(copy).copy())));
+    // A pixmap made from a wrapping image keeps pointing at the device's pixels, so it gets its own copy.
+    m_mdi->setBackground(QBrush(QPixmap::fromImage(WrapBitmap(const_cast<Bitmap&>(*pixels)).copy())));
 }
 
 void QtMainWindow::SetStatusText(std::string_view text) {
@@ -469,7 +482,7 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && watched == m_mdi->viewport()) {
-        PaintWorkspace();
+        ScheduleWorkspacePaint();
     }
     if (event->type() == QEvent::Move) {
         // A floating bar is kept on its screen by the installed clamp.

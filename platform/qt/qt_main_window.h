@@ -71,6 +71,7 @@ private:
     void MenuHidden();
     void UpdateToolbar();
     void PaintWorkspace();
+    void ScheduleWorkspacePaint();
 
     MainWindowHandler* m_handler = nullptr;
     QMdiArea* m_mdi = nullptr;
@@ -84,5 +85,6 @@ private:
     std::vector<QPointer<QMenu>> m_recentMenus;
     std::vector<std::string> m_recentFiles;
     bool m_inMenuLoop = false;
+    bool m_workspacePaintPending = false;
     bool m_altAlone = false;
 };

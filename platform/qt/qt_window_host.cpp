@@ -64,7 +64,6 @@ public:
             m_widget->setFocusPolicy(Qt::NoFocus);
         }
         m_widget->setGeometry(ToQRect(rect.Normalized()));
-        m_widget->Canvas().Resize();
         // Hidden explicitly: a child never hidden would show with its parent.
         m_widget->setVisible(visible);
     }
@@ -288,7 +287,6 @@ void QtWindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void QtWindowWidget::resizeEvent(QResizeEvent* event) {
-    m_canvas.Resize();
     m_window.Invalidate();
     m_window.HostResized({event->size().width(), event->size().height()});
 }

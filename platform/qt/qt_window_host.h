@@ -20,7 +20,7 @@ public:
     Window& CoreWindow() { return m_window; }
     QtWindowCanvas& Canvas() { return m_canvas; }
     // The back buffer as the screen shows it (the caret not drawn).
-    const Bitmap& Pixels() const { return m_canvas.Pixels(); }
+    const Bitmap& Pixels() { return m_canvas.Pixels(); }
     void SetCaptured(bool captured);
     bool IsCaptured() const { return m_captured; }
 

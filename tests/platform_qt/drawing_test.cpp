@@ -287,8 +287,8 @@ TEST(QtWindowCanvas, DrawsIntoTheWindowsBuffer) {
     EXPECT_EQ(canvas.Pixels().GetPixel(6, 6), MakeRgb(1, 2, 3));
     EXPECT_EQ(canvas.Pixels().GetPixel(20, 6), kWhite);
     widget.resize(40, 20);
-    canvas.Resize();
     EXPECT_EQ(canvas.Pixels().Width(), 40);
+    EXPECT_EQ(canvas.Pixels().GetPixel(6, 6), kWhite);
 }
 
 }  // namespace
