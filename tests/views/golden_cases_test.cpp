@@ -1,10 +1,15 @@
-// Golden cases of the text window: each folder of data/golden/text_window holds a document
-// (document.txt, one line per line, \xNN escapes), a script of keys, typed bytes, mouse events and command
-// codes (script.txt), and the expected lines, window, caret, block and status text (expected.txt).
+// Golden cases of the editing windows: each folder of data/golden/text_window and data/golden/page_window
+// holds a document (document.txt, one line per line, \xNN escapes), a script of keys, typed bytes, mouse events
+// and command codes (script.txt), and the expected lines, window, caret, block and status text (expected.txt).
+// The text-window cases drive the text window in its splitter; the page-window cases drive a page window on
+// the scripted measurer (single bytes 40 units of 1/600 inch wide, lines 100 high, a body of 2100 x 3000
+// 0.1 mm), and its dump also shows the caret's character index and page, the document's modes and what the
+// window asked of the main frame.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +18,16 @@
 
 #include "controls/code_sequence.h"
 #include "document/search_state.h"
+#include "platform/testing/in_memory_clipboard.h"
+#include "tests/document/scripted_line_measurer.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/settings_records.h"
+#include "views/main_view.h"
 
 namespace {
 
-const std::filesystem::path kGoldenFolder =
-    std::filesystem::path(ZOLT_SOURCE_DIR) / "data/golden/text_window";
+const std::filesystem::path kGoldenFolder = std::filesystem::path(ZOLT_SOURCE_DIR) / "data/golden";
+constexpr const char* kWindowFolders[] = {"text_window", "page_window"};
 
 std::string Unescape(std::string_view text) {
     std::string out;
@@ -75,16 +83,60 @@ std::string Rest(const std::string& line) {
 
 class GoldenCase : public TextWindowFixture, public ::testing::WithParamInterface<std::string> {
 protected:
+    GoldenCase() : m_savedSettings(theSystemSettings()) {
+        CSystemSettings& s = theSystemSettings();
+        s.ResetQuickSymbols();
+        s.m_nScrollUnit = 20;
+        s.m_nPageMargin = 10;
+        s.m_nPageGap = 5;
+        s.m_nZoomX = 1000;
+        s.m_nZoomY = 1000;
+        s.m_nFitMode = 0;
+    }
+    ~GoldenCase() override {
+        m_page.reset();
+        m_clipboard.reset();
+        theSystemSettings() = m_savedSettings;
+    }
+    bool PageCase() const { return GetParam().rfind("page_window/", 0) == 0; }
+    void OpenPage();
+    // The window the keys, typed bytes and codes go to.
+    Window& Target() { return m_page ? static_cast<Window&>(*m_page) : *View(); }
     void Replay(const std::vector<std::string>& script);
     std::string Dump() const;
     void RunSequence(const CodeSequenceBuilder& builder) {
         const CodeSequence sequence(builder.Bytes());
-        View()->RunKeySequence(sequence);
+        if (m_page) {
+            m_page->RunKeySequence(sequence);
+        } else {
+            View()->RunKeySequence(sequence);
+        }
     }
+
+    CSystemSettings m_savedSettings;
+    std::unique_ptr<InMemoryClipboard> m_clipboard;
+    std::unique_ptr<CMainView> m_page;
 };
 
+void GoldenCase::OpenPage() {
+    // The page window pastes what its document put on the clipboard, as the program's does.
+    m_clipboard = std::make_unique<InMemoryClipboard>();
+    m_doc.m_bLoading = 0;
+    PageSettings& page = m_doc.m_pageSettings;
+    page.width = 2100;
+    page.height = 3000;
+    page.margins = {0, 0, 0, 0};
+    m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
+    m_doc.Paginate(INT_MAX);
+    m_page = std::make_unique<CMainView>(m_doc);
+    ASSERT_TRUE(m_page->Create(nullptr, {0, 0, 600, 400}, 1));
+    m_factory.SetFocus(m_page.get());
+    m_page->OnInitialUpdate();
+    m_doc.Paginate(INT_MAX);
+    m_page->MoveCaretToFileTop();
+}
+
 void GoldenCase::Replay(const std::vector<std::string>& script) {
-    CZOLTView* view = View();
     for (const std::string& line : script) {
         const std::vector<std::string> w = Words(line);
         if (w.empty() || w[0][0] == '#') {
@@ -99,6 +151,10 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
             }
             return keys;
         };
+        const bool mouse = verb == "down" || verb == "move" || verb == "up" || verb == "dblclk";
+        if (m_page && mouse) {
+            FAIL() << "the page window's cases have no mouse events: " << line;
+        }
         if (verb == "code" || verb == "sequence") {
             // Each word a code, or a text to type between quotes.
             CodeSequenceBuilder builder;
@@ -125,31 +181,44 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
             builder.AppendText(Unescape(Rest(line)), '\0');
             RunSequence(builder);
         } else if (verb == "key") {
-            view->OnKeyDown(static_cast<KeyNumber>(number(1)));
+            Target().OnKeyDown(static_cast<KeyNumber>(number(1)));
         } else if (verb == "keyup") {
-            view->OnKeyUp(static_cast<KeyNumber>(number(1)));
+            Target().OnKeyUp(static_cast<KeyNumber>(number(1)));
         } else if (verb == "char") {
-            view->OnChar(static_cast<unsigned char>(number(1)));
+            Target().OnChar(static_cast<unsigned char>(number(1)));
         } else if (verb == "chars") {
             for (const char c : Unescape(Rest(line))) {
-                view->OnChar(static_cast<unsigned char>(c));
+                Target().OnChar(static_cast<unsigned char>(c));
             }
         } else if (verb == "down") {
-            view->OnLButtonDown(mouseKeys(), {number(1), number(2)});
+            View()->OnLButtonDown(mouseKeys(), {number(1), number(2)});
         } else if (verb == "move") {
-            view->OnMouseMove(MK_LBUTTON, {number(1), number(2)});
+            View()->OnMouseMove(MK_LBUTTON, {number(1), number(2)});
         } else if (verb == "up") {
-            view->OnLButtonUp(0, {number(1), number(2)});
+            View()->OnLButtonUp(0, {number(1), number(2)});
         } else if (verb == "dblclk") {
-            view->OnLButtonDblClk(MK_LBUTTON, {number(1), number(2)});
+            View()->OnLButtonDblClk(MK_LBUTTON, {number(1), number(2)});
         } else if (verb == "timer") {
             m_loop.AdvanceTime(std::chrono::milliseconds(number(1)));
         } else if (verb == "caret") {
-            view->GotoTextPosition(number(2), number(1));
+            if (m_page) {
+                m_page->PlaceCaret(number(1), number(2));
+            } else {
+                View()->GotoTextPosition(number(2), number(1));
+            }
         } else if (verb == "block") {
+            // A block as another window (or a command of this one) leaves it.
             m_doc.TakeBlockOwnership();
             m_doc.m_block = {static_cast<std::int8_t>(number(1)), number(5), number(4), number(2), number(3)};
-            view->RepaintPanes(kRepaintRebuild);
+            if (m_page) {
+                m_page->RedrawBlockLines();
+            } else {
+                View()->RepaintPanes(kRepaintRebuild);
+            }
+        } else if (verb == "drag") {
+            // The page window's Alt-drag rectangle: left top right bottom in stacked body coordinates (0.1 mm).
+            ASSERT_TRUE(m_page) << line;
+            m_page->m_rcDrag = {number(1), number(2), number(3), number(4)};
         } else if (verb == "set") {
             const std::string& what = w.at(1);
             const int value = number(2);
@@ -167,10 +236,18 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
                 m_doc.m_nRightBound = value;
             } else if (what == "protect") {
                 m_doc.m_bRuleProtect = value;
+            } else if (what == "lineselect" && m_page) {
+                // The temporary block came from a mouse selection begun with Shift.
+                m_page->m_bLineSelect = value;
+            } else if (what == "char" && m_page) {
+                // The caret's character index, as a caret far right on a long line has it.
+                m_page->m_nCaretChar = value;
             } else {
                 FAIL() << "unknown setting " << what;
             }
-            view->RepaintPanes(kRepaintRebuild);
+            if (!m_page) {
+                View()->RepaintPanes(kRepaintRebuild);
+            }
         } else {
             FAIL() << "unknown script line: " << line;
         }
@@ -184,9 +261,16 @@ std::string GoldenCase::Dump() const {
         const char* kind = !whole.empty() && (whole[0] & 0x0F) == LINE_SOFT ? "soft" : "hard";
         out << "line " << i << " " << kind << " \"" << Escape(whole.substr(1)) << "\"\n";
     }
-    const CZOLTView* view = View();
-    out << "window " << view->Screen().m_nFirstLine << " " << view->Screen().m_nFirstColumn << "\n";
-    out << "caret " << view->CaretLine() << " " << view->GetCaretByteColumn() << "\n";
+    if (m_page) {
+        out << "window " << m_page->GetScrollPos(ScrollBarOrientation::kHorizontal) << " "
+            << m_page->GetScrollPos(ScrollBarOrientation::kVertical) << "\n";
+        out << "caret " << m_page->m_nCaretLine << " " << m_page->m_nCaretColumn << "\n";
+        out << "caret-index " << m_page->m_nCaretChar << " page " << m_page->m_nCaretPage << "\n";
+    } else {
+        const CZOLTView* view = View();
+        out << "window " << view->Screen().m_nFirstLine << " " << view->Screen().m_nFirstColumn << "\n";
+        out << "caret " << view->CaretLine() << " " << view->GetCaretByteColumn() << "\n";
+    }
     const BlockState& b = m_doc.m_block;
     if (b.HasBlock()) {
         out << "block " << int{b.type} << " " << b.startLine << " " << b.startColumn << " " << b.lineCount
@@ -209,6 +293,16 @@ std::string GoldenCase::Dump() const {
     if (m_doc.m_nTypesetMode != 0) {
         out << "bounds " << m_doc.m_nLeftBound << " " << m_doc.m_nRightBound << "\n";
     }
+    if (m_page) {
+        out << "modes insert " << m_doc.m_bInsertMode << " protect " << m_doc.m_bRuleProtect << " widen "
+            << m_doc.m_bAutoWidenTable << " codes " << m_doc.m_bShowCodes << " tool " << m_doc.m_nTableTool << "\n";
+        for (const CommandCode code : m_app.frameCodes) {
+            out << "frame-code " << static_cast<char>(code & 0xFF) << static_cast<char>(code >> 8) << "\n";
+        }
+        for (const std::uint32_t id : m_app.commands) {
+            out << "command " << id << "\n";
+        }
+    }
     out << "status \"" << Escape(theApplication().GetStatusText()) << "\"\n";
     return out.str();
 }
@@ -220,9 +314,12 @@ TEST_P(GoldenCase, GivesTheExpectedTextCaretBlockAndStatus) {
         document.push_back(Unescape(line));
     }
     SetText(document);
-    theSystemSettings().ResetQuickSymbols();
     theSearchState() = SearchState{};
-    Open();
+    if (PageCase()) {
+        OpenPage();
+    } else {
+        Open();
+    }
     Replay(ReadLines(folder / "script.txt"));
     if (std::getenv("ZOLT_GOLDEN_RECORD") != nullptr) {
         std::ofstream(folder / "expected.txt", std::ios::binary) << Dump();
@@ -235,21 +332,29 @@ TEST_P(GoldenCase, GivesTheExpectedTextCaretBlockAndStatus) {
     EXPECT_EQ(Dump(), expected);
 }
 
+// "text_window/<case>" and "page_window/<case>", sorted.
 std::vector<std::string> CaseNames() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kGoldenFolder)) {
-        if (entry.is_directory()) {
-            names.push_back(entry.path().filename().string());
+    for (const char* window : kWindowFolders) {
+        const std::filesystem::path folder = kGoldenFolder / window;
+        if (!std::filesystem::is_directory(folder)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_directory()) {
+                names.push_back(std::string(window) + "/" + entry.path().filename().string());
+            }
         }
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(TextWindow, GoldenCase, ::testing::ValuesIn(CaseNames()),
+INSTANTIATE_TEST_SUITE_P(Windows, GoldenCase, ::testing::ValuesIn(CaseNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
+                             std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
 
