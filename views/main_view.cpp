@@ -198,6 +198,8 @@ void CMainView::SetZoom(int x, int y) {
     theSystemSettings().m_nZoomY = y;
     UpdateFrameScrollRanges(false);
     InvalidatePageView();
+    // The caret keeps its place in the text, which the zoom moved on the screen.
+    UpdateCaret();
 }
 
 // ---- Coordinates

@@ -218,6 +218,18 @@ TEST_F(QtPageWindowKeys, RulerScreenshotsAtThreeZoomsInMillimetresAndInches) {
         }
     }
     EXPECT_LT(m_frame->Ruler(false).m_nStart, m_frame->Ruler(false).m_nEnd);
+}
+
+TEST_F(QtPageWindowKeys, TheCaretMovesWithTheZoom) {
+    Open({"abcdef", "ghijkl"});
+    Key(Qt::Key_Right, Qt::NoModifier);
+    const Point at100 = m_caret.Position();
+    View().SetZoom(2000, 2000);
+    const Point at200 = m_caret.Position();
+    EXPECT_GT(at200.x, at100.x);
+    // Where a fresh placement of the caret at this zoom puts it.
+    View().UpdateCaret();
+    EXPECT_EQ(m_caret.Position(), at200);
     EXPECT_LT(m_frame->Ruler(true).m_nStart, m_frame->Ruler(true).m_nEnd);
 }
 
