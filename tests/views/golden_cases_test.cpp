@@ -20,6 +20,7 @@
 #include "document/search_state.h"
 #include "platform/testing/in_memory_clipboard.h"
 #include "tests/document/scripted_line_measurer.h"
+#include "tests/views/page_window_settings.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
@@ -83,20 +84,10 @@ std::string Rest(const std::string& line) {
 
 class GoldenCase : public TextWindowFixture, public ::testing::WithParamInterface<std::string> {
 protected:
-    GoldenCase() : m_savedSettings(theSystemSettings()) {
-        CSystemSettings& s = theSystemSettings();
-        s.ResetQuickSymbols();
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
-    }
+    GoldenCase() { theSystemSettings().ResetQuickSymbols(); }
     ~GoldenCase() override {
         m_page.reset();
         m_clipboard.reset();
-        theSystemSettings() = m_savedSettings;
     }
     bool PageCase() const { return GetParam().rfind("page_window/", 0) == 0; }
     void OpenPage();
@@ -113,7 +104,7 @@ protected:
         }
     }
 
-    CSystemSettings m_savedSettings;
+    PageWindowSettingsScope m_settingsScope;
     std::unique_ptr<InMemoryClipboard> m_clipboard;
     std::unique_ptr<CMainView> m_page;
 };

@@ -18,6 +18,7 @@
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/pagination_support.h"
+#include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 #include "views/display_scale_dlg.h"
@@ -33,23 +34,6 @@ using Lines = std::vector<std::string>;
 constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
-
-class SettingsScope {
-public:
-    SettingsScope() : m_saved(theSystemSettings()) {
-        CSystemSettings& s = theSystemSettings();
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
-    }
-    ~SettingsScope() { theSystemSettings() = m_saved; }
-
-private:
-    CSystemSettings m_saved;
-};
 
 // A focused page window on lines of the scripted measurer (single bytes 40 units wide, 100 high).
 struct Window {
@@ -81,7 +65,7 @@ struct Window {
     }
     void Run(CommandCode code) { view->ExecuteCommandCode(code); }
 
-    SettingsScope settings;
+    PageWindowSettingsScope settings;
     FakeWindowFactory factory;
     PagedDoc paged;
     std::unique_ptr<CMainView> view;
