@@ -36,33 +36,41 @@ struct BlockMasks {
     std::uint64_t command;
 };
 
-inline BlockMasks MasksOf(const char* block) {
 #if defined(__SSE2__)
+// The top bits of the sixteen bytes as mask bits from bit at on.
+inline std::uint64_t MaskBits(__m128i v, std::size_t at) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)) & 0xFFFF) << at;
+}
+
+// Adds sixteen bytes, the first being byte at, to the masks.
+inline void AddToMasks(__m128i v, std::size_t at, BlockMasks& masks) {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i below = _mm_set1_epi8(static_cast<char>(0xA0));  // (0x21 ^ 0x80) - 1 as signed
     const __m128i above = _mm_set1_epi8(static_cast<char>(0xC0));  // (0x3F ^ 0x80) + 1 as signed
-    std::uint64_t high = 0;
-    std::uint64_t command = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
-        high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)) & 0xFFFF)
-                << (16 * k);
-        const __m128i s = _mm_xor_si128(v, bias);
-        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(s, below), _mm_cmplt_epi8(s, above));
-        command |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(in)) & 0xFFFF)
-                   << (16 * k);
-    }
-    return {high, command};
-#else
-    std::uint64_t high = 0;
-    std::uint64_t command = 0;
-    for (int i = 0; i < 64; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(block[i]);
-        high |= static_cast<std::uint64_t>(byte >= 0x80) << i;
-        command |= static_cast<std::uint64_t>(byte >= 0x21 && byte <= 0x3F) << i;
-    }
-    return {high, command};
+    const __m128i s = _mm_xor_si128(v, bias);
+    masks.high |= MaskBits(v, at);
+    masks.command |= MaskBits(_mm_and_si128(_mm_cmpgt_epi8(s, below), _mm_cmplt_epi8(s, above)), at);
+}
 #endif
+
+// Adds byte i to the masks.
+inline void AddToMasks(unsigned char byte, std::size_t i, BlockMasks& masks) {
+    masks.high |= static_cast<std::uint64_t>(byte >= 0x80) << i;
+    masks.command |= static_cast<std::uint64_t>(byte >= 0x21 && byte <= 0x3F) << i;
+}
+
+inline BlockMasks MasksOf(const char* block) {
+    BlockMasks masks{0, 0};
+#if defined(__SSE2__)
+    for (std::size_t at = 0; at < 64; at += 16) {
+        AddToMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at)), at, masks);
+    }
+#else
+    for (std::size_t i = 0; i < 64; ++i) {
+        AddToMasks(static_cast<unsigned char>(block[i]), i, masks);
+    }
+#endif
+    return masks;
 }
 
 // Lead bytes of a block, given its high bytes and whether its first byte is the second byte of a unit opened
@@ -76,25 +84,46 @@ inline std::uint64_t LeadsOf(std::uint64_t high, std::uint64_t carry) {
     return (evenRuns & kEvenBits) | (oddRuns & ~kEvenBits);
 }
 
-// Bit i: byte i of the block is the byte.
-inline std::uint64_t EqualMask(const char* block, unsigned char byte) {
+// What ScanUnitStarts looks for in up to 64 bytes: bit i of each mask for byte i, the bits from count on
+// clear in units. Reads no byte from count on.
+struct StartMasks {
+    BlockMasks units{0, 0};
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::uint64_t filler = 0;
+};
+
+inline StartMasks StartMasksOf(const char* bytes, std::size_t count, unsigned char first, unsigned char second,
+                               unsigned char filler) {
+    StartMasks m;
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
-        mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))) &
-                                           0xFFFF)
-                << (16 * k);
+    const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i seconds = _mm_set1_epi8(static_cast<char>(second));
+    const __m128i fillers = _mm_set1_epi8(static_cast<char>(filler));
+    for (std::size_t at = 0; at < count; at += 16) {
+        __m128i v;
+        if (count - at >= 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        } else {
+            char chunk[16] = {};
+            std::memcpy(chunk, bytes + at, count - at);
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+        }
+        AddToMasks(v, at, m.units);
+        m.first |= MaskBits(_mm_cmpeq_epi8(v, firsts), at);
+        m.second |= MaskBits(_mm_cmpeq_epi8(v, seconds), at);
+        m.filler |= MaskBits(_mm_cmpeq_epi8(v, fillers), at);
     }
-    return mask;
 #else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) {
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned char>(block[i]) == byte) << i;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        AddToMasks(byte, i, m.units);
+        m.first |= static_cast<std::uint64_t>(byte == first) << i;
+        m.second |= static_cast<std::uint64_t>(byte == second) << i;
+        m.filler |= static_cast<std::uint64_t>(byte == filler) << i;
     }
-    return mask;
 #endif
+    return m;
 }
 
 }  // namespace unit_scan_detail
@@ -163,28 +192,22 @@ std::size_t ScanUnitStarts(std::string_view text, std::size_t from, unsigned cha
     const std::size_t size = text.size();
     const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     std::uint64_t carry = 0;
+    const bool paired = second >= 0 && second <= 0xFF;
+    const auto s = static_cast<unsigned char>(paired ? second : 0);
     for (std::size_t start = from; start < size; start += 64) {
-        char padded[64];
-        const char* block = text.data() + start;
         const std::size_t bits = size - start < 64 ? size - start : 64;
-        if (bits < 64) {
-            std::memset(padded, 0, sizeof padded);
-            std::memcpy(padded, block, bits);
-            block = padded;
-        }
-        const BlockMasks masks = MasksOf(block);
-        const std::uint64_t leads = LeadsOf(masks.high, carry);
+        const StartMasks masks = StartMasksOf(text.data() + start, bits, first, s, filler);
+        const std::uint64_t leads = LeadsOf(masks.units.high, carry);
         const std::uint64_t inRange = bits == 64 ? ~0ull : (1ull << bits) - 1;
         const std::uint64_t starts = ~((leads << 1) | carry) & inRange;
         const bool more = bits == 64 && start + 64 < size;
         const std::uint64_t nextCommand = more && byteAt(start + 64) >= 0x21 && byteAt(start + 64) <= 0x3F;
-        const std::uint64_t codes = leads & ((masks.command >> 1) | (nextCommand << 63));
-        const std::uint64_t stops = (codes | (EqualMask(block, filler) & starts)) & inRange;
-        std::uint64_t found = EqualMask(block, first) & starts;
-        if (second >= 0 && second <= 0xFF) {
-            const auto s = static_cast<unsigned char>(second);
+        const std::uint64_t codes = leads & ((masks.units.command >> 1) | (nextCommand << 63));
+        const std::uint64_t stops = (codes | (masks.filler & starts)) & inRange;
+        std::uint64_t found = masks.first & starts;
+        if (paired) {
             const std::uint64_t nextIsSecond = more && byteAt(start + 64) == s;
-            found &= ((EqualMask(block, s) >> 1) | (nextIsSecond << 63)) & (inRange >> (bits < 64 ? 1 : 0));
+            found &= ((masks.second >> 1) | (nextIsSecond << 63)) & (inRange >> (bits < 64 ? 1 : 0));
         }
         if (stops != 0) {
             found &= (stops & (0 - stops)) - 1;
