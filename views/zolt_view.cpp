@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/page_view_listener.h"
 #include "document/zolt_doc.h"
 #include "platform/api/caret.h"
 #include "textlib/char_class.h"
@@ -802,6 +803,10 @@ void CZOLTView::UpdateCaret() {
     m_doc.m_nSharedCaretColumn = GetCaretByteColumn();
     for (CDocumentView* view : m_doc.GetViews()) {
         if (auto* follower = dynamic_cast<TextCaretFollower*>(view)) {
+            // The page window first takes what this window changed, then its caret.
+            if (auto* page = dynamic_cast<PageViewListener*>(view)) {
+                page->FollowTextView(m_doc.m_nSharedCaretLine, m_doc.m_nSharedCaretColumn);
+            }
             follower->FollowTextCaret(m_doc.m_nSharedCaretLine, m_doc.m_nSharedCaretColumn);
             break;
         }

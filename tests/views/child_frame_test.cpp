@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_services.h"
+#include "tests/document/scripted_line_measurer.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
+#include "views/main_view_frame.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -302,6 +305,34 @@ TEST_F(ChildFrameTest, TheTextWindowCommandSetsTheSharedCaretFlagOnlyWhenTheKind
     // Already text alone: no size change follows, so the flag is not set to wait for a later one.
     f.OnCommand(ID_TEXT_WINDOW);
     EXPECT_EQ(m_doc.m_bTakeSharedCaret, 0);
+}
+
+// In the combined kind the page window lays out what the text window changed and follows its caret; the
+// text window's caret does not move back.
+TEST_F(ChildFrameTest, ThePageWindowFollowsTheTextWindowsEditsAndCaret) {
+    CChildFrame& f = Open();
+    ASSERT_EQ(f.GetWindowKind(), WINKIND_COMBINED);
+    auto* text = dynamic_cast<CZOLTView*>(f.TextSplitter()->GetPane(0, 0));
+    ASSERT_NE(text, nullptr);
+    CMainView& page = f.PageFrame()->View();
+    m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
+    m_doc.m_lines.ResetChangeRange();
+    m_doc.m_bLoading = 0;
+    m_doc.Paginate(INT_MAX);
+    text->SetFocus();
+    for (int i = 0; i < 3; ++i) {
+        text->ExecuteCommandCode('1' | '0' << 8);
+    }
+    ASSERT_EQ(text->CaretLine(), 3);
+    EXPECT_EQ(page.m_nCaretLine, 3);
+    text->OnChar('x');
+    EXPECT_EQ(m_doc.m_lines.GetChangeFlags(), 0u) << "the page window took the changed line";
+    for (int i = 0; i < 10 && page.OnIdleUpdate(); ++i) {
+    }
+    EXPECT_EQ(page.m_nRefreshFlags, 0);
+    EXPECT_EQ(page.m_nCaretLine, 3);
+    EXPECT_EQ(page.m_nCaretColumn, text->GetCaretByteColumn());
+    EXPECT_EQ(text->CaretLine(), 3);
 }
 
 TEST_F(ChildFrameTest, ASavedSchemeOutsideTheTableOpensAsSeven) {

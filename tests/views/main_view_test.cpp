@@ -988,7 +988,7 @@ void HeadersAndFooters(PageWindow& w, int position) {
     }
 }
 
-TEST(PageWindowPaint, FooterTextsAndNumbersAtTheBottomPositions) {
+TEST(PageWindowPaint, HeaderFooterAndNumberAtEveryPositionWithFooters) {
     struct Case {
         int position;
         int page;
@@ -1004,6 +1004,13 @@ TEST(PageWindowPaint, FooterTextsAndNumbersAtTheBottomPositions) {
         {8, 1, "band 'he' align1|band 'fe' align2|band '2' align0"},  // even: bottom left
         {7, 1, "band 'he' align2|band 'fe' align1|band '2' align0"},
         {3, 1, "band 'he' align0|band 'fe' align1|band '2' align2"},
+        {0, 0, "band 'ho' align1|band 'fo' align1"},
+        {0, 1, "band 'he' align1|band 'fe' align1"},
+        {1, 1, "band 'he' align2|band 'fe' align1|band '2' align0"},
+        {2, 1, "band 'he' align0|band 'fe' align1|band '2' align2"},
+        {4, 1, "band 'he' align1|band 'fe' align2|band '2' align0"},
+        {5, 1, "band 'he' align1|band 'fe' align0|band '2' align2"},
+        {6, 1, "band 'he' align1|band 'fe' align0|band '2' align2"},
     };
     for (const Case& c : cases) {
         PageWindow w({"{P1 he}{P2 ho}{P3 fe}{P4 fo}{h 100}a{^}", "{h 100}b"}, 600);
