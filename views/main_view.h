@@ -394,7 +394,7 @@ public:
     void DeleteSelectedComponent();
     // Enter on the selected component: a text box's editing window, a picture box's dialog.
     void OpenSelectedComponent();
-    // OLE items (page_ole_items.cpp): none is ever selected until the OLE container is built.
+    // OLE items (page_items.cpp, page_ole_items.cpp).
     void ActivateSelectedItem();
     void DeleteSelectedItem();
     void OnPasteSpecial();
@@ -462,6 +462,14 @@ public:
     void OnResetItemSize();
     // Runs one of the item commands (kItemCommand...); 0 for another id.
     int RunItemCommand(int command);
+    // The item branches of the executor's Copy-To-Clip and Cut-To-Clip (a copy that fails shows its message
+    // and cuts nothing) and of Ins-Clip (1 when the clipboard offered an item: pasted, or its message shown).
+    void CopyOrCutSelectedItem(int cut);
+    int PasteClipItem();
+    // The item command ids the window's command route takes (reset size, and those needing the item's
+    // program, which beep) and their update rules; false for another id.
+    bool OnItemCommand(int id);
+    bool OnUpdateItemCommand(int id, CommandUpdate& update);
     // Drag and drop of the selected item inside this window (pixels; effect bits of kDropEffect...).
     void OnDragOver(Point p, unsigned keys, int& effect);
     void OnDragLeave();

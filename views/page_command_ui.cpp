@@ -17,6 +17,7 @@
 #include "platform/api/message_box.h"
 #include "textlib/units.h"
 #include "views/main_view.h"
+#include "views/page_item_commands.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -30,7 +31,6 @@ constexpr int ID_EDIT_CLEAR = 57632;
 constexpr int ID_EDIT_COPY = 57634;
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_EDIT_PASTE = 57637;
-constexpr int ID_EDIT_PASTE_SPECIAL = 57639;
 constexpr int ID_OLE_EDIT_SELECTION = 2009;
 constexpr int ID_LINE_PANE = 193;
 constexpr int ID_COLUMN_PANE = 194;
@@ -246,7 +246,7 @@ bool CMainView::OnCommand(int id) {
                 OnTableTool(id - ID_TABLE_TOOL_FIRST + 1);
                 return true;
             }
-            return false;
+            return OnItemCommand(id);
     }
 }
 
@@ -261,11 +261,8 @@ bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
                              m_pSelItem != nullptr || !m_rcDrag.Normalized().IsEmpty();
             return true;
         case ID_EDIT_PASTE:
-            update.enabled = m_doc.CanPaste(kPastePlainText | kPasteTextBlock | kPastePageObject) != 0;
-            return true;
-        case ID_EDIT_PASTE_SPECIAL:
-            // Only OLE items are pasted specially, and none can be made here.
-            update.enabled = false;
+            update.enabled =
+                m_doc.CanPaste(kPastePlainText | kPasteTextBlock | kPastePageObject) != 0 || CanPasteItem();
             return true;
         case ID_LINE_PANE:
             update.text = Formatted(kLinePaneFormat, m_nCaretLine + 1);
@@ -304,6 +301,6 @@ bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
                 update.checked = m_doc.m_nTableTool == id - ID_TABLE_TOOL_FIRST + 1;
                 return true;
             }
-            return false;
+            return OnUpdateItemCommand(id, update);
     }
 }

@@ -12,6 +12,8 @@
 #include "document/rect_item.h"
 #include "document/zolt_doc.h"
 #include "platform/api/clipboard.h"
+#include "platform/api/command_target.h"
+#include "platform/api/message_box.h"
 #include "platform/api/rect_tracker.h"
 #include "textlib/units.h"
 #include "views/main_view.h"
@@ -38,6 +40,14 @@ constexpr char kMenuProperties[] = "\xCA\xF4\xD0\xD4...";
 constexpr char kMenuChangeSource[] = "\xB8\xC4\xB1\xE4\xD4\xB4...";
 // The verbs entry of an item whose program is not here: "对象" (object).
 constexpr char kMenuObject[] = "\xB6\xD4\xCF\xF3";
+// "拷贝到剪辑板出错." and "从剪辑板拷贝出错."
+constexpr char kCopyFailed[] = "\xBF\xBD\xB1\xB4\xB5\xBD\xBC\xF4\xBC\xAD\xB0\xE5\xB3\xF6\xB4\xED.";
+constexpr char kPasteFailed[] = "\xB4\xD3\xBC\xF4\xBC\xAD\xB0\xE5\xBF\xBD\xB1\xB4\xB3\xF6\xB4\xED.";
+
+// The item commands of the edit and insert menus.
+constexpr int kEditPasteSpecial = 57639;
+constexpr int kEditPasteLink = 57638;
+constexpr int kInsertObject = 57856;
 
 }  // namespace
 
@@ -135,26 +145,73 @@ bool CanPasteItem() {
 int CMainView::RunItemCommand(int command) {
     switch (command) {
         case kItemCommandCut:
-            if (CopySelectedItem() != 0) {
-                DeleteSelectedItem();
-            }
-            return 1;
         case kItemCommandCopy:
-            CopySelectedItem();
-            return 1;
         case kItemCommandDelete:
-            DeleteSelectedItem();
-            return 1;
-        case kItemCommandResetSize:
-            OnResetItemSize();
-            return 1;
-        case kItemCommandProperties:
-        case kItemCommandChangeSource:
+            return OnCommand(command) ? 1 : 0;
         case kItemCommandVerbs:
             BeepMissingService();
             return 1;
         default:
-            return 0;
+            return OnItemCommand(command) ? 1 : 0;
+    }
+}
+
+void CMainView::CopyOrCutSelectedItem(int cut) {
+    if (CopySelectedItem() == 0) {
+        ShowMessageBox(kCopyFailed, MessageBoxIcon::kStop);
+        return;
+    }
+    if (cut != 0) {
+        DeleteSelectedItem();
+    }
+}
+
+int CMainView::PasteClipItem() {
+    if (!CanPasteItem()) {
+        return 0;
+    }
+    if (PasteItemFromClipboard() == 0) {
+        ShowMessageBox(kPasteFailed, MessageBoxIcon::kStop);
+    }
+    return 1;
+}
+
+bool CMainView::OnItemCommand(int id) {
+    switch (id) {
+        case kItemCommandResetSize:
+            OnResetItemSize();
+            return true;
+        case kEditPasteSpecial:
+            OnPasteSpecial();
+            return true;
+        case kEditPasteLink:
+            OnPasteLink();
+            return true;
+        case kInsertObject:
+            OnInsertObject();
+            return true;
+        case kItemCommandProperties:
+        case kItemCommandChangeSource:
+            BeepMissingService();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainView::OnUpdateItemCommand(int id, CommandUpdate& update) {
+    switch (id) {
+        case kEditPasteSpecial:
+            update.enabled = CanPasteItem();
+            return true;
+        case kEditPasteLink:
+        case kInsertObject:
+        case kItemCommandProperties:
+        case kItemCommandChangeSource:
+            update.enabled = false;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,11 +1,12 @@
-// The item commands that would need an item's program: paste special, paste link and insert object. Items
-// are kept as data and cannot be made or linked here, so these commands beep.
+// The item commands that would need an item's program: paste link, insert object, and a paste special of
+// anything but the own format. Items are kept as data and cannot be made or linked here, so these beep.
 
 #include <chrono>
 
 #include "document/status_message.h"
-#include "views/main_view.h"
 #include "platform/api/beep.h"
+#include "views/main_view.h"
+#include "views/page_item_commands.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ void ItemBeep() {
 }  // namespace
 
 void CMainView::OnPasteSpecial() {
-    ItemBeep();
+    // The own format is the only one the paste-special choice could offer here, so choosing it is a paste.
+    if (PasteClipItem() == 0) {
+        ItemBeep();
+    }
 }
 
 void CMainView::OnPasteLink() {

@@ -180,7 +180,7 @@ void CMainView::CopyOrCut(int cut) {
     theClipboardObject = nullptr;
     theBlockBufferType = kBufferEmpty;
     if (m_pSelItem != nullptr) {
-        // The OLE item branch belongs to the container; with no item ever selected it is not reached.
+        CopyOrCutSelectedItem(cut);
         return;
     }
     if (m_pSelComponent == nullptr) {
@@ -220,8 +220,9 @@ void CMainView::PasteClip() {
         return;
     }
     if (m_doc.CanPaste(kPastePlainText | kPasteTextBlock) == 0) {
-        // An OLE item from the clipboard is the container's; none is offered here.
-        ShowCommandStatus(kClipboardEmpty);
+        if (PasteClipItem() == 0) {
+            ShowCommandStatus(kClipboardEmpty);
+        }
         return;
     }
     if (m_doc.PasteFromClipboard() == 0 || theBlockBufferType == kBufferEmpty) {

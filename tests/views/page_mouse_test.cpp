@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/graph_com.h"
+#include "document/status_message.h"
 #include "document/table_services.h"
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
@@ -23,6 +24,8 @@
 #include "platform/testing/in_memory_clipboard.h"
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_device.h"
+#include "platform/testing/recording_services.h"
+#include "platform/testing/scripted_dialogs.h"
 #include "tests/document/pagination_support.h"
 #include "textlib/display_width.h"
 #include "textlib/settings_records.h"
@@ -894,6 +897,98 @@ TEST(PageItems, ARightClickAwayFromItemsClearsTheSelectionAndResizeIsOneGroup) {
     int column = 0;
     w.Doc().Undo(line, column);
     EXPECT_EQ(w.Doc().m_items.size(), 1u);
+}
+
+TEST(PageItems, TheEditCodesAndTheirUpdateRulesTakeTheSelectedItem) {
+    ItemWindow w;
+    RecordingBeeps beeps;
+    ScriptedMessageBoxes boxes;
+    CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+    const std::vector<std::uint8_t> stored = item.StoredBytes();
+    const std::vector<std::string> text = w.DocLines();
+    const auto code = [&w](char a, char b) { w.view->ExecuteCommandCode(MakeCommandCode(a, b)); };
+    const auto enabled = [&w](int id) {
+        CommandUpdate update;
+        EXPECT_TRUE(w.view->OnUpdateCommand(id, update)) << id;
+        return update.enabled;
+    };
+    const int kPaste = 57637;
+    const int kPasteSpecial = 57639;
+    EXPECT_FALSE(enabled(kPaste));
+    EXPECT_FALSE(enabled(kPasteSpecial));
+    w.view->SelectItem(&item, 0);
+    for (const int id : {kItemCommandDelete, kItemCommandCopy, kItemCommandCut, kItemCommandResetSize}) {
+        EXPECT_TRUE(enabled(id)) << id;
+    }
+    // What needs the item's program is disabled and beeps when reached.
+    for (const int id : {57638, 57856, kItemCommandProperties, kItemCommandChangeSource}) {
+        EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_TRUE(w.view->OnCommand(id)) << id;
+    }
+    EXPECT_EQ(beeps.Beeps().size(), 4u);
+    // Enter on an item would activate it: a beep, and no line is broken.
+    code('1', '5');
+    EXPECT_EQ(beeps.Beeps().size(), 5u);
+    EXPECT_EQ(w.DocLines(), text);
+
+    const int groups = w.Doc().GetUndoableGroupCount();
+    code('0', '7');
+    EXPECT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
+    EXPECT_TRUE(enabled(kPaste));
+    EXPECT_TRUE(enabled(kPasteSpecial));
+    code('5', '5');
+    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    EXPECT_EQ(w.DocLines(), text);
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    ASSERT_EQ(w.Doc().m_items.size(), 1u);
+    w.view->SelectItem(w.Doc().m_items[0].get(), 0);
+    code('1', '7');
+    EXPECT_TRUE(w.Doc().m_items.empty());
+    // Ins-Clip pastes it at the caret, selected, in one undo group; the paste special does the same.
+    const int beforePaste = w.Doc().GetUndoableGroupCount();
+    code('2', '7');
+    ASSERT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), beforePaste + 1);
+    EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[0].get());
+    const Point at = w.view->GetCaretItemPosition();
+    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{at.x, at.y, at.x + 400, at.y + 300}));
+    EXPECT_EQ(w.Doc().m_items[0]->GetPage(), w.view->GetCaretItemPage());
+    EXPECT_TRUE(w.view->OnCommand(kPasteSpecial));
+    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(w.DocLines(), text);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // A bad item on the clipboard pastes nothing and says so; an empty clipboard says it is empty.
+    ClipboardContents bad;
+    bad.privateData.emplace_back(RegisterClipboardFormat(kItemClipboardFormatName), "\x00\x55"s);
+    ASSERT_TRUE(w.clipboard.Set(bad));
+    boxes.Answer(DialogAnswer::kOk);
+    boxes.Answer(DialogAnswer::kOk);
+    const int beforeBad = w.Doc().GetUndoableGroupCount();
+    code('2', '7');
+    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), beforeBad);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "\xB4\xD3\xBC\xF4\xBC\xAD\xB0\xE5\xBF\xBD\xB1\xB4\xB3\xF6\xB4\xED.");
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kStop);
+    ASSERT_TRUE(w.clipboard.Set(ClipboardContents{}));
+    code('2', '7');
+    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(theStatusMessage, "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xCE\xDE\xC4\xDA\xC8\xDD");
+
+    // A copy the clipboard refuses says so, and a cut then deletes nothing.
+    SetCurrentClipboard(nullptr);
+    w.view->SelectItem(w.Doc().m_items[0].get(), 0);
+    code('1', '7');
+    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "\xBF\xBD\xB1\xB4\xB5\xBD\xBC\xF4\xBC\xAD\xB0\xE5\xB3\xF6\xB4\xED.");
+    EXPECT_EQ(boxes.Unexpected(), 0);
+    SetCurrentClipboard(&w.clipboard);
 }
 
 }  // namespace
