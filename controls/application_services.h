@@ -13,6 +13,7 @@
 #include "controls/command_table.h"
 #include "platform/api/geometry.h"
 #include "platform/api/message.h"
+#include "platform/api/popup_menu.h"
 
 class CDocumentBase;
 
@@ -35,13 +36,8 @@ inline constexpr int VIEWREQ_CLEAR_FIT = 135;
 // The posted timer id by which the main frame closes the documents that asked to be closed.
 inline constexpr TimerId TIMER_CLOSE_PENDING = -2;
 
-// One entry of a context menu: its text (GBK, "&" before the hot letter), its command id (0: a separator)
-// and whether it can be chosen.
-struct ContextMenuEntry {
-    std::string text;
-    int commandId = 0;
-    bool enabled = true;
-};
+// One entry of a context menu (text, command id, enabled), as the platform shows it.
+using ContextMenuEntry = PopupMenuEntry;
 
 class ApplicationServices {
 public:

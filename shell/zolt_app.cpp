@@ -16,6 +16,7 @@
 #include "platform/api/beep.h"
 #include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
+#include "platform/api/popup_menu.h"
 #include "platform/api/settings_store.h"
 #include "platform/api/system_clock.h"
 #include "platform/api/window.h"
@@ -335,6 +336,10 @@ int CZOLTApp::SendViewRequest(int code, void* data, int value) {
         return VIEWREQ_NO_VIEW;
     }
     return views->HandleViewRequest(code, data, value);
+}
+
+int CZOLTApp::TrackContextMenu(const std::vector<ContextMenuEntry>& entries, Point screen) {
+    return TrackPopupMenu(entries, screen);
 }
 
 void CZOLTApp::ActivateNextWindow() {

@@ -85,6 +85,8 @@ public:
     CDocumentBase* OpenNewDocument() override;
     std::string TempFolderPath() const override;
     std::string ProgramFolderPath() const override;
+    // The menu through the platform's context menus.
+    int TrackContextMenu(const std::vector<ContextMenuEntry>& entries, Point screen) override;
 
     // Commands.
     void FileNew();

@@ -7,6 +7,7 @@ QtPlatform::QtPlatform(const QString& title) : m_messageBoxes(title) {
     SetCurrentCaret(m_caret.get());
     SetMessageBoxService(&m_messageBoxes);
     SetFileDialogService(&m_fileDialogs);
+    SetPopupMenuService(&m_popupMenus);
     SetCurrentClipboard(&m_clipboard);
     SetBeepService(&m_beeps);
     SetDesktopLauncher(&m_launcher);
@@ -18,6 +19,7 @@ QtPlatform::~QtPlatform() {
     SetDesktopLauncher(nullptr);
     SetBeepService(nullptr);
     SetCurrentClipboard(nullptr);
+    SetPopupMenuService(nullptr);
     SetFileDialogService(nullptr);
     SetMessageBoxService(nullptr);
     SetCurrentCaret(nullptr);

@@ -1,5 +1,5 @@
 // The platform services of the program on Qt, made and installed as one: the event loop, the caret, message
-// boxes, file dialogs, the clipboard, beeps, the desktop launcher, the wait cursor, the
+// boxes, file dialogs, context menus, the clipboard, beeps, the desktop launcher, the wait cursor, the
 // system metrics and the relay of every input event to its watchers.
 // The program's start-up makes one after its QApplication and keeps it until the loop has ended; destroying
 // it uninstalls everything again.
@@ -16,6 +16,7 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_input_relay.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_popup_menu.h"
 
 class QtPlatform {
 public:
@@ -29,6 +30,7 @@ public:
     QtMessageBoxService& MessageBoxes() { return m_messageBoxes; }
     QtFileDialogService& FileDialogs() { return m_fileDialogs; }
     QtDesktopLauncher& Launcher() { return m_launcher; }
+    QtPopupMenuService& PopupMenus() { return m_popupMenus; }
 
 private:
     QtEventLoop m_loop;
@@ -36,6 +38,7 @@ private:
     std::unique_ptr<SystemCaret> m_caret;
     QtMessageBoxService m_messageBoxes;
     QtFileDialogService m_fileDialogs;
+    QtPopupMenuService m_popupMenus;
     QtClipboard m_clipboard;
     QtBeepService m_beeps;
     QtDesktopLauncher m_launcher;

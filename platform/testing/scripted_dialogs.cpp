@@ -59,3 +59,22 @@ FileDialogResult ScriptedFileDialogs::Show(const FileDialogRequest& request) {
     }
     return result;
 }
+
+ScriptedPopupMenus::ScriptedPopupMenus() : m_previous(CurrentPopupMenuService()) {
+    SetPopupMenuService(this);
+}
+
+ScriptedPopupMenus::~ScriptedPopupMenus() {
+    SetPopupMenuService(m_previous);
+}
+
+int ScriptedPopupMenus::Track(const std::vector<PopupMenuEntry>& entries, Point screen) {
+    m_shown.push_back({entries, screen});
+    if (m_answers.empty()) {
+        ++m_unexpected;
+        return 0;
+    }
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}

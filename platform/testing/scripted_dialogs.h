@@ -1,7 +1,7 @@
-// Message boxes and file dialogs that answer from a script. Each installs itself as the current service while
+// Message boxes, file dialogs and context menus that answer from a script. Each installs itself as the current service while
 // it lives (and puts the former one back), records every request, and answers in the order the test queued
 // the answers. A box with no answer left gets its default button and a dialog with none is cancelled, and
-// both are counted as unexpected, so a test that forgot an answer fails instead of hanging.
+// both are counted as unexpected (a menu with no answer left is dismissed and counted too), so a test that forgot an answer fails instead of hanging.
 #pragma once
 
 #include <deque>
@@ -10,6 +10,7 @@
 
 #include "platform/api/file_dialog.h"
 #include "platform/api/message_box.h"
+#include "platform/api/popup_menu.h"
 
 class ScriptedMessageBoxes : public MessageBoxService {
 public:
@@ -57,5 +58,30 @@ private:
     FileDialogService* m_previous;
     std::deque<Scripted> m_answers;
     std::vector<FileDialogRequest> m_shown;
+    int m_unexpected = 0;
+};
+
+class ScriptedPopupMenus : public PopupMenuService {
+public:
+    struct Request {
+        std::vector<PopupMenuEntry> entries;
+        Point screen;
+    };
+    ScriptedPopupMenus();
+    ~ScriptedPopupMenus() override;
+    ScriptedPopupMenus(const ScriptedPopupMenus&) = delete;
+    ScriptedPopupMenus& operator=(const ScriptedPopupMenus&) = delete;
+
+    // The next menu answers this command id (0: dismissed).
+    void Choose(int commandId) { m_answers.push_back(commandId); }
+    int Track(const std::vector<PopupMenuEntry>& entries, Point screen) override;
+
+    const std::vector<Request>& Shown() const { return m_shown; }
+    int Unexpected() const { return m_unexpected; }
+
+private:
+    PopupMenuService* m_previous;
+    std::deque<int> m_answers;
+    std::vector<Request> m_shown;
     int m_unexpected = 0;
 };
