@@ -141,6 +141,12 @@ protected:
         m_frame->View().Invalidate(false);
         return *m_doc.m_items.back();
     }
+    // The centre of the item on the window, in client pixels.
+    QPoint CentreOf(CRectItem& item) {
+        Rect r;
+        EXPECT_TRUE(m_frame->View().PageRectToView(item.GetPage(), item.GetItemRect(), r, nullptr, nullptr));
+        return {r.left + r.Width() / 2, r.top + r.Height() / 2};
+    }
     void Key(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(Widget(), &press);
@@ -238,9 +244,7 @@ TEST_F(QtPageMouse, AnItemSelectedWithItsTrackerIsDraggedAndDropped) {
     CMainView& view = Open();
     QWidget* w = Widget();
     CRectItem& placed = AddItem();
-    Rect r;
-    ASSERT_TRUE(view.PageRectToView(0, placed.GetItemRect(), r, nullptr, nullptr));
-    const QPoint inside(r.left + r.Width() / 2, r.top + r.Height() / 2);
+    const QPoint inside = CentreOf(placed);
     Mouse(w, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
     Mouse(w, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(view.m_pSelItem, &placed);
@@ -337,9 +341,7 @@ TEST_F(QtPageMouse, ARightClickOnAnItemShowsItsMenuAndRunsTheChoice) {
     CMainView& view = Open();
     QWidget* w = Widget();
     CRectItem& placed = AddItem();
-    Rect r;
-    ASSERT_TRUE(view.PageRectToView(0, placed.GetItemRect(), r, nullptr, nullptr));
-    const QPoint inside(r.left + r.Width() / 2, r.top + r.Height() / 2);
+    const QPoint inside = CentreOf(placed);
     std::vector<std::string> shown;
     menus.SetTestHook([&shown](QMenu& menu) -> QAction* {
         QAction* remove = nullptr;
