@@ -622,6 +622,9 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
         {"vertical rule, left", 1, 0, GRIDHIT_VRULE, {-24, 30}, -2, 0},
         {"cross", 2, 3, GRIDHIT_CROSS, {16, 16}, 1, 1},
         {"top-left corner", 0, 0, GRIDHIT_TOPLEFT, {16, -16}, 1, -1},
+        {"top-right corner", 0, 6, GRIDHIT_TOPRIGHT, {-16, 16}, -1, 1},
+        {"bottom-left corner", 4, 0, GRIDHIT_BOTTOMLEFT, {16, 16}, 1, 1},
+        {"bottom-right corner", 4, 6, GRIDHIT_BOTTOMRIGHT, {-16, -16}, -1, -1},
         {"less than half a cell", 2, 3, GRIDHIT_CROSS, {7, -7}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -635,7 +638,9 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
         EXPECT_EQ(w.view->OnSetCursor(p), c.kind == GRIDHIT_HRULE   ? CursorShape::kRuleRowDrag
                                           : c.kind == GRIDHIT_VRULE ? CursorShape::kRuleColumnDrag
                                           : c.kind == GRIDHIT_CROSS ? CursorShape::kSizeAll
-                                                                    : CursorShape::kSizeNorthWestSouthEast)
+                                          : c.kind == GRIDHIT_TOPRIGHT || c.kind == GRIDHIT_BOTTOMLEFT
+                                              ? CursorShape::kSizeNorthEastSouthWest
+                                              : CursorShape::kSizeNorthWestSouthEast)
             << c.name;
         const int groups = w.Doc().GetUndoableGroupCount();
         w.Press(p);
@@ -665,6 +670,23 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
               GRIDHIT_NONE);
     EXPECT_EQ(w.view->HitTestTableGrid({beside.x + 4, beside.y + 4}, line, column, character, page),
               GRIDHIT_CROSS);
+    // A horizontal rule's zone is its cell's width and 4 pixels above and below; a vertical one's 4 pixels
+    // either side and its cell's height.
+    const Point rule = centre(0, 1);
+    const Point bar = centre(1, 0);
+    struct Zone {
+        Point p;
+        int kind;
+    };
+    for (const Zone& z : std::vector<Zone>{{{rule.x + 7, rule.y}, GRIDHIT_HRULE},
+                                           {{rule.x, rule.y + 3}, GRIDHIT_HRULE},
+                                           {{rule.x, rule.y + 6}, GRIDHIT_NONE},
+                                           {{bar.x + 3, bar.y}, GRIDHIT_VRULE},
+                                           {{bar.x + 6, bar.y}, GRIDHIT_NONE},
+                                           {{bar.x, bar.y + 7}, GRIDHIT_VRULE}}) {
+        EXPECT_EQ(w.view->HitTestTableGrid(z.p, line, column, character, page), z.kind)
+            << z.p.x << "," << z.p.y;
+    }
     // Esc and the right button change nothing.
     for (const bool right : {false, true}) {
         calls.clear();
