@@ -1013,4 +1013,31 @@ TEST(PageItems, TheEditCodesAndTheirUpdateRulesTakeTheSelectedItem) {
     SetCurrentClipboard(&w.clipboard);
 }
 
+TEST(PageItems, ADoubleClickOnAnItemBeepsAndResetSizeTakesItsStoredExtent) {
+    ItemWindow w;
+    RecordingBeeps beeps;
+    CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+    const Point inside = w.BodyPoint(0, 500, 350);
+    w.Press(inside);
+    w.Release(inside);
+    ASSERT_EQ(w.view->m_pSelItem, &item);
+    const std::vector<std::string> text = w.DocLines();
+    const int groups = w.Doc().GetUndoableGroupCount();
+    w.view->OnLButtonDblClk(MK_LBUTTON, inside);
+    EXPECT_EQ(beeps.Beeps().size(), 1u);
+    EXPECT_EQ(w.DocLines(), text);
+    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
+    EXPECT_EQ(item.GetItemRect(), (Rect{300, 200, 700, 500}));
+    // Stretched, then back to its picture's own extent (100 x 50), at the same top-left, in one undo group.
+    item.SetItemRect({300, 200, 900, 450});
+    EXPECT_EQ(w.view->RunItemCommand(kItemCommandResetSize), 1);
+    EXPECT_EQ(item.GetItemRect(), (Rect{300, 200, 400, 250}));
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    int line = 0;
+    int column = 0;
+    w.Doc().Undo(line, column);
+    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{300, 200, 900, 450}));
+}
+
 }  // namespace
