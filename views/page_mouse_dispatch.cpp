@@ -91,7 +91,10 @@ class ItemDragGesture : public PageGesture {
 public:
     explicit ItemDragGesture(CMainView& view) : m_view(view) {}
 
-    void OnMouseMove(Point p, unsigned keys) override { m_view.OnDragOver(p, keys, m_effect); }
+    void OnMouseMove(Point p, unsigned keys) override {
+        m_keys = keys;
+        m_view.OnDragOver(p, keys, m_effect);
+    }
     void OnAutoScroll(unsigned codes, Point p) override {
         m_view.OnDragLeave();
         m_view.OnScroll(codes, 0, true);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1038,6 +1039,57 @@ TEST(PageItems, ADoubleClickOnAnItemBeepsAndResetSizeTakesItsStoredExtent) {
     int column = 0;
     w.Doc().Undo(line, column);
     EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{300, 200, 900, 450}));
+}
+
+TEST(PageItems, EscOrTheRightButtonDuringADragOrATrackerLeavesEverythingInPlace) {
+    struct Case {
+        const char* name;
+        bool item;    // an item, else a page component
+        bool corner;  // its tracker's corner handle, else inside
+        bool right;   // the right button, else Esc
+    };
+    for (const Case& c : std::vector<Case>{{"item drag, Esc", true, false, false},
+                                           {"item drag, right button", true, false, true},
+                                           {"item resize, Esc", true, true, false},
+                                           {"component move, Esc", false, false, false},
+                                           {"component resize, right button", false, true, true}}) {
+        ItemWindow w;
+        Rect before;
+        std::function<Rect()> now;
+        if (c.item) {
+            CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
+            w.view->SelectItem(&item, 0);
+            now = [&item] { return item.GetItemRect(); };
+        } else {
+            auto object = std::make_unique<CGraphCom>(SHAPE_RECTANGLE);
+            object->m_nPage = 0;
+            object->m_rect = {300, 200, 700, 500};
+            CBaseCom& added = w.Doc().AddObject(std::move(object));
+            w.view->SelectComponent(&added);
+            now = [&added] { return added.m_rect; };
+        }
+        before = now();
+        w.host->ClearDrawing();
+        const Point inside = w.BodyPoint(0, 500, 350);
+        const Point corner = w.BodyPoint(0, 698, 498);
+        const Point from = c.corner ? corner : inside;
+        const int groups = w.Doc().GetUndoableGroupCount();
+        w.Press(from);
+        ASSERT_TRUE(w.Running()) << c.name;
+        w.Move({from.x + 40, from.y + 30});
+        if (c.right) {
+            w.view->OnRButtonDown(MK_RBUTTON, {from.x + 40, from.y + 30});
+        } else {
+            w.view->OnKeyDown(0x1B);
+        }
+        EXPECT_FALSE(w.Running()) << c.name;
+        w.Release({from.x + 40, from.y + 30});
+        EXPECT_EQ(now(), before) << c.name;
+        EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups) << c.name;
+        EXPECT_EQ(w.Doc().m_items.size(), c.item ? 1u : 0u) << c.name;
+        EXPECT_EQ(w.view->m_bInDrag, 0) << c.name;
+        EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
+    }
 }
 
 }  // namespace
