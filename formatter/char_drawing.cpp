@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "formatter/char_renderer.h"
 #include "formatter/picture.h"
@@ -28,10 +29,6 @@ std::string CodeBytes(unsigned code) {
     return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
-bool Ink(const Bitmap& mask, int x, int y) {
-    return x >= 0 && y >= 0 && x < mask.Width() && y < mask.Height() && !mask.MonoBit(x, y);
-}
-
 // b applied first, then a.
 GlyphTransform Compose(const GlyphTransform& a, const GlyphTransform& b) {
     return GlyphTransform{a.m11 * b.m11 + a.m21 * b.m12, a.m12 * b.m11 + a.m22 * b.m12,
@@ -40,12 +37,24 @@ GlyphTransform Compose(const GlyphTransform& a, const GlyphTransform& b) {
 
 // The mask widened by one pixel to the right, ink where either the glyph or its shifted copy has ink.
 Bitmap Emboldened(const Bitmap& mask) {
-    Bitmap out(mask.Width() + 1, mask.Height(), PixelFormat::Mono1);
+    const int w = mask.Width();
+    Bitmap out(w + 1, mask.Height(), PixelFormat::Mono1);
+    const int inBytes = (w + 7) / 8;
+    const int outBytes = (w + 8) / 8;
     for (int y = 0; y < mask.Height(); ++y) {
-        for (int x = 0; x <= mask.Width(); ++x) {
-            if (Ink(mask, x, y) || Ink(mask, x - 1, y)) {
-                out.SetMonoBit(x, y, false);
+        const std::uint8_t* from = mask.Row(y);
+        std::uint8_t* to = out.Row(y);
+        unsigned carry = 0;  // ink of the last pixel of the byte before
+        for (int k = 0; k < outBytes; ++k) {
+            unsigned ink = k < inBytes ? ~from[k] & 0xFFu : 0u;
+            if (k == inBytes - 1 && w % 8 != 0) {
+                ink &= (0xFFu << (8 - w % 8)) & 0xFFu;
             }
+            to[k] = static_cast<std::uint8_t>(~(ink | (ink >> 1) | (carry << 7)));
+            carry = ink & 1u;
+        }
+        if ((w + 1) % 8 != 0) {
+            to[outBytes - 1] |= static_cast<std::uint8_t>(0xFFu >> ((w + 1) % 8));
         }
     }
     return out;
@@ -277,15 +286,24 @@ void CCharRenderer::PaintMaskFrom(const Bitmap& mask, Point topLeft, const Bitma
 }
 
 Bitmap CCharRenderer::PatternedMask(const Bitmap& glyph, Point topLeft) const {
-    Bitmap out(glyph.Width(), glyph.Height(), PixelFormat::Mono1);
+    // Ink stays where the pattern has a set bit. Every byte of a mask row covers eight pixels whose pattern
+    // columns run from the same start, so one turned pattern byte serves the whole row.
+    const int w = glyph.Width();
+    Bitmap out(w, glyph.Height(), PixelFormat::Mono1);
     const Point origin = m_dc.GetBrushOrg();
+    const unsigned turn = static_cast<unsigned>(((topLeft.x - origin.x) % 8 + 8) % 8);
+    const int bytes = (w + 7) / 8;
     for (int y = 0; y < glyph.Height(); ++y) {
         const int row = ((topLeft.y + y - origin.y) % 8 + 8) % 8;
-        for (int x = 0; x < glyph.Width(); ++x) {
-            const int column = ((topLeft.x + x - origin.x) % 8 + 8) % 8;
-            if (Ink(glyph, x, y) && ((m_patternRows[static_cast<std::size_t>(row)] >> (7 - column)) & 1)) {
-                out.SetMonoBit(x, y, false);
-            }
+        const unsigned rows = m_patternRows[static_cast<std::size_t>(row)];
+        const auto pattern = static_cast<std::uint8_t>((rows << turn) | (rows >> (8 - turn)));
+        const std::uint8_t* from = glyph.Row(y);
+        std::uint8_t* to = out.Row(y);
+        for (int k = 0; k < bytes; ++k) {
+            to[k] = static_cast<std::uint8_t>(from[k] | ~pattern);
+        }
+        if (w % 8 != 0) {
+            to[bytes - 1] |= static_cast<std::uint8_t>(0xFFu >> (w % 8));
         }
     }
     return out;
@@ -355,14 +373,33 @@ void CCharRenderer::PaintShadow(const Bitmap& mask, Point topLeft) {
     const int sy = m_shadowDirection == 1 || m_shadowDirection == 3 ? -dy : dy;
     const int left = std::min(0, sx);
     const int top = std::min(0, sy);
-    Bitmap shadow(mask.Width() + dx, mask.Height() + dy, PixelFormat::Mono1);
+    // Ink of the mask one byte a pixel, with a blank border wide enough that every look-up below lands
+    // inside it.
+    const int w = mask.Width();
+    const int h = mask.Height();
+    const int border = std::max(dx, dy) + 1;
+    const int inkWidth = w + 2 * border;
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(inkWidth) * (h + 2 * border), 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = mask.Row(y);
+        std::uint8_t* to = ink.data() + static_cast<std::size_t>(y + border) * inkWidth + border;
+        for (int x = 0; x < w; ++x) {
+            to[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ^ 1;
+        }
+    }
+    auto inkRow = [&](int y) {
+        return ink.data() + static_cast<std::size_t>(y + border) * inkWidth + border;
+    };
+    Bitmap shadow(w + dx, h + dy, PixelFormat::Mono1);
     bool any = false;
     for (int y = 0; y < shadow.Height(); ++y) {
+        const int gy = y + top;
+        const std::uint8_t* cast = inkRow(gy - sy) + left - sx;
+        const std::uint8_t* glyph = inkRow(gy) + left;
+        std::uint8_t* out = shadow.Row(y);
         for (int x = 0; x < shadow.Width(); ++x) {
-            const int gx = x + left;
-            const int gy = y + top;
-            if (Ink(mask, gx - sx, gy - sy) && !Ink(mask, gx, gy)) {
-                shadow.SetMonoBit(x, y, false);
+            if (cast[x] && !glyph[x]) {
+                out[x >> 3] &= static_cast<std::uint8_t>(~(0x80u >> (x & 7)));
                 any = true;
             }
         }
@@ -399,7 +436,8 @@ bool CCharRenderer::DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow) {
     const Point topLeft{cell.x + (placement.fixedLeft ? placement.leftOffset : m.originX),
                         placement.centreVertically ? cell.y + (m_textHeight - m.blackBoxY) / 2
                                                    : cell.y + m_textAscent - m.originY};
-    const Bitmap mask = m_bold ? Emboldened(glyph.mask) : glyph.mask;
+    const Bitmap bold = m_bold ? Emboldened(glyph.mask) : Bitmap();
+    const Bitmap& mask = m_bold ? bold : glyph.mask;
 
     const int level = UseDevicePixels(m_dc);
     if (m_shadowDirection != 0) {

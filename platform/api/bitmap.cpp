@@ -1,5 +1,6 @@
 #include "platform/api/bitmap.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -21,7 +22,7 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, ColorRef fill)
     } else {
         m_bits.resize(size);
         const bool white = RedOf(fill) + GreenOf(fill) + BlueOf(fill) >= 3 * 128;
-        std::memset(m_bits.data(), white ? 0xFF : 0x00, m_bits.size());
+        std::fill(m_bits.begin(), m_bits.end(), white ? std::uint8_t{0xFF} : std::uint8_t{0x00});
     }
 }
 

@@ -676,8 +676,9 @@ void DeviceContext::MaskBlt(int x, int y, const Bitmap& mask, const Bitmap* sour
     params.rop = source ? rop : (Rop3UsesSource(rop) ? PATCOPY : rop);
     params.mask = &mask;
     params.brush = ResolveBrush(m_state.brush);
-    const Bitmap empty(mask.Width(), mask.Height(), PixelFormat::Rgb32);
-    BlitFrom(dest, source ? *source : empty, Rect{0, 0, mask.Width(), mask.Height()}, params);
+    // Without a source the operation reads none, so the surface gets no pixels to copy.
+    static const Bitmap none;
+    BlitFrom(dest, source ? *source : none, Rect{0, 0, mask.Width(), mask.Height()}, params);
 }
 
 // ---- text
@@ -736,8 +737,8 @@ void DeviceContext::ExtTextOutW(int x, int y, unsigned options, const Rect* rect
     DrawTextUnits(x, y, options, rect, units, advances);
 }
 
-void DeviceContext::DrawTextUnits(int x, int y, unsigned options, const Rect* rect, std::span<const TextUnit> units,
-                                  std::span<const int> advances) {
+void DeviceContext::DrawTextUnits(int x, int y, unsigned options, const Rect* rect,
+                                  std::span<const TextUnit> units, std::span<const int> advances) {
     const SurfaceState base = Surf();
     std::optional<Region> clipped;
     SurfaceState state = base;

@@ -1,5 +1,6 @@
 #include "platform/api/raster_ops.h"
 
+#include <algorithm>
 #include <cassert>
 
 bool DeviceBrush::ColorAt(int x, int y, ColorRef& out) const {
@@ -60,6 +61,24 @@ std::uint32_t ApplyRop3(Rop3 rop, std::uint32_t p, std::uint32_t s, std::uint32_
 void RasterPatBlt(Bitmap& target, const Rect& rect, const DeviceBrush& brush, Rop3 rop, const Region* clip) {
     assert(target.Format() == PixelFormat::Rgb32);
     const bool usesPattern = Rop3UsesPattern(rop);
+    if (!usesPattern || brush.kind == DeviceBrush::Solid) {
+        // One pattern colour everywhere: whole rows at a time.
+        const std::uint32_t p = PixelFromColor(usesPattern ? brush.color : 0);
+        ForEachPart(target, rect, clip, [&](const Rect& part) {
+            for (int y = part.top; y < part.bottom; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(target.Row(y)) + part.left;
+                const int n = part.right - part.left;
+                if (rop == PATCOPY) {
+                    std::fill_n(row, n, p | 0xFF000000u);
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        row[i] = ApplyRop3(rop, p, 0, row[i]);
+                    }
+                }
+            }
+        });
+        return;
+    }
     ForEachPixel(target, rect, clip, [&](int x, int y) {
         ColorRef c = 0;
         if (usesPattern && !brush.ColorAt(x, y, c)) {

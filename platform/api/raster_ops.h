@@ -13,30 +13,35 @@
 std::uint32_t ApplyRop2(Rop2 rop, std::uint32_t pen, std::uint32_t dest);
 std::uint32_t ApplyRop3(Rop3 rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t dest);
 
-// Calls fn(x, y) for every pixel of rect (normalised) that lies inside the bitmap and the clip.
+// Calls fn(part) for every non-empty part of rect (normalised) that lies inside the bitmap and the clip.
 template <typename Fn>
-void ForEachPixel(const Bitmap& target, const Rect& rect, const Region* clip, Fn&& fn) {
+void ForEachPart(const Bitmap& target, const Rect& rect, const Region* clip, Fn&& fn) {
     const Rect area = Intersect(rect.Normalized(), Rect{0, 0, target.Width(), target.Height()});
     if (area.IsEmpty()) {
         return;
     }
-    auto run = [&](const Rect& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            for (int x = part.left; x < part.right; ++x) {
-                fn(x, y);
-            }
-        }
-    };
     if (clip == nullptr) {
-        run(area);
+        fn(area);
         return;
     }
     for (const Rect& r : clip->Rects()) {
         const Rect part = Intersect(r, area);
         if (!part.IsEmpty()) {
-            run(part);
+            fn(part);
         }
     }
+}
+
+// Calls fn(x, y) for every pixel of rect (normalised) that lies inside the bitmap and the clip.
+template <typename Fn>
+void ForEachPixel(const Bitmap& target, const Rect& rect, const Region* clip, Fn&& fn) {
+    ForEachPart(target, rect, clip, [&](const Rect& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x) {
+                fn(x, y);
+            }
+        }
+    });
 }
 
 // Target must be Rgb32.

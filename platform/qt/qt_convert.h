@@ -64,6 +64,23 @@ inline QImage ToQImage(const Bitmap& bitmap) {
     return image;
 }
 
+// The dark pixels (grey below half) of an 8-bit grey image as the clear (ink) bits of a 1-bit bitmap.
+inline Bitmap MonoFromDarkPixels(const QImage& grey) {
+    const int width = grey.width();
+    const int height = grey.height();
+    Bitmap mask(width, height, PixelFormat::Mono1);
+    for (int y = 0; y < height; ++y) {
+        const uchar* from = grey.constScanLine(y);
+        std::uint8_t* to = mask.Row(y);
+        for (int x = 0; x < width; ++x) {
+            if (from[x] < 128) {
+                to[x >> 3] &= static_cast<std::uint8_t>(~(0x80u >> (x & 7)));
+            }
+        }
+    }
+    return mask;
+}
+
 inline QString ToQString(const std::u32string& text) {
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/api/font_substitution.h"
 #include "platform/api/gbk_codec.h"
@@ -17,6 +18,16 @@ namespace {
 
 // Realised fonts kept at once; the cache is emptied when it grows past this.
 constexpr std::size_t kCacheLimit = 256;
+// Bytes of glyph masks and outlines kept at once, likewise.
+constexpr std::size_t kGlyphLimit = 32u << 20;
+
+std::size_t GlyphBytes(const Glyph& g) {
+    std::size_t bytes = sizeof(Glyph) + g.mask.Bits().size();
+    for (const OutlineContour& c : g.outline.contours) {
+        bytes += sizeof(OutlineContour) + c.segments.size() * sizeof(OutlineSegment);
+    }
+    return bytes;
+}
 
 QString InstalledFamily(const QString& wanted) {
     const QStringList families = QFontDatabase::families();
@@ -28,11 +39,6 @@ QString InstalledFamily(const QString& wanted) {
     return {};
 }
 
-quint32 GlyphIndex(const QRawFont& raw, char32_t ch) {
-    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
-    return indexes.isEmpty() ? 0 : indexes.front();
-}
-
 // The glyph's outline in device pixels, y up, stretched and transformed (the raw path runs y down).
 QPainterPath TransformedPath(const QtFontEngine::Realized& r, quint32 index, const GlyphTransform& t) {
     const QTransform m(t.m11 * r.scaleX, t.m12 * r.scaleX, -t.m21, -t.m22, 0, 0);
@@ -40,6 +46,39 @@ QPainterPath TransformedPath(const QtFontEngine::Realized& r, quint32 index, con
 }
 
 }  // namespace
+
+quint32 QtFontEngine::Realized::GlyphIndex(char32_t ch) const {
+    if (auto it = indexes.find(ch); it != indexes.end()) {
+        return it->second;
+    }
+    const QList<quint32> found = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+    const quint32 index = found.isEmpty() ? 0 : found.front();
+    indexes.emplace(ch, index);
+    return index;
+}
+
+double QtFontEngine::Realized::Advance(char32_t ch) const {
+    if (auto it = advances.find(ch); it != advances.end()) {
+        return it->second;
+    }
+    const QList<QPointF> found =
+        raw.advancesForGlyphIndexes(QList<quint32>{GlyphIndex(ch)}, QRawFont::UseDesignMetrics);
+    const double advance = found.isEmpty() ? 0 : found.front().x() * scaleX;
+    advances.emplace(ch, advance);
+    return advance;
+}
+
+std::size_t QtFontEngine::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.font);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(k.ch);
+    mix(std::hash<double>()(k.transform.m11));
+    mix(std::hash<double>()(k.transform.m12));
+    mix(std::hash<double>()(k.transform.m21));
+    mix(std::hash<double>()(k.transform.m22));
+    mix(static_cast<std::size_t>(k.format));
+    return h;
+}
 
 Font QtFontEngine::CreateFont(const FontDesc& desc) {
     std::string family = SubstituteFaceName(desc.faceName);
@@ -60,13 +99,35 @@ const QtFontEngine::Realized* QtFontEngine::Realize(const DeviceFont& font) {
     if (!font.font) {
         return nullptr;
     }
-    const Key key{font.font.Data(), font.height, font.width};
-    if (auto it = m_cache.find(key); it != m_cache.end()) {
-        return &it->second;
+    if (m_last && font.font.Data() == m_lastFont.Data() && font.height == m_lastHeight &&
+        font.width == m_lastWidth) {
+        return m_last;
     }
-    if (m_cache.size() >= kCacheLimit) {
-        m_cache.clear();
+    const FontDesc& request = font.font.Desc();
+    Key key{font.font.Data()->family, request.weight >= 600, request.italic, font.height, font.width};
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
+        if (m_cache.size() >= kCacheLimit) {
+            m_glyphs.clear();
+            m_glyphBytes = 0;
+            m_cache.clear();
+            ++m_generation;
+        }
+        std::optional<Realized> made = MakeRealized(font);
+        if (!made) {
+            m_last = nullptr;
+            return nullptr;
+        }
+        it = m_cache.emplace(std::move(key), std::move(*made)).first;
     }
+    m_lastFont = font.font;
+    m_lastHeight = font.height;
+    m_lastWidth = font.width;
+    m_last = &it->second;
+    return m_last;
+}
+
+std::optional<QtFontEngine::Realized> QtFontEngine::MakeRealized(const DeviceFont& font) {
     const FontDesc& desc = font.font.Desc();
     QFont qf(Utf8ToQString(font.font.Data()->family));
     qf.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
@@ -75,10 +136,9 @@ const QtFontEngine::Realized* QtFontEngine::Realize(const DeviceFont& font) {
     qf.setStyleStrategy(QFont::NoFontMerging);
     qf.setPixelSize(100);
     Realized r;
-    r.keep = font.font;
     r.raw = QRawFont::fromFont(qf);
     if (!r.raw.isValid()) {
-        return nullptr;
+        return std::nullopt;
     }
     const double upm = r.raw.unitsPerEm();
     r.raw.setPixelSize(upm);
@@ -110,7 +170,7 @@ const QtFontEngine::Realized* QtFontEngine::Realize(const DeviceFont& font) {
     tm.maxCharWidth = static_cast<int>(std::lround(r.raw.maxCharWidth() * r.scaleX));
     tm.weight = desc.weight;
     tm.italic = desc.italic;
-    return &m_cache.emplace(key, std::move(r)).first->second;
+    return r;
 }
 
 TextMetrics QtFontEngine::GetMetrics(const DeviceFont& font) {
@@ -123,9 +183,7 @@ double QtFontEngine::GetAdvance(const DeviceFont& font, char32_t ch) {
     if (!r) {
         return 0;
     }
-    const QList<QPointF> advances =
-        r->raw.advancesForGlyphIndexes(QList<quint32>{GlyphIndex(r->raw, ch)}, QRawFont::UseDesignMetrics);
-    return advances.isEmpty() ? 0 : advances.front().x() * r->scaleX;
+    return r->Advance(ch);
 }
 
 bool QtFontEngine::GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTransform& t, GlyphFormat format,
@@ -134,12 +192,36 @@ bool QtFontEngine::GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTran
     if (!r) {
         return false;
     }
-    const quint32 index = GlyphIndex(r->raw, ch);
+    const GlyphKey key{r, ch, t, format};
+    if (auto it = m_glyphs.find(key); it != m_glyphs.end()) {
+        if (it->second.found) {
+            out = it->second.glyph;
+        }
+        return it->second.found;
+    }
+    CachedGlyph made;
+    made.found = MakeGlyph(*r, ch, t, format, made.glyph);
+    if (made.found) {
+        out = made.glyph;
+    }
+    const std::size_t bytes = GlyphBytes(made.glyph);
+    if (m_glyphBytes + bytes > kGlyphLimit) {
+        m_glyphs.clear();
+        m_glyphBytes = 0;
+    }
+    m_glyphBytes += bytes;
+    return m_glyphs.emplace(key, std::move(made)).first->second.found;
+}
+
+bool QtFontEngine::MakeGlyph(const Realized& realized, char32_t ch, const GlyphTransform& t,
+                             GlyphFormat format, Glyph& out) {
+    const Realized* r = &realized;
+    const quint32 index = r->GlyphIndex(ch);
     if (index == 0) {
         return false;
     }
     out = Glyph{};
-    const double advance = GetAdvance(font, ch);
+    const double advance = r->Advance(ch);
     GlyphMetrics& m = out.metrics;
     m.cellIncX = static_cast<int>(std::lround(t.m11 * advance));
     m.cellIncY = static_cast<int>(std::lround(t.m12 * advance));
@@ -162,7 +244,7 @@ bool QtFontEngine::GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTran
     m.blackBoxX = std::max(1, right - left);
     m.blackBoxY = std::max(1, top - bottom);
     if (format == GlyphFormat::Mask) {
-        QImage image(m.blackBoxX, m.blackBoxY, QImage::Format_RGB32);
+        QImage image(m.blackBoxX, m.blackBoxY, QImage::Format_Grayscale8);
         image.fill(Qt::white);
         {
             QPainter p(&image);
@@ -170,15 +252,7 @@ bool QtFontEngine::GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTran
             p.setTransform(QTransform(1, 0, 0, -1, -left, top));
             p.fillPath(path, Qt::black);
         }
-        out.mask = Bitmap(m.blackBoxX, m.blackBoxY, PixelFormat::Mono1);
-        for (int y = 0; y < m.blackBoxY; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < m.blackBoxX; ++x) {
-                if (qGray(row[x]) < 128) {
-                    out.mask.SetMonoBit(x, y, false);
-                }
-            }
-        }
+        out.mask = MonoFromDarkPixels(image);
     } else if (format == GlyphFormat::Outline) {
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element e = path.elementAt(i);

@@ -4,8 +4,12 @@
 
 #include <QRawFont>
 
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/api/font.h"
 
@@ -19,16 +23,50 @@ public:
 
     // A font realised for drawing: the raw font at its em and the horizontal stretch of a requested width.
     struct Realized {
-        Font keep;  // holds the font data the cache key points to
         QRawFont raw;
         double em = 0;
         double scaleX = 1;
         double naturalAverage = 0;
         TextMetrics metrics;
+        // Glyph indexes and stretched advances of the characters asked for so far.
+        mutable std::unordered_map<char32_t, quint32> indexes;
+        mutable std::unordered_map<char32_t, double> advances;
+        quint32 GlyphIndex(char32_t ch) const;
+        double Advance(char32_t ch) const;
     };
     const Realized* Realize(const DeviceFont& font);
+    // Counts the times the realised fonts were let go: a Realized pointer is valid while this stays.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
-    using Key = std::tuple<const FontData*, int, int>;
+    // Face, bold, italic, height and width: fonts made apart from the same request share one realisation.
+    using Key = std::tuple<std::string, bool, bool, int, int>;
+    // A glyph asked for under one transform in one format, of a font in m_cache.
+    struct GlyphKey {
+        const Realized* font;
+        char32_t ch;
+        GlyphTransform transform;
+        GlyphFormat format;
+        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+    };
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& k) const;
+    };
+    struct CachedGlyph {
+        bool found = false;
+        Glyph glyph;
+    };
+    static std::optional<Realized> MakeRealized(const DeviceFont& font);
+    bool MakeGlyph(const Realized& r, char32_t ch, const GlyphTransform& transform, GlyphFormat format,
+                   Glyph& out);
     std::map<Key, Realized> m_cache;
+    std::uint64_t m_generation = 0;
+    // The font last asked for, its handle held so that its address stands for it.
+    Font m_lastFont;
+    int m_lastHeight = 0;
+    int m_lastWidth = 0;
+    const Realized* m_last = nullptr;
+    // Emptied with m_cache, whose entries its keys point to.
+    std::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> m_glyphs;
+    std::size_t m_glyphBytes = 0;
 };

@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QByteArrayView>
-#include <QImageReader>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,6 +13,9 @@
 #include <QScreen>
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/api/measuring_surface.h"
 #include "platform/qt/qt_convert.h"
@@ -21,10 +24,25 @@
 
 namespace {
 
+// The PDF writer takes and frees two buffers of several megabytes for every page it compresses. With the
+// allocator's default thresholds each of them is a fresh mapping, faulted in and unmapped again per page,
+// which costs more than drawing the page; kept in the heap they are reused.
+void KeepLargeBuffers() {
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 // A PDF file or printer job: one painter over the paged device, one device context per page.
 class QtPrintDocument : public PrintDocument {
 public:
     QtPrintDocument(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_target(target) {
+        KeepLargeBuffers();
         const QPageSize page(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
                              QPageSize::Millimeter);
         if (target.kind == PrintTarget::Pdf) {
@@ -49,7 +67,14 @@ public:
         m_size = {MulDiv(target.paperSize.cx, target.dpi, 254), MulDiv(target.paperSize.cy, target.dpi, 254)};
     }
 
-    bool Open() { return m_painter.begin(m_device.get()); }
+    bool Open() {
+        if (!m_painter.begin(m_device.get())) {
+            return false;
+        }
+        // Pictures and glyph masks keep their exact pixels (never a lossy re-encoding of them).
+        m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
+        return true;
+    }
 
     DeviceContext* BeginPage() override {
         if (!m_painter.isActive()) {
@@ -63,7 +88,7 @@ public:
         // The painter's pixels are the device's dots at the target resolution.
         const double scale = static_cast<double>(m_device->logicalDpiX()) / m_target.dpi;
         m_painter.scale(scale, scale);
-        m_surface = std::make_unique<QtPainterSurface>(m_painter, m_fonts, m_target.dpi, m_size);
+        m_surface = std::make_unique<QtPainterSurface>(m_painter, m_fonts, m_target.dpi, m_size, &m_masks);
         m_dc = std::make_unique<DeviceContext>(*m_surface);
         return m_dc.get();
     }
@@ -94,6 +119,7 @@ private:
     QPainter m_painter;
     Size m_size;
     int m_pages = 0;
+    QtMaskCache m_masks;
     std::unique_ptr<QtPainterSurface> m_surface;
     std::unique_ptr<DeviceContext> m_dc;
 };
@@ -136,8 +162,9 @@ public:
         QImageReader reader(&buffer);
         // The size a file claims is checked before any pixel memory is taken.
         const QSize claimed = reader.size();
-        if (claimed.isValid() && (claimed.width() > kMaxPictureSide || claimed.height() > kMaxPictureSide ||
-                                  static_cast<qint64>(claimed.width()) * claimed.height() > kMaxPicturePixels)) {
+        if (claimed.isValid() &&
+            (claimed.width() > kMaxPictureSide || claimed.height() > kMaxPictureSide ||
+             static_cast<qint64>(claimed.width()) * claimed.height() > kMaxPicturePixels)) {
             return std::nullopt;
         }
         QImage image = reader.read();

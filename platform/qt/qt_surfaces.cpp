@@ -5,6 +5,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/api/raster_ops.h"
@@ -69,7 +70,7 @@ std::optional<QBrush> VectorBrush(const DeviceBrush& brush, Emulate&& emulate) {
 
 // Pixels a path covers (filled, or stroked with the pen), as a Mono1 mask over `bounds`.
 Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds) {
-    QImage image(bounds.size(), QImage::Format_RGB32);
+    QImage image(bounds.size(), QImage::Format_Grayscale8);
     image.fill(Qt::white);
     {
         QPainter p(&image);
@@ -83,16 +84,7 @@ Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds) 
             p.fillPath(path, Qt::black);
         }
     }
-    Bitmap mask(bounds.width(), bounds.height(), PixelFormat::Mono1);
-    for (int y = 0; y < bounds.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < bounds.width(); ++x) {
-            if (qGray(row[x]) < 128) {
-                mask.SetMonoBit(x, y, false);
-            }
-        }
-    }
-    return mask;
+    return MonoFromDarkPixels(image);
 }
 
 class ClipScope {
@@ -163,43 +155,65 @@ QPen ToQPen(const DevicePen& pen, const QColor& color) {
     return q;
 }
 
+void QtGlyphBatch::Start(QtFontEngine& fonts, const QtFontEngine::Realized& realized, Point at) {
+    font = &realized;
+    generation = fonts.Generation();
+    raw = realized.raw;
+    scaleX = realized.scaleX;
+    origin = at;
+    indexes.clear();
+    positions.clear();
+}
+
+void QtGlyphBatch::Add(const DeviceText& text) {
+    const double dx = text.origin.x - origin.x;
+    const double dy = text.origin.y - origin.y;
+    for (std::size_t i = 0; i < text.chars.size(); ++i) {
+        indexes.push_back(font->GlyphIndex(text.chars[i]));
+        positions.push_back(QPointF((dx + text.positions[i]) / scaleX, dy));
+    }
+}
+
+void QtGlyphBatch::Draw(QPainter& painter) const {
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.save();
+    painter.translate(origin.x, origin.y);
+    painter.rotate(-escapement / 10.0);
+    painter.scale(scaleX, 1);
+    painter.setPen(ToQColor(color));
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (lineWidth > 0) {
+        const double thickness = std::max(1.0, raw.lineThickness());
+        if (underline) {
+            painter.fillRect(QRectF(0, raw.underlinePosition(), lineWidth, thickness), ToQColor(color));
+        }
+        if (strikeOut) {
+            painter.fillRect(QRectF(0, -raw.xHeight() / 2, lineWidth, thickness), ToQColor(color));
+        }
+    }
+    painter.restore();
+}
+
 void PaintGlyphRun(QPainter& painter, QtFontEngine& fonts, const DeviceText& text) {
     const QtFontEngine::Realized* r = fonts.Realize(text.font);
     if (!r || text.chars.empty()) {
         return;
     }
-    const QList<quint32> indexes = r->raw.glyphIndexesForString(ToQString(text.chars));
-    if (indexes.size() != static_cast<qsizetype>(text.chars.size())) {
-        return;
-    }
-    QList<QPointF> positions;
-    positions.reserve(indexes.size());
-    for (int p : text.positions) {
-        positions.push_back(QPointF(p / r->scaleX, 0));
-    }
-    QGlyphRun run;
-    run.setRawFont(r->raw);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.save();
-    painter.translate(text.origin.x, text.origin.y);
-    painter.rotate(-text.font.escapement / 10.0);
-    painter.scale(r->scaleX, 1);
-    painter.setPen(ToQColor(text.color));
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    QtGlyphBatch batch;
+    batch.Start(fonts, *r, text.origin);
+    batch.escapement = text.font.escapement;
+    batch.color = text.color;
+    batch.Add(text);
     if (text.underline || text.strikeOut) {
-        const double width =
-            (text.positions.back() + fonts.GetAdvance(text.font, text.chars.back())) / r->scaleX;
-        const double thickness = std::max(1.0, r->raw.lineThickness());
-        if (text.underline) {
-            painter.fillRect(QRectF(0, r->raw.underlinePosition(), width, thickness), ToQColor(text.color));
-        }
-        if (text.strikeOut) {
-            painter.fillRect(QRectF(0, -r->raw.xHeight() / 2, width, thickness), ToQColor(text.color));
-        }
+        batch.underline = text.underline;
+        batch.strikeOut = text.strikeOut;
+        batch.lineWidth = (text.positions.back() + r->Advance(text.chars.back())) / r->scaleX;
     }
-    painter.restore();
+    batch.Draw(painter);
 }
 
 // ---- image surface
@@ -276,11 +290,35 @@ void QtImageSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& so
 
 // ---- painter surface
 
-QtPainterSurface::QtPainterSurface(QPainter& painter, QtFontEngine& fonts, int dpi, Size size)
-    : m_painter(painter), m_fonts(fonts), m_dpi(dpi), m_size(size) {}
+QtPainterSurface::QtPainterSurface(QPainter& painter, QtFontEngine& fonts, int dpi, Size size,
+                                   QtMaskCache* masks)
+    : m_painter(painter), m_fonts(fonts), m_dpi(dpi), m_size(size), m_masks(masks) {}
+
+QtPainterSurface::~QtPainterSurface() {
+    Flush();
+}
+
+void QtPainterSurface::Flush() {
+    if (m_pending.indexes.isEmpty() && m_pendingStroke.isEmpty()) {
+        return;
+    }
+    {
+        ClipScope scope(m_painter, SurfaceState{m_pendingClip ? &*m_pendingClip : nullptr});
+        if (!m_pendingStroke.isEmpty()) {
+            m_painter.setRenderHint(QPainter::Antialiasing, true);
+            m_painter.strokePath(m_pendingStroke, ToQPen(m_strokePen, ToQColor(m_strokeColor)));
+        } else {
+            m_pending.Draw(m_painter);
+        }
+    }
+    m_pending.indexes.clear();
+    m_pending.positions.clear();
+    m_pendingStroke.clear();
+}
 
 void QtPainterSurface::PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 rop,
                               const SurfaceState& state) {
+    Flush();
     const Rect r = rect.Normalized();
     std::optional<QBrush> q;
     if (Rop3UsesPattern(rop)) {
@@ -297,6 +335,25 @@ void QtPainterSurface::PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 r
 
 void QtPainterSurface::DrawPath(const DevicePath& path, const DevicePen* pen, const DeviceBrush* brush,
                                 Rop2 rop, const SurfaceState& state) {
+    if (pen && !brush && pen->style == PenStyle::Solid) {
+        // Solid strokes alone join the strokes before them in the same pen and clip: each figure stays its
+        // own subpath, stroked with its own ends, so the one stroke paints what the separate ones painted.
+        const std::optional<ColorRef> c = EmulateRop2(rop, pen->color);
+        if (!c) {
+            return;
+        }
+        const bool joins = !m_pendingStroke.isEmpty() && m_strokePen == *pen && m_strokeColor == *c &&
+                           (state.clip ? m_pendingClip && *m_pendingClip == *state.clip : !m_pendingClip);
+        if (!joins) {
+            Flush();
+            m_strokePen = *pen;
+            m_strokeColor = *c;
+            m_pendingClip = state.clip ? std::optional<Region>(*state.clip) : std::nullopt;
+        }
+        m_pendingStroke.addPath(ToQPainterPath(path));
+        return;
+    }
+    Flush();
     const QPainterPath q = ToQPainterPath(path);
     ClipScope scope(m_painter, state);
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -313,6 +370,28 @@ void QtPainterSurface::DrawPath(const DevicePath& path, const DevicePen* pen, co
 }
 
 void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
+    if (text.chars.empty() && !text.opaque) {
+        return;
+    }
+    const QtFontEngine::Realized* font = m_fonts.Realize(text.font);
+    const bool plain =
+        font && !text.opaque && !text.underline && !text.strikeOut && text.font.escapement == 0;
+    if (plain && m_pendingStroke.isEmpty() && !m_pending.indexes.isEmpty() && font == m_pending.font &&
+        m_fonts.Generation() == m_pending.generation && text.color == m_pending.color &&
+        (state.clip ? m_pendingClip && *m_pendingClip == *state.clip : !m_pendingClip)) {
+        m_pending.Add(text);
+        return;
+    }
+    Flush();
+    if (plain) {
+        // Started as a batch that the next texts in the same font, colour and clip join.
+        m_pending.Start(m_fonts, *font, text.origin);
+        m_pending.escapement = 0;
+        m_pending.color = text.color;
+        m_pendingClip = state.clip ? std::optional<Region>(*state.clip) : std::nullopt;
+        m_pending.Add(text);
+        return;
+    }
     ClipScope scope(m_painter, state);
     if (text.opaque) {
         m_painter.fillRect(ToQRect(text.opaqueRect), ToQColor(text.background));
@@ -322,13 +401,51 @@ void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& stat
 
 void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect,
                             const BlitParams& params, const SurfaceState& state) {
+    Flush();
     const Rect s = sourceRect.Normalized();
     if (dest.Width() == 0 || dest.Height() == 0 || s.IsEmpty()) {
         return;
     }
+    const bool flipX = (dest.Width() < 0) != (sourceRect.Width() < 0);
+    const bool flipY = (dest.Height() < 0) != (sourceRect.Height() < 0);
+    if (params.mask && !Rop3UsesSource(params.rop) &&
+        (!Rop3UsesPattern(params.rop) || params.brush.kind == DeviceBrush::Solid)) {
+        // One colour through the mask: drawn as a stencil in that colour, the same mask kept as one picture.
+        const std::optional<ColorRef> colour = EmulateRop3(params.rop, params.brush.color, 0);
+        if (!colour) {
+            return;
+        }
+        QPixmap stencil = m_masks ? m_masks->Stencil(*params.mask, s.Width(), s.Height())
+                                  : QtMaskCache::MakeStencil(*params.mask, s.Width(), s.Height());
+        if (flipX || flipY) {
+            stencil = QPixmap::fromImage(stencil.toImage().mirrored(flipX, flipY), Qt::NoFormatConversion);
+        }
+        ClipScope scope(m_painter, state);
+        m_painter.setPen(ToQColor(*colour));
+        m_painter.drawPixmap(ToQRect(dest.Normalized()), stencil);
+        return;
+    }
     // The source pixels with what the operation leaves on white paper; kept-destination pixels transparent.
     QImage image(s.Width(), s.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < s.Height(); ++y) {
+    const bool copies = params.rop == SRCCOPY && !params.useTransparentColor &&
+                        source.Format() == PixelFormat::Rgb32 && s.left >= 0 && s.top >= 0 &&
+                        s.right <= source.Width() && s.bottom <= source.Height();
+    for (int y = 0; copies && y < s.Height(); ++y) {
+        // Copied pixels row by row: opaque where the mask (if any) has ink.
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::uint8_t* from = source.Row(s.top + y) + static_cast<std::size_t>(s.left) * 4;
+        const std::uint8_t* mask = params.mask && y < params.mask->Height() ? params.mask->Row(y) : nullptr;
+        const int maskWidth = params.mask ? std::min(s.Width(), params.mask->Width()) : s.Width();
+        for (int x = 0; x < s.Width(); ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, from + static_cast<std::size_t>(x) * 4, 4);
+            const bool ink =
+                !params.mask || (mask && x < maskWidth && !((mask[x >> 3] >> (7 - (x & 7))) & 1));
+            row[x] = ink ? (p | 0xFF000000u) : 0x00000000u;
+        }
+    }
+    for (int y = 0; !copies && y < s.Height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < s.Width(); ++x) {
             const int sx = s.left + x;
             const int sy = s.top + y;
@@ -348,14 +465,51 @@ void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& 
                                                 : EmulateRop3(params.rop, pattern, src);
                 }
             }
-            image.setPixel(x, y, out ? PixelFromColor(*out) : 0x00000000u);
+            row[x] = out ? PixelFromColor(*out) : 0x00000000u;
         }
     }
-    const bool flipX = (dest.Width() < 0) != (sourceRect.Width() < 0);
-    const bool flipY = (dest.Height() < 0) != (sourceRect.Height() < 0);
     if (flipX || flipY) {
         image = image.mirrored(flipX, flipY);
     }
     ClipScope scope(m_painter, state);
     m_painter.drawImage(ToQRect(dest.Normalized()), image);
+}
+
+// ---- stencils
+
+QPixmap QtMaskCache::MakeStencil(const Bitmap& mask, int width, int height) {
+    // Set bits are ink. The colour table is the one a PDF painter takes as a stencil drawn with the pen;
+    // the pixmap keeps the format unconverted for it.
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.fill(0);
+    const int rows = std::min(height, mask.Height());
+    const int columns = std::min(width, mask.Width());
+    const int bytes = (columns + 7) / 8;
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* from = mask.Row(y);
+        uchar* to = image.scanLine(y);
+        for (int i = 0; i < bytes; ++i) {
+            to[i] = static_cast<uchar>(~from[i]);
+        }
+        if (columns % 8 != 0) {
+            to[bytes - 1] &= static_cast<uchar>(0xFF << (8 - columns % 8));
+        }
+    }
+    return QPixmap::fromImage(image, Qt::NoFormatConversion);
+}
+
+QPixmap QtMaskCache::Stencil(const Bitmap& mask, int width, int height) {
+    const int shape[4] = {width, height, mask.Width(), mask.Height()};
+    std::string key(reinterpret_cast<const char*>(shape), sizeof shape);
+    key.append(reinterpret_cast<const char*>(mask.Bits().data()), mask.Bits().size());
+    if (auto it = m_stencils.find(key); it != m_stencils.end()) {
+        return it->second;
+    }
+    if (m_bytes + key.size() > kLimitBytes) {
+        m_stencils.clear();
+        m_bytes = 0;
+    }
+    m_bytes += key.size();
+    return m_stencils.emplace(std::move(key), MakeStencil(mask, width, height)).first->second;
 }

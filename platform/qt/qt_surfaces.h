@@ -5,8 +5,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/api/surface.h"
 #include "platform/qt/qt_font_engine.h"
@@ -46,10 +50,55 @@ private:
     std::function<void(const Rect&)> m_onDamage;
 };
 
+// Glyphs of one realised font and colour drawn as one run from an origin (device pixels), with the
+// underline and strike-out of one text when lineWidth (raw font units) is above 0.
+struct QtGlyphBatch {
+    // The font the glyphs were looked up in, valid while the engine's generation is the one recorded; the
+    // drawing uses the batch's own copy of the raw font.
+    const QtFontEngine::Realized* font = nullptr;
+    std::uint64_t generation = 0;
+    QRawFont raw;
+    double scaleX = 1;
+    Point origin;
+    int escapement = 0;
+    ColorRef color = 0;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    bool underline = false;
+    bool strikeOut = false;
+    double lineWidth = 0;
+    // Starts the batch with the font realised for a text; Add then appends texts of that font written
+    // along the same baseline direction.
+    void Start(QtFontEngine& fonts, const QtFontEngine::Realized& realized, Point at);
+    void Add(const DeviceText& text);
+    void Draw(QPainter& painter) const;
+};
+
+// One-colour masks as stencil pixmaps, the same mask always the same pixmap, so that a vector device that
+// keeps each pixmap once (a PDF file) writes a glyph's mask once however often it is drawn.
+class QtMaskCache {
+public:
+    // The stencil of width x height pixels: set where the Mono1 mask has a clear bit, unset elsewhere and
+    // beyond the mask.
+    QPixmap Stencil(const Bitmap& mask, int width, int height);
+    static QPixmap MakeStencil(const Bitmap& mask, int width, int height);
+
+private:
+    // Mask bytes kept at once; the cache is emptied when it would grow past this.
+    static constexpr std::size_t kLimitBytes = 64u << 20;
+    std::unordered_map<std::string, QPixmap> m_stencils;
+    std::size_t m_bytes = 0;
+};
+
 class QtPainterSurface : public Surface {
 public:
-    // The painter draws in device pixels of the given resolution and page size.
-    QtPainterSurface(QPainter& painter, QtFontEngine& fonts, int dpi, Size size);
+    // The painter draws in device pixels of the given resolution and page size; masks, when given, outlives
+    // the surface and serves every page of one painter.
+    QtPainterSurface(QPainter& painter, QtFontEngine& fonts, int dpi, Size size,
+                     QtMaskCache* masks = nullptr);
+    ~QtPainterSurface() override;
+    QtPainterSurface(const QtPainterSurface&) = delete;
+    QtPainterSurface& operator=(const QtPainterSurface&) = delete;
 
     int DpiX() const override { return m_dpi; }
     int DpiY() const override { return m_dpi; }
@@ -64,10 +113,22 @@ public:
               const SurfaceState& state) override;
 
 private:
+    void Flush();
+
     QPainter& m_painter;
     QtFontEngine& m_fonts;
     int m_dpi;
     Size m_size;
+    QtMaskCache* m_masks;
+    // Upright texts without background or lines are kept here and drawn as one run when a text of another
+    // font, colour or clip, another kind of drawing or the end of the surface comes: a device that writes
+    // every call (a PDF page) gets one run where the callers drew character by character.
+    QtGlyphBatch m_pending;
+    // Likewise strokes without fill of one pen and colour, as one path; only one of the two is kept at once.
+    QPainterPath m_pendingStroke;
+    DevicePen m_strokePen;
+    ColorRef m_strokeColor = 0;
+    std::optional<Region> m_pendingClip;
 };
 
 // Draws a text run with a painter already set to device pixels and clipped.

@@ -123,6 +123,28 @@ TEST_F(CharEffects, PatternsLieInsideTheGlyph) {
     }
 }
 
+// Pixel for pixel: a hatched glyph keeps its ink exactly where the hatch, laid from the device origin, has a
+// set bit.
+TEST_F(CharEffects, HatchesKeepTheGlyphPixelsOfTheirSetBits) {
+    const Bitmap plain = Plain(kHan, 80);
+    const struct {
+        int pattern;
+        HatchStyle style;
+    } cases[] = {{5, HatchStyle::FDiagonal}, {6, HatchStyle::BDiagonal}, {7, HatchStyle::DiagCross}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const Bitmap image = Draw(kHan, 80, [&](CCharRenderer& r) { r.SetPattern(c.pattern); });
+        const std::array<std::uint8_t, 8> rows = HatchRows(c.style);
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = 0; x < image.Width(); ++x) {
+                const bool bit = (rows[static_cast<std::size_t>(y % 8)] >> (7 - x % 8)) & 1;
+                const ColorRef want = plain.GetPixel(x, y) == kBlack && bit ? kBlack : kWhite;
+                ASSERT_EQ(image.GetPixel(x, y), want) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(CharEffects, HollowGlyphsAreOutlined) {
     const Coverage solid = Cover(Plain(kHan, 80), kNoColor);
     const Bitmap hollow = Draw(kHan, 80, [](CCharRenderer& r) { r.SetHollow(true, kNoColor); });
@@ -158,6 +180,23 @@ TEST_F(CharEffects, ShadowsFallOutsideTheGlyphInTheirDirection) {
         EXPECT_EQ(Cover(image, kBlack).Count(), Cover(Plain(kHan, 60), kBlack).Count());
         EXPECT_EQ(shadow.MeanX() > glyph.MeanX(), c.dx > 0);
         EXPECT_EQ(shadow.MeanY() > glyph.MeanY(), c.dy > 0);
+    }
+    // Pixel for pixel: the glyph moved by (depth, at most 4) in the direction, less the glyph itself.
+    const Bitmap plain = Plain(kHan, 60);
+    auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < plain.Width() && y < plain.Height() && plain.GetPixel(x, y) == kBlack;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        const Bitmap image = Draw(kHan, 60, [&](CCharRenderer& r) { r.SetShadow(c.direction, 6, kGrey); });
+        const int sx = 6 * c.dx;
+        const int sy = 4 * c.dy;
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = 0; x < image.Width(); ++x) {
+                const ColorRef want = ink(x, y) ? kBlack : ink(x - sx, y - sy) ? kGrey : kWhite;
+                ASSERT_EQ(image.GetPixel(x, y), want) << "at " << x << "," << y;
+            }
+        }
     }
     // A shadow without a colour is none.
     EXPECT_EQ(Cover(Draw(kHan, 60, [](CCharRenderer& r) { r.SetShadow(4, 4, kNoColor); }), kNoColor).Count(),
