@@ -6,6 +6,7 @@
 #include "document/zolt_doc.h"
 #include "textlib/settings_records.h"
 #include "views/text_input_state.h"
+#include "views/typed_characters.h"
 #include "views/typesetting_toggle.h"
 #include "views/zolt_view.h"
 
@@ -197,28 +198,21 @@ void CZOLTView::ToggleLineEnd(int line) {
 }
 
 void CZOLTView::InsertLastSymbol(int index) {
-    QuickSymbols& symbols = theSystemSettings().m_QuickSymbols;
-    if (index < 0 || index >= static_cast<int>(symbols.size())) {
+    const QuickSymbol* entry = QuickSymbolAt(index);
+    if (entry == nullptr) {
         return;
     }
-    const QuickSymbol symbol = symbols[static_cast<std::size_t>(index)];
-    if (symbol.kind == 0) {
-        return;
-    }
+    const QuickSymbol symbol = *entry;
     int line = CaretLine();
     int caret = GetCaretByteColumn();
     m_doc.BeginUndoGroup(line, caret);
-    const char bytes[2] = {static_cast<char>(symbol.bytes[0]), static_cast<char>(symbol.bytes[1])};
-    const int start = TypeOverTempBlock(std::string_view(bytes, 2), line, caret);
+    TypeQuickSymbol(m_doc, symbol, line, caret);
     m_bShiftBlock = 0;
-    if (symbol.kind > 4) {
-        m_doc.ApplyAttributeToSpan(line, caret, start, start + 1, symbol.kind + 16);
-    }
     m_doc.EndUndoGroup(line, caret);
     m_doc.m_bShowCodes = 1;
     RepaintPanes(kRepaint5);
     GotoTextPosition(caret, line);
-    symbols[0] = symbol;
+    theSystemSettings().m_QuickSymbols[0] = symbol;
 }
 
 void CZOLTView::ToggleTypesetting() {

@@ -251,9 +251,6 @@ private:
     // The caret moved to the start of the character it stands on.
     void CaretToCharStart();
     void TypeText(std::string_view text);
-    // Types the bytes at (line, caret), replacing a temporary block first in insert mode; answers the column
-    // the bytes went in at.
-    int TypeOverTempBlock(std::string_view bytes, int& line, int& caret);
     void ToggleTypesetting();
     void SelectWord(CommandFrame& frame);
     // The text area in client pixels: below the ruler, right of the text origin, left of the status column.

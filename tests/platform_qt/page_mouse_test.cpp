@@ -23,6 +23,8 @@
 #include "platform/testing/recording_services.h"
 #include "shell/zolt_app.h"
 #include "tests/document/scripted_line_measurer.h"
+#include "tests/platform_qt/key_events.h"
+#include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 #include "views/main_view_frame.h"
@@ -62,17 +64,10 @@ std::unique_ptr<CRectItem> MakeItem() {
 
 class QtPageMouse : public ::testing::Test {
 protected:
-    QtPageMouse() : m_saved(theSystemSettings()) {
+    QtPageMouse() {
         SetWindowFactory(&m_factory);
         SetCurrentEventLoop(&m_loop);
-        CSystemSettings& s = theSystemSettings();
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
-        s.m_nSnapStep = 10;
+        theSystemSettings().m_nSnapStep = 10;
         for (int page = 0; page < 3; ++page) {
             for (int i = 0; i < 8; ++i) {
                 std::string text = "\x0A{h 170}{w 170}" + Utf8ToGbk("第") + std::to_string(page + 1) +
@@ -97,7 +92,6 @@ protected:
         m_frame.reset();
         SetCurrentEventLoop(nullptr);
         SetWindowFactory(nullptr);
-        theSystemSettings() = m_saved;
     }
     CMainView& Open() {
         m_frame = std::make_unique<CMainViewFrame>(m_doc);
@@ -147,14 +141,9 @@ protected:
         EXPECT_TRUE(m_frame->View().PageRectToView(item.GetPage(), item.GetItemRect(), r, nullptr, nullptr));
         return {r.left + r.Width() / 2, r.top + r.Height() / 2};
     }
-    void Key(int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(Widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(Widget(), &release);
-    }
+    void Key(int key) { SendKey(Widget(), key); }
 
-    CSystemSettings m_saved;
+    PageWindowSettingsScope m_settings;
     FixedSystemMetrics m_metrics;
     QtFontEngine m_fonts;
     QtWindowFactory m_factory{m_fonts};

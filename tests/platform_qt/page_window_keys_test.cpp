@@ -29,6 +29,9 @@
 #include "shell/definition_errors.h"
 #include "shell/definition_loader.h"
 #include "tests/document/scripted_line_measurer.h"
+#include "tests/platform_qt/editing_window_host.h"
+#include "tests/platform_qt/key_events.h"
+#include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "views/display_scale_dlg.h"
 #include "views/main_view_frame.h"
@@ -43,13 +46,6 @@ public:
     }
     CMainView* m_view = nullptr;
 };
-
-void SendKey(QWidget* widget, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
 
 void SendClick(QWidget* widget) {
     const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
@@ -67,41 +63,17 @@ void SaveShot(QWidget& widget, const std::string& name) {
     EXPECT_TRUE(widget.grab().save(folder + "/" + QString::fromStdString(name)));
 }
 
-class QtPageWindowKeys : public ::testing::Test {
+class QtPageWindowKeys : public ::testing::Test, protected QtEditingHost<PageWindowServices> {
 protected:
-    QtPageWindowKeys()
-        : m_saved(theSystemSettings()), m_savedView(theViewSettings()), m_caret(m_loop, std::chrono::milliseconds(530)) {
-        SetWindowFactory(&m_factory);
-        SetCurrentEventLoop(&m_loop);
-        SetCurrentCaret(&m_caret);
-        SetApplicationServices(&m_app);
+    QtPageWindowKeys() : QtEditingHost("zolt_page_keys_test"), m_savedView(theViewSettings()) {
         CSystemSettings& s = theSystemSettings();
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
         s.m_nRulerSize = 20;
         s.m_bShowRulers = 1;
         s.m_nRulerUnit = 1;
-        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "zolt_page_keys_test";
-        std::filesystem::create_directories(scratch);
-        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.string(),
-                                   [](const std::string&) {});
-        LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO",
-                           {m_menuItems, theCodeSequences(), theKeyBindings()}, errors);
     }
     ~QtPageWindowKeys() override {
         m_frame.reset();
-        theKeyBindings().RemoveAll();
-        theKeyBindings().ResetLookup();
         theBlockOwner = nullptr;
-        SetApplicationServices(nullptr);
-        SetCurrentCaret(nullptr);
-        SetCurrentEventLoop(nullptr);
-        SetWindowFactory(nullptr);
-        theSystemSettings() = m_saved;
         theViewSettings() = m_savedView;
     }
 
@@ -136,10 +108,7 @@ protected:
         return std::string(at == std::string_view::npos ? text : text.substr(at + 7));
     }
     void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(Widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(Widget(), &release);
+        SendKey(Widget(), key, modifiers, text);
     }
     void Shot(const std::string& name) {
         m_frame->Invalidate();
@@ -151,15 +120,8 @@ protected:
         SaveShot(*QtWindowFactory::WidgetOf(*m_frame), name);
     }
 
-    CSystemSettings m_saved;
+    PageWindowSettingsScope m_settings;
     ViewSettings m_savedView;
-    FixedSystemMetrics m_metrics;
-    QtFontEngine m_fonts;
-    QtWindowFactory m_factory{m_fonts};
-    QtEventLoop m_loop;
-    SystemCaret m_caret;
-    PageWindowServices m_app;
-    CMenuItemArray m_menuItems;
     CZOLTDoc m_doc;
     std::unique_ptr<CMainViewFrame> m_frame;
 };
@@ -250,7 +212,7 @@ TEST_F(QtPageWindowKeys, TheDisplayScaleDialogTakesATypedWidthAndTheZoomFollows)
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(window.GetDialog()->GetFocusId(), IDC_SCREEN_WIDTH);
         for (const char c : std::string("300")) {
-            SendKey(edit, Qt::Key_0 + (c - '0'), QString(QChar(c)));
+            SendKey(edit, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
         }
         EXPECT_EQ(edit->text(), "300");
         QApplication::processEvents();

@@ -22,6 +22,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
+#include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "views/main_view_frame.h"
 
@@ -34,16 +35,9 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
 
 class QtPageWindow : public ::testing::Test {
 protected:
-    QtPageWindow() : m_saved(theSystemSettings()) {
+    QtPageWindow() {
         SetWindowFactory(&m_factory);
         SetCurrentEventLoop(&m_loop);
-        CSystemSettings& s = theSystemSettings();
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
         SetGraphics(m_graphics.get());
         const std::string headers[] = {"^@%<" + Utf8ToGbk("偶数页眉"), "^@%>" + Utf8ToGbk("奇数页眉 ZOLT98"),
                                        "^@$<" + Utf8ToGbk("偶数页脚"), "^@$>" + Utf8ToGbk("奇数页脚")};
@@ -78,7 +72,6 @@ protected:
         SetCurrentEventLoop(nullptr);
         SetWindowFactory(nullptr);
         SetGraphics(nullptr);
-        theSystemSettings() = m_saved;
     }
     CMainViewFrame& Open() { return Open(m_doc); }
     CMainViewFrame& Open(CZOLTDoc& doc) {
@@ -97,7 +90,7 @@ protected:
         EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + name));
     }
 
-    CSystemSettings m_saved;
+    PageWindowSettingsScope m_settings;
     std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     FixedSystemMetrics m_metrics;
     QtFontEngine m_fonts;

@@ -33,6 +33,8 @@
 #include "platform/testing/recording_services.h"
 #include "shell/definition_errors.h"
 #include "shell/definition_loader.h"
+#include "tests/platform_qt/editing_window_host.h"
+#include "tests/platform_qt/key_events.h"
 #include "views/text_color_dlg.h"
 #include "views/text_font_dlg.h"
 #include "views/text_input_state.h"
@@ -116,36 +118,20 @@ TEST_F(QtTextDialogs, TheColourDialogPaintsItsButtonsInTheSchemesBackgrounds) {
 }
 
 // Two documents, each in a text window, with the key bindings of the shipped definition file.
-class QtTextBlocks : public ::testing::Test {
+class QtTextBlocks : public ::testing::Test, protected QtEditingHost<> {
 protected:
-    QtTextBlocks() : m_caret(m_loop, std::chrono::milliseconds(530)) {
-        SetWindowFactory(&m_factory);
-        SetCurrentEventLoop(&m_loop);
-        SetCurrentCaret(&m_caret);
-        SetApplicationServices(&m_app);
+    QtTextBlocks() : QtEditingHost("zolt_blocks_test") {
         SetCurrentClipboard(&m_clipboard);
         theTextInput() = TextInputState{};
-        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "zolt_blocks_test";
-        std::filesystem::create_directories(scratch);
-        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.string(),
-                                   [](const std::string&) {});
-        LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO",
-                           {m_menuItems, theCodeSequences(), theKeyBindings()}, errors);
     }
     ~QtTextBlocks() override {
         m_first.splitter.reset();
         m_second.splitter.reset();
-        theKeyBindings().RemoveAll();
-        theKeyBindings().ResetLookup();
         theBlockOwner = nullptr;
         theBlockBuffer.clear();
         theBlockBufferType = kBufferEmpty;
         theTextInput() = TextInputState{};
         SetCurrentClipboard(nullptr);
-        SetApplicationServices(nullptr);
-        SetCurrentCaret(nullptr);
-        SetCurrentEventLoop(nullptr);
-        SetWindowFactory(nullptr);
     }
 
     struct Pane {
@@ -183,10 +169,7 @@ protected:
         QApplication::processEvents();
     }
     void Key(Pane& pane, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(pane.Widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(pane.Widget(), &release);
+        SendKey(pane.Widget(), key, modifiers, text);
     }
     // Ctrl+K and then Ctrl with the letter.
     void CtrlK(Pane& pane, int letter) {
@@ -194,14 +177,7 @@ protected:
         Key(pane, letter, Qt::ControlModifier);
     }
 
-    FixedSystemMetrics m_metrics;
-    QtFontEngine m_fonts;
-    QtWindowFactory m_factory{m_fonts};
-    QtEventLoop m_loop;
-    SystemCaret m_caret;
-    ApplicationServices m_app;
     QtClipboard m_clipboard;
-    CMenuItemArray m_menuItems;
     Pane m_first;
     Pane m_second;
 };

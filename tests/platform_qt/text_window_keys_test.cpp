@@ -26,37 +26,21 @@
 #include "platform/testing/recording_services.h"
 #include "shell/definition_errors.h"
 #include "shell/definition_loader.h"
+#include "tests/platform_qt/editing_window_host.h"
+#include "tests/platform_qt/key_events.h"
 #include "views/text_input_state.h"
 #include "views/text_splitter.h"
 #include "views/zolt_view.h"
 
 namespace {
 
-class QtTextWindowKeys : public ::testing::Test {
+class QtTextWindowKeys : public ::testing::Test, protected QtEditingHost<> {
 protected:
-    QtTextWindowKeys() : m_caret(m_loop, std::chrono::milliseconds(530)) {
-        SetWindowFactory(&m_factory);
-        SetCurrentEventLoop(&m_loop);
-        SetCurrentCaret(&m_caret);
-        SetApplicationServices(&m_app);
-        theTextInput() = TextInputState{};
-        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "zolt_keys_test";
-        std::filesystem::create_directories(scratch);
-        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.string(),
-                                   [](const std::string&) {});
-        LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO",
-                           {m_menuItems, theCodeSequences(), theKeyBindings()}, errors);
-    }
+    QtTextWindowKeys() : QtEditingHost("zolt_keys_test") { theTextInput() = TextInputState{}; }
     ~QtTextWindowKeys() override {
         m_splitter.reset();
-        theKeyBindings().RemoveAll();
-        theKeyBindings().ResetLookup();
         theBlockOwner = nullptr;
         theTextInput() = TextInputState{};
-        SetApplicationServices(nullptr);
-        SetCurrentCaret(nullptr);
-        SetCurrentEventLoop(nullptr);
-        SetWindowFactory(nullptr);
     }
 
     void Open(const std::vector<std::string>& lines) {
@@ -80,10 +64,7 @@ protected:
     std::string Line(int line) const { return std::string(m_doc.m_lines.GetAt(line).substr(1)); }
 
     void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(Widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(Widget(), &release);
+        SendKey(Widget(), key, modifiers, text);
     }
     void ShiftRelease() {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
@@ -101,13 +82,6 @@ protected:
                 s.m_nTopMargin + row * s.m_nCellHeight + s.m_nCellHeight / 2};
     }
 
-    FixedSystemMetrics m_metrics;
-    QtFontEngine m_fonts;
-    QtWindowFactory m_factory{m_fonts};
-    QtEventLoop m_loop;
-    SystemCaret m_caret;
-    ApplicationServices m_app;
-    CMenuItemArray m_menuItems;
     CZOLTDoc m_doc;
     TextWindowSettings m_settings;
     std::unique_ptr<CMySplitterWnd> m_splitter;

@@ -15,6 +15,7 @@
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_device.h"
 #include "tests/document/pagination_support.h"
+#include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 
@@ -23,24 +24,14 @@ namespace {
 using doctest::PagedDoc;
 using Lines = std::vector<std::string>;
 
-// The page window's settings the tests count with: 20-pixel steps, a 10-pixel margin and a 5-pixel gap.
-class SettingsScope {
+// The page window's settings the tests count with, rulers and scroll bars shown.
+class SettingsScope : public PageWindowSettingsScope {
 public:
-    SettingsScope() : m_saved(theSystemSettings()) {
+    SettingsScope() {
         CSystemSettings& s = theSystemSettings();
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
         s.m_bShowRulers = 1;
         s.m_bShowScrollBars = 1;
     }
-    ~SettingsScope() { theSystemSettings() = m_saved; }
-
-private:
-    CSystemSettings m_saved;
 };
 
 // A page window on a paged document with the scripted measurer: 2100 x pageHeight paper without margins,

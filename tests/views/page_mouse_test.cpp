@@ -28,6 +28,7 @@
 #include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/pagination_support.h"
+#include "tests/views/page_window_settings.h"
 #include "textlib/display_width.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
@@ -127,23 +128,10 @@ bool NearRect(const Rect& a, const Rect& b) {
            std::abs(a.right - b.right) <= 2 && std::abs(a.bottom - b.bottom) <= 2;
 }
 
-// The settings the window counts with, put back afterwards.
-class SettingsScope {
+// The settings the window counts with, snapping by 10, put back afterwards.
+class SettingsScope : public PageWindowSettingsScope {
 public:
-    SettingsScope() : m_saved(theSystemSettings()) {
-        CSystemSettings& s = theSystemSettings();
-        s.m_nScrollUnit = 20;
-        s.m_nPageMargin = 10;
-        s.m_nPageGap = 5;
-        s.m_nZoomX = 1000;
-        s.m_nZoomY = 1000;
-        s.m_nFitMode = 0;
-        s.m_nSnapStep = 10;
-    }
-    ~SettingsScope() { theSystemSettings() = m_saved; }
-
-private:
-    CSystemSettings m_saved;
+    SettingsScope() { theSystemSettings().m_nSnapStep = 10; }
 };
 
 // Puts the table services of a test in place and takes them away again.
