@@ -8,6 +8,7 @@
 #include "document/clipboard_exchange.h"
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
+#include "views/block_codes.h"
 #include "views/main_view.h"
 #include "views/page_command_frame.h"
 #include "views/page_window_edit.h"
@@ -244,69 +245,36 @@ void CMainView::PasteClip() {
 }
 
 bool CMainView::RunPageBlockCode(CommandCode code, PageCommandFrame& frame) {
-    switch (code) {
-        case C('9', '6'):
-            DeleteBlock(0, BLOCK_CHAR);
-            return true;
-        case C('1', '9'):
-            DeleteBlock(2, BLOCK_RECT);
-            return true;
-        case C('2', '9'):
-            DeleteBlock(0, BLOCK_RECT);
-            return true;
-        case C('3', '9'):
-            DeleteBlock(0, BLOCK_LINE);
-            return true;
-        case C('4', '9'):
-            DeleteBlock(3, BLOCK_RECT);
-            return true;
-        case C('7', '9'):
-            DeleteBlock(0, 0);
-            return true;
-        case C('3', '7'):
-            CopyBlockCommand(BLOCK_RECT);
-            return true;
-        case C('4', '7'):
-            CopyBlockCommand(BLOCK_LINE);
-            return true;
-        case C('5', '7'):
-            CopyBlockCommand(BLOCK_CHAR);
-            return true;
-        case C('5', '9'):
-            CopyBlockCommand(0);
-            return true;
-        case C('6', '7'):
+    const std::optional<BlockCode> block = FindBlockCode(code);
+    if (!block) {
+        return false;
+    }
+    switch (block->command) {
+        case BlockCommand::Delete:
+            DeleteBlock(block->mode, block->kind);
+            break;
+        case BlockCommand::Copy:
+            CopyBlockCommand(block->kind);
+            break;
+        case BlockCommand::Move:
+            MoveBlockCommand(block->kind);
+            break;
+        case BlockCommand::Overlay:
             OverlayCommand();
-            return true;
-        case C('8', '9'):
+            break;
+        case BlockCommand::OverlayClipboard:
             OverlayWithClip();
-            return true;
-        case C('7', '7'):
-            MoveBlockCommand(BLOCK_LINE);
-            return true;
-        case C('8', '7'):
-            MoveBlockCommand(BLOCK_RECT);
-            return true;
-        case C('9', '7'):
-            MoveBlockCommand(BLOCK_CHAR);
-            return true;
-        case C('6', '9'):
-            MoveBlockCommand(0);
-            return true;
-        case C('0', '9'):
-            MoveBlockCommand(4);
-            return true;
-        case C('0', '7'):
+            break;
+        case BlockCommand::CopyToClipboard:
             frame.dropBlock = false;
             CopyOrCut(0);
-            return true;
-        case C('1', '7'):
+            break;
+        case BlockCommand::CutToClipboard:
             CopyOrCut(1);
-            return true;
-        case C('2', '7'):
+            break;
+        case BlockCommand::Paste:
             PasteClip();
-            return true;
-        default:
-            return false;
+            break;
     }
+    return true;
 }
