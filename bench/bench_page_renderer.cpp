@@ -1,11 +1,14 @@
-// Page renderer speed. The generated 2 MB document paginated and every sheet rendered into a PDF (goal: under
-// 2.6 s), beside pagination alone and the same characters written into a PDF with one text call per line;
+// Page renderer speed. The generated 2 MB document with a writer's print codes paginated and every sheet
+// rendered into a PDF (goal: under 2.6 s), beside pagination alone, the same characters written into a PDF
+// with one text call per line, and the first 100 sheets of the same text under random code characters;
 // and one sheet in the middle of a 100 MB document against one of a 100 KB document, both paginated first,
 // with inline graphics and page objects throughout, drawn on one image device (goal: ratio at most 1.5).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +24,7 @@ namespace {
 
 using benchdoc::FillDocument;
 using benchdoc::Measurer;
+using benchdoc::PrintCodes;
 using benchdoc::QtGraphics;
 
 constexpr std::size_t kMB = 1024 * 1024;
@@ -40,19 +44,21 @@ std::unique_ptr<PrintDocument> OpenPdf(const PdfFile& file, const CZOLTDoc& doc)
     return QtGraphics().CreatePrintDocument(target);
 }
 
-// Pagination of the whole document and every sheet rendered for the printer into a PDF file.
-void BM_PaginateAndPrintToPdf(benchmark::State& state) {
+// Pagination of the whole document and, up to limit, every sheet rendered for the printer into a PDF file.
+void PaginateAndPrint(benchmark::State& state, PrintCodes codes, int limit) {
     SetGraphics(&QtGraphics());
     CZOLTDoc doc;
-    FillDocument(doc, 2 * kMB, Measurer::Formatter);
+    FillDocument(doc, 2 * kMB, Measurer::Formatter, false, codes);
     const PdfFile dir;
+    int printed = 0;
     for (auto _ : state) {
         doc.BuildPrintSheets();
         const std::unique_ptr<PrintDocument> pdf = OpenPdf(dir, doc);
         {
             const RenderScope scope(doc, RENDER_PRINTER);
             thePrinterDpi = 600;
-            for (int sheet = 0; sheet < static_cast<int>(doc.m_sheetPages.size()); ++sheet) {
+            printed = std::min(limit, static_cast<int>(doc.m_sheetPages.size()));
+            for (int sheet = 0; sheet < printed; ++sheet) {
                 DeviceContext* dc = pdf->BeginPage();
                 SetMetricMapping(dc);
                 doc.RenderPrintSheet(*dc, 0, 0, sheet, nullptr);
@@ -65,15 +71,28 @@ void BM_PaginateAndPrintToPdf(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["sheets"] = static_cast<double>(doc.m_sheetPages.size());
+    state.counters["printed"] = printed;
     SetGraphics(nullptr);
 }
+
+// The whole document with a writer's print codes: the goal.
+void BM_PaginateAndPrintToPdf(benchmark::State& state) {
+    PaginateAndPrint(state, PrintCodes::Typical, INT_MAX);
+}
 BENCHMARK(BM_PaginateAndPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same text with code characters of every kind scattered through it (most characters large and drawn
+// with effects, each one a mask at the printer's resolution): the first 100 sheets.
+void BM_RandomCodesFirst100SheetsToPdf(benchmark::State& state) {
+    PaginateAndPrint(state, PrintCodes::Random, 100);
+}
+BENCHMARK(BM_RandomCodesFirst100SheetsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pagination alone, as the PDF run does it.
 void BM_PaginateOnly(benchmark::State& state) {
     SetGraphics(&QtGraphics());
     CZOLTDoc doc;
-    FillDocument(doc, 2 * kMB, Measurer::Formatter);
+    FillDocument(doc, 2 * kMB, Measurer::Formatter, false, PrintCodes::Typical);
     for (auto _ : state) {
         doc.BuildPrintSheets();
         state.PauseTiming();
@@ -89,7 +108,7 @@ BENCHMARK(BM_PaginateOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_PlainTextToPdf(benchmark::State& state) {
     SetGraphics(&QtGraphics());
     CZOLTDoc doc;
-    FillDocument(doc, 2 * kMB, Measurer::Formatter);
+    FillDocument(doc, 2 * kMB, Measurer::Formatter, false, PrintCodes::Typical);
     std::vector<std::string> lines;
     for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
         const std::string_view line = doc.m_lines.GetAt(i);

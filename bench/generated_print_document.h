@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "../tests/document/generated_document.h"
 #include "../tests/document/scripted_line_measurer.h"
@@ -16,24 +17,46 @@ namespace benchdoc {
 
 enum class Measurer { Scripted, Formatter };
 
+// Random: code characters of every kind and parameter scattered through the text (one text unit in twenty),
+// whose sizes and effects then hold for the rest of the line and beyond: most characters come out large,
+// shadowed, hatched or hollow. Typical: the codes a writer puts into such a text: every 25th line a heading
+// one size up in bold, now and then a quotation in another Chinese font, every 300th line a large hollow
+// section title, each set back at the end of its line.
+enum class PrintCodes { Random, Typical };
+
 // Lines of a generated text until it holds bytes bytes: paragraphs of soft-wrapped prose lines ending in a
 // hard line, small box-drawn tables, a font code now and then, a header command every 40 lines and a page
 // break every 300 (in the scripted measurer's notation or as the formatter's caret commands); with graphics
 // a shade and a filled rectangle every 10 lines.
 inline void FillDocument(CZOLTDoc& doc, std::size_t bytes, Measurer measurer = Measurer::Scripted,
-                         bool graphics = false) {
+                         bool graphics = false, PrintCodes codes = PrintCodes::Random) {
     const bool scripted = measurer == Measurer::Scripted;
+    const bool typical = codes == PrintCodes::Typical;
+    // Code characters in text order: size 120 and 160 (1/600 inch), the body's 80; bold on and off; the
+    // hollow effect on and off; Chinese fonts 2 and 0.
+    constexpr std::string_view kHeading = "\x87\x32\xFE\x28";
+    constexpr std::string_view kHeadingEnd = "\xFF\x28\x8A\x32";
+    constexpr std::string_view kTitle = "\x84\x32\x80\x34";
+    constexpr std::string_view kTitleEnd = "\x81\x34\x8A\x32";
+    constexpr std::string_view kQuote = "\x82\x31";
+    constexpr std::string_view kQuoteEnd = "\x80\x31";
     generated::Random random(2106);
     std::size_t total = 0;
     int line = 0;
     doc.m_lines.RemoveAll();
     while (total < bytes) {
         std::string text;
-        const bool table = random.Next(12) == 0;
-        const bool last = table || random.Next(5) == 0;
+        const bool heading = typical && (line % 25 == 0 || line % 300 == 150);
+        const bool table = !heading && random.Next(12) == 0;
+        const bool last = table || heading || random.Next(5) == 0;
         text.push_back(last ? '\x0A' : '\x0D');
         if (table) {
             generated::AppendTableLine(text, random, 1 + static_cast<int>(random.Next(6)));
+        } else if (heading) {
+            const bool title = line % 300 == 150;
+            text += title ? kTitle : kHeading;
+            generated::AppendText(text, random, 12 + random.Next(16), false);
+            text += title ? kTitleEnd : kHeadingEnd;
         } else {
             if (random.Next(10) == 0) {
                 text += random.Next(2) == 0 ? "\x83\x36" : "\x80\x36";
@@ -44,7 +67,12 @@ inline void FillDocument(CZOLTDoc& doc, std::size_t bytes, Measurer measurer = M
             if (graphics && line % 10 == 5) {
                 text += line % 20 == 5 ? "^*(1,3,2)" : "^#RT(1,2,1,(255,220,200))";
             }
-            generated::AppendText(text, random, 60 + random.Next(16));
+            if (typical && random.Next(15) == 0) {
+                text += kQuote;
+                generated::AppendText(text, random, 10 + random.Next(20), false);
+                text += kQuoteEnd;
+            }
+            generated::AppendText(text, random, 60 + random.Next(16), !typical);
             if (line % 300 == 299) {
                 text += scripted ? "{^}" : "^^";
             }

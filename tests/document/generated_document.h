@@ -21,12 +21,13 @@ private:
     std::uint32_t m_state;
 };
 
-// Text units until the line holds at least byteCount bytes.
-inline void AppendText(std::string& out, Random& random, std::size_t byteCount) {
+// Text units until the line holds at least byteCount bytes; without code characters a unit that would be one
+// is a GB2312 character.
+inline void AppendText(std::string& out, Random& random, std::size_t byteCount, bool codeCharacters = true) {
     const std::size_t start = out.size();
     while (out.size() - start < byteCount) {
         const std::uint32_t what = random.Next(20);
-        if (what < 12) {  // a GB2312 character
+        if (what < 12 || (what == 16 && !codeCharacters)) {  // a GB2312 character
             out.push_back(static_cast<char>(0xB0 + random.Next(0x48)));
             out.push_back(static_cast<char>(0xA1 + random.Next(0x5E)));
         } else if (what < 16) {
