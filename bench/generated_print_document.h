@@ -67,12 +67,16 @@ inline void FillDocument(CZOLTDoc& doc, std::size_t bytes, Measurer measurer = M
             if (graphics && line % 10 == 5) {
                 text += line % 20 == 5 ? "^*(1,3,2)" : "^#RT(1,2,1,(255,220,200))";
             }
+            std::size_t length = 60 + random.Next(16);
             if (typical && random.Next(15) == 0) {
+                // The quotation takes its place in the line's length.
+                const std::size_t quoted = 10 + random.Next(20);
                 text += kQuote;
-                generated::AppendText(text, random, 10 + random.Next(20), false);
+                generated::AppendText(text, random, quoted, false);
                 text += kQuoteEnd;
+                length -= quoted;
             }
-            generated::AppendText(text, random, 60 + random.Next(16), !typical);
+            generated::AppendText(text, random, length, !typical);
             if (line % 300 == 299) {
                 text += scripted ? "{^}" : "^^";
             }
