@@ -4,7 +4,6 @@
 // screenshots in <build>/tests/screenshots/page_mouse_*.png.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,14 +16,12 @@
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
-#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_popup_menu.h"
 #include "platform/qt/qt_window_host.h"
-#include "platform/testing/recording_services.h"
 #include "shell/zolt_app.h"
 #include "tests/document/scripted_line_measurer.h"
 #include "tests/platform_qt/key_events.h"
-#include "tests/views/page_window_settings.h"
+#include "tests/platform_qt/page_window_host.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 #include "views/main_view_frame.h"
@@ -62,44 +59,15 @@ std::unique_ptr<CRectItem> MakeItem() {
     return CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-class QtPageMouse : public ::testing::Test {
+class QtPageMouse : public ::testing::Test, protected QtPageWindowHost {
 protected:
     QtPageMouse() {
-        SetWindowFactory(&m_factory);
-        SetCurrentEventLoop(&m_loop);
         theSystemSettings().m_nSnapStep = 10;
-        for (int page = 0; page < 3; ++page) {
-            for (int i = 0; i < 8; ++i) {
-                std::string text = "\x0A{h 170}{w 170}" + Utf8ToGbk("第") + std::to_string(page + 1) +
-                                   Utf8ToGbk("页 第") + std::to_string(i + 1) +
-                                   Utf8ToGbk("行 中文排版 page text");
-                if (i == 7 && page < 2) {
-                    text += "{^}";
-                }
-                m_doc.m_lines.Add(text);
-            }
-        }
-        m_doc.m_lines.ResetChangeRange();
-        m_doc.m_bLoading = 0;
-        PageSettings& p = m_doc.m_pageSettings;
-        p.width = 1480;
-        p.height = 1050;
-        p.margins = {150, 150, 150, 150};
+        AddThreePages("{h 170}{w 170}", "{^}");
         m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
         m_doc.Paginate(INT_MAX);
     }
-    ~QtPageMouse() override {
-        m_frame.reset();
-        SetCurrentEventLoop(nullptr);
-        SetWindowFactory(nullptr);
-    }
-    CMainView& Open() {
-        m_frame = std::make_unique<CMainViewFrame>(m_doc);
-        EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 640, 480}, 0));
-        QtWindowFactory::WidgetOf(*m_frame)->show();
-        QApplication::processEvents();
-        return m_frame->View();
-    }
+    CMainView& Open() { return OpenFrame(m_doc).View(); }
     QWidget* Widget() { return QtWindowFactory::WidgetOf(m_frame->View()); }
     // A point of the page's body (0.1 mm from its top-left) in client pixels.
     QPoint BodyPoint(int page, int x, int y) {
@@ -123,11 +91,7 @@ protected:
         QApplication::processEvents();
         return Widget()->grab().toImage();
     }
-    void Shot(const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + name));
-    }
+    void Shot(const char* name) { SaveFrameShot(name); }
     CRectItem& AddItem() {
         std::unique_ptr<CRectItem> item = MakeItem();
         EXPECT_NE(item, nullptr);
@@ -142,14 +106,6 @@ protected:
         return {r.left + r.Width() / 2, r.top + r.Height() / 2};
     }
     void Key(int key) { SendKey(Widget(), key); }
-
-    PageWindowSettingsScope m_settings;
-    FixedSystemMetrics m_metrics;
-    QtFontEngine m_fonts;
-    QtWindowFactory m_factory{m_fonts};
-    QtEventLoop m_loop;
-    CZOLTDoc m_doc;
-    std::unique_ptr<CMainViewFrame> m_frame;
 };
 
 TEST_F(QtPageMouse, ClickDragAndShiftDragSelect) {

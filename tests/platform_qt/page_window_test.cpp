@@ -5,7 +5,6 @@
 // it; a text box's editing window with the box outlined in red.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
@@ -17,12 +16,9 @@
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
-#include "platform/api/graphics.h"
-#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_host.h"
-#include "platform/testing/recording_services.h"
-#include "tests/views/page_window_settings.h"
+#include "tests/platform_qt/page_window_host.h"
 #include "textlib/settings_records.h"
 #include "views/main_view_frame.h"
 
@@ -33,33 +29,16 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
     QApplication::sendEvent(w, &event);
 }
 
-class QtPageWindow : public ::testing::Test {
+class QtPageWindow : public ::testing::Test, protected QtPageWindowHost {
 protected:
-    QtPageWindow() {
-        SetWindowFactory(&m_factory);
-        SetCurrentEventLoop(&m_loop);
-        SetGraphics(m_graphics.get());
+    QtPageWindow() : QtPageWindowHost(CreateQtGraphics()) {
         const std::string headers[] = {"^@%<" + Utf8ToGbk("偶数页眉"), "^@%>" + Utf8ToGbk("奇数页眉 ZOLT98"),
                                        "^@$<" + Utf8ToGbk("偶数页脚"), "^@$>" + Utf8ToGbk("奇数页脚")};
         for (const std::string& header : headers) {
             m_doc.m_lines.Add("\x0A" + header);
         }
-        for (int page = 0; page < 3; ++page) {
-            for (int i = 0; i < 8; ++i) {
-                std::string text = "\x0A" + Utf8ToGbk("第") + std::to_string(page + 1) + Utf8ToGbk("页 第") +
-                                   std::to_string(i + 1) + Utf8ToGbk("行 中文排版 page text");
-                if (i == 7 && page < 2) {
-                    text += "^^";
-                }
-                m_doc.m_lines.Add(text);
-            }
-        }
-        m_doc.m_lines.ResetChangeRange();
-        m_doc.m_bLoading = 0;
+        AddThreePages("", "^^");
         PageSettings& p = m_doc.m_pageSettings;
-        p.width = 1480;
-        p.height = 1050;
-        p.margins = {150, 150, 150, 150};
         p.headerDistance = 30;
         p.headerHeight = 100;
         p.footerDistance = 30;
@@ -67,37 +46,14 @@ protected:
         p.pageNumberPos = 5;
         m_doc.Paginate(INT_MAX);
     }
-    ~QtPageWindow() override {
-        m_frame.reset();
-        SetCurrentEventLoop(nullptr);
-        SetWindowFactory(nullptr);
-        SetGraphics(nullptr);
-    }
-    CMainViewFrame& Open() { return Open(m_doc); }
-    CMainViewFrame& Open(CZOLTDoc& doc) {
-        m_frame = std::make_unique<CMainViewFrame>(doc);
-        EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 640, 480}, 0));
-        QtWindowFactory::WidgetOf(*m_frame)->show();
-        QApplication::processEvents();
-        return *m_frame;
-    }
+    CMainViewFrame& Open() { return OpenFrame(m_doc); }
+    CMainViewFrame& Open(CZOLTDoc& doc) { return OpenFrame(doc); }
     void Shot(const char* name) {
         m_frame->View().Invalidate(false);
         m_frame->View().UpdateWindow();
         QApplication::processEvents();
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/" + name));
+        SaveFrameShot(name);
     }
-
-    PageWindowSettingsScope m_settings;
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
-    FixedSystemMetrics m_metrics;
-    QtFontEngine m_fonts;
-    QtWindowFactory m_factory{m_fonts};
-    QtEventLoop m_loop;
-    CZOLTDoc m_doc;
-    std::unique_ptr<CMainViewFrame> m_frame;
 };
 
 TEST_F(QtPageWindow, TheSampleDocumentAtThreeZooms) {
