@@ -15,6 +15,7 @@
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_device.h"
 #include "tests/document/pagination_support.h"
+#include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
@@ -34,27 +35,7 @@ public:
     }
 };
 
-// A page window on a paged document with the scripted measurer: 2100 x pageHeight paper without margins,
-// so that 0.1 mm and pixels relate by 96 / 254 at zoom 1000.
-struct PageWindow {
-    explicit PageWindow(const Lines& lines, int pageHeight = 300, Size client = {400, 300})
-        : paged(lines, pageHeight) {
-        view = std::make_unique<CMainView>(paged.doc);
-        EXPECT_TRUE(view->Create(nullptr, {0, 0, client.cx, client.cy}, 1));
-        host = FakeWindowFactory::HostOf(*view);
-        view->OnInitialUpdate();
-        paged.doc.Paginate(INT_MAX);
-        host->ProcessPaint();
-        host->ClearInvalidations();
-    }
-    CZOLTDoc& Doc() { return paged.doc; }
-
-    SettingsScope settings;
-    FakeWindowFactory factory;
-    PagedDoc paged;
-    std::unique_ptr<CMainView> view;
-    FakeWindowHost* host = nullptr;
-};
+using PageWindow = PageWindowFixture<SettingsScope>;
 
 // Lines of 100 units (1/600 inch) each, a page break after every `perPage` lines.
 Lines PagedLines(int pages, int perPage) {

@@ -28,6 +28,7 @@
 #include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/pagination_support.h"
+#include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/display_width.h"
 #include "textlib/settings_records.h"
@@ -42,7 +43,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using doctest::PagedDoc;
 using Lines = std::vector<std::string>;
 
 TEST(TableToolGeometry, NewTableDragsGiveRowsAndColumns) {
@@ -164,19 +164,21 @@ Lines TextLines(int count, int perPage) {
     return lines;
 }
 
-struct MouseWindow {
+// What the mouse tests' window counts with: the settings snapping by 10 and the manual clock that runs the
+// gestures' auto-scroll timer.
+struct MouseScopes {
+    SettingsScope settings;
+    EventLoopScope events;
+};
+
+// How a test ends a gesture: the button let go, Esc, or the right button pressed.
+enum class GestureEnd { Release, Esc, RightButton };
+
+struct MouseWindow : PageWindowFixture<MouseScopes> {
     explicit MouseWindow(const Lines& lines, int pageHeight = 600, Size client = {400, 300})
-        : paged(lines, pageHeight) {
-        view = std::make_unique<CMainView>(paged.doc);
-        EXPECT_TRUE(view->Create(nullptr, {0, 0, client.cx, client.cy}, 1));
-        host = FakeWindowFactory::HostOf(*view);
-        view->OnInitialUpdate();
-        paged.doc.Paginate(INT_MAX);
-        host->ProcessPaint();
-        host->ClearInvalidations();
+        : PageWindowFixture(lines, pageHeight, client) {
         host->ClearDrawing();
     }
-    CZOLTDoc& Doc() { return paged.doc; }
     // A point of the page's body (0.1 mm from its top-left) in client pixels.
     Point BodyPoint(int page, int x, int y) {
         const PagePlacement* placement = view->FindPlacement(page);
@@ -187,6 +189,16 @@ struct MouseWindow {
     void Press(Point p, unsigned keys = 0) { view->OnLButtonDown(keys | MK_LBUTTON, p); }
     void Move(Point p, unsigned keys = 0) { view->OnMouseMove(keys | MK_LBUTTON, p); }
     void Release(Point p, unsigned keys = 0) { view->OnLButtonUp(keys, p); }
+    // Ends the running gesture the given way, the mouse at p.
+    void End(GestureEnd end, Point p) {
+        if (end == GestureEnd::Release) {
+            Release(p);
+        } else if (end == GestureEnd::Esc) {
+            view->OnKeyDown(0x1B);
+        } else {
+            view->OnRButtonDown(MK_RBUTTON, p);
+        }
+    }
     bool Running() const { return view->IsGestureRunning(); }
     bool TimerOn() { return events.loop.HasTimer(*view, kGestureTimer); }
     std::vector<std::string> DocLines() {
@@ -245,13 +257,6 @@ struct MouseWindow {
         const std::string dump = DumpRecords(host->Drawing());
         return dump.find(" rop=") != std::string::npos || dump.find("DSTINVERT") != std::string::npos;
     }
-
-    SettingsScope settings;
-    EventLoopScope events;
-    FakeWindowFactory factory;
-    PagedDoc paged;
-    std::unique_ptr<CMainView> view;
-    FakeWindowHost* host = nullptr;
 };
 
 TEST(PageMouseDispatch, NothingHappensOutsideThePagesEvenWithAToolArmed) {
@@ -308,11 +313,7 @@ TEST(PageAltDrag, EscAndTheRightButtonLeaveNoRectangle) {
         EXPECT_PRED2(NearRect, w.view->m_rcDrag, (Rect{100, 100, 700, 400}));
         const int keysTyped = w.view->OnKeyDown('A') ? 1 : 0;
         EXPECT_EQ(keysTyped, 1);
-        if (rightButton) {
-            w.view->OnRButtonDown(MK_RBUTTON, w.BodyPoint(0, 700, 400));
-        } else {
-            w.view->OnKeyDown(0x1B);
-        }
+        w.End(rightButton ? GestureEnd::RightButton : GestureEnd::Esc, w.BodyPoint(0, 700, 400));
         EXPECT_FALSE(w.Running());
         EXPECT_FALSE(w.TimerOn());
         EXPECT_FALSE(w.host->HasCapture());
@@ -419,10 +420,12 @@ TEST(PageTableTools, ANewTableDragBuildsTheTableInOneUndoGroup) {
 TEST(PageTableTools, TheEndsOfANewTableDrag) {
     struct Case {
         const char* name;
-        int end;  // 0 release after half a cell, 1 Esc, 2 right button
+        GestureEnd end;  // Release: after half a cell
         int toolAfter;
     };
-    for (const Case& c : std::vector<Case>{{"half a cell", 0, 0}, {"Esc", 1, 0}, {"right button", 2, 1}}) {
+    for (const Case& c : std::vector<Case>{{"half a cell", GestureEnd::Release, 0},
+                                           {"Esc", GestureEnd::Esc, 0},
+                                           {"right button", GestureEnd::RightButton, 1}}) {
         MouseWindow w(TextLines(30, 10));
         w.Doc().m_nTableTool = 1;
         const std::vector<std::string> before = w.DocLines();
@@ -430,15 +433,10 @@ TEST(PageTableTools, TheEndsOfANewTableDrag) {
         w.Press(start);
         // The start snaps to the middle of the cell left of the press: 3 pixels left of the press is less
         // than half a cell right of it.
-        const Point end = c.end == 0 ? Point{start.x - 3, start.y + 60} : Point{start.x + 100, start.y + 60};
+        const Point end = c.end == GestureEnd::Release ? Point{start.x - 3, start.y + 60}
+                                                       : Point{start.x + 100, start.y + 60};
         w.Move(end);
-        if (c.end == 0) {
-            w.Release(end);
-        } else if (c.end == 1) {
-            w.view->OnKeyDown(0x1B);
-        } else {
-            w.view->OnRButtonDown(MK_RBUTTON, end);
-        }
+        w.End(c.end, end);
         EXPECT_FALSE(w.Running()) << c.name;
         EXPECT_EQ(w.DocLines(), before) << c.name;
         EXPECT_EQ(w.Doc().m_nTableTool, c.toolAfter) << c.name;
@@ -492,14 +490,14 @@ TEST(PagePlacing, AComponentDraggedPast2MmIsPlacedInOneUndoGroup) {
         const char* name;
         int dx;
         int dy;
-        int end;  // 0 release, 1 Esc, 2 right button
+        GestureEnd end;
         bool kept;
     };
-    for (const Case& c : std::vector<Case>{{"placed", 300, 200, 0, true},
-                                           {"2 mm wide", 20, 200, 0, false},
-                                           {"2 mm high", 300, 20, 0, false},
-                                           {"Esc", 300, 200, 1, false},
-                                           {"right button", 300, 200, 2, false}}) {
+    for (const Case& c : std::vector<Case>{{"placed", 300, 200, GestureEnd::Release, true},
+                                           {"2 mm wide", 20, 200, GestureEnd::Release, false},
+                                           {"2 mm high", 300, 20, GestureEnd::Release, false},
+                                           {"Esc", 300, 200, GestureEnd::Esc, false},
+                                           {"right button", 300, 200, GestureEnd::RightButton, false}}) {
         MouseWindow w(TextLines(30, 10));
         w.view->Tools().ArmComponent(std::make_unique<CGraphCom>(SHAPE_ELLIPSE));
         const int groups = w.Doc().GetUndoableGroupCount();
@@ -509,13 +507,7 @@ TEST(PagePlacing, AComponentDraggedPast2MmIsPlacedInOneUndoGroup) {
         EXPECT_EQ(w.view->Tools().ArmedComponent(), nullptr) << c.name;
         w.Move({start.x + 30, start.y + 30});
         w.Move(end);
-        if (c.end == 0) {
-            w.Release(end);
-        } else if (c.end == 1) {
-            w.view->OnKeyDown(0x1B);
-        } else {
-            w.view->OnRButtonDown(MK_RBUTTON, end);
-        }
+        w.End(c.end, end);
         EXPECT_FALSE(w.Running()) << c.name;
         EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
         ASSERT_EQ(w.Doc().m_objects.size(), c.kept ? 1u : 0u) << c.name;
@@ -682,11 +674,7 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
         const Point p = centre(2, 3);
         w.Press(p);
         w.Move({p.x + 40, p.y + 40});
-        if (right) {
-            w.view->OnRButtonDown(MK_RBUTTON, {p.x + 40, p.y + 40});
-        } else {
-            w.view->OnKeyDown(0x1B);
-        }
+        w.End(right ? GestureEnd::RightButton : GestureEnd::Esc, {p.x + 40, p.y + 40});
         EXPECT_FALSE(w.Running());
         EXPECT_TRUE(calls.empty());
         EXPECT_TRUE(w.NoFeedbackLeft());
@@ -1065,11 +1053,7 @@ TEST(PageItems, EscOrTheRightButtonDuringADragOrATrackerLeavesEverythingInPlace)
         w.Press(from);
         ASSERT_TRUE(w.Running()) << c.name;
         w.Move({from.x + 40, from.y + 30});
-        if (c.right) {
-            w.view->OnRButtonDown(MK_RBUTTON, {from.x + 40, from.y + 30});
-        } else {
-            w.view->OnKeyDown(0x1B);
-        }
+        w.End(c.right ? GestureEnd::RightButton : GestureEnd::Esc, {from.x + 40, from.y + 30});
         EXPECT_FALSE(w.Running()) << c.name;
         w.Release({from.x + 40, from.y + 30});
         EXPECT_EQ(now(), before) << c.name;
