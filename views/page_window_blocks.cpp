@@ -3,6 +3,7 @@
 // through ShowCommandStatus.
 
 #include <memory>
+#include <optional>
 
 #include "document/block_buffer.h"
 #include "document/clipboard_exchange.h"
@@ -59,6 +60,26 @@ void WithBlockTypeLent(CZOLTDoc& doc, CZOLTDoc& owner, bool own, int type, Opera
     }
 }
 
+// Where a copy or overlay of the block takes it from: this document's block when it has one (own), else the
+// block owner's (null when no document has one).
+struct BlockOrigin {
+    bool own;
+    CZOLTDoc* owner;
+};
+
+// The origin of the block for a copy or overlay in the view's document, whose empty block is cleared first;
+// nothing, with the refusal shown, while the document has a temporary block.
+std::optional<BlockOrigin> FindBlockOrigin(CMainView& view, CZOLTDoc& doc) {
+    BlockState& block = doc.m_block;
+    NormaliseBlock(block);
+    if (block.type == BLOCK_TEMP) {
+        view.ShowCommandStatus(kTempBlockFirst);
+        return std::nullopt;
+    }
+    const bool own = block.type != BLOCK_NONE;
+    return BlockOrigin{own, own ? &doc : theBlockOwner};
+}
+
 // A copy of a page object through its stored form.
 std::unique_ptr<CBaseCom> CloneObject(CBaseCom& object) {
     const std::vector<std::uint8_t> stored = StoreComObject(object);
@@ -92,35 +113,30 @@ void CMainView::DeleteBlock(int mode, int kind) {
 }
 
 void CMainView::CopyBlockCommand(int kind) {
-    BlockState& block = m_doc.m_block;
-    NormaliseBlock(block);
-    if (block.type == BLOCK_TEMP) {
-        ShowCommandStatus(kTempBlockFirst);
+    const std::optional<BlockOrigin> origin = FindBlockOrigin(*this, m_doc);
+    if (!origin) {
         return;
     }
-    const bool own = block.type != BLOCK_NONE;
-    CZOLTDoc* owner = own ? &m_doc : theBlockOwner;
+    CZOLTDoc* owner = origin->owner;
     if (owner == nullptr || !owner->m_block.HasBlock()) {
         ShowCommandStatus(kNoPermanentBlock);
         return;
     }
     RunWrapper([&](int& line, int& column) {
-        WithBlockTypeLent(m_doc, *owner, own, kind, [&] { m_doc.CopyBlock(line, column); });
+        WithBlockTypeLent(m_doc, *owner, origin->own, kind, [&] { m_doc.CopyBlock(line, column); });
         return 0;
     });
 }
 
 void CMainView::OverlayCommand() {
-    BlockState& block = m_doc.m_block;
-    NormaliseBlock(block);
-    if (block.type == BLOCK_TEMP) {
-        ShowCommandStatus(kTempBlockFirst);
+    const std::optional<BlockOrigin> origin = FindBlockOrigin(*this, m_doc);
+    if (!origin) {
         return;
     }
-    const bool own = block.type != BLOCK_NONE;
-    CZOLTDoc* owner = own ? &m_doc : theBlockOwner;
+    CZOLTDoc* owner = origin->owner;
+    const BlockState& block = m_doc.m_block;
     int kind = owner != nullptr && owner->m_block.HasBlock() ? owner->m_block.type : BLOCK_NONE;
-    if (own && kind >= BLOCK_CHAR &&
+    if (origin->own && kind >= BLOCK_CHAR &&
         (block.lineCount == 1 || (owner != nullptr && owner->m_block.lineCount == 1))) {
         kind = BLOCK_RECT;
     }
@@ -129,7 +145,8 @@ void CMainView::OverlayCommand() {
         return;
     }
     RunWrapper([&](int& line, int& column) {
-        WithBlockTypeLent(m_doc, *owner, own, BLOCK_RECT, [&] { m_doc.OverlayCopyBlock(line, column); });
+        WithBlockTypeLent(m_doc, *owner, origin->own, BLOCK_RECT,
+                          [&] { m_doc.OverlayCopyBlock(line, column); });
         return 0;
     });
 }
