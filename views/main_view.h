@@ -396,6 +396,9 @@ public:
     void OpenSelectedComponent();
     // OLE items (page_items.cpp, page_ole_items.cpp).
     void ActivateSelectedItem();
+    // Moves the item to rect on its page as one undo group, the document marked changed and both places
+    // repainted.
+    void MoveItemUndoable(CRectItem& item, const Rect& rect);
     void DeleteSelectedItem();
     void OnPasteSpecial();
     void OnPasteLink();

@@ -226,13 +226,17 @@ void CMainView::OnResetItemSize() {
     }
     const Rect after = item->GetItemRect();
     item->SetItemRect(before);
-    InvalidateItem(*item);
+    MoveItemUndoable(*item, after);
+}
+
+void CMainView::MoveItemUndoable(CRectItem& item, const Rect& rect) {
+    InvalidateItem(item);
     m_doc.BeginUndoGroup(m_nCaretLine, m_nCaretColumn);
-    m_doc.RecordItemMoved(*item, item->GetPage(), after);
+    m_doc.RecordItemMoved(item, item.GetPage(), rect);
     m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
-    item->MoveToPage(item->GetPage(), after);
+    item.MoveToPage(item.GetPage(), rect);
     m_doc.SetModifiedFlag();
-    InvalidateItem(*item);
+    InvalidateItem(item);
 }
 
 void CMainView::ActivateSelectedItem() {

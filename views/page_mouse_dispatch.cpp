@@ -215,13 +215,7 @@ void CMainView::OnLButtonDown(unsigned keys, Point p) {
                     edge(rect.right, shown.right, old.right, PixelsToPageX(rect.right - origin.x) + offset.x),
                     edge(rect.bottom, shown.bottom, old.bottom,
                          PixelsToPageY(rect.bottom - origin.y) + offset.y)};
-                InvalidateItem(*item);
-                m_doc.BeginUndoGroup(m_nCaretLine, m_nCaretColumn);
-                m_doc.RecordItemMoved(*item, item->GetPage(), moved);
-                m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
-                item->MoveToPage(item->GetPage(), moved);
-                m_doc.SetModifiedFlag();
-                InvalidateItem(*item);
+                MoveItemUndoable(*item, moved);
             });
         TrackerGesture* running = gesture.get();
         if (running->Begin(p)) {
