@@ -2,13 +2,11 @@
 
 #include <QBuffer>
 #include <QByteArrayView>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
 
@@ -18,13 +16,14 @@
 #endif
 
 #include "platform/api/measuring_surface.h"
+#include "platform/qt/pdf_print_document.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_font_engine.h"
 #include "platform/qt/qt_surfaces.h"
 
 namespace {
 
-// The PDF writer takes and frees two buffers of several megabytes for every page it compresses. With the
+// Qt's print engine takes and frees two buffers of several megabytes for every page it compresses. With the
 // allocator's default thresholds each of them is a fresh mapping, faulted in and unmapped again per page,
 // which costs more than drawing the page; kept in the heap they are reused.
 void KeepLargeBuffers() {
@@ -38,32 +37,23 @@ void KeepLargeBuffers() {
 #endif
 }
 
-// A PDF file or printer job: one painter over the paged device, one device context per page.
+// A printer job: one painter over the printer, one device context per page. (PDF files have their own
+// writer, PdfPrintDocument.)
 class QtPrintDocument : public PrintDocument {
 public:
     QtPrintDocument(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_target(target) {
         KeepLargeBuffers();
         const QPageSize page(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
                              QPageSize::Millimeter);
-        if (target.kind == PrintTarget::Pdf) {
-            auto writer = std::make_unique<QPdfWriter>(Utf8ToQString(target.name));
-            writer->setResolution(target.dpi);
-            writer->setPageSize(page);
-            writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer->setTitle(Utf8ToQString(target.title));
-            writer->setCreator(QStringLiteral("ZOLT98"));
-            m_device = std::move(writer);
-        } else {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            if (!target.name.empty()) {
-                printer->setPrinterName(Utf8ToQString(target.name));
-            }
-            printer->setResolution(target.dpi);
-            printer->setPageSize(page);
-            printer->setFullPage(true);
-            printer->setDocName(Utf8ToQString(target.title));
-            m_device = std::move(printer);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!target.name.empty()) {
+            printer->setPrinterName(Utf8ToQString(target.name));
         }
+        printer->setResolution(target.dpi);
+        printer->setPageSize(page);
+        printer->setFullPage(true);
+        printer->setDocName(Utf8ToQString(target.title));
+        m_device = std::move(printer);
         m_size = {MulDiv(target.paperSize.cx, target.dpi, 254), MulDiv(target.paperSize.cy, target.dpi, 254)};
     }
 
@@ -104,18 +94,13 @@ public:
         if (!m_painter.isActive()) {
             return false;
         }
-        const bool ended = m_painter.end();
-        if (m_target.kind == PrintTarget::Pdf) {
-            const QFileInfo file(Utf8ToQString(m_target.name));
-            return ended && file.exists() && file.size() > 0;
-        }
-        return ended;
+        return m_painter.end();
     }
 
 private:
     QtFontEngine& m_fonts;
     PrintTarget m_target;
-    std::unique_ptr<QPagedPaintDevice> m_device;
+    std::unique_ptr<QPrinter> m_device;
     QPainter m_painter;
     Size m_size;
     int m_pages = 0;
@@ -147,6 +132,13 @@ public:
     }
 
     std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) override {
+        if (target.kind == PrintTarget::Pdf) {
+            auto pdf = std::make_unique<PdfPrintDocument>(m_fonts, target);
+            if (!pdf->IsOpen()) {
+                return nullptr;
+            }
+            return pdf;
+        }
         auto document = std::make_unique<QtPrintDocument>(m_fonts, target);
         if (!document->Open()) {
             return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_surfaces.h"
 
+#include <QBitmap>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPathStroker>
@@ -8,63 +9,31 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/api/paper_drawing.h"
 #include "platform/api/raster_ops.h"
 #include "platform/qt/qt_convert.h"
 
 namespace {
 
-constexpr std::uint32_t kWhitePixel = 0xFFFFFFFF;
-constexpr std::uint32_t kBlackPixel = 0xFF000000;
-
-// What an operation leaves where the destination cannot be read: nothing when it keeps the destination,
-// else its result on white paper (a colour that does not depend on the destination is that colour).
-std::optional<ColorRef> EmulateRop3(Rop3 rop, ColorRef pattern, ColorRef source) {
-    const std::uint32_t p = PixelFromColor(pattern);
-    const std::uint32_t s = PixelFromColor(source);
-    const std::uint32_t onWhite = ApplyRop3(rop, p, s, kWhitePixel);
-    if (onWhite == kWhitePixel && ApplyRop3(rop, p, s, kBlackPixel) == kBlackPixel) {
+// The brush as a Qt brush for a vector device, each of its colours passed through `onPaper`.
+template <typename OnPaper>
+std::optional<QBrush> VectorBrush(const DeviceBrush& brush, OnPaper&& onPaper) {
+    const PaperBrush paper = BrushOnPaper(brush, onPaper);
+    if (paper.kind == PaperBrush::None) {
         return std::nullopt;
     }
-    return ColorFromPixel(onWhite);
-}
-
-std::optional<ColorRef> EmulateRop2(Rop2 rop, ColorRef pen) {
-    const std::uint32_t p = PixelFromColor(pen);
-    const std::uint32_t onWhite = ApplyRop2(rop, p, kWhitePixel);
-    if (onWhite == kWhitePixel && ApplyRop2(rop, p, kBlackPixel) == kBlackPixel) {
-        return std::nullopt;
-    }
-    return ColorFromPixel(onWhite);
-}
-
-// The brush as a Qt brush for a vector device, each of its colours passed through `emulate`.
-template <typename Emulate>
-std::optional<QBrush> VectorBrush(const DeviceBrush& brush, Emulate&& emulate) {
-    if (brush.kind == DeviceBrush::Null) {
-        return std::nullopt;
-    }
-    if (brush.kind == DeviceBrush::Solid) {
-        const std::optional<ColorRef> c = emulate(brush.color);
-        return c ? std::optional<QBrush>(QBrush(ToQColor(*c))) : std::nullopt;
+    if (paper.kind == PaperBrush::Solid) {
+        return QBrush(ToQColor(paper.color));
     }
     QImage tile(8, 8, QImage::Format_ARGB32);
-    bool any = false;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            ColorRef c = 0;
-            std::optional<ColorRef> out;
-            if (brush.ColorAt(x + brush.origin.x, y + brush.origin.y, c)) {
-                out = emulate(c);
-            }
+            const std::optional<ColorRef>& out = paper.tile[static_cast<std::size_t>(y * 8 + x)];
             tile.setPixel(x, y, out ? PixelFromColor(*out) : 0x00000000u);
-            any = any || out.has_value();
         }
     }
-    if (!any) {
-        return std::nullopt;
-    }
     QBrush q(tile);
-    q.setTransform(QTransform::fromTranslate(brush.origin.x, brush.origin.y));
+    q.setTransform(QTransform::fromTranslate(paper.origin.x, paper.origin.y));
     return q;
 }
 
@@ -136,21 +105,8 @@ QPen ToQPen(const DevicePen& pen, const QColor& color) {
         q.setCapStyle(Qt::RoundCap);
         q.setJoinStyle(Qt::RoundJoin);
     }
-    switch (pen.style) {
-        case PenStyle::Dash:
-            q.setDashPattern({18, 6});
-            break;
-        case PenStyle::Dot:
-            q.setDashPattern({3, 3});
-            break;
-        case PenStyle::DashDot:
-            q.setDashPattern({9, 6, 3, 6});
-            break;
-        case PenStyle::DashDotDot:
-            q.setDashPattern({9, 3, 3, 3, 3, 3});
-            break;
-        default:
-            break;
+    if (const std::span<const int> dashes = PenDashes(pen.style); !dashes.empty()) {
+        q.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
     }
     return q;
 }
@@ -322,8 +278,8 @@ void QtPainterSurface::PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 r
     const Rect r = rect.Normalized();
     std::optional<QBrush> q;
     if (Rop3UsesPattern(rop)) {
-        q = VectorBrush(brush, [&](ColorRef c) { return EmulateRop3(rop, c, 0); });
-    } else if (const std::optional<ColorRef> c = EmulateRop3(rop, 0, 0)) {
+        q = VectorBrush(brush, [&](ColorRef c) { return Rop3OnPaper(rop, c, 0); });
+    } else if (const std::optional<ColorRef> c = Rop3OnPaper(rop, 0, 0)) {
         q = QBrush(ToQColor(*c));
     }
     if (!q) {
@@ -338,7 +294,7 @@ void QtPainterSurface::DrawPath(const DevicePath& path, const DevicePen* pen, co
     if (pen && !brush && pen->style == PenStyle::Solid) {
         // Solid strokes alone join the strokes before them in the same pen and clip: each figure stays its
         // own subpath, stroked with its own ends, so the one stroke paints what the separate ones painted.
-        const std::optional<ColorRef> c = EmulateRop2(rop, pen->color);
+        const std::optional<ColorRef> c = Rop2OnPaper(rop, pen->color);
         if (!c) {
             return;
         }
@@ -358,12 +314,12 @@ void QtPainterSurface::DrawPath(const DevicePath& path, const DevicePen* pen, co
     ClipScope scope(m_painter, state);
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     if (brush) {
-        if (const auto b = VectorBrush(*brush, [&](ColorRef c) { return EmulateRop2(rop, c); })) {
+        if (const auto b = VectorBrush(*brush, [&](ColorRef c) { return Rop2OnPaper(rop, c); })) {
             m_painter.fillPath(q, *b);
         }
     }
     if (pen) {
-        if (const std::optional<ColorRef> c = EmulateRop2(rop, pen->color)) {
+        if (const std::optional<ColorRef> c = Rop2OnPaper(rop, pen->color)) {
             m_painter.strokePath(q, ToQPen(*pen, ToQColor(*c)));
         }
     }
@@ -411,14 +367,14 @@ void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& 
     if (params.mask && !Rop3UsesSource(params.rop) &&
         (!Rop3UsesPattern(params.rop) || params.brush.kind == DeviceBrush::Solid)) {
         // One colour through the mask: drawn as a stencil in that colour, the same mask kept as one picture.
-        const std::optional<ColorRef> colour = EmulateRop3(params.rop, params.brush.color, 0);
+        const std::optional<ColorRef> colour = Rop3OnPaper(params.rop, params.brush.color, 0);
         if (!colour) {
             return;
         }
         QPixmap stencil = m_masks ? m_masks->Stencil(*params.mask, s.Width(), s.Height())
                                   : QtMaskCache::MakeStencil(*params.mask, s.Width(), s.Height());
         if (flipX || flipY) {
-            stencil = QPixmap::fromImage(stencil.toImage().mirrored(flipX, flipY), Qt::NoFormatConversion);
+            stencil = QBitmap::fromImage(stencil.toImage().mirrored(flipX, flipY), Qt::NoFormatConversion);
         }
         ClipScope scope(m_painter, state);
         m_painter.setPen(ToQColor(*colour));
@@ -426,47 +382,11 @@ void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& 
         return;
     }
     // The source pixels with what the operation leaves on white paper; kept-destination pixels transparent.
+    const std::vector<std::uint32_t> pixels = BlitOnPaper(source, sourceRect, params);
     QImage image(s.Width(), s.Height(), QImage::Format_ARGB32);
-    const bool copies = params.rop == SRCCOPY && !params.useTransparentColor &&
-                        source.Format() == PixelFormat::Rgb32 && s.left >= 0 && s.top >= 0 &&
-                        s.right <= source.Width() && s.bottom <= source.Height();
-    for (int y = 0; copies && y < s.Height(); ++y) {
-        // Copied pixels row by row: opaque where the mask (if any) has ink.
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const std::uint8_t* from = source.Row(s.top + y) + static_cast<std::size_t>(s.left) * 4;
-        const std::uint8_t* mask = params.mask && y < params.mask->Height() ? params.mask->Row(y) : nullptr;
-        const int maskWidth = params.mask ? std::min(s.Width(), params.mask->Width()) : s.Width();
-        for (int x = 0; x < s.Width(); ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, from + static_cast<std::size_t>(x) * 4, 4);
-            const bool ink =
-                !params.mask || (mask && x < maskWidth && !((mask[x >> 3] >> (7 - (x & 7))) & 1));
-            row[x] = ink ? (p | 0xFF000000u) : 0x00000000u;
-        }
-    }
-    for (int y = 0; !copies && y < s.Height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < s.Width(); ++x) {
-            const int sx = s.left + x;
-            const int sy = s.top + y;
-            std::optional<ColorRef> out;
-            const bool masked = params.mask && (x >= params.mask->Width() || y >= params.mask->Height() ||
-                                                params.mask->MonoBit(x, y));
-            if (!masked) {
-                ColorRef src = source.GetPixel(sx, sy);
-                if (source.Format() == PixelFormat::Mono1) {
-                    src = src == 0 ? params.foreground : params.background;
-                }
-                ColorRef pattern = 0;
-                const bool patternPaints =
-                    !Rop3UsesPattern(params.rop) || params.brush.ColorAt(x, y, pattern);
-                if (patternPaints && !(params.useTransparentColor && src == params.transparentColor)) {
-                    out = params.rop == SRCCOPY ? std::optional<ColorRef>(src)
-                                                : EmulateRop3(params.rop, pattern, src);
-                }
-            }
-            row[x] = out ? PixelFromColor(*out) : 0x00000000u;
-        }
+    for (int y = 0; y < s.Height(); ++y) {
+        std::memcpy(image.scanLine(y), pixels.data() + static_cast<std::size_t>(y) * s.Width(),
+                    static_cast<std::size_t>(s.Width()) * 4);
     }
     if (flipX || flipY) {
         image = image.mirrored(flipX, flipY);
@@ -478,10 +398,10 @@ void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& 
 // ---- stencils
 
 QPixmap QtMaskCache::MakeStencil(const Bitmap& mask, int width, int height) {
-    // Set bits are ink. The colour table is the one a PDF painter takes as a stencil drawn with the pen;
-    // the pixmap keeps the format unconverted for it.
+    // Set bits are ink: a bitmap's colour-1 (black) pixels, which a painter draws with the pen and a PDF
+    // device writes as a stencil; a pixmap of another kind would be converted to opaque black and white.
     QImage image(width, height, QImage::Format_Mono);
-    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     image.fill(0);
     const int rows = std::min(height, mask.Height());
     const int columns = std::min(width, mask.Width());
@@ -496,7 +416,7 @@ QPixmap QtMaskCache::MakeStencil(const Bitmap& mask, int width, int height) {
             to[bytes - 1] &= static_cast<uchar>(0xFF << (8 - columns % 8));
         }
     }
-    return QPixmap::fromImage(image, Qt::NoFormatConversion);
+    return QBitmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
 
 QPixmap QtMaskCache::Stencil(const Bitmap& mask, int width, int height) {

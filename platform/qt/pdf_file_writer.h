@@ -1,0 +1,53 @@
+// The file level of a PDF document: numbered objects written in any order, streams deflated, the
+// cross-reference table and the trailer. The document is written to a temporary file beside the chosen
+// path and renamed over it only when it is complete, so a failed run never leaves a truncated document
+// (nor destroys the file that was there).
+#pragma once
+
+#include <QSaveFile>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PdfFileWriter {
+public:
+    // Opens the temporary file for `path` (UTF-8); IsOk() tells whether it could be made.
+    explicit PdfFileWriter(const std::string& path);
+    ~PdfFileWriter();
+    PdfFileWriter(const PdfFileWriter&) = delete;
+    PdfFileWriter& operator=(const PdfFileWriter&) = delete;
+
+    // False once anything could not be written; nothing written after that counts.
+    bool IsOk() const { return m_ok; }
+
+    // A new object number, written later with WriteObject or WriteStream.
+    int NewObject();
+    // The object whole: its body is a dictionary, array or other value in PDF syntax.
+    void WriteObject(int id, std::string_view body);
+    // A stream object: `entries` are the dictionary's entries apart from Length and Filter; the data are
+    // deflated.
+    void WriteStream(int id, std::string_view entries, std::string_view data);
+    // Writes the cross-reference table and the trailer and puts the file in place; false when anything
+    // failed (the chosen path is then left as it was). Objects never written are written as null.
+    bool Finish(int catalog, int info);
+
+    // A text string for a document dictionary (UTF-16 with a byte-order mark, as hexadecimal).
+    static std::string TextString(std::string_view utf8);
+
+private:
+    void Put(std::string_view bytes);
+    void Flush();
+
+    QSaveFile m_file;
+    bool m_ok = false;
+    bool m_finished = false;
+    std::string m_buffer;
+    std::uint64_t m_offset = 0;
+    std::vector<std::uint64_t> m_offsets;  // by object number; 0: not written yet
+    std::string m_deflated;
+};
+
+// A number in PDF syntax (the C locale's digits, at most three decimals, no exponent) appended to `out`.
+void AppendPdfNumber(std::string& out, double value);

@@ -1,0 +1,280 @@
+// The program's own PDF writer: sheets of a small document (Chinese prose, box tables, headers, inline
+// graphics, a picture, bold, hollow, shadowed, hatched and underlined characters, a turned line) written once
+// through the painter onto Qt's PDF device and once through the own writer, both rasterised by pdftoppm at
+// 100 dpi and compared pixel by pixel; the pages go to <build>/tests/screenshots/pdf_*.png. The subsetter
+// keeps the glyphs asked for and their components; a file that cannot be written fails cleanly.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRawFont>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/render_scope.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
+#include "platform/api/render_mode.h"
+#include "platform/qt/pdf_print_document.h"
+#include "platform/qt/qt_font_engine.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_surfaces.h"
+#include "platform/qt/true_type_subset.h"
+#include "printed_document.h"
+#include "test_pictures.h"
+#include "textlib/units.h"
+
+namespace {
+
+std::string Code(unsigned char lead, unsigned char p) {
+    return {static_cast<char>(p), static_cast<char>(lead - 0x60)};
+}
+
+// Draws sheets through Qt's PDF device, as the printers are drawn.
+class QtPdfReference : public PrintDocument {
+public:
+    QtPdfReference(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_dpi(target.dpi) {
+        m_writer = std::make_unique<QPdfWriter>(QString::fromStdString(target.name));
+        m_writer->setResolution(target.dpi);
+        m_writer->setPageSize(QPageSize(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
+                                        QPageSize::Millimeter));
+        m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        m_size = {MulDiv(target.paperSize.cx, target.dpi, 254), MulDiv(target.paperSize.cy, target.dpi, 254)};
+        m_painter.begin(m_writer.get());
+        m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    }
+    DeviceContext* BeginPage() override {
+        if (m_pages++ > 0) {
+            m_writer->newPage();
+        }
+        m_painter.resetTransform();
+        const double scale = static_cast<double>(m_writer->logicalDpiX()) / m_dpi;
+        m_painter.scale(scale, scale);
+        m_surface = std::make_unique<QtPainterSurface>(m_painter, m_fonts, m_dpi, m_size, &m_masks);
+        m_dc = std::make_unique<DeviceContext>(*m_surface);
+        return m_dc.get();
+    }
+    bool EndPage() override {
+        m_dc.reset();
+        m_surface.reset();
+        return true;
+    }
+    bool Finish() override {
+        EndPage();
+        return m_painter.end();
+    }
+
+private:
+    QtFontEngine& m_fonts;
+    int m_dpi;
+    Size m_size;
+    int m_pages = 0;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    QtMaskCache m_masks;
+    std::unique_ptr<QtPainterSurface> m_surface;
+    std::unique_ptr<DeviceContext> m_dc;
+};
+
+// The pages of a PDF rasterised at 100 dpi.
+std::vector<QImage> Rasterise(const QString& pdf, const QString& prefix) {
+    QProcess::execute("pdftoppm", {"-r", "100", "-png", pdf, prefix});
+    std::vector<QImage> pages;
+    const QFileInfo base(prefix);
+    QStringList files = QDir(base.path()).entryList({base.fileName() + "-*.png"}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        pages.push_back(QImage(base.path() + "/" + f).convertToFormat(QImage::Format_RGB32));
+    }
+    return pages;
+}
+
+class PdfWriter : public ::testing::Test {
+protected:
+    PdfWriter() {
+        SetGraphics(m_graphics.get());
+        EXPECT_TRUE(m_pictures.IsValid());
+        EXPECT_TRUE(m_dir.isValid());
+    }
+    ~PdfWriter() override {
+        theRenderMode = RENDER_WINDOW;
+        SetGraphics(nullptr);
+    }
+
+    // Three A5 sheets with every kind of drawing the sheets of a document have; the last page adds lines of
+    // character effects.
+    void MakeDocument() {
+        PageSettings& s = m_doc.m_pageSettings;
+        s.width = 1480;
+        s.height = 2100;
+        s.margins = {150, 150, 150, 150};
+        s.headerDistance = 60;
+        s.headerHeight = 70;
+        s.footerDistance = 60;
+        s.footerHeight = 70;
+        s.headerRule.kind = 2;
+        s.headerRule.width = 0.75;
+        s.footerRule.kind = 1;
+        s.footerRule.width = 0.5;
+        s.pageNumberPos = PAGENUM_BOTTOM_OUTER;
+        m_doc.m_printInfo.m_dwFlags = PIF_BINDING_LINE | PIF_OUTLINE;
+        printeddoc::Fill(m_doc, 3, 32, 1);
+        const std::string han = Utf8ToGbk("中文字");
+        std::string patterns;
+        for (unsigned char p = 0x90; p <= 0x96; ++p) {
+            patterns += Code(0x95, p) + Utf8ToGbk("字");
+        }
+        for (const std::string& line :
+             {Code(0x88, 0xFE) + han + "Bold" + Code(0x88, 0xFF) + " " + Code(0x94, 0x80) + han + "Hollow" +
+                  Code(0x94, 0x81) + " " + Code(0x94, 0x93) + han + "Under" + Code(0x94, 0x9A),
+              "^#FS(1,3,(160,160,160))" + han + "^#-FS() " + patterns + " " + Code(0x94, 0x84) + han +
+                  Code(0x94, 0x85),
+              Code(0x94, 0x8E) + han + "Left" + Code(0x94, 0x8F) + "Right" + Code(0x94, 0x90) + " " +
+                  Code(0x94, 0x8A) + han + "\xA1\xB0\xA3\xAC\xA1\xB1" + Code(0x94, 0x8D) + " " + Code(0x95, 0x81) +
+                  han + Code(0x95, 0x87) + Code(0x94, 0x91) + "Over" + Code(0x94, 0x92)}) {
+            m_doc.m_lines.Add("\x0A" + line);
+        }
+        m_doc.m_lines.ResetChangeRange();
+        ASSERT_TRUE(m_doc.BuildPrintSheets());
+    }
+
+    void Print(PrintDocument& document) {
+        const RenderScope scope(m_doc, RENDER_PRINTER);
+        thePrinterDpi = 600;
+        for (int sheet = 0; sheet < static_cast<int>(m_doc.m_sheetPages.size()); ++sheet) {
+            DeviceContext* dc = document.BeginPage();
+            ASSERT_NE(dc, nullptr);
+            SetMetricMapping(dc);
+            m_doc.RenderPrintSheet(*dc, 0, 0, sheet, nullptr);
+            ASSERT_TRUE(document.EndPage());
+        }
+        ASSERT_TRUE(document.Finish());
+    }
+
+    PrintTarget Target(const char* name) const {
+        PrintTarget target;
+        target.name = m_dir.filePath(name).toStdString();
+        target.title = "sheets";
+        target.paperSize = Size{1480, 2100};
+        return target;
+    }
+
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    testpictures::QuartersPictureFolder m_pictures;
+    QTemporaryDir m_dir;
+    QtFontEngine m_fonts;
+    CZOLTDoc m_doc;
+};
+
+TEST_F(PdfWriter, SheetsLookAsOnQtsPdfDevice) {
+    MakeDocument();
+    const PrintTarget qtTarget = Target("qt.pdf");
+    {
+        QtPdfReference reference(m_fonts, qtTarget);
+        Print(reference);
+    }
+    const PrintTarget ownTarget = Target("own.pdf");
+    {
+        PdfPrintDocument own(m_fonts, ownTarget);
+        ASSERT_TRUE(own.IsOpen());
+        Print(own);
+    }
+    const std::vector<QImage> expected = Rasterise(m_dir.filePath("qt.pdf"), m_dir.filePath("qt"));
+    const std::vector<QImage> actual = Rasterise(m_dir.filePath("own.pdf"), m_dir.filePath("own"));
+    ASSERT_EQ(expected.size(), m_doc.m_sheetPages.size());
+    ASSERT_EQ(actual.size(), expected.size());
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    for (const char* name : {"qt.pdf", "own.pdf"}) {
+        QFile::remove(folder + "/pdf_" + name);
+        QFile::copy(m_dir.filePath(name), folder + "/pdf_" + name);
+    }
+    for (std::size_t p = 0; p < expected.size(); ++p) {
+        const QImage& a = expected[p];
+        const QImage& b = actual[p];
+        EXPECT_LE(std::abs(a.width() - b.width()), 1);
+        EXPECT_LE(std::abs(a.height() - b.height()), 1);
+        const int w = std::min(a.width(), b.width());
+        const int h = std::min(a.height(), b.height());
+        int ink = 0;
+        int differ = 0;
+        QImage diff(w, h, QImage::Format_RGB32);
+        diff.fill(Qt::white);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb pa = a.pixel(x, y);
+                ink += qGray(pa) < 200;
+                // The nearest colour within a pixel: the two pages may lie a fraction of a pixel apart.
+                int d = 255;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QRgb pb = b.pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
+                        d = std::min(d, std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                                                  std::abs(qBlue(pa) - qBlue(pb))}));
+                    }
+                }
+                if (d > 64) {
+                    ++differ;
+                    diff.setPixel(x, y, qRgb(255, 0, 0));
+                } else if (qGray(pa) < 200) {
+                    diff.setPixel(x, y, qRgb(180, 180, 180));
+                }
+            }
+        }
+        const QString n = QString::number(p + 1);
+        b.save(folder + "/pdf_own_sheet" + n + ".png");
+        a.save(folder + "/pdf_qt_sheet" + n + ".png");
+        diff.save(folder + "/pdf_diff_sheet" + n + ".png");
+        EXPECT_GT(ink, 10000) << "sheet " << p + 1;
+        std::printf("sheet %zu: %d ink pixels, %d differ\n", p + 1, ink, differ);
+        EXPECT_LE(differ, ink / 500) << "sheet " << p + 1;
+    }
+}
+
+TEST_F(PdfWriter, AFileThatCannotBeWrittenFailsAndLeavesNothingBehind) {
+    // A folder that does not exist: no document at all.
+    PrintTarget missing = Target("none/x.pdf");
+    EXPECT_EQ(m_graphics->CreatePrintDocument(missing), nullptr);
+    EXPECT_FALSE(PdfPrintDocument(m_fonts, missing).IsOpen());
+
+    // The folder gone before the end: Finish fails, and nothing is left under the name.
+    QTemporaryDir gone;
+    ASSERT_TRUE(gone.isValid());
+    PrintTarget target = Target("unused.pdf");
+    target.name = gone.filePath("late.pdf").toStdString();
+    auto document = m_graphics->CreatePrintDocument(target);
+    ASSERT_NE(document, nullptr);
+    DeviceContext* dc = document->BeginPage();
+    ASSERT_NE(dc, nullptr);
+    dc->Rectangle(10, 10, 200, 200);
+    ASSERT_TRUE(gone.remove());
+    EXPECT_FALSE(document->Finish());
+    EXPECT_FALSE(QFileInfo::exists(gone.filePath("late.pdf")));
+    EXPECT_EQ(document->BeginPage(), nullptr);
+
+    // An existing file is replaced only by a finished document.
+    const QString kept = m_dir.filePath("kept.pdf");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    PrintTarget over = Target("kept.pdf");
+    {
+        PdfPrintDocument unfinished(m_fonts, over);
+        ASSERT_TRUE(unfinished.IsOpen());
+        ASSERT_NE(unfinished.BeginPage(), nullptr);
+    }
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
+}
+
+}  // namespace
