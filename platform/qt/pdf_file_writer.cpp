@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -48,8 +49,15 @@ int PdfFileWriter::NewObject() {
 }
 
 void PdfFileWriter::Put(std::string_view bytes) {
-    m_buffer.append(bytes);
     m_offset += bytes.size();
+    if (bytes.size() >= kBufferBytes / 4) {
+        // Large pieces go to the file as they are.
+        Flush();
+        m_ok = m_ok && m_file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                           static_cast<qint64>(bytes.size());
+        return;
+    }
+    m_buffer.append(bytes);
     if (m_buffer.size() >= kBufferBytes) {
         Flush();
     }
@@ -83,11 +91,15 @@ void PdfFileWriter::WriteStream(int id, std::string_view entries, std::string_vi
         m_ok = false;
         return;
     }
-    m_deflated.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+    const std::size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
+    if (bound > m_deflatedRoom) {
+        m_deflatedRoom = std::max(bound, m_deflatedRoom * 2);
+        m_deflated = std::make_unique_for_overwrite<unsigned char[]>(m_deflatedRoom);
+    }
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(m_deflated.data());
-    z.avail_out = static_cast<uInt>(m_deflated.size());
+    z.next_out = m_deflated.get();
+    z.avail_out = static_cast<uInt>(bound);
     const int result = deflate(&z, Z_FINISH);
     const std::size_t length = z.total_out;
     deflateEnd(&z);
@@ -110,7 +122,7 @@ void PdfFileWriter::WriteStream(int id, std::string_view entries, std::string_vi
     head += " 0 obj\n";
     Put(head);
     Put(body);
-    Put(std::string_view(m_deflated.data(), length));
+    Put(std::string_view(reinterpret_cast<const char*>(m_deflated.get()), length));
     Put("\nendstream\nendobj\n");
 }
 

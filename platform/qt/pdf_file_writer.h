@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,9 @@ private:
     std::string m_buffer;
     std::uint64_t m_offset = 0;
     std::vector<std::uint64_t> m_offsets;  // by object number; 0: not written yet
-    std::string m_deflated;
+    // Room for deflated streams, kept from stream to stream.
+    std::unique_ptr<unsigned char[]> m_deflated;
+    std::size_t m_deflatedRoom = 0;
 };
 
 // A number in PDF syntax (the C locale's digits, at most three decimals, no exponent) appended to `out`.

@@ -25,7 +25,8 @@ DeviceContext* PdfPrintDocument::BeginPage() {
     if (m_finished || !m_writer.IsOk()) {
         return nullptr;
     }
-    m_surface = std::make_unique<PdfSurface>(m_fonts, m_pdfFonts, m_resources, m_target.dpi, m_size);
+    StartContent();
+    m_surface = std::make_unique<PdfSurface>(m_fonts, m_pdfFonts, m_resources, m_target.dpi, m_size, m_content);
     m_dc = std::make_unique<DeviceContext>(*m_surface);
     return m_dc.get();
 }
@@ -33,25 +34,27 @@ DeviceContext* PdfPrintDocument::BeginPage() {
 bool PdfPrintDocument::EndPage() {
     if (m_surface) {
         m_dc.reset();
-        WritePage(m_surface->TakeContent());
+        m_surface->Finish();
         m_surface.reset();
+        WritePage();
     }
     return m_writer.IsOk();
 }
 
-void PdfPrintDocument::WritePage(const std::string& content) {
+void PdfPrintDocument::StartContent() {
     // Device pixels with y down onto the page's points with y up.
-    std::string page;
-    page.reserve(content.size() + 64);
-    AppendPdfNumber(page, m_scale);
-    page += " 0 0 ";
-    AppendPdfNumber(page, -m_scale);
-    page += " 0 ";
-    AppendPdfNumber(page, m_height);
-    page += " cm\n";
-    page += content;
+    m_content.clear();
+    AppendPdfNumber(m_content, m_scale);
+    m_content += " 0 0 ";
+    AppendPdfNumber(m_content, -m_scale);
+    m_content += " 0 ";
+    AppendPdfNumber(m_content, m_height);
+    m_content += " cm\n";
+}
+
+void PdfPrintDocument::WritePage() {
     const int contents = m_writer.NewObject();
-    m_writer.WriteStream(contents, "", page);
+    m_writer.WriteStream(contents, "", m_content);
     const int object = m_writer.NewObject();
     std::string dict = "<</Type/Page/Parent " + std::to_string(m_pages) + " 0 R/MediaBox[0 0 ";
     AppendPdfNumber(dict, m_width);
@@ -70,7 +73,8 @@ bool PdfPrintDocument::Finish() {
     }
     m_finished = true;
     if (m_pageObjects.empty()) {
-        WritePage({});
+        StartContent();
+        WritePage();
     }
     m_pdfFonts.Write();
     m_writer.WriteObject(m_resourceDict, "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<" +

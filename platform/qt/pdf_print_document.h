@@ -26,7 +26,9 @@ public:
     bool Finish() override;
 
 private:
-    void WritePage(const std::string& content);
+    // Starts the content of a page with the page's transform.
+    void StartContent();
+    void WritePage();
 
     QtFontEngine& m_fonts;
     PrintTarget m_target;
@@ -43,6 +45,7 @@ private:
     int m_info = 0;
     std::vector<int> m_pageObjects;
     bool m_finished = false;
+    std::string m_content;  // the page's content, its room kept from page to page
     std::unique_ptr<PdfSurface> m_surface;
     std::unique_ptr<DeviceContext> m_dc;
 };

@@ -46,10 +46,11 @@ struct Baseline {
 
 }  // namespace
 
-PdfSurface::PdfSurface(QtFontEngine& fonts, PdfFonts& pdfFonts, PdfResources& resources, int dpi, Size size)
-    : m_fonts(fonts), m_pdfFonts(pdfFonts), m_resources(resources), m_dpi(dpi), m_size(size) {}
+PdfSurface::PdfSurface(QtFontEngine& fonts, PdfFonts& pdfFonts, PdfResources& resources, int dpi, Size size,
+                       std::string& content)
+    : m_fonts(fonts), m_pdfFonts(pdfFonts), m_resources(resources), m_dpi(dpi), m_size(size), m_out(content) {}
 
-std::string PdfSurface::TakeContent() {
+void PdfSurface::Finish() {
     Flush();
     if (m_clip) {
         m_out += "Q\n";
@@ -58,7 +59,6 @@ std::string PdfSurface::TakeContent() {
     m_fill.clear();
     m_stroke.clear();
     m_line.clear();
-    return std::move(m_out);
 }
 
 bool PdfSurface::ClipIs(const SurfaceState& state) const {

@@ -15,8 +15,10 @@
 
 class PdfSurface : public Surface {
 public:
-    // The fonts and resources outlive the surface and serve every page of one document.
-    PdfSurface(QtFontEngine& fonts, PdfFonts& pdfFonts, PdfResources& resources, int dpi, Size size);
+    // The fonts and resources outlive the surface and serve every page of one document; the page's content
+    // is appended to `content`, which outlives the surface too.
+    PdfSurface(QtFontEngine& fonts, PdfFonts& pdfFonts, PdfResources& resources, int dpi, Size size,
+               std::string& content);
 
     int DpiX() const override { return m_dpi; }
     int DpiY() const override { return m_dpi; }
@@ -30,8 +32,8 @@ public:
     void Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect, const BlitParams& params,
               const SurfaceState& state) override;
 
-    // The page's content so far, every text run and clip closed; the surface starts anew.
-    std::string TakeContent();
+    // Closes every text run, stroke and clip of the content so far.
+    void Finish();
 
 private:
     // A run of glyphs of one face, size, colour and clip along one baseline, shown as one text object.
@@ -69,7 +71,7 @@ private:
     PdfResources& m_resources;
     int m_dpi;
     Size m_size;
-    std::string m_out;
+    std::string& m_out;
     TextRun m_run;
     // The clip in force (inside q ... Q), and what the graphics state holds now; empty: not known.
     std::optional<Region> m_clip;
