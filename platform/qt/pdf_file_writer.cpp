@@ -29,8 +29,10 @@ void AppendDecimal(std::string& out, std::uint64_t value, int width) {
 }  // namespace
 
 PdfFileWriter::PdfFileWriter(const std::string& path)
-    : m_file(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))) {
-    m_ok = !path.empty() && m_file.open(QIODevice::WriteOnly);
+    : m_file(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))),
+      m_deflater(std::make_unique<z_stream>()) {
+    m_deflaterReady = deflateInit(m_deflater.get(), kDeflateLevel) == Z_OK;
+    m_ok = m_deflaterReady && !path.empty() && m_file.open(QIODevice::WriteOnly);
     m_offsets.push_back(0);
     m_buffer.reserve(kBufferBytes + (64u << 10));
     // The binary comment tells transfer programs that the file is not text.
@@ -38,6 +40,9 @@ PdfFileWriter::PdfFileWriter(const std::string& path)
 }
 
 PdfFileWriter::~PdfFileWriter() {
+    if (m_deflaterReady) {
+        deflateEnd(m_deflater.get());
+    }
     if (!m_finished && m_file.isOpen()) {
         m_file.cancelWriting();
     }
@@ -71,26 +76,28 @@ void PdfFileWriter::Flush() {
     m_buffer.clear();
 }
 
-void PdfFileWriter::WriteObject(int id, std::string_view body) {
+bool PdfFileWriter::BeginObject(int id) {
     if (id <= 0 || static_cast<std::size_t>(id) >= m_offsets.size()) {
         m_ok = false;
-        return;
+        return false;
     }
     m_offsets[static_cast<std::size_t>(id)] = m_offset;
     std::string head;
     AppendDecimal(head, static_cast<std::uint64_t>(id), 0);
     head += " 0 obj\n";
     Put(head);
-    Put(body);
-    Put("\nendobj\n");
+    return true;
+}
+
+void PdfFileWriter::WriteObject(int id, std::string_view body) {
+    if (BeginObject(id)) {
+        Put(body);
+        Put("\nendobj\n");
+    }
 }
 
 void PdfFileWriter::WriteStream(int id, std::string_view entries, std::string_view data) {
-    z_stream z{};
-    if (deflateInit(&z, kDeflateLevel) != Z_OK) {
-        m_ok = false;
-        return;
-    }
+    z_stream& z = *m_deflater;
     const std::size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
     if (bound > m_deflatedRoom) {
         m_deflatedRoom = std::max(bound, m_deflatedRoom * 2);
@@ -100,10 +107,9 @@ void PdfFileWriter::WriteStream(int id, std::string_view entries, std::string_vi
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = m_deflated.get();
     z.avail_out = static_cast<uInt>(bound);
-    const int result = deflate(&z, Z_FINISH);
+    const int result = m_deflaterReady ? deflate(&z, Z_FINISH) : Z_STREAM_ERROR;
     const std::size_t length = z.total_out;
-    deflateEnd(&z);
-    if (result != Z_STREAM_END) {
+    if (result != Z_STREAM_END || deflateReset(&z) != Z_OK) {
         m_ok = false;
         return;
     }
@@ -112,18 +118,11 @@ void PdfFileWriter::WriteStream(int id, std::string_view entries, std::string_vi
     body += "/Filter/FlateDecode/Length ";
     AppendDecimal(body, length, 0);
     body += ">>\nstream\n";
-    if (id <= 0 || static_cast<std::size_t>(id) >= m_offsets.size()) {
-        m_ok = false;
-        return;
+    if (BeginObject(id)) {
+        Put(body);
+        Put(std::string_view(reinterpret_cast<const char*>(m_deflated.get()), length));
+        Put("\nendstream\nendobj\n");
     }
-    m_offsets[static_cast<std::size_t>(id)] = m_offset;
-    std::string head;
-    AppendDecimal(head, static_cast<std::uint64_t>(id), 0);
-    head += " 0 obj\n";
-    Put(head);
-    Put(body);
-    Put(std::string_view(reinterpret_cast<const char*>(m_deflated.get()), length));
-    Put("\nendstream\nendobj\n");
 }
 
 bool PdfFileWriter::Finish(int catalog, int info) {
@@ -195,4 +194,13 @@ void AppendPdfNumber(std::string& out, double value) {
         text = "0";
     }
     out += text;
+}
+
+void AppendPdfColor(std::string& out, std::uint32_t colorRef) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        if (shift > 0) {
+            out += ' ';
+        }
+        AppendPdfNumber(out, ((colorRef >> shift) & 0xFF) / 255.0);
+    }
 }

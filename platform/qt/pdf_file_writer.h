@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct z_stream_s;
+
 class PdfFileWriter {
 public:
     // Opens the temporary file for `path` (UTF-8); IsOk() tells whether it could be made.
@@ -38,6 +40,8 @@ public:
     static std::string TextString(std::string_view utf8);
 
 private:
+    // Starts object id at the current offset; false (and the writer failed) for a number never given.
+    bool BeginObject(int id);
     void Put(std::string_view bytes);
     void Flush();
 
@@ -47,6 +51,9 @@ private:
     std::string m_buffer;
     std::uint64_t m_offset = 0;
     std::vector<std::uint64_t> m_offsets;  // by object number; 0: not written yet
+    // One deflater for every stream, reset between them.
+    std::unique_ptr<z_stream_s> m_deflater;
+    bool m_deflaterReady = false;
     // Room for deflated streams, kept from stream to stream.
     std::unique_ptr<unsigned char[]> m_deflated;
     std::size_t m_deflatedRoom = 0;
@@ -54,3 +61,5 @@ private:
 
 // A number in PDF syntax (the C locale's digits, at most three decimals, no exponent) appended to `out`.
 void AppendPdfNumber(std::string& out, double value);
+// The red, green and blue of a colour as three PDF numbers from 0 to 1.
+void AppendPdfColor(std::string& out, std::uint32_t colorRef);

@@ -3,18 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-void AppendColor(std::string& out, ColorRef c) {
-    AppendPdfNumber(out, RedOf(c) / 255.0);
-    out += ' ';
-    AppendPdfNumber(out, GreenOf(c) / 255.0);
-    out += ' ';
-    AppendPdfNumber(out, BlueOf(c) / 255.0);
-}
-
-}  // namespace
-
 template <typename Write>
 std::string_view PdfResources::Intern(char prefix, std::string key, Write&& write) {
     key.insert(key.begin(), prefix);
@@ -112,7 +100,7 @@ std::string_view PdfResources::Pattern(const PaperBrush& brush) {
                     ++end;
                 }
                 if (c) {
-                    AppendColor(cells, *c);
+                    AppendPdfColor(cells, *c);
                     cells += " rg " + std::to_string(x) + ' ' + std::to_string(y) + ' ' +
                              std::to_string(end - x) + " 1 re f\n";
                 }

@@ -12,13 +12,6 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // unit of height), as the screen and the image surfaces show it.
 constexpr double kSyntheticSlant = 0x366A / 65536.0;
 
-void AppendColor(std::string& out, ColorRef c) {
-    AppendPdfNumber(out, RedOf(c) / 255.0);
-    out += ' ';
-    AppendPdfNumber(out, GreenOf(c) / 255.0);
-    out += ' ';
-    AppendPdfNumber(out, BlueOf(c) / 255.0);
-}
 
 void AppendNumbers(std::string& out, std::initializer_list<double> values) {
     for (const double v : values) {
@@ -89,12 +82,9 @@ void PdfSurface::SetClip(const SurfaceState& state) {
 
 void PdfSurface::SetFill(ColorRef color) {
     std::string op;
-    AppendColor(op, color);
+    AppendPdfColor(op, color);
     op += " rg\n";
-    if (op != m_fill) {
-        m_out += op;
-        m_fill = std::move(op);
-    }
+    SetFillOperator(std::move(op));
 }
 
 void PdfSurface::SetFill(const PaperBrush& brush) {
@@ -105,6 +95,10 @@ void PdfSurface::SetFill(const PaperBrush& brush) {
     std::string op = "/Pattern cs/";
     op += m_resources.Pattern(brush);
     op += " scn\n";
+    SetFillOperator(std::move(op));
+}
+
+void PdfSurface::SetFillOperator(std::string op) {
     if (op != m_fill) {
         m_out += op;
         m_fill = std::move(op);
@@ -113,7 +107,7 @@ void PdfSurface::SetFill(const PaperBrush& brush) {
 
 void PdfSurface::SetStroke(const DevicePen& pen, ColorRef color) {
     std::string op;
-    AppendColor(op, color);
+    AppendPdfColor(op, color);
     op += " RG\n";
     if (op != m_stroke) {
         m_out += op;

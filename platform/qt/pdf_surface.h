@@ -59,6 +59,8 @@ private:
     void EndText();
     void SetFill(ColorRef color);
     void SetFill(const PaperBrush& brush);
+    // Writes a fill colour operator unless it is the one in force.
+    void SetFillOperator(std::string op);
     void SetStroke(const DevicePen& pen, ColorRef color);
     void AppendPath(const DevicePath& path);
     void AppendPoint(double x, double y);

@@ -111,20 +111,7 @@ protected:
     // Three A5 sheets with every kind of drawing the sheets of a document have; the last page adds lines of
     // character effects.
     void MakeDocument() {
-        PageSettings& s = m_doc.m_pageSettings;
-        s.width = 1480;
-        s.height = 2100;
-        s.margins = {150, 150, 150, 150};
-        s.headerDistance = 60;
-        s.headerHeight = 70;
-        s.footerDistance = 60;
-        s.footerHeight = 70;
-        s.headerRule.kind = 2;
-        s.headerRule.width = 0.75;
-        s.footerRule.kind = 1;
-        s.footerRule.width = 0.5;
-        s.pageNumberPos = PAGENUM_BOTTOM_OUTER;
-        m_doc.m_printInfo.m_dwFlags = PIF_BINDING_LINE | PIF_OUTLINE;
+        printeddoc::Setup(m_doc, printeddoc::Kind::Plain);
         printeddoc::Fill(m_doc, 3, 32, 1);
         const std::string han = Utf8ToGbk("中文字");
         std::string patterns;

@@ -15,6 +15,35 @@
 
 namespace printeddoc {
 
+enum class Kind { Plain, Span, Split, Booklet };
+
+// A5 paper (landscape for the splitting folds), margins 15 mm, a 5 mm gutter on the left, header and
+// footer bands with rules, numbers outside at the bottom, background colour, binding line and outline.
+inline void Setup(CZOLTDoc& doc, Kind kind) {
+    PageSettings& s = doc.m_pageSettings;
+    const bool split = kind == Kind::Split || kind == Kind::Booklet;
+    s.width = split ? 2100 : 1480;
+    s.height = split ? 1480 : 2100;
+    s.margins = {150, 150, 150, 150};
+    s.gutterWidth = 50;
+    s.headerDistance = 60;
+    s.headerHeight = 70;
+    s.footerDistance = 60;
+    s.footerHeight = 70;
+    s.headerRule.kind = 2;
+    s.headerRule.width = 0.75;
+    s.headerRule.color = MakeRgb(0, 0, 160);
+    s.footerRule.kind = 1;
+    s.footerRule.width = 0.5;
+    s.pageNumberPos = PAGENUM_BOTTOM_OUTER;
+    s.backgroundColor = MakeRgb(255, 252, 232);
+    s.folding = kind == Kind::Plain ? 0 : 1;
+    s.foldKind = kind == Kind::Span ? FOLD_SPAN : FOLD_SPLIT;
+    doc.m_printInfo.m_dwFlags = PIF_BACKGROUND | PIF_BINDING_LINE | PIF_OUTLINE |
+                                (kind == Kind::Booklet ? PIF_BOOKLET : 0);
+    doc.m_printInfo.m_nBookletSheets = 0;
+}
+
 // Prose the paragraphs are cut from (UTF-8; GBK in the document).
 inline const char* const kProse[] = {
     "清晨的雨刚停，街边的梧桐叶上还挂着水珠。卖早点的小铺已经开了门，蒸笼里冒出白色的热气，"

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Kind { Plain, Span, Split, Booklet };
+using printeddoc::Kind;
 
 class SheetShots : public ::testing::Test {
 protected:
@@ -30,33 +30,6 @@ protected:
     ~SheetShots() override {
         theRenderMode = RENDER_WINDOW;
         SetGraphics(nullptr);
-    }
-
-    // A5 paper (landscape for the splitting folds), margins 15 mm, a 5 mm gutter on the left, header and
-    // footer bands with rules, numbers outside at the bottom, background colour, binding line and outline.
-    static void Setup(CZOLTDoc& doc, Kind kind) {
-        PageSettings& s = doc.m_pageSettings;
-        const bool split = kind == Kind::Split || kind == Kind::Booklet;
-        s.width = split ? 2100 : 1480;
-        s.height = split ? 1480 : 2100;
-        s.margins = {150, 150, 150, 150};
-        s.gutterWidth = 50;
-        s.headerDistance = 60;
-        s.headerHeight = 70;
-        s.footerDistance = 60;
-        s.footerHeight = 70;
-        s.headerRule.kind = 2;
-        s.headerRule.width = 0.75;
-        s.headerRule.color = MakeRgb(0, 0, 160);
-        s.footerRule.kind = 1;
-        s.footerRule.width = 0.5;
-        s.pageNumberPos = PAGENUM_BOTTOM_OUTER;
-        s.backgroundColor = MakeRgb(255, 252, 232);
-        s.folding = kind == Kind::Plain ? 0 : 1;
-        s.foldKind = kind == Kind::Span ? FOLD_SPAN : FOLD_SPLIT;
-        doc.m_printInfo.m_dwFlags = PIF_BACKGROUND | PIF_BINDING_LINE | PIF_OUTLINE |
-                                    (kind == Kind::Booklet ? PIF_BOOKLET : 0);
-        doc.m_printInfo.m_nBookletSheets = 0;
     }
 
     // Characters per line for the kind's body width at the default size.
@@ -103,7 +76,7 @@ protected:
     // The document of pages pages with objects on keys page keys (in both halves of a split sheet) laid
     // out for the kind, its first sheet shot; each half of the paper has ink.
     const CZOLTDoc& ShootKind(Kind kind, int pages, int keys, std::size_t sheets, const char* name) {
-        Setup(m_doc, kind);
+        printeddoc::Setup(m_doc, kind);
         const bool split = kind == Kind::Split || kind == Kind::Booklet;
         printeddoc::Fill(m_doc, pages, PerLine(kind), keys, split ? 2 : 1);
         EXPECT_TRUE(m_doc.BuildPrintSheets());
@@ -141,7 +114,7 @@ TEST_F(SheetShots, ABookletsOuterSheet) {
 
 TEST_F(SheetShots, EachPrintedPageGivesBackItsTextInOrder) {
     CZOLTDoc doc;
-    Setup(doc, Kind::Plain);
+    printeddoc::Setup(doc, Kind::Plain);
     const std::vector<printeddoc::Page> pages = printeddoc::Fill(doc, 3, PerLine(Kind::Plain));
     ASSERT_TRUE(doc.BuildPrintSheets());
     ASSERT_EQ(doc.m_sheetPages.size(), 3u);
