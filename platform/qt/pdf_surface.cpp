@@ -45,13 +45,18 @@ PdfSurface::PdfSurface(QtFontEngine& fonts, PdfFonts& pdfFonts, PdfResources& re
 
 void PdfSurface::Finish() {
     Flush();
+    EndClip();
+}
+
+void PdfSurface::EndClip() {
     if (m_clip) {
         m_out += "Q\n";
         m_clip.reset();
+        // The state goes back to what it was before the clip: nothing of it is known now.
+        m_fill.clear();
+        m_stroke.clear();
+        m_line.clear();
     }
-    m_fill.clear();
-    m_stroke.clear();
-    m_line.clear();
 }
 
 bool PdfSurface::ClipIs(const SurfaceState& state) const {
@@ -62,13 +67,7 @@ void PdfSurface::SetClip(const SurfaceState& state) {
     if (ClipIs(state)) {
         return;
     }
-    if (m_clip) {
-        m_out += "Q\n";
-        m_clip.reset();
-        m_fill.clear();
-        m_stroke.clear();
-        m_line.clear();
-    }
+    EndClip();
     if (state.clip) {
         m_out += "q\n";
         for (const Rect& r : state.clip->Rects()) {

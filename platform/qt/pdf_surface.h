@@ -54,6 +54,7 @@ private:
     static bool Visible(const SurfaceState& state) { return !state.clip || !state.clip->IsEmpty(); }
     bool ClipIs(const SurfaceState& state) const;
     void SetClip(const SurfaceState& state);
+    void EndClip();
     // Closes the open text run and stroke.
     void Flush();
     void EndText();
