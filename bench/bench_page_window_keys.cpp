@@ -4,7 +4,13 @@
 // does), the bound codes run in the executor, the changed lines are laid out again and the page frame's
 // windows paint into their Qt back buffers. The keys: a letter, a hanzi from the input method, Enter, Down
 // and PgDn; the typed ones are taken back with Undo outside the timing. Each pair should stay within a
-// ratio of 1.5.
+// ratio of 1.5 (compare the medians).
+//
+// The 100 MB document is the 100 KB one over and over, and both windows show the same lines at the same
+// place, so that only the document's size differs: how much text a window shows and whether a header band
+// is in view cost more than the rest of a press. Unless the command line says otherwise every run is
+// repeated five times, the repetitions of all runs interleaved at random, so that the shared machine's
+// changes of pace reach both sizes alike.
 //
 // The two page frames are made in main and destroyed there, before the process-wide stores their
 // documents use.
@@ -17,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/key_bindings.h"
 #include "controls/menu_items.h"
@@ -43,18 +50,38 @@ constexpr KeyNumber kPageDownKey = 0x15122;
 constexpr KeyNumber kPageUpKey = 0x14921;
 
 constexpr std::size_t kSmall = 100 * 1024;
-constexpr std::size_t kLarge = 100 * 1024 * 1024;
+// The 100 MB document is the 100 KB one this many times over.
+constexpr int kLargeCopies = 1024;
+// The caret's line on its page (about the middle of a page of the generated document).
+constexpr int kLineOfPage = 30;
 
-// A page frame of 800 x 600 on a generated document laid out to its middle, with the caret there.
+// A page frame of 800 x 600 on a generated document laid out to the caret, with the caret on a line in the
+// middle.
 class PageKeys {
 public:
-    explicit PageKeys(std::size_t bytes) {
-        benchdoc::FillDocument(m_doc, bytes);
-        // A prose line in the middle: typing into a table cell keeps the line's length.
-        m_middle = m_doc.m_lines.GetSize() / 2;
-        while (static_cast<unsigned char>(m_doc.m_lines.GetAt(m_middle)[1]) == 0xA9) {
-            ++m_middle;
+    // The generated document of 100 KB, copies times in a row. Both windows show the same text at the same
+    // place: the caret stands in the middle copy on the line it has in the first one, and a copy's page
+    // breaks (one every 300 lines) start the same pages in every copy. Its line is line kLineOfPage of the
+    // page holding the copy's middle line, or the next prose line (typing into a table cell keeps the
+    // line's length).
+    explicit PageKeys(int copies) {
+        benchdoc::FillDocument(m_doc, kSmall);
+        const int lines = m_doc.m_lines.GetSize();
+        m_doc.m_lines.Reserve(lines * copies);
+        for (int copy = 1; copy < copies; ++copy) {
+            for (int i = 0; i < lines; ++i) {
+                m_doc.m_lines.Add(m_doc.m_lines.GetAt(i));
+            }
         }
+        m_doc.m_lines.ResetChangeRange();
+        int first = 0;
+        int last = 0;
+        m_doc.GetPageLineRange(lines / 2, first, last);
+        int line = first + kLineOfPage;
+        while (static_cast<unsigned char>(m_doc.m_lines.GetAt(line)[1]) == 0xA9) {
+            ++line;
+        }
+        m_middle = copies / 2 * lines + line;
         m_doc.Paginate(m_middle);
         m_frame = std::make_unique<CMainViewFrame>(m_doc);
         m_frame->Create(nullptr, {0, 0, 800, 600}, 0);
@@ -63,6 +90,7 @@ public:
         View().PlaceCaret(m_middle, 6);
         // A line without height passes the caret on to the next line.
         m_line = View().m_nCaretLine;
+        m_scrollPos = View().GetScrollPos(ScrollBarOrientation::kVertical);
         Paint();
     }
     ~PageKeys() { m_frame.reset(); }
@@ -85,8 +113,10 @@ public:
         return moved && typed && back;
     }
     int LineCount() const { return m_doc.m_lines.GetSize(); }
-    // The caret back on its line in the middle, the window painted.
+    // The window scrolled back to where it started and the caret back on its line, the window painted: a
+    // run of PgDn leaves the window a page further on.
     void Home() {
+        View().OnScroll(0xFF | (SB_THUMBPOSITION << 8), m_scrollPos, true);
         View().PlaceCaret(m_line, 6);
         Paint();
     }
@@ -123,6 +153,7 @@ private:
     std::unique_ptr<CMainViewFrame> m_frame;
     int m_middle = 0;
     int m_line = 0;
+    int m_scrollPos = 0;
 };
 
 // A typing key and its take-back with Undo outside the timing.
@@ -166,7 +197,14 @@ void Register(const std::string& name, PageKeys& keys,
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The defaults go first: a flag given on the command line follows them and wins.
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {repetitions.data(), interleaving.data()});
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     EnsureQtWidgetApplication();
     FixedSystemMetrics metrics;
     const std::unique_ptr<WindowFactory> factory = CreateQtWindowFactory();
@@ -179,8 +217,8 @@ int main(int argc, char** argv) {
     CMenuItemArray items;
     LoadBindings(items);
     {
-        PageKeys small(kSmall);
-        PageKeys large(kLarge);
+        PageKeys small(1);
+        PageKeys large(kLargeCopies);
         const bool smallWorks = small.KeysWork();
         if (!large.KeysWork() || !smallWorks) {
             std::fprintf(stderr, "the keys of data/ZOLT98.PRO do not reach the page window\n");
