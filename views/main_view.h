@@ -389,7 +389,7 @@ public:
     void OnDisplayScale();
     void OnToggleRulers();
     void OnToggleScrollBars();
-    bool OnMouseActivate();
+    bool OnMouseActivate() override;
     int OpenTextBoxEditor(CTextBox& box);
     void DeleteSelectedComponent();
     // Enter on the selected component: a text box's editing window, a picture box's dialog.

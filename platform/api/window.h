@@ -283,6 +283,10 @@ public:
     virtual bool OnIdleUpdate() { return false; }
     // Whether a click into the window gives it the focus (views yes, splitters and bars no).
     virtual bool TakesFocusOnClick() const { return false; }
+    // A mouse button went down on the window: asked first, before the focus moves and before the button's
+    // handler. True eats the press (no handler sees it; a window that wants the focus then takes it itself);
+    // false lets it go on, and a window that TakesFocusOnClick gets the focus before its handler runs.
+    virtual bool OnMouseActivate() { return false; }
     // Messages other than timers; 0 when not handled.
     virtual std::intptr_t OnMessage(const Message&) { return 0; }
     // The tip (GBK) the tooltip window shows for a client point; empty for none. The tooltip asks only the

@@ -255,7 +255,10 @@ QtWindowWidget::QtWindowWidget(Window& window, QWidget* parent, QtFontEngine& fo
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
-    setFocusPolicy(window.TakesFocusOnClick() ? Qt::ClickFocus : Qt::NoFocus);
+    // Without Qt's click focus, which would move the focus before any press handler runs: the press
+    // handler gives it, once the window has answered OnMouseActivate. A window that takes the focus stays
+    // one Qt may give it to (a document window coming up gives it to its view).
+    setFocusPolicy(window.TakesFocusOnClick() ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QtWindowWidget::~QtWindowWidget() = default;
@@ -322,7 +325,20 @@ void QtWindowWidget::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
 }
 
+bool QtWindowWidget::ActivateOnPress() {
+    if (m_window.OnMouseActivate()) {
+        return false;
+    }
+    if (m_window.TakesFocusOnClick() && !hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+    }
+    return true;
+}
+
 void QtWindowWidget::mousePressEvent(QMouseEvent* event) {
+    if (!ActivateOnPress()) {
+        return;
+    }
     const Point p = PointOf(*event);
     const unsigned keys = MouseKeys(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton) {
@@ -343,6 +359,9 @@ void QtWindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void QtWindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!ActivateOnPress()) {
+        return;
+    }
     const Point p = PointOf(*event);
     const unsigned keys = MouseKeys(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton) {

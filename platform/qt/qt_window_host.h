@@ -40,6 +40,9 @@ protected:
 
 private:
     void UpdateCursor(Point p);
+    // A button press asks the window first (Window::OnMouseActivate) and gives the focus it allows; false
+    // when the window ate the press.
+    bool ActivateOnPress();
 
     Window& m_window;
     QtWindowCanvas m_canvas;

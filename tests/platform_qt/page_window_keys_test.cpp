@@ -3,6 +3,7 @@
 // block are checked; screenshots of the rulers at three zooms in millimetres and inches go to
 // <build>/tests/screenshots/rulers_*.png. The display-scale dialog runs from its command as a modal Qt
 // dialog, takes a typed width and OK, and the zoom changes (<build>/tests/screenshots/display_scale_dialog.png).
+// A click while the zoom bar's edit has the focus only gives the page window the focus back.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -22,15 +23,18 @@
 #include "document/zolt_doc.h"
 #include "platform/api/caret.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_combo_box.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
 #include "shell/definition_errors.h"
 #include "shell/definition_loader.h"
+#include "shell/zoom_bar.h"
 #include "tests/document/scripted_line_measurer.h"
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "views/display_scale_dlg.h"
@@ -166,6 +170,36 @@ TEST_F(QtPageWindowKeys, ChineseTextThroughTheInputMethodIsTypedAsGbk) {
     QApplication::sendEvent(Widget(), &event);
     EXPECT_EQ(Line(0), "a" + Utf8ToGbk("中文") + "b");
     EXPECT_EQ(View().m_nCaretColumn, start + 5);
+}
+
+TEST_F(QtPageWindowKeys, AClickWhileTheZoomBarHasTheFocusOnlyGivesThePageWindowTheFocus) {
+    Open({"abcdef", "ghijkl"});
+    CZoomBar bar;
+    ASSERT_TRUE(bar.Create(m_frame.get(), {0, 0, 200, 24}, kZoomBarId));
+    QtComboBoxWidget* combo = ComboBoxWidgetOf(bar.Combo());
+    ASSERT_NE(combo, nullptr);
+    // Made after the frame was shown, the combo shows only when told to; the page window enables it.
+    combo->show();
+    bar.OnUpdateCmdUI();
+    combo->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(bar.Combo().HasFocus());
+    EXPECT_EQ(View().m_bZoomBarFocus, 1);
+    Rect line;
+    int page = 0;
+    int placementTop = 0;
+    int headerTop = 0;
+    int headerHeight = 0;
+    ASSERT_EQ(View().GetLineWindowRect(1, line, page, placementTop, headerTop, headerHeight), 1);
+    const QPoint onLine1(line.left + 20, (line.top + line.bottom) / 2);
+    SystemClick(Widget(), onLine1);
+    EXPECT_TRUE(View().HasFocus());
+    EXPECT_FALSE(bar.Combo().HasFocus());
+    EXPECT_EQ(View().m_bZoomBarFocus, 0);
+    EXPECT_EQ(View().m_nCaretLine, 0);
+    // The second click places the caret.
+    SystemClick(Widget(), onLine1);
+    EXPECT_EQ(View().m_nCaretLine, 1);
 }
 
 TEST_F(QtPageWindowKeys, RulerScreenshotsAtThreeZoomsInMillimetresAndInches) {

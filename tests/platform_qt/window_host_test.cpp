@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <string>
 #include <vector>
+
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
@@ -39,6 +42,16 @@ public:
     bool swallowKeys = false;
     int paints = 0;
     std::vector<std::string> log;
+};
+
+// Answers whether to eat a press and records where the focus was when it was asked.
+class ActivatedWindow : public PaintedWindow {
+public:
+    bool OnMouseActivate() override {
+        log.push_back(HasFocus() ? "activate focused" : "activate");
+        return eat;
+    }
+    bool eat = true;
 };
 
 using Lines = std::vector<std::string>;
@@ -136,6 +149,33 @@ TEST_F(QtWindows, KeysAndMouseReachTheHandlers) {
                     Qt::NoModifier);
     QApplication::sendEvent(widget, &dbl);
     EXPECT_EQ(w.log, (Lines{"down 5 7,9", "dblclk 7,9"}));
+}
+
+TEST_F(QtWindows, APressAsksTheWindowBeforeTheFocusMovesAndAnEatenPressReachesNoHandler) {
+    PaintedWindow top;
+    ASSERT_TRUE(top.Create(nullptr, {0, 0, 200, 100}, 0));
+    ActivatedWindow w;
+    ASSERT_TRUE(w.Create(&top, {0, 40, 100, 100}, 1));
+    QWidget* topWidget = QtWindowFactory::WidgetOf(top);
+    auto* edit = new QLineEdit(topWidget);
+    edit->setGeometry(0, 0, 100, 30);
+    edit->show();
+    topWidget->show();
+    topWidget->activateWindow();
+    QApplication::setActiveWindow(topWidget);
+    edit->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+
+    QtWindowWidget* widget = QtWindowFactory::WidgetOf(w);
+    SystemClick(widget, {7, 9});
+    EXPECT_EQ(w.log, (Lines{"activate"}));
+    EXPECT_TRUE(edit->hasFocus());
+    w.eat = false;
+    SystemClick(widget, {7, 9});
+    EXPECT_TRUE(w.HasFocus());
+    SystemClick(widget, {8, 9});
+    EXPECT_EQ(w.log, (Lines{"activate", "activate", "down 1 7,9", "activate focused", "down 1 8,9"}));
 }
 
 TEST_F(QtWindows, ScrollBarActionsAreReportedAndTheOwnerSetsThePosition) {
