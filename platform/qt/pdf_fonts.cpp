@@ -74,13 +74,9 @@ PdfFonts::Use PdfFonts::For(const QtFontEngine& engine, const QtFontEngine::Real
     if (it == m_faces.end()) {
         auto face = std::make_unique<Face>();
         face->raw = raw;
-        const FontTableReader tables = [&raw](std::string_view tag) {
-            const QByteArray bytes = raw.fontTable(std::string(tag).c_str());
-            return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        };
-        if (std::optional<TrueTypeMetrics> metrics = ReadTrueTypeMetrics(tables)) {
+        if (std::optional<TrueTypeMetrics> metrics = ReadTrueTypeMetrics(RawFontTables(raw))) {
             face->metrics = std::move(*metrics);
-            face->embeddable = !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty();
+            face->embeddable = face->metrics.outlines;
         } else {
             face->metrics.glyphCount = 65536;
         }
@@ -123,11 +119,7 @@ void PdfFonts::Write() {
 
 void PdfFonts::WriteFace(const Face& face, std::size_t index) {
     const QRawFont& raw = face.raw;
-    const FontTableReader tables = [&raw](std::string_view tag) {
-        const QByteArray bytes = raw.fontTable(std::string(tag).c_str());
-        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    };
-    std::optional<std::string> file = SubsetTrueType(tables, face.used);
+    std::optional<std::string> file = SubsetTrueType(RawFontTables(raw), face.used);
     // The subset's tag: six capital letters, different for every face of the document.
     std::string name;
     for (std::size_t i = 0, v = index; i < 6; ++i, v /= 26) {

@@ -79,13 +79,25 @@ void AddComponents(std::string_view glyph, std::vector<int>& out) {
     }
 }
 
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 }  // namespace
 
+FontTableReader RawFontTables(const QRawFont& raw) {
+    return [raw](std::string_view tag) { return raw.fontTable(std::string(tag).c_str()); };
+}
+
 std::optional<TrueTypeMetrics> ReadTrueTypeMetrics(const FontTableReader& table) {
-    const std::string head = table("head");
-    const std::string maxp = table("maxp");
-    const std::string hhea = table("hhea");
-    const std::string hmtx = table("hmtx");
+    const QByteArray headBytes = table("head");
+    const QByteArray maxpBytes = table("maxp");
+    const QByteArray hheaBytes = table("hhea");
+    const QByteArray hmtxBytes = table("hmtx");
+    const std::string_view head = View(headBytes);
+    const std::string_view maxp = View(maxpBytes);
+    const std::string_view hhea = View(hheaBytes);
+    const std::string_view hmtx = View(hmtxBytes);
     if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36) {
         return std::nullopt;
     }
@@ -100,7 +112,9 @@ std::optional<TrueTypeMetrics> ReadTrueTypeMetrics(const FontTableReader& table)
     }
     const std::uint32_t macStyle = U16(head, 44);
     m.italic = macStyle & 2;
-    const std::string os2 = table("OS/2");
+    m.outlines = U32(maxp, 0) == 0x00010000 && !table("loca").isEmpty();
+    const QByteArray os2Bytes = table("OS/2");
+    const std::string_view os2 = View(os2Bytes);
     if (os2.size() >= 64) {
         const std::uint32_t selection = U16(os2, 62);
         m.italic = m.italic || (selection & 0x01);
@@ -120,10 +134,14 @@ std::optional<TrueTypeMetrics> ReadTrueTypeMetrics(const FontTableReader& table)
 }
 
 std::optional<std::string> SubsetTrueType(const FontTableReader& table, std::vector<bool> used) {
-    std::string head = table("head");
-    const std::string maxp = table("maxp");
-    const std::string loca = table("loca");
-    const std::string glyf = table("glyf");
+    const QByteArray headBytes = table("head");
+    const QByteArray maxpBytes = table("maxp");
+    const QByteArray locaBytes = table("loca");
+    const QByteArray glyfBytes = table("glyf");
+    std::string head(View(headBytes));
+    const std::string_view maxp = View(maxpBytes);
+    const std::string_view loca = View(locaBytes);
+    const std::string_view glyf = View(glyfBytes);
     if (head.size() < 54 || maxp.size() < 6 || glyf.empty() || loca.empty()) {
         return std::nullopt;
     }
@@ -138,7 +156,7 @@ std::optional<std::string> SubsetTrueType(const FontTableReader& table, std::vec
         if (from >= to || to > glyf.size()) {
             return {};
         }
-        return std::string_view(glyf).substr(from, to - from);
+        return glyf.substr(from, to - from);
     };
     used.resize(glyphCount, false);
     if (glyphCount > 0) {
@@ -179,7 +197,7 @@ std::optional<std::string> SubsetTrueType(const FontTableReader& table, std::vec
         std::string bytes = t == "glyf"   ? std::move(newGlyf)
                             : t == "loca" ? std::move(newLoca)
                             : t == "head" ? head
-                                          : table(t);
+                                          : std::string(View(table(t)));
         if (!bytes.empty()) {
             tables.emplace_back(std::string(t), std::move(bytes));
         }

@@ -3,6 +3,9 @@
 // (and widths) shows the same glyphs from the subset.
 #pragma once
 
+#include <QByteArray>
+#include <QRawFont>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,10 +13,15 @@
 #include <vector>
 
 // The bytes of one table of the face by its four-letter tag; empty when the face has none.
-using FontTableReader = std::function<std::string(std::string_view tag)>;
+using FontTableReader = std::function<QByteArray(std::string_view tag)>;
+// The tables of a realised face.
+FontTableReader RawFontTables(const QRawFont& raw);
 
 // The glyphs of a face: their count and advance widths (font units), read from maxp, head, hhea and hmtx.
+// `outlines` tells whether the face has glyf outlines (maxp version 1 and a loca table), which a subset
+// can be made of.
 struct TrueTypeMetrics {
+    bool outlines = false;
     int glyphCount = 0;
     int unitsPerEm = 0;
     std::vector<int> advances;  // by glyph id

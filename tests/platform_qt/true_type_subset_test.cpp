@@ -22,13 +22,6 @@ QRawFont Face(const char* family) {
     return QRawFont::fromFont(font);
 }
 
-FontTableReader Tables(const QRawFont& raw) {
-    return [raw](std::string_view tag) {
-        const QByteArray bytes = raw.fontTable(std::string(tag).c_str());
-        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    };
-}
-
 quint32 GlyphOf(const QRawFont& raw, char32_t ch) {
     const QList<quint32> found = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
     return found.isEmpty() ? 0 : found.front();
@@ -63,7 +56,7 @@ QRawFont Subset(const QRawFont& raw, const std::vector<quint32>& glyphs) {
     for (const quint32 g : glyphs) {
         used[g] = true;
     }
-    const std::optional<std::string> file = SubsetTrueType(Tables(raw), used);
+    const std::optional<std::string> file = SubsetTrueType(RawFontTables(raw), used);
     if (!file) {
         return {};
     }
@@ -111,7 +104,7 @@ TEST(TrueTypeSubset, KeepsTheGlyphsAskedForAndTheirComponents) {
             EXPECT_FALSE(raw.pathForGlyph(unused).isEmpty());
             EXPECT_TRUE(subset.pathForGlyph(unused).isEmpty());
         }
-        const std::optional<TrueTypeMetrics> metrics = ReadTrueTypeMetrics(Tables(raw));
+        const std::optional<TrueTypeMetrics> metrics = ReadTrueTypeMetrics(RawFontTables(raw));
         ASSERT_TRUE(metrics.has_value());
         EXPECT_EQ(metrics->unitsPerEm, static_cast<int>(raw.unitsPerEm()));
         EXPECT_GT(metrics->advances[letter], 0);
@@ -121,16 +114,30 @@ TEST(TrueTypeSubset, KeepsTheGlyphsAskedForAndTheirComponents) {
 TEST(TrueTypeSubset, AFaceWithoutOutlinesOrWithBrokenTablesGivesNothing) {
     EnsureQtGuiApplication();
     const QRawFont raw = Face("DejaVu Sans");
-    const FontTableReader all = Tables(raw);
+    const FontTableReader all = RawFontTables(raw);
     const std::vector<bool> used(10, true);
-    EXPECT_FALSE(SubsetTrueType([&](std::string_view tag) { return tag == "glyf" ? std::string() : all(tag); },
+    EXPECT_FALSE(SubsetTrueType([&](std::string_view tag) { return tag == "glyf" ? QByteArray() : all(tag); },
                                 used));
-    EXPECT_FALSE(SubsetTrueType([&](std::string_view tag) { return tag == "loca" ? all(tag).substr(0, 8) : all(tag); },
+    EXPECT_FALSE(SubsetTrueType([&](std::string_view tag) { return tag == "loca" ? all(tag).left(8) : all(tag); },
                                 used));
-    EXPECT_FALSE(ReadTrueTypeMetrics([](std::string_view) { return std::string(); }).has_value());
+    EXPECT_FALSE(ReadTrueTypeMetrics([](std::string_view) { return QByteArray(); }).has_value());
+    // Outlines of another kind (maxp version 0.5) are not glyf outlines.
+    const std::optional<TrueTypeMetrics> compact = ReadTrueTypeMetrics([&](std::string_view tag) {
+        QByteArray bytes = all(tag);
+        if (tag == "maxp") {
+            bytes[0] = 0;
+            bytes[1] = 0;
+            bytes[2] = 0x50;
+            bytes[3] = 0;
+        }
+        return bytes;
+    });
+    ASSERT_TRUE(compact.has_value());
+    EXPECT_FALSE(compact->outlines);
+    EXPECT_TRUE(ReadTrueTypeMetrics(all)->outlines);
     // Offsets past the glyf table leave those glyphs empty rather than reading past it.
     const std::optional<std::string> cut =
-        SubsetTrueType([&](std::string_view tag) { return tag == "glyf" ? all(tag).substr(0, 2000) : all(tag); },
+        SubsetTrueType([&](std::string_view tag) { return tag == "glyf" ? all(tag).left(2000) : all(tag); },
                        std::vector<bool>(4000, true));
     EXPECT_TRUE(cut.has_value());
 }
