@@ -251,6 +251,8 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
         m_run.open = true;
         m_run.use = use;
         m_run.font = font;
+        m_run.em = font->em;
+        m_run.scaleX = font->scaleX;
         m_run.generation = m_fonts.Generation();
         m_run.color = text.color;
         m_run.origin = text.origin;
@@ -311,10 +313,9 @@ void PdfSurface::EndText() {
     if (m_run.shown.empty()) {
         return;
     }
-    const QtFontEngine::Realized& font = *m_run.font;
     const Baseline baseline(m_run.escapement);
-    const double sx = font.scaleX * font.em;
-    const double em = font.em;
+    const double sx = m_run.scaleX * m_run.em;
+    const double em = m_run.em;
     const double slant = m_run.use.syntheticItalic ? kSyntheticSlant * sx : 0;
     m_out += "BT\n/" + m_run.use.face->name + " 1 Tf\n";
     AppendNumbers(m_out, {sx * baseline.cos, -sx * baseline.sin, slant * baseline.cos - em * baseline.sin,

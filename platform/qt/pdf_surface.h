@@ -40,8 +40,12 @@ private:
     struct TextRun {
         bool open = false;
         PdfFonts::Use use;
+        // The realised font, compared only while the engine's generation is the one recorded (the run is
+        // written from its own copies of the font's size).
         const QtFontEngine::Realized* font = nullptr;
         std::uint64_t generation = 0;
+        double em = 0;
+        double scaleX = 1;
         ColorRef color = 0;
         Point origin;
         int escapement = 0;
