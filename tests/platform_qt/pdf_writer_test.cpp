@@ -264,4 +264,30 @@ TEST_F(PdfWriter, AFileThatCannotBeWrittenFailsAndLeavesNothingBehind) {
     EXPECT_EQ(file.readAll(), QByteArray("old"));
 }
 
+TEST_F(PdfWriter, TextRunsOutliveTheFontCacheBeingEmptied) {
+    // A run of one font is still open when more fonts are realised than the engine keeps, which empties
+    // its cache; the run is written after that, from its own copy of the font's size.
+    const PrintTarget target = Target("cache.pdf");
+    PdfPrintDocument document(m_fonts, target);
+    DeviceContext* dc = document.BeginPage();
+    ASSERT_NE(dc, nullptr);
+    FontDesc desc;
+    desc.faceName = "\xCB\xCE\xCC\xE5";
+    desc.height = -50;
+    const Font font = m_fonts.CreateFont(desc);
+    dc->SelectFont(font);
+    dc->TextOut(100, 100, Utf8ToGbk("第一行"));
+    const std::uint64_t generation = m_fonts.Generation();
+    for (int height = 1; m_fonts.Generation() == generation && height < 2000; ++height) {
+        m_fonts.GetMetrics(DeviceFont{font, -height, 0, 0});
+    }
+    EXPECT_NE(m_fonts.Generation(), generation);
+    dc->TextOut(100, 200, Utf8ToGbk("第二行"));
+    ASSERT_TRUE(document.EndPage());
+    ASSERT_TRUE(document.Finish());
+    std::string extracted;
+    ASSERT_TRUE(testpictures::ReadPdfText(target.name, extracted));
+    EXPECT_EQ(testpictures::Squeezed(extracted), "第一行第二行");
+}
+
 }  // namespace
