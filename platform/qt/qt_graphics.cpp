@@ -23,9 +23,10 @@
 
 namespace {
 
-// Qt's print engine takes and frees two buffers of several megabytes for every page it compresses. With the
-// allocator's default thresholds each of them is a fresh mapping, faulted in and unmapped again per page,
-// which costs more than drawing the page; kept in the heap they are reused.
+// Printing takes and frees buffers of several megabytes for every page (Qt's print engine compresses each
+// page in two; the PDF writer reads whole font tables). With the allocator's default thresholds each of
+// them is a fresh mapping, faulted in and unmapped again, which costs more than drawing the page; kept in
+// the heap they are reused.
 void KeepLargeBuffers() {
 #ifdef __GLIBC__
     static const bool kept = [] {
@@ -42,7 +43,6 @@ void KeepLargeBuffers() {
 class QtPrintDocument : public PrintDocument {
 public:
     QtPrintDocument(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_target(target) {
-        KeepLargeBuffers();
         const QPageSize page(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
                              QPageSize::Millimeter);
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -132,6 +132,7 @@ public:
     }
 
     std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) override {
+        KeepLargeBuffers();
         if (target.kind == PrintTarget::Pdf) {
             auto pdf = std::make_unique<PdfPrintDocument>(m_fonts, target);
             if (!pdf->IsOpen()) {

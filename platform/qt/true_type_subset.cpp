@@ -178,6 +178,12 @@ std::optional<std::string> SubsetTrueType(const FontTableReader& table, std::vec
     }
     std::string newGlyf;
     std::string newLoca;
+    std::size_t kept = 0;
+    for (std::size_t g = 0; g < glyphCount; ++g) {
+        kept += used[g] ? glyphBytes(g).size() + 3 : 0;
+    }
+    newGlyf.reserve(kept);
+    newLoca.reserve((glyphCount + 1) * 4);
     for (std::size_t g = 0; g < glyphCount; ++g) {
         Put32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
         if (used[g]) {
