@@ -50,7 +50,8 @@ std::span<const int> PenDashes(PenStyle style) {
     }
 }
 
-std::vector<std::uint32_t> BlitOnPaper(const Bitmap& source, const Rect& sourceRect, const BlitParams& params) {
+std::vector<std::uint32_t> BlitOnPaper(const Bitmap& source, const Rect& sourceRect,
+                                       const BlitParams& params) {
     const Rect s = sourceRect.Normalized();
     const int width = s.Width();
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(s.Height()), 0);

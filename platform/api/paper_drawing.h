@@ -62,4 +62,5 @@ std::span<const int> PenDashes(PenStyle style);
 // the source pixels (Mono1 expanded to the foreground and background colours) through the operation, and
 // alpha 0 where the destination is kept (masked out, the transparent colour, a pattern leaving it, or an
 // operation that keeps it). The mask, when given, is aligned with the source rectangle.
-std::vector<std::uint32_t> BlitOnPaper(const Bitmap& source, const Rect& sourceRect, const BlitParams& params);
+std::vector<std::uint32_t> BlitOnPaper(const Bitmap& source, const Rect& sourceRect,
+                                       const BlitParams& params);

@@ -26,7 +26,8 @@ DeviceContext* PdfPrintDocument::BeginPage() {
         return nullptr;
     }
     StartContent();
-    m_surface = std::make_unique<PdfSurface>(m_fonts, m_pdfFonts, m_resources, m_target.dpi, m_size, m_content);
+    m_surface =
+        std::make_unique<PdfSurface>(m_fonts, m_pdfFonts, m_resources, m_target.dpi, m_size, m_content);
     m_dc = std::make_unique<DeviceContext>(*m_surface);
     return m_dc.get();
 }

@@ -32,9 +32,9 @@ private:
 
     QtFontEngine& m_fonts;
     PrintTarget m_target;
-    Size m_size;            // device pixels
-    double m_scale = 1;     // points per device pixel
-    double m_width = 0;     // points
+    Size m_size;         // device pixels
+    double m_scale = 1;  // points per device pixel
+    double m_width = 0;  // points
     double m_height = 0;
     PdfFileWriter m_writer;
     PdfFonts m_pdfFonts;

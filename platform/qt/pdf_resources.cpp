@@ -2,6 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+
+namespace {
+
+// Pictures larger than this are told apart by two independent 64-bit digests of their bytes instead of the
+// bytes themselves, so that a page-sized picture drawn on every sheet is kept once without keeping its
+// pixels twice.
+constexpr std::size_t kDigestFrom = 4096;
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const char c : bytes) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The key of a picture: its size and its bytes, or their digests.
+std::string PictureKey(int width, int height, std::string_view bytes) {
+    std::string key(reinterpret_cast<const char*>(&width), sizeof width);
+    key.append(reinterpret_cast<const char*>(&height), sizeof height);
+    if (bytes.size() < kDigestFrom) {
+        key += bytes;
+        return key;
+    }
+    const std::uint64_t digests[2] = {std::hash<std::string_view>()(bytes), Fnv1a(bytes)};
+    key.append(reinterpret_cast<const char*>(digests), sizeof digests);
+    return key;
+}
+
+}  // namespace
 
 template <typename Write>
 std::string_view PdfResources::Intern(char prefix, std::string key, Write&& write) {
@@ -36,10 +67,7 @@ std::string_view PdfResources::Stencil(const Bitmap& mask, int width, int height
             to[whole] = static_cast<char>(from[whole] | (0xFF >> (columns % 8)));
         }
     }
-    std::string key(reinterpret_cast<const char*>(&width), sizeof width);
-    key.append(reinterpret_cast<const char*>(&height), sizeof height);
-    key += bits;
-    return Intern('M', std::move(key), [&](int object) {
+    return Intern('M', PictureKey(width, height, bits), [&](int object) {
         m_writer.WriteStream(object,
                              "/Type/XObject/Subtype/Image/Width " + std::to_string(width) + "/Height " +
                                  std::to_string(height) + "/ImageMask true/BitsPerComponent 1",
@@ -48,10 +76,7 @@ std::string_view PdfResources::Stencil(const Bitmap& mask, int width, int height
 }
 
 std::string_view PdfResources::Image(std::string_view argb, int width, int height) {
-    std::string key(reinterpret_cast<const char*>(&width), sizeof width);
-    key.append(reinterpret_cast<const char*>(&height), sizeof height);
-    key += argb;
-    return Intern('I', std::move(key), [&](int object) {
+    return Intern('I', PictureKey(width, height, argb), [&](int object) {
         const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         std::string rgb(pixels * 3, '\0');
         std::string alpha(pixels, '\xFF');
@@ -68,11 +93,13 @@ std::string_view PdfResources::Image(std::string_view argb, int width, int heigh
             }
         }
         const std::string size = "/Width " + std::to_string(width) + "/Height " + std::to_string(height);
-        std::string entries = "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB/BitsPerComponent 8";
+        std::string entries =
+            "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB/BitsPerComponent 8";
         if (transparent) {
             const int mask = m_writer.NewObject();
-            m_writer.WriteStream(mask, "/Type/XObject/Subtype/Image" + size +
-                                           "/ColorSpace/DeviceGray/BitsPerComponent 8", alpha);
+            m_writer.WriteStream(
+                mask, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceGray/BitsPerComponent 8",
+                alpha);
             entries += "/SMask " + std::to_string(mask) + " 0 R";
         }
         m_writer.WriteStream(object, entries, rgb);
@@ -107,8 +134,9 @@ std::string_view PdfResources::Pattern(const PaperBrush& brush) {
                 x = end;
             }
         }
-        std::string entries = "/Type/Pattern/PatternType 1/PaintType 1/TilingType 1/BBox[0 0 8 8]/XStep 8"
-                              "/YStep 8/Resources<<>>/Matrix[";
+        std::string entries =
+            "/Type/Pattern/PatternType 1/PaintType 1/TilingType 1/BBox[0 0 8 8]/XStep 8"
+            "/YStep 8/Resources<<>>/Matrix[";
         AppendPdfNumber(entries, m_scale);
         entries += " 0 0 ";
         AppendPdfNumber(entries, -m_scale);

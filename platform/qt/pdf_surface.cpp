@@ -12,7 +12,6 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // unit of height), as the screen and the image surfaces show it.
 constexpr double kSyntheticSlant = 0x366A / 65536.0;
 
-
 void AppendNumbers(std::string& out, std::initializer_list<double> values) {
     for (const double v : values) {
         AppendPdfNumber(out, v);
@@ -41,7 +40,12 @@ struct Baseline {
 
 PdfSurface::PdfSurface(QtFontEngine& fonts, PdfFonts& pdfFonts, PdfResources& resources, int dpi, Size size,
                        std::string& content)
-    : m_fonts(fonts), m_pdfFonts(pdfFonts), m_resources(resources), m_dpi(dpi), m_size(size), m_out(content) {}
+    : m_fonts(fonts),
+      m_pdfFonts(pdfFonts),
+      m_resources(resources),
+      m_dpi(dpi),
+      m_size(size),
+      m_out(content) {}
 
 void PdfSurface::Finish() {
     Flush();
@@ -270,7 +274,8 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
         if (!face.Use(glyph, text.chars[i])) {
             continue;
         }
-        const auto target = static_cast<std::int64_t>(std::llround((offset + text.positions[i]) * unitsPerPixel));
+        const auto target =
+            static_cast<std::int64_t>(std::llround((offset + text.positions[i]) * unitsPerPixel));
         if (const std::int64_t adjust = m_run.cursor - target; adjust != 0) {
             if (m_run.inString) {
                 m_run.shown += '>';
@@ -318,9 +323,9 @@ void PdfSurface::EndText() {
     const double em = m_run.em;
     const double slant = m_run.use.syntheticItalic ? kSyntheticSlant * sx : 0;
     m_out += "BT\n/" + m_run.use.face->name + " 1 Tf\n";
-    AppendNumbers(m_out, {sx * baseline.cos, -sx * baseline.sin, slant * baseline.cos - em * baseline.sin,
-                          -slant * baseline.sin - em * baseline.cos, double(m_run.origin.x),
-                          double(m_run.origin.y)});
+    AppendNumbers(
+        m_out, {sx * baseline.cos, -sx * baseline.sin, slant * baseline.cos - em * baseline.sin,
+                -slant * baseline.sin - em * baseline.cos, double(m_run.origin.x), double(m_run.origin.y)});
     m_out += "Tm[";
     m_out += m_run.shown;
     m_out += "]TJ\n";
@@ -337,8 +342,8 @@ void PdfSurface::DrawGlyphOutlines(const DeviceText& text, const QtFontEngine::R
             const QPainterPath::Element el = path.elementAt(e);
             const QPointF p = baseline.Map(text.origin, text.positions[i] + el.x * font.scaleX, el.y);
             AppendPoint(p.x(), p.y());
-            m_out += el.type == QPainterPath::MoveToElement ? "m\n"
-                     : el.type == QPainterPath::LineToElement ? "l\n"
+            m_out += el.type == QPainterPath::MoveToElement    ? "m\n"
+                     : el.type == QPainterPath::LineToElement  ? "l\n"
                      : el.type == QPainterPath::CurveToElement ? ""
                      : (e + 1 < path.elementCount() &&
                         path.elementAt(e + 1).type == QPainterPath::CurveToDataElement)
@@ -378,8 +383,8 @@ void PdfSurface::DrawTextLines(const DeviceText& text, const QtFontEngine::Reali
     }
 }
 
-void PdfSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect, const BlitParams& params,
-                      const SurfaceState& state) {
+void PdfSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect,
+                      const BlitParams& params, const SurfaceState& state) {
     Flush();
     const Rect s = sourceRect.Normalized();
     if (dest.Width() == 0 || dest.Height() == 0 || s.IsEmpty() || !Visible(state)) {
@@ -390,8 +395,9 @@ void PdfSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& source
     const Rect d = dest.Normalized();
     // The image's unit square on the destination, its first row at the top unless flipped.
     std::string place = "q ";
-    AppendNumbers(place, {flipX ? -d.Width() : double(d.Width()), 0, 0, flipY ? double(d.Height()) : -d.Height(),
-                          flipX ? double(d.right) : double(d.left), flipY ? double(d.top) : double(d.bottom)});
+    AppendNumbers(place,
+                  {flipX ? -d.Width() : double(d.Width()), 0, 0, flipY ? double(d.Height()) : -d.Height(),
+                   flipX ? double(d.right) : double(d.left), flipY ? double(d.top) : double(d.bottom)});
     place += "cm/";
     if (params.mask && !Rop3UsesSource(params.rop) &&
         (!Rop3UsesPattern(params.rop) || params.brush.kind == DeviceBrush::Solid)) {
@@ -409,8 +415,9 @@ void PdfSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& source
         return;
     }
     const std::vector<std::uint32_t> pixels = BlitOnPaper(source, sourceRect, params);
-    const std::string_view name = m_resources.Image(
-        std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 4), s.Width(), s.Height());
+    const std::string_view name =
+        m_resources.Image(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 4),
+                          s.Width(), s.Height());
     SetClip(state);
     m_out += place;
     m_out += name;

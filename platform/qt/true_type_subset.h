@@ -24,8 +24,8 @@ struct TrueTypeMetrics {
     bool outlines = false;
     int glyphCount = 0;
     int unitsPerEm = 0;
-    std::vector<int> advances;  // by glyph id
-    bool italic = false;         // the face itself is italic (head or OS/2)
+    std::vector<int> advances;    // by glyph id
+    bool italic = false;          // the face itself is italic (head or OS/2)
     int ascent = 0, descent = 0;  // hhea, descent below 0
     int bbox[4] = {0, 0, 0, 0};   // head: xMin, yMin, xMax, yMax
 };

@@ -1,8 +1,9 @@
 // The program's own PDF writer: sheets of a small document (Chinese prose, box tables, headers, inline
 // graphics, a picture, bold, hollow, shadowed, hatched and underlined characters, a turned line) written once
 // through the painter onto Qt's PDF device and once through the own writer, both rasterised by pdftoppm at
-// 100 dpi and compared pixel by pixel; the pages go to <build>/tests/screenshots/pdf_*.png. The subsetter
-// keeps the glyphs asked for and their components; a file that cannot be written fails cleanly.
+// 100 dpi and compared pixel by pixel; the pages go to <build>/tests/screenshots/pdf_*.png. Pictures and
+// masks are written once and land upright or mirrored as drawn; a text run outlives the font cache being
+// emptied; a file that cannot be written fails cleanly and leaves what was there.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -44,8 +45,8 @@ public:
     QtPdfReference(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_dpi(target.dpi) {
         m_writer = std::make_unique<QPdfWriter>(QString::fromStdString(target.name));
         m_writer->setResolution(target.dpi);
-        m_writer->setPageSize(QPageSize(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
-                                        QPageSize::Millimeter));
+        m_writer->setPageSize(
+            QPageSize(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0), QPageSize::Millimeter));
         m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
         m_size = {MulDiv(target.paperSize.cx, target.dpi, 254), MulDiv(target.paperSize.cy, target.dpi, 254)};
         m_painter.begin(m_writer.get());
@@ -124,8 +125,8 @@ protected:
               "^#FS(1,3,(160,160,160))" + han + "^#-FS() " + patterns + " " + Code(0x94, 0x84) + han +
                   Code(0x94, 0x85),
               Code(0x94, 0x8E) + han + "Left" + Code(0x94, 0x8F) + "Right" + Code(0x94, 0x90) + " " +
-                  Code(0x94, 0x8A) + han + "\xA1\xB0\xA3\xAC\xA1\xB1" + Code(0x94, 0x8D) + " " + Code(0x95, 0x81) +
-                  han + Code(0x95, 0x87) + Code(0x94, 0x91) + "Over" + Code(0x94, 0x92)}) {
+                  Code(0x94, 0x8A) + han + "\xA1\xB0\xA3\xAC\xA1\xB1" + Code(0x94, 0x8D) + " " +
+                  Code(0x95, 0x81) + han + Code(0x95, 0x87) + Code(0x94, 0x91) + "Over" + Code(0x94, 0x92)}) {
             m_doc.m_lines.Add("\x0A" + line);
         }
         m_doc.m_lines.ResetChangeRange();
@@ -203,8 +204,9 @@ TEST_F(PdfWriter, SheetsLookAsOnQtsPdfDevice) {
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const QRgb pb = b.pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
-                        d = std::min(d, std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
-                                                  std::abs(qBlue(pa) - qBlue(pb))}));
+                        d = std::min(
+                            d, std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                                         std::abs(qBlue(pa) - qBlue(pb))}));
                     }
                 }
                 if (d > 64) {
@@ -288,6 +290,55 @@ TEST_F(PdfWriter, TextRunsOutliveTheFontCacheBeingEmptied) {
     std::string extracted;
     ASSERT_TRUE(testpictures::ReadPdfText(target.name, extracted));
     EXPECT_EQ(testpictures::Squeezed(extracted), "第一行第二行");
+}
+
+TEST_F(PdfWriter, PicturesAndMasksAreWrittenOnceAndLandUpright) {
+    // A picture of four coloured quarters (larger than the size up to which pictures are told apart by
+    // their bytes), drawn on three pages upright and mirrored, and a mask inked in its left half.
+    Bitmap picture(120, 120, PixelFormat::Rgb32);
+    const ColorRef quarters[4] = {MakeRgb(255, 0, 0), MakeRgb(0, 255, 0), MakeRgb(0, 0, 255),
+                                  MakeRgb(255, 255, 0)};
+    Bitmap mask(120, 120, PixelFormat::Mono1);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            picture.SetPixel(x, y, quarters[(y / 60) * 2 + x / 60]);
+            mask.SetMonoBit(x, y, x >= 60);
+        }
+    }
+    const PrintTarget target = Target("pictures.pdf");
+    {
+        PdfPrintDocument document(m_fonts, target);
+        for (int page = 0; page < 3; ++page) {
+            DeviceContext* dc = document.BeginPage();
+            ASSERT_NE(dc, nullptr);
+            dc->DrawBitmap(600, 600, 600, 600, picture, 0, 0, 120, 120, SRCCOPY);
+            dc->DrawBitmap(1200, 1800, -600, 600, picture, 0, 0, 120, 120, SRCCOPY);
+            dc->SelectBrush(Brush::MakeSolid(MakeRgb(0, 0, 0)));
+            dc->MaskBlt(1800, 600, mask, nullptr, PATCOPY);
+            ASSERT_TRUE(document.EndPage());
+        }
+        ASSERT_TRUE(document.Finish());
+    }
+    QFile file(QString::fromStdString(target.name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Subtype/Image"), 2) << "one picture and one mask for all three pages";
+    const std::vector<QImage> pages = Rasterise(m_dir.filePath("pictures.pdf"), m_dir.filePath("pictures"));
+    ASSERT_EQ(pages.size(), 3u);
+    const QImage& page = pages[2];
+    auto at = [&page](int x, int y) {
+        return ColorRef(MakeRgb(qRed(page.pixel(x, y)), qGreen(page.pixel(x, y)), qBlue(page.pixel(x, y))));
+    };
+    // 100 dpi: the picture's quarters at 100..200, the mirrored copy at 100..200 across, 300..400 down.
+    EXPECT_EQ(at(125, 125), quarters[0]);
+    EXPECT_EQ(at(175, 125), quarters[1]);
+    EXPECT_EQ(at(125, 175), quarters[2]);
+    EXPECT_EQ(at(175, 175), quarters[3]);
+    EXPECT_EQ(at(125, 325), quarters[1]);
+    EXPECT_EQ(at(175, 325), quarters[0]);
+    // The stencil's edges are smoothed by the rasteriser: its inside is (nearly) black, beyond it white.
+    EXPECT_LT(qGray(page.pixel(303, 110)), 16);
+    EXPECT_EQ(at(317, 110), MakeRgb(255, 255, 255));
 }
 
 }  // namespace

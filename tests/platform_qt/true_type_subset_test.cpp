@@ -33,10 +33,12 @@ std::vector<quint32> Components(const QRawFont& raw, quint32 glyph) {
     const QByteArray loca = raw.fontTable("loca");
     const QByteArray glyf = raw.fontTable("glyf");
     auto u16 = [](const QByteArray& b, qsizetype at) {
-        return static_cast<quint32>((static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]));
+        return static_cast<quint32>((static_cast<unsigned char>(b[at]) << 8) |
+                                    static_cast<unsigned char>(b[at + 1]));
     };
     const bool longOffsets = u16(head, 50) != 0;
-    const qsizetype from = longOffsets ? (u16(loca, glyph * 4) << 16 | u16(loca, glyph * 4 + 2)) : u16(loca, glyph * 2) * 2;
+    const qsizetype from =
+        longOffsets ? (u16(loca, glyph * 4) << 16 | u16(loca, glyph * 4 + 2)) : u16(loca, glyph * 2) * 2;
     std::vector<quint32> out;
     if (static_cast<std::int16_t>(u16(glyf, from)) >= 0) {
         return out;
@@ -116,10 +118,10 @@ TEST(TrueTypeSubset, AFaceWithoutOutlinesOrWithBrokenTablesGivesNothing) {
     const QRawFont raw = Face("DejaVu Sans");
     const FontTableReader all = RawFontTables(raw);
     const std::vector<bool> used(10, true);
-    EXPECT_FALSE(SubsetTrueType([&](std::string_view tag) { return tag == "glyf" ? QByteArray() : all(tag); },
-                                used));
-    EXPECT_FALSE(SubsetTrueType([&](std::string_view tag) { return tag == "loca" ? all(tag).left(8) : all(tag); },
-                                used));
+    EXPECT_FALSE(
+        SubsetTrueType([&](std::string_view tag) { return tag == "glyf" ? QByteArray() : all(tag); }, used));
+    EXPECT_FALSE(SubsetTrueType(
+        [&](std::string_view tag) { return tag == "loca" ? all(tag).left(8) : all(tag); }, used));
     EXPECT_FALSE(ReadTrueTypeMetrics([](std::string_view) { return QByteArray(); }).has_value());
     // Outlines of another kind (maxp version 0.5) are not glyf outlines.
     const std::optional<TrueTypeMetrics> compact = ReadTrueTypeMetrics([&](std::string_view tag) {
