@@ -25,6 +25,7 @@
 #include "platform/api/graphics.h"
 #include "platform/api/render_mode.h"
 #include "platform/qt/pdf_print_document.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_font_engine.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_surfaces.h"
@@ -95,6 +96,40 @@ std::vector<QImage> Rasterise(const QString& pdf, const QString& prefix) {
         pages.push_back(QImage(base.path() + "/" + f).convertToFormat(QImage::Format_RGB32));
     }
     return pages;
+}
+
+// Pixels of `a` darker than light grey, and the pixels of `a` that no pixel of `b` within one pixel comes
+// within a quarter of the range of (two pages may lie a fraction of a pixel apart); `diff` shows the ink in
+// grey and those pixels in red.
+std::pair<int, int> Compare(const QImage& a, const QImage& b, QImage& diff) {
+    const int w = std::min(a.width(), b.width());
+    const int h = std::min(a.height(), b.height());
+    int ink = 0;
+    int differ = 0;
+    diff = QImage(w, h, QImage::Format_RGB32);
+    diff.fill(Qt::white);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb pa = a.pixel(x, y);
+            ink += qGray(pa) < 200;
+            int d = 255;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QRgb pb = b.pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
+                    d = std::min(d,
+                                 std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                                           std::abs(qBlue(pa) - qBlue(pb))}));
+                }
+            }
+            if (d > 64) {
+                ++differ;
+                diff.setPixel(x, y, qRgb(255, 0, 0));
+            } else if (qGray(pa) < 200) {
+                diff.setPixel(x, y, qRgb(180, 180, 180));
+            }
+        }
+    }
+    return {ink, differ};
 }
 
 class PdfWriter : public ::testing::Test {
@@ -189,34 +224,8 @@ TEST_F(PdfWriter, SheetsLookAsOnQtsPdfDevice) {
         const QImage& b = actual[p];
         EXPECT_LE(std::abs(a.width() - b.width()), 1);
         EXPECT_LE(std::abs(a.height() - b.height()), 1);
-        const int w = std::min(a.width(), b.width());
-        const int h = std::min(a.height(), b.height());
-        int ink = 0;
-        int differ = 0;
-        QImage diff(w, h, QImage::Format_RGB32);
-        diff.fill(Qt::white);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const QRgb pa = a.pixel(x, y);
-                ink += qGray(pa) < 200;
-                // The nearest colour within a pixel: the two pages may lie a fraction of a pixel apart.
-                int d = 255;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const QRgb pb = b.pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
-                        d = std::min(
-                            d, std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
-                                         std::abs(qBlue(pa) - qBlue(pb))}));
-                    }
-                }
-                if (d > 64) {
-                    ++differ;
-                    diff.setPixel(x, y, qRgb(255, 0, 0));
-                } else if (qGray(pa) < 200) {
-                    diff.setPixel(x, y, qRgb(180, 180, 180));
-                }
-            }
-        }
+        QImage diff;
+        const auto [ink, differ] = Compare(a, b, diff);
         const QString n = QString::number(p + 1);
         b.save(folder + "/pdf_own_sheet" + n + ".png");
         a.save(folder + "/pdf_qt_sheet" + n + ".png");
@@ -339,6 +348,38 @@ TEST_F(PdfWriter, PicturesAndMasksAreWrittenOnceAndLandUpright) {
     // The stencil's edges are smoothed by the rasteriser: its inside is (nearly) black, beyond it white.
     EXPECT_LT(qGray(page.pixel(303, 110)), 16);
     EXPECT_EQ(at(317, 110), MakeRgb(255, 255, 255));
+}
+
+TEST_F(PdfWriter, SyntheticItalicSlantsAsOnTheImageSurface) {
+    // The Chinese face has no italic: asked for italic it is slanted, on the page as on the screen.
+    PrintTarget target = Target("italic.pdf");
+    target.paperSize = {1000, 300};
+    FontDesc desc;
+    desc.faceName = "\xCB\xCE\xCC\xE5";
+    desc.height = -200;
+    desc.italic = true;
+    const std::string text = Utf8ToGbk("中文斜体");
+    {
+        PdfPrintDocument document(m_fonts, target);
+        DeviceContext* dc = document.BeginPage();
+        ASSERT_NE(dc, nullptr);
+        dc->SelectFont(m_fonts.CreateFont(desc));
+        dc->TextOut(100, 300, text);
+        ASSERT_TRUE(document.EndPage());
+        ASSERT_TRUE(document.Finish());
+    }
+    auto image = m_graphics->CreateImageDC(2362, 708, 600);
+    image->SelectFont(m_graphics->Fonts().CreateFont(desc));
+    image->TextOut(100, 300, text);
+    const QImage screen = ToQImage(*image->GetSurface().Pixels()).convertToFormat(QImage::Format_RGB32);
+    QProcess::execute("pdftoppm",
+                      {"-r", "600", "-png", m_dir.filePath("italic.pdf"), m_dir.filePath("italic")});
+    const QImage page = QImage(m_dir.filePath("italic-1.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    QImage diff;
+    const auto [ink, differ] = Compare(screen, page, diff);
+    EXPECT_GT(ink, 20000);
+    EXPECT_LE(differ, ink / 100);
 }
 
 }  // namespace
