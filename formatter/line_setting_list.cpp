@@ -1,6 +1,23 @@
 #include "formatter/line_setting_list.h"
 
+#include <algorithm>
 #include <iterator>
+
+namespace {
+
+template <class Entries>
+auto FirstAtOrAfter(Entries& entries, std::int32_t line) {
+    return std::lower_bound(entries.begin(), entries.end(), line,
+                            [](const auto& entry, std::int32_t l) { return entry.first < l; });
+}
+
+template <class Entries>
+auto FirstAfter(Entries& entries, std::int32_t line) {
+    return std::upper_bound(entries.begin(), entries.end(), line,
+                            [](std::int32_t l, const auto& entry) { return l < entry.first; });
+}
+
+}  // namespace
 
 LineSettingList::LineSettingList() {
     m_nodes.emplace_back();
@@ -12,8 +29,8 @@ LineSettingNode* LineSettingList::Find(std::int32_t line, std::int32_t type) {
         if (byType == m_byTypeAndLine.end()) {
             return nullptr;
         }
-        const auto found = byType->second.find(line);
-        return found == byType->second.end() ? nullptr : found->second;
+        const auto found = FirstAtOrAfter(byType->second, line);
+        return found == byType->second.end() || found->first != line ? nullptr : &*found->second;
     }
     for (auto node = std::next(m_nodes.begin()); node != m_nodes.end(); ++node) {
         if (node->line == line && node->type == type) {
@@ -28,8 +45,8 @@ const LineSettingNode* LineSettingList::LatestAtOrBefore(std::int32_t type, std:
     if (byType == m_byTypeAndLine.end()) {
         return nullptr;
     }
-    const auto behind = byType->second.upper_bound(line);
-    return behind == byType->second.begin() ? nullptr : std::prev(behind)->second;
+    const auto behind = FirstAfter(byType->second, line);
+    return behind == byType->second.begin() ? nullptr : &*std::prev(behind)->second;
 }
 
 LineSettingNode& LineSettingList::Append(std::int32_t type, std::optional<std::string> value,
@@ -40,21 +57,26 @@ LineSettingNode& LineSettingList::Append(std::int32_t type, std::optional<std::s
     node.line = line;
     std::prev(m_nodes.end(), 2)->next = &node;
     if (line != INT_MAX) {
-        m_byLine.emplace(line, std::prev(m_nodes.end()));
-        m_byTypeAndLine[type].emplace(line, &node);
+        const Nodes::iterator added = std::prev(m_nodes.end());
+        m_byLine.emplace(FirstAfter(m_byLine, line), line, added);
+        ByLine& ofType = m_byTypeAndLine[type];
+        const auto at = FirstAtOrAfter(ofType, line);
+        if (at == ofType.end() || at->first != line) {
+            ofType.emplace(at, line, added);
+        }
     }
     return node;
 }
 
 void LineSettingList::RemoveFromLine(std::int32_t line) {
-    const auto from = m_byLine.lower_bound(line);
+    const auto from = FirstAtOrAfter(m_byLine, line);
     for (auto entry = from; entry != m_byLine.end(); ++entry) {
         const Nodes::iterator node = entry->second;
         std::prev(node)->next = node->next;
         m_nodes.erase(node);
     }
     m_byLine.erase(from, m_byLine.end());
-    for (auto& [type, byLine] : m_byTypeAndLine) {
-        byLine.erase(byLine.lower_bound(line), byLine.end());
+    for (auto& [type, ofType] : m_byTypeAndLine) {
+        ofType.erase(FirstAtOrAfter(ofType, line), ofType.end());
     }
 }

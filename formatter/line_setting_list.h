@@ -7,6 +7,10 @@
 // node's value is a copy of the text behind its command (to the end of the line); no value means the line no
 // longer sets it, which differs from an empty text. A node's type and line stay as appended (the list keeps
 // an index by them); its value may change.
+//
+// The indexes are arrays sorted by line: pagination appends the nodes of later lines behind those of earlier
+// ones and cuts back from a line to the end, so that appending and cutting back move no other entry (a node
+// appended for an earlier line moves the entries of the later ones).
 
 #include <climits>
 #include <cstdint>
@@ -14,6 +18,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Types 1-6 of a page-level value.
 enum PageValueType : std::int32_t {
@@ -58,11 +64,13 @@ public:
 
 private:
     using Nodes = std::list<LineSettingNode>;
+    // Entries sorted by line; entries of one line in the order they were added.
+    using ByLine = std::vector<std::pair<std::int32_t, Nodes::iterator>>;
 
     // In list order, the head first; next mirrors the order.
     Nodes m_nodes;
-    // Every placed node by its line.
-    std::multimap<std::int32_t, Nodes::iterator> m_byLine;
+    // Every placed node.
+    ByLine m_byLine;
     // Per type, the first node of each placed line.
-    std::map<std::int32_t, std::map<std::int32_t, LineSettingNode*>> m_byTypeAndLine;
+    std::map<std::int32_t, ByLine> m_byTypeAndLine;
 };
