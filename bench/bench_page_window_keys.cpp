@@ -10,13 +10,16 @@
 // place, so that only the document's size differs: how much text a window shows and whether a header band
 // is in view cost more than the rest of a press. Unless the command line says otherwise every run is
 // repeated five times, the repetitions of all runs interleaved at random, so that the shared machine's
-// changes of pace reach both sizes alike.
+// changes of pace reach both sizes alike; the BothSizes rows time each key in both documents press by press
+// in turn and give the ratio of the two means, the figure to read where the machine's pace changes often.
 //
 // The two page frames are made in main and destroyed there, before the process-wide stores their
 // documents use.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -181,6 +184,40 @@ void KeyPair(benchmark::State& state, PageKeys& keys, KeyNumber forward, KeyNumb
     state.counters["lines"] = keys.LineCount();
 }
 
+// A press timed in both documents: the press with its paint, then untimed what brings the document back.
+struct TimedPress {
+    std::function<void(PageKeys&)> press;
+    std::function<void(PageKeys&)> back;
+};
+
+// The press in both documents in turn, the order swapped each time, so that both meet the shared machine
+// at the same pace: the counters give each document's mean press (microseconds) and their ratio.
+void BothSizes(benchmark::State& state, PageKeys& small, PageKeys& large, const TimedPress& timed) {
+    using Clock = std::chrono::steady_clock;
+    small.Home();
+    large.Home();
+    Clock::duration spent[2] = {};
+    bool smallFirst = true;
+    for (auto _ : state) {
+        for (const int which : {smallFirst ? 0 : 1, smallFirst ? 1 : 0}) {
+            PageKeys& keys = which == 0 ? small : large;
+            const Clock::time_point start = Clock::now();
+            timed.press(keys);
+            spent[which] += Clock::now() - start;
+            state.PauseTiming();
+            timed.back(keys);
+            state.ResumeTiming();
+        }
+        smallFirst = !smallFirst;
+    }
+    const auto micros = [&state](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["100KB_us"] = micros(spent[0]);
+    state.counters["100MB_us"] = micros(spent[1]);
+    state.counters["ratio"] = micros(spent[1]) / std::max(micros(spent[0]), 1e-9);
+}
+
 void LoadBindings(CMenuItemArray& items) {
     const std::string definition = std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO";
     DefinitionErrorFile errors(definition, std::filesystem::temp_directory_path().string(),
@@ -239,6 +276,37 @@ int main(int argc, char** argv) {
                      [](benchmark::State& s, PageKeys& k) { KeyPair(s, k, kDownKey, kUpKey); });
             Register("PageDown" + suffix, *keys,
                      [](benchmark::State& s, PageKeys& k) { KeyPair(s, k, kPageDownKey, kPageUpKey); });
+        }
+        const auto typed = [](const std::function<void(PageKeys&)>& type) {
+            return TimedPress{[type](PageKeys& k) {
+                                  type(k);
+                                  k.Paint();
+                              },
+                              [](PageKeys& k) { k.TakeBack(); }};
+        };
+        const auto moved = [](KeyNumber forward, KeyNumber back) {
+            return TimedPress{[forward](PageKeys& k) {
+                                  k.Press(forward);
+                                  k.Paint();
+                              },
+                              [back](PageKeys& k) {
+                                  k.Press(back);
+                                  k.Paint();
+                              }};
+        };
+        const std::pair<const char*, TimedPress> paired[] = {
+            {"Letter", typed([](PageKeys& k) { k.Press(kLetterA, "a"); })},
+            {"InputMethodHanzi", typed([](PageKeys& k) { k.Commit("\xE4\xB8\xAD"); })},
+            {"Enter", typed([](PageKeys& k) { k.Press(kEnterKey); })},
+            {"Down", moved(kDownKey, kUpKey)},
+            {"PageDown", moved(kPageDownKey, kPageUpKey)},
+        };
+        for (const auto& [name, timed] : paired) {
+            benchmark::RegisterBenchmark((std::string(name) + "/BothSizes").c_str(),
+                                         [&small, &large, timed](benchmark::State& state) {
+                                             BothSizes(state, small, large, timed);
+                                         })
+                ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RunSpecifiedBenchmarks();
     }
