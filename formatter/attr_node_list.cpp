@@ -11,6 +11,7 @@ AttrNodeList::~AttrNodeList() {
 CAttrNode* AttrNodeList::Append(std::unique_ptr<CAttrNode> node) {
     CAttrNode* raw = node.release();
     raw->m_next = nullptr;
+    m_previous[raw] = m_tail;
     m_tail->m_next = raw;
     m_tail = raw;
     ++m_count;
@@ -24,21 +25,30 @@ const std::vector<CAttrNode*>& AttrNodeList::NodesOfLine(std::int32_t line) cons
     return it == m_byLine.end() ? kNone : it->second;
 }
 
+void AttrNodeList::Unlink(CAttrNode* node) {
+    const auto it = m_previous.find(node);
+    CAttrNode* previous = it->second;
+    m_previous.erase(it);
+    previous->m_next = node->m_next;
+    if (node->m_next != nullptr) {
+        m_previous[node->m_next] = previous;
+    } else {
+        m_tail = previous;
+    }
+}
+
 void AttrNodeList::RemoveFromLine(std::int32_t line) {
-    CAttrNode* previous = &m_head;
-    for (CAttrNode* node = m_head.m_next; node;) {
-        CAttrNode* next = node->m_next;
-        if (node->m_line != INT_MAX && node->m_line >= line) {
-            previous->m_next = next;
-            m_byLine.erase(node->m_line);
+    // Nodes of no line (INT_MAX) stay.
+    const auto first = m_byLine.lower_bound(line);
+    const auto last = m_byLine.lower_bound(INT_MAX);
+    for (auto it = first; it != last; ++it) {
+        for (CAttrNode* node : it->second) {
+            Unlink(node);
             delete node;
             --m_count;
-        } else {
-            previous = node;
         }
-        node = next;
     }
-    m_tail = previous;
+    m_byLine.erase(first, last);
 }
 
 void AttrNodeList::Clear() {
@@ -51,4 +61,5 @@ void AttrNodeList::Clear() {
     m_tail = &m_head;
     m_count = 0;
     m_byLine.clear();
+    m_previous.clear();
 }

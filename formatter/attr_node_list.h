@@ -1,10 +1,12 @@
 #pragma once
 // The attribute-node list of a document or a text box: a head node (type 0) that is never removed, then the
 // graphic nodes in the order they were appended. The list owns its nodes. Besides the links it keeps the
-// tail and, per line, that line's nodes in list order, so that merging a laid-out line's nodes and cutting
-// the list back cost what the line has, not what the document has.
+// tail, each node's predecessor and, per line in line order, that line's nodes in list order, so that merging
+// a laid-out line's nodes and cutting the list back cost what the lines concerned have, not what the document
+// has.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,8 +37,12 @@ public:
     std::size_t Size() const { return m_count; }
 
 private:
+    // Takes the node out of the links; the caller deletes it.
+    void Unlink(CAttrNode* node);
+
     CAttrNode m_head;
     CAttrNode* m_tail;
     std::size_t m_count = 0;
-    std::unordered_map<std::int32_t, std::vector<CAttrNode*>> m_byLine;
+    std::map<std::int32_t, std::vector<CAttrNode*>> m_byLine;
+    std::unordered_map<const CAttrNode*, CAttrNode*> m_previous;
 };

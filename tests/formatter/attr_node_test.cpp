@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "formatter/attr_node_list.h"
 
@@ -138,6 +142,42 @@ TEST(AttrNodeListTest, AppendsIndexesAndCutsBack) {
     EXPECT_EQ(Lines(list), "");
     EXPECT_EQ(list.Tail(), list.Head());
     EXPECT_EQ(list.Head()->GetType(), ATTR_NODE_HEAD);
+}
+
+// Appends in any line order (a line laid out again appends behind lines after it), cut-backs at random lines
+// and appends after them leave what a walk of the list that drops every node at or after the line leaves.
+TEST(AttrNodeListTest, CutBacksInAnyOrderMatchAWalkOfTheList) {
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % bound);
+    };
+    AttrNodeList list;
+    std::vector<int> expected;
+    for (int round = 0; round < 200; ++round) {
+        for (int i = 0, count = next(6); i < count; ++i) {
+            const int line = next(10) == 0 ? INT_MAX : next(40);
+            auto node = MakeAttrNode(ATTR_NODE_SHADE);
+            node->m_line = line;
+            list.Append(std::move(node));
+            expected.push_back(line);
+        }
+        const int cut = next(45);
+        list.RemoveFromLine(cut);
+        std::erase_if(expected, [cut](int line) { return line != INT_MAX && line >= cut; });
+        std::string want;
+        for (int line : expected) {
+            want += std::to_string(line) + " ";
+        }
+        ASSERT_EQ(Lines(list), want) << "round " << round;
+        ASSERT_EQ(list.Size(), expected.size());
+        ASSERT_EQ(list.Tail()->m_line, expected.empty() ? INT_MAX : expected.back());
+        ASSERT_EQ(list.Tail()->m_next, nullptr);
+        for (int line = 0; line < 40; ++line) {
+            const auto count = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), line));
+            ASSERT_EQ(list.NodesOfLine(line).size(), count);
+        }
+    }
 }
 
 }  // namespace
