@@ -159,14 +159,10 @@ bool PdfFileWriter::Finish(int catalog, int info) {
 }
 
 std::string PdfFileWriter::TextString(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     std::string out = "<FEFF";
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            out += kHex[(u >> shift) & 0xF];
-        }
+        AppendPdfHex16(out, c.unicode());
     }
     out += '>';
     return out;
@@ -194,6 +190,13 @@ void AppendPdfNumber(std::string& out, double value) {
         text = "0";
     }
     out += text;
+}
+
+void AppendPdfHex16(std::string& out, std::uint32_t value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += kHex[(value >> shift) & 0xF];
+    }
 }
 
 void AppendPdfColor(std::string& out, std::uint32_t colorRef) {

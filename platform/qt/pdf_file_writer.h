@@ -61,5 +61,8 @@ private:
 
 // A number in PDF syntax (the C locale's digits, at most three decimals, no exponent) appended to `out`.
 void AppendPdfNumber(std::string& out, double value);
+// The low 16 bits of value as four hexadecimal digits (capitals), as PDF hexadecimal strings hold glyph ids
+// and UTF-16 units.
+void AppendPdfHex16(std::string& out, std::uint32_t value);
 // The red, green and blue of a colour as three PDF numbers from 0 to 1.
 void AppendPdfColor(std::string& out, std::uint32_t colorRef);

@@ -4,22 +4,14 @@
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void AppendHex16(std::string& out, std::uint32_t v) {
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out += kHex[(v >> shift) & 0xF];
-    }
-}
-
 // The UTF-16 of a character as hexadecimal.
 void AppendUtf16Hex(std::string& out, char32_t ch) {
     if (ch >= 0x10000 && ch <= 0x10FFFF) {
         const std::uint32_t v = ch - 0x10000;
-        AppendHex16(out, 0xD800 + (v >> 10));
-        AppendHex16(out, 0xDC00 + (v & 0x3FF));
+        AppendPdfHex16(out, 0xD800 + (v >> 10));
+        AppendPdfHex16(out, 0xDC00 + (v & 0x3FF));
     } else {
-        AppendHex16(out, ch <= 0xFFFF ? ch : 0xFFFD);
+        AppendPdfHex16(out, ch <= 0xFFFF ? ch : 0xFFFD);
     }
 }
 
@@ -189,7 +181,7 @@ void PdfFonts::WriteFace(const Face& face, std::size_t index) {
         AppendPdfNumber(w, face.widths[g] / 10.0);
         if (face.characters[g] != 0) {
             chars += '<';
-            AppendHex16(chars, static_cast<std::uint32_t>(g));
+            AppendPdfHex16(chars, static_cast<std::uint32_t>(g));
             chars += "><";
             AppendUtf16Hex(chars, face.characters[g]);
             chars += ">\n";

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 // The slant the glyph rasteriser gives a face without italic asked for italic (x grows by this much per
 // unit of height), as the screen and the image surfaces show it.
 constexpr double kSyntheticSlant = 0x366A / 65536.0;
@@ -288,9 +287,7 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
             m_run.shown += '<';
             m_run.inString = true;
         }
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            m_run.shown += kHex[(glyph >> shift) & 0xF];
-        }
+        AppendPdfHex16(m_run.shown, glyph);
         m_run.cursor += face.widths[glyph];
     }
     if (text.underline || text.strikeOut) {
