@@ -21,7 +21,10 @@ if(ZOLT_FUZZ)
   target_link_options(zolt_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(zolt_options INTERFACE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(zolt_options INTERFACE ZOLT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Only tests and benchmarks read files of the source tree; keeping the path off every other compile line lets
+# checkouts in different folders share the compiler cache.
+add_library(zolt_source_dir INTERFACE)
+target_compile_definitions(zolt_source_dir INTERFACE ZOLT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 # zolt_library(<target> [DEPS <targets...>])
 # Builds every .cpp of the calling folder (not its subfolders named main) into one static library.

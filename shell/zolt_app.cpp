@@ -20,11 +20,13 @@
 #include "platform/api/settings_store.h"
 #include "platform/api/system_clock.h"
 #include "platform/api/window.h"
+#include "printing/install_printing_services.h"
 #include "shell/about_dlg.h"
 #include "shell/definition_loader.h"
 #include "shell/main_frame.h"
 #include "shell/user_notice_dlg.h"
 #include "shell/zolt_doc_template.h"
+#include "tables/install_table_services.h"
 #include "textlib/archive_helpers.h"
 #include "textlib/settings_records.h"
 #include "views/template_dlg.h"
@@ -153,6 +155,9 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     for (const std::string& flag : m_commandLine.unknownFlags) {
         ShowMessageBox(std::string(kUnknownFlagMessage) + "-" + flag, MessageBoxIcon::kExclamation);
     }
+    // The services that the document and the windows take from the table and printing layers.
+    InstallTableServices();
+    InstallPrintingServices();
     // 7: the menu and key definition.
     LoadStartupMenuDefinition(m_folders.configFolder, m_folders.programFolder);
     // 8-9: the settings.

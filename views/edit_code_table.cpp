@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/status_message.h"
+#include "platform/api/beep.h"
 #include "document/zolt_doc.h"
 
 namespace {
@@ -29,6 +30,13 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
                                                      {C('2', 'B'), 1},
                                                      {C('3', 'B'), 0}}};
 
+// Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
+// yet: each beeps and changes nothing, in both windows.
+constexpr std::array<CommandCode, 20> kWaitingCodes = {
+    C('4', 'A'), C('5', 'A'), C('6', 'A'), C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'),
+    C('A', 'B'), C('B', 'B'), C('F', 'B'), C('0', 'C'), C('1', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'),
+    C('A', 'C'), C('8', 'C'), C('1', 'H'), C('6', 'D')};
+
 }  // namespace
 
 void PostTableColumnNumber(int column) {
@@ -51,6 +59,12 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             handler();
         }
     };
+    for (const CommandCode waiting : kWaitingCodes) {
+        if (waiting == code) {
+            Beep(kStatusBeepFrequency, kStatusBeepDuration);
+            return EditCodeRun::Done;
+        }
+    }
     for (const Conversion& conversion : kConversions) {
         if (conversion.code == code) {
             edit([&](int& line, int& column) {

@@ -185,27 +185,9 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
         case C('5', 'I'):
             InsertQuickSymbol(0);
             return true;
-        // Table calculation, sorting, column tools, records, dBASE and export: their subsystem installs them.
-        case C('4', 'A'):
-        case C('5', 'A'):
-        case C('6', 'A'):
-        case C('7', 'A'):
-        case C('9', 'A'):
-        case C('A', 'A'):
-        case C('8', 'B'):
-        case C('9', 'B'):
-        case C('A', 'B'):
-        case C('B', 'B'):
-        case C('0', 'C'):
-        case C('1', 'C'):
-        case C('7', 'D'):
-        case C('F', 'D'):
+        // Decimals, printing and preview: their subsystem installs them; the other waiting codes beep in the
+        // shared table.
         case C('F', 'G'):
-        // Date, time, symbols, manuscript paper, printing and preview: likewise.
-        case C('A', 'C'):
-        case C('8', 'C'):
-        case C('1', 'H'):
-        case C('6', 'D'):
         case C('9', 'D'):
         case C('A', 'D'):
             WaitingBeep();
