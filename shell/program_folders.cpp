@@ -29,8 +29,3 @@ std::string WithoutSeparator(const std::string& folder) {
     return folder;
 }
 
-std::string ExecutablePath() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
-}

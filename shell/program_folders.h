@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/api/executable_path.h"
 #include "platform/api/temp_folder.h"
 
 // Where an installed editor keeps its shipped files; set by the build.
@@ -26,5 +27,3 @@ struct ProgramFolders {
 std::string FindProgramFolder(const std::string& executablePath, const std::string& installFolder);
 // The program folder without its final separator ("/" stays).
 std::string WithoutSeparator(const std::string& folder);
-// The path of the running executable, empty when it cannot be read.
-std::string ExecutablePath();

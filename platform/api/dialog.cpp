@@ -724,6 +724,22 @@ void Dialog::SetTabPage(int id, int index, std::vector<int> controls) {
     ShowTabPage(*item);
 }
 
+void Dialog::SetItemFont(int id, const FontDesc& font) {
+    if (Item* item = ItemOf(id)) {
+        item->font = font;
+        if (m_view) {
+            m_view->ItemChanged(id);
+        }
+    }
+}
+
+void Dialog::SetIcon(int resourceId) {
+    m_icon = resourceId;
+    if (m_view) {
+        m_view->IconChanged();
+    }
+}
+
 void Dialog::ShowTabPage(Item& tab) {
     for (std::size_t page = 0; page < tab.pages.size(); ++page) {
         for (int id : tab.pages[page]) {

@@ -22,6 +22,7 @@
 #include "platform/api/bitmap.h"
 #include "platform/api/cursor.h"
 #include "platform/api/device_context.h"
+#include "platform/api/font.h"
 #include "platform/api/dialog_desc.h"
 #include "platform/api/message.h"
 #include "platform/api/system_colors.h"
@@ -93,6 +94,16 @@ struct MeasureItemInfo {
 };
 
 class Dialog;
+
+// How a control is coloured (the dialog's OnCtlColor): its text colour, and its background: the control's
+// own, none (the dialog's background shows through) or a solid brush.
+enum class ControlBackground { kDefault, kTransparent, kBrush };
+struct ControlColors {
+    std::optional<ColorRef> text;
+    ControlBackground background = ControlBackground::kDefault;
+    ColorRef brush = 0;
+    friend bool operator==(const ControlColors&, const ControlColors&) = default;
+};
 
 // An object attached to one dialog item. It receives the item's events before the default handling and
 // decides whether the default handling runs (by calling the Default* functions). It is a MessageTarget so
@@ -179,6 +190,8 @@ public:
     virtual Rect ScreenRect() { return {}; }
     virtual Rect ScreenWorkArea() { return {}; }
     virtual void MoveWindowTo(Point topLeft) { static_cast<void>(topLeft); }
+    // The dialog's icon changed (Dialog::SetIcon).
+    virtual void IconChanged() {}
 };
 
 // Runs dialogs: the Qt one in the program, the fake driver in tests.
@@ -247,6 +260,7 @@ public:
         int upper = 100;
         int pos = 0;
         std::vector<std::vector<int>> pages;  // tabs: the controls of each page
+        std::optional<FontDesc> font;         // a font of its own instead of the dialog font
         std::vector<Bitmap> images;           // trees: the item pictures
         ColorRef imageMask = 0;               // trees: the pictures' clear colour
         int treeShape = 0;                    // trees: counts insertions and deletions
@@ -294,6 +308,12 @@ public:
     // Owner drawing of items without a control object.
     virtual void OnDrawItem(const DrawItemInfo&) {}
     virtual void OnMeasureItem(MeasureItemInfo&) {}
+    // A dialog that paints its own background answers true here and paints it in OnEraseBkgnd, over the
+    // client area in pixels from (0, 0); the controls' colours come from OnCtlColor (the view asks whenever
+    // it shows a control).
+    virtual bool HasOwnBackground() const { return false; }
+    virtual bool OnEraseBkgnd(DeviceContext&, const Rect& /*client*/) { return false; }
+    virtual ControlColors OnCtlColor(int /*id*/) const { return {}; }
     // Messages sent or posted to the dialog: the registered handler's result, 0 when there is none.
     std::intptr_t HandleMessage(const Message& message) override;
 
@@ -356,6 +376,11 @@ public:
     int GetItemCheck(int id, int index) const;
     // Tabs: the controls shown while page `index` is selected (the others' are hidden).
     void SetTabPage(int id, int index, std::vector<int> controls);
+    // A control's own font (a title in a large face).
+    void SetItemFont(int id, const FontDesc& font);
+    // The window's icon, a resource id (0: none); the window shows it in its title and when minimised.
+    void SetIcon(int resourceId);
+    int GetIcon() const { return m_icon; }
     // Trees: a new item under `parent` (-1 root); returns its index, which stays the item's handle.
     int InsertTreeItem(int id, std::string_view text, int parent = -1);
     int InsertTreeItem(int id, std::string_view text, int parent, int image, std::intptr_t data);
@@ -478,6 +503,7 @@ private:
     std::map<MessageId, std::function<std::intptr_t(const Message&)>> m_messageHandlers;
     std::map<int, std::function<std::string()>> m_focusChecks;
     int m_focus = 0;
+    int m_icon = 0;
     int m_announced = 0;  // the control that last got a SetFocus notification and no KillFocus yet
     int m_pressed = 0;
     int m_validate = 1;

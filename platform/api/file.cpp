@@ -84,17 +84,21 @@ bool ModeAllowsWriting(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return true;
     }
+    return ModeBitsAllowWriting(info.st_mode, info.st_uid, info.st_gid);
+}
+
+bool ModeBitsAllowWriting(unsigned mode, unsigned owner, unsigned group) {
     const uid_t user = geteuid();
     if (user == 0) {
-        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+        return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     }
-    if (info.st_uid == user) {
-        return (info.st_mode & S_IWUSR) != 0;
+    if (owner == user) {
+        return (mode & S_IWUSR) != 0;
     }
-    if (InGroup(info.st_gid)) {
-        return (info.st_mode & S_IWGRP) != 0;
+    if (InGroup(group)) {
+        return (mode & S_IWGRP) != 0;
     }
-    return (info.st_mode & S_IWOTH) != 0;
+    return (mode & S_IWOTH) != 0;
 }
 
 namespace {}  // namespace

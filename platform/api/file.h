@@ -48,6 +48,8 @@ enum class SeekOrigin { Begin, Current, End };
 // from the bits alone, so a file made read-only stays read-only for the superuser too. True when there is no
 // file at path.
 bool ModeAllowsWriting(const std::string& path);
+// The same judgement for mode bits, owner and group already read (stat or fstatat).
+bool ModeBitsAllowWriting(unsigned mode, unsigned owner, unsigned group);
 
 // The operations every file offers. Positions and lengths are byte counts from the file's start.
 class File {

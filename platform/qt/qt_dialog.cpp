@@ -23,6 +23,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/api/font_substitution.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
@@ -62,13 +65,21 @@ QString WithoutPrefix(const std::string& gbk) {
     return GbkToQString(out);
 }
 
-// Paints an item through the program's device context into an image of the widget's size.
-QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize size) {
+// Paints an item through the program's device context into an image of the widget's size. Over a dialog
+// that paints its own background, the item starts on its part of that background (`offset` is the item's
+// place in the dialog), else on the button face.
+QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize size, Dialog* backdrop = nullptr,
+                      QPoint offset = {}, QSize client = {}) {
     if (!HasGraphics() || size.isEmpty()) {
         return {};
     }
     std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(size.width(), size.height(), kScreenDpi);
     dc->FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SystemColor::kButtonFace));
+    if (backdrop != nullptr && backdrop->HasOwnBackground()) {
+        const Point origin = dc->SetViewportOrg(-offset.x(), -offset.y());
+        backdrop->OnEraseBkgnd(*dc, Rect{0, 0, client.width(), client.height()});
+        dc->SetViewportOrg(origin.x, origin.y);
+    }
     paint(*dc);
     const Bitmap* pixels = dc->GetSurface().Pixels();
     return pixels ? ToQImage(*pixels) : QImage();
@@ -157,7 +168,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QImage image = PaintThroughDC([&](DeviceContext& dc) { m_dialog.PaintItem(m_id, dc); }, size());
+        QWidget* window = parentWidget();
+        QImage image = PaintThroughDC([&](DeviceContext& dc) { m_dialog.PaintItem(m_id, dc); }, size(), &m_dialog,
+                                      pos(), window != nullptr ? window->size() : QSize());
         QPainter painter(this);
         painter.drawImage(0, 0, image);
         // What the item shows may change its cursor (a preview that has loaded its document).
@@ -381,6 +394,7 @@ void QtDialogWindow::OpenDialog() {
     }
     m_open = true;
     m_dialog->Open(this);
+    IconChanged();
     for (int id : m_dialog->ItemIds()) {
         Sync(id);
     }
@@ -614,6 +628,7 @@ void QtDialogWindow::Sync(int id) {
     m_syncing = true;
     w->setEnabled(item->enabled);
     w->setVisible(item->visible);
+    SyncLook(*w, *item);
     if (item->desc.kind != ControlKind::ComboBox && w->geometry() != ToQRect(item->pixels) &&
         !item->pixels.IsEmpty()) {
         w->setGeometry(ToQRect(item->pixels));
@@ -707,6 +722,76 @@ void QtDialogWindow::Sync(int id) {
         w->update();
     }
     m_syncing = false;
+}
+
+void QtDialogWindow::SyncLook(QWidget& widget, const Dialog::Item& item) {
+    const ControlColors colors = m_dialog->OnCtlColor(item.desc.id);
+    const bool text = qobject_cast<QPlainTextEdit*>(&widget) || qobject_cast<QLineEdit*>(&widget) ||
+                      qobject_cast<QListWidget*>(&widget);
+    QWidget& painted = qobject_cast<QPlainTextEdit*>(&widget)
+                           ? *static_cast<QPlainTextEdit&>(widget).viewport()
+                           : widget;
+    if (colors != ControlColors{} || widget.property("colored").toBool()) {
+        QPalette palette = this->palette();
+        const QPalette::ColorRole fore = text ? QPalette::Text
+                                         : qobject_cast<QAbstractButton*>(&widget) ? QPalette::ButtonText
+                                                                                   : QPalette::WindowText;
+        const QPalette::ColorRole back = text ? QPalette::Base : QPalette::Window;
+        if (colors.text) {
+            palette.setColor(QPalette::Active, fore, ToQColor(*colors.text));
+            palette.setColor(QPalette::Inactive, fore, ToQColor(*colors.text));
+        }
+        if (colors.background == ControlBackground::kBrush) {
+            palette.setColor(back, ToQColor(colors.brush));
+        } else if (colors.background == ControlBackground::kTransparent) {
+            palette.setColor(back, Qt::transparent);
+        }
+        if (widget.palette() != palette) {
+            widget.setPalette(palette);
+            painted.setPalette(palette);
+        }
+        painted.setAutoFillBackground(colors.background == ControlBackground::kBrush ||
+                                      (text && colors.background == ControlBackground::kDefault));
+        widget.setProperty("colored", true);
+    }
+    if (item.font) {
+        const FontDesc& desc = *item.font;
+        std::string family = SubstituteFaceName(desc.faceName);
+        if (family.empty()) {
+            family = desc.faceName.empty() ? kDefaultFaceFamily : GbkToUtf8(desc.faceName);
+        }
+        QFont font(Utf8ToQString(family));
+        font.setPixelSize(std::max(1, std::abs(desc.height)));
+        font.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
+        font.setItalic(desc.italic);
+        font.setUnderline(desc.underline);
+        if (widget.font() != font) {
+            widget.setFont(font);
+        }
+    }
+}
+
+void QtDialogWindow::paintEvent(QPaintEvent* event) {
+    if (m_dialog == nullptr || !m_dialog->HasOwnBackground()) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    const QImage image = PaintThroughDC(
+        [&](DeviceContext& dc) { m_dialog->OnEraseBkgnd(dc, Rect{0, 0, width(), height()}); }, size());
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void QtDialogWindow::IconChanged() {
+    if (m_dialog == nullptr || m_dialog->GetIcon() == 0) {
+        setWindowIcon(QIcon());
+        return;
+    }
+    QIcon icon;
+    icon.addPixmap(ProgramIcon(16));
+    icon.addPixmap(ProgramIcon(32));
+    icon.addPixmap(ProgramIcon(48));
+    setWindowIcon(icon);
 }
 
 void QtDialogWindow::SyncTree(QTreeWidget& tree, const Dialog::Item& item) {

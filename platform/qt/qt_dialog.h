@@ -44,12 +44,14 @@ public:
     Rect ScreenRect() override;
     Rect ScreenWorkArea() override;
     void MoveWindowTo(Point topLeft) override;
+    void IconChanged() override;
 
     // The dialog font (the description's face through the substitution table).
     static QFont DialogFont(const DialogDesc& desc);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +61,8 @@ private:
     void BuildWidget(const Dialog::Item& item);
     void Sync(int id);
     void SyncTree(QTreeWidget& tree, const Dialog::Item& item);
+    // The control's colours and font as the dialog asks for them.
+    void SyncLook(QWidget& widget, const Dialog::Item& item);
     int IdOf(QObject* object) const;
 
     Dialog* m_dialog;

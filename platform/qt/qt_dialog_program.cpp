@@ -1,0 +1,28 @@
+#include "platform/qt/qt_dialog_program.h"
+
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "platform/qt/qt_gbk_text.h"
+#include "platform/qt/qt_graphics.h"
+
+QtDialogProgram::QtDialogProgram(int& argc, char** argv, std::string_view title)
+    : m_application(std::make_unique<QApplication>(argc, argv)) {
+    m_application->setApplicationName(QStringLiteral("setup"));
+    m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
+    m_graphics = CreateQtGraphics();
+    SetGraphics(m_graphics.get());
+    SetDialogService(&m_dialogs);
+    if (const char* shot = std::getenv("ZOLT98_SCREENSHOT")) {
+        const QString path = QString::fromLocal8Bit(shot);
+        m_dialogs.SetTestHook([path](QtDialogWindow& window) { window.grab().save(path); });
+    }
+}
+
+QtDialogProgram::~QtDialogProgram() {
+    SetDialogService(nullptr);
+    SetGraphics(nullptr);
+    m_graphics.reset();
+    m_platform.reset();
+}

@@ -1,0 +1,320 @@
+#include "setup/setup_dlg.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/api/beep.h"
+#include "platform/api/cursor.h"
+#include "platform/api/file_dialog.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/message_box.h"
+#include "setup/install.h"
+#include "setup/package_view_dlg.h"
+#include "setup/setup_texts.h"
+#include "setup/zlp_package.h"
+
+namespace zsetup {
+
+namespace {
+
+constexpr const char* kSong = "\xCB\xCE\xCC\xE5";  // 宋体
+const std::vector<int> kPageOneControls = {IDC_SEPARATOR, IDC_PACKAGES_LABEL, IDC_PACKAGES, IDC_VIEW,
+                                           IDC_ADD,       IDC_TARGET,         IDC_TARGET_LABEL, IDC_NOTE};
+
+bool EndsWithZlp(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string end = name.substr(name.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    });
+    return end == ".zlp";
+}
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+DialogDesc SetupLayout() {
+    DialogDesc d;
+    d.resourceId = IDD_SETUP;
+    d.caption = kSetupCaption;
+    d.fontFace = kSong;
+    d.fontPoints = 9;
+    d.size = {300, 200};
+    using K = ControlKind;
+    const std::uint32_t stop = kStyleTabStop;
+    d.controls = {
+        MakeControl(K::Static, IDC_TITLE, kWelcomeTitle, 10, 6, 280, 26),
+        MakeControl(K::OwnerStatic, IDC_SEPARATOR, "", 10, 34, 280, 4),
+        MakeControl(K::Edit, IDC_LETTER, "", 10, 40, 280, 128,
+                    kStyleBorder | kStyleMultiLine | kStyleReadOnly | kStyleVScroll | stop),
+        MakeControl(K::Static, IDC_PACKAGES_LABEL, kPackagesLabel, 10, 42, 220, 10),
+        MakeControl(K::ListBox, IDC_PACKAGES, "", 10, 54, 220, 64, kStyleBorder | kStyleSort | kStyleVScroll | stop),
+        MakeControl(K::PushButton, IDC_VIEW, kViewButton, 236, 54, 54, 14, stop),
+        MakeControl(K::PushButton, IDC_ADD, kAddButton, 236, 72, 54, 14, stop),
+        MakeControl(K::Static, IDC_TARGET_LABEL, kTargetLabel, 10, 124, 220, 10),
+        MakeControl(K::Edit, IDC_TARGET, "", 10, 136, 280, 13, kStyleBorder | kStyleAutoHScroll | stop),
+        MakeControl(K::Static, IDC_NOTE, kOverwriteNote, 10, 153, 280, 10),
+        MakeControl(K::Static, IDC_INSTALLING, kInstallingText, 10, 90, 280, 12, kStyleCenter | kStyleHidden),
+        MakeControl(K::PushButton, IDC_BACK, kBackButton, 116, 176, 56, 16, stop),
+        MakeControl(K::PushButton, IDOK, kNextButton, 176, 176, 56, 16, stop | kStyleDefault),
+        MakeControl(K::PushButton, IDCANCEL, kExitButton, 236, 176, 54, 16, stop),
+    };
+    return d;
+}
+
+std::string DefaultTargetFolder() {
+    if (::geteuid() == 0) {
+        return "/opt/zolt98";
+    }
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/zolt98";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/share/zolt98";
+}
+
+std::string AbsoluteTarget(const std::string& typedGbk) {
+    const std::string typed = GbkToUtf8(Trimmed(typedGbk));
+    if (typed.empty()) {
+        return {};
+    }
+    std::filesystem::path path(typed);
+    if (!path.is_absolute()) {
+        std::error_code error;
+        path = std::filesystem::current_path(error) / path;
+    }
+    std::string text = path.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::vector<std::string> FindPackages(const std::string& folder) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!name.empty() && name.front() != '.' && EndsWithZlp(name) && it->is_regular_file(kind)) {
+            paths.push_back(folder + name);
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+CSetupDlg::CSetupDlg(MessageTarget* parent) : CBitmapDlg(SetupLayout(), parent) {
+    OnCommand(IDC_BACK, Notify::Clicked, [this] { OnBack(); });
+    OnCommand(IDC_ADD, Notify::Clicked, [this] { OnAddPackage(); });
+    OnCommand(IDC_VIEW, Notify::Clicked, [this] { OnViewPackage(); });
+    OnCommand(IDC_PACKAGES, Notify::SelChange, [this] { UpdateButtons(); });
+}
+
+bool CSetupDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    SetIcon(IDI_SETUP);
+    SubclassDlgItem(IDC_SEPARATOR, m_separator);
+    for (const std::string& path : FindPackages(m_strProgramFolder)) {
+        AddPackage(path);
+    }
+    FontDesc title;
+    title.faceName = kSong;
+    title.height = 40;
+    title.weight = kFontWeightBold;
+    title.italic = true;
+    title.precision = FontPrecision::TrueTypeOnly;
+    SetItemFont(IDC_TITLE, title);
+    SetDlgItemText(IDC_LETTER, kWelcomeLetter);
+    SetDlgItemText(IDC_TARGET, Utf8ToGbk(DefaultTargetFolder()));
+    if (GetCount(IDC_PACKAGES) > 0) {
+        SetCurSel(IDC_PACKAGES, 0);
+    }
+    ShowPage();
+    return false;
+}
+
+ControlColors CSetupDlg::OnCtlColor(int id) const {
+    ControlColors colors;
+    if (id == IDC_TITLE) {
+        colors.text = kNavy;
+        colors.background = ControlBackground::kTransparent;
+        return colors;
+    }
+    if (id == IDC_LETTER) {
+        colors.text = kNavy;
+        colors.background = ControlBackground::kBrush;
+        colors.brush = MakeRgb(255, 255, 255);
+        return colors;
+    }
+    return CBitmapDlg::OnCtlColor(id);
+}
+
+void CSetupDlg::ShowPage() {
+    const bool first = m_nPage == 0;
+    ShowItem(IDC_LETTER, first);
+    for (const int id : kPageOneControls) {
+        ShowItem(id, !first);
+    }
+    ShowItem(IDC_TITLE, true);
+    EnableItem(IDC_BACK, !first);
+    UpdateButtons();
+    SetDlgItemText(IDOK, first ? kNextButton : kInstallButton);
+    GotoDlgCtrl(first ? IDC_LETTER : IDC_PACKAGES);
+}
+
+void CSetupDlg::UpdateButtons() {
+    const bool enable = m_nPage == 0 || GetCurSel(IDC_PACKAGES) >= 0;
+    EnableItem(IDOK, enable);
+    EnableItem(IDC_VIEW, enable);
+}
+
+int CSetupDlg::SelectedPackage() const {
+    const int selected = GetCurSel(IDC_PACKAGES);
+    if (selected < 0) {
+        return -1;
+    }
+    const std::intptr_t index = GetItemData(IDC_PACKAGES, selected);
+    return index < 0 || index >= static_cast<std::intptr_t>(m_packageListings.size()) ? -1
+                                                                                       : static_cast<int>(index);
+}
+
+void CSetupDlg::OnOK() {
+    if (m_nPage == 0) {
+        m_nPage = 1;
+        ShowPage();
+        return;
+    }
+    const int index = SelectedPackage();
+    if (index < 0) {
+        return;
+    }
+    if (Install(m_packagePaths[static_cast<std::size_t>(index)])) {
+        EndDialog(IDOK);
+    }
+}
+
+void CSetupDlg::OnBack() {
+    if (m_nPage == 1) {
+        m_nPage = 0;
+        ShowPage();
+    }
+}
+
+void CSetupDlg::OnAddPackage() {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::kOpen;
+    request.title = kChoosePackageTitle;
+    request.filters = {{kPackageFilterName, "*.zlp"}, {kAllFilesFilterName, "*.*"}};
+    request.flags = kFileDialogFileMustExist | kFileDialogPathMustExist | kFileDialogHideReadOnly;
+    request.initialPath = m_strProgramFolder;
+    const FileDialogResult chosen = ShowFileDialog(request);
+    if (!chosen.accepted || chosen.paths.empty()) {
+        return;
+    }
+    std::string why;
+    if (!AddPackage(chosen.paths.front(), &why)) {
+        ShowMessageBox(std::string(kCannotAddPackage) + (why.empty() ? "" : "\n" + why), MessageBoxIcon::kStop);
+        return;
+    }
+    if (GetCount(IDC_PACKAGES) == 1) {
+        SetCurSel(IDC_PACKAGES, 0);
+    }
+    EnableItem(IDOK, true);
+    EnableItem(IDC_VIEW, true);
+}
+
+void CSetupDlg::OnViewPackage() {
+    const int index = SelectedPackage();
+    if (index < 0) {
+        return;
+    }
+    CPackageViewDlg view(m_packageTitles[static_cast<std::size_t>(index)],
+                         m_packageListings[static_cast<std::size_t>(index)], this);
+    view.DoModal();
+}
+
+bool CSetupDlg::AddPackage(const std::string& path, std::string* why) {
+    const auto refuse = [why](const std::string& reason) {
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return false;
+    };
+    std::unique_ptr<File> file = OpenPackage(path);
+    struct stat info {};
+    if (file == nullptr || ::stat(path.c_str(), &info) != 0) {
+        return refuse(kReasonNotRegular);
+    }
+    PackageProblem problem;
+    const std::optional<PackageContents> contents = ReadPackage(*file, &problem);
+    if (!contents) {
+        return refuse(problem.name.empty() ? problem.reason : problem.name + ": " + problem.reason);
+    }
+    const std::pair<unsigned long long, unsigned long long> identity{info.st_dev, info.st_ino};
+    if (std::find(m_packageFiles.begin(), m_packageFiles.end(), identity) != m_packageFiles.end()) {
+        return refuse(kReasonSamePackage);
+    }
+    if (std::find(m_packageTitles.begin(), m_packageTitles.end(), contents->title) != m_packageTitles.end()) {
+        return refuse(kReasonSameTitle);
+    }
+    const int index = static_cast<int>(m_packagePaths.size());
+    m_packagePaths.push_back(path);
+    m_packageTitles.push_back(contents->title);
+    m_packageListings.push_back(contents->listing);
+    m_packageFiles.push_back(identity);
+    const int item = AddString(IDC_PACKAGES, contents->title);
+    SetItemData(IDC_PACKAGES, item, index);
+    return true;
+}
+
+bool CSetupDlg::Install(const std::string& path) {
+    const std::string target = AbsoluteTarget(GetDlgItemText(IDC_TARGET));
+    if (target.empty()) {
+        Beep(800, std::chrono::milliseconds(100));
+        GotoDlgCtrl(IDC_TARGET);
+        return false;
+    }
+    WaitCursor wait;
+    for (const int id : {IDC_PACKAGES_LABEL, IDC_PACKAGES, IDC_VIEW, IDC_ADD, IDC_TARGET, IDC_TARGET_LABEL, IDC_NOTE,
+                         IDC_BACK, IDOK, IDCANCEL}) {
+        ShowItem(id, false);
+    }
+    ShowItem(IDC_INSTALLING, true);
+    UpdateItem(IDC_INSTALLING);
+    std::unique_ptr<ProgramManager> programs =
+        m_programs ? m_programs(target) : std::make_unique<XdgProgramManager>(DesktopFoldersFor(target));
+    InstallRequest request;
+    request.packagePath = path;
+    request.target = target;
+    request.programs = programs.get();
+    request.askOverwrite = [](const std::string& pathGbk) {
+        const std::string question = std::string(kOverwriteQuestion) + "\"" + pathGbk + "\"?";
+        return ShowMessageBox(question, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo, 1) ==
+               DialogAnswer::kYes;
+    };
+    const InstallOutcome outcome = InstallPackage(request);
+    const MessageBoxIcon icon = outcome.result == InstallResult::kDone ? MessageBoxIcon::kInformation
+                                : outcome.result == InstallResult::kRegistrationFailed ? MessageBoxIcon::kExclamation
+                                                                                       : MessageBoxIcon::kStop;
+    ShowMessageBox(OutcomeMessage(outcome), icon);
+    return true;
+}
+
+}  // namespace zsetup

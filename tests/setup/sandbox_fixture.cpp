@@ -1,0 +1,76 @@
+#include "tests/setup/sandbox_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "tests/setup/zlp_writer_fixture.h"
+
+namespace zlp_test {
+
+Sandbox::Sandbox() {
+    static std::atomic<int> counter{0};
+    m_root = (std::filesystem::temp_directory_path() /
+              ("zolt-setup-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+                 .string();
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(Target());
+    std::filesystem::create_directories(Outside());
+    WriteBytes(Outside() + "/canary", "canary\n");
+}
+
+Sandbox::~Sandbox() {
+    std::error_code error;
+    // A planted read-only file or FIFO goes too.
+    std::filesystem::permissions(m_root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 error);
+    std::filesystem::remove_all(m_root, error);
+}
+
+std::string Snapshot(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(folder, error))) {
+        return "absent";
+    }
+    std::set<std::string> lines;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const std::string path = it->path().string();
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            continue;
+        }
+        char mode[8];
+        std::snprintf(mode, sizeof(mode), "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        std::string line = path.substr(folder.size()) + " " + mode + " ";
+        if (S_ISLNK(info.st_mode)) {
+            line += "link->" + fs::read_symlink(path, error).string();
+        } else if (S_ISDIR(info.st_mode)) {
+            line += "dir";
+        } else if (S_ISREG(info.st_mode)) {
+            line += "file:" + ReadBytes(path);
+        } else {
+            line += "special";
+        }
+        lines.insert(line);
+    }
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+unsigned CurrentUmask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace zlp_test

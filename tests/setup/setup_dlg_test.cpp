@@ -1,0 +1,337 @@
+// The installer's wizard through the fake dialog driver: the pages and what they enable, the scan of the
+// installer's folder, adding packages by hand (the same file twice, the same title), the listing, installing
+// with the definition-file question answered No and Yes, an empty target, and the painted background.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/api/gbk_codec.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/recording_program_manager.h"
+#include "platform/testing/recording_services.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "setup/package_view_dlg.h"
+#include "setup/setup_app.h"
+#include "setup/setup_dlg.h"
+#include "setup/setup_texts.h"
+#include "tests/setup/sandbox_fixture.h"
+#include "tests/setup/zlp_writer_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zlp_test;
+using namespace zsetup;
+
+const std::vector<int> kPageOne = {IDC_SEPARATOR, IDC_PACKAGES_LABEL, IDC_PACKAGES, IDC_VIEW,
+                                   IDC_ADD,       IDC_TARGET,         IDC_TARGET_LABEL, IDC_NOTE};
+
+class SetupDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = m_box.Root() + "/installer/";
+        fs::create_directories(m_folder);
+        m_dialog.m_strProgramFolder = m_folder;
+        m_dialog.SetProgramManagerFactory([this](const std::string& target) {
+            m_targets.push_back(target);
+            return std::make_unique<ForwardingManager>(m_programs);
+        });
+    }
+    void Package(const std::string& name, const std::string& title, const std::vector<ZlpEntry>& entries) {
+        WriteBytes(m_folder + name, PackageBytes(title, entries));
+    }
+    std::vector<std::string> ListTitles() const {
+        std::vector<std::string> titles;
+        for (int i = 0; i < m_dialog.GetCount(IDC_PACKAGES); ++i) {
+            titles.push_back(m_dialog.GetItemString(IDC_PACKAGES, i));
+        }
+        return titles;
+    }
+    void ExpectPage(int page) {
+        EXPECT_EQ(m_dialog.m_nPage, page);
+        EXPECT_EQ(m_dialog.IsItemVisible(IDC_LETTER), page == 0);
+        for (const int id : kPageOne) {
+            EXPECT_EQ(m_dialog.IsItemVisible(id), page == 1) << id;
+        }
+        EXPECT_TRUE(m_dialog.IsItemVisible(IDC_TITLE));
+        EXPECT_EQ(m_dialog.IsItemEnabled(IDC_BACK), page == 1);
+        EXPECT_EQ(m_dialog.GetDlgItemText(IDOK), page == 0 ? kNextButton : kInstallButton);
+        EXPECT_EQ(m_dialog.GetFocusId(), page == 0 ? IDC_LETTER : IDC_PACKAGES);
+    }
+
+    // The dialog's program managers all record into one.
+    class ForwardingManager : public ProgramManager {
+    public:
+        explicit ForwardingManager(RecordingProgramManager& to) : m_to(to) {}
+        bool CreateGroup(std::string_view name) override { return m_to.CreateGroup(name); }
+        bool ReplaceItem(std::string_view title) override { return m_to.ReplaceItem(title); }
+        bool AddItem(const std::vector<std::string>& a, std::string_view t) override { return m_to.AddItem(a, t); }
+        bool RegisterDocumentType(const std::string& path) override { return m_to.RegisterDocumentType(path); }
+
+    private:
+        RecordingProgramManager& m_to;
+    };
+
+    Sandbox m_box;
+    std::string m_folder;
+    FakeDialogDriver m_driver;
+    ScriptedMessageBoxes m_boxes;
+    ScriptedFileDialogs m_files;
+    RecordingBeeps m_beeps;
+    RecordingProgramManager m_programs;
+    std::vector<std::string> m_targets;
+    CSetupDlg m_dialog;
+};
+
+TEST_F(SetupDialog, TheScanListsSoundPackagesSortedByTitleAndThePagesSwitch) {
+    Package("b.zlp", "Beta", {{"", "B.TXT", "", "", "b"}});
+    Package("A.ZLP", "Alpha", {{"PIC", "A.BMP", "pic", "", "a"}});
+    Package(".hidden.zlp", "Hidden", {});
+    Package("other.txt", "Other", {});
+    WriteBytes(m_folder + "broken.zlp", "not a package");
+    fs::create_directory(m_folder + "folder.zlp");
+    FakeDialogView view(m_dialog);
+    view.Open();
+    EXPECT_EQ(m_dialog.GetIcon(), IDI_SETUP);
+    EXPECT_EQ(m_dialog.GetDlgItemText(IDC_LETTER), kWelcomeLetter);
+    EXPECT_EQ(GbkToUtf8(m_dialog.GetDlgItemText(IDC_TARGET)), DefaultTargetFolder());
+    const Dialog::Item* title = m_dialog.FindItem(IDC_TITLE);
+    ASSERT_TRUE(title && title->font);
+    EXPECT_EQ(title->font->height, 40);
+    EXPECT_EQ(title->font->weight, 700);
+    EXPECT_TRUE(title->font->italic);
+    ExpectPage(0);
+    EXPECT_TRUE(m_dialog.IsItemEnabled(IDOK));
+
+    view.Click(IDOK);
+    ExpectPage(1);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(m_dialog.m_packageTitles, (std::vector<std::string>{"Alpha", "Beta"}))
+        << "the scan goes in name order: A.ZLP before b.zlp";
+    EXPECT_EQ(m_dialog.GetCurSel(IDC_PACKAGES), 0);
+    EXPECT_TRUE(m_dialog.IsItemEnabled(IDOK));
+    EXPECT_TRUE(m_dialog.IsItemEnabled(IDC_VIEW));
+    EXPECT_EQ(m_dialog.m_packageListings[0], "pic: PIC\\A.BMP\r\n");
+
+    view.Click(IDC_BACK);
+    ExpectPage(0);
+    view.Click(IDOK);
+    ExpectPage(1);
+    EXPECT_EQ(m_boxes.Shown().size(), 0u);
+}
+
+TEST_F(SetupDialog, AnEmptyFolderDisablesInstallAndViewUntilAPackageIsAdded) {
+    FakeDialogView view(m_dialog);
+    view.Open();
+    view.Click(IDOK);
+    ExpectPage(1);
+    EXPECT_EQ(m_dialog.GetCount(IDC_PACKAGES), 0);
+    EXPECT_FALSE(m_dialog.IsItemEnabled(IDOK));
+    EXPECT_FALSE(m_dialog.IsItemEnabled(IDC_VIEW));
+
+    const std::string path = m_box.Root() + "/elsewhere.zlp";
+    WriteBytes(path, PackageBytes("Added", {{"", "X", "", "", "x"}}));
+    m_files.Choose({path});
+    view.Click(IDC_ADD);
+    ASSERT_EQ(m_files.Shown().size(), 1u);
+    const FileDialogRequest& request = m_files.Shown()[0];
+    EXPECT_EQ(request.title, kChoosePackageTitle);
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[0].description, kPackageFilterName);
+    EXPECT_EQ(request.filters[0].patterns, "*.zlp");
+    EXPECT_EQ(request.filters[1].patterns, "*.*");
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"Added"});
+    EXPECT_EQ(m_dialog.GetCurSel(IDC_PACKAGES), 0);
+    EXPECT_TRUE(m_dialog.IsItemEnabled(IDOK));
+    EXPECT_TRUE(m_dialog.IsItemEnabled(IDC_VIEW));
+}
+
+TEST_F(SetupDialog, TheSameFileUnderAnyNameAndTheSameTitleAreRefused) {
+    Package("one.zlp", "One", {{"", "X", "", "", "x"}});
+    FakeDialogView view(m_dialog);
+    view.Open();
+    view.Click(IDOK);
+    fs::create_symlink(m_folder + "one.zlp", m_box.Root() + "/link.zlp");
+    fs::create_hard_link(m_folder + "one.zlp", m_box.Root() + "/ONE.ZLP");
+    WriteBytes(m_box.Root() + "/copy.zlp", PackageBytes("One", {{"", "Y", "", "", "y"}}));
+    WriteBytes(m_box.Root() + "/bad.zlp", PackageBytes("Bad", {{"", "../x", "", "", "y"}}));
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {m_box.Root() + "/link.zlp", kReasonSamePackage},
+        {m_box.Root() + "/ONE.ZLP", kReasonSamePackage},
+        {m_box.Root() + "/copy.zlp", kReasonSameTitle},
+        {m_box.Root() + "/bad.zlp", std::string("../x: ") + kReasonSeparator},
+        {m_box.Outside(), kReasonNotRegular},
+    };
+    for (const Case& c : cases) {
+        m_files.Choose({c.path});
+        m_boxes.Answer(DialogAnswer::kOk);
+        view.Click(IDC_ADD);
+        ASSERT_FALSE(m_boxes.Shown().empty());
+        EXPECT_EQ(m_boxes.Shown().back().text, std::string(kCannotAddPackage) + "\n" + c.why) << c.path;
+        EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kStop);
+    }
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"One"});
+    EXPECT_EQ(m_dialog.m_packagePaths.size(), 1u);
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
+TEST_F(SetupDialog, ViewShowsTheSelectedTitlesListing) {
+    Package("a.zlp", "Zeta", {{"", "Z.TXT", "", "", "z"}});
+    Package("b.zlp", "Alpha", {{"PIC", "A.BMP", "", "", "a"}, {"", "ZOLT98", "\xb1\xe0\xbc\xad", "", "e"}});
+    FakeDialogView view(m_dialog);
+    view.Open();
+    view.Click(IDOK);
+    // The list is sorted: Alpha (the second package accepted) comes first.
+    view.Select(IDC_PACKAGES, 0);
+    std::string caption;
+    std::string listing;
+    int focus = 0;
+    m_driver.Queue([&](FakeDialogView& shown) {
+        caption = shown.GetDialog().Desc().caption;
+        listing = shown.GetDialog().GetDlgItemText(IDC_LISTING);
+        focus = shown.GetDialog().GetFocusId();
+        shown.Click(IDOK);
+    });
+    view.Click(IDC_VIEW);
+    EXPECT_EQ(m_driver.Shown(), std::vector<int>{IDD_PACKAGE_VIEW});
+    EXPECT_EQ(caption, "Alpha");
+    EXPECT_EQ(listing, "PIC\\A.BMP\r\n\xb1\xe0\xbc\xad: ZOLT98\r\n");
+    EXPECT_EQ(focus, IDC_LISTING);
+    EXPECT_EQ(m_driver.Unexpected(), 0);
+}
+
+TEST_F(SetupDialog, InstallAsksBeforeReplacingTheDefinitionFileAndCloses) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        Sandbox target;
+        WriteBytes(target.Target() + "/Zolt98.Pro", "mine");
+        Package("p.zlp", "P", {{"", "ZOLT98.PRO", "", "", "shipped"}, {"", "S.ZLT", "\xca\xbe", "^^ %s", "s"}});
+        CSetupDlg dialog;
+        dialog.m_strProgramFolder = m_folder;
+        RecordingProgramManager programs;
+        dialog.SetProgramManagerFactory(
+            [&](const std::string&) { return std::make_unique<ForwardingManager>(programs); });
+        FakeDialogView view(dialog);
+        view.Open();
+        view.Click(IDOK);
+        view.Type(IDC_TARGET, Utf8ToGbk(target.Target()));
+        m_boxes.Answer(yes ? DialogAnswer::kYes : DialogAnswer::kNo);
+        m_boxes.Answer(DialogAnswer::kOk);
+        const std::size_t before = m_boxes.Shown().size();
+        view.Click(IDOK);
+        ASSERT_EQ(m_boxes.Shown().size(), before + 2);
+        const MessageBoxRequest& question = m_boxes.Shown()[before];
+        EXPECT_EQ(question.text, std::string(kOverwriteQuestion) + "\"" + target.Target() + "/ZOLT98.PRO\"?");
+        EXPECT_EQ(question.icon, MessageBoxIcon::kQuestion);
+        EXPECT_EQ(question.buttons, MessageBoxButtons::kYesNo);
+        EXPECT_EQ(question.defaultButton, 1);
+        EXPECT_EQ(m_boxes.Shown()[before + 1].text, kInstallDone);
+        EXPECT_EQ(m_boxes.Shown()[before + 1].icon, MessageBoxIcon::kInformation);
+        EXPECT_TRUE(view.HasEnded());
+        EXPECT_EQ(view.Result(), IDOK);
+        EXPECT_EQ(ReadBytes(target.Target() + "/S.ZLT"), "s");
+        EXPECT_EQ(fs::exists(target.Target() + "/Zolt98.Pro"), !yes);
+        EXPECT_EQ(fs::exists(target.Target() + "/ZOLT98.PRO"), yes);
+        EXPECT_TRUE(dialog.IsItemVisible(IDC_INSTALLING));
+        EXPECT_FALSE(dialog.IsItemVisible(IDC_PACKAGES));
+        const std::string t = target.Target() + "/";
+        EXPECT_EQ(programs.Calls().back(), "add \xe7\xa4\xba | " + t + "ZOLT98 | " + t + "S.ZLT");
+    }
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
+TEST_F(SetupDialog, AnEmptyTargetKeepsThePageWithTheFocusOnTheFolderAndBeeps) {
+    Package("p.zlp", "P", {{"", "X", "", "", "x"}});
+    FakeDialogView view(m_dialog);
+    view.Open();
+    view.Click(IDOK);
+    view.Type(IDC_TARGET, "  ");
+    view.Click(IDOK);
+    EXPECT_FALSE(view.HasEnded());
+    EXPECT_EQ(m_dialog.m_nPage, 1);
+    EXPECT_EQ(m_dialog.GetFocusId(), IDC_TARGET);
+    EXPECT_EQ(m_beeps.Beeps().size(), 1u);
+    EXPECT_TRUE(m_dialog.IsItemVisible(IDC_PACKAGES));
+    EXPECT_FALSE(m_dialog.IsItemVisible(IDC_INSTALLING));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(m_targets.empty());
+}
+
+TEST_F(SetupDialog, ARelativeTargetIsTakenFromTheInstallersFolder) {
+    Package("p.zlp", "P", {{"", "X", "", "", "x"}});
+    const fs::path saved = fs::current_path();
+    fs::current_path(m_folder);
+    FakeDialogView view(m_dialog);
+    view.Open();
+    view.Click(IDOK);
+    view.Type(IDC_TARGET, "sub/dir/");
+    m_boxes.Answer(DialogAnswer::kOk);
+    view.Click(IDOK);
+    fs::current_path(saved);
+    ASSERT_EQ(m_targets.size(), 1u);
+    EXPECT_EQ(m_targets[0], fs::path(m_folder + "sub/dir").lexically_normal().string());
+    EXPECT_FALSE(fs::exists(m_folder + "sub")) << "the target is made one level only";
+    EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kStop);
+}
+
+TEST_F(SetupDialog, TheBackgroundIsTiledAndStaticsLetItShowThrough) {
+    FakeDialogView view(m_dialog);
+    view.Open();
+    RecordingDevice device;
+    EXPECT_TRUE(m_dialog.HasOwnBackground());
+    ASSERT_TRUE(m_dialog.OnEraseBkgnd(device.DC(), Rect{0, 0, 100, 50}));
+    const std::string dump = device.Dump();
+    std::size_t tiles = 0;
+    for (std::size_t at = dump.find("blit "); at != std::string::npos; at = dump.find("blit ", at + 1)) {
+        ++tiles;
+    }
+    EXPECT_EQ(tiles, 3u * 2u) << dump;  // 48 x 48 tiles over 100 x 50
+    EXPECT_NE(dump.find("blit (0,0)-(48,48)"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("blit (96,48)-(144,96)"), std::string::npos) << dump;
+
+    const ControlColors title = m_dialog.OnCtlColor(IDC_TITLE);
+    EXPECT_EQ(title.text, kNavy);
+    EXPECT_EQ(title.background, ControlBackground::kTransparent);
+    const ControlColors letter = m_dialog.OnCtlColor(IDC_LETTER);
+    EXPECT_EQ(letter.text, kNavy);
+    EXPECT_EQ(letter.background, ControlBackground::kBrush);
+    EXPECT_EQ(letter.brush, MakeRgb(255, 255, 255));
+    EXPECT_EQ(m_dialog.OnCtlColor(IDC_NOTE).background, ControlBackground::kTransparent);
+    EXPECT_EQ(m_dialog.OnCtlColor(IDC_PACKAGES), ControlColors{});
+    EXPECT_EQ(m_dialog.OnCtlColor(IDC_TARGET), ControlColors{});
+
+    view.Click(IDOK);
+    const std::string line = view.Paint(IDC_SEPARATOR);
+    EXPECT_EQ(line.find("fill"), std::string::npos) << "no background fill: " << line;
+    EXPECT_NE(line.find("pen=solid/1/#5C5C5C"), std::string::npos) << line;
+    EXPECT_NE(line.find("pen=solid/1/#FFFFFF"), std::string::npos) << line;
+}
+
+TEST(SetupApp, AProgramPathWithoutAFolderShowsTheMessageAndRunsNothing) {
+    ScriptedMessageBoxes boxes;
+    FakeDialogDriver driver;
+    boxes.Answer(DialogAnswer::kOk);
+    CSetupApp app;
+    EXPECT_FALSE(app.InitInstance("setup"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kNoProgramFolder);
+    EXPECT_TRUE(driver.Shown().empty());
+
+    Sandbox box;
+    const fs::path saved = fs::current_path();
+    driver.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
+    EXPECT_FALSE(app.InitInstance(box.Root() + "/setup"));
+    EXPECT_EQ(fs::current_path(), fs::path(box.Root()));
+    fs::current_path(saved);
+    EXPECT_EQ(driver.Shown(), std::vector<int>{IDD_SETUP});
+    EXPECT_EQ(app.Result(), IDCANCEL);
+}
+
+}  // namespace
