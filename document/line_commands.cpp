@@ -115,7 +115,10 @@ int CZOLTDoc::SplitLine(int line, int pos, int indentMode, int kind) {
     }
     indent = std::max(indent, 0);
     const bool inside = pos < length;
-    const bool makesLine = inside || line < m_lines.GetUpperBound();
+    // Lines below the last exist virtually, so splitting the last line's end adds nothing; but a document
+    // that is one empty line gets its second line, or Enter there would leave the text as it was.
+    const bool onlyEmptyLine = m_lines.GetSize() == 1 && length == 0;
+    const bool makesLine = inside || line < m_lines.GetUpperBound() || onlyEmptyLine;
     if (!makesLine) {
         return 1;
     }

@@ -543,6 +543,8 @@ void CMainFrame::OnExitMenuLoop() {
     if (m_bars) {
         m_bars->OnExitMenuLoop();
     }
+    // The prompt of the item last under the pointer goes with the menu.
+    m_app.SetStatusText(kReadyText);
 }
 
 bool CMainFrame::ShowPrompt(std::string_view prompt) {

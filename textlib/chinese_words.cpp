@@ -90,7 +90,7 @@ struct NumberWalk {
     bool whole = false;     // "整" has been written
     bool fraction = false;  // mode 0 wrote a decimal point
 
-    std::string Piece(int p, int d, int previous, int higher, double v) {
+    std::string Piece(int p, int d, int previous, double v) {
         const std::string digit(Word(digits, d));
         const std::string unit(Word(units, p));
         const std::string zeroWord(Word(digits, 0));
@@ -99,8 +99,8 @@ struct NumberWalk {
                 fraction = d != 0 || previous != 0;
                 return fraction ? std::string(kPoint) + digit : "";
             }
-            // A fraction below 1 reads 零点五, not 点五; 0 itself stays empty.
-            return d != 0 || (p == 2 && v < 10 && fraction) ? digit : "";
+            // A fraction below 1 reads 零点五, not 点五, and 0 itself reads 零.
+            return d != 0 || (p == 2 && v < 10 && (fraction || zero)) ? digit : "";
         }
         if (d == 0) {
             if (money && p == 0 && !zero) {
@@ -122,8 +122,9 @@ struct NumberWalk {
                 return previous == 0 ? "" : zeroWord;
             }
         }
-        // Capital amounts write 壹拾, never a bare 拾, which could be altered.
-        if (d == 1 && (p == 3 || p == 7 || p == 11) && higher == 0 && units != kCapitalUnits) {
+        // A ten that leads the number reads 十 (十五, 十万); behind higher digits it reads 一十 (一千零一十).
+        // Capital amounts write 壹拾 everywhere, never a bare 拾, which could be altered.
+        if (d == 1 && (p == 3 || p == 7 || p == 11) && v < 10 && units != kCapitalUnits) {
             return unit;
         }
         return digit + unit;
@@ -233,8 +234,7 @@ std::string NumberToChineseWords(std::string_view number, ChineseNumberStyle sty
     for (int p = 0; (v >= 1 || p < 3) && p < 15; ++p) {
         const int d = static_cast<int>(std::fmod(v, 10));
         const double next = std::floor(v / 10 + 0.05);
-        const int higher = static_cast<int>(std::fmod(next, 10));
-        words.insert(0, walk.Piece(p, d, previous, higher, v));
+        words.insert(0, walk.Piece(p, d, previous, v));
         previous = d;
         v = next;
     }

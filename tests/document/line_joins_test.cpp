@@ -36,6 +36,8 @@ TEST(BreakLine, InsertRuleProtectionTypesettingAndTableLines) {
         {"all off: the caret only moves down", kText, 0, 0, 0, 0, 2, "abcd|efgh", 1, 0, 0},
         {"insert: split", kText, 1, 0, 0, 0, 2, "ab|cd|efgh", 1, 0, 0},
         {"insert at the end of the last line adds no line", {"ab"}, 1, 0, 0, 0, 2, "ab", 1, 0, 0},
+        {"insert on the document's only line, empty: a second line", {""}, 1, 0, 0, 0, 0, "|", 1, 0, 0},
+        {"typesetting, insert on the only line, empty: a second line", {""}, 1, 0, 1, 0, 0, "|", 1, 4, 0},
         {"typesetting, overwrite: down to column 0", kText, 0, 0, 1, 0, 2, "abcd|efgh", 1, 0, 0},
         {"typesetting, overwrite: down to an empty line at the indent", {"abcd", ""}, 0, 0, 1, 0, 2,
          "abcd|", 1, 4, 0},

@@ -383,8 +383,10 @@ TEST(MainFrame, TheBarsShowTheFramesStatesAndSendTheirClicksAsCommands) {
         f.frame.OnEnterMenuLoop();
         EXPECT_TRUE(bar.ButtonsHidden());
         EXPECT_EQ(bar.GetItemText(0), kReadyText);
+        EXPECT_TRUE(f.frame.ShowPrompt("^4prompt"));
         f.frame.OnExitMenuLoop();
         EXPECT_FALSE(bar.ButtonsHidden());
+        EXPECT_EQ(bar.GetItemText(0), kReadyText);
     }
     EXPECT_EQ(theStatusBar(), nullptr);
     SetCurrentEventLoop(nullptr);
