@@ -2,7 +2,12 @@
 
 find_program(ZOLT_CCACHE ccache)
 if(ZOLT_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZOLT_CCACHE})
+  # The precompiled headers below need these settings to be cached. A compile that uses one hashes the checksum
+  # file written next to it (zolt_pch_checksum) in place of the header's 100 MB image, which differs from one
+  # build to the next: so every checkout's build still shares the cache.
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=1
+      ${ZOLT_CCACHE})
 endif()
 
 add_library(zolt_options INTERFACE)
@@ -35,8 +40,61 @@ function(zolt_library target)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC zolt_options ${ARG_DEPS})
+    zolt_precompile(${target} STD)
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE zolt_options ${ARG_DEPS})
   endif()
+endfunction()
+
+# Precompiled headers: the standard library for the system's libraries, the test framework for the test
+# programs, Qt for platform/qt and its tests; they save most of what each file pays for those headers.
+set(ZOLT_PCH_STD <algorithm> <array> <chrono> <cstdint> <functional> <map> <memory> <optional> <span> <sstream>
+                 <string> <string_view> <utility> <variant> <vector>)
+set(ZOLT_PCH_TEST ${ZOLT_PCH_STD} <gtest/gtest.h> <filesystem> <fstream>)
+set(ZOLT_PCH_QT ${ZOLT_PCH_STD} <QApplication> <QKeyEvent> <QMouseEvent> <QPainter> <QTimer> <QString> <QImage>
+                <QDir> <QLineEdit> <QWidget>)
+set(ZOLT_PCH_QT_TEST ${ZOLT_PCH_QT} <gtest/gtest.h> <filesystem> <fstream>)
+
+# What a precompiled header's image depends on beyond the compile line: the compiler and the packages whose
+# headers it holds. Configuring again when the installed packages change keeps it true.
+if(EXISTS /var/lib/dpkg/status)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS /var/lib/dpkg/status)
+endif()
+execute_process(COMMAND dpkg-query -W "-f=\${Package}=\${Version}\\n" libstdc++*-dev libgtest-dev qt6-base-dev
+                OUTPUT_VARIABLE zolt_pch_packages ERROR_QUIET)
+set(ZOLT_PCH_INPUTS "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION}\n${zolt_pch_packages}")
+
+# zolt_pch_checksum(<target> <headers...>): the checksum file the compiler cache hashes for <target>'s
+# precompiled header.
+function(zolt_pch_checksum target)
+  string(JOIN " " headers ${ARGN})
+  string(SHA256 sum "${ZOLT_PCH_INPUTS}\n${headers}")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum
+       CONTENT "${sum}\n")
+endfunction()
+
+# zolt_precompile(<target> <kind>): gives <target> the precompiled header of <kind> (STD, TEST, QT, QT_TEST).
+# The kinds many targets share (STD, TEST) are compiled once, by a small library of their own that the targets
+# reuse it from (reusing it from one of them would make every other wait until that one is built and linked);
+# their compile flags match. The Qt kinds each have one target, which compiles its own.
+function(zolt_precompile target kind)
+  if(NOT kind STREQUAL "STD" AND NOT kind STREQUAL "TEST")
+    target_precompile_headers(${target} PRIVATE ${ZOLT_PCH_${kind}})
+    zolt_pch_checksum(${target} ${ZOLT_PCH_${kind}})
+    return()
+  endif()
+  string(TOLOWER "zolt_pch_${kind}" owner)
+  if(NOT TARGET ${owner})
+    set(empty ${CMAKE_BINARY_DIR}/zolt_pch_empty.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "// Compiles nothing: its target owns a precompiled header.\n")
+    add_library(${owner} OBJECT ${empty})
+    target_link_libraries(${owner} PRIVATE zolt_options)
+    if(kind STREQUAL "TEST")
+      target_link_libraries(${owner} PRIVATE GTest::gtest)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${ZOLT_PCH_${kind}})
+    zolt_pch_checksum(${owner} ${ZOLT_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
