@@ -26,6 +26,11 @@
 
 namespace {
 
+// The editor under the sanitizers can take many seconds to start, open or end on a loaded machine: every wait
+// on its processes polls up to this bound, which only a real hang reaches.
+constexpr int kProcessWaitMs = 120000;
+constexpr int kPolls = kProcessWaitMs / 50;
+
 struct ProgramRun {
     QTemporaryDir root;
     QString Folder(const QString& name) const {
@@ -52,7 +57,7 @@ struct ProgramRun {
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(ZOLT98_PROGRAM), arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(kProcessWaitMs));
         return process;
     }
     static QStringList ReadLines(const QString& path) {
@@ -66,7 +71,7 @@ struct ProgramRun {
     // Waits for the first instance to listen. A start under a loaded machine with the sanitizers on can take
     // many seconds; the hand-over itself is timed by the second start.
     bool WaitForPrimary() const {
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < kPolls; ++i) {
             if (QFile::exists(Folder("runtime") + "/zolt98/instance.sock")) {
                 return true;
             }
@@ -100,7 +105,7 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
     auto process = run.Start(
         {kSample},
         {{"ZOLT98_SCREENSHOT", shot}, {"ZOLT98_QUIT_AFTER_SCREENSHOT", "1"}, {"ZOLT98_TEST_REPORT", report}});
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kProcessWaitMs));
     EXPECT_EQ(process->exitCode(), 0);
     const QStringList lines =
         ProgramRun::ReadLines(report).filter(QRegularExpression("^(menu|document|trailer) "));
@@ -139,10 +144,10 @@ TEST(Program, ASecondStartHandsItsFileToTheFirst) {
     ASSERT_TRUE(run.WaitForPrimary());
     auto second =
         run.Start({kSample}, {{"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}, {"ZOLT98_TEST_REPORT", secondReport}});
-    EXPECT_TRUE(second->waitForFinished(15000));
+    EXPECT_TRUE(second->waitForFinished(kProcessWaitMs));
     EXPECT_EQ(second->exitCode(), 0);
     QFile(done).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(first->waitForFinished(30000));
+    ASSERT_TRUE(first->waitForFinished(kProcessWaitMs));
     EXPECT_FALSE(QFile::exists(secondReport));
     const QStringList lines = ProgramRun::ReadLines(firstReport);
     const QStringList documents = lines.filter(QRegularExpression("^document "));
@@ -165,14 +170,14 @@ TEST(Program, TheCloseBoxOfADocumentWindowClosesItsDocument) {
     auto process = run.Start({kSample}, {{"ZOLT98_TEST_INPUT", script},
                                          {"ZOLT98_TEST_REPORT", report},
                                          {"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}});
-    for (int i = 0; i < 300 && !QFile::exists(report); ++i) {
+    for (int i = 0; i < kPolls && !QFile::exists(report); ++i) {
         QThread::msleep(50);
     }
     ASSERT_TRUE(QFile::exists(report));
     EXPECT_EQ(ProgramRun::ReadLines(report).filter(QStringLiteral("document ")).size(), 0);
     EXPECT_EQ(process->state(), QProcess::Running);
     QFile(done).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kProcessWaitMs));
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0);
 }
@@ -185,14 +190,14 @@ TEST(Program, TwoFullInstancesHoldApartBackupSlots) {
     auto second = run.Start({}, {{"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}});
     const std::string state = (run.Folder("state") + "/zolt98/").toStdString();
     bool both = false;
-    for (int i = 0; i < 300 && !both; ++i) {
+    for (int i = 0; i < kPolls && !both; ++i) {
         both = IsLockHeld(state + "ZOLTBAK.LCK") && IsLockHeld(state + "ZOLTBAK1.LCK");
         QThread::msleep(50);
     }
     EXPECT_TRUE(both);
     QFile(done).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(second->waitForFinished(30000));
-    ASSERT_TRUE(first->waitForFinished(30000));
+    ASSERT_TRUE(second->waitForFinished(kProcessWaitMs));
+    ASSERT_TRUE(first->waitForFinished(kProcessWaitMs));
     EXPECT_FALSE(IsLockHeld(state + "ZOLTBAK.LCK"));
 }
 
@@ -246,7 +251,7 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
     auto process = run.Start({kSample}, {{"ZOLT98_TEST_ANSWERS", answers},
                                          {"ZOLT98_TEST_QUIT_AFTER_MS", "1000"},
                                          {"ZOLT98_TEST_REPORT", report}});
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kProcessWaitMs));
     const QStringList lines = ProgramRun::ReadLines(report).filter(QRegularExpression("^document "));
     ASSERT_EQ(lines.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -269,7 +274,7 @@ void WriteText(const QString& path, const QByteArray& text) {
 
 // Waits until the file exists; false when it did not come within 20 s.
 bool WaitForFile(const QString& path) {
-    for (int i = 0; i < 400 && !QFile::exists(path); ++i) {
+    for (int i = 0; i < kPolls && !QFile::exists(path); ++i) {
         QThread::msleep(50);
     }
     return QFile::exists(path);
@@ -287,7 +292,7 @@ TEST(Program, TypingEditsTheDocumentAndTheSaveKeyWritesIt) {
     auto editor = run.Start({file}, {{"ZOLT98_TEST_INPUT", script},
                                      {"ZOLT98_TEST_REPORT", report},
                                      {"ZOLT98_TEST_QUIT_WHEN_EXISTS", report}});
-    ASSERT_TRUE(editor->waitForFinished(30000));
+    ASSERT_TRUE(editor->waitForFinished(kProcessWaitMs));
     EXPECT_EQ(editor->exitCode(), 0);
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -307,7 +312,7 @@ TEST(Program, TheStatusBarShowsTheDocumentsStatesAfterTheKeysThatChangeThem) {
                           .arg(before, after)
                           .toUtf8());
     auto editor = run.Start({kSample}, {{"ZOLT98_TEST_INPUT", script}, {"ZOLT98_TEST_QUIT_WHEN_EXISTS", after}});
-    ASSERT_TRUE(editor->waitForFinished(30000));
+    ASSERT_TRUE(editor->waitForFinished(kProcessWaitMs));
     EXPECT_EQ(editor->exitCode(), 0);
     const QRegularExpression bars("^(status|button|zoom) ");
     const QStringList shown = ProgramRun::ReadLines(before).filter(bars);
@@ -380,7 +385,7 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
     auto editor = run.Start({first}, {{"ZOLT98_TEST_INPUT", script}, {"ZOLT98_TEST_REPORT", report}});
     ASSERT_TRUE(run.WaitForPrimary());
     auto handing = run.Start({second}, {});
-    ASSERT_TRUE(handing->waitForFinished(15000));
+    ASSERT_TRUE(handing->waitForFinished(kProcessWaitMs));
     ASSERT_TRUE(WaitForFile(report));
     const QStringList before =
         ProgramRun::ReadLines(report).filter(QRegularExpression("^(document|trailer) "));
@@ -392,13 +397,13 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
     // Killed once the backup holds what the report shows.
     const std::string backup = (run.Folder("state") + "/zolt98/ZOLTBAK.TMP").toStdString();
     bool saved = false;
-    for (int i = 0; i < 200 && !saved; ++i) {
+    for (int i = 0; i < kPolls && !saved; ++i) {
         QThread::msleep(50);
         saved = BackupHashes(backup) == QStringList{before[0].section(' ', 2), before[2].section(' ', 2)};
     }
     ASSERT_TRUE(saved);
     editor->kill();
-    ASSERT_TRUE(editor->waitForFinished(15000));
+    ASSERT_TRUE(editor->waitForFinished(kProcessWaitMs));
 
     const QString answers = run.root.path() + "/answers.txt";
     WriteText(answers, QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\n");
@@ -406,7 +411,7 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
     auto again = run.Start({}, {{"ZOLT98_TEST_ANSWERS", answers},
                                 {"ZOLT98_TEST_QUIT_AFTER_MS", "1000"},
                                 {"ZOLT98_TEST_REPORT", after}});
-    ASSERT_TRUE(again->waitForFinished(30000));
+    ASSERT_TRUE(again->waitForFinished(kProcessWaitMs));
     const QStringList recovered =
         ProgramRun::ReadLines(after).filter(QRegularExpression("^(document|trailer) "));
 

@@ -97,7 +97,7 @@ TEST_F(SingleInstanceTest, TwoStartsTogetherAgreeOnOnePrimary) {
 
 TEST_F(SingleInstanceTest, APrimaryWithoutHandlerDoesNotTakeThePath) {
     std::unique_ptr<QProcess> primary = StartHelper(QStringLiteral("-"), 30000, "no-handler");
-    ASSERT_TRUE(primary->waitForReadyRead(15000));
+    ASSERT_TRUE(primary->waitForReadyRead(120000));
     EXPECT_EQ(primary->readLine(), QByteArray("primary\n"));
     std::unique_ptr<QProcess> second = StartHelper(QStringLiteral("c.zlt"), 0);
     EXPECT_EQ(Finish(*second), QStringLiteral("secondary\n"));
@@ -110,7 +110,7 @@ TEST_F(SingleInstanceTest, APrimaryWithoutHandlerDoesNotTakeThePath) {
 TEST_F(SingleInstanceTest, ABusyPrimaryAnswersAtOnceAndOpensThePathLater) {
     const QString base = QDir(m_parent.path()).absolutePath();
     std::unique_ptr<QProcess> primary = StartHelper(QStringLiteral("-"), 30000, "busy");
-    ASSERT_TRUE(primary->waitForReadyRead(15000));
+    ASSERT_TRUE(primary->waitForReadyRead(120000));
     EXPECT_EQ(primary->readLine(), QByteArray("primary\n"));
     std::unique_ptr<QProcess> second = StartHelper(QStringLiteral("d.zlt"), 0);
     EXPECT_EQ(Finish(*second), QStringLiteral("handed-over\n"));
@@ -120,7 +120,7 @@ TEST_F(SingleInstanceTest, ABusyPrimaryAnswersAtOnceAndOpensThePathLater) {
 TEST_F(SingleInstanceTest, ASocketLeftByADeadEditorIsRemoved) {
     // A primary killed outright leaves its socket behind.
     std::unique_ptr<QProcess> dead = StartHelper(QStringLiteral("-"), 30000);
-    ASSERT_TRUE(dead->waitForReadyRead(15000));
+    ASSERT_TRUE(dead->waitForReadyRead(120000));
     dead->kill();
     ASSERT_TRUE(dead->waitForFinished());
     ASSERT_TRUE(QFileInfo::exists(m_folder + QStringLiteral("instance.sock")));
