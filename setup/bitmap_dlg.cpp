@@ -10,9 +10,9 @@ Bitmap MakeBackgroundTile() {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             // A light ground, a shade darker on every sixth diagonal, a touch of blue towards the bottom.
-            const int grain = (x + y) % 6 == 0 ? 8 : 0;
-            const int blue = 250 - y / 8;
-            tile.SetPixel(x, y, MakeRgb(236 - grain, 240 - grain, blue - grain));
+            const int grain = (x + y) % 6 == 0 ? 10 : 0;
+            const int blue = 248 - y / 6;
+            tile.SetPixel(x, y, MakeRgb(218 - grain, 228 - grain, blue - grain));
         }
     }
     return tile;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/api/confined_writer.h"
+#include "platform/api/desktop_launch.h"
 
 namespace {
 
@@ -221,6 +222,14 @@ bool XdgProgramManager::RegisterDocumentType(const std::string& editorPath) {
     // The editor's own entry: hidden from the menus, it only offers the editor for the document type.
     const std::string entry = "[Desktop Entry]\nType=Application\nName=ZOLT98\nNoDisplay=true\nExec=" +
                               DesktopExecValue({editorPath}) + " %f\nMimeType=" + kMimeType + ";\n";
-    return WriteFile(m_folders.dataHome + "/mime/packages", "zolt98.xml", types) &&
-           WriteFile(m_folders.dataHome + "/applications", "zolt98-documents.desktop", entry);
+    if (!WriteFile(m_folders.dataHome + "/mime/packages", "zolt98.xml", types) ||
+        !WriteFile(m_folders.dataHome + "/applications", "zolt98-documents.desktop", entry)) {
+        return false;
+    }
+    // The desktop's caches take the new type at once; without the tools they catch up on their own.
+    if (DesktopLauncher* launcher = CurrentDesktopLauncher()) {
+        launcher->Launch(LaunchCommand{"update-mime-database", {m_folders.dataHome + "/mime"}});
+        launcher->Launch(LaunchCommand{"update-desktop-database", {m_folders.dataHome + "/applications"}});
+    }
+    return true;
 }

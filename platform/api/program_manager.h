@@ -40,7 +40,8 @@ DesktopFolders DesktopFoldersFor(const std::string& target);
 // - an item: applications/zolt98-<16 hex digits of the title's hash>.desktop (Type=Application), so the same
 //   title always names the same file and an install again replaces it;
 // - the document type: mime/packages/zolt98.xml (application/x-zolt98-document, glob "*.zlt") and
-//   applications/zolt98-documents.desktop, a hidden entry that opens such files with the editor.
+//   applications/zolt98-documents.desktop, a hidden entry that opens such files with the editor; then the
+//   desktop launcher (when one is installed) starts update-mime-database and update-desktop-database on them.
 // Every file is written whole under a temporary name and renamed into place.
 class XdgProgramManager : public ProgramManager {
 public:

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/api/program_manager.h"
+#include "platform/testing/recording_services.h"
 #include "tests/setup/zlp_writer_fixture.h"
 
 namespace {
@@ -142,7 +143,11 @@ TEST_F(XdgItems, EntriesValidateAndTheirCommandsParseBackToTheExactArguments) {
     EXPECT_NE(menu.find("<Category>X-ZOLT98</Category>"), std::string::npos);
     EXPECT_NE(menu.find("<Directory>zolt98.directory</Directory>"), std::string::npos);
 
+    RecordingLauncher launcher;
     ASSERT_TRUE(programs.RegisterDocumentType(target + "/ZOLT98"));
+    EXPECT_EQ(launcher.Launched(),
+              (std::vector<LaunchCommand>{{"update-mime-database", {m_folders.dataHome + "/mime"}},
+                                          {"update-desktop-database", {m_folders.dataHome + "/applications"}}}));
     const std::string editor = m_folders.dataHome + "/applications/zolt98-documents.desktop";
     EXPECT_EQ(Validate(editor), "");
     int lines = 0;
