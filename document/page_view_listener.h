@@ -22,4 +22,10 @@ public:
         static_cast<void>(line);
         static_cast<void>(column);
     }
+    // A command of a text window edited the text while a dialog held the focus (replace all): the window
+    // lays out what changed and puts its caret at the line and byte column, focused text window or not.
+    virtual void TakeTextChanges(int line, int column) {
+        static_cast<void>(line);
+        static_cast<void>(column);
+    }
 };

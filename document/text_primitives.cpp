@@ -134,6 +134,7 @@ void CZOLTDoc::InsertBytes(int line, int pos, std::string_view bytes, int n) {
     if (line > m_lines.GetUpperBound()) {
         InsertEmptyLines(line);
     }
+    RecordLineTail(line);
     const std::string_view text = TextOf(line);
     const auto length = static_cast<int>(text.size());
     AdjustBlockForInsert(line, pos, static_cast<int>(bytes.size()),
@@ -203,6 +204,7 @@ void CZOLTDoc::DeleteBytes(int line, int pos, int n) {
     if (!LineExists(line) || pos < 0) {
         return;
     }
+    RecordLineTail(line);
     const std::string_view text = TextOf(line);
     const auto length = static_cast<int>(text.size());
     if (pos >= length) {
@@ -228,15 +230,20 @@ void CZOLTDoc::DeleteBytes(int line, int pos, int n) {
 }
 
 void CZOLTDoc::ReplaceBytesInPlace(int line, int pos, std::string_view bytes) {
-    const std::string_view text = TextOf(line);
-    if (pos < 0 || static_cast<std::size_t>(pos) > text.size() || bytes.size() > text.size() - pos) {
-        return;
+    {
+        const std::string_view text = TextOf(line);
+        if (pos < 0 || static_cast<std::size_t>(pos) > text.size() || bytes.size() > text.size() - pos ||
+            CommonHead(text.substr(static_cast<std::size_t>(pos), bytes.size()), bytes) ==
+                static_cast<int>(bytes.size())) {
+            return;
+        }
+        if (static_cast<std::size_t>(pos) + bytes.size() <= StoredTextLength(text)) {
+            RecordLineTail(line);
+        }
     }
+    const std::string_view text = TextOf(line);
     const std::string_view old = text.substr(static_cast<std::size_t>(pos), bytes.size());
     const std::size_t same = static_cast<std::size_t>(CommonHead(old, bytes));
-    if (same == bytes.size()) {
-        return;
-    }
     DropTemporaryBlock();
     RecordReplaceBytes(line, pos + static_cast<int>(same), old.substr(same), bytes.substr(same));
     m_lines.OverwriteAt(line, static_cast<std::size_t>(pos) + same + 1, bytes.substr(same));
@@ -262,6 +269,7 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
         newBytes.assign(bytes.substr(0, std::min(bytes.size(), static_cast<std::size_t>(newCount))));
         newCount = static_cast<int>(newBytes.size());
     }
+    RecordLineTail(line);
     const std::string_view text = TextOf(line);
     const auto length = static_cast<int>(text.size());
     if (LineExists(line) && pos < length) {
@@ -335,17 +343,6 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
     return 0;
 }
 
-namespace {
-
-// The length a line's text keeps once it is stored (trailing blanks and soft spaces cut).
-std::size_t StoredLength(std::string_view text) {
-    std::string copy(text);
-    TrimTrailingBlanks(copy);
-    return copy.size();
-}
-
-}  // namespace
-
 int CZOLTDoc::ShiftBytes(int line, int pos, int len, int shift) {
     return ShiftRun(line, pos, len, shift, false);
 }
@@ -354,6 +351,7 @@ int CZOLTDoc::ShiftRun(int line, int pos, int len, int shift, bool keepEnd) {
     if (len < 0 || pos < 0 || !LineExists(line)) {
         return 0;
     }
+    RecordLineTail(line);
     const auto length = static_cast<int>(TextOf(line).size());
     const int e = pos + len;
     if (e > length || (shift > 0 && e + shift > length) || (shift < 0 && pos + shift < 0)) {
@@ -452,7 +450,7 @@ int CZOLTDoc::ShiftRun(int line, int pos, int len, int shift, bool keepEnd) {
     // A line never ends in blanks or soft spaces: later stores would cut them without a record, and undo
     // could then bring soft spaces back only as blanks. What the shift leaves at the end is cut here and
     // recorded as a deletion.
-    const std::size_t kept = StoredLength(std::string_view(stored).substr(1));
+    const std::size_t kept = StoredTextLength(std::string_view(stored).substr(1));
     if (!keepEnd && kept + 1 < stored.size()) {
         RecordDeleteBytes(line, static_cast<int>(kept), std::string_view(stored).substr(kept + 1));
         stored.resize(kept + 1);
@@ -479,6 +477,8 @@ void CZOLTDoc::MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos)
         dstPos < 0) {
         return;
     }
+    RecordLineTail(srcLine);
+    RecordLineTail(dstLine);
     const std::string_view source = TextOf(srcLine);
     if (srcPos >= static_cast<int>(source.size())) {
         return;
@@ -505,8 +505,8 @@ void CZOLTDoc::MoveText(int srcLine, int srcPos, int n, int dstLine, int dstPos)
         // move: the fillers before, then the move of the bytes the target keeps, then the moved fillers.
         const int before =
             srcPos - static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(srcPos),
-                                                            StoredLength(std::string_view(built).substr(1))));
-        const int keptInTarget = static_cast<int>(StoredLength(std::string_view(into).substr(1))) - dstPos;
+                                                            StoredTextLength(std::string_view(built).substr(1))));
+        const int keptInTarget = static_cast<int>(StoredTextLength(std::string_view(into).substr(1))) - dstPos;
         const int cut = std::clamp(n - keptInTarget, 0, n);
         const int from = srcPos - before;
         RecordDeleteBytes(srcLine, from,
@@ -613,6 +613,7 @@ int CZOLTDoc::DeleteLine(int line, bool keepText) {
             --b.lineCount;
         }
     }
+    RecordLineTail(line);
     const std::string_view text = TextOf(line);
     const int visible = GetTrimmedLength(text);
     const char kind = m_lines.GetAt(line).empty() ? static_cast<char>(LINE_HARD) : m_lines.GetAt(line)[0];

@@ -12,6 +12,7 @@
 
 #include "document/zolt_doc.h"
 #include "platform/api/message_box.h"
+#include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 
 namespace {
@@ -151,6 +152,26 @@ void CZOLTDoc::RecordDeleteBytes(int line, int pos, std::string_view bytes) {
     WriteU32(Area(), payload + 4, static_cast<std::uint32_t>(pos));
     m_nUndoWrite += 12;
     WriteU32(Area(), payload + 8, static_cast<std::uint32_t>(PackText(bytes)));
+}
+
+void CZOLTDoc::RecordLineTail(int line) {
+    if (m_bRecording == 0 || !LineExists(line)) {
+        return;
+    }
+    const std::string_view text = TextOf(line);
+    std::size_t kept = text.size();
+    while (kept > 0 && IsBlank(ByteAt(text, kept - 1))) {
+        --kept;
+    }
+    if (kept == text.size()) {
+        return;
+    }
+    // The blanks go at once, recorded as deleted, so that the edit works on the line as every store leaves
+    // it: undo puts them back once the edit is undone (fillers at a line's end go back as they were), and
+    // redo cuts them again before it replays the edit.
+    RecordDeleteBytes(line, static_cast<int>(kept), text.substr(kept));
+    std::string cut = BuildLine(line, text.substr(0, kept));
+    m_lines.SetAt(line, std::move(cut));
 }
 
 void CZOLTDoc::RecordInsertBytes(int line, int pos, std::string_view bytes) {

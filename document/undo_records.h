@@ -38,10 +38,14 @@ enum UndoKind : std::uint8_t {
     UNDO_ITEM_DELETED = 16,
     UNDO_ITEM_INSERTED = 17,
     UNDO_ITEM_MOVED = 18,
+    // DWORD line, WORD count, WORD not used, the blanks and soft spaces the line's text ended in before an
+    // edit that stores it again (storing cuts them); undone after that edit, it puts them back. Redo does
+    // nothing: the edit's own replay cuts them as the edit did.
+    UNDO_LINE_TAIL = 19,
 };
 
 inline bool IsUndoKind(unsigned kind) {
-    return kind >= UNDO_MOVE_TEXT && kind <= UNDO_ITEM_MOVED;
+    return kind >= UNDO_MOVE_TEXT && kind <= UNDO_LINE_TAIL;
 }
 
 // Fixed payload size of the kinds whose payload holds no text (0 for the text kinds).

@@ -546,6 +546,9 @@ public:
     // success the record head is written and m_nUndoWrite stands at its payload.
     bool ReserveUndoRecord(unsigned kind, std::uint32_t size);
     void RecordDeleteBytes(int line, int pos, std::string_view bytes);
+    // Written before the records of an edit of a line whose text ends in blanks or soft spaces: storing the
+    // line cuts them, and so does every replay of the edit's records, so only this record brings them back.
+    void RecordLineTail(int line);
     void RecordInsertBytes(int line, int pos, std::string_view bytes);
     void RecordReplaceBytes(int line, int pos, std::string_view oldBytes, std::string_view newBytes);
     void RecordShiftBytes(int line, int pos, int len, int shift, std::string_view saved);

@@ -115,6 +115,12 @@ void TrimTrailingBlanks(std::string& text) {
     CutTrailingRun(text, 0);
 }
 
+std::size_t StoredTextLength(std::string_view text) {
+    std::string copy(text);
+    TrimTrailingBlanks(copy);
+    return copy.size();
+}
+
 int FindBlankRuns(std::string_view line, int& byteCount) {
     line = TerminatedText(line);
     const std::size_t n = byteCount < 0 ? line.size() : static_cast<std::size_t>(byteCount);

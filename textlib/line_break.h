@@ -37,6 +37,8 @@ std::size_t TrimBlanks(std::string& text);
 
 // Cuts trailing blanks off the text, and a lone lead byte at its end.
 void TrimTrailingBlanks(std::string& text);
+// The length of what TrimTrailingBlanks leaves of the text (what a document line keeps once stored).
+std::size_t StoredTextLength(std::string_view text);
 
 // Walks byteCount bytes (below 0: the whole line). When they end in a run of blanks, writes back the length
 // up to that run and returns the bytes of the run that stand before its final run of true blanks (0x20), or

@@ -31,6 +31,7 @@
 #include "views/key_sequence_runner.h"
 #include "views/page_gesture.h"
 #include "views/page_window_tools.h"
+#include "views/table_tool_geometry.h"
 #include "views/zolt_view.h"
 
 class CBaseCom;
@@ -254,6 +255,7 @@ public:
     void RefreshLines(int line, int column);
     void RefreshLinesAndFollow(int line, int column);
     void FollowTextView(int line, int column) override;
+    void TakeTextChanges(int line, int column) override;
     int IsTextViewFocused() const;
     void RelayoutChangedLines(int line, int column);
     void LayoutStep(int foreground);
@@ -446,6 +448,11 @@ public:
                            std::uint32_t trackAction, std::uint32_t commitAction, std::uint32_t cancelAction,
                            int slot);
     void DrawComponentFeedback(DeviceContext& dc, Point start, const Metafile& outline, int page);
+    // The figure of the armed table tool on the page, drawn or taken away again (XOR, null brush): a new
+    // table's dotted outline with its rows and columns, or the line of a rule tool.
+    void DrawTableFeedback(DeviceContext& dc, int page, const TableFeedback& feedback);
+    // The lines of a rule drag of the kind (a GRIDHIT_ value) on the page, drawn or taken away again (XOR).
+    void DrawRuleFeedback(int page, int kind, const RuleFeedback& shown);
     int CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& character, int& column, Rect& cell);
     int GetBoxCharKind(Point p, int& line, int& column, int& character, int& page, Rect& glyph, Rect& cell);
     int HitTestTableGrid(Point p, int& line, int& column, int& character, int& page);

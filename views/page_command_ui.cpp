@@ -14,6 +14,7 @@
 #include "document/picture_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/dialog_desc.h"
+#include "platform/api/input_relay.h"
 #include "platform/api/message_box.h"
 #include "textlib/units.h"
 #include "views/main_view.h"
@@ -112,6 +113,13 @@ void CMainView::OnTableTool(int tool) {
         return;
     }
     m_doc.m_nTableTool = m_doc.m_nTableTool == tool ? 0 : tool;
+    // The rule tools show their pen at once, not only at the next mouse move; the new-table tool keeps the
+    // cursor until the mouse moves.
+    if (tool != 1 && IsCreated()) {
+        const Point screen = CursorScreenPos();
+        const Point origin = ClientToScreen({0, 0});
+        SetCursor(OnSetCursor({screen.x - origin.x, screen.y - origin.y}));
+    }
 }
 
 void CMainView::OnInsertOldPcx() {

@@ -42,6 +42,10 @@ void CMainView::FollowTextView(int line, int column) {
     }
 }
 
+void CMainView::TakeTextChanges(int line, int column) {
+    RefreshLines(line, column);
+}
+
 int CMainView::IsTextViewFocused() const {
     for (CDocumentView* view : m_doc.GetViews()) {
         if (auto* text = dynamic_cast<CZOLTView*>(view); text != nullptr && text->HasFocus()) {

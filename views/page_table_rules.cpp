@@ -184,13 +184,7 @@ namespace {
 
 class RuleDragGesture : public PageGesture {
 public:
-    struct Edges {
-        int x1 = INT_MAX;
-        int x2 = INT_MAX;
-        int y1 = INT_MAX;
-        int y2 = INT_MAX;
-        Point cross;
-    };
+    using Edges = RuleFeedback;
 
     RuleDragGesture(CMainView& view, int kind, int line, int column, int page, Point start,
                     const Edges& edges, int columnUnit, int rowUnit)
@@ -270,37 +264,7 @@ private:
         m_shown = e;
     }
 
-    void Draw() {
-        const PagePlacement* placement = m_view.FindPlacement(m_page);
-        if (placement == nullptr || !m_view.IsCreated()) {
-            return;
-        }
-        std::unique_ptr<DeviceContext> dc = m_view.GetDC();
-        const int saved = dc->SaveDC();
-        dc->SetMapMode(MapMode::Text);
-        dc->IntersectClipRect(placement->window);
-        dc->SetROP2(Rop2::XorPen);
-        dc->SelectPen(Pen{PenStyle::Solid, 0, kWhite});
-        dc->SelectBrush(Brush::MakeNull());
-        const Rect client = m_view.GetClientRect().Inflated(2, 2);
-        const int x1 = m_shown.x1 == INT_MAX ? client.left : m_shown.x1;
-        const int x2 = m_shown.x2 == INT_MAX ? client.right : m_shown.x2;
-        const int y1 = m_shown.y1 == INT_MAX ? client.top : m_shown.y1;
-        const int y2 = m_shown.y2 == INT_MAX ? client.bottom : m_shown.y2;
-        if (m_kind == GRIDHIT_CROSS) {
-            dc->MoveTo(m_shown.cross.x, y1);
-            dc->LineTo(m_shown.cross.x, y2);
-            dc->MoveTo(x1, m_shown.cross.y);
-            dc->LineTo(x2, m_shown.cross.y);
-        } else if (x1 == x2 || y1 == y2) {
-            dc->MoveTo(x1, y1);
-            dc->LineTo(x2, y2);
-        } else {
-            const Rect r = Rect{x1, y1, x2, y2}.Normalized();
-            dc->Rectangle(r.left, r.top, r.right, r.bottom);
-        }
-        dc->RestoreDC(saved);
-    }
+    void Draw() { m_view.DrawRuleFeedback(m_page, m_kind, m_shown); }
 
     CMainView& m_view;
     int m_kind;
@@ -374,4 +338,36 @@ int CMainView::DragTableRule(int kind, int line, int column, int character, int 
     }
     running->Begin();
     return 1;
+}
+
+void CMainView::DrawRuleFeedback(int page, int kind, const RuleFeedback& shown) {
+    const PagePlacement* placement = FindPlacement(page);
+    if (placement == nullptr || !IsCreated()) {
+        return;
+    }
+    std::unique_ptr<DeviceContext> dc = GetDC();
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MapMode::Text);
+    dc->IntersectClipRect(placement->window);
+    dc->SetROP2(Rop2::XorPen);
+    dc->SelectPen(Pen{PenStyle::Solid, 0, MakeRgb(255, 255, 255)});
+    dc->SelectBrush(Brush::MakeNull());
+    const Rect client = GetClientRect().Inflated(2, 2);
+    const int x1 = shown.x1 == INT_MAX ? client.left : shown.x1;
+    const int x2 = shown.x2 == INT_MAX ? client.right : shown.x2;
+    const int y1 = shown.y1 == INT_MAX ? client.top : shown.y1;
+    const int y2 = shown.y2 == INT_MAX ? client.bottom : shown.y2;
+    if (kind == GRIDHIT_CROSS) {
+        dc->MoveTo(shown.cross.x, y1);
+        dc->LineTo(shown.cross.x, y2);
+        dc->MoveTo(x1, shown.cross.y);
+        dc->LineTo(x2, shown.cross.y);
+    } else if (x1 == x2 || y1 == y2) {
+        dc->MoveTo(x1, y1);
+        dc->LineTo(x2, y2);
+    } else {
+        const Rect r = Rect{x1, y1, x2, y2}.Normalized();
+        dc->Rectangle(r.left, r.top, r.right, r.bottom);
+    }
+    dc->RestoreDC(saved);
 }

@@ -120,70 +120,17 @@ private:
 
     // Draws the figure at the current point, or takes it away again (XOR).
     void Draw() {
-        const PagePlacement* placement = m_view.FindPlacement(m_s.page);
-        if (placement == nullptr || !m_view.IsCreated()) {
+        if (!m_view.IsCreated()) {
             return;
         }
         std::unique_ptr<DeviceContext> dc = m_view.GetDC();
-        const int saved = dc->SaveDC();
-        m_view.OnPrepareDC(*dc, placement);
-        Rect body;
-        m_view.Doc().GetBodyRect(body, m_s.page);
-        dc->SetROP2(Rop2::XorPen);
-        dc->SelectBrush(Brush::MakeNull());
-        const Point s{body.left + m_start.x, body.top + m_start.y};
-        const Point c{body.left + m_current.x, body.top + m_current.y};
-        if (m_s.tool == 1) {
-            DrawNewTable(*dc, s);
-        } else {
-            const int width = m_s.tool == 2 ? 0 : m_s.tool == 3 ? kThickToolPen : kEraseToolPen;
-            dc->SelectPen(Pen{PenStyle::Solid, width, m_s.tool == 4 ? kEraseColor : kWhite});
-            dc->MoveTo(s.x, s.y);
-            dc->LineTo(c.x, c.y);
-        }
-        dc->RestoreDC(saved);
+        m_view.DrawTableFeedback(*dc, m_s.page,
+                                 TableFeedback{m_s.tool, m_start, m_current, Size{Dx600(), Dy600()}, m_s.cell,
+                                               m_s.rowAdvance, m_s.modifier});
     }
 
     int Dx600() const { return TenthMMToInch600(m_current.x) - m_s.start600.x; }
     int Dy600() const { return TenthMMToInch600(m_current.y) - m_s.start600.y; }
-
-    void DrawNewTable(DeviceContext& dc, Point s) {
-        const NewTableShape shape = ComputeNewTable(Dx600(), Dy600(), m_s.cell, m_s.rowAdvance, m_s.modifier);
-        if (shape.rows <= 0) {
-            return;
-        }
-        dc.SelectPen(Pen{PenStyle::Dot, 0, kWhite});
-        dc.SetBkMode(BkMode::Transparent);
-        const int rowStep = 2 * m_s.rowAdvance;
-        const int height = Inch600ToTenthMM(shape.rows * rowStep);
-        std::vector<int> xs;
-        if (m_s.modifier == TableToolModifier::Shift) {
-            xs = {0, Inch600ToTenthMM(shape.cells * m_s.cell)};
-        } else {
-            for (std::size_t i = 0; i <= shape.widths.size(); ++i) {
-                xs.push_back(Inch600ToTenthMM(static_cast<int>(i) * 5 * m_s.cell));
-            }
-        }
-        for (const int x : xs) {
-            dc.MoveTo(s.x + x, s.y);
-            dc.LineTo(s.x + x, s.y + height);
-        }
-        std::vector<int> ys;
-        if (m_s.modifier == TableToolModifier::Ctrl) {
-            ys = {0, Inch600ToTenthMM(rowStep)};
-            if (ys.back() != height) {
-                ys.push_back(height);
-            }
-        } else {
-            for (int r = 0; r <= shape.rows; ++r) {
-                ys.push_back(Inch600ToTenthMM(r * rowStep));
-            }
-        }
-        for (const int y : ys) {
-            dc.MoveTo(s.x, s.y + y);
-            dc.LineTo(s.x + xs.back(), s.y + y);
-        }
-    }
 
     void BuildTable() {
         const NewTableShape shape = ComputeNewTable(Dx600(), Dy600(), m_s.cell, m_s.rowAdvance, m_s.modifier);
@@ -291,4 +238,64 @@ void CMainView::TrackTableDrawing(Point p, unsigned keys) {
     if (StartGesture(std::move(gesture))) {
         running->Begin();
     }
+}
+
+void CMainView::DrawTableFeedback(DeviceContext& dc, int page, const TableFeedback& f) {
+    const PagePlacement* placement = FindPlacement(page);
+    if (placement == nullptr) {
+        return;
+    }
+    const int saved = dc.SaveDC();
+    OnPrepareDC(dc, placement);
+    Rect body;
+    m_doc.GetBodyRect(body, page);
+    dc.SetROP2(Rop2::XorPen);
+    dc.SelectBrush(Brush::MakeNull());
+    const Point s{body.left + f.start.x, body.top + f.start.y};
+    const Point c{body.left + f.current.x, body.top + f.current.y};
+    if (f.tool != 1) {
+        const int width = f.tool == 2 ? 0 : f.tool == 3 ? kThickToolPen : kEraseToolPen;
+        dc.SelectPen(Pen{PenStyle::Solid, width, f.tool == 4 ? kEraseColor : kWhite});
+        dc.MoveTo(s.x, s.y);
+        dc.LineTo(c.x, c.y);
+        dc.RestoreDC(saved);
+        return;
+    }
+    const NewTableShape shape = ComputeNewTable(f.drag600.cx, f.drag600.cy, f.cell, f.rowAdvance, f.modifier);
+    if (shape.rows <= 0) {
+        dc.RestoreDC(saved);
+        return;
+    }
+    dc.SelectPen(Pen{PenStyle::Dot, 0, kWhite});
+    dc.SetBkMode(BkMode::Transparent);
+    const int rowStep = 2 * f.rowAdvance;
+    const int height = Inch600ToTenthMM(shape.rows * rowStep);
+    std::vector<int> xs;
+    if (f.modifier == TableToolModifier::Shift) {
+        xs = {0, Inch600ToTenthMM(shape.cells * f.cell)};
+    } else {
+        for (std::size_t i = 0; i <= shape.widths.size(); ++i) {
+            xs.push_back(Inch600ToTenthMM(static_cast<int>(i) * 5 * f.cell));
+        }
+    }
+    for (const int x : xs) {
+        dc.MoveTo(s.x + x, s.y);
+        dc.LineTo(s.x + x, s.y + height);
+    }
+    std::vector<int> ys;
+    if (f.modifier == TableToolModifier::Ctrl) {
+        ys = {0, Inch600ToTenthMM(rowStep)};
+        if (ys.back() != height) {
+            ys.push_back(height);
+        }
+    } else {
+        for (int r = 0; r <= shape.rows; ++r) {
+            ys.push_back(Inch600ToTenthMM(r * rowStep));
+        }
+    }
+    for (const int y : ys) {
+        dc.MoveTo(s.x, s.y + y);
+        dc.LineTo(s.x + xs.back(), s.y + y);
+    }
+    dc.RestoreDC(saved);
 }

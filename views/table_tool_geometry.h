@@ -2,6 +2,7 @@
 // The arithmetic of the page window's table tools and rule drags, apart from the window so that it can be
 // checked by itself. Lengths are 1/600 inch unless said otherwise.
 
+#include <climits>
 #include <vector>
 
 #include "platform/api/geometry.h"
@@ -18,6 +19,29 @@ struct NewTableShape {
     std::vector<int> widths;
 };
 NewTableShape ComputeNewTable(int dx, int dy, int cell, int rowAdvance, TableToolModifier modifier);
+// What the feedback of a table tool's drag shows: the tool (1 new table, 2 thin, 3 thick, 4 erase), the
+// start and current points in the page body (0.1 mm), the drag in 1/600 inch and, for a new table, the cell
+// width, the row advance and the modifier.
+struct TableFeedback {
+    int tool = 0;
+    Point start;
+    Point current;
+    Size drag600;
+    int cell = 1;
+    int rowAdvance = 1;
+    TableToolModifier modifier = TableToolModifier::None;
+};
+
+// The lines a rule drag shows, in the window's text-mode units: INT_MAX takes the client area's edge; cross
+// is the cross point a cross drag moves.
+struct RuleFeedback {
+    int x1 = INT_MAX;
+    int x2 = INT_MAX;
+    int y1 = INT_MAX;
+    int y2 = INT_MAX;
+    Point cross;
+};
+
 // The display column a new table starts at: the start x in half cells, raised to even.
 int NewTableStartColumn(int startX, int halfCell);
 // With Shift a rule drawn with the tools runs horizontally or vertically from the start, whichever way the

@@ -377,6 +377,11 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             }
             RepaintPanes(kRepaint5);
             GotoTextPosition(caret, line);
+            for (CDocumentView* view : m_doc.GetViews()) {
+                if (auto* page = dynamic_cast<PageViewListener*>(view)) {
+                    page->TakeTextChanges(line, caret);
+                }
+            }
             return true;
         }
         case C('7', 'C'): {

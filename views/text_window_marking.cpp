@@ -1,6 +1,7 @@
 // The text window's block marking (Shift selection, Def-blk, Blk-Word) and its display and mode toggles.
 
 #include <algorithm>
+#include <utility>
 
 #include "document/typeset_params_dlg.h"
 #include "document/zolt_doc.h"
@@ -35,7 +36,14 @@ void StretchBlock(CZOLTDoc& doc, int anchorLine, int anchorColumn, int line, int
 
 void CZOLTView::BeginShiftBlock() {
     TextInputState& input = theTextInput();
-    if (m_bShiftBlock || input.dragState != kDragNone) {
+    const int endLine = std::exchange(m_nShiftEndLine, -1);
+    if (input.dragState != kDragNone) {
+        return;
+    }
+    if (m_bShiftBlock) {
+        if (endLine >= 0 && m_doc.m_block.type == BLOCK_TEMP) {
+            GotoTextPosition(m_nShiftEndColumn, endLine);
+        }
         return;
     }
     CaretToCharStart();

@@ -232,7 +232,7 @@ int CZOLTView::StripEighthAt(Point point, int right) const {
     return std::min(8, (point.y - top) * 8 / height + 1);
 }
 
-std::string CZOLTView::GetTipText(Point point) {
+std::string CZOLTView::OnNeedTipText(Point point) {
     const int eighth = StripEighthAt(point, m_screen.m_nLeftMargin);
     return eighth > 0 ? kSchemeNames[eighth - 1] : std::string();
 }

@@ -133,7 +133,8 @@ public:
     // temporary block is replaced, in insert mode whatever the user's mode.
     void TypeCharacter(std::string_view bytes) override;
     // Shift selection: the anchor at the caret before a caret command, the temporary block to the caret after
-    // it.
+    // it. Releasing Shift puts the caret at the block's start; a Shift+caret command that continues the block
+    // first takes the caret back to the block's moving end, so that every one extends it from its anchor.
     void BeginShiftBlock();
     void ExtendShiftBlock();
     // Caret to the place GetTempBlockExtent gives while a temporary block exists.
@@ -187,8 +188,10 @@ public:
     void ToggleRulers();
     void ToggleStatusColumn();
     void ToggleScrollBars();
-    // The line-number strip names the colour scheme its eighth under the point chooses.
-    std::string GetTipText(Point point) override;
+    std::string GetTipText(Point point) override { return OnNeedTipText(point); }
+    // The line-number strip's tooltip: the name of the colour scheme its eighth under the point chooses;
+    // empty outside the strip.
+    std::string OnNeedTipText(Point point);
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandUpdate& update) override;
     Kind StoredViewKind() const override { return Kind::Text; }
@@ -216,6 +219,9 @@ public:
     int m_nPrevFirstLine = kNoPreviousLine;
     std::uint8_t m_chLeadByte = 0;
     int m_bShiftBlock = 0;
+    // Where the caret stood when Shift was released over a temporary block (line, byte column); -1 when not.
+    int m_nShiftEndLine = -1;
+    int m_nShiftEndColumn = 0;
     int m_nRepeatCount = 0;
     int m_nLastCode = -1;
 

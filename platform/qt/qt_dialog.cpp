@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -1001,6 +1002,23 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;  // the dialog decides presses, checks and clicks
         }
+        case QEvent::Shortcut:
+            // Alt and the letter marked with '&' in a button's text: the button takes the focus and is
+            // pressed as Space on it presses it (a letter that several buttons share only moves the focus).
+            if (qobject_cast<QAbstractButton*>(watched)) {
+                m_dialog->UserFocus(id);
+                if (m_dialog) {
+                    FocusChanged(m_dialog->GetFocusId());
+                }
+                if (m_dialog && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+                    m_dialog->UserKey(VK_SPACE);
+                }
+                if (m_dialog) {
+                    Sync(id);
+                }
+                return true;
+            }
+            break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (qobject_cast<QAbstractButton*>(watched) && key->key() == Qt::Key_Space) {

@@ -166,8 +166,16 @@ void QtMainWindow::MenuShown(QMenu* menu) {
 
 void QtMainWindow::MenuHidden() {
     QTimer::singleShot(0, this, [this] {
-        if (m_inMenuLoop && QApplication::activePopupWidget() == nullptr &&
-            menuBar()->activeAction() == nullptr) {
+        if (!m_inMenuLoop || QApplication::activePopupWidget() != nullptr) {
+            return;
+        }
+        // A menu closed with Escape leaves the bar highlighting its title and holding the keys; the bar lets
+        // go of them too, so that the next key reaches the window that had the focus.
+        if (menuBar()->activeAction() != nullptr) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(menuBar(), &escape);
+        }
+        if (menuBar()->activeAction() == nullptr) {
             m_inMenuLoop = false;
             if (m_handler != nullptr) {
                 m_handler->OnExitMenuLoop();

@@ -14,8 +14,11 @@
 
 namespace generated {
 
-// The generated text's lines as a loader stores them: kind byte, text without trailing blanks.
+// The generated text's lines as a loader stores them: kind byte, text without trailing blanks; except that
+// every fifth line keeps a tail of blanks and soft spaces, as a replacement in place or an undo can leave
+// a stored line.
 inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
+    static constexpr const char* kTails[] = {" ", "  \x7F", "\x7F", "   "};
     const std::string text = DocumentText(bytes, seed);
     doc.m_lines.RemoveAll();
     std::size_t start = 0;
@@ -23,6 +26,9 @@ inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) 
         const std::size_t cr = text.find('\r', start);
         std::string line = text.substr(start, cr - start);
         TrimTrailingBlanks(line);
+        if (const int index = doc.m_lines.GetSize(); index % 5 == 2) {
+            line += kTails[index / 5 % 4];
+        }
         const char kind = text[cr + 1] == '\n' ? '\x0A' : '\x0D';
         doc.m_lines.Add(std::string(1, kind) + line);
         start = cr + 2;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 
 #include <cstdlib>
 #include <map>
@@ -34,6 +35,7 @@
 #include "shell/splash_window.h"
 #include "shell/tip_window.h"
 #include "shell/zoom_bar.h"
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
@@ -298,6 +300,55 @@ TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     EXPECT_FALSE(bars.StatusBar().ButtonsHidden());
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(ShotPath("main_window_bars.png")));
+}
+
+// Counts the menu loops of the main window.
+class MenuLoops : public MainWindowHandler {
+public:
+    void OnCommand(int) override {}
+    CommandState OnUpdateCommand(int) override { return {}; }
+    std::string GetMessageString(int) override { return {}; }
+    void OnInitMenuPopup(int) override {}
+    void OnEnterMenuLoop() override { ++entered; }
+    void OnExitMenuLoop() override { ++left; }
+    bool OnClose(bool) override { return true; }
+    void OnDropFiles(const std::vector<std::string>&) override {}
+    bool PreTranslateKey(std::uint32_t) override { return false; }
+    int entered = 0;
+    int left = 0;
+};
+
+// A menu opened with Alt and its title's letter and closed with one Escape: the bar lets go of the keys at
+// once, the focus is back where it was, the menu loop has ended, and the next Alt and letter opens the menu.
+TEST_F(QtBars, OneEscapeClosesAMenuOpenedWithAltAndItsLetterAndGivesTheKeysBack) {
+    QtMainWindow window;
+    MenuLoops loops;
+    window.SetHandler(&loops);
+    MenuEntry file{MenuEntry::Kind::kPopup, Utf8ToGbk("文件(&F)"), -1, {}};
+    file.children.push_back(MenuEntry{MenuEntry::Kind::kItem, Utf8ToGbk("新建(&N)"), 100, {}});
+    window.SetMenuBar({file});
+    auto* edit = new QLineEdit(&window);
+    window.setCentralWidget(edit);
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        SystemKey(edit, Qt::Key_F, Qt::AltModifier, "f");
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(loops.entered, round);
+        SystemKey(popup, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+        EXPECT_EQ(loops.left, round);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
 }
 
 }  // namespace

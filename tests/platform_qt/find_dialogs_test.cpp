@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 #include "document/search_dlg.h"
 #include "document/search_state.h"
 #include "document/typeset_params_dlg.h"
@@ -21,6 +24,8 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
+#include "tests/platform_qt/system_mouse.h"
+#include "views/display_scale_dlg.h"
 
 namespace {
 
@@ -145,4 +150,49 @@ TEST_F(QtFindDialogs, TheTypesettingDialogSteps) {
     EXPECT_TRUE(dialog.HasEnded());
     EXPECT_EQ(dialog.m_nLeftBound, 2);
     EXPECT_EQ(dialog.m_nMode, 1);
+}
+
+// Alt and the letter a button's text marks with '&' presses that button, in every dialog built from a layout.
+TEST_F(QtFindDialogs, AltAndAButtonsLetterPressesTheButton) {
+    CZOLTDoc doc;
+    const auto search = [&](SearchRequest& request) { return doc.OnSearchRequest(request); };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Dialog>()> make;
+        int key;
+        int ended;  // the dialog's result; 0: the button's work is looked at instead
+    } cases[] = {
+        {"find: 取消(&C)", [&] { return std::make_unique<CSearchDlg>(1, 0, search); }, Qt::Key_C, IDCANCEL},
+        {"find: 替换所有(&A)", [&] { return std::make_unique<CSearchDlg>(1, 0, search); }, Qt::Key_A, 0},
+        {"typesetting: 确定(&O)", [] { return std::make_unique<CTypesetParamsDlg>(1, 70, 1); }, Qt::Key_O, IDOK},
+        {"typesetting: 取消(&C)", [] { return std::make_unique<CTypesetParamsDlg>(1, 70, 1); }, Qt::Key_C,
+         IDCANCEL},
+        {"display scale: 取消 (&C)", [] { return std::make_unique<CDisplayScaleDlg>(nullptr); }, Qt::Key_C,
+         IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.m_lines.RemoveAll();
+        doc.m_lines.Add("\x0A" "axb");
+        theSearchState() = SearchState{};
+        std::unique_ptr<Dialog> dialog = c.make();
+        QtDialogWindow window(*dialog);
+        window.OpenDialog();
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        if (auto* find = qobject_cast<QComboBox*>(window.Widget(IDC_FIND_LIST))) {
+            TypeInto(find, "x");
+            TypeInto(qobject_cast<QComboBox*>(window.Widget(IDC_REPLACE_LIST)), "y");
+        }
+        SystemKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window, c.key,
+                  Qt::AltModifier, QString(QChar(c.key).toLower()));
+        QApplication::processEvents();
+        if (c.ended != 0) {
+            EXPECT_TRUE(dialog->HasEnded());
+            EXPECT_EQ(dialog->Result(), c.ended);
+        } else {
+            EXPECT_EQ(doc.m_lines.GetAt(0).substr(1), "ayb");
+        }
+    }
 }

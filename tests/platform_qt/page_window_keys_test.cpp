@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/application_services.h"
 #include "controls/key_bindings.h"
@@ -146,6 +148,32 @@ TEST_F(QtPageWindowKeys, ArrowsShiftArrowsAndTypingGoThroughTheBindings) {
     EXPECT_EQ(View().m_nCaretLine, 1);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Line(1), "ghijkl");
+}
+
+// Keys of the table, date, time and symbol commands whose layers have not installed them yet: each beeps once
+// and changes nothing.
+TEST_F(QtPageWindowKeys, KeysOfCommandsStillWaitingForTheirLayerBeepAndChangeNothing) {
+    Open({"12", "34"});
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    } cases[] = {
+        {"F11 Date", {{Qt::Key_F11, Qt::NoModifier}}},
+        {"F12 Time", {{Qt::Key_F12, Qt::NoModifier}}},
+        {"F8 Insert-Symbol", {{Qt::Key_F8, Qt::NoModifier}}},
+        {"F9 Caculate", {{Qt::Key_F9, Qt::NoModifier}}},
+        {"Ctrl+Q Ctrl+S Sum", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier}}},
+        {"Ctrl+Q Ctrl+O Sort", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier}}},
+    };
+    for (const auto& c : cases) {
+        RecordingBeeps beeps;
+        for (const auto& [key, modifiers] : c.keys) {
+            Key(key, modifiers);
+        }
+        EXPECT_EQ(beeps.Beeps().size(), 1u) << c.name;
+        EXPECT_EQ(Line(0), "12") << c.name;
+        EXPECT_EQ(Line(1), "34") << c.name;
+    }
 }
 
 TEST_F(QtPageWindowKeys, ACtrlKChordShowsItsPendingKeysAndIsSharedWithTheTextWindow) {

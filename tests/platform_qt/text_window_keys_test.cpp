@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "controls/application_services.h"
@@ -105,6 +107,81 @@ TEST_F(QtTextWindowKeys, ShiftArrowsSelectAndTypingReplacesTheSelection) {
     EXPECT_EQ(Line(1), "gh");
     EXPECT_EQ(Line(2), "ijkl");
     EXPECT_EQ(View()->CaretLine(), 2);
+}
+
+// Shift+movement keys pressed one after another, Shift released between them as a user's fingers do: each
+// extends the block from the same anchor, and the caret ends at the block's start once Shift is let go.
+TEST_F(QtTextWindowKeys, ShiftMovementKeysPressedAgainAndAgainExtendTheBlockFromItsAnchor) {
+    const struct {
+        int key;
+        int presses;
+        int startLine;
+        int lineCount;
+        int startColumn;
+        int endColumn;
+    } cases[] = {
+        {Qt::Key_Down, 3, 0, 4, 2, 2},
+        {Qt::Key_Right, 3, 0, 1, 2, 5},
+        {Qt::Key_Up, 2, 0, 3, 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        m_doc.m_block = BlockState{};
+        Open({"abcdef", "ghijkl", "mnopqr", "stuvwx", "yz"});
+        Key(Qt::Key_Right, Qt::NoModifier);
+        Key(Qt::Key_Right, Qt::NoModifier);
+        if (c.key == Qt::Key_Up) {
+            Key(Qt::Key_Down, Qt::NoModifier);
+            Key(Qt::Key_Down, Qt::NoModifier);
+        }
+        for (int i = 0; i < c.presses; ++i) {
+            QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+            QApplication::sendEvent(Widget(), &shift);
+            Key(c.key, Qt::ShiftModifier);
+            ShiftRelease();
+        }
+        const BlockState& b = m_doc.m_block;
+        EXPECT_EQ(b.type, BLOCK_TEMP);
+        EXPECT_EQ(b.startLine, c.startLine);
+        EXPECT_EQ(b.lineCount, c.lineCount);
+        EXPECT_EQ(b.startColumn, c.startColumn);
+        EXPECT_EQ(b.endColumn, c.endColumn);
+        EXPECT_EQ(View()->CaretLine(), c.startLine);
+        m_splitter.reset();
+    }
+}
+
+TEST_F(QtTextWindowKeys, EnterOnTheOnlyLineOfAnEmptyDocumentMakesASecondLine) {
+    Open({""});
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(m_doc.m_lines.GetSize(), 2);
+    EXPECT_EQ(View()->CaretLine(), 1);
+}
+
+// Keys of the table, date, time and symbol commands whose layers have not installed them yet: each beeps once
+// and changes nothing.
+TEST_F(QtTextWindowKeys, KeysOfCommandsStillWaitingForTheirLayerBeepAndChangeNothing) {
+    Open({"12", "34"});
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    } cases[] = {
+        {"F11 Date", {{Qt::Key_F11, Qt::NoModifier}}},
+        {"F12 Time", {{Qt::Key_F12, Qt::NoModifier}}},
+        {"F8 Insert-Symbol", {{Qt::Key_F8, Qt::NoModifier}}},
+        {"F9 Caculate", {{Qt::Key_F9, Qt::NoModifier}}},
+        {"Ctrl+Q Ctrl+S Sum", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier}}},
+        {"Ctrl+Q Ctrl+O Sort", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier}}},
+    };
+    for (const auto& c : cases) {
+        RecordingBeeps beeps;
+        for (const auto& [key, modifiers] : c.keys) {
+            Key(key, modifiers);
+        }
+        EXPECT_EQ(beeps.Beeps().size(), 1u) << c.name;
+        EXPECT_EQ(Line(0), "12") << c.name;
+        EXPECT_EQ(Line(1), "34") << c.name;
+    }
 }
 
 TEST_F(QtTextWindowKeys, ACtrlKChordShowsItsPendingKeysAndThenRuns) {

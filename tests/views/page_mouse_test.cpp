@@ -20,6 +20,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
 #include "platform/api/clipboard.h"
+#include "platform/api/input_relay.h"
 #include "platform/api/rect_tracker.h"
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/in_memory_clipboard.h"
@@ -299,6 +300,28 @@ TEST(PageMouseDispatch, ToolBeforeComponentBeforeAlt) {
                                           : tool == 3 ? CursorShape::kTableThickPen
                                                       : CursorShape::kTableEraser);
     }
+}
+
+// The commands of the thin, thick and erase tools (32822-32824) set the cursor where the pointer stands at
+// once; the new-table command (32821) leaves it to the next mouse move.
+TEST(PageMouseDispatch, TheRuleToolCommandsSetTheirCursorAtOnce) {
+    MouseWindow w(TextLines(10, 10));
+    const Point p = w.BodyPoint(0, 200, 150);
+    RelayInput({InputKind::kMouseMove, w.view->ClientToScreen(p), 0});
+    const struct {
+        int command;
+        CursorShape shape;
+    } cases[] = {
+        {32822, CursorShape::kTableThinPen},
+        {32823, CursorShape::kTableThickPen},
+        {32824, CursorShape::kTableEraser},
+        {32821, CursorShape::kTableEraser},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(w.view->OnCommand(c.command));
+        EXPECT_EQ(w.host->Cursor(), c.shape) << c.command;
+    }
+    EXPECT_EQ(w.Doc().m_nTableTool, 1);
 }
 
 TEST(PageAltDrag, EscAndTheRightButtonLeaveNoRectangle) {

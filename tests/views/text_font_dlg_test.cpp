@@ -96,6 +96,11 @@ TEST(TextFontDlg, StartsWithValue1ListEntry0AndSixteenAndFollowsTheKindRadios) {
         EXPECT_EQ(d.GetDlgItemText(IDC_FONT_SONG_SIZE), "16");
         EXPECT_EQ(d.GetDlgItemText(IDC_FONT_HEI_SIZE), "16");
         EXPECT_EQ(d.GetFocusId(), IDC_FONT_STOCK_1);
+        // The stock radios read 值1 to 值4.
+        EXPECT_EQ(d.GetDlgItemText(IDC_FONT_STOCK_1), "\xD6\xB5" "1");
+        EXPECT_EQ(d.GetDlgItemText(IDC_FONT_STOCK_2), "\xD6\xB5" "2");
+        EXPECT_EQ(d.GetDlgItemText(IDC_FONT_STOCK_3), "\xD6\xB5" "3");
+        EXPECT_EQ(d.GetDlgItemText(IDC_FONT_STOCK_4), "\xD6\xB5" "4");
         view.Click(IDC_FONT_STOCK_4);
         view.Click(IDC_FONT_COURIER);
         EXPECT_EQ(Shown(d), "1033 ");

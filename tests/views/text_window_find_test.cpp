@@ -56,6 +56,65 @@ TEST_F(TextWindowFindTest, SearchMovesTheCaretToEachMatchAndKeepsItShown) {
     EXPECT_EQ(Block(), "none");  // a caret move drops it
 }
 
+// A page window of the document as the find command sees it: what the command tells it once it ends.
+class PageWindowStandIn : public CDocumentView, public PageViewListener {
+public:
+    bool IsShownWithArea() const override { return true; }
+    void OnPaginationProgress() override {}
+    void TakeTextChanges(int line, int column) override {
+        taken.push_back(std::to_string(line) + "," + std::to_string(column));
+    }
+    std::vector<std::string> taken;
+};
+
+// Replace all runs while the dialog holds the focus, so the page window hears of nothing through the text
+// window's caret; the find command hands it the changes when the dialog closes.
+TEST_F(TextWindowFindTest, ThePageWindowTakesWhatReplaceAllChangedWhenTheCommandEnds) {
+    SetText({"50% off", "a", "100%", "%%"});
+    Open();
+    PageWindowStandIn page;
+    m_doc.AddView(page);
+    m_driver.Queue([&](FakeDialogView& dialog) {
+        dialog.Type(IDC_FIND_LIST, "%");
+        dialog.Type(IDC_REPLACE_LIST, "#");
+        dialog.Click(IDC_REPLACE_ALL);
+        EXPECT_TRUE(page.taken.empty());
+        dialog.Click(IDCANCEL);
+    });
+    Run("4D");
+    m_doc.RemoveView(page);
+    EXPECT_EQ(m_driver.Unexpected(), 0);
+    EXPECT_EQ(m_doc.m_lines.GetAt(3).substr(1), "##");
+    EXPECT_EQ(page.taken, std::vector<std::string>{Caret()});
+}
+
+// Up: each Find goes to the match before the last one, starting from the caret.
+TEST_F(TextWindowFindTest, SearchingUpGoesBackFromTheCaret) {
+    SetText({"ab x", "x ab", "abab", "z"});
+    Open();
+    Run("10");
+    Run("10");
+    Run("10");
+    Run("40");
+    ASSERT_EQ(Caret(), "3,1");
+    m_driver.Queue([&](FakeDialogView& dialog) {
+        dialog.Type(IDC_FIND_LIST, "ab");
+        dialog.Click(IDC_SEARCH_UP);
+        dialog.Click(IDOK);
+        EXPECT_EQ(Caret(), "2,2");
+        dialog.Click(IDOK);
+        EXPECT_EQ(Caret(), "2,0");
+        dialog.Click(IDOK);
+        EXPECT_EQ(Caret(), "1,2");
+        dialog.Click(IDOK);
+        EXPECT_EQ(Caret(), "0,0");
+        dialog.Click(IDCANCEL);
+    });
+    Run("4D");
+    EXPECT_EQ(m_driver.Unexpected(), 0);
+    EXPECT_EQ(Caret(), "0,0");
+}
+
 TEST_F(TextWindowFindTest, GoSearchContinuesFromTheCaretAndWrapsOnce) {
     SetText({"x ab", "ab y", "z"});
     Open();
