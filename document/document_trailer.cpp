@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "document/text_box.h"
 #include "platform/api/memory_file.h"
 #include "textlib/archive_helpers.h"
 #include "textlib/settings_records.h"
@@ -55,6 +56,29 @@ std::size_t FindSettingsAfterObjects(std::span<const std::uint8_t> bytes) {
     return std::string::npos;
 }
 
+// The farthest a page object may lie from the page's origin (0.1 mm): ten sheets of the longest paper.
+constexpr std::int32_t kMaxObjectCoordinate = 10 * kMaxPaperLength;
+
+// True when the object's rectangle (and a text box's margins) lie where a page can hold them, so that the
+// layout and drawing of the object cannot overflow.
+bool ObjectFitsAPage(const CBaseCom& object) {
+    const Rect& r = object.m_rect;
+    for (const std::int32_t v : {r.left, r.top, r.right, r.bottom}) {
+        if (v < -kMaxObjectCoordinate || v > kMaxObjectCoordinate) {
+            return false;
+        }
+    }
+    if (object.IsTextBox()) {
+        const Rect& m = static_cast<const CTextBox&>(object).m_margins;
+        for (const std::int32_t v : {m.left, m.top, m.right, m.bottom}) {
+            if (v < -kMaxPaperLength || v > kMaxPaperLength) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 class TrailerReader {
 public:
     explicit TrailerReader(TrailerData& data) : m_data(data) {}
@@ -84,6 +108,9 @@ private:
                             return TrailerStatus::Damaged;
                         }
                         object->Serialize(archive);
+                        if (!ObjectFitsAPage(*object)) {
+                            return TrailerStatus::Damaged;
+                        }
                         m_data.objects.push_back(StoreComObject(*object));
                         break;
                     }
@@ -94,7 +121,11 @@ private:
                         if (!ReadScrambled(archive, bytes)) {
                             return TrailerStatus::Damaged;
                         }
+                        // A record no page can have gives way to the default page.
                         m_data.pageSettings = PageSettings::FromBytes(bytes);
+                        if (!m_data.pageSettings.FitsAPage()) {
+                            m_data.pageSettings = PageSettings{};
+                        }
                         m_settingsSeen = true;
                         break;
                     }
@@ -109,12 +140,12 @@ private:
                         }
                         EditorSettings& s = m_data.settings;
                         s = EditorSettings::FromBytes(bytes);
+                        s.fromFile = true;
+                        s.fileLoaded = s.loaded;
                         s.loaded = 1;
-                        if (s.windowKind == 1) {
-                            s.textCaretColumn = -1;
-                        } else {
-                            s.pageCaretColumn = -1;
-                        }
+                        std::int32_t& cleared = s.windowKind == 1 ? s.textCaretColumn : s.pageCaretColumn;
+                        s.fileCaretColumn = cleared;
+                        cleared = -1;
                         m_result.editorSettingsRead = true;
                         m_settingsSeen = true;
                         break;

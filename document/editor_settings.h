@@ -34,6 +34,14 @@ struct EditorSettings {
     // 12 reserved bytes at 136 are written as 0 and ignored; these 40 at 148 are kept as read.
     std::array<std::uint8_t, 40> reserved{};
 
+    // Not stored: what reading the record replaced, so that a document saved again without the window that
+    // would have given the value writes the bytes it was read from. fromFile is set by reading; fileLoaded is
+    // the loaded field as the file held it; fileCaretColumn the caret column that reading set to -1 (the
+    // page window's when windowKind is not 1, else the text window's).
+    bool fromFile = false;
+    std::int32_t fileLoaded = 0;
+    std::int32_t fileCaretColumn = -1;
+
     Bytes ToBytes() const;
     static EditorSettings FromBytes(std::span<const std::uint8_t, kStoredSize> bytes);
 };

@@ -292,6 +292,23 @@ PageSettings::Bytes PageSettings::ToBytes() const {
     return bytes;
 }
 
+bool PageSettings::FitsAPage() const {
+    const auto within = [](std::int32_t v, std::int32_t low) { return v >= low && v <= kMaxPaperLength; };
+    if (!within(width, 1) || !within(height, 1)) {
+        return false;
+    }
+    for (const std::int32_t v : {margins[0], margins[1], margins[2], margins[3], gutterWidth, foldGap,
+                                 headerHeight, footerHeight, headerDistance, footerDistance}) {
+        if (!within(v, 0)) {
+            return false;
+        }
+    }
+    const std::int32_t gutterAcross = gutterSide != 0 ? 0 : gutterWidth;
+    const std::int32_t gutterDown = gutterSide != 0 ? gutterWidth : 0;
+    return width - margins[0] - margins[2] - gutterAcross > 0 &&
+           height - margins[1] - margins[3] - gutterDown > 0;
+}
+
 PageSettings PageSettings::FromBytes(std::span<const std::uint8_t, kStoredSize> bytes) {
     PageSettings p;
     RecordReader r(bytes);

@@ -74,6 +74,9 @@ extern const std::array<PaperSize, 49> thePaperSizes;
 inline constexpr int kPaperA4 = 2;
 inline constexpr int kPaperUserDefined = 47;
 
+// The longest paper side the page setup allows (0.1 mm): no length of a page may exceed it.
+inline constexpr std::int32_t kMaxPaperLength = 28000;
+
 struct PageSettings {
     static constexpr std::size_t kStoredSize = 408;
     static constexpr std::size_t kPictureFileSize = 260;
@@ -111,7 +114,13 @@ struct PageSettings {
     // The summary of the page format (GBK, lines ended by CR LF).
     void Describe(std::string& out) const;
 
+    // True when the record describes a page: paper sides of 1 to kMaxPaperLength, margins, gutter, middle gap
+    // and the header and footer heights and distances of 0 to kMaxPaperLength, and margins and gutter that
+    // leave a printable area. Every sum the page geometry makes of such lengths stays far inside 32 bits.
+    bool FitsAPage() const;
+
     Bytes ToBytes() const;
+    // The record as stored; FitsAPage tells whether it can be used.
     static PageSettings FromBytes(std::span<const std::uint8_t, kStoredSize> bytes);
     // True when the stored forms of both records are equal byte for byte.
     bool SameBytes(const PageSettings& other) const { return ToBytes() == other.ToBytes(); }

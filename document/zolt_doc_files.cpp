@@ -111,6 +111,16 @@ void CZOLTDoc::SerializeTrailer(Archive& archive) {
         if (const PageObjectView* view = GetFirstPageView(0)) {
             view->StoreViewSettings(s);
         }
+        // Reading marked the record loaded and cleared one window's caret column; where no window has given
+        // that column since, the save writes back what the file held, so that a document saved again without
+        // changes writes the same record.
+        if (m_settings.fromFile) {
+            s.loaded = m_settings.fileLoaded;
+            std::int32_t& cleared = m_settings.windowKind == 1 ? s.textCaretColumn : s.pageCaretColumn;
+            if (cleared == -1) {
+                cleared = m_settings.fileCaretColumn;
+            }
+        }
         data.templateInfo = m_templateInfo;
         data.templateName = m_strTemplateName;
         data.templateNote = m_strTemplateNote;

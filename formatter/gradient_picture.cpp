@@ -27,6 +27,31 @@ void CCtPic::Reset() {
     m_fullWidth = 0;
     m_fullHeight = 0;
     m_rect = {};
+    m_drawable = false;
+}
+
+bool CCtPic::IsDrawable(int kind, int width, int height, std::size_t stopCount) {
+    return kind != 0 && kind >= -4 && kind <= 4 && stopCount >= 2 && stopCount <= 0x10000 && width > 0 &&
+           height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+ColorRef CCtPic::FullPixel(int x, int y) const {
+    const int width = m_fullWidth;
+    const int height = m_fullHeight;
+    const int diagonal = 2 * std::min(width, height);
+    int position = 0;
+    int span = 0;
+    switch (m_kind) {
+    case 1: position = y; span = height; break;
+    case -1: position = height - 1 - y; span = height; break;
+    case 2: position = x; span = width; break;
+    case -2: position = width - 1 - x; span = width; break;
+    case 3: position = x + y; span = diagonal; break;
+    case -3: position = (width - 1 - x) + (height - 1 - y); span = diagonal; break;
+    case 4: position = (width - 1 - x) + y; span = diagonal; break;
+    default: position = x + (height - 1 - y); span = diagonal; break;
+    }
+    return ColorAt(position, span);
 }
 
 bool CCtPic::SetStops(std::span<const ColorRef> stops) {
@@ -72,8 +97,7 @@ ColorRef CCtPic::ColorAt(int position, int span) const {
 }
 
 int CCtPic::Generate(int kind, int width, int height, std::span<const ColorRef> stops, const Rect* rect) {
-    if (kind == 0 || kind < -4 || kind > 4 || stops.size() < 2 || width <= 0 || height <= 0 ||
-        stops.size() > 0x10000) {
+    if (!IsDrawable(kind, width, height, stops.size())) {
         return 0;
     }
     Reset();
@@ -94,31 +118,22 @@ int CCtPic::Generate(int kind, int width, int height, std::span<const ColorRef> 
     m_fullWidth = width;
     m_fullHeight = height;
     m_rect = area;
-    const int diagonal = 2 * std::min(width, height);
+    m_drawable = true;
     const int rowBytes = area.Width() * 4;
     for (int y = area.top; y < area.bottom; ++y) {
         // Rows are stored bottom first.
         std::uint8_t* row = m_pixels.GetData() + static_cast<std::size_t>(area.bottom - 1 - y) * rowBytes;
         for (int x = area.left; x < area.right; ++x) {
-            int position = 0;
-            int span = 0;
-            switch (kind) {
-            case 1: position = y; span = height; break;
-            case -1: position = height - 1 - y; span = height; break;
-            case 2: position = x; span = width; break;
-            case -2: position = width - 1 - x; span = width; break;
-            case 3: position = x + y; span = diagonal; break;
-            case -3: position = (width - 1 - x) + (height - 1 - y); span = diagonal; break;
-            case 4: position = (width - 1 - x) + y; span = diagonal; break;
-            default: position = x + (height - 1 - y); span = diagonal; break;
-            }
-            PutColor(row + (x - area.left) * 4, ColorAt(position, span));
+            PutColor(row + (x - area.left) * 4, FullPixel(x, y));
         }
     }
     return 1;
 }
 
 ColorRef CCtPic::PixelAt(int x, int y) const {
+    if (m_pixels.GetSize() == 0) {
+        return FullPixel(m_rect.left + x, m_rect.top + y);
+    }
     const int rowBytes = m_rect.Width() * 4;
     const std::uint8_t* p =
         m_pixels.GetData() + static_cast<std::size_t>(m_rect.Height() - 1 - y) * rowBytes + x * 4;
@@ -126,7 +141,9 @@ ColorRef CCtPic::PixelAt(int x, int y) const {
 }
 
 Bitmap CCtPic::CreateBitmap() const {
-    if (m_kind == 0 || m_rect.IsEmpty() || m_pixels.GetSize() == 0) {
+    if (!m_drawable || m_rect.IsEmpty() ||
+        static_cast<std::uint64_t>(m_rect.Width()) * static_cast<std::uint64_t>(m_rect.Height()) * 4 >
+            kMaxPixelBytes) {
         return {};
     }
     Bitmap bitmap(m_rect.Width(), m_rect.Height(), PixelFormat::Rgb32);
@@ -139,6 +156,39 @@ Bitmap CCtPic::CreateBitmap() const {
 }
 
 int CCtPic::DrawInRect(DeviceContext& dc, int x, int y, Rop3 rop) const {
+    if (m_drawable && m_pixels.GetSize() == 0) {
+        if (m_rect.IsEmpty()) {
+            return 0;
+        }
+        const Point at = dc.LPtoDP(Point{x, y});
+        const int saved = UseDevicePixels(dc);
+        const Rect clip = dc.GetClipBox();
+        for (int top = 0; top < m_rect.Height(); top += kBlockSize) {
+            const int height = std::min(kBlockSize, m_rect.Height() - top);
+            // Rows of blocks wholly above or below the clip are skipped before any pixel is made.
+            if (static_cast<std::int64_t>(at.y) + top >= clip.bottom ||
+                static_cast<std::int64_t>(at.y) + top + height <= clip.top) {
+                continue;
+            }
+            for (int left = 0; left < m_rect.Width(); left += kBlockSize) {
+                const int width = std::min(kBlockSize, m_rect.Width() - left);
+                if (static_cast<std::int64_t>(at.x) + left >= clip.right ||
+                    static_cast<std::int64_t>(at.x) + left + width <= clip.left) {
+                    continue;
+                }
+                Bitmap block(width, height, PixelFormat::Rgb32);
+                for (int row = 0; row < height; ++row) {
+                    for (int column = 0; column < width; ++column) {
+                        block.SetRawPixel(column, row, PixelFromColor(PixelAt(left + column, top + row)));
+                    }
+                }
+                dc.DrawBitmap(at.x + left, at.y + top, width, height, block, 0, 0, width, height,
+                              rop ? rop : SRCCOPY);
+            }
+        }
+        dc.RestoreDC(saved);
+        return 1;
+    }
     const Bitmap bitmap = CreateBitmap();
     if (bitmap.IsEmpty()) {
         return 0;
@@ -270,15 +320,20 @@ void CCtPic::Serialize(Archive& archive) {
     for (ColorRef& stop : stops) {
         archive >> stop;
     }
-    if (!Generate(kind, width, height, stops, &rect)) {
-        // A gradient too large to hold, or one this system refuses, keeps its definition so that it is
-        // stored back unchanged; it has no pixels to draw.
-        Reset();
-        if (SetStops(stops)) {
-            m_kind = kind;
-            m_fullWidth = width;
-            m_fullHeight = height;
-            m_rect = rect;
+    // The definition is kept so that it is stored back unchanged. One this system can draw has its pixels
+    // made as they are drawn, never for the whole stated area at once.
+    if (!SetStops(stops)) {
+        return;
+    }
+    m_kind = kind;
+    m_fullWidth = width;
+    m_fullHeight = height;
+    m_rect = rect;
+    if (IsDrawable(kind, width, height, stops.size())) {
+        const Rect area = Intersect(rect.Normalized(), Rect{0, 0, width, height});
+        if (!area.IsEmpty()) {
+            m_rect = area;
+            m_drawable = true;
         }
     }
 }

@@ -17,6 +17,8 @@ public:
     static constexpr int kBlockSize = 50;
     // The most pixel bytes one generation holds (drawing generates 50 x 50 blocks).
     static constexpr std::uint64_t kMaxPixelBytes = 64u * 1024 * 1024;
+    // The longest side of a gradient, in pixels (a 5 m page at 600 dpi has under 120,000).
+    static constexpr int kMaxSide = 1 << 20;
     static const SerializableClass theClass;
 
     void Reset();
@@ -29,10 +31,16 @@ public:
     const Rect& GetGeneratedRect() const { return m_rect; }
     // The colour of a pixel of the generated rectangle (x, y from its top-left); contract: inside.
     ColorRef PixelAt(int x, int y) const;
-    // The held pixels as a bitmap (top row first); empty when nothing is generated.
+    // The generated rectangle's pixels as a bitmap (top row first); empty when nothing is generated or the
+    // rectangle holds more than kMaxPixelBytes.
     Bitmap CreateBitmap() const;
-    // Copies the held pixels to the logical point, one pixel a pixel, with the raster operation; 1 or 0.
+    // Copies the generated rectangle's pixels to the logical point, one pixel a pixel, with the raster
+    // operation; 1 or 0. A gradient read from its stored form holds no pixels: its rectangle is drawn in
+    // blocks of at most 50 x 50 pixels, only those inside the clip, so that the work is what the drawing
+    // shows.
     int DrawInRect(DeviceContext& dc, int x, int y, Rop3 rop) const;
+    // The bytes of pixels held (none for a gradient read from its stored form until it is generated again).
+    std::size_t HeldPixelBytes() const { return m_pixels.GetSize(); }
 
     // Fills a logical box with a gradient in blocks of at most 50 x 50 pixels; blocks outside the clip
     // (logical, optional) are skipped. 1 or 0.
@@ -45,10 +53,15 @@ public:
 
     const SerializableClass* GetClass() const override { return &theClass; }
     // WORD kTag, DWORD kind; for a kind other than 0 the full size, stop count, generated rectangle and the
-    // stops. Loading regenerates the pixels.
+    // stops. Loading keeps the definition; the pixels are made as they are drawn.
     void Serialize(Archive& archive) override;
 
 private:
+    // True for a kind, size and stops a gradient can be made of.
+    static bool IsDrawable(int kind, int width, int height, std::size_t stopCount);
+    // The colour of pixel (x, y) of the full gradient of the held kind, size and stops.
+    ColorRef FullPixel(int x, int y) const;
+
     int StopCount() const { return static_cast<int>(m_stops.GetSize() / 4); }
     ColorRef Stop(int index) const;
     // Holds the stops as their 4-byte values; false when the memory cannot be had.
@@ -60,4 +73,5 @@ private:
     int m_fullHeight = 0;
     CMem m_stops;
     Rect m_rect;
+    bool m_drawable = false;  // kind, size, stops and rectangle define pixels (held or made when drawn)
 };

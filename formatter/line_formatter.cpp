@@ -8,6 +8,7 @@
 #include "formatter/line_setting_list.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
+#include "textlib/line_break.h"
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 
@@ -18,30 +19,11 @@ constexpr std::uint16_t kStateRecordSlack = 150;
 // The 16 character sizes of the size codes, 1/600 inch.
 constexpr std::int32_t kSizes[16] = {300, 272, 240, 200, 160, 144, 132, 120, 108, 96, 80, 72, 64, 56, 48, 40};
 
-// Full-width punctuation: closing marks lose their empty right half, opening marks their empty left half.
-constexpr std::string_view kClosingPunctuation =
-    "\xA1\xA3\xA3\xAC\xA3\xBA\xA3\xBB\xA3\xA1\xA3\xBF\xA1\xA2\xA1\xAF\xA1\xB1\xA1\xB3\xA1\xB5\xA3\xDD\xA3\xFD"
-    "\xA3\xA9\xA1\xB9\xA1\xBB\xA1\xBD\xA1\xBF\xA1\xB7";
-constexpr std::string_view kOpeningPunctuation =
-    "\xA1\xAE\xA1\xB0\xA3\xDB\xA3\xFB\xA3\xA8\xA1\xB2\xA1\xB4\xA1\xB6\xA1\xB8\xA1\xBA\xA1\xBC\xA1\xBE";
-
 std::int32_t UpToEven(std::int32_t v) {
     return v + (v & 1);
 }
 
 }  // namespace
-
-// 1-based index of a two-byte code (lead x 256 + trail) in a list of two-byte entries, 0 when absent.
-int FindCodeIndex(std::string_view table, unsigned code) {
-    for (std::size_t i = 0; i + 1 < table.size(); i += 2) {
-        const unsigned entry =
-            static_cast<unsigned char>(table[i]) * 256u + static_cast<unsigned char>(table[i + 1]);
-        if (entry == code) {
-            return static_cast<int>(i / 2) + 1;
-        }
-    }
-    return 0;
-}
 
 CLineFormatter::CLineFormatter(DeviceContext& displayDC, DeviceContext& measuringDC)
     : m_displayDC(displayDC), m_measuringDC(measuringDC) {
@@ -569,9 +551,13 @@ void CLineFormatter::NoteSqueezePoint(unsigned code) {
 }
 
 CLineFormatter::Token CLineFormatter::ReadDoubleByte(std::size_t pos, unsigned code) {
-    m_charClass = FindCodeIndex(kClosingPunctuation, code)   ? CHAR_CLOSING
-                  : FindCodeIndex(kOpeningPunctuation, code) ? CHAR_OPENING
-                                                             : CHAR_DOUBLE;
+    // Full-width punctuation: closing marks (those no line may begin with) lose their empty right half,
+    // opening marks (those no line may end with) their empty left half.
+    const auto lead = static_cast<unsigned char>(code >> 8);
+    const auto trail = static_cast<unsigned char>(code & 0xFF);
+    m_charClass = theLineStartForbidden.HasFullWidth(lead, trail) ? CHAR_CLOSING
+                  : theLineEndForbidden.HasFullWidth(lead, trail) ? CHAR_OPENING
+                                                                  : CHAR_DOUBLE;
     if (m_charClass != CHAR_DOUBLE && Get(StateField::Rotation) == 0) {
         NoteSqueezePoint(code);
     }
@@ -598,7 +584,8 @@ std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
     if (advance < width) {
         advance += (width - advance) / 16;
     }
-    if (std::string_view(".,:;!").find(static_cast<char>(byte)) != std::string_view::npos) {
+    // The marks . , : ; ! (the first five of those no line may begin with) keep room after them.
+    if (const int mark = theLineStartForbidden.AsciiIndex(byte); mark >= 1 && mark <= 5) {
         advance = std::max(advance, std::min(advance + width / 8, width / 2));
     }
     return advance;

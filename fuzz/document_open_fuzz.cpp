@@ -9,16 +9,13 @@
 #include "document/text_body.h"
 #include "document/zolt_doc.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/open_document.h"
 #include "platform/api/archive.h"
 #include "platform/api/memory_file.h"
 #include "textlib/char_class.h"
 #include "textlib/line_limit.h"
 
 namespace {
-
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 void CheckLines(const CLineArray& lines) {
     FUZZ_CHECK(lines.GetSize() >= 1);
@@ -44,17 +41,6 @@ std::vector<std::string> LinesOf(const CLineArray& lines) {
     return out;
 }
 
-bool Open(CZOLTDoc& doc, std::string_view bytes) {
-    MemoryFile file(Bytes(bytes));
-    Archive archive(file, ArchiveMode::Load);
-    try {
-        doc.Serialize(archive);
-    } catch (const ArchiveError&) {
-        return false;  // a page object cut short: the open reports it
-    }
-    return true;
-}
-
 std::string Save(CZOLTDoc& doc) {
     MemoryFile file;
     Archive archive(file, ArchiveMode::Store);
@@ -76,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.m_nFileKind = (choice & 3) == 1 ? kFileKindProtected : (choice & 3) == 2 ? kFileKindPacked : 0;
     doc.m_nFileKey = static_cast<std::uint8_t>(choice * 37);
     doc.m_bHasPassword = (choice & 4) != 0 ? 1 : 0;
-    if (!Open(doc, input)) {
+    if (!fuzz::OpenDocument(doc, input)) {
         return 0;
     }
     CheckLines(doc.m_lines);
@@ -84,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = Save(doc);
 
     CZOLTDoc back;
-    FUZZ_CHECK(Open(back, saved));
+    FUZZ_CHECK(fuzz::OpenDocument(back, saved));
     FUZZ_CHECK(LinesOf(back.m_lines) == LinesOf(doc.m_lines));
     FUZZ_CHECK(back.m_nSaveFormat == saveFormat);
     if (saveFormat != SAVE_PLAIN_TEXT) {  // a plain-text save keeps the text alone

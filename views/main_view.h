@@ -132,10 +132,6 @@ private:
 // commands.
 extern int theCaretMoved;
 
-// A go-to-line answer as a line index: the decimal number at the text's start (none: 0) minus one, clamped to
-// 0 .. lineCount - 1 without overflow.
-int GotoLineAnswerToIndex(std::string_view answer, int lineCount);
-
 class CMainView : public Window,
                   public CDocumentView,
                   public KeySequenceTarget,

@@ -17,6 +17,7 @@
 #include "platform/api/input_relay.h"
 #include "platform/api/message_box.h"
 #include "textlib/units.h"
+#include "views/goto_line.h"
 #include "views/main_view.h"
 #include "views/page_item_commands.h"
 #include "views/zolt_view.h"
@@ -49,9 +50,6 @@ constexpr int ID_INSERT_OLD_PCX = 32819;
 constexpr int ID_TABLE_TOOL_FIRST = 32821;
 constexpr int ID_TABLE_TOOL_LAST = 32824;
 
-// "请输入欲跳到行号(1-%d):"
-constexpr const char* kGotoLinePrompt =
-    "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xFB\xCC\xF8\xB5\xBD\xD0\xD0\xBA\xC5(1-%d):";
 // "%d行", "%d列"
 constexpr const char* kLinePaneFormat = "%d\xD0\xD0";
 constexpr const char* kColumnPaneFormat = "%d\xC1\xD0";
@@ -75,23 +73,13 @@ std::string Formatted(const char* format, int value) {
 
 }  // namespace
 
-int GotoLineAnswerToIndex(std::string_view answer, int lineCount) {
-    const std::string text(answer);
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    const long long line = std::clamp<long long>(value - 1, 0, std::max(lineCount - 1, 0));
-    return static_cast<int>(line);
-}
-
 void CMainView::OnGotoLine() {
-    CInputDlg dialog;
-    std::string answer;
-    const std::string prompt = Formatted(kGotoLinePrompt, m_doc.m_lines.GetSize());
-    const bool confirmed = dialog.Ask(prompt.c_str(), &answer, 0);
+    const std::optional<int> answer = AskGotoLine(m_doc.m_lines.GetSize());
     SetFocus();
-    if (!confirmed) {
+    if (!answer) {
         return;
     }
-    int line = GotoLineAnswerToIndex(answer, m_doc.m_lines.GetSize());
+    int line = *answer;
     PaginateTo(line);
     while (line < m_doc.m_lines.GetUpperBound() && line < m_doc.m_layout.Size() &&
            m_doc.m_layout.Height(line) == 0) {

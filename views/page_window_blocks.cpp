@@ -20,25 +20,6 @@ constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
 
-// "临时块消失后再继续操作"
-constexpr const char* kTempBlockFirst =
-    "\xC1\xD9\xCA\xB1\xBF\xE9\xCF\xFB\xCA\xA7\xBA\xF3\xD4\xD9\xBC\xCC\xD0\xF8\xB2\xD9\xD7\xF7";
-// "没有长久块"
-constexpr const char* kNoPermanentBlock = "\xC3\xBB\xD3\xD0\xB3\xA4\xBE\xC3\xBF\xE9";
-// "剪贴板中无内容"
-constexpr const char* kClipboardEmpty = "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xCE\xDE\xC4\xDA\xC8\xDD";
-// "剪贴板中不是矩形块"
-constexpr const char* kClipboardNotRect =
-    "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xB2\xBB\xCA\xC7\xBE\xD8\xD0\xCE\xBF\xE9";
-// "行块和矩形块不能用来替代临时块"
-constexpr const char* kNoLinesForTemp =
-    "\xD0\xD0\xBF\xE9\xBA\xCD\xBE\xD8\xD0\xCE\xBF\xE9\xB2\xBB\xC4\xDC\xD3\xC3\xC0\xB4\xCC\xE6\xB4\xFA"
-    "\xC1\xD9\xCA\xB1\xBF\xE9";
-// "当前文档中没有可移动的文字块"
-constexpr const char* kNothingToMove =
-    "\xB5\xB1\xC7\xB0\xCE\xC4\xB5\xB5\xD6\xD0\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xC6\xB6\xAF\xB5\xC4\xCE\xC4"
-    "\xD7\xD6\xBF\xE9";
-
 // A line count of 0 or less leaves no block kind.
 void NormaliseBlock(BlockState& block) {
     if (block.lineCount <= 0) {
@@ -119,7 +100,7 @@ void CMainView::CopyBlockCommand(int kind) {
     }
     CZOLTDoc* owner = origin->owner;
     if (owner == nullptr || !owner->m_block.HasBlock()) {
-        ShowCommandStatus(kNoPermanentBlock);
+        ShowCommandStatus(kNoLastingBlock);
         return;
     }
     RunWrapper([&](int& line, int& column) {
@@ -249,7 +230,7 @@ void CMainView::PasteClip() {
     }
     const bool temp = m_doc.m_block.type == BLOCK_TEMP;
     if (temp && theBlockBufferType <= kBufferRectangle) {
-        ShowCommandStatus(kNoLinesForTemp);
+        ShowCommandStatus(kNoLinesOverTemp);
         return;
     }
     RunWrapper([&](int& line, int& column) {

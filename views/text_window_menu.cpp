@@ -15,6 +15,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
 #include "textlib/settings_records.h"
+#include "views/goto_line.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -55,8 +56,6 @@ constexpr const char* kSchemeNames[8] = {
     "\xC7\xB3\xC0\xB6\xC9\xAB\xB1\xB3\xBE\xB0",  // 浅蓝色背景
 };
 
-// "请输入欲跳到行号(1-%d):"
-constexpr char kGotoLinePrompt[] = "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xFB\xCC\xF8\xB5\xBD\xD0\xD0\xBA\xC5(1-%d):";
 // "%u行" and "%u列"
 constexpr char kLineIndicator[] = "%u\xD0\xD0";
 constexpr char kColumnIndicator[] = "%u\xC1\xD0";
@@ -191,18 +190,12 @@ bool CZOLTView::OnUpdateCommand(int id, CommandUpdate& update) {
 // ---- Line jump and decimal places
 
 void CZOLTView::GotoLine() {
-    const int lines = m_doc.m_lines.GetUpperBound() + 1;
-    char prompt[64];
-    std::snprintf(prompt, sizeof prompt, kGotoLinePrompt, lines);
-    std::string text;
-    CInputDlg dialog;
-    const bool ok = dialog.Ask(prompt, &text, 0);
+    const std::optional<int> line = AskGotoLine(m_doc.m_lines.GetUpperBound() + 1);
     SetFocus();
-    if (!ok) {
+    if (!line) {
         return;
     }
-    const int line = std::clamp(AtoI(text) - 1, 0, std::max(0, lines - 1));
-    GotoTextPosition(GetCaretByteColumn(), line);
+    GotoTextPosition(GetCaretByteColumn(), *line);
 }
 
 void CZOLTView::ChooseDecimals() {

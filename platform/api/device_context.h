@@ -1,4 +1,4 @@
-// The device context every Part measures and draws with: logical coordinates mapped to a device by window
+// The device context the system measures and draws with: logical coordinates mapped to a device by window
 // and viewport origins and extents, the current pen, brush, font, colours and clip, saved and restored as a
 // stack, and the drawing, blitting and text calls of the system's graphics layer. It does the mapping and
 // keeps the state; the device itself is a Surface (surface.h) that gets every call in pixels.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,92 @@ TEST(DocumentTrailerTest, SettingsBeforeItemsRunningToTheEndAreWrittenBack) {
     EXPECT_EQ(back.key, kKey);
     EXPECT_EQ(std::string(back.kept.bytes.begin(), back.kept.bytes.end()), object);
     EXPECT_EQ(Write(back, 0x777), saved);
+}
+
+// Page settings read from a document or template are used in the page geometry at once (a text box is laid
+// out while the trailer is read): a record with a length no page can have, or margins that leave no printable
+// area, gives way to the default page; one at the limits stays.
+TEST(DocumentTrailerTest, PageSettingsNoPageCanHaveGiveWayToTheDefaults) {
+    struct Case {
+        const char* what;
+        void (*change)(PageSettings&);
+        bool kept;
+    };
+    const Case cases[] = {
+        {"left margin near the 32-bit limit", [](PageSettings& p) { p.margins[0] = 0x7FFFFFF0; }, false},
+        {"negative header height", [](PageSettings& p) { p.headerHeight = -1; }, false},
+        {"header distance near the limit", [](PageSettings& p) { p.headerDistance = 0x7FFFFF00; }, false},
+        {"footer height beyond the longest paper",
+         [](PageSettings& p) { p.footerHeight = kMaxPaperLength + 1; }, false},
+        {"gutter at the smallest int", [](PageSettings& p) { p.gutterWidth = INT32_MIN; }, false},
+        {"middle gap near the limit", [](PageSettings& p) { p.foldGap = 0x40000000; }, false},
+        {"paper of no width", [](PageSettings& p) { p.width = 0; }, false},
+        {"paper beyond the longest", [](PageSettings& p) { p.height = kMaxPaperLength + 1; }, false},
+        {"margins wider than the paper",
+         [](PageSettings& p) {
+             p.margins[0] = 1000;
+             p.margins[2] = 1100;
+         },
+         false},
+        {"gutter at the top filling the paper",
+         [](PageSettings& p) {
+             p.gutterSide = 1;
+             p.gutterWidth = p.height - p.margins[1] - p.margins[3];
+         },
+         false},
+        {"the longest paper with every band as long",
+         [](PageSettings& p) {
+             p.width = p.height = kMaxPaperLength;
+             p.headerHeight = p.headerDistance = p.footerHeight = p.footerDistance = kMaxPaperLength;
+             p.foldGap = kMaxPaperLength;
+         },
+         true},
+        {"no margins",
+         [](PageSettings& p) {
+             p.margins = {0, 0, 0, 0};
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TrailerData d = Sample();
+        c.change(d.pageSettings);
+        TrailerData back;
+        ASSERT_EQ(Read(Write(d, kKey), back).status, TrailerStatus::Complete) << c.what;
+        if (c.kept) {
+            EXPECT_TRUE(back.pageSettings.SameBytes(d.pageSettings)) << c.what;
+        } else {
+            EXPECT_TRUE(back.pageSettings.SameBytes(PageSettings{})) << c.what;
+        }
+        EXPECT_EQ(back.settings.rightBound, 64) << c.what << ": the rest of the trailer is read";
+    }
+}
+
+// A page object whose rectangle, or a text box whose margins, lie where no page reaches would overflow its
+// layout and drawing: the trailer reads as damaged there, keeping the objects before it.
+TEST(DocumentTrailerTest, AnObjectWhereNoPageReachesMarksTheTrailerDamaged) {
+    CGraphCom shape(SHAPE_ELLIPSE);
+    shape.m_rect = Rect{0, 0, 100, 100};
+    struct Case {
+        const char* what;
+        Rect rect;
+        Rect margins;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"right edge near the 32-bit limit", {10, 20, 0x7FFFFFF0, 400}, {20, 20, 20, 20}, false},
+        {"top at the smallest int", {10, INT32_MIN, 300, 400}, {20, 20, 20, 20}, false},
+        {"margin near the limit", {10, 20, 300, 400}, {0x7FFFFF00, 20, 20, 20}, false},
+        {"ten sheets away", {-10 * kMaxPaperLength, 0, 10 * kMaxPaperLength, 400}, {0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        CTextBox box;
+        box.m_rect = c.rect;
+        box.m_margins = c.margins;
+        box.m_lines.Add("\x0A\xD6\xD0");
+        std::string file = Write(Sample(), kKey);
+        file.insert(1 + 4 + 8, Dw(TAG_PAGE_OBJECT) + Form(shape) + Dw(TAG_PAGE_OBJECT) + Form(box));
+        TrailerData d;
+        EXPECT_EQ(Read(file, d).status, c.kept ? TrailerStatus::Complete : TrailerStatus::Damaged) << c.what;
+        EXPECT_EQ(d.objects.size(), c.kept ? 2u : 1u) << c.what;
+    }
 }

@@ -13,7 +13,6 @@
 #include "tests/textlib/plain_line_rules.h"
 #include "textlib/char_class.h"
 #include "textlib/line_limit.h"
-#include "textlib/scrambler.h"
 #include "textlib/text_file_stream.h"
 
 using namespace std::string_literals;
@@ -196,8 +195,8 @@ TEST(TextBodyTest, ReadsAwkwardTextAsThePlainRulesGiveIt) {
 
 TEST(TextBodyTest, ProtectedAndPackedForms) {
     const std::uint8_t key = 0x5D;
-    std::string scrambled = "\xD6\xD0\xCE\xC4 text";
-    ScrambleLine(std::span<char>(scrambled.data(), scrambled.size()), key);
+    // "\xD6\xD0\xCE\xC4 text" as the protected form stores it with the key.
+    const std::string scrambled = "\x4E\xC3\xC0\x8D\xA4\xCB\x9F\x4D\x64";
     EXPECT_EQ(Read("WARN header\r\n" + scrambled + "\r\n", {kFileKindProtected, key, true}).lines,
               "H:\\xD6\\xD0\\xCE\\xC4 text");
     // Without the kind the WARN line is text.

@@ -5,17 +5,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+#include <utility>
 
+#include "document/document_trailer.h"
 #include "document/graph_com.h"
 #include "document/new_document_content.h"
 #include "document/picture_box.h"
-#include "document/text_box.h"
 #include "document/text_body.h"
+#include "document/text_box.h"
 #include "document/zolt_doc.h"
+#include "platform/api/archive.h"
 #include "platform/api/file_dialog.h"
+#include "platform/api/memory_file.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/line_strings.h"
+#include "textlib/settings_records.h"
 
 using namespace std::string_literals;
 
@@ -322,4 +328,73 @@ TEST_F(DocFilesTest, PageObjectsOfEveryClassSaveReopenAndSaveAgainByteForByte) {
     EXPECT_EQ(first.substr(keyAt + 4, settingsAt - keyAt - 4), second.substr(keyAt + 4, settingsAt - keyAt - 4));
     EXPECT_EQ(first.substr(keyAt + 4, 4), Dw(TAG_PAGE_OBJECT));
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
+namespace {
+
+std::string SavedBytes(CZOLTDoc& doc) {
+    MemoryFile file;
+    Archive archive(file, ArchiveMode::Store);
+    doc.Serialize(archive);
+    archive.Close();
+    return std::string(reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size());
+}
+
+void OpenBytes(CZOLTDoc& doc, const std::string& bytes) {
+    MemoryFile file(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Archive archive(file, ArchiveMode::Load);
+    doc.Serialize(archive);
+}
+
+// The saved bytes with the scrambled settings records unscrambled and the key (the time of saving) zeroed, so
+// that two saves compare byte for byte.
+std::string Unscrambled(std::string bytes) {
+    const std::size_t keyAt = bytes.find(Dw(TAG_KEY));
+    if (keyAt == std::string::npos) {
+        return bytes;
+    }
+    std::uint32_t key = 0;
+    for (int i = 3; i >= 0; --i) {
+        key = (key << 8) | static_cast<std::uint8_t>(bytes[keyAt + 4 + static_cast<std::size_t>(i)]);
+    }
+    bytes.replace(keyAt + 4, 4, std::string(4, '\0'));
+    for (const auto& [tag, size] : {std::pair{TAG_PAGE_SETTINGS, PageSettings::kStoredSize},
+                                    std::pair{TAG_EDITOR_SETTINGS, EditorSettings::kStoredSize}}) {
+        const std::size_t at = bytes.find(Dw(tag), keyAt) + 4;
+        EXPECT_LE(at + size, bytes.size());
+        XorWithKey(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, size), key);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A text saved as a document has no editor settings to read; saving it, opening the save and saving again
+// writes the same bytes, whichever window the option opens (reading clears that window's stored column).
+TEST(DocumentResave, AReopenedDocumentSavesTheBytesItWasReadFrom) {
+    const int windowKind = theSystemSettings().m_nWindowKind;
+    for (const int kind : {0, 1}) {
+        theSystemSettings().m_nWindowKind = kind;
+        CZOLTDoc doc;
+        OpenBytes(doc, "plain text\r\nsecond line\r\n");
+        ASSERT_EQ(doc.m_nSaveFormat, SAVE_PLAIN_TEXT);
+        doc.m_nSaveFormat = SAVE_DOCUMENT;
+        doc.m_settings.pageCaretColumn = 3;
+        doc.m_settings.textCaretColumn = 7;
+        const std::string first = SavedBytes(doc);
+
+        CZOLTDoc back;
+        OpenBytes(back, first);
+        ASSERT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
+        EXPECT_EQ(back.m_settings.loaded, 1) << "kind " << kind;
+        EXPECT_EQ(kind == 1 ? back.m_settings.textCaretColumn : back.m_settings.pageCaretColumn, -1);
+        const std::string second = SavedBytes(back);
+        EXPECT_EQ(Unscrambled(second), Unscrambled(first)) << "kind " << kind;
+
+        CZOLTDoc again;
+        OpenBytes(again, second);
+        EXPECT_EQ(Unscrambled(SavedBytes(again)), Unscrambled(first)) << "kind " << kind;
+    }
+    theSystemSettings().m_nWindowKind = windowKind;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -308,7 +309,68 @@ TEST(GradientPicture, ClippedDrawingGoesInBlocksOfFiftyPixels) {
     device.Clear();
     EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{10, 10}, 0, 0, stops, 0), 1);
     EXPECT_NE(device.Dump().find("blit (0,0)-(50,10)"), std::string::npos);
-    EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{0, 10}, 0, 0, stops, 0), 0);
+    EXPECT_EQ(gradient.DrawInRegion(device.DC(), Rect{0, 0, 100, 100}, nullptr, Size{0, 10}, 0, 0, stops, 0),
+              0);
+}
+
+// A stored gradient states its size and rectangle; 60 bytes may state a 4096 x 4096 rectangle (64 MB of
+// pixels). Reading makes none of them, and drawing makes only the blocks the clip shows; sizes beyond what a
+// page can hold are stored back unchanged and draw nothing.
+TEST(GradientPicture, AStoredGradientMakesOnlyThePixelsItsDrawingShows) {
+    const ColorRef stops[] = {MakeRgb(255, 0, 0), MakeRgb(0, 0, 255)};
+    CCtPic small;
+    const Rect corner{0, 0, 1, 1};
+    ASSERT_EQ(small.Generate(1, 4096, 4096, stops, &corner), 1);
+    std::vector<std::uint8_t> bytes = Store(small);
+    const auto put = [&bytes](std::size_t at, std::int32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+        }
+    };
+    put(26, 4096);  // right
+    put(30, 4096);  // bottom
+
+    CCtPic loaded;
+    Load(loaded, bytes);
+    EXPECT_EQ(loaded.HeldPixelBytes(), 0u);
+    EXPECT_EQ(loaded.GetGeneratedRect(), (Rect{0, 0, 4096, 4096}));
+    EXPECT_EQ(Store(loaded), bytes);
+    CCtPic one;
+    const Rect pixel{10, 3000, 11, 3001};
+    ASSERT_EQ(one.Generate(1, 4096, 4096, stops, &pixel), 1);
+    EXPECT_EQ(loaded.PixelAt(10, 3000), one.PixelAt(0, 0));
+
+    RecordingDevice device(96);
+    device.DC().IntersectClipRect(Rect{20, 30, 90, 60});
+    ASSERT_EQ(loaded.DrawInRect(device.DC(), 0, 0, 0), 1);
+    std::string blits;
+    std::istringstream dump(device.Dump());
+    for (std::string line; std::getline(dump, line);) {
+        if (line.rfind("blit ", 0) == 0) {
+            blits += line + "\n";
+        }
+    }
+    EXPECT_EQ(blits,
+              "blit (0,0)-(50,50) from 50x50 rgb32 (0,0)-(50,50) SRCCOPY\n"
+              "blit (50,0)-(100,50) from 50x50 rgb32 (0,0)-(50,50) SRCCOPY\n"
+              "blit (0,50)-(50,100) from 50x50 rgb32 (0,0)-(50,50) SRCCOPY\n"
+              "blit (50,50)-(100,100) from 50x50 rgb32 (0,0)-(50,50) SRCCOPY\n");
+    EXPECT_EQ(loaded.HeldPixelBytes(), 0u);
+
+    for (const std::int32_t side : {CCtPic::kMaxSide + 1, 0x7FFFFFFF}) {
+        std::vector<std::uint8_t> huge = bytes;
+        for (int i = 0; i < 4; ++i) {
+            huge[10 + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(side) >> (8 * i));
+        }
+        CCtPic refused;
+        Load(refused, huge);
+        EXPECT_EQ(Store(refused), huge) << side;
+        device.Clear();
+        EXPECT_EQ(refused.DrawInRect(device.DC(), 0, 0, 0), 0) << side;
+        EXPECT_TRUE(refused.CreateBitmap().IsEmpty()) << side;
+    }
 }
 
 namespace {

@@ -200,10 +200,13 @@ TEST(ArchiveTest, ObjectsCarryTheirClassOnFirstUseThenAReference) {
     EXPECT_EQ(static_cast<Point&>(*second).x, -1);
     EXPECT_EQ(static_cast<Point&>(*second).y, 300);
 
+    // A class that cannot be created on reading is still written, with its schema and name.
     Stranger stranger;
     MemoryFile other;
     Archive storing(other, ArchiveMode::Store);
-    EXPECT_NO_THROW(storing.WriteObject(&stranger));
+    storing.WriteObject(&stranger);
+    storing.Close();
+    EXPECT_EQ(Hex(other.Bytes()), "FF FF 00 00 09 00 43 53 74 72 61 6E 67 65 72");
 }
 
 TEST(ArchiveTest, BadObjectRecordsRaiseTheArchiveError) {

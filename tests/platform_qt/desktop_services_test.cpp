@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -71,8 +72,17 @@ TEST(QtDesktopServices, WaitCursorNestsAndMetricsComeFromTheDesktop) {
     EXPECT_EQ(metrics.ScreenSize(), (Size{screen.width(), screen.height()}));
     const QColor base = QGuiApplication::palette().color(QPalette::Base);
     EXPECT_EQ(metrics.Color(SystemColor::kWindow), MakeRgb(base.red(), base.green(), base.blue()));
-    EXPECT_GE(metrics.CaretBlinkTime().count(), 0);
+    // The caret shows and hides once each per flash of the desktop's cursor.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    EXPECT_EQ(metrics.CaretBlinkTime(), std::chrono::milliseconds(flash > 0 ? flash / 2 : 0));
+    QGuiApplication::styleHints()->setCursorFlashTime(1000);
+    EXPECT_EQ(metrics.CaretBlinkTime(), std::chrono::milliseconds(500));
+    QGuiApplication::styleHints()->setCursorFlashTime(flash);
 
+    // The desktop bell never holds the caller for the tone's duration.
     QtBeepService beep;
-    beep.Beep(2000, std::chrono::milliseconds(2000));  // the desktop bell: returns at once
+    QElapsedTimer clock;
+    clock.start();
+    beep.Beep(2000, std::chrono::milliseconds(5000));
+    EXPECT_LT(clock.elapsed(), 2500);
 }

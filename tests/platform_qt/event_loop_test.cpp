@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,12 +167,18 @@ TEST(QtEventLoop, MessagesAndTimersOfADestroyedTargetAreDropped) {
     loop.SetTimer(*doomed, 3, std::chrono::milliseconds(10));
     doomed.reset();
     loop.Post(app, Message{kMsgUser, 2, 0});
+    // A live target's timer, due after the destroyed one's: once it has fired, the other would have too.
+    loop.SetTimer(app, 4, std::chrono::milliseconds(30));
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 60) {
+    while (std::find(log.begin(), log.end(), "timer 4") == log.end() && clock.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"msg 2"}));
+    loop.KillTimer(app, 4);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "msg 2");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "timer 4"), 1) << "the live timer fired";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "timer 3"), 0) << "the destroyed target's timer did not";
 }
 
 TEST(QtEventLoop, InputPendingHoldsKeysDuringAPolledLoopAndDeliversThemInOrder) {

@@ -146,9 +146,11 @@ TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {
     Mouse(widget, QEvent::MouseMove, QPoint(200, 120), Qt::LeftButton);
     const int before = view.GetScrollPos(ScrollBarOrientation::kVertical);
     Mouse(widget, QEvent::MouseMove, QPoint(200, height + 30), Qt::LeftButton);
+    // The auto-scroll timer moves the window while the button is held below it: wait for it to, up to a
+    // deadline far beyond its interval.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 600) {
+    while (view.GetScrollPos(ScrollBarOrientation::kVertical) <= before && timer.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     Mouse(widget, QEvent::MouseButtonRelease, QPoint(200, height + 30), Qt::NoButton);

@@ -81,6 +81,15 @@ std::string Unpack(std::string record, std::uint8_t key, std::size_t room = 4096
     return count < 0 ? "(refused)" : record.substr(0, static_cast<std::size_t>(count));
 }
 
+TEST(ScramblerTest, EachFormGivesItsFixedBytes) {
+    // Pinned: files of the protected and packed forms read only with the bytes they were written with, so a
+    // scrambler that changed its walk, its key steps, or did nothing would make every such file unreadable.
+    EXPECT_EQ(Scrambled("\xD6\xD0\xCE\xC4 text", 0x5D), "\x4E\xC3\xC0\x8D\xA4\xCB\x9F\x4D\x64");
+    EXPECT_EQ(Scrambled("Ab\t~\x7F\x80\xFF", 0x00), "\x7A\x74\x09\xCF\x93\xA7\x9D");
+    EXPECT_EQ(Unpack("\x09\x00\xFF\x89\x55\x1D\xC1\xF1\x49"s, 0x99), "first\r\n");
+    EXPECT_EQ(Unpack("\x09\x20\x18\xF8\x82\x44\x00\x02\x9F"s, 0x99), "abcabcabc");
+}
+
 TEST(ScramblerTest, UnpacksPlainAndCompressedRecords) {
     const std::string text = "\xB1\xED\xB8\xF1 \xA9\xB0\xA9\xA4\xA9\xB4 abab abab abab\r\n";
     EXPECT_EQ(Unpack(packed::PlainRecord(text, 0x99), 0x99), text);

@@ -22,6 +22,7 @@
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 #include "views/display_scale_dlg.h"
+#include "views/goto_line.h"
 #include "views/main_view.h"
 #include "views/ruler_bar.h"
 #include "views/zoom_text.h"
