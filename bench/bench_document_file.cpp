@@ -1,24 +1,31 @@
-// Opening and saving a 100 MB document (text part and trailer) through the document file code. The file holds
-// the same generated mix of lines as the one of bench_text_file_stream, whose BM_PlainRead (read() into a
-// buffer, counting LF bytes) is the plain read to compare the MB/s with. The file is generated once into a
-// private temporary folder and removed at exit.
+// Opening and saving 100 MB documents through the document file code, each against the plain job on the same
+// bytes in the same iteration: the open against `cat` of the file to /dev/null, the save of the text part
+// against a plain write of the saved bytes. The documents are realistic GBK text
+// (bench/realistic_gbk_text.h): one of GB2312 characters saved in catalogue order, one with GBK characters of
+// every lead byte saved behind the special-text header. The files are generated once into a private temporary
+// folder (warm in the file cache) and removed at exit. The counters give both times and their ratio.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/generated_text_file.h"
+#include "bench/realistic_gbk_text.h"
 #include "document/document_file.h"
+#include "document/text_body.h"
 #include "platform/api/file.h"
-#include "tests/document/generated_document.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
-constexpr std::size_t kBlockBytes = 4u * 1024 * 1024;
 
 struct Document {
     CLineArray lines;
@@ -32,29 +39,19 @@ struct Document {
 class BenchFiles {
 public:
     BenchFiles() : m_folder("zolt-docbench") {
-        std::string block = generated::DocumentText(kBlockBytes, 5);
-        block.pop_back();
-        WriteRepeatedText(Text(), block, kFileBytes);
-        // The document: that text read once and saved with a full trailer.
-        Document document;
-        DiskFile text(Text(), FileMode::Read);
-        LoadDocumentFile(text, {}, document.Parts());
-        document.trailer.saveFormat = SAVE_DOCUMENT;
-        document.trailer.printInfo.m_pszPrinter = "Printer";
-        DiskFile file(Source(), FileMode::Create);
-        StoreDocumentFile(file, document.lines, document.trailer, 0x1234);
-        m_size = file.Length();
-        file.Close();
+        m_sizes[0] = realistic::WriteDocumentFile(Text(0), kFileBytes, realistic::Characters::Gb2312, 5);
+        m_sizes[1] = realistic::WriteDocumentFile(Text(1), kFileBytes, realistic::Characters::Extended, 6);
     }
 
-    std::string Text() const { return m_folder.Path("text.txt"); }
-    std::string Source() const { return m_folder.Path("source.zlt"); }
-    std::string Target() const { return m_folder.Path("target.zlt"); }
-    std::size_t Size() const { return m_size; }
+    // 0: GB2312 in catalogue order, 1: extended GBK behind the header line.
+    std::string Text(int which) const { return m_folder.Path(which == 0 ? "gb2312.txt" : "extended.txt"); }
+    std::string Target() const { return m_folder.Path("target.txt"); }
+    std::string Plain() const { return m_folder.Path("plain.txt"); }
+    std::size_t Size(int which) const { return m_sizes[which]; }
 
 private:
     BenchFolder m_folder;
-    std::size_t m_size = 0;
+    std::size_t m_sizes[2] = {};
 };
 
 BenchFiles& Files() {
@@ -62,40 +59,115 @@ BenchFiles& Files() {
     return files;
 }
 
-std::unique_ptr<Document>& Opened() {
-    static std::unique_ptr<Document> document;
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds `cat path` takes with its output to /dev/null.
+double CatToDevNull(const std::string& path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double seconds = Seconds(start);
+    posix_spawn_file_actions_destroy(&actions);
+    return ran ? seconds : -1;
+}
+
+std::unique_ptr<Document> Open(const std::string& path) {
+    auto document = std::make_unique<Document>();
+    DiskFile file(path, FileMode::Read);
+    LoadDocumentFile(file, {}, document->Parts());
     return document;
 }
 
-void BM_OpenDocument(benchmark::State& state) {
-    Files();  // generated before the timing starts
+void SetTimes(benchmark::State& state, double own, double plain, const char* plainName) {
+    state.counters["ms"] = own * 1000 / static_cast<double>(state.iterations());
+    state.counters[plainName] = plain * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = plain > 0 ? own / plain : 0;
+}
+
+void BM_OpenAgainstCat(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const std::string path = Files().Text(which);
+    CatToDevNull(path);  // the file in the cache
+    double open = 0;
+    double cat = 0;
     for (auto _ : state) {
-        auto document = std::make_unique<Document>();
-        DiskFile file(Files().Source(), FileMode::Read);
-        const TrailerReadResult result = LoadDocumentFile(file, {}, document->Parts());
-        if (result.status != TrailerStatus::Complete) {
-            state.SkipWithError("trailer not read");
-        }
+        cat += CatToDevNull(path);
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<Document> document = Open(path);
+        const double seconds = Seconds(start);
+        open += seconds;
+        state.SetIterationTime(seconds);
         state.PauseTiming();
-        Opened() = std::move(document);
+        document.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
+    SetTimes(state, open, cat, "cat_ms");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(which)));
 }
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Both documents, timed by hand, three times each.
+void BothDocuments(benchmark::internal::Benchmark* b) {
+    b->ArgName("extended")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_OpenAgainstCat)->Apply(BothDocuments);
 
-void BM_SaveDocument(benchmark::State& state) {
-    if (!Opened()) {
-        Opened() = std::make_unique<Document>();
-        DiskFile file(Files().Source(), FileMode::Read);
-        LoadDocumentFile(file, {}, Opened()->Parts());
+// The text part saved as plain text (Save's choice of the header line and the line ends), against writing
+// the bytes it wrote in one go; both into a new file without forcing it to the disk.
+void BM_SaveAgainstPlainWrite(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const std::unique_ptr<Document> document = Open(Files().Text(which));
+    std::string bytes;
+    {
+        DiskFile file(Files().Target(), FileMode::Create);
+        WriteTextBody(file, document->lines);
+        bytes.resize(file.Length());
+        file.SeekToBegin();
+        file.Read(std::span<char>(bytes.data(), bytes.size()));
     }
+    double save = 0;
+    double plain = 0;
     for (auto _ : state) {
-        DiskFile file(Files().Target(), FileMode::Replace);  // as documents are saved
-        StoreDocumentFile(file, Opened()->lines, Opened()->trailer, 0x1234);
+        auto start = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Plain(), FileMode::Create);
+            file.Write(bytes);
+            file.Close();
+        }
+        plain += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Target(), FileMode::Create);
+            WriteTextBody(file, document->lines);
+            file.Close();
+        }
+        const double seconds = Seconds(start);
+        save += seconds;
+        state.SetIterationTime(seconds);
+    }
+    SetTimes(state, save, plain, "plain_ms");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SaveAgainstPlainWrite)->Apply(BothDocuments);
+
+// A whole document file (text part and trailer) saved as documents are: to a temporary file forced to the
+// disk and renamed over the old one.
+void BM_SaveDocument(benchmark::State& state) {
+    const std::unique_ptr<Document> document = Open(Files().Text(1));
+    document->trailer.saveFormat = SAVE_DOCUMENT;
+    document->trailer.printInfo.m_pszPrinter = "Printer";
+    for (auto _ : state) {
+        DiskFile file(Files().Target(), FileMode::Replace);
+        StoreDocumentFile(file, document->lines, document->trailer, 0x1234);
         file.Close();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(1)));
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 

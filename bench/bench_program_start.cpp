@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "generated_text_file.h"
-
-extern char** environ;
+#include "program_environment.h"
 
 namespace {
 
@@ -23,17 +22,9 @@ bool RunToEnd(const std::string& program, const std::vector<std::string>& argume
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    std::vector<std::string> environment = settings;
-    for (char** e = environ; *e != nullptr; ++e) {
-        environment.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    ProgramEnvironment environment(settings);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environment.Pointers()) != 0) {
         return false;
     }
     int status = 0;

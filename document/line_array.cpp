@@ -20,9 +20,9 @@ CLineArray::CLineArray(const CLineArray& other)
       m_firstChanged(other.m_firstChanged),
       m_lastChanged(other.m_lastChanged),
       m_changeFlags(other.m_changeFlags) {
-    if (other.m_text) {
-        m_text = std::make_unique_for_overwrite<char[]>(m_textSize);
-        std::memcpy(m_text.get(), other.m_text.get(), m_textSize);
+    if (m_textSize > 0) {
+        m_text = TextBytes::Allocate(m_textSize);
+        std::memcpy(m_text.Data(), other.m_text.Data(), m_textSize);
     }
 }
 
@@ -111,7 +111,7 @@ void CLineArray::Reserve(int count) {
 }
 
 void CLineArray::RemoveAll() {
-    m_text.reset();
+    m_text = TextBytes();
     m_textSize = 0;
     m_index.clear();
     m_gapStart = 0;
@@ -120,11 +120,16 @@ void CLineArray::RemoveAll() {
     m_freeSlots.clear();
 }
 
-void CLineArray::AdoptTextBuffer(std::unique_ptr<char[]> text, std::size_t size, int count) {
+void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
     RemoveAll();
     m_text = std::move(text);
-    m_textSize = size;
+    m_textSize = m_text.Size();
     m_index.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
+}
+
+void CLineArray::ExtendTextBuffer(std::size_t count) {
+    assert(m_textSize + count <= m_text.Size() + m_text.Spare());
+    m_textSize += count;
 }
 
 std::size_t CLineArray::MemoryUse() const {
@@ -171,7 +176,7 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         stored = line.data();
         length = line.size();
     } else {
-        stored = m_text.get() + (entry & kOffsetMask);
+        stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>(entry >> kLengthShift);
     }
     assert(offset <= length && bytes.size() <= length - offset);

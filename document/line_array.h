@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/api/text_bytes.h"
+
 // Whether a change touched only the text of lines or added or removed lines.
 enum class LineChange { Lines = 0, Text = 1 };
 
@@ -22,7 +24,9 @@ enum class LineChange { Lines = 0, Text = 1 };
 // may have moved).
 //
 // Storage: the lines of a file stay in one text buffer taken from the reader (each line's kind byte and text
-// side by side in it, where the reader placed them); a line that is stored anew gets storage of its own. The
+// side by side in it, where the reader placed them; a view of the file's own bytes where the system lets it
+// be kept, written only where a line is overwritten in place); a line that is stored anew gets storage of
+// its own. The
 // line index keeps a gap where the last insertion or removal was, so that inserting and removing lines near
 // there costs the same at any size.
 class CLineArray {
@@ -68,7 +72,7 @@ public:
         if ((entry & kOwnedBit) != 0) {
             return m_owned[static_cast<std::size_t>(entry & kSlotMask)];
         }
-        return {m_text.get() + (entry & kOffsetMask), static_cast<std::size_t>(entry >> kLengthShift)};
+        return {m_text.Data() + (entry & kOffsetMask), static_cast<std::size_t>(entry >> kLengthShift)};
     }
     std::string_view operator[](int index) const { return GetAt(index); }
     // Makes room for count lines in all, so that adding up to that many moves none; changes nothing else.
@@ -79,7 +83,9 @@ public:
     // Loading from a text buffer: the array is emptied, takes the buffer and holds count lines, each empty
     // until SetBufferLine places it. SetBufferLine may be called from several threads at once for different
     // indexes; nothing else may run meanwhile. Neither marks.
-    void AdoptTextBuffer(std::unique_ptr<char[]> text, std::size_t size, int count);
+    void AdoptTextBuffer(TextBytes text, int count);
+    // The text buffer holds count more bytes, of its spare room (TextBytes::Spare), for SetBufferLine.
+    void ExtendTextBuffer(std::size_t count);
     // The line at the index is the length bytes (kind byte first, at most kLongestBufferLine) of the text
     // buffer from the offset on.
     void SetBufferLine(int index, std::size_t offset, std::size_t length) {
@@ -87,6 +93,8 @@ public:
             static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift);
     }
     std::size_t TextBufferSize() const { return m_textSize; }
+    // Whether the text buffer is a view of the file the lines were read from.
+    bool TextBufferIsFileView() const { return m_text.IsFileView(); }
     // Bytes the array holds: its text buffer, its index and the lines stored on their own.
     std::size_t MemoryUse() const;
 
@@ -114,8 +122,8 @@ private:
     std::uint64_t StoreOwned(std::string line);
     void Release(std::uint64_t entry);
 
-    std::unique_ptr<char[]> m_text;
-    std::size_t m_textSize = 0;
+    TextBytes m_text;
+    std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
     // The entries, with m_gapLength unused ones from m_gapStart on.
     std::vector<std::uint64_t> m_index;
     std::size_t m_gapStart = 0;

@@ -209,25 +209,19 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                                TextBodyModes& modes, int& maxLineLength);
 
-// The text part from the file's position on (where the text starts), through one read of the rest of the file
-// into the buffer the lines then keep. Returns the file offset of what ended the text.
+// The text part from the file's position on (where the text starts), split in the bytes of the rest of the
+// file, which the lines then keep. Returns the file offset of what ended the text.
 
 std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                             TextBodyModes& modes, int& maxLineLength) {
     const std::uint64_t textStart = file.Position();
+    // One byte in front, where the first line's kind byte goes; room behind a view for the lines that the
+    // rules change, however many they are.
     const std::uint64_t length = file.Length();
-    const std::size_t size = length > textStart ? static_cast<std::size_t>(length - textStart) : 0;
-    // One byte in front, where the first line's kind byte goes.
-    auto text = std::make_unique_for_overwrite<char[]>(size + 1);
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t n = file.Read(std::span<char>(text.get() + 1 + got, size - got));
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    const std::string_view bytes(text.get(), got + 1);
+    const std::size_t rest = length > textStart ? static_cast<std::size_t>(length - textStart) : 0;
+    TextBytes text = TextBytes::ReadRest(file, 1, rest + rest / 8 + (std::size_t{16} << 20));
+    const std::size_t got = text.Size() - 1;
+    const std::string_view bytes(text.Data(), got + 1);
     const LineEndRule ends =
         bytes.find('\r', 1) == std::string_view::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
     ReadLineRules rules{version, true};
@@ -250,7 +244,7 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
             start = cursor;
         }
     }
-    const TextSplitResult split = SplitTextIntoLines(std::move(text), got + 1, start, ends, rules, lines);
+    const TextSplitResult split = SplitTextIntoLines(std::move(text), start, ends, rules, lines);
     maxLineLength = std::max(maxLineLength, split.maxLineLength);
     return textStart + split.textEnd - 1;
 }
@@ -348,20 +342,83 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
     return offset;
 }
 
-bool NeedsTextHeader(const CLineArray& lines) {
-    for (int i = lines.GetUpperBound(); i >= 0; --i) {
-        const std::string_view line = lines.GetAt(i);
-        if (line.size() > 1 &&
-            (HasCatalogOrderCodes(line.substr(1)) || !ReadsBackWithoutHeader(line.substr(1)))) {
-            return true;
-        }
+namespace {
+
+enum class WrittenForm { ReadsBack, NeedsHeader, Unsure };
+
+// How a stored line's text fares written in catalogue order without the header line, judged in one walk over
+// its units, which also writes the text in catalogue order to out (room for the text's bytes) where given:
+// plain bytes and pairs read back as they are, text-order codes whose catalogue form is no soft-return mark
+// read back as codes, and catalogue-order codes need the header. Anything else (control bytes, a lead byte
+// before a byte below 0x40 that is no code, a broken unit, a line beyond the stored limit) is Unsure; out is
+// complete only for ReadsBack.
+WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr) {
+    if (text.size() > kMaxLineText) {
+        return WrittenForm::Unsure;
     }
-    return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char first = bytes[i];
+        if (first < 0x80) {
+            if (first < 0x20) {
+                return WrittenForm::Unsure;
+            }
+            if (out != nullptr) {
+                out[i] = static_cast<char>(first);
+            }
+            ++i;
+            continue;
+        }
+        if (i + 1 >= size) {
+            return WrittenForm::Unsure;
+        }
+        const unsigned char second = bytes[i + 1];
+        if (IsCatalogCodeChar(first, second)) {
+            return WrittenForm::NeedsHeader;
+        }
+        unsigned char written[2] = {first, second};
+        if (second < 0x40) {
+            if (!IsCodeChar(first, second)) {
+                return WrittenForm::Unsure;
+            }
+            const unsigned lead = second + kCatalogLeadOffset;
+            if ((lead == 0x8C || lead == 0x8D) && first == 0x8A) {
+                return WrittenForm::NeedsHeader;  // a soft-return mark
+            }
+            written[0] = static_cast<unsigned char>(lead);
+            written[1] = first;
+        }
+        if (out != nullptr) {
+            out[i] = static_cast<char>(written[0]);
+            out[i + 1] = static_cast<char>(written[1]);
+        }
+        i += 2;
+    }
+    return WrittenForm::ReadsBack;
 }
 
-void WriteTextBody(File& file, const CLineArray& lines) {
+bool LineNeedsTextHeader(std::string_view line) {
+    if (line.size() <= 1) {
+        return false;
+    }
+    const std::string_view text = line.substr(1);
+    switch (JudgeWithoutHeader(text)) {
+        case WrittenForm::ReadsBack:
+            return false;
+        case WrittenForm::NeedsHeader:
+            return true;
+        case WrittenForm::Unsure:
+            break;
+    }
+    return HasCatalogOrderCodes(text) || !ReadsBackWithoutHeader(text);
+}
+
+// Writes the lines, in catalogue order without the header line or behind it in text order. Without the
+// header, stops before the first line that needs it and returns false.
+bool WriteTextLines(File& file, const CLineArray& lines, bool header) {
     constexpr std::size_t kFlushAt = 64 * 1024;
-    const bool header = NeedsTextHeader(lines);
     std::string out;
     out.reserve(kFlushAt + kMaxLineText + 8);
     if (header) {
@@ -377,8 +434,16 @@ void WriteTextBody(File& file, const CLineArray& lines) {
         std::string_view text = line.substr(1, kMaxLineText);
         text = text.substr(0, text.find('\0'));
         const std::size_t start = out.size();
-        out += text;
-        if (!header) {
+        out.resize(start + text.size());
+        if (header) {
+            text.copy(out.data() + start, text.size());
+        } else if (line.size() - 1 == text.size() &&
+                   JudgeWithoutHeader(text, out.data() + start) == WrittenForm::ReadsBack) {
+            // Judged and written in one walk.
+        } else if (LineNeedsTextHeader(line)) {
+            return false;
+        } else {
+            text.copy(out.data() + start, text.size());
             LineToCatalogOrder(std::span<char>(out.data() + start, text.size()));
         }
         out += (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? "\r\r" : "\r\n";
@@ -389,6 +454,29 @@ void WriteTextBody(File& file, const CLineArray& lines) {
     }
     out.push_back(static_cast<char>(TEXT_END_MARK));
     file.Write(out);
+    return true;
+}
+
+}  // namespace
+
+bool NeedsTextHeader(const CLineArray& lines) {
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        if (LineNeedsTextHeader(lines.GetAt(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WriteTextBody(File& file, const CLineArray& lines) {
+    // The lines are judged as they are written: the first one that needs the header line sends the writing
+    // back to the start, where the header and the lines in text order (the stored bytes as they are) go over
+    // what was written, which is never longer.
+    const std::uint64_t start = file.Position();
+    if (!WriteTextLines(file, lines, false)) {
+        file.Seek(static_cast<std::int64_t>(start), SeekOrigin::Begin);
+        WriteTextLines(file, lines, true);
+    }
 }
 
 int MakeDefaultFileName(const CLineArray& lines, std::string& out) {

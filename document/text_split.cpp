@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <thread>
@@ -26,11 +27,27 @@ struct Chunk {
     int firstLine = 0;
     int lineCount = 0;
     int maxLineLength = 0;
+    bool marked = false;  // ends at an end mark
     // The kind byte of the chunk's first line goes before it, into the chunk before: written after the join.
     std::size_t firstKindAt = 0;
     char firstKind = 0;
     // Lines that did not fit where they were read: stored on their own after the join.
     std::vector<std::pair<int, std::string>> ownLines;
+};
+
+// Room behind a view of a file for the lines whose bytes the rules change, so that the view's pages stay the
+// file's own (a page written would be copied whole). Chunks take it in blocks.
+struct SpareRoom {
+    static constexpr std::size_t kBlock = 64 * 1024;
+    char* base = nullptr;
+    std::size_t capacity = 0;
+    std::atomic<std::size_t> used{0};
+};
+
+// A chunk's place in the spare room: the rest of the block it took last.
+struct SpareBlock {
+    std::size_t at = 0;
+    std::size_t end = 0;
 };
 
 bool IsPlainAscii(char c) {
@@ -72,8 +89,10 @@ std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEnd
 
 class Splitter {
 public:
-    Splitter(char* text, LineEndRule ends, const ReadLineRules& rules)
+    Splitter(char* text, LineEndRule ends, const ReadLineRules& rules, SpareRoom* spare, std::size_t spareAt)
         : m_text(text),
+          m_spare(spare),
+          m_spareAt(spareAt),
           m_ends(ends),
           m_rules(rules),
           m_rule(rules.convertOrder ? DoubleByteRule::On : DoubleByteRule::Off) {}
@@ -94,12 +113,15 @@ public:
     // Reads the chunk's lines again, cleans each, and places it where it was read when it fits there: the
     // kind byte on the byte before its text (the last byte the line before consumed), the text in its own
     // bytes. Every byte written lies in what the chunk's lines consumed, apart from the first kind byte.
+    // With a spare room nothing is written there: a line whose bytes are not already in place goes to the
+    // spare room.
     void Place(Chunk& chunk, CLineArray& lines) const {
         std::string line;
         line.reserve(kMaxLineText + 16);
         std::string carry;
         std::size_t cursor = chunk.begin;
         const std::string_view bytes(m_text, chunk.end);
+        SpareBlock block;
         int index = chunk.firstLine;
         for (;;) {
             const std::size_t begin = cursor;
@@ -113,21 +135,37 @@ public:
             const char kind = static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD);
             if (!carried && line.size() + 1 <= cursor - begin &&
                 line.size() < CLineArray::kLongestBufferLine) {
-                if (line.compare(0, line.size(), m_text + begin, line.size()) != 0) {
-                    std::memcpy(m_text + begin, line.data(), line.size());
+                const bool textInPlace = line.compare(0, line.size(), m_text + begin, line.size()) == 0;
+                if (m_spare == nullptr) {
+                    if (!textInPlace) {
+                        std::memcpy(m_text + begin, line.data(), line.size());
+                    }
+                    if (index == chunk.firstLine) {
+                        chunk.firstKindAt = begin - 1;
+                        chunk.firstKind = kind;
+                    } else if (m_text[begin - 1] != kind) {
+                        m_text[begin - 1] = kind;
+                    }
+                    lines.SetBufferLine(index, begin - 1, line.size() + 1);
+                    ++index;
+                    continue;
                 }
-                if (index == chunk.firstLine) {
-                    chunk.firstKindAt = begin - 1;
-                    chunk.firstKind = kind;
-                } else {
-                    m_text[begin - 1] = kind;
+                if (textInPlace && m_text[begin - 1] == kind) {
+                    lines.SetBufferLine(index, begin - 1, line.size() + 1);
+                    ++index;
+                    continue;
                 }
-                lines.SetBufferLine(index, begin - 1, line.size() + 1);
-            } else {
-                std::string own(1, kind);
-                own += line;
-                chunk.ownLines.emplace_back(index, std::move(own));
+                if (const std::size_t at = TakeSpare(block, line.size() + 1); at != kNoSpare) {
+                    m_spare->base[at] = kind;
+                    std::memcpy(m_spare->base + at + 1, line.data(), line.size());
+                    lines.SetBufferLine(index, m_spareAt + at, line.size() + 1);
+                    ++index;
+                    continue;
+                }
             }
+            std::string own(1, kind);
+            own += line;
+            chunk.ownLines.emplace_back(index, std::move(own));
             ++index;
         }
         assert(index == chunk.firstLine + chunk.lineCount);
@@ -144,7 +182,26 @@ private:
         return end;
     }
 
+    static constexpr std::size_t kNoSpare = SIZE_MAX;
+
+    // The offset in the spare room of count bytes for the chunk, or kNoSpare when the room is used up.
+    std::size_t TakeSpare(SpareBlock& block, std::size_t count) const {
+        if (block.end - block.at < count) {
+            const std::size_t taken = m_spare->used.fetch_add(SpareRoom::kBlock);
+            if (taken + SpareRoom::kBlock > m_spare->capacity) {
+                return kNoSpare;
+            }
+            block = {taken, taken + SpareRoom::kBlock};
+            PrepareForWriting(m_spare->base + taken, SpareRoom::kBlock);
+        }
+        const std::size_t at = block.at;
+        block.at += count;
+        return at;
+    }
+
     char* m_text;
+    SpareRoom* m_spare;
+    std::size_t m_spareAt;
     LineEndRule m_ends;
     ReadLineRules m_rules;
     DoubleByteRule m_rule;
@@ -186,21 +243,27 @@ int CleanReadLine(std::string& line, bool convertOrder, int version) {
     return length;
 }
 
-TextSplitResult SplitTextIntoLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t start,
-                                   LineEndRule ends, const ReadLineRules& rules, CLineArray& lines,
+TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRule ends,
+                                   const ReadLineRules& rules, CLineArray& lines,
                                    const TextSplitOptions& options) {
+    const std::size_t size = text.Size();
     assert(start >= 1 && start <= size);
-    char* bytes = text.get();
-    // Every end mark ends the text where it stands, however the bytes before it are read.
-    const void* mark = std::memchr(bytes + start, TEXT_END_MARK, size - start);
-    const std::size_t textEnd =
-        mark == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
-
+    char* bytes = text.Data();
+    // A view of a file is left as it is: the lines the rules change go to its spare room.
+    SpareRoom spare;
+    if (text.IsFileView()) {
+        spare.base = bytes + size;
+        spare.capacity = text.Spare();
+    }
+    // Threads write to the bytes: a change of the file on disk waits for them.
+    const FileChangesWait wait;
+    // Chunks are cut over all the bytes; each ends at an end mark in it, since every end mark ends the text
+    // where it stands, however the bytes before it are read. The chunks behind the first one with a mark
+    // are then dropped. (The mark is looked for in the threads: the first reading of a view's pages costs.)
     std::vector<Chunk> chunks;
     const std::size_t step = std::max<std::size_t>(options.chunkBytes, 1);
-    for (std::size_t begin = start; begin < textEnd || chunks.empty();) {
-        const std::size_t end =
-            textEnd - begin > step ? NextCut(bytes, begin + step, textEnd, ends) : textEnd;
+    for (std::size_t begin = start; begin < size || chunks.empty();) {
+        const std::size_t end = size - begin > step ? NextCut(bytes, begin + step, size, ends) : size;
         Chunk chunk;
         chunk.begin = begin;
         chunk.end = end;
@@ -210,22 +273,34 @@ TextSplitResult SplitTextIntoLines(std::unique_ptr<char[]> text, std::size_t siz
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const Splitter splitter(bytes, ends, rules);
-    ForEachChunk(chunks, threads, [&splitter](Chunk& chunk) { splitter.Count(chunk); });
+    const Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size);
+    ForEachChunk(chunks, threads, [&splitter, bytes](Chunk& chunk) {
+        if (const void* mark = std::memchr(bytes + chunk.begin, TEXT_END_MARK, chunk.end - chunk.begin)) {
+            chunk.end = static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
+            chunk.marked = true;
+        }
+        splitter.Count(chunk);
+    });
+    const auto marked = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.marked; });
+    if (marked != chunks.end()) {
+        chunks.erase(marked + 1, chunks.end());
+    }
+    const std::size_t textEnd = chunks.back().end;
     int total = 0;
     for (Chunk& chunk : chunks) {
         chunk.firstLine = total;
         total += chunk.lineCount;
     }
-    lines.AdoptTextBuffer(std::move(text), size, total);
+    lines.AdoptTextBuffer(std::move(text), total);
     ForEachChunk(chunks, threads, [&splitter, &lines](Chunk& chunk) { splitter.Place(chunk, lines); });
+    lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));
     // The range as adding the lines one by one would leave it.
     const int first = std::min(lines.GetFirstChanged(), 0);
     const std::uint32_t flags = lines.GetChangeFlags();
     TextSplitResult result;
     result.textEnd = textEnd;
     for (Chunk& chunk : chunks) {
-        if (chunk.firstKind != 0) {
+        if (chunk.firstKind != 0 && bytes[chunk.firstKindAt] != chunk.firstKind) {
             bytes[chunk.firstKindAt] = chunk.firstKind;
         }
         for (auto& [index, own] : chunk.ownLines) {

@@ -39,7 +39,8 @@ struct TextSplitResult {
 // TextFileStream::ReadLine reads them up to kMaxLineText bytes with the rules' double-byte rule and the given
 // line-end rule (a unit stored whole past the limit going on at the start of the next line), each cleaned by
 // CleanReadLine; the array keeps the buffer. The byte before start must be one the text does not
-// need (the reader places a line's kind byte before its text).
-TextSplitResult SplitTextIntoLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t start,
-                                   LineEndRule ends, const ReadLineRules& rules, CLineArray& lines,
+// need (the reader places a line's kind byte before its text). Only bytes that the rules change are
+// written, so that a view of a file stays the file's own pages where its lines need no change.
+TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRule ends,
+                                   const ReadLineRules& rules, CLineArray& lines,
                                    const TextSplitOptions& options = {});

@@ -120,6 +120,8 @@ public:
     void Flush() override;
     void Close() override;
     bool IsOpen() const override { return m_fd >= 0; }
+    // The system's descriptor of the open file (-1 once closed), for views of its bytes.
+    int Descriptor() const { return m_fd; }
     std::string Path() const override { return m_path; }
 
     // Closes without raising; a Replace file is discarded.

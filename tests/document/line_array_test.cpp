@@ -145,17 +145,17 @@ CLineArray BufferLoaded(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         size += line.size() + 1;
     }
-    auto text = std::make_unique_for_overwrite<char[]>(size);
-    std::memset(text.get(), '\r', size);
+    TextBytes text = TextBytes::Allocate(size);
+    std::memset(text.Data(), '\r', size);
     std::vector<std::size_t> offsets;
     std::size_t at = 0;
     for (const std::string& line : lines) {
         offsets.push_back(at);
-        std::memcpy(text.get() + at, line.data(), line.size());
+        std::memcpy(text.Data() + at, line.data(), line.size());
         at += line.size() + 1;
     }
     CLineArray array;
-    array.AdoptTextBuffer(std::move(text), size, static_cast<int>(lines.size()));
+    array.AdoptTextBuffer(std::move(text), static_cast<int>(lines.size()));
     // Placed last to first, as threads may place them in any order.
     for (std::size_t i = lines.size(); i-- > 0;) {
         array.SetBufferLine(static_cast<int>(i), offsets[i], lines[i].size());

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "document/text_split.h"
 #include "platform/api/memory_file.h"
 #include "tests/document/line_strings.h"
 #include "tests/textlib/awkward_lines.h"
@@ -340,6 +342,63 @@ TEST(TextBodyTest, WritesCatalogueOrderOrTheHeaderAndReadsBackTheSameLines) {
     // A line beyond the stored limit is written with its first 2010 bytes.
     const CLineArray longLine = LinesOf({"\x0A" + std::string(2100, 'q')});
     EXPECT_EQ(Write(longLine), std::string(2010, 'q') + "\r\n\x1A");
+}
+
+// Whether a line needs the header line, judged from its bytes as it is written, agrees with writing it in
+// catalogue order and reading it back as the reader reads a line: every lead byte with every second byte that
+// a line can hold, within a line and at its end.
+TEST(TextBodyTest, TheHeaderIsNeededExactlyWhenALineWouldReadBackDifferently) {
+    auto readsBack = [](const std::string& text) {
+        std::string written = text;
+        LineToCatalogOrder(std::span<char>(written.data(), written.size()));
+        written += "\r\n";
+        std::string back;
+        std::size_t cursor = 0;
+        if (ReadBufferLine(back, kMaxLineText, written, cursor) != LineEnd::Hard ||
+            cursor != written.size()) {
+            return false;
+        }
+        std::string kept = text;
+        CleanReadLine(back, true, 9);
+        CleanReadLine(kept, false, 9);
+        return back == kept;
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0x01; second <= 0xFF; ++second) {
+            if (second == '\r' || second == '\n') {
+                continue;
+            }
+            const std::string pair{static_cast<char>(lead), static_cast<char>(second)};
+            for (const std::string& text : {"x" + pair + "y", "ab" + pair, pair + "\xD6\xD0"}) {
+                const bool needed = HasCatalogOrderCodes(text) || !readsBack(text);
+                ASSERT_EQ(NeedsTextHeader(LinesOf({"\x0A" + text})), needed)
+                    << "lead " << lead << " second " << second << " in " << Dump(LinesOf({"\x0A" + text}));
+                if (!needed) {
+                    const CLineArray one = LinesOf({"\x0A" + text});
+                    ASSERT_EQ(Read(Write(one)).lines, Read(kHeader + text + "\r\n").lines) << Dump(one);
+                }
+            }
+        }
+    }
+}
+
+// A line that needs the header line far into the document sends the save back to the start: the file holds
+// the header line and every line in text order, nothing of the catalogue-order start written before.
+TEST(TextBodyTest, AHeaderFoundLateIsWrittenBeforeEveryLine) {
+    CLineArray lines;
+    std::string textOrder;
+    for (int n = 0; n < 3000; ++n) {
+        const std::string text = "line " + std::to_string(n) + " \xD6\xD0\xCE\xC4 \xC1%";
+        lines.Add("\x0A" + text);
+        textOrder += text + "\r\n";
+    }
+    lines.Add(
+        "\x0D"
+        "late \x85\xC1");  // reads as a catalogue-order code
+    textOrder += "late \x85\xC1\r\r";
+    const std::string written = Write(lines);
+    EXPECT_EQ(written, kHeader + textOrder + "\x1A");
+    EXPECT_EQ(Read(written).lines, Dump(lines));
 }
 
 TEST(TextBodyTest, ProposesFileNamesFromTheFirstWords) {

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/text_body.h"
+#include "platform/api/file.h"
 #include "platform/api/memory_file.h"
 #include "tests/document/line_strings.h"
+#include "tests/platform/shell_command.h"
 #include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/plain_line_rules.h"
 #include "textlib/char_class.h"
@@ -72,9 +78,9 @@ Lines StreamRead(const std::string& text) {
 
 // The lines split from the text in memory, in chunks of about chunkBytes, by up to threads threads.
 Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    buffer[0] = '?';
-    std::memcpy(buffer.get() + 1, text.data(), text.size());
+    TextBytes buffer = TextBytes::Allocate(text.size() + 1);
+    buffer.Data()[0] = '?';
+    std::memcpy(buffer.Data() + 1, text.data(), text.size());
     const LineEndRule ends =
         text.find('\r') == std::string::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
     ReadLineRules rules;
@@ -84,8 +90,8 @@ Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes) {
         start += kSpecialTextHeader.size() + 2;
     }
     CLineArray lines;
-    const TextSplitResult split = SplitTextIntoLines(std::move(buffer), text.size() + 1, start, ends, rules,
-                                                     lines, {threads, chunkBytes});
+    const TextSplitResult split =
+        SplitTextIntoLines(std::move(buffer), start, ends, rules, lines, {threads, chunkBytes});
     return {LineStrings(lines), split.maxLineLength, split.textEnd - 1};
 }
 
@@ -107,13 +113,16 @@ std::string AwkwardText(awkward::Random& random, int lineCount, std::string_view
     return text;
 }
 
-TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
+struct Case {
+    const char* name;
+    std::string text;
+};
+
+// Awkward files: every kind of line end, end marks inside and behind the text, the header line, broken units
+// at the end, lines near and at the stored limit.
+std::vector<Case> AwkwardCases() {
     awkward::Random random(4711);
     const std::string header = std::string(kSpecialTextHeader) + "\r\n";
-    struct Case {
-        const char* name;
-        std::string text;
-    };
     std::vector<Case> cases = {
         {"every line end, end mark and trailer bytes", AwkwardText(random, 500, {}) + "\x1A\xFF\x00tail"},
         {"text order behind the header, no final line end", header + AwkwardText(random, 400, {}) + "last"},
@@ -142,6 +151,11 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
         pairsAtTheLimit += std::string(2009, 'a') + "\xB0\xA1\r\n" + std::string(2008, 'b') + "x\r\nc\r\n";
     }
     cases.push_back({"pairs at the limit", pairsAtTheLimit + "a\r\n"});
+    return cases;
+}
+
+TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
+    const std::vector<Case> cases = AwkwardCases();
     for (const Case& c : cases) {
         const Lines want = StreamRead(c.text);
         MemoryFile file = FileOf(c.text);
@@ -173,3 +187,66 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
 }
 
 }  // namespace
+
+// Files on disk are split where the system keeps them (a view of the file's own pages): the lines are the
+// stream's, and they stay what was read, bytes changed in place included, when the file is then truncated or
+// rewritten on disk, by this program or another one.
+TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zolt-split-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "text.txt").string();
+    enum class Change { TruncatedHere, RewrittenHere, TruncatedElsewhere, RewrittenElsewhere };
+    int change = 0;
+    for (const Case& c : AwkwardCases()) {
+        const Lines want = StreamRead(c.text);
+        if (want.lines.empty()) {
+            continue;
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        CLineArray lines;
+        TextBodyModes modes;
+        int maxLength = 0;
+        {
+            DiskFile file(path, FileMode::Read);
+            ReadTextBody(file, {}, lines, modes, maxLength);
+        }
+        EXPECT_TRUE(lines.TextBufferIsFileView()) << c.name;
+        ASSERT_EQ(LineStrings(lines), want.lines) << c.name;
+        EXPECT_EQ(maxLength, want.maxLength) << c.name;
+        // A change in place of the first line, written over its bytes.
+        std::vector<std::string> kept = want.lines;
+        if (kept[0].size() > 1) {
+            lines.OverwriteAt(0, 1, "Z");
+            kept[0][1] = 'Z';
+        }
+        const std::string other = "other bytes\r\n" + std::string(9000, 'q');
+        switch (static_cast<Change>(change++ % 4)) {
+            case Change::TruncatedHere: {
+                DiskFile file(path, FileMode::ReadWrite);
+                file.SetLength(0);
+                break;
+            }
+            case Change::RewrittenHere: {
+                DiskFile file(path, FileMode::Create);
+                file.Write(other);
+                file.Close();
+                break;
+            }
+            case Change::TruncatedElsewhere:
+                RunShellCommand("truncate -s 0 '" + path + "'");
+                break;
+            case Change::RewrittenElsewhere:
+                RunShellCommand("head -c 30000 /dev/zero > '" + path + "'");
+                break;
+        }
+        ASSERT_EQ(LineStrings(lines), kept) << c.name;
+        // The lines go on being edited in place after the copy.
+        if (kept.back().size() > 1) {
+            lines.OverwriteAt(lines.GetUpperBound(), 1, "Y");
+            kept.back()[1] = 'Y';
+        }
+        EXPECT_EQ(LineStrings(lines), kept) << c.name;
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,109 @@
+// The memory the ZOLT98 program holds on a 100 MB realistic GBK document (bench/realistic_gbk_text.h, saved
+// behind the special-text header): resident memory from the program's /proc status after the open, and after
+// the document is laid out whole and Ctrl+End has taken the caret to its end, against the file's size (goal:
+// at most 1.5 times the file). The program runs offscreen on its input script; the benchmark reads its status
+// when the script reports each step, and the counters give the figures in MiB and as ratios.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/generated_text_file.h"
+#include "bench/program_environment.h"
+#include "bench/realistic_gbk_text.h"
+
+namespace {
+
+constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
+
+// A field of the process's status in KiB ("VmRSS", "RssAnon", "RssFile"), -1 when there is none.
+double StatusKib(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) {
+            return std::stod(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
+}
+
+bool WaitForFile(const std::string& path, pid_t pid) {
+    for (;;) {
+        if (std::filesystem::exists(path)) {
+            return true;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void BM_ProgramMemoryOn100MB(benchmark::State& state) {
+    BenchFolder folder("zolt-memory-bench");
+    const std::string text = folder.Path("poems.txt");
+    const double fileMib = static_cast<double>(realistic::WriteDocumentFile(
+                               text, kFileBytes, realistic::Characters::Extended, 7)) /
+                           (1024.0 * 1024.0);
+    std::filesystem::create_directories(folder.Path("runtime"));
+    std::filesystem::permissions(folder.Path("runtime"), std::filesystem::perms::owner_all);
+    const std::string opened = folder.Path("opened");
+    const std::string atEnd = folder.Path("at-end");
+    const std::string quit = folder.Path("quit");
+    std::ofstream(folder.Path("input.txt"))
+        << "windows 1\nwait 500\nreport " << opened << "\nkey Ctrl+End\nwait 500\nreport " << atEnd << "\n";
+    ProgramEnvironment environment({
+        "QT_QPA_PLATFORM=offscreen",
+        "ZOLT98_CONFIG_HOME=" + folder.Path("config"),
+        "XDG_STATE_HOME=" + folder.Path("state"),
+        "XDG_RUNTIME_DIR=" + folder.Path("runtime"),
+        "ZOLT98_TEST_INPUT=" + folder.Path("input.txt"),
+        "ZOLT98_TEST_QUIT_WHEN_EXISTS=" + quit,
+    });
+    for (auto _ : state) {
+        std::filesystem::remove(opened);
+        std::filesystem::remove(atEnd);
+        std::filesystem::remove(quit);
+        std::vector<char*> argv = {const_cast<char*>(ZOLT98_PROGRAM), const_cast<char*>(text.c_str()),
+                                   nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, ZOLT98_PROGRAM, nullptr, nullptr, argv.data(), environment.Pointers()) != 0) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        if (!WaitForFile(opened, pid)) {
+            state.SkipWithError("the program ended before the open was reported");
+            return;
+        }
+        const double afterOpen = StatusKib(pid, "VmRSS") / 1024;
+        if (!WaitForFile(atEnd, pid)) {
+            state.SkipWithError("the program ended before Ctrl+End was reported");
+            return;
+        }
+        const double atEndMib = StatusKib(pid, "VmRSS") / 1024;
+        const double anonMib = StatusKib(pid, "RssAnon") / 1024;
+        const double fileMapped = StatusKib(pid, "RssFile") / 1024;
+        std::ofstream(quit) << "";
+        int status = 0;
+        waitpid(pid, &status, 0);
+        state.counters["file_MiB"] = fileMib;
+        state.counters["open_MiB"] = afterOpen;
+        state.counters["end_MiB"] = atEndMib;
+        state.counters["end_anon_MiB"] = anonMib;
+        state.counters["end_file_MiB"] = fileMapped;
+        state.counters["open_ratio"] = afterOpen / fileMib;
+        state.counters["end_ratio"] = atEndMib / fileMib;
+    }
+}
+BENCHMARK(BM_ProgramMemoryOn100MB)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

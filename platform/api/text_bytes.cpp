@@ -1,0 +1,301 @@
+#include "platform/api/text_bytes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <utility>
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// A view is a private mapping of the file behind one private page (where the caller's front bytes go when
+// the file part starts at a page boundary), on a descriptor of its own that holds a read lease: the system
+// then holds back every open for writing and every truncation of the file, by anyone, and signals the
+// thread that took the view. The signal handler copies the mapped pages into private memory, puts the copy
+// in place of the mapping at the same addresses (the pages written since the view was taken are among those
+// copied) and gives the lease up, upon which the change goes ahead.
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kSlotCount = 64;
+
+enum SlotState : int {
+    kFree,
+    kTaking,
+    kViewed,   // the file's own pages, held by the lease
+    kCopying,  // being copied by the signal handler
+    kCopied,   // private memory only, the lease given up
+    kEnding,
+};
+
+struct ViewSlot {
+    std::atomic<int> state{kFree};
+    std::atomic<int> descriptor{-1};
+    char* region = nullptr;      // the front page, the mapped file part, then the spare room
+    std::size_t fileLength = 0;  // of the mapped file part, in whole pages
+    std::size_t regionLength = 0;
+};
+
+std::array<ViewSlot, kSlotCount> theViewSlots;
+
+int ChangeSignal() {
+    return SIGRTMIN + 6;
+}
+
+std::size_t RoundUp(std::size_t size) {
+    return (size + kPage - 1) / kPage * kPage;
+}
+
+// The file part's pages into private memory at the same addresses; false when there is no memory for them.
+bool CopyToPrivateMemory(ViewSlot& slot) {
+    char* filePart = slot.region + kPage;
+    void* fresh = mmap(nullptr, slot.fileLength, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (fresh == MAP_FAILED) {
+        return false;
+    }
+    std::memcpy(fresh, filePart, slot.fileLength);
+    if (mremap(fresh, slot.fileLength, slot.fileLength, MREMAP_MAYMOVE | MREMAP_FIXED, filePart) ==
+        MAP_FAILED) {
+        munmap(fresh, slot.fileLength);
+        return false;
+    }
+    return true;
+}
+
+void OnFileChange(int, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    for (ViewSlot& slot : theViewSlots) {
+        int expected = kViewed;
+        if (slot.descriptor.load() == info->si_fd && slot.state.compare_exchange_strong(expected, kCopying)) {
+            if (CopyToPrivateMemory(slot)) {
+                fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+                slot.state.store(kCopied);
+            } else {
+                // Without memory for the copy the lease stays, and the system lets the change go ahead only
+                // when its time for giving leases up has run out.
+                slot.state.store(kViewed);
+            }
+        }
+    }
+    errno = savedErrno;
+}
+
+bool InstallHandler() {
+    static bool installed = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnFileChange;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        installed = sigaction(ChangeSignal(), &action, nullptr) == 0;
+    });
+    return installed;
+}
+
+// Blocks the change signal on the calling thread; returns whether it was blocked already.
+bool BlockChangeSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, ChangeSignal());
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &set, &old);
+    return sigismember(&old, ChangeSignal()) == 1;
+}
+
+void UnblockChangeSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, ChangeSignal());
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// A slot taken for a new view, or -1.
+int TakeSlot() {
+    for (std::size_t i = 0; i < theViewSlots.size(); ++i) {
+        int expected = kFree;
+        if (theViewSlots[i].state.compare_exchange_strong(expected, kTaking)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+TextBytes::~TextBytes() {
+    if (m_view < 0) {
+        return;
+    }
+    ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
+    const FileChangesWait wait;
+    for (;;) {
+        int expected = slot.state.load();
+        // A copy running on the viewing thread while another one ends the view finishes first.
+        if (expected != kCopying && slot.state.compare_exchange_weak(expected, kEnding)) {
+            break;
+        }
+        std::this_thread::yield();
+    }
+    close(slot.descriptor.exchange(-1));
+    munmap(slot.region, slot.regionLength);
+    slot.region = nullptr;
+    slot.state.store(kFree);
+}
+
+TextBytes::TextBytes(TextBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_spare(std::exchange(other.m_spare, 0)),
+      m_heap(std::move(other.m_heap)),
+      m_view(std::exchange(other.m_view, -1)) {}
+
+TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
+    if (this != &other) {
+        TextBytes old(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_spare = std::exchange(other.m_spare, 0);
+        m_heap = std::move(other.m_heap);
+        m_view = std::exchange(other.m_view, -1);
+    }
+    return *this;
+}
+
+TextBytes TextBytes::Allocate(std::size_t size) {
+    TextBytes bytes;
+    bytes.m_heap = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(size, 1));
+    bytes.m_data = bytes.m_heap.get();
+    bytes.m_size = size;
+    return bytes;
+}
+
+namespace {
+
+// A view of the file from position on, behind front bytes: the slot, or -1 when the system does not let
+// the file be kept.
+int TakeView(int fileDescriptor, std::uint64_t position, std::size_t front, std::size_t spare, char*& data,
+             std::size_t& size) {
+    if (front > kPage || (fcntl(fileDescriptor, F_GETFL) & O_ACCMODE) != O_RDONLY || !InstallHandler()) {
+        return -1;
+    }
+    // A change signalled before the slot is filled in is handled once it is.
+    const FileChangesWait wait;
+    const int index = TakeSlot();
+    if (index < 0) {
+        return -1;
+    }
+    ViewSlot& slot = theViewSlots[static_cast<std::size_t>(index)];
+    auto giveUp = [&slot](int descriptor) {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        slot.state.store(kFree);
+        return -1;
+    };
+    const int own = fcntl(fileDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        return giveUp(own);
+    }
+    f_owner_ex owner{F_OWNER_TID, gettid()};
+    struct stat info {};
+    if (fcntl(own, F_SETSIG, ChangeSignal()) != 0 || fcntl(own, F_SETOWN_EX, &owner) != 0 ||
+        fcntl(own, F_SETLEASE, F_RDLCK) != 0 || fstat(own, &info) != 0) {
+        return giveUp(own);
+    }
+    // The length as the lease keeps it.
+    const auto length = static_cast<std::uint64_t>(info.st_size);
+    if (length <= position) {
+        return giveUp(own);
+    }
+    const std::size_t before = static_cast<std::size_t>(position % kPage);
+    const std::size_t rest = static_cast<std::size_t>(length - position);
+    const std::size_t fileLength = RoundUp(before + rest);
+    // The spare room starts right behind the file's last byte: in the mapped last page (whose bytes past
+    // the file's end are private zeros), then in private pages.
+    const std::size_t regionLength = kPage + fileLength + RoundUp(spare);
+    void* region = mmap(nullptr, regionLength, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) {
+        return giveUp(own);
+    }
+    char* filePart = static_cast<char*>(region) + kPage;
+    if (mmap(filePart, fileLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, own,
+             static_cast<off_t>(position - before)) == MAP_FAILED) {
+        munmap(region, regionLength);
+        return giveUp(own);
+    }
+    // The cached pages entered into the mapping at once rather than page by page as they are read.
+    (void)madvise(filePart, fileLength, MADV_POPULATE_READ);
+    slot.region = static_cast<char*>(region);
+    slot.fileLength = fileLength;
+    slot.regionLength = regionLength;
+    slot.descriptor.store(own);
+    slot.state.store(kViewed);
+    data = filePart + before - front;
+    size = front + rest;
+    return index;
+}
+
+}  // namespace
+
+TextBytes TextBytes::ReadRest(File& file, std::size_t front, std::size_t spare) {
+    if (auto* disk = dynamic_cast<DiskFile*>(&file)) {
+        TextBytes view;
+        view.m_view = TakeView(disk->Descriptor(), file.Position(), front, spare, view.m_data, view.m_size);
+        if (view.m_view >= 0) {
+            view.m_spare = spare;
+            file.SeekToEnd();
+            return view;
+        }
+    }
+    const std::uint64_t position = file.Position();
+    const std::uint64_t length = file.Length();
+    const std::size_t rest = length > position ? static_cast<std::size_t>(length - position) : 0;
+    TextBytes bytes = Allocate(front + rest);
+    std::size_t got = 0;
+    while (got < rest) {
+        const std::size_t n = file.Read(std::span<char>(bytes.m_data + front + got, rest - got));
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    bytes.m_size = front + got;
+    return bytes;
+}
+
+void PrepareForWriting(char* start, std::size_t count) {
+    // Whole pages within the bytes only: the pages at either end may be shared with other bytes.
+    const auto first = RoundUp(reinterpret_cast<std::uintptr_t>(start));
+    const auto last = (reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage;
+    if (last > first) {
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+}
+
+FileChangesWait::FileChangesWait() : m_blocked(!BlockChangeSignal()) {}
+
+FileChangesWait::~FileChangesWait() {
+    if (m_blocked) {
+        UnblockChangeSignal();
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/api/file.h"
+
+// The bytes a document's text lives in, writable by their owner: a block of the heap, or a private view of
+// a file's bytes straight from the system's file cache, so that opening a large file neither copies nor
+// clears what the cache already holds. A view keeps what the file held when it was taken: writes go to
+// private copies of the pages written, and before anything on disk can change or shorten the file (another
+// program opening it for writing, a truncation, this program writing it in place) the whole view is
+// copied into private memory at the same addresses and the change goes ahead only then. Pointers into the
+// bytes stay valid throughout.
+//
+// That copy runs on the thread that took the view, between two of its instructions. Only that thread may
+// write to the bytes, unless a FileChangesWait of its own is alive meanwhile.
+class TextBytes {
+public:
+    TextBytes() = default;
+    ~TextBytes();
+    TextBytes(TextBytes&& other) noexcept;
+    TextBytes& operator=(TextBytes&& other) noexcept;
+    TextBytes(const TextBytes&) = delete;
+    TextBytes& operator=(const TextBytes&) = delete;
+
+    // size bytes of the heap, not cleared.
+    static TextBytes Allocate(std::size_t size);
+    // front bytes for the caller (of no given value), then the bytes of the file from its position to its
+    // end; the file is left at its end. A file on disk opened for reading is viewed where the system lets
+    // it be kept unchanged (front at most 4096), with at least spare bytes of private room behind the
+    // file's bytes (of no given value, taking memory only where written); any other file is read into the
+    // heap, with no spare room. FileError passes to the caller.
+    static TextBytes ReadRest(File& file, std::size_t front, std::size_t spare = 0);
+
+    char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+    // Bytes of private room from Data() + Size() on.
+    std::size_t Spare() const { return m_spare; }
+    // Whether the bytes are a view of a file (rather than of the heap).
+    bool IsFileView() const { return m_view >= 0; }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_spare = 0;
+    std::unique_ptr<char[]> m_heap;
+    int m_view = -1;  // the view's slot in the table of views
+};
+
+// Makes the count bytes from start on (of a view's spare room, say) ready for writing in one go rather than
+// page by page as they are first written; nothing when the system does not offer it.
+void PrepareForWriting(char* start, std::size_t count);
+
+// While it lives, a change on disk to a file the calling thread holds a view of waits, and so does the
+// copy of the view that lets it go ahead: other threads may then write to the view's bytes too.
+class FileChangesWait {
+public:
+    FileChangesWait();
+    ~FileChangesWait();
+    FileChangesWait(const FileChangesWait&) = delete;
+    FileChangesWait& operator=(const FileChangesWait&) = delete;
+
+private:
+    bool m_blocked = false;
+};

@@ -1,0 +1,98 @@
+#include "platform/api/text_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/api/memory_file.h"
+#include "tests/platform/shell_command.h"
+
+namespace {
+
+class TextBytesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-bytes-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        m_path = (m_folder / "text").string();
+        for (int i = 0; m_contents.size() < 20000; ++i) {
+            m_contents += "line " + std::to_string(i) + "\r\n";
+        }
+        std::ofstream(m_path, std::ios::binary) << m_contents;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    static std::string Rest(const TextBytes& bytes, std::size_t front) {
+        return {bytes.Data() + front, bytes.Size() - front};
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    std::string m_contents;
+};
+
+// A file on disk opened for reading is viewed from any position, behind the front bytes asked for, and the
+// file is left at its end; a file in memory, and one that is open for writing elsewhere, are read into the
+// heap with the same bytes.
+TEST_F(TextBytesTest, ViewsFilesTheSystemKeepsAndReadsTheOthers) {
+    for (const std::uint64_t position : {0, 1, 4095, 4096, 10001}) {
+        for (const std::size_t front : {0, 1, 17}) {
+            DiskFile file(m_path, FileMode::Read);
+            file.Seek(static_cast<std::int64_t>(position), SeekOrigin::Begin);
+            TextBytes bytes = TextBytes::ReadRest(file, front);
+            EXPECT_TRUE(bytes.IsFileView()) << position;
+            ASSERT_EQ(bytes.Size(), front + m_contents.size() - position);
+            EXPECT_EQ(Rest(bytes, front), m_contents.substr(position));
+            EXPECT_EQ(file.Position(), m_contents.size());
+            std::memset(bytes.Data(), 'f', front);
+            bytes.Data()[bytes.Size() - 1] = '!';
+            EXPECT_EQ(bytes.Data()[bytes.Size() - 1], '!');
+        }
+    }
+    {
+        DiskFile writer(m_path, FileMode::ReadWrite);
+        DiskFile file(m_path, FileMode::Read);
+        const TextBytes bytes = TextBytes::ReadRest(file, 1);
+        EXPECT_FALSE(bytes.IsFileView());
+        EXPECT_EQ(Rest(bytes, 1), m_contents);
+    }
+    MemoryFile memory(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(m_contents.data()),
+                                                    m_contents.size()));
+    const TextBytes bytes = TextBytes::ReadRest(memory, 1);
+    EXPECT_FALSE(bytes.IsFileView());
+    EXPECT_EQ(Rest(bytes, 1), m_contents);
+    // The written byte is the view's own: the file is unchanged.
+    std::ifstream in(m_path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), m_contents);
+}
+
+// More views than the system's table of them holds at once: the last ones are read into the heap. A
+// truncation on disk leaves every one of them, moved views included, with its bytes.
+TEST_F(TextBytesTest, ManyViewsKeepTheirBytesWhenTheFileIsTruncated) {
+    std::vector<TextBytes> all;
+    for (int i = 0; i < 80; ++i) {
+        DiskFile file(m_path, FileMode::Read);
+        all.push_back(TextBytes::ReadRest(file, 1));
+        all.back().Data()[1] = static_cast<char>('A' + i % 26);
+    }
+    EXPECT_TRUE(all.front().IsFileView());
+    EXPECT_FALSE(all.back().IsFileView());
+    RunShellCommand("truncate -s 0 '" + m_path + "'");
+    for (int i = 0; i < 80; ++i) {
+        std::string want = m_contents;
+        want[0] = static_cast<char>('A' + i % 26);
+        ASSERT_EQ(Rest(all[static_cast<std::size_t>(i)], 1), want) << i;
+    }
+    all.erase(all.begin(), all.begin() + 40);
+    DiskFile file(m_path, FileMode::Read);
+    EXPECT_EQ(TextBytes::ReadRest(file, 1).Size(), 1u);  // empty now
+}
+
+}  // namespace
