@@ -1,9 +1,10 @@
 // Opening and saving 100 MB documents through the document file code, each against the plain job on the same
-// bytes in the same iteration: the open against `cat` of the file to /dev/null, the save of the text part
-// against a plain write of the saved bytes. The documents are realistic GBK text
-// (bench/realistic_gbk_text.h): one of GB2312 characters saved in catalogue order, one with GBK characters of
-// every lead byte saved behind the special-text header. The files are generated once into a private temporary
-// folder (warm in the file cache) and removed at exit. The counters give both times and their ratio.
+// bytes in the same iteration: the open against `cat` of the file to /dev/null (the file viewed, and read
+// into the heap as when another program holds it open for writing), the save of the text part against a plain
+// write of the saved bytes. The documents are realistic GBK text (bench/realistic_gbk_text.h): one of GB2312
+// characters saved in catalogue order, one with GBK characters of every lead byte saved behind the
+// special-text header. The files are generated once into a private temporary folder (warm in the file cache)
+// and removed at exit. The counters give both times and their ratio.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -92,6 +93,7 @@ void SetTimes(benchmark::State& state, double own, double plain, const char* pla
     state.counters["ratio"] = plain > 0 ? own / plain : 0;
 }
 
+// heap 1: the file is held open for writing meanwhile, so that it is read into the heap rather than viewed.
 void BM_OpenAgainstCat(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const std::string path = Files().Text(which);
@@ -100,6 +102,10 @@ void BM_OpenAgainstCat(benchmark::State& state) {
     double cat = 0;
     for (auto _ : state) {
         cat += CatToDevNull(path);
+        std::unique_ptr<DiskFile> writer;
+        if (state.range(1) != 0) {
+            writer = std::make_unique<DiskFile>(path, FileMode::ReadWrite);
+        }
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<Document> document = Open(path);
         const double seconds = Seconds(start);
@@ -112,11 +118,12 @@ void BM_OpenAgainstCat(benchmark::State& state) {
     SetTimes(state, open, cat, "cat_ms");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(which)));
 }
-// Both documents, timed by hand, three times each.
-void BothDocuments(benchmark::internal::Benchmark* b) {
-    b->ArgName("extended")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-BENCHMARK(BM_OpenAgainstCat)->Apply(BothDocuments);
+BENCHMARK(BM_OpenAgainstCat)
+    ->ArgNames({"extended", "heap"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The text part saved as plain text (Save's choice of the header line and the line ends), against writing
 // the bytes it wrote in one go; both into a new file without forcing it to the disk.
@@ -154,7 +161,13 @@ void BM_SaveAgainstPlainWrite(benchmark::State& state) {
     SetTimes(state, save, plain, "plain_ms");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_SaveAgainstPlainWrite)->Apply(BothDocuments);
+BENCHMARK(BM_SaveAgainstPlainWrite)
+    ->ArgName("extended")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A whole document file (text part and trailer) saved as documents are: to a temporary file forced to the
 // disk and renamed over the old one.
