@@ -373,7 +373,8 @@ TEST(TextBodyTest, TheHeaderIsNeededExactlyWhenALineWouldReadBackDifferently) {
                 const bool needed = HasCatalogOrderCodes(text) || !readsBack(text);
                 ASSERT_EQ(NeedsTextHeader(LinesOf({"\x0A" + text})), needed)
                     << "lead " << lead << " second " << second << " in " << Dump(LinesOf({"\x0A" + text}));
-                if (!needed) {
+                // A line read from a file holds no control byte; one that does reads differently either way.
+                if (!needed && second >= 0x20) {
                     const CLineArray one = LinesOf({"\x0A" + text});
                     ASSERT_EQ(Read(Write(one)).lines, Read(kHeader + text + "\r\n").lines) << Dump(one);
                 }

@@ -234,7 +234,7 @@ TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
                 break;
             }
             case Change::TruncatedElsewhere:
-                RunShellCommand("truncate -s 0 '" + path + "'");
+                RunShellCommand(": > '" + path + "'");
                 break;
             case Change::RewrittenElsewhere:
                 RunShellCommand("head -c 30000 /dev/zero > '" + path + "'");

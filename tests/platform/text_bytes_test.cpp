@@ -84,7 +84,7 @@ TEST_F(TextBytesTest, ManyViewsKeepTheirBytesWhenTheFileIsTruncated) {
     }
     EXPECT_TRUE(all.front().IsFileView());
     EXPECT_FALSE(all.back().IsFileView());
-    RunShellCommand("truncate -s 0 '" + m_path + "'");
+    RunShellCommand(": > '" + m_path + "'");
     for (int i = 0; i < 80; ++i) {
         std::string want = m_contents;
         want[0] = static_cast<char>('A' + i % 26);
