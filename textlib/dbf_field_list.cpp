@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
+#include "platform/api/system_clock.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/chinese_words.h"
@@ -69,13 +69,11 @@ std::string DateValue(int year, int month, int day) {
 }
 
 CalendarDate Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const LocalDateTime now = GetLocalDateTime();
     CalendarDate date;
-    date.year = local.tm_year + 1900;
-    date.month = local.tm_mon + 1;
-    date.day = local.tm_mday;
+    date.year = now.year;
+    date.month = now.month;
+    date.day = now.day;
     return date;
 }
 

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <ctime>
 
+#include "platform/api/system_clock.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/file_name_case.h"
@@ -47,13 +47,11 @@ std::uint32_t GetDword(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 // Bytes 1-7 of the header: today's date and the record count.
 std::array<std::uint8_t, 7> DateAndCount(std::uint32_t count) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const LocalDateTime now = GetLocalDateTime();
     std::array<std::uint8_t, 7> bytes{};
-    bytes[0] = static_cast<std::uint8_t>(local.tm_year);  // years since 1900
-    bytes[1] = static_cast<std::uint8_t>(local.tm_mon + 1);
-    bytes[2] = static_cast<std::uint8_t>(local.tm_mday);
+    bytes[0] = static_cast<std::uint8_t>(now.year - 1900);  // years since 1900
+    bytes[1] = static_cast<std::uint8_t>(now.month);
+    bytes[2] = static_cast<std::uint8_t>(now.day);
     PutDword(bytes, 3, count);
     return bytes;
 }

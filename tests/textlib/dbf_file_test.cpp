@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,7 +10,9 @@
 #include <vector>
 
 #include "platform/api/memory_file.h"
+#include "platform/api/system_clock.h"
 #include "tests/textlib/gbk_fixture.h"
+#include "textlib/dbf_field_list.h"
 #include "textlib/file_name_case.h"
 
 namespace {
@@ -38,11 +39,8 @@ std::string Hex(std::string_view bytes) {
 
 // Today as the header stores it: years since 1900, month, day.
 std::string TodayBytes() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {static_cast<char>(local.tm_year), static_cast<char>(local.tm_mon + 1),
-            static_cast<char>(local.tm_mday)};
+    const LocalDateTime now = GetLocalDateTime();
+    return {static_cast<char>(now.year - 1900), static_cast<char>(now.month), static_cast<char>(now.day)};
 }
 
 std::string Le16(unsigned v) {
@@ -162,6 +160,23 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(DbfFileTest, TodayAndNewHeadersFollowTheCalendarClock) {
+    SetLocalDateTimeForTests(LocalDateTime{1998, 12, 5, 10, 30, 0, 6});
+    EXPECT_EQ(DbfTodayValue(), "19981205");
+    CDbfFile table("t.dbf");
+    table.AddField("D", 8, 'D', 0);
+    MemoryFile file;
+    ASSERT_EQ(table.WriteHeader(file), kDbfOk);
+    EXPECT_EQ(Hex(Bytes(file.Bytes()).substr(0, 4)), Hex("\x03\x62\x0C\x05"));
+
+    SetLocalDateTimeForTests(LocalDateTime{2026, 1, 31, 0, 0, 0, 6});  // years past 2000 count on from 100
+    EXPECT_EQ(DbfTodayValue(), "20260131");
+    MemoryFile later;
+    ASSERT_EQ(table.WriteHeader(later), kDbfOk);
+    EXPECT_EQ(Hex(Bytes(later.Bytes()).substr(0, 4)), Hex("\x03\x7E\x01\x1F"));
+    SetLocalDateTimeForTests(std::nullopt);
+}
 
 TEST_F(DbfFileTest, HeaderAndDescriptorsFollowTheFormatTable) {
     CDbfFile table("t.dbf");
