@@ -1,7 +1,21 @@
 #include "printing/install_printing_services.h"
 
+#include "printing/date_time_dlg.h"
+#include "printing/symbol_dlg.h"
 #include "views/printing_services.h"
 
 void InstallPrintingServices() {
-    [[maybe_unused]] PrintingServices& services = thePrintingServices();
+    PrintingServices& services = thePrintingServices();
+    services.insertDate = [](CZOLTDoc& doc) {
+        CDateDlg dialog(doc);
+        return dialog.DoModal() == IDOK;
+    };
+    services.insertTime = [](CZOLTDoc& doc) {
+        CTimeDlg dialog(doc);
+        return dialog.DoModal() == IDOK;
+    };
+    services.insertSymbol = [] {
+        CSymbolDlg dialog;
+        return dialog.DoModal() == kSymbolInsert;
+    };
 }

@@ -1,11 +1,14 @@
 #include "views/edit_code_table.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "document/status_message.h"
 #include "platform/api/beep.h"
 #include "document/zolt_doc.h"
+#include "views/printing_services.h"
 
 namespace {
 
@@ -32,10 +35,14 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 20> kWaitingCodes = {
+constexpr std::array<CommandCode, 17> kWaitingCodes = {
     C('4', 'A'), C('5', 'A'), C('6', 'A'), C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'),
     C('A', 'B'), C('B', 'B'), C('F', 'B'), C('0', 'C'), C('1', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'),
-    C('A', 'C'), C('8', 'C'), C('1', 'H'), C('6', 'D')};
+    C('6', 'D')};
+
+void WaitingBeep() {
+    Beep(kStatusBeepFrequency, kStatusBeepDuration);
+}
 
 }  // namespace
 
@@ -61,7 +68,7 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
     };
     for (const CommandCode waiting : kWaitingCodes) {
         if (waiting == code) {
-            Beep(kStatusBeepFrequency, kStatusBeepDuration);
+            WaitingBeep();
             return EditCodeRun::Done;
         }
     }
@@ -218,6 +225,26 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
         case C('5', 'C'):
             doc.ShowStatistics();
             return EditCodeRun::DoneKeepingBlock;
+        // Date and time: the dialog leaves the chosen text in the print-code result; the window types it.
+        case C('A', 'C'):
+        case C('8', 'C'): {
+            const auto& run = code == C('A', 'C') ? thePrintingServices().insertDate : thePrintingServices().insertTime;
+            if (!run) {
+                WaitingBeep();
+            } else if (run(doc) && doc.m_printCode.length > 0) {
+                const std::size_t length =
+                    std::min(static_cast<std::size_t>(doc.m_printCode.length), doc.m_printCode.bytes.size());
+                window.insertText(std::string(doc.m_printCode.bytes.data(), length));
+            }
+            return EditCodeRun::Done;
+        }
+        case C('1', 'H'):
+            if (!thePrintingServices().insertSymbol) {
+                WaitingBeep();
+            } else if (thePrintingServices().insertSymbol()) {
+                window.insertLastSymbol();
+            }
+            return EditCodeRun::Done;
         default:
             return EditCodeRun::NotTaken;
     }

@@ -5,6 +5,7 @@
 // that either window handles its own way stay in that window's table.
 
 #include <functional>
+#include <string_view>
 
 #include "controls/command_table.h"
 
@@ -27,6 +28,10 @@ struct EditCodeWindow {
     // Deal-- on a temporary block, whose rule insertion the table tools bring: what the window does until
     // then.
     std::function<void()> rulesInBlockWaiting;
+    // Types a text at the caret as the user would (the date and time dialogs' choice).
+    std::function<void(std::string_view text)> insertText;
+    // Inserts quick symbol 0 as Last-QSymbol does (the symbol dialog's choice).
+    std::function<void()> insertLastSymbol;
     // ConvertChars answering 9 (it made code characters) shows the codes before the group is closed.
     bool showMadeCodes = false;
 };

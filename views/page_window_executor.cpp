@@ -215,6 +215,8 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
         .repeatCount = m_nRepeatCount,
         .edit = [this](const CaretOperation& operation, CaretAfterEdit) { return RunWrapper(operation); },
         .rulesInBlockWaiting = WaitingBeep,
+        .insertText = [this](std::string_view text) { InsertTextAtCaret(text); },
+        .insertLastSymbol = [this] { InsertQuickSymbol(0); },
         .showMadeCodes = false};
     const EditCodeRun run = RunSharedEditCode(code, window);
     if (run == EditCodeRun::DoneKeepingBlock) {

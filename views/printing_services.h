@@ -9,6 +9,13 @@
 class CZOLTDoc;
 
 struct PrintingServices {
+    // Date (AC) and time (8C): run their dialog on the document; true when it ended with OK. The chosen
+    // text is then in doc.m_printCode (length 0: nothing chosen) for the window to type at its caret.
+    std::function<bool(CZOLTDoc& doc)> insertDate;
+    std::function<bool(CZOLTDoc& doc)> insertTime;
+    // Insert-Symbol (1H): runs the symbol dialog; true when it ended asking the window to insert quick
+    // symbol 0, as Last-QSymbol does.
+    std::function<bool()> insertSymbol;
 };
 
 // The installed services; empty functions where none is installed.

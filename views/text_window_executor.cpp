@@ -9,6 +9,7 @@
 #include "views/command_code_frame.h"
 #include "views/edit_code_table.h"
 #include "views/text_input_state.h"
+#include "views/typed_characters.h"
 #include "views/text_window_edit.h"
 #include "views/zolt_view.h"
 
@@ -302,6 +303,14 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
         .edit = [this](const CaretOperation& operation,
                        CaretAfterEdit after) { return RunEdit(operation, after == CaretAfterEdit::Follow); },
         .rulesInBlockWaiting = [] {},
+        .insertText =
+            [this](std::string_view text) {
+                RunEdit([&](int& line, int& caret) {
+                    TypeOverTempBlock(m_doc, text, line, caret);
+                    return 0;
+                });
+            },
+        .insertLastSymbol = [this] { InsertLastSymbol(0); },
         .showMadeCodes = true};
     const EditCodeRun run = RunSharedEditCode(code, window);
     if (run == EditCodeRun::DoneKeepingBlock) {

@@ -4,6 +4,7 @@
 #include "controls/code_sequence.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "textlib/symbol_tabs.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ const QuickSymbol* QuickSymbolAt(int index) {
         return nullptr;
     }
     const QuickSymbol& symbol = symbols[static_cast<std::size_t>(index)];
-    return symbol.kind == 0 ? nullptr : &symbol;
+    return IsUsableQuickSymbol(symbol) ? &symbol : nullptr;
 }
 
 void TypeQuickSymbol(CZOLTDoc& doc, const QuickSymbol& symbol, int& line, int& column) {

@@ -25,7 +25,8 @@ void TypeCharacters(KeySequenceTarget& target, std::string_view text);
 // the bytes typed in insert mode whatever the user's mode. Answers the column the bytes went in at.
 int TypeOverTempBlock(CZOLTDoc& doc, std::string_view bytes, int& line, int& column);
 
-// Quick symbol `index` when there is one (in range, kind not 0); null otherwise.
+// Quick symbol `index` when it holds one whole character of its tab (in range, IsUsableQuickSymbol); null
+// otherwise, so a damaged settings entry inserts nothing.
 const QuickSymbol* QuickSymbolAt(int index);
 
 // Types the symbol's two bytes as TypeOverTempBlock does and puts a symbol of tab 5 to 8 (a Western symbol

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/api/dialog_page_keys.h"
 #include "platform/api/font_substitution.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
@@ -143,6 +144,10 @@ int VirtualKeyOf(int qtKey) {
             return VK_SPACE;
         case Qt::Key_End:
             return VK_END;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
         case Qt::Key_Home:
             return VK_HOME;
         case Qt::Key_Left:
@@ -154,7 +159,33 @@ int VirtualKeyOf(int qtKey) {
         case Qt::Key_Down:
             return VK_DOWN;
         default:
-            return 0;
+            // Digits and letters come as their capital characters, shifted or not; Shift with a digit key
+            // gives the character above it on the usual keyboard, read as the digit.
+            if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+                return qtKey;
+            }
+            switch (qtKey) {
+                case Qt::Key_Exclam:
+                    return '1';
+                case Qt::Key_At:
+                    return '2';
+                case Qt::Key_NumberSign:
+                    return '3';
+                case Qt::Key_Dollar:
+                    return '4';
+                case Qt::Key_Percent:
+                    return '5';
+                case Qt::Key_AsciiCircum:
+                    return '6';
+                case Qt::Key_Ampersand:
+                    return '7';
+                case Qt::Key_Asterisk:
+                    return '8';
+                case Qt::Key_ParenLeft:
+                    return '9';
+                default:
+                    return 0;
+            }
     }
 }
 
