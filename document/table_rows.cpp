@@ -156,12 +156,12 @@ int CZOLTDoc::MakeTable(int line) {
         Beep(kRefusalFrequency, kRefusalDuration);
         return 0;
     }
-    const std::optional<TableShape> shape = provider();
+    const std::optional<TableShape> shape = provider(*this);
+    if (shape && shape->fromClipboard) {
+        return MakeTableFromClipboard(line);
+    }
     if (!shape || shape->widths.empty() || shape->rows < 1 || shape->textLines < 1) {
         return 0;
-    }
-    if (shape->fromClipboard) {
-        return MakeTableFromClipboard(line);
     }
     BuildTableRows(line + 1, 0, shape->rows, shape->textLines, shape->widths, TableSeparators::Every);
     return 1;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+class CZOLTDoc;
+
 struct TableShape {
     // Make the table from the table rows on the clipboard instead of empty rows.
     bool fromClipboard = false;
@@ -17,8 +19,8 @@ struct TableShape {
     std::vector<int> widths;
 };
 
-// Runs the dialog; nothing when it was not ended with OK.
-using TableShapeProvider = std::function<std::optional<TableShape>()>;
+// Runs the dialog for the document (whose clipboard it asks about); nothing when it was not ended with OK.
+using TableShapeProvider = std::function<std::optional<TableShape>(const CZOLTDoc& doc)>;
 
 void SetTableShapeProvider(TableShapeProvider provider);
 const TableShapeProvider& CurrentTableShapeProvider();

@@ -7,7 +7,10 @@
 
 #include "document/status_message.h"
 #include "platform/api/beep.h"
+#include "document/table_cell.h"
+#include "document/table_services.h"
 #include "document/zolt_doc.h"
+#include "tables/table_formulas.h"
 #include "views/printing_services.h"
 
 namespace {
@@ -35,10 +38,9 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 17> kWaitingCodes = {
-    C('4', 'A'), C('5', 'A'), C('6', 'A'), C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'),
-    C('A', 'B'), C('B', 'B'), C('F', 'B'), C('0', 'C'), C('1', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'),
-    C('6', 'D')};
+constexpr std::array<CommandCode, 14> kWaitingCodes = {
+    C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
+    C('0', 'C'), C('1', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'), C('6', 'D')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -51,6 +53,18 @@ void PostTableColumnNumber(int column) {
         std::array<char, 40> out{};
         std::snprintf(out.data(), out.size(), kColumnNumberFormat, column);
         theStatusMessage = out.data();
+    }
+}
+
+void ChooseDecimals(CZOLTDoc& doc) {
+    const auto& choose = theTableServices().chooseDecimals;
+    if (!choose) {
+        Beep(kStatusBeepFrequency, kStatusBeepDuration);
+        return;
+    }
+    int decimals = doc.m_nDecimals;
+    if (choose(decimals)) {
+        doc.m_nDecimals = decimals;
     }
 }
 
@@ -222,6 +236,37 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             });
             return EditCodeRun::DoneKeepingBlock;
         }
+        case C('4', 'A'):
+            notTemp([&] {
+                edit([&](int& line, int& column) {
+                    // Inside a table cell Caculate picks a value of the column, which the column tools bring.
+                    if (line >= 0 && line <= doc.m_lines.GetUpperBound() &&
+                        CellAtPosition(doc.m_lines.GetAt(line).substr(1), column).width > 1) {
+                        Beep(kStatusBeepFrequency, kStatusBeepDuration);
+                    } else {
+                        CalculateFormula(doc, line, column);
+                    }
+                    return 0;
+                });
+            });
+            return EditCodeRun::Done;
+        case C('5', 'A'):
+            notTemp([&] {
+                edit([&](int& line, int& column) {
+                    SumColumn(doc, line, column);
+                    return 0;
+                });
+            });
+            return EditCodeRun::DoneKeepingBlock;
+        case C('6', 'A'):
+            edit([&](int& line, int&) {
+                RecalculateBlock(doc, line);
+                return 0;
+            });
+            return EditCodeRun::Done;
+        case C('F', 'G'):
+            ChooseDecimals(doc);
+            return EditCodeRun::DoneKeepingBlock;
         case C('5', 'C'):
             doc.ShowStatistics();
             return EditCodeRun::DoneKeepingBlock;

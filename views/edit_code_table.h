@@ -44,5 +44,9 @@ enum class EditCodeRun {
 
 EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window);
 
+// Auto-Deci: the decimal-places dialog on the document's decimals, which take the answer after OK; a beep
+// while the table tools are not installed.
+void ChooseDecimals(CZOLTDoc& doc);
+
 // For a table column number above 0, "表格列号=%d" into theStatusMessage.
 void PostTableColumnNumber(int column);

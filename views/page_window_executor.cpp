@@ -185,9 +185,7 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
         case C('5', 'I'):
             InsertQuickSymbol(0);
             return true;
-        // Decimals, printing and preview: their subsystem installs them; the other waiting codes beep in the
-        // shared table.
-        case C('F', 'G'):
+        // Printing and preview: their subsystem installs them; the other waiting codes beep in the shared table.
         case C('9', 'D'):
         case C('A', 'D'):
             WaitingBeep();

@@ -50,9 +50,6 @@ bool CZOLTView::RunWindowCommandCode(CommandCode code, CommandFrame& frame) {
         case C('D', 'G'):
             GotoLine();
             return true;
-        case C('F', 'G'):
-            ChooseDecimals();
-            return true;
         case C('2', 'F'):
             ToggleRulers();
             return true;

@@ -198,19 +198,6 @@ void CZOLTView::GotoLine() {
     GotoTextPosition(GetCaretByteColumn(), *line);
 }
 
-void CZOLTView::ChooseDecimals() {
-    const auto& choose = theTableServices().chooseDecimals;
-    if (!choose) {
-        // The decimal-places dialog comes with the table tools; until then the command changes nothing.
-        Beep(kStatusBeepFrequency, kStatusBeepDuration);
-        return;
-    }
-    int decimals = m_doc.m_nDecimals;
-    if (choose(decimals)) {
-        m_doc.m_nDecimals = decimals;
-    }
-}
-
 // ---- The strip's tooltip and the stored place
 
 int CZOLTView::StripEighthAt(Point point, int right) const {

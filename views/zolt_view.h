@@ -183,7 +183,6 @@ public:
     // 0 swaps the font with the previous one, 1 and -1 step the size; nothing with a neighbour pane.
     void StepFontSize(int step);
     void GotoLine();
-    void ChooseDecimals();
     void ToggleGrid();
     void ToggleRulers();
     void ToggleStatusColumn();

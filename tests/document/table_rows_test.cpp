@@ -135,7 +135,7 @@ namespace {
 class ScriptedShape {
 public:
     explicit ScriptedShape(std::optional<TableShape> shape) {
-        SetTableShapeProvider([this, shape] {
+        SetTableShapeProvider([this, shape](const CZOLTDoc&) {
             ++m_asked;
             return shape;
         });

@@ -1,0 +1,72 @@
+// The table-creation and decimal-places dialogs as real widgets: a spin and Enter through the widgets, and a
+// screenshot of each.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_graphics.h"
+#include "tables/table_dialogs.h"
+
+namespace {
+
+class QtTableDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetGraphics(m_graphics.get());
+        SetCurrentEventLoop(&m_loop);
+    }
+    void TearDown() override {
+        SetCurrentEventLoop(nullptr);
+        SetGraphics(nullptr);
+    }
+    static void Shoot(QWidget& window, const char* name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + "/" + name));
+    }
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    QtEventLoop m_loop;
+};
+
+TEST_F(QtTableDialogs, TheTableCreationDialogStepsThroughItsColumns) {
+    CTableCreateDlg dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    auto* width = qobject_cast<QLineEdit*>(window.Widget(IDC_TABLE_COLUMN_WIDTH));
+    auto* column = qobject_cast<QLineEdit*>(window.Widget(IDC_TABLE_COLUMN_NUMBER));
+    ASSERT_NE(width, nullptr);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(width->text(), "4");
+    dialog.UserSpin(IDC_TABLE_COLUMN_WIDTH_SPIN, -1);
+    EXPECT_EQ(width->text(), "5");
+    dialog.UserFocus(IDC_TABLE_COLUMN_WIDTH);
+    dialog.UserKey(VK_RETURN);  // Enter in the width edit: the next column
+    EXPECT_EQ(column->text(), "2");
+    Shoot(window, "table_create_dialog.png");
+    dialog.UserClick(IDOK);
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.m_widths[0], 5);
+}
+
+TEST_F(QtTableDialogs, TheDecimalsDialogSpins) {
+    CAutoCalcDlg dialog(2);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    auto* edit = qobject_cast<QLineEdit*>(window.Widget(IDC_AUTO_CALC_DECIMALS));
+    ASSERT_NE(edit, nullptr);
+    dialog.UserSpin(IDC_AUTO_CALC_DECIMALS_SPIN, -1);
+    EXPECT_EQ(edit->text(), "3");
+    Shoot(window, "auto_calc_dialog.png");
+    dialog.UserClick(IDOK);
+    EXPECT_EQ(dialog.m_nDecimals, 3);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Random table-tool commands on generated tables: each command's group undoes to exactly the lines before it
+// and redoes to exactly the lines after it, whatever the caret, block or formula.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/testing/scripted_dialogs.h"
+#include "tables/install_table_services.h"
+#include "tables/table_formulas.h"
+#include "tests/document/generated_document.h"
+#include "tests/document/table_test_support.h"
+#include "textlib/char_class.h"
+
+using tabletest::Lines;
+
+namespace {
+
+// Runs the command as one group and, when it recorded anything, checks that undo gives the lines before it
+// and redo the lines after it, and that no stored line ends in a blank.
+void CheckGroup(CZOLTDoc& doc, int index, int line, int caret, const std::function<void(int&, int&)>& command) {
+    const std::vector<std::string> before = Lines(doc);
+    const std::uint32_t writeBefore = doc.m_nUndoWrite;
+    doc.BeginUndoGroup(line, caret);
+    command(line, caret);
+    doc.EndUndoGroup(line, caret);
+    const std::vector<std::string> after = Lines(doc);
+    if (doc.m_nUndoWrite == writeBefore) {
+        ASSERT_EQ(after, before) << "command " << index << " changed lines without a record";
+        return;
+    }
+    int l = 0;
+    int c = 0;
+    doc.Undo(l, c);
+    ASSERT_EQ(Lines(doc), before) << "undo of command " << index;
+    doc.Redo(l, c);
+    ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
+    for (const std::string& stored : after) {
+        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+            << "a stored line ends in a blank after command " << index;
+    }
+}
+
+class RandomTableTools {
+public:
+    RandomTableTools(CZOLTDoc& doc, std::uint32_t seed) : m_doc(doc), m_random(seed) {}
+
+    int Below(int bound) {
+        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
+    }
+
+    // Tables of numbers (some cells text, some empty) with formula lines, labels and block markers between
+    // them.
+    void Generate(int tables) {
+        m_doc.m_lines.RemoveAll();
+        m_doc.m_lines.Add(std::string(1, '\x0A') + "head");
+        for (int t = 0; t < tables; ++t) {
+            const int at = m_doc.m_lines.GetSize();
+            std::vector<int> widths;
+            for (int c = 0, n = 2 + Below(4); c < n; ++c) {
+                widths.push_back(1 + Below(5));
+            }
+            m_doc.BuildTableRows(at, 2 * Below(2), 2 + Below(5), 1, widths,
+                                 Below(2) != 0 ? TableSeparators::Every : TableSeparators::HeaderOnly);
+            const int end = m_doc.m_lines.GetSize();
+            for (int line = at; line < end; ++line) {
+                for (int cell = 1; cell <= static_cast<int>(widths.size()); ++cell) {
+                    std::string text = CellText();
+                    m_doc.ExchangeCellText(text, 0, Below(2) != 0 ? cell : -cell, at, line);
+                }
+                if (Below(5) == 0) {
+                    m_doc.InsertBytes(line, static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1,
+                                      "^@L" + std::to_string(1 + Below(end)));
+                }
+            }
+            m_doc.InsertBytes(end, 0, Formula(end));
+            if (Below(4) == 0) {
+                m_doc.InsertBytes(end + 1, 0, Below(2) != 0 ? "^@_BEGIN" : "^@_end");
+            }
+        }
+        m_doc.m_lines.ResetChangeRange();
+    }
+
+    std::string CellText() {
+        switch (Below(6)) {
+            case 0:
+                return "";
+            case 1:
+                return "ab";
+            case 2:
+                return "-" + std::to_string(Below(100)) + "." + std::to_string(Below(10));
+            default:
+                return std::to_string(Below(1000));
+        }
+    }
+
+    std::string Reference(char letter, int below) {
+        std::string out(1, letter);
+        out += std::to_string(Below(below));
+        switch (Below(6)) {
+            case 0:
+                out += "." + std::to_string(1 + Below(below));
+                break;
+            case 1:
+                out += (Below(2) != 0 ? "E" : "D") + std::to_string(1 + Below(below));
+                break;
+            case 2:
+                out += "(" + std::string(Below(2) != 0 ? "+" : "-") + std::to_string(1 + Below(3)) + ")";
+                break;
+            case 3:
+                out += "(" + std::to_string(Below(below + 2)) + ")";
+                break;
+            default:
+                break;
+        }
+        return out;
+    }
+
+    // A plain expression, a row formula or a column formula, with or without a range and a suffix.
+    std::string Formula(int near) {
+        const char* const ops[] = {"+", "-", "*", "/"};
+        if (Below(5) == 0) {
+            return std::to_string(Below(50)) + ops[Below(4)] + std::to_string(Below(50)) + (Below(2) ? "=" : "");
+        }
+        const char letter = Below(2) != 0 ? 'C' : 'L';
+        std::string out = Below(3) != 0 ? "^@_" : "";
+        out += letter + std::to_string(1 + Below(letter == 'C' ? 5 : near + 2));
+        if (Below(4) != 0) {
+            const int a = 1 + Below(letter == 'C' ? near + 2 : 5);
+            out += "(" + std::to_string(a) + "." + std::to_string(std::max(1, a + Below(8) - 2)) + ")";
+        }
+        out += "=" + Reference(letter, letter == 'C' ? 5 : near + 2) + ops[Below(4)] +
+               Reference(letter, letter == 'C' ? 5 : near + 2);
+        const char* const suffixes[] = {"", ",2", ",,2", ",0", ",21", ",-1"};
+        return out + suffixes[Below(6)];
+    }
+
+    int CharPos(int line, int pos) {
+        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+            return pos;
+        }
+        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
+        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
+    }
+
+    void RandomBlock(int line) {
+        if (Below(3) == 0) {
+            m_doc.m_block = BlockState();
+            return;
+        }
+        const int lines = m_doc.m_lines.GetSize();
+        BlockState b;
+        b.type = static_cast<std::int8_t>(1 + Below(3));
+        b.startLine = std::max(0, line - Below(8));
+        b.lineCount = std::min(1 + Below(8), lines - b.startLine);
+        b.startColumn = CharPos(b.startLine, Below(30));
+        b.endColumn = CharPos(b.LastLine(), Below(30));
+        m_doc.m_block = b;
+    }
+
+    void Command(int& line, int& caret) {
+        m_doc.m_nDecimals = Below(5) == 0 ? -1 : Below(4);
+        switch (Below(5)) {
+            case 0: {
+                // Caculate at the end of the line's text.
+                const int end = static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1;
+                caret = Below(4) == 0 ? caret : end;
+                CalculateFormula(m_doc, line, caret);
+                break;
+            }
+            case 1:
+                SumColumn(m_doc, line, caret);
+                break;
+            case 2:
+                RecalculateBlock(m_doc, line);
+                break;
+            default:
+                // A cell typed into, then left.
+                m_doc.m_undoAfter.caretLine = line;
+                m_doc.m_undoAfter.caretColumn = caret;
+                AutoCalcEditedCell(m_doc, line, caret);
+                break;
+        }
+    }
+
+    void Run(int commands) {
+        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
+            const int line = Below(m_doc.m_lines.GetSize());
+            const int caret = CharPos(line, Below(40));
+            RandomBlock(line);
+            CheckGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
+        }
+    }
+
+private:
+    CZOLTDoc& m_doc;
+    generated::Random m_random;
+};
+
+}  // namespace
+
+TEST(TableToolsUndoProperty, EachRandomFormulaCommandUndoesAndRedoesExactly) {
+    InstallTableServices();
+    for (const std::uint32_t seed : {5u, 29u, 2027u}) {
+        SCOPED_TRACE(seed);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        RandomTableTools tools(doc, seed);
+        tools.Generate(5);
+        tools.Run(500);
+    }
+}
