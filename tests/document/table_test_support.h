@@ -65,6 +65,32 @@ inline void RunCommand(CZOLTDoc& doc, const std::function<void()>& edit, int car
     EXPECT_EQ(Lines(doc), after) << "redo";
 }
 
+// Runs the command as one group at a random caret and, when it recorded anything, checks that undo gives
+// the lines before it and redo the lines after it, and that no stored line ends in a blank.
+inline void CheckUndoGroup(CZOLTDoc& doc, int index, int line, int caret,
+                           const std::function<void(int&, int&)>& command) {
+    const std::vector<std::string> before = Lines(doc);
+    const std::uint32_t writeBefore = doc.m_nUndoWrite;
+    doc.BeginUndoGroup(line, caret);
+    command(line, caret);
+    doc.EndUndoGroup(line, caret);
+    const std::vector<std::string> after = Lines(doc);
+    if (doc.m_nUndoWrite == writeBefore) {
+        ASSERT_EQ(after, before) << "command " << index << " changed lines without a record";
+        return;
+    }
+    int l = 0;
+    int c = 0;
+    doc.Undo(l, c);
+    ASSERT_EQ(Lines(doc), before) << "undo of command " << index;
+    doc.Redo(l, c);
+    ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
+    for (const std::string& stored : after) {
+        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+            << "a stored line ends in a blank after command " << index;
+    }
+}
+
 // The block buffer's lines in UTF-8, each "H:" or "S:" for its end kind, then its text and a "|" to show
 // where it ends.
 inline std::string BufferDump() {

@@ -18,31 +18,6 @@ using tabletest::Lines;
 
 namespace {
 
-// Runs the command as one group at a random caret and, when it recorded anything, checks that undo gives
-// the lines before it and redo the lines after it, and that no stored line ends in a blank.
-void CheckGroup(CZOLTDoc& doc, int index, int line, int caret,
-                const std::function<void(int&, int&)>& command) {
-    const std::vector<std::string> before = Lines(doc);
-    const std::uint32_t writeBefore = doc.m_nUndoWrite;
-    doc.BeginUndoGroup(line, caret);
-    command(line, caret);
-    doc.EndUndoGroup(line, caret);
-    const std::vector<std::string> after = Lines(doc);
-    if (doc.m_nUndoWrite == writeBefore) {
-        ASSERT_EQ(after, before) << "command " << index << " changed lines without a record";
-        return;
-    }
-    int l = 0;
-    int c = 0;
-    doc.Undo(l, c);
-    ASSERT_EQ(Lines(doc), before) << "undo of command " << index;
-    doc.Redo(l, c);
-    ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
-    for (const std::string& stored : after) {
-        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
-            << "a stored line ends in a blank after command " << index;
-    }
-}
 
 class RandomTableEditor {
 public:
@@ -181,7 +156,7 @@ public:
             const int line = Below(m_doc.m_lines.GetSize());
             const int caret = CharPos(line, Below(32));
             RandomBlock(line);
-            CheckGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
+            tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
         }
     }
 
@@ -294,7 +269,7 @@ public:
     void Run(int commands) {
         for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
             const int line = Below(m_doc.m_lines.GetSize());
-            CheckGroup(m_doc, i, line, CharPos(m_doc, line, Below(30)),
+            tabletest::CheckUndoGroup(m_doc, i, line, CharPos(m_doc, line, Below(30)),
                        [&](int& l, int& c) { Command(l, c); });
         }
     }
