@@ -169,8 +169,6 @@ TEST_F(QtTextWindowKeys, KeysOfCommandsStillWaitingForTheirLayerBeepAndChangeNot
         {"F11 Date", {{Qt::Key_F11, Qt::NoModifier}}},
         {"F12 Time", {{Qt::Key_F12, Qt::NoModifier}}},
         {"F8 Insert-Symbol", {{Qt::Key_F8, Qt::NoModifier}}},
-        {"F9 Caculate", {{Qt::Key_F9, Qt::NoModifier}}},
-        {"Ctrl+Q Ctrl+S Sum", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier}}},
         {"Ctrl+Q Ctrl+O Sort", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier}}},
     };
     for (const auto& c : cases) {
