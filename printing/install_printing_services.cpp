@@ -1,6 +1,7 @@
 #include "printing/install_printing_services.h"
 
 #include "printing/date_time_dlg.h"
+#include "printing/print_properties_dlg.h"
 #include "printing/symbol_dlg.h"
 #include "views/printing_services.h"
 
@@ -18,4 +19,5 @@ void InstallPrintingServices() {
         CSymbolDlg dialog;
         return dialog.DoModal() == kSymbolInsert;
     };
+    services.printProperties = [](CZOLTDoc& doc, int mode) { return RunPrintProperties(doc, mode); };
 }

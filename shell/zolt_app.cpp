@@ -98,6 +98,7 @@ CZOLTApp::~CZOLTApp() {
     CDocumentBase::SetRecentFileSink(nullptr);
     SetOutOfMemoryHandler(nullptr);
     SetApplicationServices(nullptr);
+    SetRunDefaultPrinter({});
 }
 
 bool CZOLTApp::InitInstance(StartupEnvironment environment) {
@@ -186,6 +187,10 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     if (!m_frame->CreateBars(true)) {
         return false;
     }
+    // 12: the default printer.
+    if (std::optional<PrinterDestination> printer = BuildDevNames(m_commandLine)) {
+        SetRunDefaultPrinter(*printer);
+    }
     // 15: the crash backup, else the shell command.
     if (m_folders.stateFolder) {
         m_backup = CrashBackup::Claim(*m_folders.stateFolder);
@@ -225,6 +230,13 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     // 17: the auto-save clock starts.
     m_nLastAutoSave = GetTickCount();
     return true;
+}
+
+std::optional<PrinterDestination> CZOLTApp::BuildDevNames(const CommandLineInfo& info) {
+    if (info.printerName.empty() || info.driverName.empty() || info.portName.empty()) {
+        return std::nullopt;
+    }
+    return PrinterDestination{info.printerName, info.driverName, info.portName};
 }
 
 bool CZOLTApp::ProcessShellCommand() {

@@ -11,6 +11,7 @@
 
 #include "controls/application_services.h"
 #include "platform/api/main_window.h"
+#include "platform/api/printers.h"
 #include "platform/api/settings_store.h"
 #include "platform/api/single_instance.h"
 #include "shell/command_line.h"
@@ -115,6 +116,10 @@ public:
     CrashBackup* Backup() { return m_backup ? &*m_backup : nullptr; }
     std::uint32_t LastAutoSaveTick() const { return m_nLastAutoSave; }
     void SetTemplateDialogHook(TemplateDialogHook hook) { m_templateDialog = std::move(hook); }
+
+    // The command line's printer, driver and port as a destination when all three are given; nothing
+    // otherwise. Start-up makes it the run's default printer.
+    static std::optional<PrinterDestination> BuildDevNames(const CommandLineInfo& info);
 
 private:
     bool ProcessShellCommand();

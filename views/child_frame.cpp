@@ -1,8 +1,11 @@
 #include "views/child_frame.h"
 
 #include "controls/command_table.h"
+#include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "platform/api/beep.h"
 #include "textlib/settings_records.h"
+#include "views/printing_services.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -299,8 +302,14 @@ bool CChildFrame::OnCommand(int id) {
             }
             return true;
         case ID_PAGE_SETUP:
+            // The dialog comes with printing; the command stays enabled for an active document.
+            return true;
         case ID_PRINT_SETTINGS:
-            // The dialogs come with printing; the commands stay enabled for an active document.
+            if (const auto& printProperties = thePrintingServices().printProperties) {
+                printProperties(m_doc, 1);
+            } else {
+                Beep(kStatusBeepFrequency, kStatusBeepDuration);
+            }
             return true;
         case ID_STATUS_TYPESET:
             RouteCommandCode(MakeCommandCode('4', '5'));

@@ -16,6 +16,8 @@ struct PrintingServices {
     // Insert-Symbol (1H): runs the symbol dialog; true when it ended asking the window to insert quick
     // symbol 0, as Last-QSymbol does.
     std::function<bool()> insertSymbol;
+    // The print properties dialog on the document in a mode (1 settings, 2 before printing); its result.
+    std::function<int(CZOLTDoc&, int mode)> printProperties;
 };
 
 // The installed services; empty functions where none is installed.

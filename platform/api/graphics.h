@@ -11,6 +11,7 @@
 
 #include "platform/api/device_context.h"
 #include "platform/api/font.h"
+#include "platform/api/printer_settings.h"
 
 // A document of pages drawn one by one: a PDF file or a printer job. Each page's device context is set to
 // the page's pixels (the text mapping); callers set their own mapping.
@@ -30,6 +31,11 @@ struct PrintTarget {
     Size paperSize{2100, 2970};  // 0.1 mm
     int dpi = 600;
     std::string title;  // UTF-8 document title
+    // Printer jobs: the destination's driver and port (UTF-8) and what the job asks of it; one copy always
+    // (the program counts copies itself).
+    std::string driver;
+    std::string port;
+    PrinterSettings settings;
 };
 
 // A picture file decoded: its pixels (transparent parts on white) and its natural size in 0.01 mm.

@@ -416,10 +416,14 @@ void QtDialogWindow::OpenDialog() {
         item.pixels = DialogUnitsToPixels(c.rect, BaseUnits());
         BuildWidget(item);
     }
+    // Group boxes go beneath the controls they frame, and tab controls beneath everything (a group box on a
+    // tab page stays above its tab control, whatever their ids).
     for (auto& [id, widget] : m_widgets) {
         if (widget && qobject_cast<QGroupBox*>(widget.data())) {
             widget->lower();
         }
+    }
+    for (auto& [id, widget] : m_widgets) {
         if (widget && qobject_cast<QTabWidget*>(widget.data())) {
             widget->lower();
         }

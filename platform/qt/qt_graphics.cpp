@@ -19,6 +19,7 @@
 #include "platform/qt/pdf_print_document.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_font_engine.h"
+#include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_surfaces.h"
 
 namespace {
@@ -47,10 +48,12 @@ public:
                              QPageSize::Millimeter);
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (!target.name.empty()) {
-            printer->setPrinterName(Utf8ToQString(target.name));
+            // The destination's paper, orientation, duplex and colour as the job's settings name them.
+            SetUpQtPrinter(*printer, target);
+        } else {
+            printer->setPageSize(page);
         }
         printer->setResolution(target.dpi);
-        printer->setPageSize(page);
         printer->setFullPage(true);
         printer->setDocName(Utf8ToQString(target.title));
         m_device = std::move(printer);

@@ -15,6 +15,7 @@
 
 #include "platform/api/key_state.h"
 #include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_gbk_text.h"
 
 namespace {
@@ -155,6 +156,8 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
     m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
     m_graphics = CreateQtGraphics();
     SetGraphics(m_graphics.get());
+    m_printers = CreateQtPrinters();
+    SetPrinterProvider(m_printers.get());
     SetDialogService(&m_dialogs);
     SetWindowFactory(&m_windowFactory);
     SetShiftHeldQuery([] { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
@@ -168,6 +171,8 @@ QtProgram::~QtProgram() {
     SetShiftHeldQuery(nullptr);
     SetWindowFactory(nullptr);
     SetDialogService(nullptr);
+    SetPrinterProvider(nullptr);
+    m_printers.reset();
     SetGraphics(nullptr);
     m_graphics.reset();
     m_platform.reset();

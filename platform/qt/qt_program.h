@@ -28,6 +28,7 @@
 
 #include "platform/api/document_area.h"
 #include "platform/api/graphics.h"
+#include "platform/api/printers.h"
 #include "platform/api/window.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_font_engine.h"
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QtPlatform> m_platform;
     std::unique_ptr<Graphics> m_graphics;
+    std::unique_ptr<PrinterProvider> m_printers;
     QtDialogService m_dialogs;
     QtFontEngine m_fonts;
     QtWindowFactory m_windowFactory{m_fonts};

@@ -1,0 +1,53 @@
+// A print scheduler of the tests' own: cupsd in the foreground on a private folder and socket, with one queue
+// "zolt-test" made from the small printer description in data/fixtures/cups (A4, Letter, A3, 18-point
+// margins) and paused, so that jobs stay in its spool where a test reads them. The process's CUPS_SERVER
+// points at the socket while the scheduler lives. Every wait is bounded; the scheduler is killed and its
+// folder removed when the object goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class PrivateCupsScheduler;
+
+// The scheduler shared by every test of the process, started on first use (the client library keeps the
+// first server it talks to for the whole process); null when it cannot run, with the reason in `why`.
+PrivateCupsScheduler* SharedCupsScheduler(std::string& why);
+
+class PrivateCupsScheduler {
+public:
+    static constexpr const char* kQueue = "zolt-test";
+    static constexpr const char* kMakeAndModel = "ZOLT Test Printer";
+    static constexpr const char* kLocation = "Test Bench";
+
+    PrivateCupsScheduler();
+    ~PrivateCupsScheduler();
+    PrivateCupsScheduler(const PrivateCupsScheduler&) = delete;
+    PrivateCupsScheduler& operator=(const PrivateCupsScheduler&) = delete;
+
+    // Whether cupsd and its tools are installed (tests skip without them).
+    static bool Available();
+    // Starts the scheduler and makes the paused queue; false (with the reason in Error()) when either fails.
+    bool Start();
+    const std::string& Error() const { return m_error; }
+    // The document files of the jobs held in the spool, oldest first; waits up to the time-out for at least
+    // `count` of them.
+    std::vector<std::filesystem::path> SpooledDocuments(std::size_t count = 1, int timeoutMs = 15000) const;
+
+private:
+    // Runs a command with CUPS_SERVER set, killed after 20 seconds; true when it exits with 0.
+    bool Run(const std::string& command);
+    void Stop();
+
+    std::filesystem::path m_folder;
+    pid_t m_pid = -1;
+    std::string m_error;
+    std::string m_previousServer;
+    bool m_hadServer = false;
+    std::string m_previousRoot;
+    bool m_hadRoot = false;
+    bool m_envSet = false;
+};

@@ -1,0 +1,164 @@
+// The printers of the system through Qt's print support on a private scheduler, and the print properties
+// dialog as real widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <memory>
+
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_printers.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/fake_printers.h"
+#include "printing/print_properties_dlg.h"
+#include "printing/printer_options_dlg.h"
+#include "shell/command_line.h"
+#include "shell/zolt_app.h"
+#include "tests/platform_qt/cups_scheduler.h"
+
+namespace {
+
+class QtCupsPrinters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_cups = SharedCupsScheduler(why);
+        if (why == "cupsd is not installed") {
+            GTEST_SKIP() << why;
+        }
+        ASSERT_NE(m_cups, nullptr) << why;
+        m_provider = CreateQtPrinters();
+        SetPrinterProvider(m_provider.get());
+    }
+    void TearDown() override {
+        SetPrinterProvider(nullptr);
+        SetRunDefaultPrinter({});
+    }
+
+    PrivateCupsScheduler* m_cups = nullptr;
+    std::unique_ptr<PrinterProvider> m_provider;
+};
+
+TEST_F(QtCupsPrinters, TheQueueIsListedWithItsPapersAndQuarterInchMargins) {
+    const std::vector<PrinterDestination> list = ListPrinters();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], (PrinterDestination{PrivateCupsScheduler::kQueue, PrivateCupsScheduler::kMakeAndModel,
+                                           PrivateCupsScheduler::kLocation}));
+    EXPECT_EQ(list[1].device, kPdfPrinterDevice);
+    // The scheduler has no default of its own: the PDF printer is the default.
+    EXPECT_EQ(DefaultPrinterDevice(), kPdfPrinterDevice);
+    std::vector<PrinterPaper> papers = PrinterPapers(PrivateCupsScheduler::kQueue, {});
+    std::sort(papers.begin(), papers.end(), [](const PrinterPaper& a, const PrinterPaper& b) { return a.code < b.code; });
+    EXPECT_EQ(papers, (std::vector<PrinterPaper>{{DMPAPER_LETTER, {2159, 2794}},
+                                                 {DMPAPER_A3, {2970, 4200}},
+                                                 {DMPAPER_A4, {2100, 2970}}}));
+    const std::optional<PrinterSettings> settings = PrinterDefaultSettings(PrivateCupsScheduler::kQueue);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->paperCode, DMPAPER_A4);
+    for (const int code : {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_A3}) {
+        for (const int orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
+            PrinterSettings asked = *settings;
+            asked.paperCode = code;
+            asked.orientation = orientation;
+            const std::optional<PrinterGeometry> geometry = PrinterJobGeometry(PrivateCupsScheduler::kQueue, asked);
+            ASSERT_TRUE(geometry.has_value()) << code;
+            const PrinterPageGeometry page = GetPrinterPageGeometry(*geometry);
+            EXPECT_EQ(page.offsetLeft, 64) << code << " " << orientation;
+            EXPECT_EQ(page.offsetTop, 64) << code << " " << orientation;
+            EXPECT_NEAR(page.offsetRight, 64, 1) << code << " " << orientation;
+            EXPECT_NEAR(page.offsetBottom, 64, 1) << code << " " << orientation;
+            EXPECT_EQ(page.paperWidth > page.paperHeight, orientation == DMORIENT_LANDSCAPE) << code;
+        }
+    }
+}
+
+TEST_F(QtCupsPrinters, AStartNamingTheQueuesPrinterDriverAndPortMakesItTheDefault) {
+    const std::vector<std::string> words = {"-pt", "letter.zlt", PrivateCupsScheduler::kQueue,
+                                            PrivateCupsScheduler::kMakeAndModel, PrivateCupsScheduler::kLocation};
+    const std::optional<PrinterDestination> named = CZOLTApp::BuildDevNames(ParseCommandLine(words));
+    ASSERT_TRUE(named.has_value());
+    EXPECT_FALSE(CZOLTApp::BuildDevNames(ParseCommandLine(std::vector<std::string>(words.begin(), words.end() - 1))));
+    SetRunDefaultPrinter(*named);
+    EXPECT_EQ(DefaultPrinterDevice(), PrivateCupsScheduler::kQueue);
+
+    CZOLTDoc doc;
+    doc.m_lines.Add("\x0A");
+    FakeDialogDriver dialogs;
+    dialogs.Queue([](FakeDialogView& view) {
+        Dialog& d = view.GetDialog();
+        EXPECT_EQ(d.GetCurSel(IDC_PP_PRINTERS), 0);
+        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, 0)), "Test Bench上的zolt-test");
+        view.Click(IDC_PRINTER_PROPERTIES);
+        view.Click(IDOK);
+    });
+    dialogs.Queue([](FakeDialogView& view) {
+        Dialog& d = view.GetDialog();
+        ASSERT_EQ(d.GetCount(IDC_PO_PAPER), 3);
+        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PO_PAPER, d.GetCurSel(IDC_PO_PAPER))), "210 x 297毫米");
+        view.Click(IDC_PO_LANDSCAPE);
+        view.Click(IDOK);
+    });
+    EXPECT_EQ(RunPrintProperties(doc, PRINTPROP_SETTINGS), IDOK);
+    EXPECT_EQ(doc.m_printInfo.m_pszPrinter, "zolt-test");
+    CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
+    ASSERT_TRUE(dialog.LoadPrinters());
+    const std::optional<PrinterDC> dc = dialog.CreatePrinterDC(0);
+    ASSERT_TRUE(dc.has_value());
+    EXPECT_EQ(dc->destination.port, PrivateCupsScheduler::kLocation);
+    EXPECT_EQ(dc->settings.orientation, DMORIENT_LANDSCAPE);
+    const PrinterPageGeometry page = GetPrinterPageGeometry(dc->geometry);
+    EXPECT_EQ(page.paperWidth, 2968);
+    EXPECT_EQ(page.offsetLeft, 64);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+// The dialog's four tabs as real widgets, each chosen with a click on its tab.
+TEST(QtPrintProperties, ScreenshotsOfTheFourTabs) {
+    FakePrinters printers;
+    printers.Add("laser", "Acme Laser 4", "Room 12");
+    printers.SetDefault("laser");
+    auto graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    CZOLTDoc doc;
+    doc.m_lines.Add("\x0A");
+    doc.m_printInfo.m_dwFlags |= PIF_RANGE_CUSTOM | PIF_JOIN;
+    doc.m_printInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+    theLastPrintTab = 0;
+    CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
+    {
+        QtDialogWindow window(dialog);
+        window.OpenDialog();
+        window.show();
+        auto* tabs = qobject_cast<QTabWidget*>(window.Widget(IDC_PP_TAB));
+        ASSERT_NE(tabs, nullptr);
+        QTabBar* bar = tabs->tabBar();
+        ASSERT_EQ(bar->count(), 4);
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        for (int tab = 0; tab < 4; ++tab) {
+            const QPointF at(bar->tabRect(tab).center());
+            QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(bar, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &release);
+            EXPECT_EQ(dialog.GetCurSel(IDC_PP_TAB), tab);
+            EXPECT_EQ(theLastPrintTab, tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/print_properties_%1.png").arg(tab)));
+        }
+        EXPECT_TRUE(window.Widget(IDC_PRINT_TO_FILE)->isVisibleTo(&window));
+    }
+    theLastPrintTab = 0;
+    SetGraphics(nullptr);
+}
+
+}  // namespace
