@@ -1,6 +1,7 @@
 #include "printing/install_printing_services.h"
 
 #include "printing/date_time_dlg.h"
+#include "printing/print_job.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/symbol_dlg.h"
 #include "views/printing_services.h"
@@ -20,4 +21,10 @@ void InstallPrintingServices() {
         return dialog.DoModal() == kSymbolInsert;
     };
     services.printProperties = [](CZOLTDoc& doc, int mode) { return RunPrintProperties(doc, mode); };
+    services.printDocument = [](CZOLTDoc& doc, int caretLine, bool direct) {
+        PrintRequest request;
+        request.caretLine = caretLine;
+        request.start = direct ? PrintStart::Direct : PrintStart::Prompt;
+        DocumentPrinting::PrintDocument(doc, request);
+    };
 }

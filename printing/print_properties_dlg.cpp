@@ -412,7 +412,10 @@ std::optional<PrinterDC> CPrintPropertiesDlg::CreatePrinterDC(int defaultConfig)
         bool made = false;
         settings = SelectedDevMode(made);
         if (made) {
+            // The new record goes to the document; its copies stay (a job never lowers them).
+            const int copies = m_doc.m_printInfo.m_nCopies;
             m_doc.m_printInfo = m_info;
+            m_doc.m_printInfo.m_nCopies = copies;
         }
     }
     if (!settings) {

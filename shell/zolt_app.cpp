@@ -21,6 +21,7 @@
 #include "platform/api/system_clock.h"
 #include "platform/api/window.h"
 #include "printing/install_printing_services.h"
+#include "printing/print_job.h"
 #include "shell/about_dlg.h"
 #include "shell/definition_loader.h"
 #include "shell/main_frame.h"
@@ -239,15 +240,39 @@ std::optional<PrinterDestination> CZOLTApp::BuildDevNames(const CommandLineInfo&
     return PrinterDestination{info.printerName, info.driverName, info.portName};
 }
 
+void CZOLTApp::PrintFromCommandLine() {
+    m_nExitStatus = 1;
+    CZOLTDoc* doc = m_template->OpenDocumentFile(&m_commandLine.fileName, false);
+    if (doc == nullptr) {
+        return;
+    }
+    PrintRequest request;
+    request.start = PrintStart::Direct;
+    if (m_commandLine.command == ShellCommand::kFilePrintTo) {
+        request.printer = PrinterDestination{m_commandLine.printerName, m_commandLine.driverName,
+                                             m_commandLine.portName};
+        // The PDF printer writes to the port named, unless that is the printer's own "FILE:".
+        if (IsPdfPrinter(m_commandLine.printerName) && !m_commandLine.portName.empty() &&
+            m_commandLine.portName != kPdfPrinterPort) {
+            request.pdfPath = m_commandLine.portName;
+        }
+    }
+    if (DocumentPrinting::PrintDocument(*doc, request).complete) {
+        m_nExitStatus = 0;
+    }
+}
+
 bool CZOLTApp::ProcessShellCommand() {
     switch (m_commandLine.command) {
         case ShellCommand::kFileNew:
             FileNew();
             return !m_template->Documents().empty();
         case ShellCommand::kFileOpen:
+            return m_template->OpenDocumentFile(&m_commandLine.fileName, false) != nullptr;
         case ShellCommand::kFilePrint:
         case ShellCommand::kFilePrintTo:
-            return m_template->OpenDocumentFile(&m_commandLine.fileName, false) != nullptr;
+            PrintFromCommandLine();
+            return false;
         case ShellCommand::kFileDde:
         case ShellCommand::kServerRefused:
             return true;

@@ -121,8 +121,14 @@ public:
     // otherwise. Start-up makes it the run's default printer.
     static std::optional<PrinterDestination> BuildDevNames(const CommandLineInfo& info);
 
+    // The process's exit status when the start-up ends the program (a print from the command line): 0 when
+    // every page printed.
+    int ExitStatus() const { return m_nExitStatus; }
+
 private:
     bool ProcessShellCommand();
+    // -p and -pt: the file printed on the default or the named printer, every page, without a window.
+    void PrintFromCommandLine();
     void AfterDocumentsChanged();
     void LoadRecentFiles();
     void SaveRecentFiles();
@@ -143,6 +149,7 @@ private:
     SingleInstance* m_instance = nullptr;
     std::vector<std::string> m_handedOver;
     bool m_bStarted = false;
+    int m_nExitStatus = 0;
     std::string m_statusText;
     bool m_bSettingsLoaded = false;
     bool m_bFoldersRecorded = false;

@@ -5,6 +5,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
 #include "textlib/settings_records.h"
+#include "views/main_view.h"
 #include "views/printing_services.h"
 #include "views/zolt_view.h"
 
@@ -311,6 +312,11 @@ bool CChildFrame::OnCommand(int id) {
                 Beep(kStatusBeepFrequency, kStatusBeepDuration);
             }
             return true;
+        case kFilePrintCommand:
+        case kFilePrintDirectCommand:
+        case kFilePrintPreviewCommand:
+            RunPrintCommand(id);
+            return true;
         case ID_STATUS_TYPESET:
             RouteCommandCode(MakeCommandCode('4', '5'));
             return true;
@@ -334,9 +340,35 @@ bool CChildFrame::OnCommand(int id) {
     }
 }
 
+void CChildFrame::RunPrintCommand(int id) {
+    // The caret line of the window the command came from: the active one.
+    Window* active = GetActiveView();
+    int caretLine = 0;
+    if (auto* page = dynamic_cast<CMainView*>(active)) {
+        caretLine = page->m_nCaretLine;
+    } else if (auto* text = dynamic_cast<CZOLTView*>(active)) {
+        caretLine = text->CaretLine();
+    }
+    const PrintingServices& services = thePrintingServices();
+    if (id == kFilePrintPreviewCommand ? !services.printPreview : !services.printDocument) {
+        Beep(kStatusBeepFrequency, kStatusBeepDuration);
+    } else if (id == kFilePrintPreviewCommand) {
+        services.printPreview(m_doc, caretLine);
+    } else {
+        services.printDocument(m_doc, caretLine, id == kFilePrintDirectCommand);
+    }
+}
+
 bool CChildFrame::OnUpdateCommand(int id, CommandUpdate& update) {
     const int kind = GetWindowKind();
     switch (id) {
+        case kFilePrintCommand:
+        case kFilePrintDirectCommand:
+            update.enabled = static_cast<bool>(thePrintingServices().printDocument);
+            return true;
+        case kFilePrintPreviewCommand:
+            update.enabled = static_cast<bool>(thePrintingServices().printPreview);
+            return true;
         case kSplitCommandId:
             update.enabled = TextPaneIsActive();
             return true;

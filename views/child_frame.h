@@ -94,6 +94,9 @@ private:
     // Whether the window is the page window or one of the text panes the splitter holds now.
     bool IsOwnView(const Window* window) const;
     void ShowTextAlone();
+    // The print commands: print, print directly, preview, from the active window's caret line; they beep
+    // while printing is not installed.
+    void RunPrintCommand(int id);
 
     CZOLTDoc& m_doc;
     TextWindowSettings m_textSettings;

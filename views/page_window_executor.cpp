@@ -13,6 +13,7 @@
 #include "views/main_view.h"
 #include "views/page_command_frame.h"
 #include "views/page_window_edit.h"
+#include "views/printing_services.h"
 
 int theCaretMoved = 0;
 
@@ -185,10 +186,16 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
         case C('5', 'I'):
             InsertQuickSymbol(0);
             return true;
-        // Printing and preview: their subsystem installs them; the other waiting codes beep in the shared table.
-        case C('9', 'D'):
+        // Preview: its subsystem installs it; the other waiting codes beep in the shared table.
         case C('A', 'D'):
             WaitingBeep();
+            return true;
+        case C('9', 'D'):
+            if (const auto& print = thePrintingServices().printDocument) {
+                print(m_doc, m_nCaretLine, false);
+            } else {
+                WaitingBeep();
+            }
             return true;
         case C('6', 'C'):
             frame.dropBlock = false;

@@ -18,7 +18,17 @@ struct PrintingServices {
     std::function<bool()> insertSymbol;
     // The print properties dialog on the document in a mode (1 settings, 2 before printing); its result.
     std::function<int(CZOLTDoc&, int mode)> printProperties;
+    // Prints the document from the window's caret line: after the print dialog, or with direct every page on
+    // the default printer without asking.
+    std::function<void(CZOLTDoc&, int caretLine, bool direct)> printDocument;
+    // The print preview of the document from the window's caret line.
+    std::function<void(CZOLTDoc&, int caretLine)> printPreview;
 };
+
+// The framework's print commands the windows and the toolbar send.
+inline constexpr int kFilePrintCommand = 57607;
+inline constexpr int kFilePrintDirectCommand = 57608;
+inline constexpr int kFilePrintPreviewCommand = 57609;
 
 // The installed services; empty functions where none is installed.
 PrintingServices& thePrintingServices();

@@ -23,6 +23,9 @@ public:
     virtual bool EndPage() = 0;
     // Finishes the document; false when it could not be written (the file or printer failed).
     virtual bool Finish() = 0;
+    // Drops the document unfinished: a file is not written, a printer job is withdrawn. Destroying an
+    // unfinished document drops it as well.
+    virtual void Abort() {}
 };
 
 struct PrintTarget {

@@ -100,6 +100,14 @@ public:
         return m_painter.end();
     }
 
+    void Abort() override {
+        EndPage();
+        m_device->abort();
+        if (m_painter.isActive()) {
+            m_painter.end();
+        }
+    }
+
 private:
     QtFontEngine& m_fonts;
     PrintTarget m_target;

@@ -158,6 +158,7 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
     SetGraphics(m_graphics.get());
     m_printers = CreateQtPrinters();
     SetPrinterProvider(m_printers.get());
+    SetPrintProgressService(&m_printProgress);
     SetDialogService(&m_dialogs);
     SetWindowFactory(&m_windowFactory);
     SetShiftHeldQuery([] { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
@@ -171,6 +172,7 @@ QtProgram::~QtProgram() {
     SetShiftHeldQuery(nullptr);
     SetWindowFactory(nullptr);
     SetDialogService(nullptr);
+    SetPrintProgressService(nullptr);
     SetPrinterProvider(nullptr);
     m_printers.reset();
     SetGraphics(nullptr);

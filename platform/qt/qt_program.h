@@ -35,6 +35,7 @@
 #include "platform/qt/qt_line_list_window.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_print_progress.h"
 #include "platform/qt/qt_window_host.h"
 
 class QMdiSubWindow;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<QtPlatform> m_platform;
     std::unique_ptr<Graphics> m_graphics;
     std::unique_ptr<PrinterProvider> m_printers;
+    QtPrintProgressService m_printProgress;
     QtDialogService m_dialogs;
     QtFontEngine m_fonts;
     QtWindowFactory m_windowFactory{m_fonts};

@@ -25,6 +25,10 @@ public:
         m_job.finished = true;
         return true;
     }
+    void Abort() override {
+        m_dc.reset();
+        m_job.aborted = true;
+    }
 
 private:
     FakePrinters::Job& m_job;

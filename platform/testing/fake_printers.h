@@ -25,6 +25,7 @@ public:
         PrintTarget target;
         std::vector<std::unique_ptr<Metafile>> pages;
         bool finished = false;
+        bool aborted = false;
     };
 
     FakePrinters();

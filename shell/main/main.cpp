@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
                 }
                 return lines;
             });
+        } else {
+            result = app.ExitStatus();
         }
         app.ExitInstance();
         if (app.MainFrame() != nullptr) {

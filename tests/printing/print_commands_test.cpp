@@ -11,7 +11,9 @@
 #include "platform/testing/fake_printers.h"
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/manual_event_loop.h"
+#include "platform/testing/recording_device.h"
 #include "platform/testing/recording_services.h"
+#include "platform/testing/scripted_dialogs.h"
 #include "printing/install_printing_services.h"
 #include "printing/print_properties_dlg.h"
 #include "views/child_frame.h"
@@ -31,6 +33,11 @@ public:
                 frame->OnCommand(static_cast<int>(id));
             }
         });
+    }
+    void SendMainWindowCommand(std::uint32_t id) override {
+        if (frame != nullptr) {
+            frame->OnCommand(static_cast<int>(id));
+        }
     }
     CChildFrame* frame = nullptr;
 };
@@ -97,6 +104,50 @@ TEST_F(PrintCommandsTest, PrintSettingsOpenThePrintPropertiesInBothWindowsAndBee
     EXPECT_EQ(m_dialogs.Shown(), (std::vector<int>{IDD_PRINT_PROPERTIES, IDD_PRINT_PROPERTIES}));
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
     EXPECT_EQ(m_beeps.Beeps().size(), 2u);
+}
+
+TEST_F(PrintCommandsTest, PrintCommandsOfBothWindowsAndTheToolbarPrintAndPreviewBeepsUntilItIsThere) {
+    RecordingGraphics graphics;
+    SetGraphics(&graphics);
+    m_printers.SetDefault("laser");
+    const CommandCode print = MakeCommandCode('9', 'D');
+    const CommandCode preview = MakeCommandCode('A', 'D');
+    TextView().ExecuteCommandCode(print);
+    PageView().ExecuteCommandCode(print);
+    m_frame->OnCommand(kFilePrintCommand);
+    EXPECT_EQ(m_beeps.Beeps().size(), 3u);
+    InstallPrintingServices();
+    // 9D in either window and the toolbar's print ask first; the direct print does not.
+    for (int start = 0; start < 3; ++start) {
+        m_dialogs.Queue([](FakeDialogView& view) {
+            EXPECT_EQ(view.GetDialog().Desc().caption, PrintPropertiesLayout(PRINTPROP_PRINT).caption);
+            view.Click(IDOK);
+        });
+    }
+    TextView().ExecuteCommandCode(print);
+    PageView().ExecuteCommandCode(print);
+    m_frame->OnCommand(kFilePrintCommand);
+    m_frame->OnCommand(kFilePrintDirectCommand);
+    EXPECT_EQ(m_dialogs.Shown().size(), 3u);
+    EXPECT_EQ(m_dialogs.Unexpected(), 0);
+    ASSERT_EQ(m_printers.Jobs().size(), 4u);
+    for (const auto& job : m_printers.Jobs()) {
+        EXPECT_TRUE(job->finished);
+        EXPECT_EQ(job->target.name, "laser");
+    }
+    CommandUpdate update;
+    ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintCommand, update));
+    EXPECT_TRUE(update.enabled);
+    // The preview is not there: its commands beep and its button is off.
+    const std::size_t beeps = m_beeps.Beeps().size();
+    TextView().ExecuteCommandCode(preview);
+    PageView().ExecuteCommandCode(preview);
+    m_frame->OnCommand(kFilePrintPreviewCommand);
+    EXPECT_EQ(m_beeps.Beeps().size(), beeps + 3);
+    ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintPreviewCommand, update));
+    EXPECT_FALSE(update.enabled);
+    EXPECT_EQ(m_printers.Jobs().size(), 4u);
+    SetGraphics(nullptr);
 }
 
 }  // namespace
