@@ -4,9 +4,11 @@
 #include "document/table_services.h"
 #include "document/table_shape.h"
 #include "document/zolt_doc.h"
+#include "tables/record_form_dlg.h"
 #include "tables/table_boundary.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_formulas.h"
+#include "textlib/dbf_field_list.h"
 
 namespace {
 
@@ -32,12 +34,38 @@ bool AskDecimals(int& decimals) {
     return true;
 }
 
+// A field list with the same fields and values as another.
+class FieldListCopy : public CDbfFieldList {
+public:
+    explicit FieldListCopy(const CDbfFieldList& other) {
+        for (int i = 0; i < other.GetCount(); ++i) {
+            const DbfField* field = other.GetField(i);
+            AddField(field->name, field->length, field->type, field->decimals);
+            if (DbfField* copy = Field(GetCount() - 1)) {
+                copy->value = field->value;
+            }
+        }
+    }
+};
+
+// The record form without callbacks: name and value pairs that Write and Cancel simply close.
+void ShowRecordForm(CZOLTDoc&, const RecordFormRequest& request) {
+    FieldListCopy fields(request.record);
+    CRecordFormDlg form(request.caption, fields, request.currentRecord, nullptr, nullptr);
+    if (!request.firstButtonCaption.empty()) {
+        form.m_buttons[0].text = request.firstButtonCaption;
+    }
+    form.m_nMinLabelChars = request.nameColumnWidth;
+    form.DoModal();
+}
+
 }  // namespace
 
 void InstallTableServices() {
     TableServices& services = theTableServices();
     services.chooseDecimals = AskDecimals;
     services.autoCalcEditedCell = [](CZOLTDoc& doc, int line, int caret) { AutoCalcEditedCell(doc, line, caret); };
+    services.showRecordForm = ShowRecordForm;
     theDocumentHooks().tableBoundary = [](const CZOLTDoc& doc, int caretLine, int firstLine, int lastLine) {
         return FindTableBoundary(doc, caretLine, firstLine, lastLine);
     };

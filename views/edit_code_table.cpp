@@ -12,6 +12,8 @@
 #include "document/zolt_doc.h"
 #include "tables/table_formulas.h"
 #include "views/printing_services.h"
+#include "tables/table_records.h"
+#include "views/table_record_windows.h"
 
 namespace {
 
@@ -38,9 +40,9 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 14> kWaitingCodes = {
+constexpr std::array<CommandCode, 13> kWaitingCodes = {
     C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
-    C('0', 'C'), C('1', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'), C('6', 'D')};
+    C('0', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'), C('6', 'D')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -99,6 +101,13 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
         }
     }
     switch (code) {
+        case C('1', 'C'):
+            // Line-Record: the record form on the caret's table row; the caret goes to the last record's field.
+            window.run([&](int& line, int& column) {
+                const DocumentRecordWindows windows(doc);
+                return EditTableRecords(doc, windows.Windows(), line, column);
+            });
+            return EditCodeRun::Done;
         case C('1', '5'):
             notTemp([&] {
                 PostTableColumnNumber(

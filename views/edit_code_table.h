@@ -25,6 +25,9 @@ struct EditCodeWindow {
     int& repeatCount;
     // The window's edit bracket around the operation; answers the operation's result.
     std::function<int(const CaretOperation& operation, CaretAfterEdit after)> edit;
+    // Runs the operation at the caret outside the window's edit bracket (it makes its own undo groups), then
+    // moves the caret where the operation leaves it and repaints.
+    std::function<void(const CaretOperation& operation)> run;
     // Deal-- on a temporary block, whose rule insertion the table tools bring: what the window does until
     // then.
     std::function<void()> rulesInBlockWaiting;

@@ -219,6 +219,13 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
         .doc = m_doc,
         .repeatCount = m_nRepeatCount,
         .edit = [this](const CaretOperation& operation, CaretAfterEdit) { return RunWrapper(operation); },
+        .run =
+            [this](const CaretOperation& operation) {
+                int line = m_nCaretLine;
+                int column = m_nCaretColumn;
+                operation(line, column);
+                RefreshLinesAndFollow(line, column);
+            },
         .rulesInBlockWaiting = WaitingBeep,
         .insertText = [this](std::string_view text) { InsertTextAtCaret(text); },
         .insertLastSymbol = [this] { InsertQuickSymbol(0); },

@@ -302,6 +302,14 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
         .repeatCount = m_nRepeatCount,
         .edit = [this](const CaretOperation& operation,
                        CaretAfterEdit after) { return RunEdit(operation, after == CaretAfterEdit::Follow); },
+        .run =
+            [this](const CaretOperation& operation) {
+                int line = CaretLine();
+                int caret = GetCaretByteColumn();
+                operation(line, caret);
+                RepaintPanes(kRepaintRebuild);
+                GotoTextPosition(caret, line);
+            },
         .rulesInBlockWaiting = [] {},
         .insertText =
             [this](std::string_view text) {

@@ -15,12 +15,14 @@ enum class CursorShape {
     kHand,
     kNo,
     // The program's own cursors, drawn by the platform layer: a horizontal table rule dragged up or down, a
-    // vertical one dragged sideways, the thin and thick rule pens and the rule eraser.
+    // vertical one dragged sideways, the thin and thick rule pens, the rule eraser, and the record form's field
+    // grid dragged inside its pane.
     kRuleRowDrag,
     kRuleColumnDrag,
     kTableThinPen,
     kTableThickPen,
     kTableEraser,
+    kGridDrag,
 };
 
 class CursorService {

@@ -239,7 +239,8 @@ void DDV_MinMaxInt(DataExchange& dx, int id, int value, int minimum, int maximum
 
 // ---- Dialog: life
 
-Dialog::Dialog(DialogDesc desc, MessageTarget* owner) : m_desc(std::move(desc)), m_owner(owner) {
+Dialog::Dialog(DialogDesc desc, MessageTarget* owner)
+    : m_desc(std::move(desc)), m_owner(owner), m_title(m_desc.caption) {
     for (const ControlDesc& c : m_desc.controls) {
         Item item;
         item.desc = c;
@@ -295,6 +296,7 @@ void Dialog::Open(DialogView* view) {
     m_announced = 0;
     m_pressed = 0;
     m_base = view ? view->BaseUnits() : DialogBaseUnits{};
+    m_clientSize = DialogUnitsToPixels(m_desc.size, m_base);
     for (Item& item : m_items) {
         item.pixels =
             (item.desc.style & kStylePixels) ? item.desc.rect : DialogUnitsToPixels(item.desc.rect, m_base);
@@ -1376,6 +1378,71 @@ void Dialog::UserPick(int id, int index) {
     }
     SendNotify(id, Notify::SelEndOk);
     SendNotify(id, Notify::CloseUp);
+}
+
+void Dialog::UserDropDown(int id, bool open) {
+    const Item* item = ItemOf(id);
+    if (!item || !item->enabled || item->desc.kind != ControlKind::ComboBox || item->dropped == open) {
+        return;
+    }
+    ShowDropDown(id, open);
+}
+
+void Dialog::ShowDropDown(int id, bool show) {
+    Item* item = ItemOf(id);
+    if (!item || item->desc.kind != ControlKind::ComboBox || item->dropped == show) {
+        return;
+    }
+    item->dropped = show;
+    if (show) {
+        SendNotify(id, Notify::DropDown);
+    }
+    if (Item* still = ItemOf(id); still && m_view) {
+        m_view->ItemChanged(id);
+    }
+    if (!show) {
+        SendNotify(id, Notify::CloseUp);
+    }
+}
+
+bool Dialog::GetDroppedState(int id) const {
+    const Item* item = FindItem(id);
+    return item && item->dropped;
+}
+
+void Dialog::SetDroppedHeight(int id, int pixels) {
+    if (Item* item = ItemOf(id)) {
+        item->dropHeight = std::max(0, pixels);
+    }
+}
+
+int Dialog::GetDroppedHeight(int id) const {
+    const Item* item = FindItem(id);
+    return item ? item->dropHeight : 0;
+}
+
+void Dialog::SetWindowText(std::string_view title) {
+    m_title = std::string(title);
+    if (m_view) {
+        m_view->TitleChanged();
+    }
+}
+
+void Dialog::SetClientSize(Size pixels) {
+    m_clientSize = pixels;
+    if (m_view) {
+        m_view->ResizeClient(pixels);
+    }
+}
+
+void Dialog::CenterWindow() {
+    const Rect window = GetWindowRect();
+    const Rect area = GetWorkArea();
+    if (!m_view || area.IsEmpty()) {
+        return;
+    }
+    MoveWindowTo(Point{area.left + (area.Width() - window.Width()) / 2,
+                       area.top + (area.Height() - window.Height()) / 2});
 }
 
 void Dialog::UserDoubleClick(int id, int index) {

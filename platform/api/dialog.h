@@ -31,6 +31,8 @@
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_PRIOR = 0x21;
+inline constexpr int VK_NEXT = 0x22;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_END = 0x23;
 inline constexpr int VK_HOME = 0x24;
@@ -38,6 +40,7 @@ inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_INSERT = 0x2D;
 
 // Notifications a control sends its dialog.
 enum class Notify {
@@ -192,6 +195,10 @@ public:
     virtual void MoveWindowTo(Point topLeft) { static_cast<void>(topLeft); }
     // The dialog's icon changed (Dialog::SetIcon).
     virtual void IconChanged() {}
+    // Gives the dialog's client area the size in pixels (the window grows or shrinks around it).
+    virtual void ResizeClient(Size pixels) { static_cast<void>(pixels); }
+    // The dialog's title changed (Dialog::GetWindowText).
+    virtual void TitleChanged() {}
 };
 
 // Runs dialogs: the Qt one in the program, the fake driver in tests.
@@ -268,6 +275,8 @@ public:
         std::string labelText;                // trees: the label text typed so far
         DialogControl* control = nullptr;
         bool runtime = false;  // made by CreateControl: removed when the window closes
+        bool dropped = false;  // combos: the list is open
+        int dropHeight = 0;    // combos: the open list's height in pixels (0: the view's choice)
     };
 
     explicit Dialog(DialogDesc desc, MessageTarget* owner = nullptr);
@@ -355,6 +364,14 @@ public:
     Rect GetWindowRect() const;
     Rect GetWorkArea() const;
     void MoveWindowTo(Point topLeft);
+    // The window title (GBK): the description's caption until SetWindowText changes it.
+    const std::string& GetWindowText() const { return m_title; }
+    void SetWindowText(std::string_view title);
+    // The client area's size in pixels: the description's size until SetClientSize changes it.
+    Size GetClientSize() const { return m_clientSize; }
+    void SetClientSize(Size pixels);
+    // Moves the window to the middle of the work area of its screen (nothing on no screen).
+    void CenterWindow();
     DialogBaseUnits BaseUnits() const { return m_base; }
     // The font request of the description's face and size at the resolution (heights as characters).
     FontDesc DialogFontDesc(int dpi = 96) const;
@@ -370,6 +387,12 @@ public:
     bool SetCurSel(int id, int index);  // -1 clears
     std::string GetItemString(int id, int index) const;
     int FindStringExact(int id, std::string_view text) const;
+    // Editable and drop-list combos: opens or closes the list (DropDown or CloseUp is sent when the state
+    // changes), whether it is open, and how high it drops in pixels (0: the view's choice).
+    void ShowDropDown(int id, bool show);
+    bool GetDroppedState(int id) const;
+    void SetDroppedHeight(int id, int pixels);
+    int GetDroppedHeight(int id) const;
     void SetItemData(int id, int index, std::intptr_t data);
     std::intptr_t GetItemData(int id, int index) const;
     void SetItemCheck(int id, int index, int check);
@@ -456,6 +479,8 @@ public:
     ControlCursor ItemCursor(int id) const;
     // A combo: the list opens, the index is chosen and the list closes.
     void UserPick(int id, int index);
+    // A combo's list opened or closed by the user (the view reports it).
+    void UserDropDown(int id, bool open);
     void UserDoubleClick(int id, int index);
     void UserToggleItemCheck(int id, int index);
     void UserSpin(int id, int delta);
@@ -502,6 +527,8 @@ private:
     std::map<std::pair<int, Notify>, std::function<void()>> m_handlers;
     std::map<MessageId, std::function<std::intptr_t(const Message&)>> m_messageHandlers;
     std::map<int, std::function<std::string()>> m_focusChecks;
+    Size m_clientSize;
+    std::string m_title;
     int m_focus = 0;
     int m_icon = 0;
     int m_announced = 0;  // the control that last got a SetFocus notification and no KillFocus yet

@@ -68,12 +68,21 @@ struct ControlDesc {
     std::uint32_t style = 0;
     int buddy = 0;  // spin: the edit it writes its position into (0: none)
     int limit = 0;  // edit: the most bytes the user may type (0: no limit)
+    // The owner static this control stands in (0: the dialog itself). Its rectangle is then in pixels of
+    // that item, which clips it and carries it along when it moves; the pane is created before its controls.
+    int pane = 0;
 };
 
 // A control from its position and size, as templates give them.
 inline ControlDesc MakeControl(ControlKind kind, int id, std::string text, int x, int y, int cx, int cy,
                                std::uint32_t style = 0) {
-    return ControlDesc{id, kind, std::move(text), Rect{x, y, x + cx, y + cy}, style, 0, 0};
+    ControlDesc desc;
+    desc.id = id;
+    desc.kind = kind;
+    desc.text = std::move(text);
+    desc.rect = Rect{x, y, x + cx, y + cy};
+    desc.style = style;
+    return desc;
 }
 
 struct DialogDesc {

@@ -63,6 +63,7 @@ Qt::CursorShape ToQtCursorShape(CursorShape shape) {
         case CursorShape::kTableThinPen:
         case CursorShape::kTableThickPen:
         case CursorShape::kTableEraser:
+        case CursorShape::kGridDrag:
             return Qt::BitmapCursor;
     }
     return Qt::ArrowCursor;
@@ -108,11 +109,22 @@ QCursor DrawnCursor(CursorShape shape) {
             painter.setBrush(Qt::black);
             painter.drawPolygon(QPolygon({QPoint(1, 22), QPoint(6, 17), QPoint(16, 27), QPoint(11, 31)}));
             break;
+        case CursorShape::kGridDrag:
+            // Four arrows around an open square: the pane's contents move every way with the mouse.
+            stroke(QPolygon({QPoint(16, 2), QPoint(16, 30)}), 1);
+            stroke(QPolygon({QPoint(2, 16), QPoint(30, 16)}), 1);
+            stroke(QPolygon({QPoint(12, 6), QPoint(16, 2), QPoint(20, 6)}), 1);
+            stroke(QPolygon({QPoint(12, 26), QPoint(16, 30), QPoint(20, 26)}), 1);
+            stroke(QPolygon({QPoint(6, 12), QPoint(2, 16), QPoint(6, 20)}), 1);
+            stroke(QPolygon({QPoint(26, 12), QPoint(30, 16), QPoint(26, 20)}), 1);
+            stroke(QPolygon({QPoint(12, 12), QPoint(20, 12), QPoint(20, 20), QPoint(12, 20), QPoint(12, 12)}), 1);
+            break;
         default:
             break;
     }
     painter.end();
-    const bool centre = shape == CursorShape::kRuleRowDrag || shape == CursorShape::kRuleColumnDrag;
+    const bool centre = shape == CursorShape::kRuleRowDrag || shape == CursorShape::kRuleColumnDrag ||
+                        shape == CursorShape::kGridDrag;
     return centre ? QCursor(pixmap, 16, 16) : QCursor(pixmap, 1, 30);
 }
 

@@ -31,6 +31,7 @@
 #include "platform/api/font_substitution.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
+#include "platform/api/key_state.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop_services.h"
 #include "platform/qt/qt_gbk_text.h"
@@ -129,7 +130,7 @@ void ApplyCursor(QWidget& widget, const ControlCursor& cursor) {
     if (cursor.picture != nullptr) {
         widget.setCursor(QCursor(MaskedPixmap(*cursor.picture, cursor.mask), cursor.hotSpot.x, cursor.hotSpot.y));
     } else {
-        widget.setCursor(ToQtCursorShape(cursor.shape));
+        widget.setCursor(ToQtCursor(cursor.shape));
     }
 }
 
@@ -158,6 +159,12 @@ int VirtualKeyOf(int qtKey) {
             return VK_RIGHT;
         case Qt::Key_Down:
             return VK_DOWN;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_Insert:
+            return VK_INSERT;
         default:
             // Digits and letters come as their capital characters, shifted or not; Shift with a digit key
             // gives the character above it on the usual keyboard, read as the digit.
@@ -235,6 +242,24 @@ private:
     static Point FromQPoint(QPoint p) { return {p.x(), p.y()}; }
     Dialog& m_dialog;
     int m_id;
+};
+
+// A combo whose list opening and closing the dialog hears of (and decides, for the program's own opening).
+class DialogComboBox : public QComboBox {
+public:
+    DialogComboBox(std::function<void(bool)> dropped, QWidget* parent)
+        : QComboBox(parent), m_dropped(std::move(dropped)) {}
+    void showPopup() override {
+        QComboBox::showPopup();
+        m_dropped(true);
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        m_dropped(false);
+    }
+
+private:
+    std::function<void(bool)> m_dropped;
 };
 
 // Owner-drawn combo and list items, painted and measured by the dialog.
@@ -452,9 +477,16 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
     const ControlDesc& c = item.desc;
     const int id = c.id;
     QWidget* w = nullptr;
+    // A control inside a pane is a child of the pane's widget, which clips it and carries it along.
+    QWidget* host = this;
+    if (c.pane != 0) {
+        if (QWidget* pane = Widget(c.pane)) {
+            host = pane;
+        }
+    }
     switch (c.kind) {
         case ControlKind::Static: {
-            auto* label = new QLabel(WithoutPrefix(item.text), this);
+            auto* label = new QLabel(WithoutPrefix(item.text), host);
             label->setWordWrap(true);
             label->setAlignment((c.style & kStyleCenter)  ? Qt::AlignHCenter | Qt::AlignTop
                                 : (c.style & kStyleRight) ? Qt::AlignRight | Qt::AlignTop
@@ -466,18 +498,18 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             break;
         }
         case ControlKind::Icon: {
-            auto* label = new QLabel(this);
+            auto* label = new QLabel(host);
             label->setPixmap(ProgramIcon(32));
             w = label;
             break;
         }
         case ControlKind::GroupBox:
-            w = new QGroupBox(WithoutPrefix(item.text), this);
+            w = new QGroupBox(WithoutPrefix(item.text), host);
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
             break;
         case ControlKind::Edit:
             if (c.style & kStyleMultiLine) {
-                auto* edit = new QPlainTextEdit(this);
+                auto* edit = new QPlainTextEdit(host);
                 edit->setReadOnly(c.style & kStyleReadOnly);
                 edit->setTabChangesFocus(true);
                 connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, id] {
@@ -488,7 +520,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
                 });
                 w = edit;
             } else {
-                auto* edit = new QLineEdit(this);
+                auto* edit = new QLineEdit(host);
                 edit->setReadOnly(c.style & kStyleReadOnly);
                 edit->setEchoMode((c.style & kStylePassword) ? QLineEdit::Password : QLineEdit::Normal);
                 edit->setFrame(c.style & kStyleBorder);
@@ -502,7 +534,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             }
             break;
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(GbkToQString(item.text), this);
+            auto* button = new QPushButton(GbkToQString(item.text), host);
             button->setAutoDefault(false);
             button->setDefault(c.style & kStyleDefault);
             button->installEventFilter(this);
@@ -510,11 +542,11 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             break;
         }
         case ControlKind::CheckBox:
-            w = new QCheckBox(GbkToQString(item.text), this);
+            w = new QCheckBox(GbkToQString(item.text), host);
             w->installEventFilter(this);
             break;
         case ControlKind::RadioButton: {
-            auto* radio = new QRadioButton(GbkToQString(item.text), this);
+            auto* radio = new QRadioButton(GbkToQString(item.text), host);
             radio->setAutoExclusive(false);  // the dialog keeps the groups
             radio->installEventFilter(this);
             w = radio;
@@ -522,11 +554,18 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
         }
         case ControlKind::OwnerButton:
         case ControlKind::OwnerStatic:
-            w = new OwnerItemWidget(dialog, id, this);
+            w = new OwnerItemWidget(dialog, id, host);
             break;
         case ControlKind::ComboBox: {
-            auto* combo = new QComboBox(this);
+            auto* combo = new DialogComboBox(
+                [this, id](bool open) {
+                    if (!m_syncing && m_dialog) {
+                        m_dialog->UserDropDown(id, open);
+                    }
+                },
+                host);
             combo->setEditable(!(c.style & kStyleDropList));
+            combo->setInsertPolicy(QComboBox::NoInsert);
             if (c.style & kStyleOwnerDrawItems) {
                 combo->setItemDelegate(new OwnerItemDelegate(dialog, id, combo));
             }
@@ -542,13 +581,16 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
                         m_dialog->UserEditText(id, QStringToGbk(text));
                     }
                 });
+                // Keys typed into the edit part reach the combo's control object first.
+                combo->lineEdit()->installEventFilter(this);
+                m_ids[combo->lineEdit()] = id;
             }
             w = combo;
             break;
         }
         case ControlKind::ListBox:
         case ControlKind::CheckListBox: {
-            auto* list = new QListWidget(this);
+            auto* list = new QListWidget(host);
             if (c.style & kStyleOwnerDrawItems) {
                 list->setItemDelegate(new OwnerItemDelegate(dialog, id, list));
             }
@@ -574,10 +616,10 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             break;
         }
         case ControlKind::Spin:
-            w = new SpinWidget(dialog, id, c.style & kStyleSpinHorizontal, this);
+            w = new SpinWidget(dialog, id, c.style & kStyleSpinHorizontal, host);
             break;
         case ControlKind::Tab: {
-            auto* tabs = new QTabWidget(this);
+            auto* tabs = new QTabWidget(host);
             connect(tabs, &QTabWidget::currentChanged, this, [this, id](int index) {
                 if (!m_syncing) {
                     m_dialog->UserSelect(id, index);
@@ -587,7 +629,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             break;
         }
         case ControlKind::TreeView: {
-            auto* tree = new QTreeWidget(this);
+            auto* tree = new QTreeWidget(host);
             tree->setHeaderHidden(true);
             tree->setExpandsOnDoubleClick(false);
             tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -619,7 +661,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             break;
         }
         case ControlKind::Progress:
-            w = new QProgressBar(this);
+            w = new QProgressBar(host);
             static_cast<QProgressBar*>(w)->setTextVisible(false);
             break;
     }
@@ -656,7 +698,7 @@ void QtDialogWindow::Sync(int id) {
         return;
     }
     if (!item) {
-        m_ids.erase(w);
+        std::erase_if(m_ids, [id](const auto& entry) { return entry.second == id; });
         m_widgets.erase(id);
         w->deleteLater();
         return;
@@ -665,9 +707,14 @@ void QtDialogWindow::Sync(int id) {
     w->setEnabled(item->enabled);
     w->setVisible(item->visible);
     SyncLook(*w, *item);
-    if (item->desc.kind != ControlKind::ComboBox && w->geometry() != ToQRect(item->pixels) &&
-        !item->pixels.IsEmpty()) {
-        w->setGeometry(ToQRect(item->pixels));
+    if (!item->pixels.IsEmpty()) {
+        QRect geometry = ToQRect(item->pixels);
+        if (item->desc.kind == ControlKind::ComboBox) {
+            geometry.setHeight(std::min(geometry.height(), w->sizeHint().height()));
+        }
+        if (w->geometry() != geometry) {
+            w->setGeometry(geometry);
+        }
     }
     QString text = GbkToQString(item->text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -718,6 +765,26 @@ void QtDialogWindow::Sync(int id) {
         combo->setCurrentIndex(item->curSel);
         if (combo->isEditable() && combo->currentText() != text) {
             combo->setEditText(text);
+        }
+        if (QLineEdit* edit = combo->lineEdit()) {
+            const int start = CharsOfBytes(item->text, item->selStart);
+            const int end = CharsOfBytes(item->text, item->selEnd);
+            if (start != end) {
+                edit->setSelection(start, end - start);
+            } else {
+                edit->setCursorPosition(start);
+            }
+        }
+        if (item->dropHeight > 0 && combo->count() > 0) {
+            const int row = std::max(1, combo->view()->sizeHintForRow(0));
+            combo->setMaxVisibleItems(std::max(1, item->dropHeight / row));
+        }
+        if (item->dropped != combo->view()->isVisible() && combo->isVisible()) {
+            if (item->dropped) {
+                combo->showPopup();
+            } else {
+                combo->hidePopup();
+            }
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         bool checks = item->desc.kind == ControlKind::CheckListBox;
@@ -941,6 +1008,16 @@ void QtDialogWindow::MoveWindowTo(Point topLeft) {
     move(topLeft.x, topLeft.y);
 }
 
+void QtDialogWindow::TitleChanged() {
+    if (m_dialog) {
+        setWindowTitle(GbkToQString(m_dialog->GetWindowText()));
+    }
+}
+
+void QtDialogWindow::ResizeClient(Size pixels) {
+    setFixedSize(pixels.cx, pixels.cy);
+}
+
 DialogBaseUnits QtDialogWindow::BaseUnits() {
     QFontMetrics metrics(DialogFont(m_dialog->Desc()));
     int alphabet = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -1056,6 +1133,31 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            if (auto* edit = qobject_cast<QLineEdit*>(watched);
+                edit && m_dialog->GetControl(id) && qobject_cast<QComboBox*>(Widget(id))) {
+                // The combo's control object sees the key with the edit's selection as it stands.
+                int vk = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ? VK_TAB
+                         : key->key() == Qt::Key_Z                                  ? 'Z'
+                                                                                    : VirtualKeyOf(key->key());
+                if (vk == 0) {
+                    break;
+                }
+                const QString shown = edit->text();
+                const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+                const int to = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
+                m_dialog->UserSetSel(id, static_cast<int>(QStringToGbk(shown.left(from)).size()),
+                                     static_cast<int>(QStringToGbk(shown.left(to)).size()));
+                const Qt::KeyboardModifiers held = key->modifiers();
+                const bool shift = (held & Qt::ShiftModifier) != 0 || key->key() == Qt::Key_Backtab;
+                KeyEventModifiers scope(shift, (held & Qt::ControlModifier) != 0, (held & Qt::AltModifier) != 0);
+                if (m_dialog->UserKey(vk)) {
+                    if (m_dialog) {
+                        Sync(id);
+                    }
+                    return true;
+                }
+                break;
+            }
             if (qobject_cast<QAbstractButton*>(watched) && key->key() == Qt::Key_Space) {
                 m_dialog->UserKey(VK_SPACE);
                 return true;

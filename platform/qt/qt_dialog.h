@@ -45,6 +45,8 @@ public:
     Rect ScreenWorkArea() override;
     void MoveWindowTo(Point topLeft) override;
     void IconChanged() override;
+    void ResizeClient(Size pixels) override;
+    void TitleChanged() override;
 
     // The dialog font (the description's face through the substitution table).
     static QFont DialogFont(const DialogDesc& desc);

@@ -162,6 +162,12 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
     SetDialogService(&m_dialogs);
     SetWindowFactory(&m_windowFactory);
     SetShiftHeldQuery([] { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
+    SetHeldKeyQuery([](HeldKey key) {
+        const Qt::KeyboardModifiers held = QApplication::queryKeyboardModifiers();
+        return (held & (key == HeldKey::Ctrl    ? Qt::ControlModifier
+                        : key == HeldKey::Alt ? Qt::AltModifier
+                                              : Qt::ShiftModifier)) != 0;
+    });
     if (const char* answers = std::getenv("ZOLT98_TEST_ANSWERS")) {
         InstallScriptedAnswers(m_platform->MessageBoxes(), ReadScriptedAnswers(answers));
     }
@@ -170,6 +176,7 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
 QtProgram::~QtProgram() {
     DestroyMainWindow();
     SetShiftHeldQuery(nullptr);
+    SetHeldKeyQuery(nullptr);
     SetWindowFactory(nullptr);
     SetDialogService(nullptr);
     SetPrintProgressService(nullptr);

@@ -145,6 +145,11 @@ std::optional<ColorRef> ScriptedColorDialogs::Show(const ColorDialogRequest& req
     return answer;
 }
 
+void FakeDialogView::ResizeClient(Size pixels) {
+    m_screenRect.right = m_screenRect.left + pixels.cx;
+    m_screenRect.bottom = m_screenRect.top + pixels.cy;
+}
+
 void FakeDialogView::MoveWindowTo(Point topLeft) {
     m_screenRect = Rect{topLeft.x, topLeft.y, topLeft.x + m_screenRect.Width(), topLeft.y + m_screenRect.Height()};
 }

@@ -68,6 +68,8 @@ public:
     Rect ScreenRect() override { return m_screenRect; }
     Rect ScreenWorkArea() override { return m_workArea; }
     void MoveWindowTo(Point topLeft) override;
+    // The window takes the client size (a view on no screen has no frame).
+    void ResizeClient(Size pixels) override;
     void PlaceOnScreen(Rect window, Rect workArea) {
         m_screenRect = window;
         m_workArea = workArea;
