@@ -559,7 +559,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
         case ControlKind::ComboBox: {
             auto* combo = new DialogComboBox(
                 [this, id](bool open) {
-                    if (!m_syncing && m_dialog) {
+                    if (!m_syncing && m_dialog && m_dialog->GetControl(id)) {
                         m_dialog->UserDropDown(id, open);
                     }
                 },
@@ -766,7 +766,9 @@ void QtDialogWindow::Sync(int id) {
         if (combo->isEditable() && combo->currentText() != text) {
             combo->setEditText(text);
         }
-        if (QLineEdit* edit = combo->lineEdit()) {
+        // A combo with a control object (the record form's edits) follows the dialog's selection and list.
+        const bool controlled = m_dialog->GetControl(id) != nullptr;
+        if (QLineEdit* edit = combo->lineEdit(); edit && controlled) {
             const int start = CharsOfBytes(item->text, item->selStart);
             const int end = CharsOfBytes(item->text, item->selEnd);
             if (start != end) {
@@ -779,7 +781,7 @@ void QtDialogWindow::Sync(int id) {
             const int row = std::max(1, combo->view()->sizeHintForRow(0));
             combo->setMaxVisibleItems(std::max(1, item->dropHeight / row));
         }
-        if (item->dropped != combo->view()->isVisible() && combo->isVisible()) {
+        if (controlled && item->dropped != combo->view()->isVisible() && combo->isVisible()) {
             if (item->dropped) {
                 combo->showPopup();
             } else {
