@@ -12,6 +12,7 @@
 #include "document/zolt_doc.h"
 #include "tables/table_formulas.h"
 #include "views/printing_services.h"
+#include "tables/table_export.h"
 #include "tables/table_records.h"
 #include "views/table_record_windows.h"
 
@@ -40,9 +41,9 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 13> kWaitingCodes = {
+constexpr std::array<CommandCode, 12> kWaitingCodes = {
     C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
-    C('0', 'C'), C('6', 'C'), C('7', 'D'), C('F', 'D'), C('6', 'D')};
+    C('0', 'C'), C('6', 'C'), C('7', 'D'), C('6', 'D')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -107,6 +108,10 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
                 const DocumentRecordWindows windows(doc);
                 return EditTableRecords(doc, windows.Windows(), line, column);
             });
+            return EditCodeRun::Done;
+        case C('F', 'D'):
+            // To-dbf: the first table's data rows appended to a dBASE file; the text does not change.
+            window.run([&](int&, int&) { return ExportTableToDbf(doc); });
             return EditCodeRun::Done;
         case C('1', '5'):
             notTemp([&] {

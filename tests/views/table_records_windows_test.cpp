@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tables/install_table_services.h"
+#include "tables/table_export.h"
+#include "textlib/dbf_file.h"
+#include "platform/api/file.h"
 #include "tables/record_form_dlg.h"
 #include "tables/table_record_fields.h"
 #include "textlib/dbf_field_list.h"
@@ -121,4 +126,51 @@ TEST(PageWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
     view->ExecuteCommandCode(MakeCommandCode('6', '6'));
     EXPECT_EQ(GbkToUtf8(std::string(TableLineText(paged.doc, 5))), "│AB    │ 12.50│");
     theBlockOwner = nullptr;
+}
+
+namespace {
+
+// A temporary folder for the exported files.
+struct ExportFolder {
+    ExportFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-todbf-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        path = pattern;
+    }
+    ~ExportFolder() { std::filesystem::remove_all(path); }
+    long Records(const std::string& name) const {
+        CDbfFile table((path / name).string());
+        DiskFile file((path / name).string(), FileMode::Read);
+        EXPECT_EQ(table.ReadHeader(file), kDbfOk);
+        return table.GetRecordCount();
+    }
+    std::filesystem::path path;
+};
+
+}  // namespace
+
+TEST_F(TextWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
+    SetText(ScoreLines());
+    Open();
+    ExportFolder folder;
+    ScriptedFileDialogs dialogs;
+    dialogs.Choose({(folder.path / "text.dbf").string()});
+    Run("FD");
+    EXPECT_EQ(folder.Records("text.dbf"), 2);
+    EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
+}
+
+TEST(PageWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
+    RecordFormScope scope;
+    FakeWindowFactory factory;
+    doctest::PagedDoc paged(ScoreLines(), 3000);
+    auto view = std::make_unique<CMainView>(paged.doc);
+    ASSERT_TRUE(view->Create(nullptr, {0, 0, 600, 400}, 1));
+    view->OnInitialUpdate();
+    paged.doc.Paginate(INT_MAX);
+    ExportFolder folder;
+    ScriptedFileDialogs dialogs;
+    dialogs.Choose({(folder.path / "page.dbf").string()});
+    view->ExecuteCommandCode(MakeCommandCode('F', 'D'));
+    EXPECT_EQ(folder.Records("page.dbf"), 2);
 }

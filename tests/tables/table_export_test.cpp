@@ -1,0 +1,159 @@
+// To-dbf: the data rows of a table appended to a new or an existing dBASE file, read back with the file layer.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../document/table_test_support.h"
+#include "document/status_message.h"
+#include "platform/api/file.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "tables/table_export.h"
+#include "textlib/dbf_file.h"
+
+namespace {
+
+using tabletest::SetTable;
+
+const std::vector<std::string> kScores = {
+    "Scores",
+    "┌───┬───┬─────┐",
+    "│Name  │Score │Date      │",
+    "├───┼───┼─────┤",
+    "│AB    │ 12.50│1998.12.05│",
+    "│张三丰│  3.75│1999.01.02│",
+    "└───┴───┴─────┘",
+    "After the table",
+};
+
+class TableExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-export-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        theStatusMessage.clear();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
+
+    int Export(const std::string& path) {
+        m_doc.m_bMessagePending = 0;
+        m_dialogs.Choose({path});
+        return ExportTableToDbf(m_doc);
+    }
+
+    // The records of the file, each its fields' display texts joined by "|".
+    static std::vector<std::string> Records(const std::string& path, std::string* fields = nullptr) {
+        CDbfFile table(path);
+        DiskFile file(path, FileMode::Read);
+        EXPECT_EQ(table.ReadHeader(file), kDbfOk);
+        if (fields != nullptr) {
+            for (int i = 0; i < table.GetCount(); ++i) {
+                *fields += std::string(table.GetName(i)) + " " + table.GetType(i) + std::to_string(table.GetLength(i)) +
+                           "." + std::to_string(table.GetDecimals(i)) + ";";
+            }
+        }
+        std::vector<std::string> records;
+        for (long r = 0; r < table.GetRecordCount(); ++r) {
+            EXPECT_EQ(table.ReadRecord(r), kDbfOk);
+            std::string record;
+            for (int i = 0; i < table.GetCount(); ++i) {
+                std::string text;
+                table.GetDisplayText(i, text);
+                record += (i ? "|" : "") + GbkToUtf8(text);
+            }
+            records.push_back(record);
+        }
+        return records;
+    }
+
+    std::filesystem::path m_folder;
+    CZOLTDoc m_doc;
+    ScriptedFileDialogs m_dialogs;
+    ScriptedMessageBoxes m_boxes;
+};
+
+}  // namespace
+
+TEST_F(TableExport, ANewFileTakesTheTableFieldsAndItsDataRows) {
+    SetTable(m_doc, kScores);
+    const std::string path = PathOf("scores.dbf");
+    EXPECT_EQ(Export(path), kExportDone);
+    std::string fields;
+    EXPECT_EQ(Records(path, &fields), (std::vector<std::string>{"AB| 12.50|1998.12.05", "张三丰|  3.75|1999.01.02"}));
+    EXPECT_EQ(fields, "NAME C6.0;SCORE N6.2;DATE D8.0;");
+    EXPECT_EQ(theStatusMessage, Utf8ToGbk("从文件第 5 行开始追加了 2 条记录,数据库中共有 2 条记录!"));
+    ASSERT_EQ(m_dialogs.Shown().size(), 1u);
+    EXPECT_EQ(m_dialogs.Shown()[0].title, Utf8ToGbk("请选择  目 标 数 据 库  文件:"));
+    // A second export appends the rows again.
+    EXPECT_EQ(Export(path), kExportDone);
+    EXPECT_EQ(Records(path).size(), 4u);
+    EXPECT_EQ(theStatusMessage, Utf8ToGbk("从文件第 5 行开始追加了 2 条记录,数据库中共有 4 条记录!"));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(TableExport, ATableOverTwoPagesExportsBothParts) {
+    std::vector<std::string> lines = kScores;
+    lines.insert(lines.begin() + 7, {"┌───┬───┬─────┐", "│Name  │Score │Date      │", "├───┼───┼─────┤",
+                                     "│CD    │  1.00│2000.02.29│", "└───┴───┴─────┘"});
+    SetTable(m_doc, lines);
+    const std::string path = PathOf("pages.dbf");
+    EXPECT_EQ(Export(path), kExportDone);
+    EXPECT_EQ(Records(path).size(), 3u);
+    EXPECT_EQ(Records(path)[2], "CD|  1.00|2000.02.29");
+}
+
+TEST_F(TableExport, RefusalsAndTheirMessages) {
+    SetTable(m_doc, {"no table here", "at all"});
+    m_boxes.Answer(DialogAnswer::kOk);
+    EXPECT_EQ(ExportTableToDbf(m_doc), kExportNoDataRow);
+    EXPECT_EQ(m_boxes.Shown().back().text, Utf8ToGbk("所定义的范围或全文范围内没有找到表格数据行!"));
+    EXPECT_TRUE(m_dialogs.Shown().empty());
+
+    SetTable(m_doc, kScores);
+    m_dialogs.Cancel();
+    EXPECT_EQ(ExportTableToDbf(m_doc), kExportCancelled);
+
+    // An existing file with one field more.
+    const std::string path = PathOf("four.dbf");
+    {
+        CDbfFile table(path);
+        for (const char* name : {"A", "B", "C", "D"}) {
+            table.AddField(name, 6, 'C', 0);
+        }
+        DiskFile file(path, FileMode::Create);
+        ASSERT_EQ(table.WriteHeader(file), kDbfOk);
+        file.Close();
+    }
+    m_boxes.Answer(DialogAnswer::kOk);
+    EXPECT_EQ(Export(path), kExportFieldsDiffer);
+    EXPECT_EQ(m_boxes.Shown().back().text, Utf8ToGbk("数据库与表格的字段数目不等"));
+    EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kNone);
+    EXPECT_TRUE(Records(path).empty());
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
+TEST_F(TableExport, AnExistingNumberFieldKeepsItsTypeUnderAChineseText) {
+    const std::string path = PathOf("typed.dbf");
+    {
+        CDbfFile table(path);
+        table.AddField("WHO", 6, 'C', 0);
+        table.AddField("PAY", 6, 'N', 2);
+        DiskFile file(path, FileMode::Create);
+        ASSERT_EQ(table.WriteHeader(file), kDbfOk);
+        file.Close();
+    }
+    SetTable(m_doc, {"", "┌───┬───┐", "│Name  │Pay   │", "├───┼───┤", "│AB    │张三  │", "│CD    │  7.50│",
+                     "└───┴───┘"});
+    EXPECT_EQ(Export(path), kExportDone);
+    std::string fields;
+    EXPECT_EQ(Records(path, &fields), (std::vector<std::string>{"AB|  0.00", "CD|  7.50"}));
+    EXPECT_EQ(fields, "WHO C6.0;PAY N6.2;");
+}
