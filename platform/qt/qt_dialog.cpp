@@ -251,12 +251,18 @@ public:
         : QComboBox(parent), m_dropped(std::move(dropped)) {}
     void showPopup() override {
         QComboBox::showPopup();
-        m_dropped(true);
+        if (m_dropped) {
+            m_dropped(true);
+        }
     }
     void hidePopup() override {
         QComboBox::hidePopup();
-        m_dropped(false);
+        if (m_dropped) {
+            m_dropped(false);
+        }
     }
+    // The window is going: the list closing as it is destroyed tells nobody.
+    void Forget() { m_dropped = nullptr; }
 
 private:
     std::function<void(bool)> m_dropped;
@@ -407,6 +413,11 @@ QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* parent) : QDialog(parent
 }
 
 QtDialogWindow::~QtDialogWindow() {
+    for (auto& [id, widget] : m_widgets) {
+        if (auto* combo = dynamic_cast<DialogComboBox*>(widget.data())) {
+            combo->Forget();
+        }
+    }
     if (m_dialog) {
         Dialog* dialog = m_dialog;
         m_dialog = nullptr;
