@@ -28,10 +28,11 @@ constexpr int kButtonIds[6] = {IDOK, IDCANCEL, kFormPreviousId, kFormNextId, kFo
 constexpr int kListExtra = 200;  // a drop-down list's height beyond one row
 constexpr Size kDefaultScreen{1024, 768};
 
+// The field font as a character height, so that the measured labels and the drawn ones agree.
 FontDesc FieldFont() {
     FontDesc font;
     font.faceName = kFieldFace;
-    font.height = CRecordFormDlg::kFieldFontHeight;
+    font.height = -CRecordFormDlg::kFieldFontHeight;
     return font;
 }
 
