@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/api/dialog.h"
+#include "platform/api/dialog_page_keys.h"
 #include "tables/record_form_layout.h"
 
 class CArrowMoveComboBox;

@@ -31,8 +31,6 @@
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SPACE = 0x20;
-inline constexpr int VK_PRIOR = 0x21;
-inline constexpr int VK_NEXT = 0x22;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_END = 0x23;
 inline constexpr int VK_HOME = 0x24;

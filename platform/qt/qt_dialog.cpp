@@ -159,10 +159,6 @@ int VirtualKeyOf(int qtKey) {
             return VK_RIGHT;
         case Qt::Key_Down:
             return VK_DOWN;
-        case Qt::Key_PageUp:
-            return VK_PRIOR;
-        case Qt::Key_PageDown:
-            return VK_NEXT;
         case Qt::Key_Insert:
             return VK_INSERT;
         default:
