@@ -2,6 +2,7 @@
 
 #include "document/zolt_doc.h"
 #include "platform/api/message_box.h"
+#include "platform/api/spin_step.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ bool CTypesetParamsDlg::OnInitDialog() {
 }
 
 void CTypesetParamsDlg::Step(CValueEdit& edit) {
-    const int value = edit.GetInt() + (LastSpinDelta() <= 0 ? 1 : -1);
+    const int value = edit.GetInt() + SpinStep(*this);
     if (value > 0) {
         edit.SetInt(value);
     }

@@ -8,6 +8,7 @@
 
 #include "controls/value_edit.h"
 #include "document/zolt_doc.h"
+#include "platform/api/spin_step.h"
 #include "platform/api/system_clock.h"
 #include "textlib/chinese_words.h"
 
@@ -174,7 +175,7 @@ void CDateDlg::Refresh(bool writeBack) {
 // The spin steps the field itself (a step below 0, the up arrow, adds one) and refuses its own move.
 void CDateDlg::Step(int edit, int lower, int upper) {
     RejectSpinDelta();
-    WriteField(edit, std::clamp(AtoI(GetDlgItemText(edit)) + (LastSpinDelta() <= 0 ? 1 : -1), lower, upper));
+    WriteField(edit, std::clamp(AtoI(GetDlgItemText(edit)) + SpinStep(*this), lower, upper));
     Refresh(true);
 }
 
@@ -217,5 +218,5 @@ void CTimeDlg::Refresh() {
 // Each field steps alone: no carry from seconds to minutes or minutes to hours. The edit's change refreshes.
 void CTimeDlg::Step(int edit, int upper) {
     RejectSpinDelta();
-    SetDlgItemInt(edit, std::clamp(AtoI(GetDlgItemText(edit)) + (LastSpinDelta() <= 0 ? 1 : -1), 0, upper));
+    SetDlgItemInt(edit, std::clamp(AtoI(GetDlgItemText(edit)) + SpinStep(*this), 0, upper));
 }

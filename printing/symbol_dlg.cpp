@@ -193,12 +193,15 @@ void CSymbolDlg::BuildGrid(int tab) {
             lineHeight = dc->GetTextMetrics().height + 2;
         }
     }
+    // The running width counts each character before it is written; a character that reaches the usable
+    // width starts the next line, so its width starts that line's count.
     int running = 0;
     for (const char c : characters) {
-        running += advances[static_cast<unsigned char>(c)];
+        const int advance = advances[static_cast<unsigned char>(c)];
+        running += advance;
         if (running >= m_usableWidth) {
             text += "\r\n";
-            running = 0;
+            running = advance;
         }
         text += c;
     }

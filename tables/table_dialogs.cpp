@@ -5,6 +5,7 @@
 #include "controls/control_messages.h"
 #include "document/clipboard_exchange.h"
 #include "platform/api/message_box.h"
+#include "platform/api/spin_step.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ constexpr std::array<int, 10> kShapeInputs = {
     IDC_TABLE_ROWS,          IDC_TABLE_ROWS_SPIN,          IDC_TABLE_COLUMNS,      IDC_TABLE_COLUMNS_SPIN,
     IDC_TABLE_TEXT_LINES,    IDC_TABLE_TEXT_LINES_SPIN,    IDC_TABLE_COLUMN_NUMBER, IDC_TABLE_COLUMN_NUMBER_SPIN,
     IDC_TABLE_COLUMN_WIDTH,  IDC_TABLE_COLUMN_WIDTH_SPIN};
-
-// +1 for a spin up (a delta of 0 or below), -1 for down.
-int SpinStep(const Dialog& dialog) {
-    return dialog.LastSpinDelta() <= 0 ? 1 : -1;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "controls/value_edit.h"
 #include "platform/api/message_box.h"
+#include "platform/api/spin_step.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ void CTextFontDlg::Arrange() {
 }
 
 void CTextFontDlg::Step(int edit) {
-    const int value = AtoI(GetDlgItemText(edit)) + (LastSpinDelta() <= 0 ? 1 : -1);
+    const int value = AtoI(GetDlgItemText(edit)) + SpinStep(*this);
     SetDlgItemInt(edit, ClampSize(value));
     RejectSpinDelta();
     GotoDlgCtrl(edit);

@@ -26,12 +26,12 @@ TEST(TypesetParamsDlg, OpensWithTheProposedBoundsAndModeOneAndStepsWithTheSpins)
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_TYPESET_BY_SOFT_RETURNS), 1);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_TYPESET_BY_INDENT), 0);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_TYPESET_AUTO_REFORM), 0);
-        view.Spin(IDC_TYPESET_LEFT_SPIN, 1);  // down from 1: 0 is never shown
+        view.Spin(IDC_TYPESET_LEFT_SPIN, -1);  // down from 1: 0 is never shown
         EXPECT_EQ(d.GetDlgItemText(IDC_TYPESET_LEFT), "1");
-        view.Spin(IDC_TYPESET_LEFT_SPIN, -1);
-        view.Spin(IDC_TYPESET_LEFT_SPIN, 0);
+        view.Spin(IDC_TYPESET_LEFT_SPIN, 1);
+        view.Spin(IDC_TYPESET_LEFT_SPIN, 1);
         EXPECT_EQ(d.GetDlgItemText(IDC_TYPESET_LEFT), "3");
-        view.Spin(IDC_TYPESET_RIGHT_SPIN, 1);
+        view.Spin(IDC_TYPESET_RIGHT_SPIN, -1);
         EXPECT_EQ(d.GetDlgItemText(IDC_TYPESET_RIGHT), "69");
         view.Type(IDC_TYPESET_RIGHT, "-5");  // typed values are not limited
         view.Type(IDC_TYPESET_RIGHT, "80");

@@ -143,7 +143,7 @@ TEST_F(QtFindDialogs, TheTypesettingDialogSteps) {
     auto* left = qobject_cast<QLineEdit*>(window.Widget(IDC_TYPESET_LEFT));
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->text(), "1");
-    dialog.UserSpin(IDC_TYPESET_LEFT_SPIN, -1);
+    dialog.UserSpin(IDC_TYPESET_LEFT_SPIN, 1);
     EXPECT_EQ(left->text(), "2");
     Shoot(window, "typeset_params_dialog.png");
     SendClick(window.Widget(IDOK));

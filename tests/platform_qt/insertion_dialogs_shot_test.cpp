@@ -18,6 +18,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "printing/date_time_dlg.h"
 #include "printing/symbol_dlg.h"
+#include "tests/platform_qt/spin_arrows.h"
 #include "textlib/settings_records.h"
 
 namespace {
@@ -88,6 +89,31 @@ TEST_F(QtInsertionDialogs, DateAndTimeDialogsListTheirStyles) {
     Shoot(window, "time_dialog.png");
     Key(&window, Qt::Key_Escape);
     EXPECT_TRUE(window.DialogEnded());
+}
+
+TEST_F(QtInsertionDialogs, TheUpArrowsOfTheSpinsCountUp) {
+    CZOLTDoc doc;
+    {
+        CDateDlg dialog(doc);
+        QtDialogWindow window(dialog);
+        window.OpenDialog();
+        window.show();
+        ASSERT_EQ(dialog.GetDlgItemText(IDC_DATE_DAY), "16");
+        ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_DATE_DAY_SPIN), SpinArrow::kUp));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_DATE_DAY), "17");
+        ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_DATE_MONTH_SPIN), SpinArrow::kDown));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_DATE_MONTH), "11");
+        Key(&window, Qt::Key_Escape);
+    }
+    CTimeDlg dialog(doc);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_TIME_HOUR_SPIN), SpinArrow::kUp));
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_TIME_HOUR), "22");
+    ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_TIME_MINUTE_SPIN), SpinArrow::kDown));
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_TIME_MINUTE), "4");
+    Key(&window, Qt::Key_Escape);
 }
 
 TEST_F(QtInsertionDialogs, TheSymbolGridTakesPressesKeysAndDoubleClicks) {

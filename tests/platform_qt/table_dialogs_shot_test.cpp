@@ -12,6 +12,7 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
 #include "tables/table_dialogs.h"
+#include "tests/platform_qt/spin_arrows.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(QtTableDialogs, TheTableCreationDialogStepsThroughItsColumns) {
     ASSERT_NE(width, nullptr);
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(width->text(), "4");
-    dialog.UserSpin(IDC_TABLE_COLUMN_WIDTH_SPIN, -1);
+    dialog.UserSpin(IDC_TABLE_COLUMN_WIDTH_SPIN, 1);
     EXPECT_EQ(width->text(), "5");
     dialog.UserFocus(IDC_TABLE_COLUMN_WIDTH);
     dialog.UserKey(VK_RETURN);  // Enter in the width edit: the next column
@@ -62,7 +63,12 @@ TEST_F(QtTableDialogs, TheDecimalsDialogSpins) {
     window.show();
     auto* edit = qobject_cast<QLineEdit*>(window.Widget(IDC_AUTO_CALC_DECIMALS));
     ASSERT_NE(edit, nullptr);
-    dialog.UserSpin(IDC_AUTO_CALC_DECIMALS_SPIN, -1);
+    dialog.UserSpin(IDC_AUTO_CALC_DECIMALS_SPIN, 1);
+    EXPECT_EQ(edit->text(), "3");
+    // The arrows as the mouse clicks them: up counts up, down counts down.
+    ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_AUTO_CALC_DECIMALS_SPIN), SpinArrow::kUp));
+    EXPECT_EQ(edit->text(), "4");
+    ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_AUTO_CALC_DECIMALS_SPIN), SpinArrow::kDown));
     EXPECT_EQ(edit->text(), "3");
     Shoot(window, "auto_calc_dialog.png");
     dialog.UserClick(IDOK);

@@ -108,16 +108,16 @@ TEST_F(DateTimeDlgTest, SpinsStepClampAndWriteBackTheNormalisedDate) {
         view.Type(IDC_DATE_YEAR, "2000");
         view.Type(IDC_DATE_MONTH, "3");
         view.Type(IDC_DATE_DAY, "1");
-        view.Spin(IDC_DATE_DAY_SPIN, 1);  // down
+        view.Spin(IDC_DATE_DAY_SPIN, -1);  // down
         EXPECT_EQ(Fields(d, IDC_DATE_YEAR, IDC_DATE_MONTH, IDC_DATE_DAY), "2000-2-29");
         EXPECT_EQ(Items(d), DateTexts(2000, 2, 29));
-        view.Spin(IDC_DATE_DAY_SPIN, -1);  // up: the 30th of February is the 1st of March
+        view.Spin(IDC_DATE_DAY_SPIN, 1);  // up: the 30th of February is the 1st of March
         EXPECT_EQ(Fields(d, IDC_DATE_YEAR, IDC_DATE_MONTH, IDC_DATE_DAY), "2000-3-1");
         view.Type(IDC_DATE_MONTH, "12");
-        view.Spin(IDC_DATE_MONTH_SPIN, -1);  // held at 12
+        view.Spin(IDC_DATE_MONTH_SPIN, 1);  // held at 12
         EXPECT_EQ(d.GetDlgItemText(IDC_DATE_MONTH), "12");
         view.Type(IDC_DATE_YEAR, "3000");
-        view.Spin(IDC_DATE_YEAR_SPIN, -1);
+        view.Spin(IDC_DATE_YEAR_SPIN, 1);
         EXPECT_EQ(d.GetDlgItemText(IDC_DATE_YEAR), "3000");
         view.Key(VK_ESCAPE);
     });
@@ -167,9 +167,9 @@ TEST_F(DateTimeDlgTest, TimeFieldsStepAloneAndTheChosenStyleStays) {
         EXPECT_EQ(d.GetCurSel(IDC_STYLE_LIST), 4);
         EXPECT_EQ(Items(d), TimeTexts(21 * 3600 + 45 * 60 + 30));
         view.Type(IDC_TIME_SECOND, "59");
-        view.Spin(IDC_TIME_SECOND_SPIN, -1);  // held at 59, no carry into the minute
+        view.Spin(IDC_TIME_SECOND_SPIN, 1);  // held at 59, no carry into the minute
         EXPECT_EQ(Fields(d, IDC_TIME_HOUR, IDC_TIME_MINUTE, IDC_TIME_SECOND), "21-45-59");
-        view.Spin(IDC_TIME_MINUTE_SPIN, 1);
+        view.Spin(IDC_TIME_MINUTE_SPIN, -1);
         EXPECT_EQ(Fields(d, IDC_TIME_HOUR, IDC_TIME_MINUTE, IDC_TIME_SECOND), "21-44-59");
         EXPECT_EQ(d.GetCurSel(IDC_STYLE_LIST), 4);
         view.Type(IDC_TIME_HOUR, "24");  // read as 23

@@ -94,8 +94,13 @@ TEST_F(SymbolDlgTest, WesternLinesBreakByRunningWidth) {
         for (std::size_t start = 0; start < text.size();) {
             const std::size_t end = text.find("\r\n", start);
             ASSERT_NE(end, std::string::npos);
-            // Fake fonts: height 26 gives bytes half an em, 13 pixels.
-            EXPECT_LE(static_cast<int>(end - start - 1) * 13, dialog.UsableWidth());
+            // Fake fonts: height 26 gives bytes half an em, 13 pixels. Every line stays inside the usable
+            // width, the one that broke it included, and every line but the last is full.
+            const int width = static_cast<int>(end - start) * 13;
+            EXPECT_LT(width, dialog.UsableWidth()) << "line at " << start;
+            if (end + 2 < text.size()) {
+                EXPECT_GE(width + 13, dialog.UsableWidth()) << "line at " << start;
+            }
             joined.append(text, start, end - start);
             start = end + 2;
         }

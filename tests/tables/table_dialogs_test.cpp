@@ -55,7 +55,7 @@ TEST(TableCreateDlg, WidthsTwoZeroFiveGiveTwoColumnsTheCountAppliedOnlyOnFocusLo
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMN_NUMBER), "2");
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMN_WIDTH), "4");
         view.Type(IDC_TABLE_COLUMN_WIDTH, "0");
-        view.Spin(IDC_TABLE_COLUMN_NUMBER_SPIN, -1);  // to column 3, the 0 stored first
+        view.Spin(IDC_TABLE_COLUMN_NUMBER_SPIN, 1);  // to column 3, the 0 stored first
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMNS), "2");  // written, not applied: column 3 keeps its width
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMN_WIDTH), "4");
         EnterWidth(view, "5");
@@ -74,23 +74,23 @@ TEST(TableCreateDlg, SpinsKeepTheirLimitsAndEnterWalksTheEdits) {
     driver.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         view.Type(IDC_TABLE_ROWS, "1");
-        view.Spin(IDC_TABLE_ROWS_SPIN, 1);
-        EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_ROWS), "1");
         view.Spin(IDC_TABLE_ROWS_SPIN, -1);
+        EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_ROWS), "1");
+        view.Spin(IDC_TABLE_ROWS_SPIN, 1);
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_ROWS), "2");
-        view.Spin(IDC_TABLE_TEXT_LINES_SPIN, 1);
+        view.Spin(IDC_TABLE_TEXT_LINES_SPIN, -1);
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_TEXT_LINES), "1");
-        view.Spin(IDC_TABLE_COLUMNS_SPIN, 1);  // 5 columns, applied at once
+        view.Spin(IDC_TABLE_COLUMNS_SPIN, -1);  // 5 columns, applied at once
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMNS), "5");
         view.Type(IDC_TABLE_COLUMN_NUMBER, "6");
         view.Focus(IDC_TABLE_COLUMN_WIDTH);  // column 6 lies beyond the count now
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMN_WIDTH), "");
-        view.Spin(IDC_TABLE_COLUMN_WIDTH_SPIN, 1);  // never below 0
+        view.Spin(IDC_TABLE_COLUMN_WIDTH_SPIN, -1);  // never below 0
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMN_WIDTH), "");
-        view.Spin(IDC_TABLE_COLUMN_WIDTH_SPIN, -1);  // 1, stored: six columns have a width
+        view.Spin(IDC_TABLE_COLUMN_WIDTH_SPIN, 1);  // 1, stored: six columns have a width
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMNS), "6");
         view.Type(IDC_TABLE_COLUMN_NUMBER, "30");
-        view.Spin(IDC_TABLE_COLUMN_NUMBER_SPIN, -1);
+        view.Spin(IDC_TABLE_COLUMN_NUMBER_SPIN, 1);
         EXPECT_EQ(d.GetDlgItemText(IDC_TABLE_COLUMN_NUMBER), "30");
         view.Type(IDC_TABLE_COLUMN_WIDTH, "300");
         view.Focus(IDC_TABLE_ROWS);
@@ -137,7 +137,7 @@ TEST(TableCreateDlg, OkRefusesAShapeItCannotBuild) {
             view.Focus(IDC_TABLE_COLUMN_WIDTH);
             for (int column = 0; column < c.columns; ++column) {
                 view.Type(IDC_TABLE_COLUMN_WIDTH, std::to_string(c.width));
-                view.Spin(IDC_TABLE_COLUMN_NUMBER_SPIN, -1);
+                view.Spin(IDC_TABLE_COLUMN_NUMBER_SPIN, 1);
             }
             view.Click(IDOK);
             EXPECT_FALSE(view.HasEnded());
@@ -192,9 +192,9 @@ TEST(AutoCalcDlg, TheBoxSwitchesTheDecimalsAndOkBringsThemIntoRange) {
         {-1, true, nullptr, 0, 2},    // switched on: the edit offers 2
         {2, false, "25", 0, 18},      // above 18 counts 18
         {2, false, "-3", 0, 0},       // below 0 counts 0
-        {18, false, nullptr, -1, 18}, // the spin stays within 0-18
-        {0, false, nullptr, 1, 0},
-        {5, false, nullptr, -1, 6},
+        {18, false, nullptr, 1, 18},  // the spin stays within 0-18
+        {0, false, nullptr, -1, 0},
+        {5, false, nullptr, 1, 6},
         {5, true, nullptr, 0, -1},    // switched off
     };
     for (const Run& c : cases) {

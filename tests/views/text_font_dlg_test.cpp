@@ -123,12 +123,12 @@ TEST(TextFontDlg, SpinsStepWithinTheRangeAndTheEditsAreCheckedAsTheyLoseTheFocus
     CTextFontDlg dialog(0x0330, kScalable, 96);
     driver.Queue([&](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
-        view.Spin(IDC_FONT_SONG_SPIN, -1);  // up, held at 48
+        view.Spin(IDC_FONT_SONG_SPIN, 1);  // up, held at 48
         EXPECT_EQ(d.GetDlgItemText(IDC_FONT_SONG_SIZE), "48");
-        view.Spin(IDC_FONT_SONG_SPIN, 1);
-        view.Spin(IDC_FONT_SONG_SPIN, 1);
+        view.Spin(IDC_FONT_SONG_SPIN, -1);
+        view.Spin(IDC_FONT_SONG_SPIN, -1);
         EXPECT_EQ(d.GetDlgItemText(IDC_FONT_SONG_SIZE), "46");
-        view.Spin(IDC_FONT_SONG_SPIN, 0);
+        view.Spin(IDC_FONT_SONG_SPIN, 1);
         EXPECT_EQ(d.GetDlgItemText(IDC_FONT_SONG_SIZE), "47");
         EXPECT_EQ(d.GetFocusId(), IDC_FONT_SONG_SIZE);
         view.Type(IDC_FONT_SONG_SIZE, "7");
