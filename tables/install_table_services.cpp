@@ -8,6 +8,7 @@
 #include "tables/table_boundary.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_formulas.h"
+#include "tables/table_rules.h"
 #include "textlib/dbf_field_list.h"
 
 namespace {
@@ -66,6 +67,16 @@ void InstallTableServices() {
     services.chooseDecimals = AskDecimals;
     services.autoCalcEditedCell = [](CZOLTDoc& doc, int line, int caret) { AutoCalcEditedCell(doc, line, caret); };
     services.showRecordForm = ShowRecordForm;
+    services.drawRulesFromBlock = DrawRulesFromBlock;
+    services.getTableCellExtent = [](CZOLTDoc& doc, int line, int column, int whole, TableCellExtent& out) {
+        RuleExtent extent;
+        if (GetTableCellExtent(doc, line, column, whole, extent) != kExtentFound) {
+            return false;
+        }
+        out = TableCellExtent{extent.topLine, extent.bottomLine, extent.leftColumn, extent.rightColumn};
+        return true;
+    };
+    services.moveTableRule = MoveTableRule;
     theDocumentHooks().tableBoundary = [](const CZOLTDoc& doc, int caretLine, int firstLine, int lastLine) {
         return FindTableBoundary(doc, caretLine, firstLine, lastLine);
     };

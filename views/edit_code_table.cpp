@@ -11,6 +11,7 @@
 #include "document/table_services.h"
 #include "document/zolt_doc.h"
 #include "tables/table_formulas.h"
+#include "tables/table_rules.h"
 #include "views/printing_services.h"
 #include "tables/table_export.h"
 #include "tables/table_records.h"
@@ -41,8 +42,8 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 12> kWaitingCodes = {
-    C('7', 'A'), C('9', 'A'), C('A', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
+constexpr std::array<CommandCode, 10> kWaitingCodes = {
+    C('7', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
     C('0', 'C'), C('6', 'C'), C('7', 'D'), C('6', 'D')};
 
 void WaitingBeep() {
@@ -198,7 +199,10 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
         case C('1', '4'):
             if (temp) {
                 window.repeatCount = 0;
-                window.rulesInBlockWaiting();
+                edit([&](int&, int&) {
+                    InsertRulesInBlock(doc);
+                    return 0;
+                });
             } else {
                 const int mode = window.repeatCount % 3;
                 edit([&](int& line, int& column) {
@@ -207,6 +211,13 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
                 });
             }
             return EditCodeRun::Done;
+        case C('9', 'A'):
+        case C('A', 'A'): {
+            const int style = window.repeatCount % 3;
+            const auto toggle = code == C('A', 'A') ? ToggleShortVerticalRule : ToggleShortHorizontalRule;
+            notTemp([&] { edit([&](int& line, int& column) { return toggle(doc, line, column, style); }); });
+            return EditCodeRun::Done;
+        }
         case C('2', '4'):
         case C('3', '4'): {
             const ColumnChange change = code == C('2', '4') ? ColumnChange::Widen : ColumnChange::Narrow;

@@ -28,9 +28,6 @@ struct EditCodeWindow {
     // Runs the operation at the caret outside the window's edit bracket (it makes its own undo groups), then
     // moves the caret where the operation leaves it and repaints.
     std::function<void(const CaretOperation& operation)> run;
-    // Deal-- on a temporary block, whose rule insertion the table tools bring: what the window does until
-    // then.
-    std::function<void()> rulesInBlockWaiting;
     // Types a text at the caret as the user would (the date and time dialogs' choice).
     std::function<void(std::string_view text)> insertText;
     // Inserts quick symbol 0 as Last-QSymbol does (the symbol dialog's choice).

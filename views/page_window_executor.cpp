@@ -226,7 +226,6 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
                 operation(line, column);
                 RefreshLinesAndFollow(line, column);
             },
-        .rulesInBlockWaiting = WaitingBeep,
         .insertText = [this](std::string_view text) { InsertTextAtCaret(text); },
         .insertLastSymbol = [this] { InsertQuickSymbol(0); },
         .showMadeCodes = false};

@@ -310,7 +310,6 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
                 RepaintPanes(kRepaintRebuild);
                 GotoTextPosition(caret, line);
             },
-        .rulesInBlockWaiting = [] {},
         .insertText =
             [this](std::string_view text) {
                 RunEdit([&](int& line, int& caret) {
