@@ -23,6 +23,23 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
+void AddGridButtons(DialogDesc& desc, std::span<const GridButtonSpec> buttons, Point origin, Size button, int gap) {
+    for (const GridButtonSpec& spec : buttons) {
+        const std::string caption = Trimmed(spec.caption);
+        const std::size_t tag = caption.find('^');
+        int row = 0;
+        int column = 0;
+        if (tag != std::string::npos && caption.size() == tag + 3) {
+            row = std::max(caption[tag + 1] - '1', 0);
+            column = std::max(caption[tag + 2] - '1', 0);
+        }
+        desc.controls.push_back(MakeControl(ControlKind::OwnerButton, spec.id, spec.caption,
+                                            origin.x + column * (button.cx + gap),
+                                            origin.y + row * (button.cy + gap), button.cx, button.cy,
+                                            kStyleTabStop));
+    }
+}
+
 CButtonGridDlg::CButtonGridDlg(DialogDesc desc, std::vector<CFlatButton*> buttons, MessageTarget* parent)
     : Dialog(std::move(desc), parent), m_buttons(std::move(buttons)) {
     OnMessage(ArrowMoveMessage(), [this](const Message& m) {

@@ -4,10 +4,34 @@
 // (the buttons report them with "ArrowMove"), and only one button of the grid looks hot at a time
 // ("FlatAllButton").
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "controls/flat_button.h"
 #include "platform/api/dialog.h"
+
+// One button of a grid layout: its id and its caption with the grid tag.
+struct GridButtonSpec {
+    int id;
+    const char* caption;
+};
+
+// Adds owner-drawn tab-stop buttons placed by their captions' grid tags: the button tagged row r, column c
+// goes to origin + ((c - 1) * (width + gap), (r - 1) * (height + gap)), in dialog units. A caption without
+// a two-digit tag goes to row 1, column 1.
+void AddGridButtons(DialogDesc& desc, std::span<const GridButtonSpec> buttons, Point origin, Size button, int gap);
+
+// The buttons of an array as the grid base takes them.
+template <typename Button, std::size_t N>
+std::vector<CFlatButton*> GridButtonPointers(std::array<Button, N>& buttons) {
+    std::vector<CFlatButton*> pointers;
+    pointers.reserve(N);
+    for (Button& button : buttons) {
+        pointers.push_back(&button);
+    }
+    return pointers;
+}
 
 class CButtonGridDlg : public Dialog {
 public:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printing/code_text_table.h"
+#include "textlib/char_class.h"
 #include "textlib/units.h"
 
 namespace {
@@ -28,6 +29,13 @@ void StoreText(PrintCodeResult& result, std::string_view text) {
 }
 
 }  // namespace
+
+std::string CodeInTextOrder(std::array<std::uint8_t, 2> code) {
+    std::string text(2, '\0');
+    const std::array<char, 2> input = {static_cast<char>(code[0]), static_cast<char>(code[1])};
+    CodeToTextOrder(std::span<char, 2>(text.data(), 2), input);
+    return text;
+}
 
 std::array<std::uint8_t, 2> PrintSizeCode(int shape, int size) {
     if (shape < 0 || shape >= kPrintShapeCount || size < 0 || size >= kPrintSizeCount) {

@@ -4,9 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "document/print_code_result.h"
 #include "platform/api/geometry.h"
+
+// A catalogue-order code character as the two bytes a line holds (text order).
+std::string CodeInTextOrder(std::array<std::uint8_t, 2> code);
 
 // The character shapes of the size dialog: 0 standard, 1 tall, 2 flat, 3 lengthened, 4 widened.
 inline constexpr int kPrintShapeCount = 5;

@@ -18,14 +18,6 @@ constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 4;
 constexpr int kMargin = 8;
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatButton, kTextColorButtons>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 }  // namespace
 
 DialogDesc TextColorLayout() {
@@ -53,7 +45,7 @@ DialogDesc TextColorLayout() {
 }
 
 CTextColorDlg::CTextColorDlg(const std::array<ColorRef, kTextColorButtons>& colors, MessageTarget* parent)
-    : CButtonGridDlg(TextColorLayout(), Pointers(m_buttons), parent), m_colors(colors) {
+    : CButtonGridDlg(TextColorLayout(), GridButtonPointers(m_buttons), parent), m_colors(colors) {
     for (int i = 0; i < kTextColorButtons; ++i) {
         OnCommand(IDC_TEXT_COLOR_FIRST + i, Notify::Clicked, [this, i] { Choose(i); });
     }

@@ -70,11 +70,54 @@ TEST_F(ButtonGridTest, GridPositionsComeFromTheTags) {
     ASSERT_TRUE(m_grid.GetGridPosition(4, row, column));
     EXPECT_EQ(row * 10 + column, 22);
     EXPECT_FALSE(m_grid.GetGridPosition(5, row, column));
-    Grid odd({"x^1", "y^123", "z^10", "w"});
+    // Blanks around the caption are trimmed; the tag must be exactly two digits 1-9.
+    Grid odd({"x^1", "y^123", "z^10", "w", "  &Q:q^37  ", "^0 5"});
     EXPECT_FALSE(odd.GetGridPosition(0, row, column));  // one digit
     EXPECT_FALSE(odd.GetGridPosition(1, row, column));  // three
     EXPECT_FALSE(odd.GetGridPosition(2, row, column));  // column 0
     EXPECT_FALSE(odd.GetGridPosition(3, row, column));  // no tag
+    ASSERT_TRUE(odd.GetGridPosition(4, row, column));
+    EXPECT_EQ(row * 10 + column, 37);
+    EXPECT_FALSE(odd.GetGridPosition(5, row, column));  // a 0 and a blank
+    // A button whose caption was never analysed has no position.
+    Grid fresh({"&A:a^11"});
+    fresh.m_buttons[0].m_tagPos = -2;
+    EXPECT_FALSE(fresh.GetGridPosition(0, row, column));
+}
+
+// Moves over a grid with a hole at 12 and 23, two buttons on 21 (the first disabled) and a hidden 13.
+TEST_F(ButtonGridTest, MovesPassHolesAndTakeOnlyTheFirstButtonOfAPosition) {
+    Grid holes({"&A:a^11", "&C:c^13", "&D:d^21", "&E:e^21", "&F:f^22", "&G:g^33"});
+    FakeDialogView view(holes);
+    view.Open();
+    holes.EnableItem(kFirst + 2, false);
+    // The index of the focused button after the key, from the button at index `from`.
+    auto move = [&](int from, int key) {
+        holes.GotoDlgCtrl(kFirst + from);
+        view.Key(key);
+        return holes.GetFocusId() - kFirst;
+    };
+    struct Case {
+        int from;
+        int key;
+        int to;
+    };
+    const std::vector<Case> cases = {
+        {0, VK_RIGHT, 1},  // over the hole at 12
+        {1, VK_RIGHT, 4},  // 21's first button is disabled: the second one on 21 is not taken
+        {4, VK_LEFT, 1},   // back over 21 to the end of row 1
+        {4, VK_RIGHT, 5},  // over the hole at 23 and 31, 32
+        {5, VK_UP, 1},     // over the hole at 23
+        {0, VK_DOWN, 0},   // 21 is disabled, 31 a hole
+        {5, VK_HOME, 0},
+        {0, VK_END, 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(move(c.from, c.key), c.to) << c.from << " " << c.key;
+    }
+    holes.ShowItem(kFirst + 1, false);
+    EXPECT_EQ(move(0, VK_RIGHT), 4);
+    EXPECT_EQ(move(4, VK_LEFT), 0);
 }
 
 TEST_F(ButtonGridTest, ArrowsHomeAndEndWalkTheGrid) {
