@@ -39,16 +39,7 @@ std::optional<std::string> PrepareAuxiliaryFile(const std::string& folder, std::
                                                 bool inTemp) {
     std::string path;
     if (inTemp) {
-        std::string parent = folder;
-        while (parent.size() > 1 && parent.back() == '/') {
-            parent.pop_back();
-        }
-        const std::size_t slash = parent.rfind('/');
-        if (slash == std::string::npos) {
-            return std::nullopt;
-        }
-        const std::optional<TempFolder> temp =
-            TempFolder::Open(slash == 0 ? "/" : parent.substr(0, slash), parent.substr(slash + 1));
+        const std::optional<TempFolder> temp = TempFolder::OpenPath(folder);
         if (!temp) {
             return std::nullopt;
         }

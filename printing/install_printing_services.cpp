@@ -1,6 +1,8 @@
 #include "printing/install_printing_services.h"
 
 #include "printing/date_time_dlg.h"
+#include "printing/manuscript_paper.h"
+#include "printing/page_setup_dlg.h"
 #include "printing/print_job.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/symbol_dlg.h"
@@ -27,4 +29,9 @@ void InstallPrintingServices() {
         request.start = direct ? PrintStart::Direct : PrintStart::Prompt;
         DocumentPrinting::PrintDocument(doc, request);
     };
+    services.pageSetup = [](CZOLTDoc& doc) {
+        CPageSetupDlg dialog(doc);
+        dialog.DoModal();
+    };
+    services.manuscriptPaper = [](CZOLTDoc& doc) { return MakeManuscriptPaper(doc) != 0; };
 }

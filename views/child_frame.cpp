@@ -303,7 +303,11 @@ bool CChildFrame::OnCommand(int id) {
             }
             return true;
         case ID_PAGE_SETUP:
-            // The dialog comes with printing; the command stays enabled for an active document.
+            if (const auto& pageSetup = thePrintingServices().pageSetup) {
+                pageSetup(m_doc);
+            } else {
+                Beep(kStatusBeepFrequency, kStatusBeepDuration);
+            }
             return true;
         case ID_PRINT_SETTINGS:
             if (const auto& printProperties = thePrintingServices().printProperties) {

@@ -40,11 +40,11 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
                                                      {C('2', 'B'), 1},
                                                      {C('3', 'B'), 0}}};
 
-// Codes of the table, record, dBASE, date, symbol and manuscript tools that their layers have not installed
+// Codes of the table, record, dBASE, date and symbol tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 10> kWaitingCodes = {
+constexpr std::array<CommandCode, 9> kWaitingCodes = {
     C('7', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
-    C('0', 'C'), C('6', 'C'), C('7', 'D'), C('6', 'D')};
+    C('0', 'C'), C('6', 'C'), C('7', 'D')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -308,6 +308,14 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             }
             return EditCodeRun::Done;
         }
+        // ZOLTGZ: the manuscript pages go into a document of their own; this one and its block stay.
+        case C('6', 'D'):
+            if (!thePrintingServices().manuscriptPaper) {
+                WaitingBeep();
+            } else {
+                thePrintingServices().manuscriptPaper(doc);
+            }
+            return EditCodeRun::DoneKeepingBlock;
         case C('1', 'H'):
             if (!thePrintingServices().insertSymbol) {
                 WaitingBeep();

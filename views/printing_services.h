@@ -23,6 +23,11 @@ struct PrintingServices {
     std::function<void(CZOLTDoc&, int caretLine, bool direct)> printDocument;
     // The print preview of the document from the window's caret line.
     std::function<void(CZOLTDoc&, int caretLine)> printPreview;
+    // Page setup (0E, frame command 32797): runs the page setup dialog on the document.
+    std::function<void(CZOLTDoc& doc)> pageSetup;
+    // ZOLTGZ (6D): lays the document, or its block, out on manuscript paper in the temporary manuscript
+    // document; true when the pages were made.
+    std::function<bool(CZOLTDoc& doc)> manuscriptPaper;
 };
 
 // The framework's print commands the windows and the toolbar send.

@@ -135,6 +135,19 @@ std::optional<std::string> TempFolder::ExistingFile(std::string_view name, TempF
     return path;
 }
 
+std::optional<TempFolder> TempFolder::OpenPath(const std::string& path, TempFolderError* error) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        Report(error, Kind::kBadName, path);
+        return std::nullopt;
+    }
+    return Open(slash == 0 ? "/" : folder.substr(0, slash), folder.substr(slash + 1), error);
+}
+
 std::optional<std::string> TempFolder::CreateFile(std::string_view name, TempFolderError* error) const {
     std::string path = m_path + std::string(name);
     if (!IsPlainName(name)) {

@@ -22,6 +22,8 @@ public:
     // The folder `name` inside `parent` (an existing folder), made or checked as above.
     static std::optional<TempFolder> Open(const std::string& parent, const std::string& name,
                                           TempFolderError* error = nullptr);
+    // The folder at a full path (a trailing '/' allowed), made or checked as Open does inside its parent.
+    static std::optional<TempFolder> OpenPath(const std::string& path, TempFolderError* error = nullptr);
     // The user's folder as described at the top.
     static std::optional<TempFolder> OpenDefault(TempFolderError* error = nullptr);
     // The user's state folder, which outlives a reboot: $XDG_STATE_HOME/zolt98 when that variable names an

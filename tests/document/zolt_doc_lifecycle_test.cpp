@@ -6,6 +6,7 @@
 
 #include "controls/application_services.h"
 #include "doc_test_support.h"
+#include "fake_application.h"
 #include "document/document_hooks.h"
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
@@ -16,63 +17,9 @@ namespace {
 
 using doctest::Dump;
 using doctest::SetLines;
+using doctest::FakeApplication;
+using doctest::ScratchFolder;
 
-// The documents of a template, kept by the test.
-class FakeApplication : public ApplicationServices {
-public:
-    FakeApplication() { SetApplicationServices(this); }
-    ~FakeApplication() override { SetApplicationServices(nullptr); }
-
-    CZOLTDoc& Add(const std::vector<std::string>& lines = {""}) {
-        docs.push_back(std::make_unique<CZOLTDoc>());
-        SetLines(*docs.back(), lines);
-        docs.back()->m_bLoading = 0;
-        return *docs.back();
-    }
-    std::vector<CDocumentBase*> Documents() const override {
-        std::vector<CDocumentBase*> out;
-        for (const auto& d : docs) {
-            out.push_back(d.get());
-        }
-        return out;
-    }
-    void PostCloseRequest() override { ++closeRequests; }
-    CDocumentBase* OpenDocumentFile(const std::string& path) override {
-        opened.push_back(path);
-        openedWhileAux = m_bOpeningAuxDocument;
-        recentGateWhileOpening = m_bAddToRecent;
-        auto doc = std::make_unique<CZOLTDoc>();
-        if (!doc->OnOpenDocument(path)) {
-            return nullptr;
-        }
-        docs.push_back(std::move(doc));
-        return docs.back().get();
-    }
-    void CloseDocument(CDocumentBase& document) override {
-        closed.push_back(&document);
-        std::erase_if(docs, [&](const std::unique_ptr<CZOLTDoc>& d) { return d.get() == &document; });
-    }
-    std::string TempFolderPath() const override { return temp; }
-
-    std::vector<std::unique_ptr<CZOLTDoc>> docs;
-    std::vector<std::string> opened;
-    std::vector<CDocumentBase*> closed;
-    int closeRequests = 0;
-    int openedWhileAux = -1;
-    int recentGateWhileOpening = -1;
-    std::string temp;
-};
-
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zolt-lifecycle-" + std::to_string(::getpid()) + "-" +
-                                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    ScratchFolder() {
-        std::filesystem::create_directories(path);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path); }
-};
 
 TEST(DocumentLifecycle, TheUntouchedStartUpDocumentClosesWhenAnotherOpens) {
     struct Case {

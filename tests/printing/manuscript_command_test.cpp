@@ -1,0 +1,255 @@
+// The manuscript command as a whole: the dialog through the fake driver, the refusals (a temporary document,
+// both size messages, a link planted for the layout file, the command run on the manuscript document itself),
+// the range rule, the temporary document it fills (flag, one undo group, caret, codes, unmodified) and the
+// centring of its first page.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "document/append_output_line.h"
+#include "document/status_message.h"
+#include "document/zolt_doc.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "printing/manuscript_dlg.h"
+#include "printing/manuscript_paper.h"
+#include "tests/document/fake_application.h"
+#include "tests/document/scripted_line_measurer.h"
+#include "textlib/units.h"
+
+namespace {
+
+using doctest::FakeApplication;
+using doctest::ScratchFolder;
+using doctest::SetLines;
+
+// 不可在临时文件中操作此功能
+const std::string kNotInTemporary =
+    "\xB2\xBB\xBF\xC9\xD4\xDA\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xD6\xD0\xB2\xD9\xD7\xF7\xB4\xCB\xB9\xA6\xC4\xDC";
+const std::string kNote = "^@\xB1\xBE\xCE\xC4\xBC\xFE";  // the output's first line begins "^@本文件"
+
+// An application whose temp folder is a private scratch folder and which hands back a document already
+// open under the path, as the program does.
+class ManuscriptApplication : public FakeApplication {
+public:
+    ManuscriptApplication() {
+        temp = (scratch.path / "private").string() + "/";
+        std::filesystem::create_directory(scratch.path / "private");
+        std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
+    }
+    CDocumentBase* OpenDocumentFile(const std::string& path) override {
+        for (const auto& doc : docs) {
+            if (doc->GetPathName() == path) {
+                return doc.get();
+            }
+        }
+        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
+        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
+            doc->SetPathName(path, false);
+            doc->m_bLoading = 0;
+        }
+        return opened;
+    }
+    CZOLTDoc* Output() {
+        for (const auto& doc : docs) {
+            if (doc->GetPathName() == temp + "ZOLTGZ.TMP") {
+                return doc.get();
+            }
+        }
+        return nullptr;
+    }
+    std::string LayoutFile() const {
+        std::ifstream in(temp + "ZOLTGZXY.TMP", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    ScratchFolder scratch;
+};
+
+class ManuscriptCommandTest : public ::testing::Test {
+protected:
+    ManuscriptCommandTest() { theStatusMessage.clear(); }
+
+    // The dialog's next run: the custom size with the texts typed, or the defaults, then OK.
+    void AcceptDialog(const char* rows = nullptr, const char* chars = nullptr) {
+        m_driver.Queue([rows, chars](FakeDialogView& view) {
+            if (rows != nullptr) {
+                view.Click(IDC_MS_CUSTOM);
+                view.Type(IDC_MS_ROWS, rows);
+                view.Type(IDC_MS_CHARS, chars);
+            }
+            view.Click(IDOK);
+        });
+    }
+
+    ManuscriptApplication m_app;
+    FakeDialogDriver m_driver;
+    ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(ManuscriptCommandTest, MakesThePagesInTheTemporaryDocument) {
+    CZOLTDoc& doc = m_app.Add({"S:\xD6\xD0\xCE\xC4", "abc"});  // 中文
+    AcceptDialog();
+    ASSERT_EQ(MakeManuscriptPaper(doc), 1);
+    EXPECT_EQ(m_driver.Shown(), std::vector<int>{IDD_MANUSCRIPT});
+    CZOLTDoc* output = m_app.Output();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->m_nDocFlags, DOCFLAG_TEMPORARY);
+    EXPECT_FALSE(output->IsModified());
+    EXPECT_EQ(output->m_bShowCodes, 0);
+    EXPECT_EQ(output->m_settings.pageCaretLine, 0);
+    EXPECT_EQ(output->m_settings.textCaretColumn, 0);
+    EXPECT_EQ(output->m_lines.GetAt(0).substr(1, kNote.size()), kNote);
+    // One page of 20 rows: the note, the frame's top, three lines a row, the frame's bottom and the caption.
+    EXPECT_EQ(output->m_lines.GetSize(), 1 + 1 + 60 + 1 + 1);
+    EXPECT_EQ(m_app.LayoutFile(), "\xD6\xD0\xCE\xC4" "abc\r\n\x1A");
+    // One undo group takes the whole output back to the empty document it was opened as.
+    int line = 0;
+    int column = 0;
+    output->Undo(line, column);
+    EXPECT_EQ(output->m_lines.GetSize(), 1);
+    EXPECT_EQ(output->m_lines.GetAt(0), std::string(1, '\x0A'));
+    EXPECT_EQ(doc.m_lines.GetSize(), 2) << "the source stays as it was";
+}
+
+TEST_F(ManuscriptCommandTest, ASecondRunEmptiesAndRefillsTheSameDocument) {
+    CZOLTDoc& doc = m_app.Add({"\xD6\xD0"});
+    AcceptDialog();
+    ASSERT_EQ(MakeManuscriptPaper(doc), 1);
+    CZOLTDoc* output = m_app.Output();
+    const int lines = output->m_lines.GetSize();
+    AcceptDialog();
+    ASSERT_EQ(MakeManuscriptPaper(doc), 1);
+    EXPECT_EQ(m_app.Output(), output);
+    EXPECT_EQ(output->m_lines.GetSize(), lines);
+}
+
+TEST_F(ManuscriptCommandTest, ABlockOfThreeLinesOrMoreIsLaidOutElseTheWholeDocument) {
+    struct Case {
+        int start;
+        int count;
+        std::string layout;
+    } cases[] = {
+        {1, 3, "b\r\nc\r\nd\r\n\x1A"},
+        {1, 2, "a\r\nb\r\nc\r\nd\r\ne\r\n\x1A"},
+        // Clamped to the last line it spans two lines: the whole document.
+        {3, 9, "a\r\nb\r\nc\r\nd\r\ne\r\n\x1A"},
+    };
+    for (const Case& c : cases) {
+        CZOLTDoc& doc = m_app.Add({"a", "b", "c", "d", "e"});
+        doc.m_block.type = BLOCK_LINE;
+        doc.m_block.startLine = c.start;
+        doc.m_block.lineCount = c.count;
+        AcceptDialog();
+        ASSERT_EQ(MakeManuscriptPaper(doc), 1);
+        EXPECT_EQ(m_app.LayoutFile(), c.layout) << c.start << "+" << c.count;
+    }
+}
+
+TEST_F(ManuscriptCommandTest, RefusalsLeaveTheTemporaryDocumentAlone) {
+    // A temporary document refuses at once, without the dialog.
+    CZOLTDoc& temporary = m_app.Add({"x"});
+    temporary.m_nDocFlags = DOCFLAG_TEMPORARY;
+    EXPECT_EQ(MakeManuscriptPaper(temporary), 0);
+    EXPECT_EQ(theStatusMessage, kNotInTemporary);
+    EXPECT_TRUE(m_driver.Shown().empty());
+
+    // The size limits, each in a stop box.
+    struct Size {
+        const char* rows;
+        const char* chars;
+        std::string message;
+    } sizes[] = {
+        {"5", "20", "6\xA1\xDC\xC3\xBF\xD2\xB3\xD0\xD0\xCA\xFD\xA1\xDC" "40"},
+        {"41", "20", "6\xA1\xDC\xC3\xBF\xD2\xB3\xD0\xD0\xCA\xFD\xA1\xDC" "40"},
+        {"20", "11", "12\xA1\xDC\xC3\xBF\xD0\xD0\xD7\xD6\xCA\xFD\xA1\xDC" "36"},
+        {"20", "37", "12\xA1\xDC\xC3\xBF\xD0\xD0\xD7\xD6\xCA\xFD\xA1\xDC" "36"},
+    };
+    CZOLTDoc& doc = m_app.Add({"x"});
+    for (const Size& s : sizes) {
+        AcceptDialog(s.rows, s.chars);
+        EXPECT_EQ(MakeManuscriptPaper(doc), 0);
+        ASSERT_FALSE(m_boxes.Shown().empty());
+        EXPECT_EQ(m_boxes.Shown().back().text, s.message) << s.rows << " x " << s.chars;
+        EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kStop);
+    }
+    EXPECT_EQ(m_app.Output(), nullptr);
+
+    // Cancel.
+    m_driver.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
+    EXPECT_EQ(MakeManuscriptPaper(doc), 0);
+    EXPECT_EQ(m_app.Output(), nullptr);
+
+    // A link planted under the layout file's name is refused and left alone, and so is what it points to.
+    const std::filesystem::path victim = m_app.scratch.path / "victim.txt";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, m_app.temp + "ZOLTGZXY.TMP");
+    theStatusMessage.clear();
+    doc.m_bMessagePending = 0;
+    AcceptDialog();
+    EXPECT_EQ(MakeManuscriptPaper(doc), 0);
+    EXPECT_EQ(theStatusMessage, "\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xB4\xB4\xBD\xA8\xCA\xA7\xB0\xDC");  // 临时文件创建失败
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
+    EXPECT_EQ(m_app.Output(), nullptr);
+}
+
+TEST_F(ManuscriptCommandTest, TheManuscriptDocumentItselfIsRefusedAndMarkedTemporary) {
+    CZOLTDoc& doc = m_app.Add({"x"});
+    AcceptDialog();
+    ASSERT_EQ(MakeManuscriptPaper(doc), 1);
+    CZOLTDoc* output = m_app.Output();
+    output->m_nDocFlags = 0;  // as when the file was opened by hand
+    theStatusMessage.clear();
+    output->m_bMessagePending = 0;
+    const std::string before(output->m_lines.GetAt(0));
+    const int lines = output->m_lines.GetSize();
+    AcceptDialog();
+    EXPECT_EQ(MakeManuscriptPaper(*output), 0);
+    EXPECT_EQ(theStatusMessage, kNotInTemporary);
+    EXPECT_EQ(output->m_nDocFlags, DOCFLAG_TEMPORARY);
+    EXPECT_EQ(output->m_lines.GetAt(0), before);
+    EXPECT_EQ(output->m_lines.GetSize(), lines);
+}
+
+TEST(ManuscriptCentring, TheFirstPageIsCentredOnThePrintableArea) {
+    CZOLTDoc doc;
+    doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
+    // Three lines 600 wide and high without spacing: 1800 high, and 2 mm more.
+    SetLines(doc, std::vector<std::string>(3, "{h 600}{w 600}{s 0}\xD6\xD0"));
+    doc.m_bLoading = 0;
+    const PageSettings before = doc.m_pageSettings;
+    const Size printable = doc.GetPrintableSize();
+    CManuscriptDlg::CenterOnPage(doc);
+    const int dx = (printable.cx - Inch600ToTenthMM(600)) / 2;
+    const int dy = (printable.cy - Inch600ToTenthMM(1800) - 20) / 2;
+    EXPECT_EQ(doc.m_pageSettings.margins[0], before.margins[0] + dx);
+    EXPECT_EQ(doc.m_pageSettings.margins[2], before.margins[2] + dx);
+    EXPECT_EQ(doc.m_pageSettings.margins[1], before.margins[1] + dy);
+    EXPECT_EQ(doc.m_pageSettings.margins[3], before.margins[3] + dy);
+    EXPECT_EQ(doc.m_pageSettings.headerDistance, before.headerDistance + dy);
+    EXPECT_EQ(doc.m_pageSettings.footerDistance, before.footerDistance + dy);
+    EXPECT_EQ(doc.m_pageSettings.pageNumberPos, PAGENUM_NONE);
+}
+
+TEST(AppendOutputLine, InsertsAtTheRunningIndexAndAdvancesIt) {
+    CZOLTDoc doc;
+    SetLines(doc, {"tail"});
+    doc.m_nDocFlags = DOCFLAG_TEMPORARY;
+    doc.BeginUndoGroup(0, 0);
+    int line = 0;
+    AppendOutputLine(doc, "one", line);
+    AppendOutputLine(doc, "", line);
+    AppendOutputLine(doc, "three", line);
+    doc.EndUndoGroup(0, 0);
+    EXPECT_EQ(line, 3);  // the running index
+    EXPECT_EQ(doctest::Dump(doc), "one||three|tail");
+    int caretLine = 0;
+    int caretColumn = 0;
+    doc.Undo(caretLine, caretColumn);
+    EXPECT_EQ(doctest::Dump(doc), "tail");
+}
+
+}  // namespace
