@@ -198,6 +198,32 @@ void CLineArray::InsertAt(int index, std::string_view line, int count) {
     MarkChanged(index, LineChange::Lines);
 }
 
+void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward) {
+    if (cycle.size() < 2) {
+        return;
+    }
+    auto entry = [&](std::size_t j) -> std::uint64_t& {
+        return m_index[Physical(static_cast<std::size_t>(cycle[j]))];
+    };
+    const std::size_t last = cycle.size() - 1;
+    if (backward) {
+        const std::uint64_t kept = entry(last);
+        for (std::size_t j = last; j > 0; --j) {
+            entry(j) = entry(j - 1);
+        }
+        entry(0) = kept;
+    } else {
+        const std::uint64_t kept = entry(0);
+        for (std::size_t j = 0; j < last; ++j) {
+            entry(j) = entry(j + 1);
+        }
+        entry(last) = kept;
+    }
+    const auto [lowest, highest] = std::minmax_element(cycle.begin(), cycle.end());
+    MarkChanged(*lowest, LineChange::Text);
+    MarkChanged(*highest, LineChange::Text);
+}
+
 void CLineArray::RemoveAt(int index, int count) {
     assert(index >= 0 && count >= 0 && index + count <= GetSize());
     const auto n = static_cast<std::size_t>(count);

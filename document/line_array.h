@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,7 @@ public:
     void MarkChanged(int index, LineChange change);
     void MarkLineChanged(int index) { MarkChanged(index, LineChange::Text); }
 
-    // The lines change only through these five, each of which marks what it changed. A line passed in may be
+    // The lines change only through these six, each of which marks what it changed. A line passed in may be
     // a view of a line of this array.
     //
     // Appends the line and marks the new last line; returns its index.
@@ -63,6 +64,10 @@ public:
     void InsertAt(int index, std::string_view line, int count = 1);
     // Removes count lines from the index on (both within the array) and marks the index only.
     void RemoveAt(int index, int count = 1);
+    // Moves the lines round the cycle of valid, distinct indexes: forward, the line at cycle[j] becomes the
+    // line that was at cycle[j + 1] and the last takes the first's; backward undoes that. No line is copied;
+    // the lowest and highest index are marked as text changes.
+    void RotateLines(std::span<const std::int32_t> cycle, bool backward);
 
     int GetSize() const { return static_cast<int>(m_index.size() - m_gapLength); }
     int GetUpperBound() const { return GetSize() - 1; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "document/table_cell.h"
 #include "document/zolt_doc.h"
@@ -664,6 +665,56 @@ int CZOLTDoc::MoveLine(int a, int b) {
     }
     InsertEmptyLines(b);
     m_lines.SetAt(b, std::move(copy));
+    return 1;
+}
+
+int CZOLTDoc::ReorderLines(int first, std::span<const int> order) {
+    const int n = static_cast<int>(order.size());
+    if (first < 0 || n > m_lines.GetSize() - first) {
+        return 0;
+    }
+    std::vector<bool> seen(order.size(), false);
+    for (const int source : order) {
+        if (source < 0 || source >= n || seen[static_cast<std::size_t>(source)]) {
+            return 0;
+        }
+        seen[static_cast<std::size_t>(source)] = true;
+    }
+    // Each cycle of the order goes round once; a cycle longer than a record holds is split into pieces that
+    // share their end lines, the first piece closing on its own start.
+    std::vector<std::int32_t> cycle;
+    auto rotate = [&] {
+        if (cycle.size() < 2) {
+            return;
+        }
+        if (m_bRecording != 0 &&
+            ReserveUndoRecord(UNDO_LINE_CYCLE, 4 + 4 * static_cast<std::uint32_t>(cycle.size()))) {
+            WriteU32(Area(), m_nUndoWrite, static_cast<std::uint32_t>(cycle.size()));
+            m_nUndoWrite += 4;
+            for (const std::int32_t line : cycle) {
+                WriteU32(Area(), m_nUndoWrite, static_cast<std::uint32_t>(line));
+                m_nUndoWrite += 4;
+            }
+        }
+        m_lines.RotateLines(cycle, false);
+    };
+    std::fill(seen.begin(), seen.end(), false);
+    for (int start = 0; start < n; ++start) {
+        if (seen[static_cast<std::size_t>(start)]) {
+            continue;
+        }
+        cycle.clear();
+        for (int i = start; !seen[static_cast<std::size_t>(i)]; i = order[static_cast<std::size_t>(i)]) {
+            seen[static_cast<std::size_t>(i)] = true;
+            if (cycle.size() == kMaxCycleRecordLines) {
+                rotate();
+                const std::int32_t shared = cycle.back();
+                cycle.assign(1, shared);
+            }
+            cycle.push_back(first + i);
+        }
+        rotate();
+    }
     return 1;
 }
 

@@ -509,6 +509,25 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             }
             return p + 8;
         }
+        case UNDO_LINE_CYCLE: {
+            const std::uint32_t count = ReadU32(area, p);
+            if (count > kMaxCycleRecordLines || p + 4 + 4 * count > area.size()) {
+                ReportDamagedRecord();
+                return 0;
+            }
+            if (!skip) {
+                std::vector<std::int32_t> cycle(count);
+                for (std::uint32_t j = 0; j < count; ++j) {
+                    cycle[j] = ReadI32(area, p + 4 + 4 * j);
+                    if (!LineExists(cycle[j])) {
+                        ReportDamagedRecord();
+                        return 0;
+                    }
+                }
+                m_lines.RotateLines(cycle, undo);
+            }
+            return p + 4 + 4 * count;
+        }
         case UNDO_COPY_LINE: {
             const int a = ReadI32(area, p);
             const int b = ReadI32(area, p + 4);

@@ -42,11 +42,18 @@ enum UndoKind : std::uint8_t {
     // edit that stores it again (storing cuts them); undone after that edit, it puts them back. Redo does
     // nothing: the edit's own replay cuts them as the edit did.
     UNDO_LINE_TAIL = 19,
+    // DWORD count, then count DWORD line indexes, distinct: a cycle of lines. Redo gives the line at each index
+    // the line that stood at the next (the last takes the first's); undo turns the cycle back.
+    UNDO_LINE_CYCLE = 20,
 };
 
 inline bool IsUndoKind(unsigned kind) {
-    return kind >= UNDO_MOVE_TEXT && kind <= UNDO_LINE_TAIL;
+    return kind >= UNDO_MOVE_TEXT && kind <= UNDO_LINE_CYCLE;
 }
+
+// The most line indexes one cycle record holds: a record with its head stays within the 16-bit distance back
+// from the record after it.
+inline constexpr std::uint32_t kMaxCycleRecordLines = 16000;
 
 // Fixed payload size of the kinds whose payload holds no text (0 for the text kinds).
 std::uint32_t FixedUndoPayloadSize(unsigned kind);

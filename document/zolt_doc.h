@@ -204,6 +204,10 @@ public:
     int MoveLine(int a, int b);
     // Inserts a copy of line a before line b.
     int CopyLine(int a, int b);
+    // Reorders lines first .. first + order.size() - 1 in one pass: the line at first + i becomes the line
+    // that stood at first + order[i] (order holds each of 0 .. size - 1 once). No line is copied; the journal
+    // records the cycles of the order. 1 done, 0 refused (a missing line or an order that is no permutation).
+    int ReorderLines(int first, std::span<const int> order);
 
     // ---- Table cell editing
     // -----------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "document/table_cell.h"
 #include "document/table_services.h"
 #include "document/zolt_doc.h"
+#include "tables/column_tools.h"
+#include "tables/sort_lines.h"
 #include "tables/table_formulas.h"
 #include "tables/table_rules.h"
 #include "views/printing_services.h"
@@ -42,9 +44,7 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date and symbol tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 9> kWaitingCodes = {
-    C('7', 'A'), C('8', 'B'), C('9', 'B'), C('A', 'B'), C('B', 'B'), C('F', 'B'),
-    C('0', 'C'), C('6', 'C'), C('7', 'D')};
+constexpr std::array<CommandCode, 3> kWaitingCodes = {C('F', 'B'), C('6', 'C'), C('7', 'D')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -264,10 +264,10 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
         case C('4', 'A'):
             notTemp([&] {
                 edit([&](int& line, int& column) {
-                    // Inside a table cell Caculate picks a value of the column, which the column tools bring.
+                    // Inside a table cell Caculate picks a value the column already holds.
                     if (line >= 0 && line <= doc.m_lines.GetUpperBound() &&
                         CellAtPosition(doc.m_lines.GetAt(line).substr(1), column).width > 1) {
-                        Beep(kStatusBeepFrequency, kStatusBeepDuration);
+                        PickColumnValue(doc, line, column);
                     } else {
                         CalculateFormula(doc, line, column);
                     }
@@ -281,6 +281,30 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
                     SumColumn(doc, line, column);
                     return 0;
                 });
+            });
+            return EditCodeRun::DoneKeepingBlock;
+        case C('8', 'B'):
+        case C('9', 'B'): {
+            const bool different = code == C('9', 'B');
+            PostTableColumnNumber(edit([&](int& line, int& column) {
+                return FindNextRowInColumn(doc, line, column, different);
+            }));
+            return EditCodeRun::Done;
+        }
+        case C('A', 'B'):
+            edit([&](int& line, int& column) { return ExtractSameData(doc, line, column); });
+            return EditCodeRun::DoneKeepingBlock;
+        case C('B', 'B'):
+            edit([&](int& line, int& column) { return ListLabelLines(doc, line, column); });
+            return EditCodeRun::Done;
+        case C('0', 'C'):
+            edit([&](int& line, int& column) { return SumByCategory(doc, line, column); });
+            return EditCodeRun::DoneKeepingBlock;
+        case C('7', 'A'):
+            // The sort gives the block back; the caret goes to the last row it placed.
+            edit([&](int& line, int&) {
+                SortLines(doc, line);
+                return 0;
             });
             return EditCodeRun::DoneKeepingBlock;
         case C('6', 'A'):

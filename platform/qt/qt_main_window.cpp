@@ -383,6 +383,10 @@ void QtMainWindow::PaintWorkspace() {
 void QtMainWindow::SetStatusText(std::string_view text) {
     m_statusText.assign(text);
     m_statusLabel->setText(StatusDisplayText(text));
+    // Painted at once: a long command (a sort's progress) shows its texts while it runs, before the loop turns.
+    if (m_statusLabel->isVisible()) {
+        m_statusLabel->repaint();
+    }
     UpdateToolbar();
 }
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "tables/column_tools.h"
 #include "tables/install_table_services.h"
+#include "tables/sort_lines.h"
 #include "tables/table_formulas.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/table_test_support.h"
@@ -136,9 +139,54 @@ public:
         m_doc.m_block = b;
     }
 
+    // The list dialog answered with a random item, or cancelled.
+    void AnswerList(FakeDialogDriver& driver) {
+        const int pick = Below(4);
+        driver.Queue([pick](FakeDialogView& view) {
+            Dialog& d = view.GetDialog();
+            if (pick < d.GetCount(IDC_LIST_UNSORTED)) {
+                view.Select(IDC_LIST_UNSORTED, pick);
+                view.Click(IDOK);
+            } else {
+                view.Click(IDCANCEL);
+            }
+        });
+    }
+
     void Command(int& line, int& caret) {
         m_doc.m_nDecimals = Below(5) == 0 ? -1 : Below(4);
-        switch (Below(5)) {
+        FakeDialogDriver driver;
+        const int which = Below(9);
+        switch (which) {
+            case 5: {
+                // Sort, when the block is a rectangle.
+                const std::optional<SortPlan> plan = CheckSortBlock(m_doc);
+                if (plan) {
+                    SortPlannedLines(m_doc, PlanSortRange(m_doc, *plan),
+                                     Below(2) != 0 ? SortOrder::Descending : SortOrder::Ascending,
+                                     Below(2) != 0 ? SortKind::Value : SortKind::Characters, line);
+                }
+                break;
+            }
+            case 6:
+                AnswerList(driver);
+                PickColumnValue(m_doc, line, caret);
+                break;
+            case 7:
+                AnswerList(driver);
+                if (Below(2) != 0) {
+                    ExtractSameData(m_doc, line, caret);
+                } else {
+                    SumByCategory(m_doc, line, caret);
+                }
+                break;
+            case 8:
+                FindNextRowInColumn(m_doc, line, caret, Below(2) != 0);
+                break;
+            default:
+                break;
+        }
+        switch (which) {
             case 0: {
                 // Caculate at the end of the line's text.
                 const int end = static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1;
@@ -152,7 +200,8 @@ public:
             case 2:
                 RecalculateBlock(m_doc, line);
                 break;
-            default:
+            case 3:
+            case 4:
                 // A cell typed into, then left.
                 m_doc.m_undoAfter.caretLine = line;
                 m_doc.m_undoAfter.caretColumn = caret;
