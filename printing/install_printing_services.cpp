@@ -1,6 +1,7 @@
 #include "printing/install_printing_services.h"
 
 #include "printing/date_time_dlg.h"
+#include "printing/edit_picture_box.h"
 #include "printing/manuscript_paper.h"
 #include "printing/page_setup_dlg.h"
 #include "printing/print_job.h"
@@ -34,4 +35,5 @@ void InstallPrintingServices() {
         dialog.DoModal();
     };
     services.manuscriptPaper = [](CZOLTDoc& doc) { return MakeManuscriptPaper(doc) != 0; };
+    services.editPictureBox = EditPictureBox;
 }

@@ -12,6 +12,7 @@
 #include "document/out_of_memory.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "formatter/picture_folder.h"
 #include "platform/api/application.h"
 #include "platform/api/beep.h"
 #include "platform/api/full_path.h"
@@ -144,6 +145,8 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     }
     m_folders.programFolder = FindProgramFolder(executable, environment.installFolder);
     m_folders.programFolderNoSeparator = WithoutSeparator(m_folders.programFolder);
+    // The pictures that documents and the picture dialogs name live in the program folder's PIC folder.
+    SetPictureFolder(m_folders.programFolder + "PIC");
     m_folders.tempFolder = TempFolder::OpenDefault();
     m_folders.stateFolder = TempFolder::OpenState();
     const std::filesystem::path config = GetConfigFolder();

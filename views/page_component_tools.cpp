@@ -8,12 +8,12 @@
 #include "document/picture_box.h"
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
-#include "platform/api/beep.h"
 #include "platform/api/message_box.h"
 #include "textlib/char_class.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
 #include "views/main_view_frame.h"
+#include "views/printing_services.h"
 
 namespace {
 
@@ -112,9 +112,8 @@ void CMainView::OpenSelectedComponent() {
         if (OpenTextBoxEditor(static_cast<CTextBox&>(*component)) == 0) {
             ShowMessageBox(kNoTextBoxEditor, MessageBoxIcon::kStop);
         }
-    } else if (dynamic_cast<CPictureBox*>(component) != nullptr) {
-        // The picture dialog belongs to the print-formatting dialogs; until they are installed it beeps.
-        Beep(2000, std::chrono::milliseconds(2000));
+    } else if (auto* box = dynamic_cast<CPictureBox*>(component)) {
+        EditSelectedPictureBox(*this, *box);
     }
 }
 

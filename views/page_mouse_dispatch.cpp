@@ -14,6 +14,7 @@
 #include "textlib/settings_records.h"
 #include "textlib/units.h"
 #include "views/main_view.h"
+#include "views/printing_services.h"
 #include "views/table_grid_hit.h"
 
 namespace {
@@ -387,7 +388,7 @@ void CMainView::OnLButtonDblClk(unsigned, Point p) {
         }
         return;
     }
-    if (dynamic_cast<CPictureBox*>(selected) != nullptr) {
-        BeepMissingService();
+    if (auto* box = dynamic_cast<CPictureBox*>(selected)) {
+        EditSelectedPictureBox(*this, *box);
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Services of the printing layer that the editing windows call: the dialogs that insert dates, times and
-// symbols, page setup, print properties, printing and print preview. The printing layer installs them at
-// start-up (InstallPrintingServices); until a member is installed, the code that needs it beeps and changes
-// nothing, in both windows.
+// symbols, the picture dialog of picture boxes, page setup, print properties, printing and print preview. The
+// printing layer installs them at start-up (InstallPrintingServices); until a member is installed, the code that
+// needs it beeps and changes nothing, in both windows.
 
 #include <functional>
 
+class CMainView;
+class CPictureBox;
 class CZOLTDoc;
 
 struct PrintingServices {
@@ -28,6 +30,9 @@ struct PrintingServices {
     // ZOLTGZ (6D): lays the document, or its block, out on manuscript paper in the temporary manuscript
     // document; true when the pages were made.
     std::function<bool(CZOLTDoc& doc)> manuscriptPaper;
+    // Enter or a double click on a picture box of a page window: runs the picture dialog and, after OK, puts
+    // the chosen picture and placement into the box; true when the box changed.
+    std::function<bool(CMainView& view, CPictureBox& box)> editPictureBox;
 };
 
 // The framework's print commands the windows and the toolbar send.
@@ -37,3 +42,7 @@ inline constexpr int kFilePrintPreviewCommand = 57609;
 
 // The installed services; empty functions where none is installed.
 PrintingServices& thePrintingServices();
+
+// Enter or a double click on a picture box of a page window: the picture dialog through editPictureBox, or the
+// beep of a missing service.
+void EditSelectedPictureBox(CMainView& view, CPictureBox& box);

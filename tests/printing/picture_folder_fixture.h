@@ -1,0 +1,60 @@
+#pragma once
+// A picture folder of its own for each test, set as the program's PIC folder, with fake graphics that decode
+// any file beginning with "PIC" as a small picture.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "formatter/picture_folder.h"
+#include "platform/api/graphics.h"
+#include "platform/testing/recording_device.h"
+
+// Decodes bytes beginning with "PIC" as a 4 x 2 picture of 40 x 20 mm, red on the left half.
+class FakePictureGraphics : public RecordingGraphics {
+public:
+    std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) override {
+        if (bytes.size() < 3 || bytes[0] != 'P' || bytes[1] != 'I' || bytes[2] != 'C') {
+            return std::nullopt;
+        }
+        DecodedPicture picture{Bitmap(4, 2, PixelFormat::Rgb32), {4000, 2000}};
+        for (int y = 0; y < 2; ++y) {
+            picture.pixels.SetPixel(0, y, MakeRgb(255, 0, 0));
+            picture.pixels.SetPixel(1, y, MakeRgb(255, 0, 0));
+        }
+        return picture;
+    }
+};
+
+class PictureFolderTest : public ::testing::Test {
+protected:
+    PictureFolderTest() {
+        SetGraphics(&m_graphics);
+        m_folder = TempSubfolder("PIC");
+        SetPictureFolder(m_folder);
+    }
+    ~PictureFolderTest() override {
+        SetPictureFolder({});
+        SetGraphics(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    // An empty folder under this test's own temporary folder.
+    std::string TempSubfolder(const std::string& name) {
+        const std::string folder = m_root + "/" + name;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    static void WritePicture(const std::string& path, const std::string& tail = "") {
+        std::ofstream(path, std::ios::binary) << "PIC" << tail;
+    }
+    void AddPicture(const std::string& name) { WritePicture(m_folder + "/" + name, name); }
+
+    FakePictureGraphics m_graphics;
+    std::string m_root = ::testing::TempDir() + "pictures_" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string m_folder;
+};
