@@ -45,17 +45,16 @@ DialogDesc CodeGridDialogLayout(const CodeGridLayout& layout, const std::vector<
     d.fontPoints = 9;
     int rows = 0;
     int columns = 0;
+    std::vector<GridButtonSpec> specs;
     for (const CodeButton& button : buttons) {
         int row = 1;
         int column = 1;
         GridTag(button.caption, row, column);
         rows = std::max(rows, row);
         columns = std::max(columns, column);
-        d.controls.push_back(MakeControl(ControlKind::OwnerButton, button.id, button.caption,
-                                         kMargin + (column - 1) * (layout.buttonWidth + kGap),
-                                         kMargin + (row - 1) * (kButtonHeight + kGap), layout.buttonWidth,
-                                         kButtonHeight, kStyleTabStop));
+        specs.push_back({button.id, button.caption});
     }
+    AddGridButtons(d, specs, {kMargin, kMargin}, {layout.buttonWidth, kButtonHeight}, kGap);
     const int width = std::max(columns * (layout.buttonWidth + kGap) - kGap, 200);
     const int sampleTop = kMargin + rows * (kButtonHeight + kGap) + 2;
     d.controls.push_back(MakeControl(ControlKind::GroupBox, IDC_STATIC, "\xD4\xA4\xC0\xC0",  // 预览
@@ -98,6 +97,7 @@ bool CCodeGridDlg::OnInitDialog() {
         SubclassDlgItem(m_codes[i].id, m_buttons[i]);
         m_buttons[i].FindTagPosition();
     }
+    AttachPrintCodeSample(*this, m_sample);
     return Dialog::OnInitDialog();
 }
 
@@ -119,11 +119,11 @@ void CCodeGridDlg::Activate(int id) {
 }
 
 void CCodeGridDlg::OnHot(std::uintptr_t window, bool hot) {
-    m_sampleLine.clear();
+    std::string line;
     for (std::size_t i = 0; i < m_codes.size(); ++i) {
         if (hot && m_buttons[i].WindowHandle() == window && m_codes[i].code[0] != 0) {
-            m_sampleLine = SampleFor(m_codes[i].code);
+            line = SampleFor(m_codes[i].code);
         }
     }
-    SetPrintCodeSample(*this, IDC_CODE_SAMPLE, m_sampleLine);
+    SetSampleLine(m_sample, std::move(line));
 }

@@ -44,7 +44,7 @@ public:
     // Enter: the focused control acts as if clicked; nothing when no control has the focus.
     void OnOK() override;
 
-    const std::string& SampleLine() const { return m_sampleLine; }
+    const std::string& SampleLine() const { return m_sample.m_sample[0]; }
 
 protected:
     // The sample's first line for a hot button's code.
@@ -60,5 +60,5 @@ private:
 
     std::vector<CodeButton> m_codes;
     std::array<CFlatTextButton, kMaxCodeButtons> m_buttons;
-    std::string m_sampleLine;
+    CCodeSampleStatic m_sample;
 };

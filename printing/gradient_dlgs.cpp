@@ -6,6 +6,7 @@
 #include "controls/control_messages.h"
 #include "controls/value_edit.h"
 #include "platform/api/dialog_color.h"
+#include "platform/api/spin_step.h"
 #include "platform/api/system_colors.h"
 #include "printing/code_text_table.h"
 #include "printing/print_code_sample.h"
@@ -126,14 +127,6 @@ DialogDesc BorderPresetLayout() {
     return d;
 }
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatButton, kGradientSlots>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 // The filled slots' colours and their count, for the swatches.
 int CopyFilled(const GradientSlots& slots, std::array<ColorRef, kGradientSlots>& colors) {
     int count = 0;
@@ -195,7 +188,7 @@ void CColorTableStatic::OnPaint(DeviceContext& dc) {
 }
 
 CGradientSlotsDlg::CGradientSlotsDlg(DialogDesc desc, GradientSlots slots, MessageTarget* parent)
-    : CButtonGridDlg(std::move(desc), Pointers(m_buttons), parent), m_slots(slots) {
+    : CButtonGridDlg(std::move(desc), GridButtonPointers(m_buttons), parent), m_slots(slots) {
     for (int i = 0; i < kGradientSlots; ++i) {
         OnCommand(IDC_SLOT_FIRST + i, Notify::Clicked, [this, i] { OnSlot(i); });
     }
@@ -257,6 +250,7 @@ CGradientFillDlg::CGradientFillDlg(int use, MessageTarget* parent)
 bool CGradientFillDlg::OnInitDialog() {
     const bool result = CGradientSlotsDlg::OnInitDialog();
     SubclassDlgItem(IDC_GRADIENT_SWATCH, m_swatch);
+    AttachPrintCodeSample(*this, m_sample);
     for (const Direction& direction : kDirections) {
         const int index = AddString(IDC_GRADIENT_DIRECTION, direction.name);
         SetItemData(IDC_GRADIENT_DIRECTION, index, direction.value);
@@ -297,9 +291,8 @@ void CGradientFillDlg::Refresh() {
         InvalidateItem(IDC_GRADIENT_SWATCH);
         return;
     }
-    m_sampleLine = BuildText() ? CodeInTextOrder(kFillSampleSize) + m_text + std::string(kPrintCodeSampleText)
-                               : std::string();
-    SetPrintCodeSample(*this, IDC_CODE_SAMPLE, m_sampleLine);
+    SetSampleLine(m_sample, BuildText() ? CodeInTextOrder(kFillSampleSize) + m_text + std::string(kPrintCodeSampleText)
+                                        : std::string());
 }
 
 void BorderOptions::Add(DialogDesc& d, int x, int y) {
@@ -337,7 +330,7 @@ int BorderOptions::Flags(const Dialog& dialog) {
 
 void BorderOptions::Step(Dialog& dialog) {
     dialog.RejectSpinDelta();
-    const int width = AtoI(dialog.GetDlgItemText(IDC_BORDER_WIDTH)) + (dialog.LastSpinDelta() < 0 ? 1 : -1);
+    const int width = AtoI(dialog.GetDlgItemText(IDC_BORDER_WIDTH)) + SpinStep(dialog);
     dialog.SetDlgItemInt(IDC_BORDER_WIDTH, std::clamp(width, kMinBorderWidth, kMaxBorderWidth));
 }
 

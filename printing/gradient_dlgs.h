@@ -105,14 +105,14 @@ public:
     // Builds the text from the direction and the filled slots; false without a direction or with fewer than
     // two colours.
     bool BuildText();
-    const std::string& SampleLine() const { return m_sampleLine; }
+    const std::string& SampleLine() const { return m_sample.m_sample[0]; }
     const CGradientSwatchStatic& Swatch() const { return m_swatch; }
 
 private:
     void Refresh() override;
 
     int m_use;
-    std::string m_sampleLine;
+    CCodeSampleStatic m_sample;
     CGradientSwatchStatic m_swatch;
 };
 
@@ -122,7 +122,7 @@ struct BorderOptions {
     // The width as atoi reads it, clamped to 1-100 mm.
     static int Width(const Dialog& dialog);
     static int Flags(const Dialog& dialog);
-    // A spin step: a step reported as negative adds 1, any other subtracts 1; clamped to 1-100.
+    // A spin step: the up arrow adds 1, the down arrow subtracts 1; clamped to 1-100.
     static void Step(Dialog& dialog);
 };
 

@@ -11,19 +11,8 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/api/message_box.h"
 #include "platform/api/system_colors.h"
-#include "printing/print_code_sample.h"
+#include "printing/picture_file_filter.h"
 #include "textlib/file_name_case.h"
-
-const char* const kPictureFileFilter =
-    // 所有图片文件(...)
-    "\xCB\xF9\xD3\xD0\xCD\xBC\xC6\xAC\xCE\xC4\xBC\xFE(*.bmp;*.dib;*.jpg;*.gif;*.emf;*.wmf;*.ico;*.cur)"
-    "|*.bmp;*.dib;*.jpg;*.gif;*.emf;*.wmf;*.ico;*.cur|"
-    "\xCE\xBB\xCD\xBC\xCE\xC4\xBC\xFE(*.bmp;*.dib)|*.bmp;*.dib|"          // 位图文件
-    "JPG\xCE\xC4\xBC\xFE(*.jpg)|*.jpg|"                                   // JPG文件
-    "GIF\xCE\xC4\xBC\xFE(*.gif)|*.gif|"                                   // GIF文件
-    "\xCD\xBC\xD4\xAA\xCE\xC4\xBC\xFE(*.emf;*.wmf)|*.emf;*.wmf|"          // 图元文件
-    "\xCD\xBC\xB1\xEA\xCE\xC4\xBC\xFE(*.ico;*.cur)|*.ico;*.cur|"          // 图标文件
-    "\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE(*.*)|*.*||";                        // 所有文件
 
 const char* const kBadPictureFile =
     "\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE\xBB\xB5\xBB\xF2\xCD\xBC\xCF\xF1\xB8\xF1\xCA\xBD\xB4\xED\xCE\xF3,"
@@ -271,6 +260,7 @@ bool CPictureDlg::OnInitDialog() {
         SubclassDlgItem(IDC_THUMBNAIL_FIRST + i, m_thumbnails[static_cast<std::size_t>(i)]);
     }
     SubclassDlgItem(IDC_PICTURE_PREVIEW, m_preview);
+    AttachPrintCodeSample(*this, m_sample);
     m_folder = GetPictureFolder();
     m_files = m_folder.empty() ? std::vector<std::string>() : ListPictureFolder(m_folder);
     m_page = 0;
@@ -362,8 +352,7 @@ void CPictureDlg::RefreshPreview() {
         InvalidateItem(IDC_PICTURE_PREVIEW);
         return;
     }
-    m_sampleLine = BuildText() ? CodeInTextOrder(kSampleSize) + m_text + "ZOLT" : std::string();
-    SetPrintCodeSample(*this, IDC_CODE_SAMPLE, m_sampleLine);
+    SetSampleLine(m_sample, BuildText() ? CodeInTextOrder(kSampleSize) + m_text + "ZOLT" : std::string());
 }
 
 bool CPictureDlg::BuildText() {

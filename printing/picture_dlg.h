@@ -30,8 +30,6 @@ enum PictureUse { kPictureForeground = 0, kPictureBackground = 1, kPictureFill =
 inline constexpr int kPlacementModeCount = 13;
 inline constexpr int kTiledPlacement = 10;
 
-// The open-file filter of the picture files, in the file dialog's "description|patterns|...||" form.
-extern const char* const kPictureFileFilter;
 // "图像文件坏或图像格式错误,不能装入!"
 extern const char* const kBadPictureFile;
 // Told when a picture's path cannot stand in a print command: it holds "," or ")", is longer than the command
@@ -97,7 +95,7 @@ public:
     const CThumbnailStatic& Thumbnail(int index) const { return m_thumbnails[static_cast<std::size_t>(index)]; }
     const CPicturePreviewStatic& Preview() const { return m_preview; }
     // The first line of the text sample (uses 0 and 1).
-    const std::string& SampleLine() const { return m_sampleLine; }
+    const std::string& SampleLine() const { return m_sample.m_sample[0]; }
 
 private:
     void ShowPage();
@@ -117,7 +115,7 @@ private:
     std::string m_chosenPath;  // where the picture is read from
     std::string m_text;
     int m_mode = -1;
-    std::string m_sampleLine;
+    CCodeSampleStatic m_sample;
     std::array<CThumbnailStatic, kThumbnailsPerPage> m_thumbnails;
     CPicturePreviewStatic m_preview;
 };

@@ -67,6 +67,7 @@ CPresetListDlg::CPresetListDlg(CZOLTDoc& doc, int kind, MessageTarget* parent)
 }
 
 bool CPresetListDlg::OnInitDialog() {
+    AttachPrintCodeSample(*this, m_sample);
     const int first = PresetFirstRow(m_kind);
     for (int position = 0; position < kPresetRows; ++position) {
         const std::string_view label = CodeTextLabel(first + position);
@@ -99,12 +100,11 @@ void CPresetListDlg::OnOK() {
 void CPresetListDlg::RefreshSample() {
     const int selected = GetCurSel(IDC_PRESET_LIST);
     if (selected < 0) {
-        m_sampleLine.clear();
+        SetSampleLine(m_sample, {});
     } else {
         const int row = static_cast<int>(GetItemData(IDC_PRESET_LIST, selected));
-        m_sampleLine = CodeInTextOrder(CodeTextCode(row)) + CodeInTextOrder(kSampleSize) + std::string(CodeTextLabel(row));
+        SetSampleLine(m_sample, CodeInTextOrder(CodeTextCode(row)) + CodeInTextOrder(kSampleSize) + std::string(CodeTextLabel(row)));
     }
-    SetPrintCodeSample(*this, IDC_CODE_SAMPLE, m_sampleLine);
 }
 
 void CPresetListDlg::OnCustom() {

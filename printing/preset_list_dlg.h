@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/api/dialog.h"
+#include "printing/print_code_sample.h"
 
 class CZOLTDoc;
 
@@ -38,7 +39,7 @@ public:
 
     // Kind 5 after OK: the preset number (row - 96) or the custom gradient's parameter text.
     const std::string& GetText() const { return m_text; }
-    const std::string& SampleLine() const { return m_sampleLine; }
+    const std::string& SampleLine() const { return m_sample.m_sample[0]; }
 
 private:
     void RefreshSample();
@@ -47,5 +48,5 @@ private:
     CZOLTDoc& m_doc;
     int m_kind;
     std::string m_text;
-    std::string m_sampleLine;
+    CCodeSampleStatic m_sample;
 };

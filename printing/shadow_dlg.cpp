@@ -5,6 +5,7 @@
 #include "controls/value_edit.h"
 #include "document/zolt_doc.h"
 #include "platform/api/dialog_color.h"
+#include "platform/api/spin_step.h"
 #include "printing/preset_list_dlg.h"
 #include "printing/print_code_store.h"
 #include "textlib/units.h"
@@ -112,7 +113,7 @@ CCustomShadowDlg::CCustomShadowDlg(CZOLTDoc& doc, MessageTarget* parent)
     OnCommand(IDC_SHADOW_THICKNESS, Notify::Changed, [this] { RefreshSample(); });
     OnCommand(IDC_SHADOW_THICKNESS_SPIN, Notify::DeltaPos, [this] {
         RejectSpinDelta();
-        const int thickness = AtoI(GetDlgItemText(IDC_SHADOW_THICKNESS)) + (LastSpinDelta() <= 0 ? 1 : -1);
+        const int thickness = AtoI(GetDlgItemText(IDC_SHADOW_THICKNESS)) + SpinStep(*this);
         SetDlgItemInt(IDC_SHADOW_THICKNESS, std::clamp(thickness, kMinThickness, kMaxThickness));
         GotoDlgCtrl(IDC_SHADOW_THICKNESS);
     });
@@ -125,6 +126,7 @@ CCustomShadowDlg::CCustomShadowDlg(CZOLTDoc& doc, MessageTarget* parent)
 }
 
 bool CCustomShadowDlg::OnInitDialog() {
+    AttachPrintCodeSample(*this, m_sample);
     for (const char* name : kDirections) {
         AddString(IDC_SHADOW_DIRECTION, name);
     }
@@ -146,6 +148,5 @@ std::string CCustomShadowDlg::BuildCommand() const {
 }
 
 void CCustomShadowDlg::RefreshSample() {
-    m_sampleLine = CodeInTextOrder(kSampleSize) + BuildCommand() + std::string(kPrintCodeSampleText);
-    SetPrintCodeSample(*this, IDC_CODE_SAMPLE, m_sampleLine);
+    SetSampleLine(m_sample, CodeInTextOrder(kSampleSize) + BuildCommand() + std::string(kPrintCodeSampleText));
 }

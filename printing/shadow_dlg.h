@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/api/dialog.h"
+#include "printing/print_code_sample.h"
 #include "printing/code_grid_dlg.h"
 
 inline constexpr int IDD_SHADOW = 156;
@@ -39,12 +40,12 @@ public:
     // The command of the current choices.
     std::string BuildCommand() const;
     ColorRef ShadowColor() const { return m_color; }
-    const std::string& SampleLine() const { return m_sampleLine; }
+    const std::string& SampleLine() const { return m_sample.m_sample[0]; }
 
 private:
     void RefreshSample();
 
     CZOLTDoc& m_doc;
     ColorRef m_color;
-    std::string m_sampleLine;
+    CCodeSampleStatic m_sample;
 };

@@ -31,28 +31,19 @@ DialogDesc SlashStyleLayout() {
     d.controls.push_back(MakeControl(ControlKind::GroupBox, IDC_STATIC,
                                      "\xCF\xDF\xCC\xF5\xD1\xF9\xCA\xBD\xD1\xA1\xD4\xF1\xC7\xF8",  // 线条样式选择区
                                      6, 4, 168, 62));
+    std::array<GridButtonSpec, kSlashStyleCount> buttons{};
     for (int i = 0; i < kSlashStyleCount; ++i) {
-        const int row = i / 3;
-        const int column = i % 3;
-        d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_SLASH_FIRST + i, kStyles[i].caption,
-                                         14 + column * 52, 18 + row * 22, 48, 16, kStyleTabStop));
+        buttons[static_cast<std::size_t>(i)] = {IDC_SLASH_FIRST + i, kStyles[i].caption};
     }
+    AddGridButtons(d, buttons, {14, 18}, {48, 16}, 4);
     d.controls.push_back(MakeControl(ControlKind::PushButton, IDCANCEL, "\xC8\xA1\xCF\xFB(ESC)",  // 取消(ESC)
                                      118, 72, 56, 14, kStyleTabStop));
     return d;
 }
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatButton, kSlashStyleCount>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 }  // namespace
 
-CSlashStyleDlg::CSlashStyleDlg(MessageTarget* parent) : CButtonGridDlg(SlashStyleLayout(), Pointers(m_buttons), parent) {
+CSlashStyleDlg::CSlashStyleDlg(MessageTarget* parent) : CButtonGridDlg(SlashStyleLayout(), GridButtonPointers(m_buttons), parent) {
     for (int i = 0; i < kSlashStyleCount; ++i) {
         const int id = IDC_SLASH_FIRST + i;
         OnCommand(id, Notify::Clicked, [this, id] { Choose(id); });

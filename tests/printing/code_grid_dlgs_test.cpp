@@ -191,17 +191,17 @@ TEST_F(CodeGridDlgTest, TheCustomShadowBuildsItsCaretCommand) {
     EXPECT_EQ(std::string("^#FS(4,2,(192,192,192))").size(), 23u);
     EXPECT_EQ(m_colors.Unexpected(), 0);
 
-    // The spin: a step reported as zero or below adds one, clamped to 1-7; the sample follows.
+    // The spin: the up arrow adds one, the down arrow takes one, clamped to 1-7; the sample follows.
     CCustomShadowDlg custom(m_doc);
     Run(custom, [&](FakeDialogView& view) {
         EXPECT_EQ(custom.SampleLine(), std::string("\x84\x32") + "^#FS(4,2,(192,192,192))ZOLT" +
                                            "\xD7\xD6\xB1\xED\xB1\xE0\xBC\xAD");
         for (int i = 0; i < 8; ++i) {
-            view.Spin(IDC_SHADOW_THICKNESS_SPIN, 0);
+            view.Spin(IDC_SHADOW_THICKNESS_SPIN, 1);
         }
         EXPECT_EQ(custom.GetDlgItemText(IDC_SHADOW_THICKNESS), "7");
         EXPECT_EQ(custom.GetFocusId(), IDC_SHADOW_THICKNESS);
-        view.Spin(IDC_SHADOW_THICKNESS_SPIN, 1);
+        view.Spin(IDC_SHADOW_THICKNESS_SPIN, -1);
         EXPECT_EQ(custom.GetDlgItemText(IDC_SHADOW_THICKNESS), "6");
         EXPECT_NE(custom.SampleLine().find("^#FS(4,6,"), std::string::npos);
         view.Click(IDCANCEL);

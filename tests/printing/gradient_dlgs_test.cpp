@@ -152,13 +152,13 @@ TEST_F(GradientDlgTest, TheCustomBorderTextCarriesFlagsWidthAndColours) {
     }
     CGradientBorderDlg dialog;
     Run(dialog, [&](FakeDialogView& view) {
-        view.Spin(IDC_BORDER_WIDTH_SPIN, -1);
+        view.Spin(IDC_BORDER_WIDTH_SPIN, 1);
         EXPECT_EQ(dialog.GetDlgItemText(IDC_BORDER_WIDTH), "4");
-        view.Spin(IDC_BORDER_WIDTH_SPIN, 1);
-        view.Spin(IDC_BORDER_WIDTH_SPIN, 1);
+        view.Spin(IDC_BORDER_WIDTH_SPIN, -1);
+        view.Spin(IDC_BORDER_WIDTH_SPIN, -1);
         EXPECT_EQ(dialog.GetDlgItemText(IDC_BORDER_WIDTH), "2");
         view.Type(IDC_BORDER_WIDTH, "1");
-        view.Spin(IDC_BORDER_WIDTH_SPIN, 1);
+        view.Spin(IDC_BORDER_WIDTH_SPIN, -1);
         EXPECT_EQ(dialog.GetDlgItemText(IDC_BORDER_WIDTH), "1");
         view.Click(IDC_BORDER_MIRRORED);
         EXPECT_EQ(dialog.Table().m_flags, 100);
