@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,11 +24,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/api/dialog_page_keys.h"
+#include "platform/api/dialog_popup.h"
 #include "platform/api/font_substitution.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
@@ -385,7 +388,18 @@ QPixmap ProgramIcon(int size) {
     return pixmap;
 }
 
+// The open windows by the dialog they show.
+std::map<const Dialog*, QtDialogWindow*>& OpenWindows() {
+    static std::map<const Dialog*, QtDialogWindow*> windows;
+    return windows;
+}
+
 }  // namespace
+
+QtDialogWindow* QtDialogWindow::WindowOf(const Dialog* dialog) {
+    const auto it = OpenWindows().find(dialog);
+    return it == OpenWindows().end() ? nullptr : it->second;
+}
 
 QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(&dialog) {
     const DialogDesc& desc = dialog.Desc();
@@ -409,6 +423,9 @@ QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* parent) : QDialog(parent
 }
 
 QtDialogWindow::~QtDialogWindow() {
+    for (auto it = OpenWindows().begin(); it != OpenWindows().end();) {
+        it = it->second == this ? OpenWindows().erase(it) : std::next(it);
+    }
     for (auto& [id, widget] : m_widgets) {
         if (auto* combo = dynamic_cast<DialogComboBox*>(widget.data())) {
             combo->Forget();
@@ -461,6 +478,19 @@ void QtDialogWindow::OpenDialog() {
         }
     }
     m_open = true;
+    OpenWindows()[m_dialog] = this;
+    static const bool originKnown = [] {
+        SetDialogClientOrigin([](const Dialog& shown) -> std::optional<Point> {
+            const QtDialogWindow* window = WindowOf(&shown);
+            if (window == nullptr) {
+                return std::nullopt;
+            }
+            const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+            return Point{origin.x(), origin.y()};
+        });
+        return true;
+    }();
+    static_cast<void>(originKnown);
     m_dialog->Open(this);
     IconChanged();
     for (int id : m_dialog->ItemIds()) {
@@ -992,6 +1022,9 @@ void QtDialogWindow::ItemAdded(int id) {
 
 void QtDialogWindow::Ended(int result) {
     m_ended = true;
+    if (WindowOf(m_dialog) == this) {
+        OpenWindows().erase(m_dialog);
+    }
     if (result < 0) {
         // The dialog object is going away: forget it before anything can call back into it.
         m_dialog = nullptr;
@@ -1025,6 +1058,33 @@ void QtDialogWindow::TitleChanged() {
 
 void QtDialogWindow::ResizeClient(Size pixels) {
     setFixedSize(pixels.cx, pixels.cy);
+}
+
+void QtDialogWindow::BecomePopup() {
+    m_popup = true;
+    const bool placedBySystem = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    setWindowFlags(placedBySystem ? Qt::Popup : Qt::Tool | Qt::FramelessWindowHint);
+    // The focus window tells the activation apart from the owner's: a tool window shares the owner's
+    // activation in Qt's own sense, but not the window system's focus.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (!m_dialog || m_ended || !m_open) {
+            return;
+        }
+        const bool active = focused != nullptr && focused == windowHandle();
+        if (active != m_active) {
+            m_active = active;
+            SendActivation(*m_dialog, active);
+        }
+    });
+}
+
+void QtDialogWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_popup && m_dialog && !m_ended && m_open &&
+        !m_active && QGuiApplication::focusWindow() == windowHandle() && windowHandle() != nullptr) {
+        m_active = true;
+        SendActivation(*m_dialog, true);
+    }
 }
 
 DialogBaseUnits QtDialogWindow::BaseUnits() {
@@ -1065,7 +1125,12 @@ void QtDialogWindow::reject() {
 
 void QtDialogWindow::closeEvent(QCloseEvent* event) {
     if (m_dialog && !m_ended) {
-        m_dialog->UserKey(VK_ESCAPE);
+        // A system-placed popup is closed by a click outside it: that is its loss of the activation.
+        if (m_popup) {
+            SendActivation(*m_dialog, false);
+        } else {
+            m_dialog->UserKey(VK_ESCAPE);
+        }
     }
     if (!m_ended) {
         event->ignore();
@@ -1199,7 +1264,12 @@ int QtDialogService::RunModal(Dialog& dialog) {
 }
 
 bool QtDialogService::CreateModeless(Dialog& dialog) {
-    auto* window = new QtDialogWindow(dialog);
+    // A window of the owner dialog, so that it takes input while its owner runs modally.
+    QWidget* ownerWindow = QtDialogWindow::WindowOf(dynamic_cast<const Dialog*>(dialog.Owner()));
+    auto* window = new QtDialogWindow(dialog, ownerWindow);
+    if (!dialog.Desc().hasCaption) {
+        window->BecomePopup();
+    }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setModal(false);
     window->OpenDialog();

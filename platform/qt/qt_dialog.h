@@ -48,6 +48,15 @@ public:
     void ResizeClient(Size pixels) override;
     void TitleChanged() override;
 
+    // Makes this modeless captionless window a popup of its owner: a frameless tool window placed where the
+    // program moves it, or, where the window system gives no absolute positions (Wayland), a popup that the
+    // system places relative to its owner and closes on a click outside. Either way the dialog hears of
+    // losing the activation through OnActivate.
+    void BecomePopup();
+
+    // The open window that shows the dialog, null when none does.
+    static QtDialogWindow* WindowOf(const Dialog* dialog);
+
     // The dialog font (the description's face through the substitution table).
     static QFont DialogFont(const DialogDesc& desc);
 
@@ -57,6 +66,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,6 +85,8 @@ private:
     bool m_syncing = false;
     bool m_ended = false;
     bool m_open = false;
+    bool m_popup = false;
+    bool m_active = false;  // a popup: it holds the activation
 };
 
 // Runs dialogs as Qt windows. Tests set a hook that drives the shown window and ends it, so exec() never

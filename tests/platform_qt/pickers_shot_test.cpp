@@ -1,0 +1,235 @@
+// The popups and the colour and grey pickers as real widgets: the popups drop under their owner's button as
+// frameless windows of the owner, close when another window takes the activation, stay while their colour
+// dialog is up, answer arrows and Enter, and close when the owner's button is pressed again; screenshots of
+// each, with a hot button.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QWindow>
+
+#include "controls/named_colors.h"
+#include "platform/api/dialog_color.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_graphics.h"
+#include "printing/code_color_dlg.h"
+#include "printing/color_popup_dlg.h"
+#include "printing/grey_fill_dlg.h"
+#include "printing/line_style_popup_dlg.h"
+#include "system_mouse.h"
+
+namespace {
+
+constexpr int kOwnerButton = 1000;
+
+DialogDesc OwnerLayout() {
+    DialogDesc d;
+    d.resourceId = 901;
+    d.caption = "owner";
+    d.size = {160, 120};
+    d.controls.push_back(MakeControl(ControlKind::PushButton, kOwnerButton, "pick", 10, 10, 60, 14, kStyleTabStop));
+    d.controls.push_back(MakeControl(ControlKind::PushButton, IDCANCEL, "cancel", 10, 90, 60, 14, kStyleTabStop));
+    return d;
+}
+
+class Owner : public Dialog {
+public:
+    explicit Owner(CPopupGridDlg& popup) : Dialog(OwnerLayout()), m_popup(popup) {
+        OnCommand(kOwnerButton, Notify::Clicked, [this] { m_popup.OpenUnder(*this, kOwnerButton); });
+        for (MessageId id : {LineChangedMessage(), ColorChangedMessage()}) {
+            OnMessage(id, [this](const Message& m) {
+                m_reports.push_back(m);
+                return 1;
+            });
+        }
+    }
+    CPopupGridDlg& m_popup;
+    std::vector<Message> m_reports;
+};
+
+QPoint Centre(QWidget* w) {
+    return QPoint(w->width() / 2, w->height() / 2);
+}
+
+class QtPickers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetGraphics(m_graphics.get());
+        SetCurrentEventLoop(&m_loop);
+        SetDialogService(&m_service);
+    }
+    void TearDown() override {
+        SetDialogService(nullptr);
+        SetCurrentEventLoop(nullptr);
+        SetGraphics(nullptr);
+    }
+    static void Shoot(QWidget& window, const char* name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + "/" + name));
+    }
+    static QtDialogWindow* WindowOf(Dialog& dialog) { return QtDialogWindow::WindowOf(&dialog); }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    // Opens the owner, clicks its button and returns the popup's window.
+    QtDialogWindow* Drop(QtDialogWindow& owner, Dialog& popup) {
+        SystemClick(owner.Widget(kOwnerButton), Centre(owner.Widget(kOwnerButton)));
+        Settle();
+        return WindowOf(popup);
+    }
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    QtEventLoop m_loop;
+    QtDialogService m_service;
+};
+
+TEST_F(QtPickers, TheColourPopupDropsUnderItsButtonAndClosesWhenAnotherWindowIsActivated) {
+    CColorPopupDlg popup;
+    Owner owner(popup);
+    popup.m_pOwner = &owner;
+    popup.SetRequest(3);
+    QtDialogWindow ownerWindow(owner);
+    ownerWindow.OpenDialog();
+    ownerWindow.show();
+    ownerWindow.activateWindow();
+    Settle();
+
+    QtDialogWindow* window = Drop(ownerWindow, popup);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &ownerWindow) << "a window of its owner";
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    QWidget* button = ownerWindow.Widget(kOwnerButton);
+    EXPECT_EQ(window->geometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+
+    // A hot swatch, as the mouse over it shows it.
+    QWidget* swatch = window->Widget(IDC_COLOR_POPUP_FIRST + 8);
+    SystemMouse(swatch, QEvent::MouseMove, Centre(swatch), Qt::NoButton);
+    Settle();
+    Shoot(*window, "color_popup.png");
+
+    ownerWindow.activateWindow();  // a click outside the popup
+    Settle();
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_TRUE(owner.m_reports.empty()) << "closing without a choice sends nothing";
+
+    // Pressed again while open, the owner's button closes the popup.
+    window = Drop(ownerWindow, popup);
+    ASSERT_NE(window, nullptr);
+    SystemClick(ownerWindow.Widget(kOwnerButton), Centre(ownerWindow.Widget(kOwnerButton)));
+    Settle();
+    EXPECT_FALSE(popup.IsOpen());
+
+    // Arrows and Enter: Right from the first swatch, then Down, chooses the eighth colour.
+    window = Drop(ownerWindow, popup);
+    ASSERT_NE(window, nullptr);
+    QWidget* first = window->Widget(IDC_COLOR_POPUP_FIRST);
+    SystemClick(first, QPoint(-5, -5));  // outside the swatch: nothing chosen, the focus lands on it
+    popup.GotoDlgCtrl(IDC_COLOR_POPUP_FIRST);
+    SystemKey(first, Qt::Key_Right, Qt::NoModifier);
+    SystemKey(window->Widget(IDC_COLOR_POPUP_FIRST + 1), Qt::Key_Down, Qt::NoModifier);
+    SystemKey(window->Widget(IDC_COLOR_POPUP_FIRST + 7), Qt::Key_Return, Qt::NoModifier);
+    Settle();
+    EXPECT_FALSE(popup.IsOpen());
+    ASSERT_EQ(owner.m_reports.size(), 1u);
+    EXPECT_EQ(owner.m_reports[0].wParam, theNamedColors[7].color);
+    EXPECT_EQ(owner.m_reports[0].lParam, 3);
+}
+
+// A colour dialog that is up while another window takes the activation from the popup.
+class ActivatingColorDialog : public ColorDialogService {
+public:
+    std::optional<ColorRef> Show(const ColorDialogRequest&) override {
+        m_other.show();
+        m_other.activateWindow();
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+        m_popupOpenWhileUp = m_popup->IsOpen();
+        m_other.hide();
+        return MakeRgb(12, 34, 56);
+    }
+    QWidget m_other;
+    Dialog* m_popup = nullptr;
+    bool m_popupOpenWhileUp = false;
+};
+
+TEST_F(QtPickers, TheColourPopupStaysWhileItsColourDialogIsUp) {
+    CColorPopupDlg popup;
+    Owner owner(popup);
+    popup.m_pOwner = &owner;
+    QtDialogWindow ownerWindow(owner);
+    ownerWindow.OpenDialog();
+    ownerWindow.show();
+    Settle();
+    ActivatingColorDialog colors;
+    colors.m_popup = &popup;
+    SetColorDialogService(&colors);
+    QtDialogWindow* window = Drop(ownerWindow, popup);
+    ASSERT_NE(window, nullptr);
+    SystemClick(window->Widget(IDC_COLOR_POPUP_OTHER), Centre(window->Widget(IDC_COLOR_POPUP_OTHER)));
+    Settle();
+    SetColorDialogService(nullptr);
+    EXPECT_TRUE(colors.m_popupOpenWhileUp);
+    EXPECT_FALSE(popup.IsOpen());
+    ASSERT_EQ(owner.m_reports.size(), 1u);
+    EXPECT_EQ(owner.m_reports[0].wParam, MakeRgb(12, 34, 56));
+}
+
+TEST_F(QtPickers, TheRuleStylePopupShowsItsRulesAndSendsNoneAsZero) {
+    CLineStylePopupDlg popup;
+    Owner owner(popup);
+    popup.m_pOwner = &owner;
+    QtDialogWindow ownerWindow(owner);
+    ownerWindow.OpenDialog();
+    ownerWindow.show();
+    Settle();
+    QtDialogWindow* window = Drop(ownerWindow, popup);
+    ASSERT_NE(window, nullptr);
+    popup.SetDlgItemText(IDC_LINE_STYLE_NONE, "\xCE\xDE^81");  // 无, as the owner names it
+    popup.MarkCurrent(4);
+    QWidget* hot = window->Widget(IDC_LINE_STYLE_FIRST + 6);
+    SystemMouse(hot, QEvent::MouseMove, Centre(hot), Qt::NoButton);
+    Settle();
+    Shoot(*window, "line_style_popup.png");
+    SystemClick(window->Widget(IDC_LINE_STYLE_NONE), Centre(window->Widget(IDC_LINE_STYLE_NONE)));
+    Settle();
+    EXPECT_FALSE(popup.IsOpen());
+    ASSERT_EQ(owner.m_reports.size(), 1u);
+    EXPECT_EQ(owner.m_reports[0].wParam, 0u);
+}
+
+TEST_F(QtPickers, TheColourPickerChoosesByClickWithItsHotSwatch) {
+    CCodeColorDlg dialog(kColorUseForeground);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    Settle();
+    QWidget* swatch = window.Widget(IDC_CODE_COLOR_FIRST + 10);
+    SystemMouse(swatch, QEvent::MouseMove, Centre(swatch), Qt::NoButton);
+    Settle();
+    Shoot(window, "code_color_dialog.png");
+    SystemClick(window.Widget(IDC_CODE_COLOR_FIRST), Centre(window.Widget(IDC_CODE_COLOR_FIRST)));
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.Result(), IDOK);
+    EXPECT_EQ(dialog.m_nChoice, 0);
+}
+
+TEST_F(QtPickers, TheGreyPickerShowsItsGreysAndHatches) {
+    CGreyFillDlg dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    Settle();
+    Shoot(window, "grey_fill_dialog.png");
+    SystemClick(window.Widget(IDC_GREY_FILL_FIRST + 5), Centre(window.Widget(IDC_GREY_FILL_FIRST + 5)));
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.m_nPattern, 5);
+}
+
+}  // namespace
