@@ -35,10 +35,11 @@ DialogDesc OwnerLayout() {
     return d;
 }
 
+// The owner dialog; its popup is made with the owner as its parent, as an owner dialog makes its own.
 class Owner : public Dialog {
 public:
-    explicit Owner(CPopupGridDlg& popup) : Dialog(OwnerLayout()), m_popup(popup) {
-        OnCommand(kOwnerButton, Notify::Clicked, [this] { m_popup.OpenUnder(*this, kOwnerButton); });
+    Owner() : Dialog(OwnerLayout()) {
+        OnCommand(kOwnerButton, Notify::Clicked, [this] { m_popup->OpenUnder(*this, kOwnerButton); });
         for (MessageId id : {LineChangedMessage(), ColorChangedMessage()}) {
             OnMessage(id, [this](const Message& m) {
                 m_reports.push_back(m);
@@ -46,7 +47,7 @@ public:
             });
         }
     }
-    CPopupGridDlg& m_popup;
+    CPopupGridDlg* m_popup = nullptr;
     std::vector<Message> m_reports;
 };
 
@@ -89,8 +90,9 @@ protected:
 };
 
 TEST_F(QtPickers, TheColourPopupDropsUnderItsButtonAndClosesWhenAnotherWindowIsActivated) {
-    CColorPopupDlg popup;
-    Owner owner(popup);
+    Owner owner;
+    CColorPopupDlg popup(&owner);
+    owner.m_popup = &popup;
     popup.m_pOwner = &owner;
     popup.SetRequest(3);
     QtDialogWindow ownerWindow(owner);
@@ -160,8 +162,9 @@ public:
 };
 
 TEST_F(QtPickers, TheColourPopupStaysWhileItsColourDialogIsUp) {
-    CColorPopupDlg popup;
-    Owner owner(popup);
+    Owner owner;
+    CColorPopupDlg popup(&owner);
+    owner.m_popup = &popup;
     popup.m_pOwner = &owner;
     QtDialogWindow ownerWindow(owner);
     ownerWindow.OpenDialog();
@@ -182,8 +185,9 @@ TEST_F(QtPickers, TheColourPopupStaysWhileItsColourDialogIsUp) {
 }
 
 TEST_F(QtPickers, TheRuleStylePopupShowsItsRulesAndSendsNoneAsZero) {
-    CLineStylePopupDlg popup;
-    Owner owner(popup);
+    Owner owner;
+    CLineStylePopupDlg popup(&owner);
+    owner.m_popup = &popup;
     popup.m_pOwner = &owner;
     QtDialogWindow ownerWindow(owner);
     ownerWindow.OpenDialog();
