@@ -5,6 +5,7 @@
 #include "printing/manuscript_paper.h"
 #include "printing/page_setup_dlg.h"
 #include "printing/print_job.h"
+#include "printing/print_preview.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/symbol_dlg.h"
 #include "views/printing_services.h"
@@ -36,4 +37,5 @@ void InstallPrintingServices() {
     };
     services.manuscriptPaper = [](CZOLTDoc& doc) { return MakeManuscriptPaper(doc) != 0; };
     services.editPictureBox = EditPictureBox;
+    services.printPreview = [](CZOLTDoc& doc, int caretLine) { PrintPreview(doc, caretLine); };
 }

@@ -32,6 +32,10 @@ bool PrinterAndDialog(CZOLTDoc& doc, PrintStart start, const PrinterDestination*
     if (!dialog.LoadPrinters()) {
         return false;
     }
+    // The preview shows the job on the stored printer, as the print dialog would offer it.
+    if (start == PrintStart::Preview) {
+        return true;
+    }
     // A direct job prints on the named printer, or on the default one.
     const std::string wanted = given != nullptr ? given->device : DefaultPrinterDevice();
     for (std::size_t i = 0; i < dialog.m_devices.size(); ++i) {
@@ -115,13 +119,16 @@ std::optional<PreparedPrint> PreparePrinting(CZOLTDoc& doc, PrintStart start, co
     return job;
 }
 
-void RenderPrinterPage(CZOLTDoc& doc, DeviceContext& dc, const PreparedPrint& job, int page, int renderMode) {
+void RenderPrinterPage(CZOLTDoc& doc, DeviceContext& dc, const PreparedPrint& job, int page, int renderMode,
+                       int zoom) {
     // The plan places sheets from the printable area's corner; the device starts at the paper's.
     const int shiftX = job.layout.printer.offsetLeft;
     const int shiftY = job.layout.printer.offsetTop;
     const int dpi = std::max(job.printer.geometry.dpiX, job.printer.geometry.dpiY);
     for (const SheetPlacement& placement : PlacePrinterPage(job.layout, job.logical, page, job.lastSheet)) {
         const RenderScope scope(doc, renderMode);
+        doc.m_nRenderZoomX = zoom;
+        doc.m_nRenderZoomY = zoom;
         const int savedDpi = thePrinterDpi;
         thePrinterDpi = dpi;
         doc.RenderPrintSheet(dc, placement.x + shiftX, placement.y + shiftY, placement.sheet,

@@ -48,8 +48,10 @@ struct PrintResult {
 PrintResult RunPrintJob(CZOLTDoc& doc, const PreparedPrint& job, const std::string& pdfPath);
 
 // Draws printer page `page` (from 1) of the job on a device whose origin is the paper's corner and whose
-// mapping is 0.1 mm: each sheet in its own render scope (renderMode, with the printer's resolution).
-void RenderPrinterPage(CZOLTDoc& doc, DeviceContext& dc, const PreparedPrint& job, int page, int renderMode);
+// mapping is 0.1 mm: each sheet in its own render scope (renderMode, with the printer's resolution), drawn at
+// the render zoom (per mille; the preview's scale).
+void RenderPrinterPage(CZOLTDoc& doc, DeviceContext& dc, const PreparedPrint& job, int page, int renderMode,
+                       int zoom = 1000);
 
 // What starts a print: the caret line (the range from the caret counts from its page), how, and for a
 // direct job the printer and the PDF file of the PDF printer (empty: the document's path as .pdf).

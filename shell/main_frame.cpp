@@ -10,6 +10,7 @@
 #include "platform/api/key_state.h"
 #include "platform/api/settings_store.h"
 #include "platform/api/single_instance.h"
+#include "printing/print_preview.h"
 #include "shell/zolt_app.h"
 #include "shell/zolt_doc_template.h"
 #include "textlib/settings_records.h"
@@ -568,6 +569,10 @@ void CMainFrame::SavePlacement() {
 }
 
 bool CMainFrame::OnClose(bool shiftHeld) {
+    // Closing the window while the print preview shows closes the preview.
+    if (ClosePreviewCallback()) {
+        return false;
+    }
     if (!shiftHeld) {
         if (m_window != nullptr && m_store != nullptr) {
             m_store->SetBinary(SETTINGS_SECTION, kBarStateValue, m_window->SaveBarState());
@@ -591,6 +596,10 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
 }
 
 bool CMainFrame::PreTranslateKey(std::uint32_t keyNumber) {
+    // The print preview takes its keys itself.
+    if (ActivePreview() != nullptr) {
+        return false;
+    }
     const KeyNumber key = keyNumber & ~(kKeyRepeat | kKeyExtended);
     if (key == kKeyEsc && m_template.Documents().empty()) {
         m_app.OpenMenuByClick();

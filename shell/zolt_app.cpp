@@ -23,6 +23,7 @@
 #include "platform/api/window.h"
 #include "printing/install_printing_services.h"
 #include "printing/print_job.h"
+#include "printing/print_preview.h"
 #include "shell/about_dlg.h"
 #include "shell/definition_loader.h"
 #include "shell/main_frame.h"
@@ -321,6 +322,8 @@ int CZOLTApp::RecoverBackup() {
 
 void CZOLTApp::ExitInstance() {
     m_nLastAutoSave = kNoAutoSaveTick;
+    DestroyPrintPreview();
+    SetPreviewPlace({});
     if (m_bFoldersRecorded) {
         if (m_bBackupChecked != 0 && m_backup) {
             m_backup->Remove();
@@ -548,6 +551,11 @@ CMainFrame& CZOLTApp::CreateMainFrame(MainWindow& window) {
     m_window = &window;
     m_frame = std::make_unique<CMainFrame>(*this, *m_template);
     m_frame->Create(window, m_settings.get());
+    // The print preview shows in the place of the document windows.
+    SetPreviewPlace([&window](Window* preview) {
+        window.ShowInPlaceOfDocuments(preview);
+        return true;
+    });
     window.SetRecentFiles(m_recentFiles);
     return *m_frame;
 }

@@ -186,9 +186,12 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
         case C('5', 'I'):
             InsertQuickSymbol(0);
             return true;
-        // Preview: its subsystem installs it; the other waiting codes beep in the shared table.
         case C('A', 'D'):
-            WaitingBeep();
+            if (const auto& preview = thePrintingServices().printPreview) {
+                preview(m_doc, m_nCaretLine);
+            } else {
+                WaitingBeep();
+            }
             return true;
         case C('9', 'D'):
             if (const auto& print = thePrintingServices().printDocument) {

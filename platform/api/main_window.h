@@ -110,6 +110,10 @@ public:
         static_cast<void>(caption);
     }
     virtual void SetWorkspacePainter(WorkspacePainter painter) { static_cast<void>(painter); }
+    // One of the program's own windows (made without a parent) in the place of the document windows' area,
+    // with the menu bar, the toolbars and the status line hidden while it shows; null gives the area and the
+    // bars back as they were.
+    virtual void ShowInPlaceOfDocuments(Window* window) { static_cast<void>(window); }
 
     // Drops down the titled menu-bar entry with the index (0 the first).
     virtual void OpenMenu(int index) = 0;

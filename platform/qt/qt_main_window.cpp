@@ -341,6 +341,58 @@ void QtMainWindow::AddBarWindow(Window& bar, std::string_view caption) {
     m_barWindows.push_back(toolbar);
 }
 
+void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
+    QWidget* widget = window != nullptr ? QtWindowFactory::WidgetOf(*window) : nullptr;
+    if (!m_inPlaceWindow.isNull()) {
+        QWidget* shown = takeCentralWidget();
+        if (shown != nullptr) {
+            shown->hide();
+        }
+        m_inPlaceWindow = nullptr;
+    } else if (widget != nullptr) {
+        // The document area stays the window's own, hidden, with its document windows in it.
+        m_hiddenBars.clear();
+        const auto hide = [this](QWidget* bar) {
+            if (bar != nullptr && bar->isVisible()) {
+                m_hiddenBars.push_back(bar);
+                bar->hide();
+            }
+        };
+        hide(menuBar());
+        for (QToolBar* bar : findChildren<QToolBar*>()) {
+            hide(bar);
+        }
+        hide(statusBar());
+        takeCentralWidget();
+        m_mdi->setParent(this);
+        m_mdi->hide();
+    }
+    if (widget != nullptr) {
+        setCentralWidget(widget);
+        widget->show();
+        widget->setFocus(Qt::OtherFocusReason);
+        m_inPlaceWindow = widget;
+        return;
+    }
+    if (centralWidget() == m_mdi) {
+        return;
+    }
+    setCentralWidget(m_mdi);
+    m_mdi->show();
+    for (const QPointer<QWidget>& bar : m_hiddenBars) {
+        if (!bar.isNull()) {
+            bar->show();
+        }
+    }
+    m_hiddenBars.clear();
+    if (QMdiSubWindow* active = m_mdi->activeSubWindow()) {
+        if (active->widget() != nullptr) {
+            active->widget()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    UpdateToolbar();
+}
+
 void QtMainWindow::SetWorkspacePainter(WorkspacePainter painter) {
     m_workspacePainter = std::move(painter);
     PaintWorkspace();

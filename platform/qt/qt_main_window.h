@@ -38,6 +38,7 @@ public:
     void SetStatusBarWindow(Window* bar) override;
     void AddBarWindow(Window& bar, std::string_view caption) override;
     void SetWorkspacePainter(WorkspacePainter painter) override;
+    void ShowInPlaceOfDocuments(Window* window) override;
     void SetStatusText(std::string_view text) override;
     std::string GetStatusText() const override;
     void OpenMenu(int index) override;
@@ -79,6 +80,9 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPointer<QWidget> m_statusWindow;
     std::vector<QPointer<QToolBar>> m_barWindows;
+    // The window shown in the document area's place, and the bars it hid.
+    QPointer<QWidget> m_inPlaceWindow;
+    std::vector<QPointer<QWidget>> m_hiddenBars;
     WorkspacePainter m_workspacePainter;
     std::string m_statusText;
     std::vector<QPointer<QMenu>> m_topMenus;

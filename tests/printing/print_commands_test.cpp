@@ -15,6 +15,7 @@
 #include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "printing/install_printing_services.h"
+#include "printing/print_preview.h"
 #include "printing/print_properties_dlg.h"
 #include "views/child_frame.h"
 #include "views/main_view.h"
@@ -106,7 +107,7 @@ TEST_F(PrintCommandsTest, PrintSettingsOpenThePrintPropertiesInBothWindowsAndBee
     EXPECT_EQ(m_beeps.Beeps().size(), 2u);
 }
 
-TEST_F(PrintCommandsTest, PrintCommandsOfBothWindowsAndTheToolbarPrintAndPreviewBeepsUntilItIsThere) {
+TEST_F(PrintCommandsTest, PrintAndPreviewCommandsOfBothWindowsAndTheToolbarBeepWithoutPrinting) {
     RecordingGraphics graphics;
     SetGraphics(&graphics);
     m_printers.SetDefault("laser");
@@ -115,7 +116,13 @@ TEST_F(PrintCommandsTest, PrintCommandsOfBothWindowsAndTheToolbarPrintAndPreview
     TextView().ExecuteCommandCode(print);
     PageView().ExecuteCommandCode(print);
     m_frame->OnCommand(kFilePrintCommand);
-    EXPECT_EQ(m_beeps.Beeps().size(), 3u);
+    TextView().ExecuteCommandCode(preview);
+    PageView().ExecuteCommandCode(preview);
+    m_frame->OnCommand(kFilePrintPreviewCommand);
+    EXPECT_EQ(m_beeps.Beeps().size(), 6u);
+    CommandUpdate update;
+    ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintPreviewCommand, update));
+    EXPECT_FALSE(update.enabled);
     InstallPrintingServices();
     // 9D in either window and the toolbar's print ask first; the direct print does not.
     for (int start = 0; start < 3; ++start) {
@@ -135,17 +142,29 @@ TEST_F(PrintCommandsTest, PrintCommandsOfBothWindowsAndTheToolbarPrintAndPreview
         EXPECT_TRUE(job->finished);
         EXPECT_EQ(job->target.name, "laser");
     }
-    CommandUpdate update;
     ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintCommand, update));
     EXPECT_TRUE(update.enabled);
-    // The preview is not there: its commands beep and its button is off.
-    const std::size_t beeps = m_beeps.Beeps().size();
-    TextView().ExecuteCommandCode(preview);
-    PageView().ExecuteCommandCode(preview);
-    m_frame->OnCommand(kFilePrintPreviewCommand);
-    EXPECT_EQ(m_beeps.Beeps().size(), beeps + 3);
+    // AD in either window and the toolbar's preview open the preview from the window's caret line.
     ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintPreviewCommand, update));
-    EXPECT_FALSE(update.enabled);
+    EXPECT_TRUE(update.enabled);
+    const std::size_t beeps = m_beeps.Beeps().size();
+    for (int start = 0; start < 3; ++start) {
+        if (start == 0) {
+            TextView().ExecuteCommandCode(preview);
+        } else if (start == 1) {
+            PageView().ExecuteCommandCode(preview);
+        } else {
+            m_frame->OnCommand(kFilePrintPreviewCommand);
+        }
+        CMyPreView* shown = ActivePreview();
+        ASSERT_NE(shown, nullptr) << start;
+        EXPECT_EQ(&shown->Document(), &m_doc);
+        shown->OnPreviewClose();
+        EXPECT_EQ(ActivePreview(), nullptr);
+        m_loop.DeliverPosted();
+    }
+    EXPECT_EQ(m_beeps.Beeps().size(), beeps);
+    EXPECT_EQ(m_dialogs.Unexpected(), 0);
     EXPECT_EQ(m_printers.Jobs().size(), 4u);
     SetGraphics(nullptr);
 }
