@@ -1,0 +1,197 @@
+// Page setup, the header and footer text dialog and manuscript paper as real widgets: the page setup's four
+// tabs chosen with the mouse on its tab bar (the preview mirrored and folded), a spin arrow and typed lengths,
+// typed header text, the manuscript dialog's custom size, and the first manuscript page in a page window; a
+// screenshot of each.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
+#include "platform/api/memory_file.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_graphics.h"
+#include "printing/header_footer_text_dlg.h"
+#include "printing/manuscript_dlg.h"
+#include "printing/manuscript_paper.h"
+#include "printing/page_setup_dlg.h"
+#include "tests/platform_qt/page_window_host.h"
+#include "tests/platform_qt/spin_arrows.h"
+#include "textlib/grid_generator.h"
+
+namespace {
+
+void Shoot(QWidget& window, const char* name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + "/" + name));
+}
+
+void Click(QWidget* w, QPoint at) {
+    const QPointF local(at);
+    QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, w->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void Click(QWidget* w) {
+    Click(w, w->rect().center());
+}
+
+// Types the text into a line edit as keys, after selecting what it holds.
+void TypeInto(QWidget* w, const QString& text) {
+    w->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(w, &all);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class QtPageSetupShots : public ::testing::Test {
+protected:
+    QtPageSetupShots() {
+        SetGraphics(m_graphics.get());
+        theLastPageSetupTab() = 0;
+    }
+    ~QtPageSetupShots() override {
+        theLastPageSetupTab() = 0;
+        SetGraphics(nullptr);
+    }
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+};
+
+TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
+    CZOLTDoc doc;
+    PageSettings& s = doc.m_pageSettings;
+    s.mirrorMargins = 1;
+    s.folding = 1;
+    s.foldKind = FOLD_SPLIT;
+    s.margins = {150, 200, 300, 200};
+    s.gutterWidth = 60;
+    s.headerRule.kind = 2;
+    s.headerRule.width = 0.5;
+    s.footerRule.kind = 13;
+    s.footerRule.width = 1.5;
+    CPageSetupDlg dialog(doc);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    QApplication::processEvents();
+    auto* tabs = qobject_cast<QTabWidget*>(window.Widget(IDC_PS_TABS));
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    ASSERT_EQ(bar->count(), 4);
+    // The paper tab: the up arrow of the height adds a millimetre.
+    ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_PS_HEIGHT_SPIN), SpinArrow::kUp));
+    EXPECT_EQ(dialog.Model().Settings().height, 2979);
+    Shoot(window, "page_setup_0.png");
+    const char* names[] = {"page_setup_1.png", "page_setup_2.png", "page_setup_3.png"};
+    for (int tab = 1; tab < 4; ++tab) {
+        Click(bar, bar->tabRect(tab).center());
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.GetCurSel(IDC_PS_TABS), tab);
+        if (tab == 1) {
+            TypeInto(window.Widget(IDC_PS_LEFT), "18");
+            Click(window.Widget(IDC_PS_TOP));  // the left margin is checked as it loses the focus
+            EXPECT_EQ(dialog.Model().Settings().margins[0], 180);
+        }
+        Shoot(window, names[tab - 1]);
+    }
+    EXPECT_EQ(theLastPageSetupTab(), 3);
+    Click(window.Widget(IDOK));
+    EXPECT_TRUE(window.DialogEnded());
+    EXPECT_EQ(doc.m_pageSettings.margins[0], 180);
+    EXPECT_EQ(doc.m_pageSettings.height, 2979);
+}
+
+TEST_F(QtPageSetupShots, TheHeaderFooterTextDialogTakesTypedText) {
+    CZOLTDoc doc;
+    CHeaderFooterTextDlg dialog(doc);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    QApplication::processEvents();
+    Click(window.Widget(IDC_HF_FOOTER));
+    EXPECT_FALSE(window.Widget(IDC_HF_HEADER_TEXT)->isEnabled());
+    Click(window.Widget(IDC_HF_FOOTER_RIGHT));
+    TypeInto(window.Widget(IDC_HF_FOOTER_TEXT), QString::fromUtf8("第一章 稿纸"));
+    Shoot(window, "header_footer_dialog.png");
+    Click(window.Widget(IDOK));
+    EXPECT_TRUE(window.DialogEnded());
+    EXPECT_EQ(std::string(doc.m_printCode.bytes.data(), static_cast<std::size_t>(doc.m_printCode.length)),
+              "^@$>" + Utf8ToGbk("第一章 稿纸"));
+}
+
+TEST_F(QtPageSetupShots, TheManuscriptDialogTakesACustomSize) {
+    CManuscriptDlg dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    QApplication::processEvents();
+    Click(window.Widget(IDC_MS_CUSTOM));
+    EXPECT_TRUE(window.Widget(IDC_MS_ROWS)->isEnabled());
+    TypeInto(window.Widget(IDC_MS_ROWS), "15");
+    TypeInto(window.Widget(IDC_MS_CHARS), "16");
+    Click(window.Widget(IDC_MS_TOTAL));
+    Shoot(window, "manuscript_dialog.png");
+    Click(window.Widget(IDOK));
+    EXPECT_TRUE(window.DialogEnded());
+    EXPECT_EQ(dialog.m_nRows, 15);
+    EXPECT_EQ(dialog.m_nChars, 16);
+    EXPECT_EQ(dialog.m_bTotal, 1);
+}
+
+class QtManuscriptPage : public ::testing::Test, public QtPageWindowHost {
+protected:
+    QtManuscriptPage() : QtPageWindowHost(CreateQtGraphics()) {}
+};
+
+TEST_F(QtManuscriptPage, TheFirstPageOfTheOutputInAPageWindow) {
+    CZOLTDoc source;
+    source.m_lines.RemoveAll();
+    source.m_lines.Add("\x0A" + Utf8ToGbk("^@%稿纸页眉"));
+    source.m_lines.Add("\x0D" + Utf8ToGbk("  稿纸是一种印有方格的纸，每个方格写一个字，"));
+    source.m_lines.Add("\x0A" + Utf8ToGbk("标点符号也占一格。Latin text and 2026."));
+    source.m_lines.Add("\x0A" + Utf8ToGbk("  新的段落从新的一行开始。"));
+    GridSpec grid;
+    grid.m_rows = 10;
+    grid.m_cols = 16;
+    grid.m_ruleColour = 10;
+    MemoryFile file;
+    TextFileStream writer(4, file);
+    ASSERT_EQ(WriteManuscriptLayout(source, grid, 0, source.m_lines.GetUpperBound(), writer), 1);
+    file.SeekToBegin();
+    TextFileStream reader(TextFileStream::kWholeFileBuffer, file, LineEndRule::CrTable);
+    m_doc.m_lines.RemoveAll();
+    m_doc.m_lines.Add("\x0A");
+    m_doc.m_nDocFlags = DOCFLAG_TEMPORARY;
+    m_doc.m_bLoading = 0;
+    m_doc.BeginUndoGroup(0, 0);
+    int line = 0;
+    BuildManuscriptPages(grid, reader, m_doc, line);
+    m_doc.DeleteLine(m_doc.m_lines.GetUpperBound(), false);
+    m_doc.EndUndoGroup(0, 0);
+    m_doc.m_lines.ResetChangeRange();
+    CManuscriptDlg::CenterOnPage(m_doc);
+    OpenFrame(m_doc);
+    QApplication::processEvents();
+    ASSERT_FALSE(m_doc.m_pages.empty());
+    EXPECT_GT(m_doc.m_pageSettings.margins[0], 230) << "centred on the paper";
+    SaveFrameShot("manuscript_page.png");
+}
+
+}  // namespace
