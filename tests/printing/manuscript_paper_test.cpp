@@ -21,27 +21,18 @@
 #include "document/zolt_doc.h"
 #include "platform/api/memory_file.h"
 #include "tests/document/doc_test_support.h"
+#include "tests/views/golden_text.h"
 #include "textlib/char_class.h"
 #include "textlib/grid_generator.h"
 
 namespace {
 
+using goldentext::ReadLines;
+using goldentext::Unescape;
+
 using doctest::SetLines;
 
 const std::filesystem::path kGoldenFolder = std::filesystem::path(ZOLT_SOURCE_DIR) / "data/golden/manuscript";
-
-std::string Unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // Code characters (text order), control bytes and backslashes as \xNN; other bytes as they are.
 std::string Escape(std::string_view bytes) {
@@ -69,15 +60,6 @@ std::string Escape(std::string_view bytes) {
         }
     }
     return out;
-}
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {

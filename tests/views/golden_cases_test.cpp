@@ -21,27 +21,18 @@
 #include "platform/testing/in_memory_clipboard.h"
 #include "tests/document/scripted_line_measurer.h"
 #include "tests/views/page_window_settings.h"
+#include "tests/views/golden_text.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
 
 namespace {
 
+using goldentext::ReadLines;
+using goldentext::Unescape;
+
 const std::filesystem::path kGoldenFolder = std::filesystem::path(ZOLT_SOURCE_DIR) / "data/golden";
 constexpr const char* kWindowFolders[] = {"text_window", "page_window"};
-
-std::string Unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 std::string Escape(std::string_view bytes) {
     std::string out;
@@ -56,15 +47,6 @@ std::string Escape(std::string_view bytes) {
         }
     }
     return out;
-}
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::vector<std::string> Words(const std::string& line) {
