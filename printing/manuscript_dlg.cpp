@@ -7,6 +7,7 @@
 #include "controls/named_colors.h"
 #include "document/zolt_doc.h"
 #include "formatter/line_request.h"
+#include "platform/api/spin_step.h"
 #include "textlib/grid_generator.h"
 #include "textlib/units.h"
 
@@ -155,7 +156,7 @@ void CManuscriptDlg::Step(int edit, int lowest) {
     RejectSpinDelta();
     const auto index = static_cast<std::size_t>(std::find(kEditIds.begin(), kEditIds.end(), edit) - kEditIds.begin());
     CValueEdit& field = m_edits[index];
-    const int value = field.GetInt() + (LastSpinDelta() <= 0 ? 1 : -1);
+    const int value = field.GetInt() + SpinStep(*this);
     if (value >= lowest) {
         field.SetInt(value);
     }

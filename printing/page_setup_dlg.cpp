@@ -5,6 +5,7 @@
 #include "controls/control_messages.h"
 #include "document/zolt_doc.h"
 #include "platform/api/message_box.h"
+#include "platform/api/spin_step.h"
 #include "platform/api/system_colors.h"
 #include "textlib/units.h"
 
@@ -503,7 +504,7 @@ bool CPageSetupDlg::ValidateFocused() {
 
 void CPageSetupDlg::StepField(int edit, PageField field) {
     RejectSpinDelta();
-    if (m_model.Spin(field, LastSpinDelta() <= 0)) {
+    if (m_model.Spin(field, SpinStep(*this) > 0)) {
         UpdateControls();
     }
     static_cast<void>(edit);

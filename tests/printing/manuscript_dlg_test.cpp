@@ -92,23 +92,23 @@ TEST_F(ManuscriptDlgTest, TotalPagesOnlyFromPageOneAndTheSpinsLimits) {
     m_driver.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         EXPECT_TRUE(d.IsItemEnabled(IDC_MS_TOTAL));
-        view.Spin(IDC_MS_FIRST_PAGE_SPIN, -1);  // up
+        view.Spin(IDC_MS_FIRST_PAGE_SPIN, 1);  // up
         EXPECT_EQ(d.GetDlgItemText(IDC_MS_FIRST_PAGE), "2");
         EXPECT_FALSE(d.IsItemEnabled(IDC_MS_TOTAL));
-        view.Spin(IDC_MS_FIRST_PAGE_SPIN, 1);
-        view.Spin(IDC_MS_FIRST_PAGE_SPIN, 1);  // 0 is refused
+        view.Spin(IDC_MS_FIRST_PAGE_SPIN, -1);
+        view.Spin(IDC_MS_FIRST_PAGE_SPIN, -1);  // 0 is refused
         EXPECT_EQ(d.GetDlgItemText(IDC_MS_FIRST_PAGE), "1");
         EXPECT_TRUE(d.IsItemEnabled(IDC_MS_TOTAL));
         view.Type(IDC_MS_FIRST_PAGE, "5");
         view.Focus(IDC_MS_CORRECTION);
         EXPECT_FALSE(d.IsItemEnabled(IDC_MS_TOTAL)) << "updated when the edit loses the focus";
-        view.Spin(IDC_MS_CORRECTION_SPIN, 1);
-        EXPECT_EQ(d.GetDlgItemText(IDC_MS_CORRECTION), "0") << "the correction width may be 0, never below";
         view.Spin(IDC_MS_CORRECTION_SPIN, -1);
+        EXPECT_EQ(d.GetDlgItemText(IDC_MS_CORRECTION), "0") << "the correction width may be 0, never below";
+        view.Spin(IDC_MS_CORRECTION_SPIN, 1);
         EXPECT_EQ(d.GetDlgItemText(IDC_MS_CORRECTION), "1");
         view.Click(IDC_MS_CUSTOM);
         view.Type(IDC_MS_ROWS, "1");
-        view.Spin(IDC_MS_ROWS_SPIN, 1);
+        view.Spin(IDC_MS_ROWS_SPIN, -1);
         EXPECT_EQ(d.GetDlgItemText(IDC_MS_ROWS), "1");
         view.Click(IDCANCEL);
     });
