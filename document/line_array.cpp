@@ -17,6 +17,8 @@ CLineArray::CLineArray(const CLineArray& other)
       m_gapLength(other.m_gapLength),
       m_owned(other.m_owned),
       m_freeSlots(other.m_freeSlots),
+      m_markCounts(other.m_markCounts),
+      m_markCountsValid(other.m_markCountsValid),
       m_firstChanged(other.m_firstChanged),
       m_lastChanged(other.m_lastChanged),
       m_changeFlags(other.m_changeFlags) {
@@ -89,14 +91,117 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
                   grown.begin() + static_cast<std::ptrdiff_t>(m_gapStart + gap));
         m_index = std::move(grown);
         m_gapLength = gap;
+        m_markCountsValid = false;
     }
     auto at = [this](std::size_t i) { return m_index.begin() + static_cast<std::ptrdiff_t>(i); };
+    const std::size_t oldStart = m_gapStart;
     if (index < m_gapStart) {
         std::move_backward(at(index), at(m_gapStart), at(m_gapStart + m_gapLength));
     } else if (index > m_gapStart) {
         std::move(at(m_gapStart + m_gapLength), at(index + m_gapLength), at(m_gapStart));
     }
     m_gapStart = index;
+    if (index != oldStart) {
+        // The entries that moved and the places they left, as far as the chunks they meet.
+        RecountMarks(std::min(index, oldStart), std::max(index, oldStart) + m_gapLength);
+    }
+}
+
+void CLineArray::CountMark(std::size_t physical, int delta) {
+    if (m_markCountsValid) {
+        if (m_markCounts.size() <= (physical >> kMarkChunkShift)) {
+            m_markCounts.resize((m_index.size() >> kMarkChunkShift) + 1, 0);
+        }
+        std::uint32_t& count = m_markCounts[physical >> kMarkChunkShift];
+        count = static_cast<std::uint32_t>(static_cast<int>(count) + delta);
+    }
+}
+
+void CLineArray::RecountMarks(std::size_t from, std::size_t to) const {
+    if (!m_markCountsValid) {
+        return;
+    }
+    const std::size_t chunks = (m_index.size() >> kMarkChunkShift) + 1;
+    if (m_markCounts.size() < chunks) {
+        m_markCounts.resize(chunks, 0);
+    }
+    const std::size_t first = from >> kMarkChunkShift;
+    const std::size_t last = std::min((std::max(to, from + 1) - 1) >> kMarkChunkShift, chunks - 1);
+    for (std::size_t chunk = first; chunk <= last; ++chunk) {
+        std::uint32_t count = 0;
+        const std::size_t begin = chunk << kMarkChunkShift;
+        const std::size_t end = std::min(begin + (std::size_t{1} << kMarkChunkShift), m_index.size());
+        for (std::size_t p = begin; p < end; ++p) {
+            if ((m_index[p] & kMarkBit) != 0 && !IsGap(p)) {
+                ++count;
+            }
+        }
+        m_markCounts[chunk] = count;
+    }
+}
+
+void CLineArray::ValidateMarks() const {
+    if (!m_markCountsValid) {
+        m_markCounts.assign((m_index.size() >> kMarkChunkShift) + 1, 0);
+        m_markCountsValid = true;
+        RecountMarks(0, m_index.size());
+    } else if (m_markCounts.size() < (m_index.size() >> kMarkChunkShift) + 1) {
+        m_markCounts.resize((m_index.size() >> kMarkChunkShift) + 1, 0);
+    }
+}
+
+int CLineArray::FindCaretAtLine(int first, int last) const {
+    ValidateMarks();
+    const auto size = static_cast<std::size_t>(GetSize());
+    const std::size_t from = static_cast<std::size_t>(std::max(first, 0));
+    const std::size_t to = std::min(static_cast<std::size_t>(std::max(last + 1, 0)), size);
+    // The logical range in two physical runs: before the gap and behind it.
+    for (std::size_t logical = from; logical < to;) {
+        const bool beforeGap = logical < m_gapStart;
+        const std::size_t runEnd = beforeGap ? std::min(to, m_gapStart) : to;
+        const std::size_t shift = beforeGap ? 0 : m_gapLength;
+        std::size_t p = logical + shift;
+        const std::size_t end = runEnd + shift;
+        while (p < end) {
+            const std::size_t chunk = p >> kMarkChunkShift;
+            if (m_markCounts[chunk] == 0) {
+                p = (chunk + 1) << kMarkChunkShift;
+                continue;
+            }
+            if ((m_index[p] & kMarkBit) != 0) {
+                return static_cast<int>(p - shift);
+            }
+            ++p;
+        }
+        logical = runEnd;
+    }
+    return -1;
+}
+
+int CLineArray::FindCaretAtLineBackward(int first, int last) const {
+    ValidateMarks();
+    const int size = GetSize();
+    const int lowest = std::max(last, 0);
+    for (int logical = std::min(first, size - 1); logical >= lowest;) {
+        const bool behindGap = static_cast<std::size_t>(logical) >= m_gapStart;
+        const int runStart = behindGap ? std::max(lowest, static_cast<int>(m_gapStart)) : lowest;
+        const std::size_t shift = behindGap ? m_gapLength : 0;
+        auto p = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(logical) + shift);
+        const auto begin = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(runStart) + shift);
+        while (p >= begin) {
+            const std::size_t chunk = static_cast<std::size_t>(p) >> kMarkChunkShift;
+            if (m_markCounts[chunk] == 0) {
+                p = static_cast<std::ptrdiff_t>(chunk << kMarkChunkShift) - 1;
+                continue;
+            }
+            if ((m_index[static_cast<std::size_t>(p)] & kMarkBit) != 0) {
+                return static_cast<int>(static_cast<std::size_t>(p) - shift);
+            }
+            --p;
+        }
+        logical = runStart - 1;
+    }
+    return -1;
 }
 
 void CLineArray::Reserve(int count) {
@@ -118,6 +223,8 @@ void CLineArray::RemoveAll() {
     m_gapLength = 0;
     m_owned.clear();
     m_freeSlots.clear();
+    m_markCounts.clear();
+    m_markCountsValid = true;
 }
 
 void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
@@ -125,6 +232,7 @@ void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
     m_text = std::move(text);
     m_textSize = m_text.Size();
     m_index.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
+    m_markCountsValid = false;
 }
 
 void CLineArray::ExtendTextBuffer(std::size_t count) {
@@ -135,7 +243,8 @@ void CLineArray::ExtendTextBuffer(std::size_t count) {
 std::size_t CLineArray::MemoryUse() const {
     std::size_t bytes = m_textSize + m_index.capacity() * sizeof(std::uint64_t) +
                         m_owned.capacity() * sizeof(std::string) +
-                        m_freeSlots.capacity() * sizeof(std::uint32_t);
+                        m_freeSlots.capacity() * sizeof(std::uint32_t) +
+                        m_markCounts.capacity() * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
             bytes += line.capacity() + 1;
@@ -145,10 +254,14 @@ std::size_t CLineArray::MemoryUse() const {
 }
 
 int CLineArray::Add(std::string_view line) {
-    const std::uint64_t entry = StoreOwned(std::string(line));
+    const std::uint64_t entry = StoreOwned(std::string(line)) | (HoldsCaretAt(line) ? kMarkBit : 0);
     const auto size = static_cast<std::size_t>(GetSize());
     OpenGap(size, 1);
-    m_index[m_gapStart++] = entry;
+    m_index[m_gapStart] = entry;
+    if ((entry & kMarkBit) != 0) {
+        CountMark(m_gapStart, 1);
+    }
+    ++m_gapStart;
     --m_gapLength;
     MarkChanged(GetSize(), LineChange::Lines);
     return GetUpperBound();
@@ -156,19 +269,30 @@ int CLineArray::Add(std::string_view line) {
 
 void CLineArray::SetAt(int index, std::string_view line) {
     assert(index >= 0 && index < GetSize());
-    std::uint64_t& entry = m_index[Physical(static_cast<std::size_t>(index))];
+    const std::size_t physical = Physical(static_cast<std::size_t>(index));
+    std::uint64_t& entry = m_index[physical];
+    const bool wasMarked = (entry & kMarkBit) != 0;
+    const bool marked = HoldsCaretAt(line);
     if ((entry & kOwnedBit) != 0) {
         // assign copes with a view of the string it assigns to.
         m_owned[static_cast<std::size_t>(entry & kSlotMask)].assign(line);
+        entry &= ~kMarkBit;
     } else {
         entry = StoreOwned(std::string(line));
+    }
+    if (marked) {
+        entry |= kMarkBit;
+    }
+    if (marked != wasMarked) {
+        CountMark(physical, marked ? 1 : -1);
     }
     MarkLineChanged(index);
 }
 
 void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view bytes) {
     assert(index >= 0 && index < GetSize());
-    const std::uint64_t entry = m_index[Physical(static_cast<std::size_t>(index))];
+    const std::size_t physical = Physical(static_cast<std::size_t>(index));
+    std::uint64_t& entry = m_index[physical];
     char* stored = nullptr;
     std::size_t length = 0;
     if ((entry & kOwnedBit) != 0) {
@@ -177,11 +301,17 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         length = line.size();
     } else {
         stored = m_text.Data() + (entry & kOffsetMask);
-        length = static_cast<std::size_t>(entry >> kLengthShift);
+        length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
     }
     assert(offset <= length && bytes.size() <= length - offset);
     const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
     std::memmove(stored + offset, bytes.data(), count);
+    const bool wasMarked = (entry & kMarkBit) != 0;
+    const bool marked = HoldsCaretAt(std::string_view(stored, length));
+    if (marked != wasMarked) {
+        entry ^= kMarkBit;
+        CountMark(physical, marked ? 1 : -1);
+    }
     MarkLineChanged(index);
 }
 
@@ -190,9 +320,14 @@ void CLineArray::InsertAt(int index, std::string_view line, int count) {
     const std::string copy(line);
     const auto n = static_cast<std::size_t>(count);
     OpenGap(static_cast<std::size_t>(index), n);
+    const std::uint64_t mark = HoldsCaretAt(copy) ? kMarkBit : 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t entry = StoreOwned(copy);
-        m_index[m_gapStart++] = entry;
+        const std::uint64_t entry = StoreOwned(copy) | mark;
+        m_index[m_gapStart] = entry;
+        if (mark != 0) {
+            CountMark(m_gapStart, 1);
+        }
+        ++m_gapStart;
         --m_gapLength;
     }
     MarkChanged(index, LineChange::Lines);
@@ -206,6 +341,15 @@ void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward)
         return m_index[Physical(static_cast<std::size_t>(cycle[j]))];
     };
     const std::size_t last = cycle.size() - 1;
+    // The marked-line counts follow the entries from chunk to chunk.
+    auto countMarks = [&](int delta) {
+        for (std::size_t j = 0; j <= last; ++j) {
+            if ((entry(j) & kMarkBit) != 0) {
+                CountMark(Physical(static_cast<std::size_t>(cycle[j])), delta);
+            }
+        }
+    };
+    countMarks(-1);
     if (backward) {
         const std::uint64_t kept = entry(last);
         for (std::size_t j = last; j > 0; --j) {
@@ -219,6 +363,7 @@ void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward)
         }
         entry(last) = kept;
     }
+    countMarks(1);
     const auto [lowest, highest] = std::minmax_element(cycle.begin(), cycle.end());
     MarkChanged(*lowest, LineChange::Text);
     MarkChanged(*highest, LineChange::Text);
@@ -229,7 +374,11 @@ void CLineArray::RemoveAt(int index, int count) {
     const auto n = static_cast<std::size_t>(count);
     OpenGap(static_cast<std::size_t>(index), 0);
     for (std::size_t i = 0; i < n; ++i) {
-        Release(m_index[m_gapStart + m_gapLength + i]);
+        const std::size_t physical = m_gapStart + m_gapLength + i;
+        if ((m_index[physical] & kMarkBit) != 0) {
+            CountMark(physical, -1);
+        }
+        Release(m_index[physical]);
     }
     m_gapLength += n;
     MarkChanged(index, LineChange::Lines);

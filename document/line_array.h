@@ -77,7 +77,7 @@ public:
         if ((entry & kOwnedBit) != 0) {
             return m_owned[static_cast<std::size_t>(entry & kSlotMask)];
         }
-        return {m_text.Data() + (entry & kOffsetMask), static_cast<std::size_t>(entry >> kLengthShift)};
+        return {m_text.Data() + (entry & kOffsetMask), static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask)};
     }
     std::string_view operator[](int index) const { return GetAt(index); }
     // Makes room for count lines in all, so that adding up to that many moves none; changes nothing else.
@@ -95,13 +95,28 @@ public:
     // buffer from the offset on.
     void SetBufferLine(int index, std::size_t offset, std::size_t length) {
         m_index[Physical(static_cast<std::size_t>(index))] =
-            static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift);
+            static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift) |
+            (HoldsCaretAt(std::string_view(m_text.Data() + offset, length)) ? kMarkBit : 0);
     }
     std::size_t TextBufferSize() const { return m_textSize; }
     // Whether the text buffer is a view of the file the lines were read from.
     bool TextBufferIsFileView() const { return m_text.IsFileView(); }
     // Bytes the array holds: its text buffer, its index and the lines stored on their own.
     std::size_t MemoryUse() const;
+
+    // Lines holding the bytes "^@" (the start of the calculation markers), found without reading the lines
+    // between them: the first such line from first up to last, or the last one from first down to last; -1
+    // when there is none. Both ends lie within the array.
+    int FindCaretAtLine(int first, int last) const;
+    int FindCaretAtLineBackward(int first, int last) const;
+    static bool HoldsCaretAt(std::string_view line) {
+        for (std::size_t pos = line.find('^'); pos != std::string_view::npos; pos = line.find('^', pos + 1)) {
+            if (pos + 1 < line.size() && line[pos + 1] == '@') {
+                return true;
+            }
+        }
+        return false;
+    }
 
     int GetFirstChanged() const { return m_firstChanged; }
     int GetLastChanged() const { return m_lastChanged; }
@@ -120,12 +135,23 @@ private:
     static constexpr std::uint64_t kSlotMask = 0xFFFFFFFFu;
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 48) - 1;
     static constexpr int kLengthShift = 48;
+    static constexpr std::uint64_t kLengthMask = 0xFFF;
+    // Set on the entry of a line that holds "^@" (bits above a buffer line's length and an owned line's slot).
+    static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 62;
+    // The index entries counted in one marked-line count.
+    static constexpr int kMarkChunkShift = 9;
 
     std::size_t Physical(std::size_t index) const { return index < m_gapStart ? index : index + m_gapLength; }
     // Moves the gap to the index and makes it at least count long.
     void OpenGap(std::size_t index, std::size_t count);
     std::uint64_t StoreOwned(std::string line);
     void Release(std::uint64_t entry);
+    // The marked-line counts: one more or less for the entry at the physical position, recounted over the
+    // chunks that meet [from, to), all recounted when they were given up.
+    void CountMark(std::size_t physical, int delta);
+    void RecountMarks(std::size_t from, std::size_t to) const;
+    void ValidateMarks() const;
+    bool IsGap(std::size_t physical) const { return physical >= m_gapStart && physical < m_gapStart + m_gapLength; }
 
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
@@ -135,6 +161,10 @@ private:
     std::size_t m_gapLength = 0;
     std::vector<std::string> m_owned;
     std::vector<std::uint32_t> m_freeSlots;
+    // Per chunk of index entries, how many lines in it (gap entries left out) hold "^@"; rebuilt on the
+    // first search after they were given up (loading, the index growing).
+    mutable std::vector<std::uint32_t> m_markCounts;
+    mutable bool m_markCountsValid = true;
     int m_firstChanged = INT_MAX;
     int m_lastChanged = INT_MIN;
     std::uint32_t m_changeFlags = 0;

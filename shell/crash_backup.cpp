@@ -75,6 +75,9 @@ BackupReadResult ReadBackupRecords(Archive& archive, const std::function<CZOLTDo
         document->SerializeTrailer(archive);
         document->m_lines.ResetChangeRange();
         document->m_bLoading = 0;
+        // What came back is in no file: closing it or quitting asks to save it, the next auto-save writes it
+        // again, and no undo makes it count as saved.
+        document->SetModifiedNoUndo();
         ++result.documents;
     }
     return result;

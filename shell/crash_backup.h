@@ -43,7 +43,7 @@ std::string BackupLockName(int slot);
 void WriteBackupRecord(Archive& archive, CZOLTDoc& document);
 
 // Reads records: for each record mark a document comes from newDocument (null stops the reading) and takes
-// the record's lines and trailer. Stops at the end of the file or at a DWORD that is not the mark. Raises
+// the record's lines and trailer, and is marked modified. Stops at the end of the file or at a DWORD that is not the mark. Raises
 // ArchiveError or FileError when a record is cut short or damaged. `whole` tells whether the reading ended
 // exactly at the end of the file.
 struct BackupReadResult {

@@ -52,21 +52,50 @@ bool HasRowLabel(std::string_view text, int n) {
     return false;
 }
 
+namespace {
+
+// Every marker starts with these bytes, which the line store keeps an index of.
+constexpr std::string_view kMarkerStart = "^@";
+
+bool IndexServes(std::string_view text) {
+    return text.substr(0, kMarkerStart.size()) == kMarkerStart;
+}
+
+}  // namespace
+
 int CalcMarkerIndex::FindLine(int start, std::string_view text, int direction) const {
-    const int lastLine = m_doc.m_lines.GetUpperBound();
+    const CLineArray& lines = m_doc.m_lines;
+    const int lastLine = lines.GetUpperBound();
+    const int notFound = direction == 0 ? 0 : lastLine;
     if (start > lastLine || start < 0) {
-        return direction == 0 ? 0 : lastLine;
+        return notFound;
     }
-    for (int line = start; line >= 0 && line <= lastLine; line += direction == 0 ? -1 : 1) {
-        if (Holds(TextOf(m_doc, line), text)) {
-            return line;
+    const bool indexed = IndexServes(text);
+    if (direction == 0) {
+        for (int line = start; line >= 0; --line) {
+            if (indexed && (line = lines.FindCaretAtLineBackward(line, 0)) < 0) {
+                break;
+            }
+            if (Holds(TextOf(m_doc, line), text)) {
+                return line;
+            }
+        }
+    } else {
+        for (int line = start; line <= lastLine; ++line) {
+            if (indexed && (line = lines.FindCaretAtLine(line, lastLine)) < 0) {
+                break;
+            }
+            if (Holds(TextOf(m_doc, line), text)) {
+                return line;
+            }
         }
     }
-    return direction == 0 ? 0 : lastLine;
+    return notFound;
 }
 
 int CalcMarkerIndex::FindLabel(int n, int first, int last) const {
-    for (int line = std::max(first, 0); line <= last; ++line) {
+    for (int line = m_doc.m_lines.FindCaretAtLine(first, last); line >= 0;
+         line = line < last ? m_doc.m_lines.FindCaretAtLine(line + 1, last) : -1) {
         if (HasRowLabel(TextOf(m_doc, line), n)) {
             return line;
         }
@@ -76,7 +105,8 @@ int CalcMarkerIndex::FindLabel(int n, int first, int last) const {
 
 int CalcMarkerIndex::NextFormulaLine(int from, int last) const {
     last = std::min(last, m_doc.m_lines.GetUpperBound());
-    for (int line = std::max(from, 0); line <= last; ++line) {
+    for (int line = m_doc.m_lines.FindCaretAtLine(from, last); line >= 0;
+         line = line < last ? m_doc.m_lines.FindCaretAtLine(line + 1, last) : -1) {
         if (FindText(TextOf(m_doc, line), kFormulaMarker, CaseSensitivity::Exact).has_value()) {
             return line;
         }

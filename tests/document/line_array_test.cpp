@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -135,7 +136,30 @@ std::string RandomLine(generated::Random& random) {
     for (std::uint32_t i = 0; i < length; ++i) {
         line.push_back(static_cast<char>(0x20 + random.Next(0xDF)));
     }
+    // Some lines hold the calculation markers' first bytes, which the array keeps an index of.
+    if (line.size() >= 3 && random.Next(6) == 0) {
+        line.replace(1 + random.Next(static_cast<std::uint32_t>(line.size() - 2)), 2, "^@");
+    }
     return line;
+}
+
+// The index's answers read off the plain lines.
+int PlainCaretAtForward(const std::vector<std::string>& lines, int first, int last) {
+    for (int i = std::max(first, 0); i <= last && i < static_cast<int>(lines.size()); ++i) {
+        if (lines[static_cast<std::size_t>(i)].find("^@") != std::string::npos) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int PlainCaretAtBackward(const std::vector<std::string>& lines, int first, int last) {
+    for (int i = std::min(first, static_cast<int>(lines.size()) - 1); i >= std::max(last, 0); --i) {
+        if (lines[static_cast<std::size_t>(i)].find("^@") != std::string::npos) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 // An array loaded from a text buffer the way the document reader places lines: each line's kind byte just
@@ -164,10 +188,11 @@ CLineArray BufferLoaded(const std::vector<std::string>& lines) {
 }
 
 TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
-    for (const std::uint32_t seed : {1u, 77u, 2024u}) {
+    // The last seed starts with lines over several chunks of the marker index.
+    for (const auto& [seed, initial] : {std::pair{1u, 600}, {77u, 600}, {2024u, 600}, {9001u, 3000}}) {
         generated::Random random(seed);
         LineModel model;
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < initial; ++i) {
             model.lines.push_back(RandomLine(random));
         }
         CLineArray lines = BufferLoaded(model.lines);
@@ -211,9 +236,40 @@ TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
                 std::string changed(lines.GetAt(at));
                 const std::size_t pos = random.Next(static_cast<std::uint32_t>(changed.size()));
                 changed[pos] = pos == 0 ? static_cast<char>(changed[0] ^ 0x07) : 'x';
-                lines.SetAt(at, changed);
+                if (what == 7 && pos > 0) {
+                    // Written over the stored bytes: a marker made, or a byte of one overwritten.
+                    const std::string_view piece = pos + 1 < changed.size() && random.Next(2) == 0 ? "^@" : "x";
+                    changed.replace(pos, piece.size(), piece);
+                    lines.OverwriteAt(at, pos, piece);
+                } else {
+                    lines.SetAt(at, changed);
+                }
                 model.lines[static_cast<std::size_t>(at)] = changed;
                 model.Mark(at, CLineArray::kTextChanged);
+            } else if (what == 8 && random.Next(2) == 0) {
+                // Lines moved round a cycle of indexes, as a sort does.
+                std::vector<std::int32_t> cycle;
+                for (int k = 0, n = 2 + static_cast<int>(random.Next(5)); k < n; ++k) {
+                    const auto i = static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(size)));
+                    if (std::find(cycle.begin(), cycle.end(), i) == cycle.end()) {
+                        cycle.push_back(i);
+                    }
+                }
+                const bool backward = random.Next(2) == 0;
+                lines.RotateLines(cycle, backward);
+                std::vector<std::string> moved;
+                for (const std::int32_t i : cycle) {
+                    moved.push_back(model.lines[static_cast<std::size_t>(i)]);
+                }
+                for (std::size_t j = 0; j < cycle.size(); ++j) {
+                    const std::size_t from = backward ? (j + cycle.size() - 1) % cycle.size() : (j + 1) % cycle.size();
+                    model.lines[static_cast<std::size_t>(cycle[j])] = moved[from];
+                }
+                if (cycle.size() >= 2) {
+                    const auto [lowest, highest] = std::minmax_element(cycle.begin(), cycle.end());
+                    model.Mark(*lowest, CLineArray::kTextChanged);
+                    model.Mark(*highest, CLineArray::kTextChanged);
+                }
             } else if (what == 8) {
                 // A line stored from a view of another line of the array.
                 const int from = static_cast<int>(random.Next(static_cast<std::uint32_t>(size)));
@@ -238,6 +294,13 @@ TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
             for (int probe = 0; probe < 8 && !model.lines.empty(); ++probe) {
                 const auto i = random.Next(static_cast<std::uint32_t>(model.lines.size()));
                 ASSERT_EQ(lines.GetAt(static_cast<int>(i)), model.lines[i]) << context << " line " << i;
+            }
+            if (!model.lines.empty()) {
+                const auto bound = static_cast<std::uint32_t>(model.lines.size());
+                const int a = static_cast<int>(random.Next(bound));
+                const int b = std::max(a, static_cast<int>(random.Next(bound)));
+                ASSERT_EQ(lines.FindCaretAtLine(a, b), PlainCaretAtForward(model.lines, a, b)) << context;
+                ASSERT_EQ(lines.FindCaretAtLineBackward(b, a), PlainCaretAtBackward(model.lines, b, a)) << context;
             }
             if (step % 500 == 0) {
                 ASSERT_EQ(LineStrings(lines), model.lines) << context;

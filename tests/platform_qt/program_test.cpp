@@ -17,6 +17,7 @@
 
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
+#include "platform/api/document_base.h"
 #include "platform/api/file.h"
 #include "platform/api/file_lock.h"
 #include "platform/api/settings_store.h"
@@ -216,6 +217,13 @@ std::uint64_t LinesHash(const CZOLTDoc& document) {
     return hash;
 }
 
+// The save question of a document without a title, in UTF-8 as the scripted answers name it.
+QByteArray SaveQuestionOfUntitled() {
+    std::string text = kSaveChangesPrompt;
+    text.replace(text.find("%s"), 2, "");
+    return GbkToQString(text).toUtf8();
+}
+
 TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened) {
     ProgramRun run;
     const std::string folder = (run.Folder("state") + "/zolt98").toStdString();
@@ -246,6 +254,9 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
         QFile file(answers);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\n");
+        // Both documents came back modified: quitting asks for each, and No lets the backup go.
+        file.write(QByteArray("no ") + SaveQuestionOfUntitled() + "\n");
+        file.write(QByteArray("no ") + SaveQuestionOfUntitled() + "\n");
     }
     const QString report = run.root.path() + "/report.txt";
     auto process = run.Start({kSample}, {{"ZOLT98_TEST_ANSWERS", answers},
@@ -405,12 +416,18 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
     editor->kill();
     ASSERT_TRUE(editor->waitForFinished(kProcessWaitMs));
 
+    // Quitting after Yes asks to save what came back; Cancel keeps the program, the documents and the backup.
     const QString answers = run.root.path() + "/answers.txt";
-    WriteText(answers, QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\n");
+    WriteText(answers, QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\ncancel " +
+                           SaveQuestionOfUntitled() + "\n");
     const QString after = run.root.path() + "/after.txt";
     auto again = run.Start({}, {{"ZOLT98_TEST_ANSWERS", answers},
                                 {"ZOLT98_TEST_QUIT_AFTER_MS", "1000"},
                                 {"ZOLT98_TEST_REPORT", after}});
+    ASSERT_TRUE(WaitForFile(after));
+    EXPECT_FALSE(again->waitForFinished(3000));
+    EXPECT_EQ(BackupHashes(backup), (QStringList{before[0].section(' ', 2), before[2].section(' ', 2)}));
+    again->kill();
     ASSERT_TRUE(again->waitForFinished(kProcessWaitMs));
     const QStringList recovered =
         ProgramRun::ReadLines(after).filter(QRegularExpression("^(document|trailer) "));

@@ -177,6 +177,20 @@ TEST(CrashBackup, RecoveryOffersTheBackupOfADeadInstanceAndLoadsItAfterYes) {
     ASSERT_EQ(f.loaded.size(), 2u);
     EXPECT_EQ(Dump(*f.loaded[0]), "H:first|H:line|");
     EXPECT_EQ(closed, 0);
+    // What came back is in no file: each document asks to be saved and goes into the next backup, and an
+    // edit undone again does not make it count as saved.
+    for (const auto& document : f.loaded) {
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(document->m_bChangedSinceBackup, 1);
+        int line = 0;
+        int column = 0;
+        document->BeginUndoGroup(0, 0);
+        document->InsertBytes(0, 0, "x");
+        document->EndUndoGroup(0, 1);
+        document->Undo(line, column);
+        EXPECT_EQ(Dump(*document).substr(0, 2), "H:");
+        EXPECT_TRUE(document->IsModified());
+    }
 }
 
 TEST(CrashBackup, UnreadableBackupsReportFailureCloseAllAndStayForTheNextStart) {
