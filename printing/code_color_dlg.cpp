@@ -1,6 +1,7 @@
 #include "printing/code_color_dlg.h"
 
 #include "controls/control_messages.h"
+#include "printing/numbered_grid.h"
 #include "document/zolt_doc.h"
 #include "platform/api/dialog_color.h"
 #include "printing/code_text_table.h"
@@ -46,14 +47,6 @@ const UseText& TextOf(int use) {
     return kUses[static_cast<std::size_t>(use >= 0 && use < static_cast<int>(kUses.size()) ? use : 0)];
 }
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatButton, kCodeColorButtons>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 }  // namespace
 
 int CodeColorTableBase(int use) {
@@ -79,14 +72,8 @@ DialogDesc CodeColorLayout(int use) {
     d.fontPoints = 9;
     const int gridWidth = kColumns * kPitchX - (kPitchX - kSwatchWidth);
     d.size = {gridWidth + 2 * kMargin, kMargin + 4 * kPitchY + 26};
-    for (int i = 0; i < kCodeColorButtons; ++i) {
-        const int row = i / kColumns;
-        const int column = i % kColumns;
-        const std::string caption = "^" + std::to_string(row + 1) + std::to_string(column + 1);
-        d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_CODE_COLOR_FIRST + i, caption,
-                                         kMargin + column * kPitchX, kMargin + row * kPitchY, kSwatchWidth,
-                                         kSwatchHeight, kStyleTabStop));
-    }
+    AddNumberedGrid(d, IDC_CODE_COLOR_FIRST, kCodeColorButtons, kColumns, {kMargin, kMargin},
+                    {kSwatchWidth, kSwatchHeight}, {kPitchX, kPitchY});
     const int buttonsTop = kMargin + 4 * kPitchY + 6;
     const int buttonWidth = (gridWidth - 2 * 6) / 3;
     d.controls.push_back(MakeControl(ControlKind::PushButton, IDC_CODE_COLOR_OTHER, kOther, kMargin, buttonsTop,
@@ -100,7 +87,7 @@ DialogDesc CodeColorLayout(int use) {
 }
 
 CCodeColorDlg::CCodeColorDlg(int use, MessageTarget* parent)
-    : CButtonGridDlg(CodeColorLayout(use), Pointers(m_buttons), parent), m_nUse(use) {
+    : CButtonGridDlg(CodeColorLayout(use), GridButtonPointers(m_buttons), parent), m_nUse(use) {
     const int base = CodeColorTableBase(use);
     for (int i = 0; i < kCodeColorButtons; ++i) {
         CFlatButton& button = m_buttons[static_cast<std::size_t>(i)];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/control_messages.h"
+#include "printing/numbered_grid.h"
 #include "platform/api/dialog_color.h"
 
 namespace {
@@ -17,14 +18,6 @@ constexpr int kPitch = 11;
 constexpr int kColumns = 6;
 constexpr int kRows = 6;
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatTextButton, kColorPopupColors + 1>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatTextButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 }  // namespace
 
 DialogDesc ColorPopupLayout() {
@@ -35,14 +28,8 @@ DialogDesc ColorPopupLayout() {
     d.fontFace = kSong;
     d.fontPoints = 9;
     d.size = {70, 93};
-    for (int i = 0; i < kColorPopupColors; ++i) {
-        const int row = i / kColumns;
-        const int column = i % kColumns;
-        const std::string caption = "^" + std::to_string(row + 1) + std::to_string(column + 1);
-        d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_COLOR_POPUP_FIRST + i, caption,
-                                         kMargin + 1 + column * kPitch, kMargin + row * kPitch, kSwatch, kSwatch,
-                                         kStyleTabStop));
-    }
+    AddNumberedGrid(d, IDC_COLOR_POPUP_FIRST, kColorPopupColors, kColumns, {kMargin + 1, kMargin}, {kSwatch, kSwatch},
+                    {kPitch, kPitch});
     const int separatorTop = kMargin + kRows * kPitch + 2;
     d.controls.push_back(MakeControl(ControlKind::OwnerStatic, IDC_COLOR_POPUP_SEPARATOR, "", kMargin,
                                      separatorTop, d.size.cx - 2 * kMargin, 2));
@@ -52,7 +39,7 @@ DialogDesc ColorPopupLayout() {
 }
 
 CColorPopupDlg::CColorPopupDlg(MessageTarget* parent)
-    : CPopupGridDlg(ColorPopupLayout(), Pointers(m_buttons), parent) {
+    : CPopupGridDlg(ColorPopupLayout(), GridButtonPointers(m_buttons), parent) {
     for (int i = 0; i <= kColorPopupColors; ++i) {
         CFlatTextButton& button = m_buttons[static_cast<std::size_t>(i)];
         if (i < kColorPopupColors) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/control_messages.h"
+#include "printing/numbered_grid.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ constexpr int kPitchX = 34;
 constexpr int kPitchY = 24;
 constexpr int kMargin = 8;
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatButton, kGreyFillPatterns>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 }  // namespace
 
 Brush GreyFillBrush(int index) {
@@ -61,20 +54,14 @@ DialogDesc GreyFillLayout() {
     d.fontFace = kSong;
     d.fontPoints = 9;
     d.size = {kColumns * kPitchX - (kPitchX - kSwatchWidth) + 2 * kMargin, kMargin + 2 * kPitchY + 24};
-    for (int i = 0; i < kGreyFillPatterns; ++i) {
-        const int row = i / kColumns;
-        const int column = i % kColumns;
-        const std::string caption = "^" + std::to_string(row + 1) + std::to_string(column + 1);
-        d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_GREY_FILL_FIRST + i, caption,
-                                         kMargin + column * kPitchX, kMargin + row * kPitchY, kSwatchWidth,
-                                         kSwatchHeight, kStyleTabStop));
-    }
+    AddNumberedGrid(d, IDC_GREY_FILL_FIRST, kGreyFillPatterns, kColumns, {kMargin, kMargin},
+                    {kSwatchWidth, kSwatchHeight}, {kPitchX, kPitchY});
     d.controls.push_back(MakeControl(ControlKind::PushButton, IDCANCEL, kCancel, (d.size.cx - 50) / 2,
                                      kMargin + 2 * kPitchY + 4, 50, 14, kStyleTabStop));
     return d;
 }
 
-CGreyFillDlg::CGreyFillDlg(MessageTarget* parent) : CButtonGridDlg(GreyFillLayout(), Pointers(m_buttons), parent) {
+CGreyFillDlg::CGreyFillDlg(MessageTarget* parent) : CButtonGridDlg(GreyFillLayout(), GridButtonPointers(m_buttons), parent) {
     for (int i = 0; i < kGreyFillPatterns; ++i) {
         CFlatButton& button = m_buttons[static_cast<std::size_t>(i)];
         button.m_ownerFace = 1;

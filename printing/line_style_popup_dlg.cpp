@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/control_messages.h"
+#include "printing/numbered_grid.h"
 #include "document/page_settings.h"
 #include "textlib/units.h"
 
@@ -16,14 +17,6 @@ constexpr int kButtonHeight = 11;
 constexpr int kRowPitch = 12;
 constexpr int kRows = 7;
 
-std::vector<CFlatButton*> Pointers(std::array<CFlatTextButton, kLineStyleKinds + 1>& buttons) {
-    std::vector<CFlatButton*> pointers;
-    for (CFlatTextButton& button : buttons) {
-        pointers.push_back(&button);
-    }
-    return pointers;
-}
-
 }  // namespace
 
 DialogDesc LineStylePopupLayout() {
@@ -34,14 +27,8 @@ DialogDesc LineStylePopupLayout() {
     d.fontFace = kSong;
     d.fontPoints = 9;
     d.size = {84, 107};
-    for (int i = 0; i < kLineStyleKinds; ++i) {
-        const int row = i / 2;
-        const int column = i % 2;
-        const std::string caption = "^" + std::to_string(row + 1) + std::to_string(column + 1);
-        d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_LINE_STYLE_FIRST + i, caption,
-                                         kMargin + column * (kButtonWidth + 2), kMargin + row * kRowPitch,
-                                         kButtonWidth, kButtonHeight, kStyleTabStop));
-    }
+    AddNumberedGrid(d, IDC_LINE_STYLE_FIRST, kLineStyleKinds, 2, {kMargin, kMargin}, {kButtonWidth, kButtonHeight},
+                    {kButtonWidth + 2, kRowPitch});
     const int separatorTop = kMargin + kRows * kRowPitch + 1;
     d.controls.push_back(MakeControl(ControlKind::OwnerStatic, IDC_LINE_STYLE_SEPARATOR, "", kMargin, separatorTop,
                                      d.size.cx - 2 * kMargin, 2));
@@ -51,7 +38,7 @@ DialogDesc LineStylePopupLayout() {
 }
 
 CLineStylePopupDlg::CLineStylePopupDlg(MessageTarget* parent)
-    : CPopupGridDlg(LineStylePopupLayout(), Pointers(m_buttons), parent) {
+    : CPopupGridDlg(LineStylePopupLayout(), GridButtonPointers(m_buttons), parent) {
     for (int i = 0; i <= kLineStyleKinds; ++i) {
         CFlatTextButton& button = m_buttons[static_cast<std::size_t>(i)];
         if (i < kLineStyleKinds) {
@@ -93,6 +80,17 @@ void CLineStylePopupDlg::MarkCurrent(int kind) {
         m_buttons[kLineStyleKinds].SetCurrent(1);
     } else if (kind >= 1 && kind <= kLineStyleKinds) {
         m_buttons[static_cast<std::size_t>(kind - 1)].SetCurrent(1);
+    }
+}
+
+void CLineStylePopupDlg::SetNoneCaption(std::string_view text) {
+    SetDlgItemText(IDC_LINE_STYLE_NONE, std::string(text) + "^81");
+    // The caption's tag was looked up for the old text.
+    CFlatTextButton& button = m_buttons[kLineStyleKinds];
+    button.m_tagPos = -2;
+    if (button.IsAttached()) {
+        button.FindTagPosition();
+        InvalidateItem(IDC_LINE_STYLE_NONE);
     }
 }
 

@@ -4,6 +4,7 @@
 // sends "LineChanged" with the kind (0 for none) and the request code, then the popup closes.
 
 #include <array>
+#include <string_view>
 
 #include "controls/flat_button.h"
 #include "controls/separator_line.h"
@@ -26,6 +27,8 @@ public:
 
     // Marks the button of the kind as the current choice (0 the "none" button); other values mark none.
     void MarkCurrent(int kind);
+    // The owner's name for "no rule" on the none button (its grid tag is kept).
+    void SetNoneCaption(std::string_view text);
 
 private:
     void Choose(int id);

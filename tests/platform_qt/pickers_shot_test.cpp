@@ -195,7 +195,7 @@ TEST_F(QtPickers, TheRuleStylePopupShowsItsRulesAndSendsNoneAsZero) {
     Settle();
     QtDialogWindow* window = Drop(ownerWindow, popup);
     ASSERT_NE(window, nullptr);
-    popup.SetDlgItemText(IDC_LINE_STYLE_NONE, "\xCE\xDE^81");  // 无, as the owner names it
+    popup.SetNoneCaption("\xCE\xDE");  // 无, as the owner names it
     popup.MarkCurrent(4);
     QWidget* hot = window->Widget(IDC_LINE_STYLE_FIRST + 6);
     SystemMouse(hot, QEvent::MouseMove, Centre(hot), Qt::NoButton);
