@@ -105,9 +105,11 @@ TEST_F(CodeChoiceTest, AHotButtonShowsItsSample) {
     m_driver.Queue([&](FakeDialogView& view) {
         const DecorationRow& top = theDecorationTable[17];  // 上齐
         view.MoveMouse(top.id, {5, 5});
+        view.MoveMouse(top.id, {6, 5});
         EXPECT_EQ(decorations.m_sample.m_bitmapId, -1);
         EXPECT_EQ(decorations.m_sample.m_sample[0], size + DecodeDecorationSample(top.sample));
         view.MoveMouse(theDecorationTable[24].id, {5, 5});  // 开线表格
+        view.MoveMouse(theDecorationTable[24].id, {6, 5});
         EXPECT_EQ(decorations.m_sample.m_bitmapId, IDB_OPEN_TABLE);
         view.LeaveMouse(theDecorationTable[24].id);
         EXPECT_EQ(decorations.m_sample.m_bitmapId, -1);
@@ -118,7 +120,9 @@ TEST_F(CodeChoiceTest, AHotButtonShowsItsSample) {
 
     CUnderlineDlg underlines(m_doc);
     m_driver.Queue([&](FakeDialogView& view) {
+        // A button takes no notice of the first move over it (the one its own drawing may cause).
         view.MoveMouse(theUnderlineCodes[7].id, {5, 5});  // 波纹下线
+        view.MoveMouse(theUnderlineCodes[7].id, {6, 5});
         EXPECT_EQ(underlines.m_sample.m_sample[0],
                   TextOrder(0x94, 0x98) + size + "ZOLT\xD7\xD6\xB1\xED\xB1\xE0\xBC\xAD");
         view.Key(VK_ESCAPE);
