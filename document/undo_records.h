@@ -38,17 +38,14 @@ enum UndoKind : std::uint8_t {
     UNDO_ITEM_DELETED = 16,
     UNDO_ITEM_INSERTED = 17,
     UNDO_ITEM_MOVED = 18,
-    // DWORD line, WORD count, WORD not used, the blanks and soft spaces the line's text ended in before an
-    // edit that stores it again (storing cuts them); undone after that edit, it puts them back. Redo does
-    // nothing: the edit's own replay cuts them as the edit did.
-    UNDO_LINE_TAIL = 19,
+    // 19 is not written: a record of that kind is damaged.
     // DWORD count, then count DWORD line indexes, distinct: a cycle of lines. Redo gives the line at each index
     // the line that stood at the next (the last takes the first's); undo turns the cycle back.
     UNDO_LINE_CYCLE = 20,
 };
 
 inline bool IsUndoKind(unsigned kind) {
-    return kind >= UNDO_MOVE_TEXT && kind <= UNDO_LINE_CYCLE;
+    return kind >= UNDO_MOVE_TEXT && kind <= UNDO_LINE_CYCLE && kind != 19;
 }
 
 // The most line indexes one cycle record holds: a record with its head stays within the 16-bit distance back

@@ -17,6 +17,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_gbk_text.h"
+#include "platform/qt/qt_translations.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void SendKey(QWidget& main, int key, Qt::KeyboardModifiers modifiers, const QStr
 QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
     : m_application(std::make_unique<QApplication>(argc, argv)) {
     m_application->setApplicationName(QStringLiteral("ZOLT98"));
+    InstallChineseQtTranslations(*m_application);
     m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
     m_graphics = CreateQtGraphics();
     SetGraphics(m_graphics.get());
