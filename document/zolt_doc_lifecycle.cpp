@@ -202,7 +202,7 @@ void CZOLTDoc::RelayoutPageViews(int keepFlags) {
     UpdateAllViews(keepFlags != 0 ? kHintRelayoutPagesKeepFlags : kHintRelayoutPages);
 }
 
-std::string CZOLTDoc::RunPrintCodePicker(int line, int column) {
+std::string CZOLTDoc::RunPrintCodePicker(int& line, int& column) {
     theDocumentHooks().printCodePicker(*this, line, column);
     if ((m_printCode.flags & kPrintCodeFontsChanged) != 0) {
         std::vector<CZOLTDoc*> documents = OpenDocuments();

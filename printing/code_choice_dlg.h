@@ -10,13 +10,13 @@
 #include "controls/button_grid_dlg.h"
 #include "controls/flat_button.h"
 #include "printing/code_sample_static.h"
+#include "printing/print_code_sample.h"
 #include "printing/decoration_table.h"
 
 class CZOLTDoc;
 
 inline constexpr int IDD_DECORATION = 145;
 inline constexpr int IDD_UNDERLINE = 146;
-inline constexpr int IDC_CODE_SAMPLE = 1075;
 
 DialogDesc DecorationLayout();
 DialogDesc UnderlineLayout();

@@ -57,11 +57,14 @@ DialogDesc CodeGridDialogLayout(const CodeGridLayout& layout, const std::vector<
     AddGridButtons(d, specs, {kMargin, kMargin}, {layout.buttonWidth, kButtonHeight}, kGap);
     const int width = std::max(columns * (layout.buttonWidth + kGap) - kGap, 200);
     const int sampleTop = kMargin + rows * (kButtonHeight + kGap) + 2;
-    d.controls.push_back(MakeControl(ControlKind::GroupBox, IDC_STATIC, "\xD4\xA4\xC0\xC0",  // 预览
-                                     kMargin - 2, sampleTop, width + 4, 62));
-    d.controls.push_back(MakeControl(ControlKind::OwnerStatic, IDC_CODE_SAMPLE, "", kMargin + 4, sampleTop + 12,
-                                     width - 8, 44, kStyleBorder));
-    const int buttonsTop = sampleTop + 68;
+    int buttonsTop = sampleTop + 4;
+    if (layout.sample) {
+        d.controls.push_back(MakeControl(ControlKind::GroupBox, IDC_STATIC, "\xD4\xA4\xC0\xC0",  // 预览
+                                         kMargin - 2, sampleTop, width + 4, 62));
+        d.controls.push_back(MakeControl(ControlKind::OwnerStatic, IDC_CODE_SAMPLE, "", kMargin + 4,
+                                         sampleTop + 12, width - 8, 44, kStyleBorder));
+        buttonsTop = sampleTop + 68;
+    }
     int x = kMargin + width;
     d.controls.push_back(MakeControl(ControlKind::PushButton, IDCANCEL, kCancelEsc, x - 56, buttonsTop, 56, 14,
                                      kStyleTabStop));

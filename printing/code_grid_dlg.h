@@ -15,7 +15,7 @@
 
 class CZOLTDoc;
 
-inline constexpr std::size_t kMaxCodeButtons = 12;
+inline constexpr std::size_t kMaxCodeButtons = 32;
 
 // One button (at most kMaxCodeButtons a dialog): its id, caption (with key letter and grid tag) and catalogue-order code; {0, 0} for a button
 // that opens something (the dialog's OnAction).
@@ -29,9 +29,11 @@ struct CodeGridLayout {
     int resourceId;
     const char* caption;
     int buttonWidth;  // dialog units
+    bool sample = true;  // the sample (1075) in "预览" below the buttons
 };
 
-// A grid dialog's layout: the buttons placed by their tags, the sample (1075) in "预览" below them and
+// A grid dialog's layout: the buttons placed by their tags, the sample (1075) in "预览" below them unless the
+// layout has none, and
 // "取消(ESC)" (2); `extra` further push buttons in a row beside the cancel button.
 DialogDesc CodeGridDialogLayout(const CodeGridLayout& layout, const std::vector<CodeButton>& buttons,
                                 const std::vector<std::pair<int, const char*>>& extra);

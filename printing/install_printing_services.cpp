@@ -4,10 +4,13 @@
 #include "printing/edit_picture_box.h"
 #include "printing/manuscript_paper.h"
 #include "printing/page_setup_dlg.h"
+#include "printing/print_code_dialogs.h"
+#include "printing/print_code_dlg.h"
 #include "printing/print_job.h"
 #include "printing/print_preview.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/symbol_dlg.h"
+#include "document/document_hooks.h"
 #include "views/printing_services.h"
 
 void InstallPrintingServices() {
@@ -38,4 +41,6 @@ void InstallPrintingServices() {
     services.manuscriptPaper = [](CZOLTDoc& doc) { return MakeManuscriptPaper(doc) != 0; };
     services.editPictureBox = EditPictureBox;
     services.printPreview = [](CZOLTDoc& doc, int caretLine) { PrintPreview(doc, caretLine); };
+    theDocumentHooks().printCodePicker = RunPrintCodeDialog;
+    InstallPrintCodeDialogs();
 }
