@@ -1,0 +1,197 @@
+// The print-code hub and its shape, size, spacing and decoration dialogs as real widgets: the arrows walk the
+// hub's grid and Enter clicks the focused button (a cancelled sub-dialog keeps the hub open); screenshots of
+// the hub with and without a block, of the size dialog's and the decoration dialog's hot samples and of the
+// spacing dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include "document/zolt_doc.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_graphics.h"
+#include "printing/code_choice_dlg.h"
+#include "printing/print_code_buttons.h"
+#include "printing/print_code_dialogs.h"
+#include "printing/print_code_dlg.h"
+#include "printing/print_size_dlg.h"
+#include "printing/spacing_dlg.h"
+#include "system_mouse.h"
+
+namespace {
+
+QPoint Centre(QWidget* w) {
+    return QPoint(w->width() / 2, w->height() / 2);
+}
+
+class QtPrintCodeDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetGraphics(m_graphics.get());
+        SetCurrentEventLoop(&m_loop);
+        SetDialogService(&m_service);
+        for (int i = 0; i < 4; ++i) {
+            m_doc.m_lines.Add("\x0A" "abcdefghijklmnopqrstuvwxyz");
+        }
+    }
+    void TearDown() override {
+        ClearPrintCodeButtons();
+        SetDialogService(nullptr);
+        SetCurrentEventLoop(nullptr);
+        SetGraphics(nullptr);
+    }
+    static void Shoot(QWidget& window, const char* name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + "/" + name));
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    // A key to the widget with the focus, as the user types it.
+    static void Key(int key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        SystemKey(focus, key, Qt::NoModifier);
+        Settle();
+    }
+    // The mouse over a flat button: it takes notice from the second move on.
+    static void Hover(QWidget* button) {
+        SystemMouse(button, QEvent::MouseMove, Centre(button) - QPoint(1, 0), Qt::NoButton);
+        SystemMouse(button, QEvent::MouseMove, Centre(button), Qt::NoButton);
+        Settle();
+    }
+
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    QtEventLoop m_loop;
+    QtDialogService m_service;
+    CZOLTDoc m_doc;
+};
+
+TEST_F(QtPrintCodeDialogs, TheArrowsWalkTheHubAndEnterClicksTheFocusedButton) {
+    int line = 2;
+    int column = 5;
+    CPrintCodeDlg hub(m_doc, &line, &column);
+    QtDialogWindow window(hub);
+    window.OpenDialog();
+    window.show();
+    window.activateWindow();
+    Settle();
+    Shoot(window, "print_code_dialog.png");
+
+    hub.GotoDlgCtrl(IDC_PRINT_CODE_FONT);  // ^11
+    Settle();
+    const auto focused = [&](int id) { return QApplication::focusWidget() == window.Widget(id); };
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(focused(IDC_PRINT_CODE_UNDERLINE));  // ^12
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(focused(IDC_PRINT_CODE_FOREGROUND));  // ^32
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(focused(IDC_PRINT_CODE_RAISE));  // ^33
+    // Enter on "字符升高" opens the spacing dialog in mode 3; cancelled, it leaves the hub open.
+    bool spacingShown = false;
+    m_service.SetTestHook([&](QtDialogWindow& sub) {
+        ASSERT_EQ(sub.GetDialog()->Desc().resourceId, IDD_SPACING);
+        spacingShown = true;
+        QWidget* edit = sub.Widget(IDC_SPACING_VALUE);
+        SystemKey(edit, Qt::Key_End, Qt::NoModifier);
+        SystemKey(edit, Qt::Key_Backspace, Qt::NoModifier);
+        SystemKey(edit, Qt::Key_1, Qt::NoModifier, "1");
+        SystemKey(edit, Qt::Key_2, Qt::NoModifier, "2");
+        Settle();
+        EXPECT_EQ(sub.GetDialog()->GetDlgItemText(IDC_SPACING_VALUE), "12");
+        Shoot(sub, "spacing_dialog.png");
+        SystemKey(edit, Qt::Key_Escape, Qt::NoModifier);
+        Settle();
+    });
+    Key(Qt::Key_Return);
+    window.activateWindow();  // back from the sub-dialog, as the window system does
+    Settle();
+    EXPECT_TRUE(spacingShown);
+    EXPECT_FALSE(hub.HasEnded());
+    EXPECT_EQ(m_doc.m_printCode.flags, 0U);
+    // Without a block the arrows pass over the disabled block buttons: ^53 and ^51 on the way to ^52.
+    hub.GotoDlgCtrl(IDC_PRINT_CODE_BACK_STEP);  // ^43
+    Settle();
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(focused(IDC_PRINT_CODE_ALIGN_OFF));  // ^63
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(focused(IDC_PRINT_CODE_ALIGN_ON));  // ^61
+    m_service.SetTestHook({});
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(hub.HasEnded());
+    EXPECT_EQ(hub.Result(), IDOK);
+    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x88\xFC");
+}
+
+TEST_F(QtPrintCodeDialogs, WithARectangleBlockTheBlockButtonsAreThere) {
+    m_doc.m_block.type = BLOCK_RECT;
+    m_doc.m_block.startLine = 1;
+    m_doc.m_block.startColumn = 2;
+    m_doc.m_block.endColumn = 12;
+    m_doc.m_block.lineCount = 3;
+    int line = 0;
+    int column = 0;
+    CPrintCodeDlg hub(m_doc, &line, &column);
+    QtDialogWindow window(hub);
+    window.OpenDialog();
+    window.show();
+    window.activateWindow();
+    Settle();
+    EXPECT_TRUE(window.Widget(IDC_PRINT_CODE_GREY_FILL)->isEnabled());
+    hub.GotoDlgCtrl(IDC_PRINT_CODE_PICTURE);  // ^52
+    Settle();
+    Key(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), window.Widget(IDC_PRINT_CODE_SLASH));  // ^51
+    Hover(window.Widget(IDC_PRINT_CODE_GREY_FILL));
+    Shoot(window, "print_code_dialog_block.png");
+    Key(Qt::Key_Return);  // "斜线命令" builds its command at once
+    EXPECT_TRUE(hub.HasEnded());
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(column, 2);
+}
+
+TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
+    CPrintSizeDlg size(PrintSizeTitle(0), m_doc, 0);
+    QtDialogWindow window(size);
+    window.OpenDialog();
+    window.show();
+    window.activateWindow();
+    Settle();
+    Hover(window.Widget(1052));  // 2号
+    EXPECT_FALSE(size.SampleLine().empty());
+    Shoot(window, "print_size_dialog.png");
+    size.GotoDlgCtrl(1052);
+    Settle();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Return);  // 3号
+    EXPECT_TRUE(size.HasEnded());
+    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x92\x86");
+}
+
+TEST_F(QtPrintCodeDialogs, TheDecorationDialogShowsTheHotRowsSample) {
+    CDecorationDlg decoration(m_doc);
+    QtDialogWindow window(decoration);
+    window.OpenDialog();
+    window.show();
+    window.activateWindow();
+    Settle();
+    int row = 0;
+    while (theDecorationTable[static_cast<std::size_t>(row)].bitmap >= 0 ||
+           theDecorationTable[static_cast<std::size_t>(row)].sample.empty()) {
+        ++row;
+    }
+    Hover(window.Widget(theDecorationTable[static_cast<std::size_t>(row + 2)].id));
+    EXPECT_FALSE(decoration.m_sample.m_sample[0].empty());
+    Shoot(window, "decoration_dialog.png");
+    decoration.EndDialog(IDCANCEL);
+}
+
+}  // namespace
