@@ -7,6 +7,8 @@
 #include "controls/control_messages.h"
 #include "document/zolt_doc.h"
 #include "printing/code_color_dlg.h"
+#include "printing/print_code_builders.h"
+#include "printing/print_code_store.h"
 #include "textlib/char_class.h"
 
 namespace {
@@ -30,17 +32,9 @@ constexpr int kButtonHeight = 13;
 constexpr int kColumns = 4;
 constexpr int kSampleHeight = 40;
 
-// The code character in text order, as document lines hold it.
-std::string TextOrder(const std::array<std::uint8_t, 2>& code) {
-    const char catalogue[2] = {static_cast<char>(code[0]), static_cast<char>(code[1])};
-    char text[2] = {};
-    CodeToTextOrder(text, catalogue);
-    return std::string(text, 2);
-}
-
 // The size code 2号 that every sample starts with.
 std::string SampleSize() {
-    return TextOrder({0x92, 0x84});
+    return CodeInTextOrder({0x92, 0x84});
 }
 
 struct GridButton {
@@ -96,14 +90,6 @@ int RowOfWindow(const std::array<CFlatTextButton, N>& buttons, std::uintptr_t wi
         }
     }
     return -1;
-}
-
-void StoreCode(CZOLTDoc& doc, const std::array<std::uint8_t, 2>& code) {
-    doc.m_printCode.flags = kPrintCodeChar;
-    doc.m_printCode.length = 2;
-    doc.m_printCode.bytes[0] = static_cast<char>(code[0]);
-    doc.m_printCode.bytes[1] = static_cast<char>(code[1]);
-    doc.m_printCode.bytes[2] = 0;
 }
 
 void Repaint(CCodeSampleStatic& sample) {
@@ -173,7 +159,7 @@ void CDecorationDlg::Choose(int row) {
         }
         return;
     }
-    StoreCode(m_doc, choice.code);
+    StorePrintCodeChar(m_doc.m_printCode, choice.code);
     EndDialog(IDOK);
 }
 
@@ -226,7 +212,7 @@ void CUnderlineDlg::OnOK() {
 }
 
 void CUnderlineDlg::Choose(int row) {
-    StoreCode(m_doc, theUnderlineCodes[static_cast<std::size_t>(row)].code);
+    StorePrintCodeChar(m_doc.m_printCode, theUnderlineCodes[static_cast<std::size_t>(row)].code);
     EndDialog(IDOK);
 }
 
@@ -237,7 +223,7 @@ void CUnderlineDlg::ShowSample(std::uintptr_t sender, bool hot) {
         m_sample.m_sample[0].clear();
     } else {
         m_sample.m_sample[0] =
-            TextOrder(theUnderlineCodes[static_cast<std::size_t>(row)].code) + SampleSize() + kSampleText;
+            CodeInTextOrder(theUnderlineCodes[static_cast<std::size_t>(row)].code) + SampleSize() + kSampleText;
     }
     Repaint(m_sample);
 }

@@ -156,6 +156,9 @@ bool BuildColorCommand(CZOLTDoc& doc, int kind) {
     if (dialog.DoModal() != IDOK) {
         return false;
     }
+    // A font-mapping change recorded earlier in the same picker run stays recorded.
+    const std::uint32_t fontsChanged = doc.m_printCode.flags & kPrintCodeFontsChanged;
     doc.m_printCode = ColorCommandResult(kind, dialog.m_nChoice, dialog.m_clrOther);
+    doc.m_printCode.flags |= fontsChanged;
     return true;
 }

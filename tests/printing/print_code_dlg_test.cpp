@@ -28,6 +28,7 @@
 #include "printing/picture_dlg.h"
 #include "printing/print_code_builders.h"
 #include "printing/print_code_buttons.h"
+#include "printing/print_code_dialogs.h"
 #include "printing/print_size_dlg.h"
 #include "printing/spacing_dlg.h"
 #include "tests/document/scripted_line_measurer.h"
@@ -311,6 +312,41 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
     EXPECT_EQ(Bytes(doc.m_printCode), "^#RT(3,5,1,(255,0,0))");
     EXPECT_EQ(line, 1);
     EXPECT_EQ(column, 3);
+}
+
+TEST_F(PrintCodeDlgTest, AFontMappingChangedByACancelledDialogStaysRecordedWithTheChoice) {
+    InstallPrintCodeDialogs();
+    // A font dialog cancelled after the mapping changed, as the print font dialog does.
+    SetPrintCodeDialog(IDC_PRINT_CODE_FONT, [](CZOLTDoc& d) {
+        d.m_printCode.flags |= kPrintCodeFontsChanged;
+        return false;
+    });
+    const struct {
+        int hubButton;
+        int pickerButton;  // 0: none
+        std::uint32_t flags;
+    } cases[] = {
+        {IDC_PRINT_CODE_FORE_COLOR, IDC_CODE_COLOR_FIRST, kPrintCodeChar},
+        {IDC_PRINT_CODE_FORE_COLOR, IDC_CODE_COLOR_NONE, kPrintCodeText},
+        {IDC_PRINT_CODE_UNDERLINE, theUnderlineCodes[0].id, kPrintCodeChar},
+        {IDC_PRINT_CODE_DECORATION, theDecorationTable[0].id, kPrintCodeChar},
+        {IDC_PRINT_CODE_PAGE_BREAK, 0, kPrintCodeText},
+        {IDCANCEL, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<FakeDialogDriver::Script> then;
+        if (c.pickerButton != 0) {
+            then.push_back([&](FakeDialogView& view) { view.Click(c.pickerButton); });
+        }
+        Run(
+            [&](FakeDialogView& view) {
+                view.Click(IDC_PRINT_CODE_FONT);
+                view.Click(c.hubButton);
+            },
+            std::move(then));
+        EXPECT_EQ(doc.m_printCode.flags, c.flags | kPrintCodeFontsChanged) << c.hubButton;
+    }
+    EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 TEST_F(PrintCodeDlgTest, ABlockCommandTooLongForTheResultIsRefusedWithAMessage) {
