@@ -53,6 +53,13 @@ protected:
             QApplication::processEvents();
         }
     }
+    // Opens the dialog in a shown, active window.
+    static void Open(QtDialogWindow& window) {
+        window.OpenDialog();
+        window.show();
+        window.activateWindow();
+        Settle();
+    }
     // A key to the widget with the focus, as the user types it.
     static void Key(int key) {
         QWidget* focus = QApplication::focusWidget();
@@ -78,10 +85,7 @@ TEST_F(QtPrintCodeDialogs, TheArrowsWalkTheHubAndEnterClicksTheFocusedButton) {
     int column = 5;
     CPrintCodeDlg hub(m_doc, &line, &column);
     QtDialogWindow window(hub);
-    window.OpenDialog();
-    window.show();
-    window.activateWindow();
-    Settle();
+    Open(window);
     Shoot(window, "print_code_dialog.png");
 
     hub.GotoDlgCtrl(IDC_PRINT_CODE_FONT);  // ^11
@@ -141,10 +145,7 @@ TEST_F(QtPrintCodeDialogs, WithARectangleBlockTheBlockButtonsAreThere) {
     int column = 0;
     CPrintCodeDlg hub(m_doc, &line, &column);
     QtDialogWindow window(hub);
-    window.OpenDialog();
-    window.show();
-    window.activateWindow();
-    Settle();
+    Open(window);
     EXPECT_TRUE(window.Widget(IDC_PRINT_CODE_GREY_FILL)->isEnabled());
     hub.GotoDlgCtrl(IDC_PRINT_CODE_PICTURE);  // ^52
     Settle();
@@ -161,10 +162,7 @@ TEST_F(QtPrintCodeDialogs, WithARectangleBlockTheBlockButtonsAreThere) {
 TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
     CPrintSizeDlg size(PrintSizeTitle(0), m_doc, 0);
     QtDialogWindow window(size);
-    window.OpenDialog();
-    window.show();
-    window.activateWindow();
-    Settle();
+    Open(window);
     Hover(window.Widget(1052));  // 2号
     EXPECT_FALSE(size.SampleLine().empty());
     Shoot(window, "print_size_dialog.png");
@@ -179,10 +177,7 @@ TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
 TEST_F(QtPrintCodeDialogs, TheDecorationDialogShowsTheHotRowsSample) {
     CDecorationDlg decoration(m_doc);
     QtDialogWindow window(decoration);
-    window.OpenDialog();
-    window.show();
-    window.activateWindow();
-    Settle();
+    Open(window);
     int row = 0;
     while (theDecorationTable[static_cast<std::size_t>(row)].bitmap >= 0 ||
            theDecorationTable[static_cast<std::size_t>(row)].sample.empty()) {

@@ -30,7 +30,9 @@
 #include "printing/print_code_buttons.h"
 #include "printing/print_code_dialogs.h"
 #include "printing/print_size_dlg.h"
+#include "tests/printing/frame_code_application.h"
 #include "printing/spacing_dlg.h"
+#include "tests/document/doc_test_support.h"
 #include "tests/document/scripted_line_measurer.h"
 #include "views/child_frame.h"
 #include "views/printing_services.h"
@@ -66,14 +68,9 @@ std::string Pairs(std::string_view ascii) {
     return out;
 }
 
+// A rectangle block from its start line, start and end columns and line count.
 BlockState RectBlock(int startLine, int startColumn, int endColumn, int lineCount) {
-    BlockState block;
-    block.type = BLOCK_RECT;
-    block.startLine = startLine;
-    block.startColumn = startColumn;
-    block.endColumn = endColumn;
-    block.lineCount = lineCount;
-    return block;
+    return doctest::Block(BLOCK_RECT, startLine, lineCount, startColumn, endColumn);
 }
 
 TEST(PrintCodeHub, AppendsTheBlockRangeThroughTheLaidOutColumns) {
@@ -436,23 +433,6 @@ TEST_F(PrintCodeDlgTest, EnterClicksTheFocusedButtonAndArrowsWalkTheGrid) {
 }
 
 // ---- End to end from code 6B in a document's text window
-
-class FrameCodeApplication : public ApplicationServices {
-public:
-    bool ExecuteFrameCode(CommandCode code) override {
-        return ::ExecuteFrameCode(code, [this](std::uint32_t id) {
-            if (frame != nullptr) {
-                frame->OnCommand(static_cast<int>(id));
-            }
-        });
-    }
-    void SendMainWindowCommand(std::uint32_t id) override {
-        if (frame != nullptr) {
-            frame->OnCommand(static_cast<int>(id));
-        }
-    }
-    CChildFrame* frame = nullptr;
-};
 
 class PrintCodeInsertionTest : public ::testing::Test {
 protected:

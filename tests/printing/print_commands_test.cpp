@@ -22,26 +22,9 @@
 #include "views/main_view_frame.h"
 #include "views/printing_services.h"
 #include "views/zolt_view.h"
+#include "tests/printing/frame_code_application.h"
 
 namespace {
-
-// The application's part: the frame codes go to the document frame as its commands.
-class FrameCodeApplication : public ApplicationServices {
-public:
-    bool ExecuteFrameCode(CommandCode code) override {
-        return ::ExecuteFrameCode(code, [this](std::uint32_t id) {
-            if (frame != nullptr) {
-                frame->OnCommand(static_cast<int>(id));
-            }
-        });
-    }
-    void SendMainWindowCommand(std::uint32_t id) override {
-        if (frame != nullptr) {
-            frame->OnCommand(static_cast<int>(id));
-        }
-    }
-    CChildFrame* frame = nullptr;
-};
 
 class PrintCommandsTest : public ::testing::Test {
 protected:
