@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -592,6 +593,13 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
         case ControlKind::OwnerButton:
         case ControlKind::OwnerStatic:
             w = new OwnerItemWidget(dialog, id, host);
+            if (c.kind == ControlKind::OwnerButton) {
+                // The letter marked with '&' in the caption it draws, as a push button's.
+                if (const QKeySequence mnemonic = QKeySequence::mnemonic(GbkToQString(item.text));
+                    !mnemonic.isEmpty()) {
+                    w->grabShortcut(mnemonic);
+                }
+            }
             break;
         case ControlKind::ComboBox: {
             auto* combo = new DialogComboBox(
@@ -1191,7 +1199,8 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Shortcut:
             // Alt and the letter marked with '&' in a button's text: the button takes the focus and is
             // pressed as Space on it presses it (a letter that several buttons share only moves the focus).
-            if (qobject_cast<QAbstractButton*>(watched)) {
+            if (qobject_cast<QAbstractButton*>(watched) ||
+                (m_dialog->FindItem(id) != nullptr && m_dialog->FindItem(id)->desc.kind == ControlKind::OwnerButton)) {
                 m_dialog->UserFocus(id);
                 if (m_dialog) {
                     FocusChanged(m_dialog->GetFocusId());

@@ -159,6 +159,18 @@ TEST_F(QtPrintCodeDialogs, WithARectangleBlockTheBlockButtonsAreThere) {
     EXPECT_EQ(column, 2);
 }
 
+TEST_F(QtPrintCodeDialogs, TheKeyLetterClicksItsButton) {
+    int line = 0;
+    int column = 0;
+    CPrintCodeDlg hub(m_doc, &line, &column);
+    QtDialogWindow window(hub);
+    Open(window);
+    SystemKey(window.Widget(IDC_PRINT_CODE_FONT), Qt::Key_S, Qt::AltModifier, "s");  // "&S:禁止右齐"
+    Settle();
+    EXPECT_TRUE(hub.HasEnded());
+    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x88\xFD");
+}
+
 TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
     CPrintSizeDlg size(PrintSizeTitle(0), m_doc, 0);
     QtDialogWindow window(size);

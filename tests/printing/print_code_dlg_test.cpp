@@ -24,6 +24,7 @@
 #include "printing/code_color_dlg.h"
 #include "printing/decoration_table.h"
 #include "printing/grey_fill_dlg.h"
+#include "printing/header_footer_text_dlg.h"
 #include "printing/install_printing_services.h"
 #include "printing/picture_dlg.h"
 #include "printing/print_code_builders.h"
@@ -500,6 +501,18 @@ TEST_F(PrintCodeInsertionTest, TheChosenCodeGoesInAtTheCaretInTextOrder) {
     Insert(3, 2);
     EXPECT_EQ(Line(3), "line 3 abcdefghij");
     EXPECT_EQ(m_doc.m_nUndoWrite, before);
+    EXPECT_EQ(m_dialogs.Unexpected(), 0);
+}
+
+TEST_F(PrintCodeInsertionTest, AHeaderTextGoesOnALineOfItsOwn) {
+    m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_HEADER_FOOTER); });
+    m_dialogs.Queue([](FakeDialogView& view) {
+        view.Type(IDC_HF_HEADER_TEXT, "Head");
+        view.Click(IDOK);
+    });
+    Insert(2, 3);
+    EXPECT_EQ(Line(2), "^@%Head");
+    EXPECT_EQ(Line(3), "line 2 abcdefghij");
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
 }
 
