@@ -13,6 +13,7 @@
 #include "tables/column_tools.h"
 #include "tables/sort_lines.h"
 #include "tables/table_formulas.h"
+#include "tables/table_repair.h"
 #include "tables/table_rules.h"
 #include "views/printing_services.h"
 #include "tables/table_export.h"
@@ -44,7 +45,7 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date and symbol tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 3> kWaitingCodes = {C('F', 'B'), C('6', 'C'), C('7', 'D')};
+constexpr std::array<CommandCode, 2> kWaitingCodes = {C('F', 'B'), C('6', 'C')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -210,6 +211,16 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
                     return 0;
                 });
             }
+            return EditCodeRun::Done;
+        // Correct-BG: every wrapped table of the document joined back.
+        case C('7', 'D'):
+            edit([&](int& line, int& column) {
+                CorrectTable(doc, line, column);
+                // Lines joined below the caret may have taken its line away.
+                line = std::min(line, doc.m_lines.GetUpperBound());
+                column = std::min(column, static_cast<int>(std::max<std::size_t>(doc.m_lines.GetAt(line).size(), 1) - 1));
+                return 0;
+            });
             return EditCodeRun::Done;
         case C('9', 'A'):
         case C('A', 'A'): {
