@@ -1,5 +1,6 @@
-// Random table-tool commands on generated tables: each command's group undoes to exactly the lines before it
-// and redoes to exactly the lines after it, whatever the caret, block or formula.
+// Random table-tool commands (formulas, sorting, column tools, rules, Correct-BG) on generated tables, some
+// of them wrapped: each command's group undoes to exactly the lines before it and redoes to exactly the lines
+// after it, whatever the caret, block or formula.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "tables/install_table_services.h"
 #include "tables/sort_lines.h"
 #include "tables/table_formulas.h"
+#include "tables/table_repair.h"
+#include "tables/table_rules.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/table_test_support.h"
 #include "textlib/char_class.h"
@@ -54,9 +57,17 @@ public:
                                       "^@L" + std::to_string(1 + Below(end)));
                 }
             }
-            m_doc.InsertBytes(end, 0, Formula(end));
+            if (Below(3) == 0) {
+                // Wrapped by another editor: each line cut once, somewhere along it.
+                for (int line = end - 1; line >= at; --line) {
+                    const int size = static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1;
+                    m_doc.SplitLine(line, CharPos(line, 2 + Below(std::max(size - 2, 1))), 0, LINE_HARD);
+                }
+            }
+            const int last = m_doc.m_lines.GetSize();
+            m_doc.InsertBytes(last, 0, Formula(last));
             if (Below(4) == 0) {
-                m_doc.InsertBytes(end + 1, 0, Below(2) != 0 ? "^@_BEGIN" : "^@_end");
+                m_doc.InsertBytes(last + 1, 0, Below(2) != 0 ? "^@_BEGIN" : "^@_end");
             }
         }
         m_doc.m_lines.ResetChangeRange();
@@ -153,10 +164,62 @@ public:
         });
     }
 
+    // A box-drawing character of the line, or -1.
+    int BoxOnLine(int line) {
+        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
+        std::vector<int> boxes;
+        for (int pos = 0; pos + 1 < static_cast<int>(text.size());
+             pos += static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]) >= 0x80 ? 2 : 1) {
+            if (IsBoxChar(static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]),
+                          static_cast<unsigned char>(text[static_cast<std::size_t>(pos) + 1]))) {
+                boxes.push_back(pos);
+            }
+        }
+        return boxes.empty() ? -1 : boxes[static_cast<std::size_t>(Below(static_cast<int>(boxes.size())))];
+    }
+
+    // The rule commands and Correct-BG.
+    void RuleCommand(int which, int& line, int& caret) {
+        switch (which) {
+            case 0:
+                ToggleShortVerticalRule(m_doc, line, caret, Below(3));
+                break;
+            case 1:
+                ToggleShortHorizontalRule(m_doc, line, caret, Below(3));
+                break;
+            case 2: {
+                const int styles[] = {kRuleCycle, kRuleThin, kRuleThick, kRuleErase};
+                DrawRulesFromBlock(m_doc, line, caret, styles[Below(4)], Below(4) == 0 ? 1 : 0, Below(2));
+                break;
+            }
+            case 3:
+                if (m_doc.m_block.type != BLOCK_NONE) {
+                    m_doc.m_block.type = BLOCK_TEMP;
+                    InsertRulesInBlock(m_doc);
+                }
+                break;
+            case 4: {
+                const int column = BoxOnLine(line);
+                RuleExtent extent;
+                if (column >= 0 && GetTableCellExtent(m_doc, line, column, Below(2), extent) == kExtentFound) {
+                    MoveTableRule(m_doc, line, column, Below(5) - 2, Below(5) - 2);
+                }
+                break;
+            }
+            default:
+                CorrectTable(m_doc, line, caret);
+                break;
+        }
+    }
+
     void Command(int& line, int& caret) {
         m_doc.m_nDecimals = Below(5) == 0 ? -1 : Below(4);
         FakeDialogDriver driver;
-        const int which = Below(9);
+        const int which = Below(15);
+        if (which >= 9) {
+            RuleCommand(which - 9, line, caret);
+            return;
+        }
         switch (which) {
             case 5: {
                 // Sort, when the block is a rectangle.
