@@ -28,6 +28,8 @@
 #include "platform/testing/recording_device.h"
 #include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/api/gbk_codec.h"
+#include "tables/install_table_services.h"
 #include "tests/document/pagination_support.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
@@ -702,6 +704,86 @@ TEST(PageTableRules, DragsHandColumnsAndRowsToTheTableOperations) {
         EXPECT_TRUE(calls.empty());
         EXPECT_TRUE(w.NoFeedbackLeft());
     }
+}
+
+// A table of 100-wide characters for the table services themselves: a cell of eight blanks and one of four.
+Lines RuleTableLines() {
+    Lines lines;
+    for (const char* row : {"┌────┬──┐", "│        │    │", "│        │    │", "│        │    │", "└────┴──┘",
+                            "after"}) {
+        lines.push_back("{h 100}{w 100}" + Utf8ToGbk(row));
+    }
+    return lines;
+}
+
+// The lines without the measuring marks, in UTF-8.
+std::vector<std::string> RuleTableText(CZOLTDoc& doc) {
+    std::vector<std::string> out;
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        out.push_back(GbkToUtf8(std::string(doc.m_lines.GetAt(i).substr(1 + 14))));
+    }
+    return out;
+}
+
+TEST(PageTableTools, TheThinAndThickToolsDrawRulesIntoATable) {
+    TableServicesScope services;
+    InstallTableServices();
+    MouseWindow w(RuleTableLines());
+    // Display column c of a line (after the measuring marks) in client pixels: a double-byte character is
+    // 100 (1/600 inch) wide, a single byte 50, each line 100 high with a spacing of 20.
+    const auto at = [&w](int line, int column) {
+        return w.BodyPoint(0, Inch600ToTenthMM(column * 50 + 25), Inch600ToTenthMM(line * 120 + 50));
+    };
+    const auto drag = [&w](int tool, Point from, Point to, unsigned keys) {
+        w.Doc().m_nTableTool = tool;
+        const int groups = w.Doc().GetUndoableGroupCount();
+        w.Press(from);
+        w.Move(to, keys);
+        w.Release(to, keys);
+        EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+        EXPECT_TRUE(w.NoFeedbackLeft());
+    };
+    // Over a rule that is there already the thin tool changes nothing.
+    const std::vector<std::string> before = RuleTableText(w.Doc());
+    w.Doc().m_nTableTool = 2;
+    w.Press(at(1, 10));
+    w.Move(at(3, 10), MK_SHIFT);
+    w.Release(at(3, 10), MK_SHIFT);
+    EXPECT_EQ(RuleTableText(w.Doc()), before);
+    // The thin tool down the first cell's middle from the top rule to the bottom one, Shift keeping it
+    // vertical: a rule joined into both rules.
+    drag(2, at(0, 6), at(4, 6), MK_SHIFT);
+    EXPECT_EQ(RuleTableText(w.Doc()), (std::vector<std::string>{"┌──┬─┬──┐", "│    │  │    │", "│    │  │    │",
+                                                                 "│    │  │    │", "└──┴─┴──┘", "after"}));
+    // The thick tool across the second row: a thick rule crossing the new one.
+    drag(3, at(2, 0), at(2, 17), 0);
+    EXPECT_EQ(RuleTableText(w.Doc())[2], "┝━━┿━┿━━┥");
+    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+}
+
+TEST(PageTableRules, ARuleDraggedWidensItsColumnThroughTheTableOperations) {
+    TableServicesScope services;
+    InstallTableServices();
+    MouseWindow w(RuleTableLines());
+    // The vertical rule between the cells, at display column 10 of a row (a single byte is 50 (1/600 inch)
+    // wide), dragged three full-width characters (16 pixels each) right: the column three rule positions
+    // wider.
+    const Point p = w.BodyPoint(0, Inch600ToTenthMM(10 * 50 + 50), Inch600ToTenthMM(120 + 50));
+    int line = 0;
+    int column = 0;
+    int character = 0;
+    int page = 0;
+    ASSERT_EQ(w.view->HitTestTableGrid(p, line, column, character, page), GRIDHIT_VRULE);
+    const int groups = w.Doc().GetUndoableGroupCount();
+    w.Press(p);
+    ASSERT_TRUE(w.Running());
+    w.Move({p.x + 48, p.y});
+    w.Release({p.x + 48, p.y});
+    EXPECT_TRUE(w.NoFeedbackLeft());
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
+    EXPECT_EQ(RuleTableText(w.Doc()), (std::vector<std::string>{"┌───────┬──┐", "│              │    │",
+                                                                 "│              │    │", "│              │    │",
+                                                                 "└───────┴──┘", "after"}));
 }
 
 TEST(PageTableRules, WithoutTheTableOperationsARuleDragBeepsAndChangesNothing) {
