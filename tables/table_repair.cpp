@@ -84,8 +84,9 @@ bool NextLineOpensBeside(const CZOLTDoc& doc, int line, EndKind kind) {
     return arms.right != 0 && arms.left == 0 && KindOf(arms) == kind;
 }
 
-// The region scanner. dirtyThrough (when given) is raised to every line at whose start a region was open,
-// so that a scan started after it finds the same.
+// The region scanner. dirtyThrough (when given) is raised to the last line before the region found (or
+// before the end, when none is found) at whose start a region was open that was given up afterwards: a scan
+// started after that line finds the same region.
 int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
     int opened = 0;  // S
     int closed = 0;  // E
@@ -101,7 +102,20 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
     bool broken = false;
     RuleRegion closedRegion;
     int closedResult = kRuleRegionFound;
+    // Lines that a given-up region was open across; the last line begun inside the open region; the first
+    // as it stood when the region found was opened.
+    int dirty = -1;
+    int pendingDirty = -1;
+    int dirtyAtOpen = -1;
+    int closedDirtyAtOpen = -1;
+    const auto report = [&](int through) {
+        if (dirtyThrough != nullptr) {
+            *dirtyThrough = std::max(*dirtyThrough, through);
+        }
+    };
     const auto reset = [&] {
+        dirty = std::max(dirty, pendingDirty);
+        pendingDirty = -1;
         opened = 0;
         closed = 0;
         width = 0;
@@ -113,19 +127,21 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
         found.segments = opened;
         found.width = width;
         region = found;
+        report(dirtyAtOpen);
         return result;
     };
     const int firstLine = region.startLine;
     const int firstColumn = region.startColumn;
     for (int line = std::max(firstLine, 0); line <= doc.m_lines.GetUpperBound(); ++line) {
-        if (dirtyThrough != nullptr && opened > 0) {
-            *dirtyThrough = std::max(*dirtyThrough, line);
+        if (opened > 0) {
+            pendingDirty = line;
         }
         const std::string_view text = TextOf(doc, line);
         const int size = static_cast<int>(text.size());
         bool boxBefore = false;
         const auto open = [&](int pos, EndKind kind) {
             reset();
+            dirtyAtOpen = dirty;
             opened = 1;
             lastStart = kind;
             found.startLine = line;
@@ -198,6 +214,7 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
             }
             if (broken) {
                 region = closedRegion;
+                report(closedDirtyAtOpen);
                 return closedResult;
             }
             pos += unit;
@@ -212,13 +229,16 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
             haveClosed = true;
             closedRegion = region;
             closedResult = result;
+            closedDirtyAtOpen = dirtyAtOpen;
             closedLine = line + 1;
         }
     }
     if (haveClosed) {
         region = closedRegion;
+        report(closedDirtyAtOpen);
         return closedResult;
     }
+    report(std::max(dirty, pendingDirty));
     return kNoRuleRegion;
 }
 
@@ -635,7 +655,7 @@ TableGapCache::Gap TableGapCache::Search(const CZOLTDoc& doc, int line, int segm
     m_segments = segments;
     m_width = width;
     m_endFromEnd = count - gap.searchEnd;
-    m_safeFromEnd = count - std::min(dirty, gap.searchEnd - 1);
+    m_safeFromEnd = count - dirty;
     m_regionFound = gap.regionFound;
     m_region = gap.region;
     m_region.startLine = count - gap.region.startLine;

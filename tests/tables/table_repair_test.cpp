@@ -349,6 +349,12 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
             if (below(4) == 0) {
                 table[static_cast<std::size_t>(1 + below(static_cast<int>(table.size()) - 2))] += "tail";
             }
+            if (table.size() > 8 && below(2) == 0) {
+                // Two rows run together on one line: the row ends at the next row's first vertical.
+                const auto at = static_cast<std::size_t>(3 + below(static_cast<int>(table.size()) - 6));
+                table[at] += table[at + 1];
+                table.erase(table.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            }
             for (const std::string& line : Wrapped(table, 6 + below(30))) {
                 lines.push_back(line);
             }
