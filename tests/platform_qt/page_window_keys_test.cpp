@@ -3,7 +3,8 @@
 // block are checked; screenshots of the rulers at three zooms in millimetres and inches go to
 // <build>/tests/screenshots/rulers_*.png. The display-scale dialog runs from its command as a modal Qt
 // dialog, takes a typed width and OK, and the zoom changes (<build>/tests/screenshots/display_scale_dialog.png).
-// A click while the zoom bar's edit has the focus only gives the page window the focus back.
+// A click while the zoom bar's edit has the focus only gives the page window the focus back. The table rule
+// keys and Correct-BG run through the shipped bindings (<build>/tests/screenshots/page_window_wrapped_table.png before, page_window_correct_bg.png after).
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
 #include "tests/platform_qt/system_mouse.h"
+#include "tests/platform_qt/table_tools_scope.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "views/display_scale_dlg.h"
@@ -83,9 +85,12 @@ protected:
         theViewSettings() = m_savedView;
     }
 
-    void Open(const std::vector<std::string>& lines) {
+    // Every line begins with the measurer's script, or (scriptFirstOnly) only the first, the others taking
+    // its state.
+    void Open(const std::vector<std::string>& lines, bool scriptFirstOnly = false) {
         for (const std::string& text : lines) {
-            m_doc.m_lines.Add("\x0A{h 170}{w 170}" + text);
+            const bool script = !scriptFirstOnly || m_doc.m_lines.GetSize() == 0;
+            m_doc.m_lines.Add(std::string("\x0A") + (script ? "{h 170}{w 170}" : "") + text);
         }
         m_doc.m_lines.ResetChangeRange();
         m_doc.m_bLoading = 0;
@@ -131,6 +136,47 @@ protected:
     CZOLTDoc m_doc;
     std::unique_ptr<CMainViewFrame> m_frame;
 };
+
+std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
+    std::vector<std::string> out;
+    for (const std::string& line : utf8) {
+        out.push_back(Utf8ToGbk(line));
+    }
+    return out;
+}
+
+// Ctrl+T Ctrl+T (Short-|) three times in a cell: thin, thick, erased.
+TEST_F(QtPageWindowKeys, ShortVerticalPressedThreeTimesDrawsThinThenThickThenErases) {
+    TableToolsScope tools;
+    Open(Gbk({"┌────┐", "│        │", "└────┘"}));
+    View().PlaceCaret(1, 14 + 4);
+    for (const char* row : {"│  │    │", "│  ┃    │", "│        │"}) {
+        Key(Qt::Key_T, Qt::ControlModifier);
+        Key(Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(GbkToUtf8(Line(1)), row);
+    }
+}
+
+// Ctrl+T Ctrl+C (Correct-BG) on a table wrapped at 14 columns: the table whole again.
+TEST_F(QtPageWindowKeys, CorrectBgJoinsAWrappedTableBack) {
+    TableToolsScope tools;
+    const std::vector<std::string> table = {
+        "┌───┬──┬────┐", "│name  │no  │amount  │", "├───┼──┼────┤",
+        "│ab    │1   │12.50   │", "│中文  │22  │7       │", "└───┴──┴────┘",
+    };
+    // The script on a line of its own: inside a wrapped rule it would be text that breaks the rule.
+    Open(Gbk({"before", "┌───┬──┬", "────┐", "│name  │no  ", "│amount  │", "├───┼──┼", "────┤", "│ab    │1   ",
+              "│12.50   │", "│中文  │22  ", "│7       │", "└───┴──┴", "────┘"}),
+         true);
+    Shot("page_window_wrapped_table.png");
+    Key(Qt::Key_T, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(m_doc.m_lines.GetSize(), 7);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(GbkToUtf8(Line(i + 1)), table[static_cast<std::size_t>(i)]);
+    }
+    Shot("page_window_correct_bg.png");
+}
 
 TEST_F(QtPageWindowKeys, ArrowsShiftArrowsAndTypingGoThroughTheBindings) {
     Open({"abcdef", "ghijkl"});

@@ -1,7 +1,8 @@
 // The text window's keys and mouse end to end on real widgets: Qt key, input-method and mouse events reach
 // the window through its Qt host, the bindings of the shipped data/ZOLT98.PRO run, and the document bytes,
 // caret and block are checked; a screenshot of the dragged block goes to
-// <build>/tests/screenshots/text_window_keys_drag.png.
+// <build>/tests/screenshots/text_window_keys_drag.png; the table rule keys and Correct-BG through the shipped
+// bindings, with text_window_block_rule.png, text_window_wrapped_table.png and text_window_correct_bg.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include "shell/definition_loader.h"
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
+#include "tests/platform_qt/table_tools_scope.h"
 #include "views/text_input_state.h"
 #include "views/text_splitter.h"
 #include "views/zolt_view.h"
@@ -235,6 +237,74 @@ TEST_F(QtTextWindowKeys, AMouseDragBeyondTheWindowScrollsWhileTheButtonIsHeld) {
     const int scrolled = View()->Screen().m_nFirstLine;
     QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(View()->Screen().m_nFirstLine, scrolled);
+}
+
+std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
+    std::vector<std::string> out;
+    for (const std::string& line : utf8) {
+        out.push_back(Utf8ToGbk(line));
+    }
+    return out;
+}
+
+void SaveWidget(QWidget* widget, const char* name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget->grab().save(folder + "/" + name));
+}
+
+// Ctrl+T Ctrl+T (Short-|) three times in a cell: thin, thick, erased.
+TEST_F(QtTextWindowKeys, ShortVerticalPressedThreeTimesDrawsThinThenThickThenErases) {
+    TableToolsScope tools;
+    const std::vector<std::string> cell = {"┌────┐", "│        │", "└────┘"};
+    Open(Gbk(cell));
+    // Down, then past the rule and two blanks: display column 4.
+    Key(Qt::Key_Down, Qt::NoModifier);
+    for (int i = 0; i < 3; ++i) {
+        Key(Qt::Key_Right, Qt::NoModifier);
+    }
+    for (const char* row : {"│  │    │", "│  ┃    │", "│        │"}) {
+        Key(Qt::Key_T, Qt::ControlModifier);
+        Key(Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(GbkToUtf8(Line(1)), row);
+    }
+}
+
+// An Alt-drag marks a rectangle over the row's inside; Ctrl+T Ctrl+B (Blk-Draw) draws a rule there.
+TEST_F(QtTextWindowKeys, BlockDrawOnAnAltDraggedRectangleDrawsARule) {
+    TableToolsScope tools;
+    Open(Gbk({"┌────┐", "│        │", "│        │", "└────┘"}));
+    Mouse(QEvent::MouseButtonPress, Cell(1, 2), Qt::LeftButton, Qt::AltModifier);
+    Mouse(QEvent::MouseMove, Cell(1, 9), Qt::LeftButton, Qt::AltModifier);
+    Mouse(QEvent::MouseButtonRelease, Cell(1, 9), Qt::NoButton, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(m_doc.m_block.type, BLOCK_RECT);
+    Key(Qt::Key_T, Qt::ControlModifier);
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(GbkToUtf8(Line(1)), "│────│");
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    QApplication::processEvents();
+    SaveWidget(Widget(), "text_window_block_rule.png");
+}
+
+// Ctrl+T Ctrl+C (Correct-BG) on a table wrapped at 14 columns: the table whole again.
+TEST_F(QtTextWindowKeys, CorrectBgJoinsAWrappedTableBack) {
+    TableToolsScope tools;
+    const std::vector<std::string> table = {
+        "┌───┬──┬────┐", "│name  │no  │amount  │", "├───┼──┼────┤",
+        "│ab    │1   │12.50   │", "│中文  │22  │7       │", "└───┴──┴────┘",
+    };
+    Open(Gbk({"┌───┬──┬", "────┐", "│name  │no  ", "│amount  │", "├───┼──┼", "────┤", "│ab    │1   ",
+              "│12.50   │", "│中文  │22  ", "│7       │", "└───┴──┴", "────┘"}));
+    SaveWidget(Widget(), "text_window_wrapped_table.png");
+    Key(Qt::Key_T, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(m_doc.m_lines.GetSize(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(GbkToUtf8(Line(i)), table[static_cast<std::size_t>(i)]);
+    }
+    QApplication::processEvents();
+    SaveWidget(Widget(), "text_window_correct_bg.png");
 }
 
 TEST_F(QtTextWindowKeys, TheRightBoundFollowsARulerDragToEvenColumns) {
