@@ -205,10 +205,6 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
                 width += box ? 2 : 0;
                 spanned += unit;
                 if (spanned > kRegionSpanLimit) {
-                    // A rule already closed is complete before the text that runs on behind it.
-                    if (opened == closed) {
-                        return complete(line, pos);
-                    }
                     reset();
                 }
             }

@@ -15,6 +15,34 @@
 
 namespace tabletest {
 
+// The lines each ended by a newline, as Table gives them.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+// UTF-8 lines as GBK.
+inline std::vector<std::string> GbkLines(const std::vector<std::string>& utf8) {
+    std::vector<std::string> out;
+    for (const std::string& line : utf8) {
+        out.push_back(Utf8ToGbk(line));
+    }
+    return out;
+}
+
+// A table as drawn, and as another editor wrapped it at 14 columns (the end-to-end tests' Correct-BG case).
+inline const std::vector<std::string> kRepairedTable = {
+    "┌───┬──┬────┐", "│name  │no  │amount  │", "├───┼──┼────┤",
+    "│ab    │1   │12.50   │", "│中文  │22  │7       │", "└───┴──┴────┘",
+};
+inline const std::vector<std::string> kTableWrappedAt14 = {
+    "┌───┬──┬",   "────┐",      "│name  │no  ", "│amount  │", "├───┼──┼", "────┤",
+    "│ab    │1   ", "│12.50   │", "│中文  │22  ", "│7       │", "└───┴──┴", "────┘",
+};
+
 // Lines in UTF-8; a "S:" prefix makes a soft line.
 inline void SetTable(CZOLTDoc& doc, const std::vector<std::string>& utf8) {
     std::vector<std::string> gbk;

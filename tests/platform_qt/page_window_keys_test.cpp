@@ -38,6 +38,7 @@
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
 #include "tests/platform_qt/system_mouse.h"
+#include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
@@ -137,18 +138,12 @@ protected:
     std::unique_ptr<CMainViewFrame> m_frame;
 };
 
-std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& line : utf8) {
-        out.push_back(Utf8ToGbk(line));
-    }
-    return out;
-}
+using tabletest::GbkLines;
 
 // Ctrl+T Ctrl+T (Short-|) three times in a cell: thin, thick, erased.
 TEST_F(QtPageWindowKeys, ShortVerticalPressedThreeTimesDrawsThinThenThickThenErases) {
     TableToolsScope tools;
-    Open(Gbk({"┌────┐", "│        │", "└────┘"}));
+    Open(GbkLines({"┌────┐", "│        │", "└────┘"}));
     View().PlaceCaret(1, 14 + 4);
     for (const char* row : {"│  │    │", "│  ┃    │", "│        │"}) {
         Key(Qt::Key_T, Qt::ControlModifier);
@@ -160,20 +155,16 @@ TEST_F(QtPageWindowKeys, ShortVerticalPressedThreeTimesDrawsThinThenThickThenEra
 // Ctrl+T Ctrl+C (Correct-BG) on a table wrapped at 14 columns: the table whole again.
 TEST_F(QtPageWindowKeys, CorrectBgJoinsAWrappedTableBack) {
     TableToolsScope tools;
-    const std::vector<std::string> table = {
-        "┌───┬──┬────┐", "│name  │no  │amount  │", "├───┼──┼────┤",
-        "│ab    │1   │12.50   │", "│中文  │22  │7       │", "└───┴──┴────┘",
-    };
     // The script on a line of its own: inside a wrapped rule it would be text that breaks the rule.
-    Open(Gbk({"before", "┌───┬──┬", "────┐", "│name  │no  ", "│amount  │", "├───┼──┼", "────┤", "│ab    │1   ",
-              "│12.50   │", "│中文  │22  ", "│7       │", "└───┴──┴", "────┘"}),
-         true);
+    std::vector<std::string> lines = {"before"};
+    lines.insert(lines.end(), tabletest::kTableWrappedAt14.begin(), tabletest::kTableWrappedAt14.end());
+    Open(GbkLines(lines), true);
     Shot("page_window_wrapped_table.png");
     Key(Qt::Key_T, Qt::ControlModifier);
     Key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(m_doc.m_lines.GetSize(), 7);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(GbkToUtf8(Line(i + 1)), table[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(GbkToUtf8(Line(i + 1)), tabletest::kRepairedTable[static_cast<std::size_t>(i)]);
     }
     Shot("page_window_correct_bg.png");
 }

@@ -31,6 +31,7 @@
 #include "shell/definition_loader.h"
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
+#include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
 #include "views/text_input_state.h"
 #include "views/text_splitter.h"
@@ -239,13 +240,7 @@ TEST_F(QtTextWindowKeys, AMouseDragBeyondTheWindowScrollsWhileTheButtonIsHeld) {
     EXPECT_EQ(View()->Screen().m_nFirstLine, scrolled);
 }
 
-std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& line : utf8) {
-        out.push_back(Utf8ToGbk(line));
-    }
-    return out;
-}
+using tabletest::GbkLines;
 
 void SaveWidget(QWidget* widget, const char* name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
@@ -257,7 +252,7 @@ void SaveWidget(QWidget* widget, const char* name) {
 TEST_F(QtTextWindowKeys, ShortVerticalPressedThreeTimesDrawsThinThenThickThenErases) {
     TableToolsScope tools;
     const std::vector<std::string> cell = {"┌────┐", "│        │", "└────┘"};
-    Open(Gbk(cell));
+    Open(GbkLines(cell));
     // Down, then past the rule and two blanks: display column 4.
     Key(Qt::Key_Down, Qt::NoModifier);
     for (int i = 0; i < 3; ++i) {
@@ -273,7 +268,7 @@ TEST_F(QtTextWindowKeys, ShortVerticalPressedThreeTimesDrawsThinThenThickThenEra
 // An Alt-drag marks a rectangle over the row's inside; Ctrl+T Ctrl+B (Blk-Draw) draws a rule there.
 TEST_F(QtTextWindowKeys, BlockDrawOnAnAltDraggedRectangleDrawsARule) {
     TableToolsScope tools;
-    Open(Gbk({"┌────┐", "│        │", "│        │", "└────┘"}));
+    Open(GbkLines({"┌────┐", "│        │", "│        │", "└────┘"}));
     Mouse(QEvent::MouseButtonPress, Cell(1, 2), Qt::LeftButton, Qt::AltModifier);
     Mouse(QEvent::MouseMove, Cell(1, 9), Qt::LeftButton, Qt::AltModifier);
     Mouse(QEvent::MouseButtonRelease, Cell(1, 9), Qt::NoButton, Qt::AltModifier);
@@ -290,18 +285,13 @@ TEST_F(QtTextWindowKeys, BlockDrawOnAnAltDraggedRectangleDrawsARule) {
 // Ctrl+T Ctrl+C (Correct-BG) on a table wrapped at 14 columns: the table whole again.
 TEST_F(QtTextWindowKeys, CorrectBgJoinsAWrappedTableBack) {
     TableToolsScope tools;
-    const std::vector<std::string> table = {
-        "┌───┬──┬────┐", "│name  │no  │amount  │", "├───┼──┼────┤",
-        "│ab    │1   │12.50   │", "│中文  │22  │7       │", "└───┴──┴────┘",
-    };
-    Open(Gbk({"┌───┬──┬", "────┐", "│name  │no  ", "│amount  │", "├───┼──┼", "────┤", "│ab    │1   ",
-              "│12.50   │", "│中文  │22  ", "│7       │", "└───┴──┴", "────┘"}));
+    Open(GbkLines(tabletest::kTableWrappedAt14));
     SaveWidget(Widget(), "text_window_wrapped_table.png");
     Key(Qt::Key_T, Qt::ControlModifier);
     Key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(m_doc.m_lines.GetSize(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(GbkToUtf8(Line(i)), table[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(GbkToUtf8(Line(i)), tabletest::kRepairedTable[static_cast<std::size_t>(i)]);
     }
     QApplication::processEvents();
     SaveWidget(Widget(), "text_window_correct_bg.png");

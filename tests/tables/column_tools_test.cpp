@@ -23,17 +23,10 @@
 #include "tests/document/table_test_support.h"
 
 using tabletest::SetTable;
+using tabletest::Joined;
 using tabletest::Table;
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
 
 // The documents the list document is opened among, and the private folder it is made in.
 class ListDocuments : public ApplicationServices {

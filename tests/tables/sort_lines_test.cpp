@@ -17,17 +17,10 @@
 #include "tests/document/table_test_support.h"
 
 using tabletest::SetTable;
+using tabletest::Joined;
 using tabletest::Table;
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
 
 // The status line's texts as the sort writes them.
 class StatusLine : public ApplicationServices {

@@ -15,17 +15,10 @@
 
 using tabletest::Lines;
 using tabletest::SetTable;
+using tabletest::Joined;
 using tabletest::Table;
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
 
 // Each line cut into pieces of at most width display columns, a double-byte character never split; every
 // piece a hard line, as another editor wraps them.

@@ -14,17 +14,10 @@
 #include "textlib/string_transforms.h"
 
 using tabletest::SetTable;
+using tabletest::Joined;
 using tabletest::Table;
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
 
 const char* const kOverwritten = "有文字被新增的表格线覆盖了";
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "controls/code_sequence.h"
-#include "controls/key_bindings.h"
 #include "platform/api/gbk_codec.h"
 #include "tables/install_table_services.h"
 #include "tests/document/doc_test_support.h"
+#include "tests/document/table_test_support.h"
+#include "tests/views/bound_keys.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
 #include "tests/views/text_window_fixture.h"
@@ -36,41 +36,15 @@ const std::vector<std::string> kTable = {
     "^@_C2(2.3)=C1*2",
 };
 
-std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& line : utf8) {
-        out.push_back(Utf8ToGbk(line));
-    }
-    return out;
-}
+using tabletest::GbkLines;
 
-std::string Utf8Lines(const CZOLTDoc& doc) {
-    std::string out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        out += GbkToUtf8(std::string(doc.m_lines.GetAt(i).substr(1))) + "\n";
-    }
-    return out;
-}
-
-class BoundKeys {
+// Enter, F5 and F6 bound to Enter, Sum and Cacu-All, the table tools installed.
+class TableKeys {
 public:
-    BoundKeys() {
-        InstallTableServices();
-        Bind(kEnter, C('1', '5'));
-        Bind(kF5, C('5', 'A'));
-        Bind(kF6, C('6', 'A'));
-    }
-    ~BoundKeys() {
-        theKeyBindings().RemoveAll();
-        theKeyBindings().ResetLookup();
-    }
+    TableKeys() { InstallTableServices(); }
 
 private:
-    static void Bind(KeyNumber key, CommandCode code) {
-        CodeSequenceBuilder builder;
-        builder.AppendCommand(code);
-        ASSERT_TRUE(theKeyBindings().Insert({key, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes())));
-    }
+    BoundKeys m_keys{{kEnter, C('1', '5')}, {kF5, C('5', 'A')}, {kF6, C('6', 'A')}};
 };
 
 // What the scenario needs of a window: its document, the caret placed, a typed byte and a pressed key.
@@ -90,21 +64,21 @@ void RunScenario(const WindowPath& w) {
         w.type(static_cast<unsigned char>(c));
     }
     w.press(kEnter);
-    EXPECT_EQ(Utf8Lines(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│        │       0│^@L3\n"
+    EXPECT_EQ(tabletest::Table(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│        │       0│^@L3\n"
                                 "│        │        │\n└────┴────┘\n^@_C2(2.3)=C1*2\n");
 
     std::string text = "16";
     w.doc.ExchangeCellText(text, 0, -1, 1, 2);
     w.press(kF6);
-    EXPECT_EQ(Utf8Lines(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│      16│      32│^@L3\n"
+    EXPECT_EQ(tabletest::Table(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│      16│      32│^@L3\n"
                                 "│        │        │\n└────┴────┘\n^@_C2(2.3)=C1*2\n");
 }
 
 class TextWindowFormulaKeys : public TextWindowFixture {};
 
 TEST_F(TextWindowFormulaKeys, TheTextWindowCalculatesThroughItsKeys) {
-    BoundKeys keys;
-    SetText(Gbk(kTable));
+    TableKeys keys;
+    SetText(GbkLines(kTable));
     Open();
     CZOLTView* view = View();
     RunScenario({m_doc, [&](int line, int column) { view->GotoTextPosition(column, line); },
@@ -120,8 +94,8 @@ TEST_F(TextWindowFormulaKeys, TheTextWindowCalculatesThroughItsKeys) {
 struct PageScopes : PageWindowSettingsScope {};
 
 TEST(TableFormulaKeys, ThePageWindowCalculatesThroughItsKeys) {
-    BoundKeys keys;
-    PageWindowFixture<PageScopes> window(Gbk(kTable), 3000, {600, 400});
+    TableKeys keys;
+    PageWindowFixture<PageScopes> window(GbkLines(kTable), 3000, {600, 400});
     CMainView& view = *window.view;
     view.SetFocus();
     RunScenario({window.Doc(), [&](int line, int column) { view.PlaceCaret(line, column); },

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/code_sequence.h"
-#include "controls/key_bindings.h"
 #include "platform/api/gbk_codec.h"
 #include "tables/install_table_services.h"
 #include "tests/document/doc_test_support.h"
+#include "tests/document/table_test_support.h"
+#include "tests/views/bound_keys.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
 #include "tests/views/text_window_fixture.h"
@@ -36,66 +36,18 @@ const std::vector<std::string> kOneCell = {
     "└────┘",
 };
 
-const std::vector<std::string> kTable = {
-    "┌───┬──┬────┐",
-    "│name  │no  │amount  │",
-    "├───┼──┼────┤",
-    "│ab    │1   │12.50   │",
-    "│中文  │22  │7       │",
-    "└───┴──┴────┘",
-};
+using tabletest::GbkLines;
+using tabletest::Joined;
+using tabletest::kRepairedTable;
+using tabletest::kTableWrappedAt14;
 
-// kTable as another editor wrapped it at 14 columns.
-const std::vector<std::string> kWrapped = {
-    "┌───┬──┬",  "────┐",     "│name  │no  ", "│amount  │", "├───┼──┼",   "────┤",
-    "│ab    │1   ", "│12.50   │", "│中文  │22  ", "│7       │", "└───┴──┴", "────┘",
-};
-
-std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& line : utf8) {
-        out.push_back(Utf8ToGbk(line));
-    }
-    return out;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
-
-std::string Utf8Lines(const CZOLTDoc& doc) {
-    std::string out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        out += GbkToUtf8(std::string(doc.m_lines.GetAt(i).substr(1))) + "\n";
-    }
-    return out;
-}
-
-// F7 Short-|, F8 Blk-Draw, F9 Correct-BG, F10 Undo.
-class BoundKeys {
+// F7 Short-|, F8 Blk-Draw, F9 Correct-BG, F10 Undo, the table tools installed.
+class RuleKeys {
 public:
-    BoundKeys() {
-        InstallTableServices();
-        Bind(kF7, C('A', 'A'));
-        Bind(kF8, C('B', 'A'));
-        Bind(kF9, C('7', 'D'));
-        Bind(kF10, C('6', '6'));
-    }
-    ~BoundKeys() {
-        theKeyBindings().RemoveAll();
-        theKeyBindings().ResetLookup();
-    }
+    RuleKeys() { InstallTableServices(); }
 
 private:
-    static void Bind(KeyNumber key, CommandCode code) {
-        CodeSequenceBuilder builder;
-        builder.AppendCommand(code);
-        ASSERT_TRUE(theKeyBindings().Insert({key, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes())));
-    }
+    BoundKeys m_keys{{kF7, C('A', 'A')}, {kF8, C('B', 'A')}, {kF9, C('7', 'D')}, {kF10, C('6', '6')}};
 };
 
 // What the scenarios need of a window: its document, the text set, the caret placed and a key pressed.
@@ -117,25 +69,25 @@ void PressShortVerticalThreeTimes(const WindowPath& w) {
     };
     for (const auto& step : steps) {
         w.press(kF7);
-        EXPECT_EQ(Utf8Lines(w.doc), Joined(step));
+        EXPECT_EQ(tabletest::Table(w.doc), Joined(step));
     }
 }
 
 // Correct-BG on the wrapped table, then undo.
 void CorrectWrappedTable(const WindowPath& w) {
     std::vector<std::string> lines = {"before"};
-    lines.insert(lines.end(), kWrapped.begin(), kWrapped.end());
+    lines.insert(lines.end(), kTableWrappedAt14.begin(), kTableWrappedAt14.end());
     lines.push_back("after");
     w.set(lines);
     w.place(0, 0);
     w.press(kF9);
     std::vector<std::string> expected = {"before"};
-    expected.insert(expected.end(), kTable.begin(), kTable.end());
+    expected.insert(expected.end(), kRepairedTable.begin(), kRepairedTable.end());
     expected.push_back("after");
-    EXPECT_EQ(Utf8Lines(w.doc), Joined(expected));
+    EXPECT_EQ(tabletest::Table(w.doc), Joined(expected));
     EXPECT_EQ(w.doc.m_bRuleProtect, 1);
     w.press(kF10);
-    EXPECT_EQ(Utf8Lines(w.doc), Joined(lines));
+    EXPECT_EQ(tabletest::Table(w.doc), Joined(lines));
 }
 
 class TextWindowRuleKeys : public TextWindowFixture {
@@ -149,7 +101,7 @@ protected:
         return {m_doc,
                 [this](const std::vector<std::string>& utf8) {
                     m_doc.m_block = BlockState();
-                    doctest::SetLines(m_doc, Gbk(utf8));
+                    doctest::SetLines(m_doc, GbkLines(utf8));
                     View()->GotoTextPosition(0, 0);
                 },
                 [this](int line, int column) { View()->GotoTextPosition(column, line); },
@@ -158,15 +110,15 @@ protected:
 };
 
 TEST_F(TextWindowRuleKeys, ShortVerticalThreeTimesInTheTextWindow) {
-    BoundKeys keys;
-    SetText(Gbk(kOneCell));
+    RuleKeys keys;
+    SetText(GbkLines(kOneCell));
     Open();
     PressShortVerticalThreeTimes(Path());
 }
 
 TEST_F(TextWindowRuleKeys, BlockDrawOnARectangleBlockInTheTextWindow) {
-    BoundKeys keys;
-    SetText(Gbk({"┌────┐", "│        │", "│        │", "└────┘"}));
+    RuleKeys keys;
+    SetText(GbkLines({"┌────┐", "│        │", "│        │", "└────┘"}));
     Open();
     // A one-line block across the first row's inside: a rule, made thick by the same block again.
     // A block set on the document but never painted counts as out of view: the window refuses it.
@@ -184,11 +136,11 @@ TEST_F(TextWindowRuleKeys, BlockDrawOnARectangleBlockInTheTextWindow) {
     // A block one column wide down the table: a vertical rule joined into both rules.
     MarkBlock(doctest::Block(BLOCK_RECT, 0, 4, 4, 4));
     View()->OnKeyDown(kF8);
-    EXPECT_EQ(Utf8Lines(m_doc), Joined({"┌─┬──┐", "│━┿━━│", "│  │    │", "└─┴──┘"}));
+    EXPECT_EQ(tabletest::Table(m_doc), Joined({"┌─┬──┐", "│━┿━━│", "│  │    │", "└─┴──┘"}));
 }
 
 TEST_F(TextWindowRuleKeys, CorrectBgOnAWrappedTableInTheTextWindow) {
-    BoundKeys keys;
+    RuleKeys keys;
     SetText({"x"});
     Open();
     CorrectWrappedTable(Path());
@@ -197,12 +149,12 @@ TEST_F(TextWindowRuleKeys, CorrectBgOnAWrappedTableInTheTextWindow) {
 struct PageScopes : PageWindowSettingsScope {};
 
 struct PageWindow {
-    PageWindow() : window(Gbk({"x"}), 3000, {600, 400}) { window.view->SetFocus(); }
+    PageWindow() : window(GbkLines({"x"}), 3000, {600, 400}) { window.view->SetFocus(); }
     WindowPath Path() {
         CMainView& view = *window.view;
         return {window.Doc(),
                 [this](const std::vector<std::string>& utf8) {
-                    doctest::SetLines(window.Doc(), Gbk(utf8));
+                    doctest::SetLines(window.Doc(), GbkLines(utf8));
                     window.Doc().RelayoutPageViews(0);
                     window.Doc().Paginate(INT_MAX);
                     window.view->PlaceCaret(0, 0);
@@ -214,13 +166,13 @@ struct PageWindow {
 };
 
 TEST(PageWindowRuleKeys, ShortVerticalThreeTimesInThePageWindow) {
-    BoundKeys keys;
+    RuleKeys keys;
     PageWindow page;
     PressShortVerticalThreeTimes(page.Path());
 }
 
 TEST(PageWindowRuleKeys, CorrectBgOnAWrappedTableInThePageWindow) {
-    BoundKeys keys;
+    RuleKeys keys;
     PageWindow page;
     CorrectWrappedTable(page.Path());
 }
