@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "document/status_message.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/table_test_support.h"
+#include "textlib/char_class.h"
 
 using tabletest::Lines;
 using tabletest::SetTable;
@@ -362,6 +364,70 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
         SetTable(fresh, lines);
         Correct(fresh, GapSearch::Fresh);
         EXPECT_EQ(Table(cached), Table(fresh));
+    }
+}
+
+// Every character other than blanks and box-drawing characters, with how often it stands in the document.
+std::map<std::string, int> TextUnits(const CZOLTDoc& doc) {
+    std::map<std::string, int> units;
+    for (const std::string& stored : Lines(doc)) {
+        const std::string text = stored.substr(1);
+        for (std::size_t pos = 0; pos < text.size();) {
+            const auto first = static_cast<unsigned char>(text[pos]);
+            const std::size_t size = first >= 0x80 && pos + 1 < text.size() ? 2 : 1;
+            const bool box = size == 2 && IsBoxChar(first, static_cast<unsigned char>(text[pos + 1]));
+            if (!box && !(size == 1 && IsBlank(first))) {
+                ++units[text.substr(pos, size)];
+            }
+            pos += size;
+        }
+    }
+    return units;
+}
+
+// Tables with cells grown too wide, code characters, stray words and broken rules, wrapped at random widths:
+// whatever the repair joins, no character but blanks and rules is lost or made.
+TEST(CorrectTable, NoTextIsLostWhateverTheTablesHold) {
+    const char* const pieces[] = {"ab", "中文", "1234567890123", " ", "  ", "x y z", "code", "─", "│", "┼",
+                                  "┌─┐", "长长长长长长长长"};
+    for (const std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+        SCOPED_TRACE(seed);
+        generated::Random random(seed);
+        const auto below = [&random](int n) { return static_cast<int>(random.Next(static_cast<std::uint32_t>(n))); };
+        std::vector<std::string> gbk;
+        for (int t = 0; t < 4; ++t) {
+            const std::vector<std::string>* tables[] = {&kHeaderTable, &kEveryRowTable, &kSideBySide,
+                                                        &kTextBeforeRule};
+            std::vector<std::string> table = tabletest::GbkLines(*tables[below(4)]);
+            for (std::string& line : table) {
+                for (int k = below(3); k > 0; --k) {
+                    const std::string name = pieces[below(12)];
+                    const std::string piece = name == "code" ? std::string("\x81\x30") : Utf8ToGbk(name);
+                    std::size_t at = static_cast<std::size_t>(below(static_cast<int>(line.size()) + 1));
+                    at -= at > 0 && at < line.size() && IsCharStart(line, static_cast<std::ptrdiff_t>(at)) == 0;
+                    line.insert(at, piece);
+                }
+            }
+            const int width = 6 + below(40);
+            for (const std::string& line : table) {
+                for (std::size_t pos = 0; pos < line.size();) {
+                    std::size_t end = pos;
+                    while (end < line.size() && end - pos < static_cast<std::size_t>(width)) {
+                        end += static_cast<unsigned char>(line[end]) >= 0x80 && end + 1 < line.size() ? 2 : 1;
+                    }
+                    gbk.push_back(line.substr(pos, end - pos));
+                    pos = end;
+                }
+            }
+            if (below(2) == 0) {
+                gbk.push_back("words between");
+            }
+        }
+        CZOLTDoc doc;
+        doctest::SetLines(doc, gbk);
+        const std::map<std::string, int> before = TextUnits(doc);
+        Correct(doc);
+        EXPECT_EQ(TextUnits(doc), before);
     }
 }
 
