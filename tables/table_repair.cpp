@@ -7,7 +7,7 @@
 #include "tables/table_rule_text.h"
 #include "textlib/char_class.h"
 
-using rule_text::ArmsOfChar;
+using rule_text::ArmsOfUnit;
 using rule_text::HasLine;
 using rule_text::TextOf;
 
@@ -80,7 +80,7 @@ bool NextLineOpensBeside(const CZOLTDoc& doc, int line, EndKind kind) {
     if (pos >= static_cast<int>(text.size()) || !BoxAt(text, pos)) {
         return false;
     }
-    const BoxArms arms = ArmsOfChar(text, pos);
+    const BoxArms arms = ArmsOfUnit(text, pos);
     return arms.right != 0 && arms.left == 0 && KindOf(arms) == kind;
 }
 
@@ -163,7 +163,7 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
                     reset();
                 }
             } else {
-                const BoxArms arms = ArmsOfChar(text, pos);
+                const BoxArms arms = ArmsOfUnit(text, pos);
                 const EndKind kind = KindOf(arms);
                 if (arms.right == 0 && arms.left == 0) {
                     if (opened > 0 && opened == closed) {
@@ -269,7 +269,7 @@ bool JoinRange(const CZOLTDoc& doc, int firstLine, int firstColumn, int lastLine
                     text += ' ';
                 }
                 text += bytes;
-                inRule = ArmsOfChar(bytes, 0).right != 0;
+                inRule = ArmsOfUnit(bytes, 0).right != 0;
             } else if (inRule) {
                 overflow += bytes;
                 if (overflow.size() > kJoinOverflowLimit) {
@@ -293,7 +293,7 @@ std::vector<int> DownArmColumns(std::string_view text) {
             pos += 2;
             continue;
         }
-        if (unit == 2 && BoxAt(text, pos) && ArmsOfChar(text, pos).down != 0) {
+        if (unit == 2 && BoxAt(text, pos) && ArmsOfUnit(text, pos).down != 0) {
             columns.push_back(column);
         }
         column += unit;
@@ -303,7 +303,7 @@ std::vector<int> DownArmColumns(std::string_view text) {
 }
 
 bool UpArmAt(std::string_view text, int pos) {
-    return UnitAt(text, pos) == 2 && BoxAt(text, pos) && ArmsOfChar(text, pos).up != 0;
+    return UnitAt(text, pos) == 2 && BoxAt(text, pos) && ArmsOfUnit(text, pos).up != 0;
 }
 
 struct LineFacts {
@@ -353,7 +353,7 @@ TableGapCache::Gap SearchGap(const CZOLTDoc& doc, int line, int segments, int wi
             gap.searchEnd = next.startLine;
             break;
         }
-        if (ArmsOfChar(TextOf(doc, next.startLine), next.startColumn).up == 0) {
+        if (ArmsOfUnit(TextOf(doc, next.startLine), next.startColumn).up == 0) {
             gap.searchEnd = next.startLine;
             break;
         }
@@ -673,7 +673,7 @@ void TableGapCache::LineSplit(const CZOLTDoc& doc, int restLine) {
     const std::string_view text = TextOf(doc, restLine);
     bool joins = false;
     for (int pos = 0; pos < static_cast<int>(text.size()) && !joins; pos += UnitAt(text, pos)) {
-        const BoxArms arms = ArmsOfChar(text, pos);
+        const BoxArms arms = ArmsOfUnit(text, pos);
         joins = arms.left != 0 || arms.right != 0;
     }
     if (k < 0 || k >= static_cast<int>(m_tooWide.size()) || joins) {

@@ -27,7 +27,13 @@ bool IsBoxAt(std::string_view text, int pos) {
 }
 
 BoxArms ArmsOfChar(std::string_view text, int pos) {
-    if (!IsBoxAt(text, pos)) {
+    return IsBoxAt(text, pos) ? ArmsOfUnit(text, pos) : BoxArms{};
+}
+
+BoxArms ArmsOfUnit(std::string_view text, int pos) {
+    if (pos < 0 || static_cast<std::size_t>(pos) + 1 >= text.size() ||
+        !IsBoxChar(static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]),
+                   static_cast<unsigned char>(text[static_cast<std::size_t>(pos) + 1]))) {
         return {};
     }
     const auto first = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);

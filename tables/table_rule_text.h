@@ -35,6 +35,9 @@ bool IsBoxAt(std::string_view text, int pos);
 // The arms of the box-drawing character at pos (none when there is none).
 BoxArms ArmsOfChar(std::string_view text, int pos);
 
+// The same for a pos known to start a character (the scans that step from character to character).
+BoxArms ArmsOfUnit(std::string_view text, int pos);
+
 // The arms at the display column of a line (the character covering it).
 BoxArms ArmsAt(const CZOLTDoc& doc, int line, int column);
 
