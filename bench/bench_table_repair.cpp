@@ -55,8 +55,8 @@ CLineArray MakeWrappedTable(int rows) {
         for (int cell = 0; cell < 5; ++cell) {
             state = state * 1664525u + 1013904223u;
             std::string text = header ? "col" + std::to_string(cell + 1)
-                                      : (cell == 0 ? std::string("\xD6\xD0\xCE\xC4") : "")
-                                            + std::to_string((state >> 8) % 100000);
+                                      : (cell == 0 ? std::string("\xD6\xD0\xCE\xC4") : "") +
+                                            std::to_string((state >> 8) % 100000);
             text.resize(10, ' ');
             out += text + "\xA9\xA6";
         }
@@ -105,8 +105,8 @@ void CorrectWrappedTable(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["per_row"] =
-        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(rows),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(CorrectWrappedTable)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -88,10 +88,10 @@ bool NextLineOpensBeside(const CZOLTDoc& doc, int line, EndKind kind) {
 // before the end, when none is found) at whose start a region was open that was given up afterwards: a scan
 // started after that line finds the same region.
 int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
-    int opened = 0;  // S
-    int closed = 0;  // E
-    int width = 0;   // W
-    int spanned = 0; // T
+    int opened = 0;   // S
+    int closed = 0;   // E
+    int width = 0;    // W
+    int spanned = 0;  // T
     EndKind lastStart = EndKind::Top;
     EndKind lastEnd = EndKind::Top;
     int closedLine = -1;
@@ -249,7 +249,8 @@ bool JoinRange(const CZOLTDoc& doc, int firstLine, int firstColumn, int lastLine
         const int end = line == lastLine ? std::min(lastColumn, size) : size;
         for (int pos = line == firstLine ? firstColumn : 0; pos < end;) {
             const int unit = UnitAt(t, pos);
-            const std::string_view bytes = t.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(unit));
+            const std::string_view bytes =
+                t.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(unit));
             const auto first = static_cast<unsigned char>(bytes[0]);
             pos += unit;
             if (unit == 1 && ControlByte(first)) {
@@ -441,7 +442,8 @@ int JoinStrayText(const CZOLTDoc& doc, std::string& buffer, int& line, int& colu
         for (int pos = 0; pos < end;) {
             const int unit = UnitAt(text, pos);
             const bool box = unit == 2 && BoxAt(text, pos);
-            if (!box && !(unit == 1 && ControlByte(static_cast<unsigned char>(text[static_cast<std::size_t>(pos)])))) {
+            if (!box && !(unit == 1 &&
+                          ControlByte(static_cast<unsigned char>(text[static_cast<std::size_t>(pos)])))) {
                 stray += text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(unit));
             }
             pos += unit;
@@ -473,8 +475,8 @@ int JoinStrayText(const CZOLTDoc& doc, std::string& buffer, int& line, int& colu
 }
 
 // Vertical rules below the table line: the row's text collected and re-laid under the line's columns.
-int JoinRow(const CZOLTDoc& doc, std::string& buffer, int& line, int& column, const std::vector<int>& verticals,
-            const TableGapCache::Gap& gap) {
+int JoinRow(const CZOLTDoc& doc, std::string& buffer, int& line, int& column,
+            const std::vector<int>& verticals, const TableGapCache::Gap& gap) {
     const int wanted = static_cast<int>(verticals.size());
     std::string row;
     int collected = 0;
@@ -545,7 +547,9 @@ int JoinRow(const CZOLTDoc& doc, std::string& buffer, int& line, int& column, co
 // Rule protection off for the repair; back as it was however the repair ends.
 class RuleProtectionOff {
 public:
-    explicit RuleProtectionOff(CZOLTDoc& doc) : m_doc(doc), m_saved(doc.m_bRuleProtect) { doc.m_bRuleProtect = 0; }
+    explicit RuleProtectionOff(CZOLTDoc& doc) : m_doc(doc), m_saved(doc.m_bRuleProtect) {
+        doc.m_bRuleProtect = 0;
+    }
     ~RuleProtectionOff() { m_doc.m_bRuleProtect = m_saved; }
     RuleProtectionOff(const RuleProtectionOff&) = delete;
     RuleProtectionOff& operator=(const RuleProtectionOff&) = delete;
@@ -689,8 +693,8 @@ void TableGapCache::LineSplit(const CZOLTDoc& doc, int restLine) {
     m_vertical[index] = f.vertical || verticalAfter ? 1 : 0;
 }
 
-int JoinNextTableLine(const CZOLTDoc& doc, std::string& buffer, int& line, int& column, int segments, int width,
-                      TableGapCache* cache) {
+int JoinNextTableLine(const CZOLTDoc& doc, std::string& buffer, int& line, int& column, int segments,
+                      int width, TableGapCache* cache) {
     buffer.clear();
     if (!HasLine(doc, line)) {
         return kNoTableLine;

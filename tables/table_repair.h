@@ -29,8 +29,8 @@ inline constexpr int kRuleRegionFound = 0;
 inline constexpr int kRuleRegionAfterBox = 1;  // a box-drawing character stands before it on its first line
 
 // Results of the joins besides a length.
-inline constexpr int kNoTableLine = -1;    // nothing more belongs to the table
-inline constexpr int kJoinWouldCut = -2;   // the joined line would lose bytes at a line limit: not joined
+inline constexpr int kNoTableLine = -1;   // nothing more belongs to the table
+inline constexpr int kJoinWouldCut = -2;  // the joined line would lose bytes at a line limit: not joined
 
 // Scans from region.startLine and region.startColumn on, across line ends, for the next rule region; on
 // success region holds it. A region ends at the first line end after its last rule closed, or at a vertical
@@ -67,10 +67,10 @@ private:
     bool m_valid = false;
     int m_segments = 0;
     int m_width = 0;
-    int m_endFromEnd = 0;  // distance of the search end from the document's end
-    int m_safeFromEnd = 0; // a search from a line closer to the end than this gives the same gap
+    int m_endFromEnd = 0;   // distance of the search end from the document's end
+    int m_safeFromEnd = 0;  // a search from a line closer to the end than this gives the same gap
     bool m_regionFound = false;
-    RuleRegion m_region;   // lines as distances from the document's end
+    RuleRegion m_region;  // lines as distances from the document's end
     // Per gap line, nearest the search end first: whether it or a line after it in the gap is too wide, or
     // holds a vertical rule.
     std::vector<std::uint8_t> m_tooWide;
@@ -80,8 +80,8 @@ private:
 // The next line of the table below line (the line just joined): the stray text and the next rule joined, or
 // the row re-laid under the columns of line. line and column give back the last line consumed and the byte
 // column where the consumption stopped on it. The joined length, kNoTableLine or kJoinWouldCut.
-int JoinNextTableLine(const CZOLTDoc& doc, std::string& buffer, int& line, int& column, int segments, int width,
-                      TableGapCache* cache = nullptr);
+int JoinNextTableLine(const CZOLTDoc& doc, std::string& buffer, int& line, int& column, int segments,
+                      int width, TableGapCache* cache = nullptr);
 
 // How CorrectTable looks below each row: through the cache, or searching afresh for every row (the plain
 // steps, which the tests compare against).

@@ -218,7 +218,8 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
                 CorrectTable(doc, line, column);
                 // Lines joined below the caret may have taken its line away.
                 line = std::min(line, doc.m_lines.GetUpperBound());
-                column = std::min(column, static_cast<int>(std::max<std::size_t>(doc.m_lines.GetAt(line).size(), 1) - 1));
+                const int length = static_cast<int>(doc.m_lines.GetAt(line).size()) - 1;
+                column = std::min(column, std::max(length, 0));
                 return 0;
             });
             return EditCodeRun::Done;

@@ -8,7 +8,9 @@
 
 class TableToolsScope {
 public:
-    TableToolsScope() : m_services(theTableServices()), m_hooks(theDocumentHooks()) { InstallTableServices(); }
+    TableToolsScope() : m_services(theTableServices()), m_hooks(theDocumentHooks()) {
+        InstallTableServices();
+    }
     ~TableToolsScope() {
         theTableServices() = m_services;
         theDocumentHooks() = m_hooks;

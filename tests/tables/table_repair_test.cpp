@@ -15,9 +15,9 @@
 #include "tests/document/table_test_support.h"
 #include "textlib/char_class.h"
 
+using tabletest::Joined;
 using tabletest::Lines;
 using tabletest::SetTable;
-using tabletest::Joined;
 using tabletest::Table;
 
 namespace {
@@ -51,23 +51,12 @@ void Correct(CZOLTDoc& doc, GapSearch search = GapSearch::Cached) {
 }
 
 const std::vector<std::string> kHeaderTable = {
-    "┌───┬──┬────┐",
-    "│name  │no  │amount  │",
-    "├───┼──┼────┤",
-    "│ab    │1   │12.50   │",
-    "│中文  │22  │7       │",
-    "│x     │333 │1000.25 │",
-    "└───┴──┴────┘",
+    "┌───┬──┬────┐",          "│name  │no  │amount  │", "├───┼──┼────┤", "│ab    │1   │12.50   │",
+    "│中文  │22  │7       │", "│x     │333 │1000.25 │", "└───┴──┴────┘",
 };
 
 const std::vector<std::string> kEveryRowTable = {
-    "┏━━┯━━━┓",
-    "┃abcd│efghij┃",
-    "┠──┼───┨",
-    "┃a   │b     ┃",
-    "┠──┼───┨",
-    "┃表格│数据  ┃",
-    "┗━━┷━━━┛",
+    "┏━━┯━━━┓", "┃abcd│efghij┃", "┠──┼───┨", "┃a   │b     ┃", "┠──┼───┨", "┃表格│数据  ┃", "┗━━┷━━━┛",
 };
 
 const std::vector<std::string> kSideBySide = {
@@ -173,8 +162,14 @@ TEST(FindRuleRegion, RegionsAndTheirEnds) {
         {"one line", {"┌──┐", "│  │"}, kRuleRegionFound, {0, 0, 0, 8, 1, 8}},
         {"wrapped over three lines", {"┌─", "─┬", "─┐", "│ │ │"}, kRuleRegionFound, {0, 0, 2, 4, 1, 12}},
         {"two side by side", {"┌─┐ ┌─┐"}, kRuleRegionFound, {0, 0, 0, 13, 2, 12}},
-        {"the one beside wrapped onto the next line", {"┌─┐", "  ┌─┐", "│ │"}, kRuleRegionFound, {0, 0, 1, 8, 2, 12}},
-        {"the one beside broken: the first stays", {"┌─┐", "┌─x", "│ │"}, kRuleRegionFound, {0, 0, 0, 6, 1, 6}},
+        {"the one beside wrapped onto the next line",
+         {"┌─┐", "  ┌─┐", "│ │"},
+         kRuleRegionFound,
+         {0, 0, 1, 8, 2, 12}},
+        {"the one beside broken: the first stays",
+         {"┌─┐", "┌─x", "│ │"},
+         kRuleRegionFound,
+         {0, 0, 0, 6, 1, 6}},
         {"text before", {"ab ┌─┐"}, kRuleRegionFound, {0, 3, 0, 9, 1, 6}},
         {"after a box character", {"│┌─┐"}, kRuleRegionAfterBox, {0, 2, 0, 8, 1, 6}},
         {"ended by a vertical on its line", {"┌─┐│"}, kRuleRegionFound, {0, 0, 0, 6, 1, 6}},
@@ -237,13 +232,16 @@ TEST(JoinRuleLines, AJoinThatWouldCutBytesIsNotMade) {
         // 1,970 bytes of text inside the rule: more than its overflow holds.
         {"overflow", {rule + std::string(1000, 'x'), std::string(970, 'y') + close}},
         // Code characters are copied into the line: the copy passes 1,961 bytes.
-        {"copy limit", {rule, [] {
-                            std::string codes;
-                            for (int i = 0; i < 990; ++i) {
-                                codes += "\x81\x30";
-                            }
-                            return codes;
-                        }() + close}},
+        {"copy limit",
+         {rule,
+          [] {
+              std::string codes;
+              for (int i = 0; i < 990; ++i) {
+                  codes += "\x81\x30";
+              }
+              return codes;
+          }() +
+              close}},
         // 1,500 bytes of rule and text outside it, 600 moved out of the rule: past 2,010 bytes.
         {"line limit", {std::string(1500, 'a') + rule + std::string(600, 'x') + close}},
     };
@@ -288,7 +286,8 @@ TEST(CorrectTable, RulesAndRowsThatWouldLoseBytesStayAsTheyStood) {
         std::string buffer;
         int line = 0;
         int column = 0;
-        EXPECT_EQ(JoinNextTableLine(doc, buffer, line, column, 1, static_cast<int>(top.size())), kJoinWouldCut);
+        EXPECT_EQ(JoinNextTableLine(doc, buffer, line, column, 1, static_cast<int>(top.size())),
+                  kJoinWouldCut);
         const std::vector<std::string> before = Lines(doc);
         Correct(doc);
         EXPECT_EQ(Lines(doc), before);
@@ -324,7 +323,9 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
     for (const std::uint32_t seed : {3u, 17u, 101u, 4242u}) {
         SCOPED_TRACE(seed);
         generated::Random random(seed);
-        const auto below = [&random](int n) { return static_cast<int>(random.Next(static_cast<std::uint32_t>(n))); };
+        const auto below = [&random](int n) {
+            return static_cast<int>(random.Next(static_cast<std::uint32_t>(n)));
+        };
         std::vector<std::string> lines;
         for (int t = 0; t < 6; ++t) {
             const std::vector<std::string>* tables[] = {&kHeaderTable, &kEveryRowTable, &kSideBySide,
@@ -388,12 +389,14 @@ std::map<std::string, int> TextUnits(const CZOLTDoc& doc) {
 // Tables with cells grown too wide, code characters, stray words and broken rules, wrapped at random widths:
 // whatever the repair joins, no character but blanks and rules is lost or made.
 TEST(CorrectTable, NoTextIsLostWhateverTheTablesHold) {
-    const char* const pieces[] = {"ab", "中文", "1234567890123", " ", "  ", "x y z", "code", "─", "│", "┼",
-                                  "┌─┐", "长长长长长长长长"};
+    const char* const pieces[] = {"ab", "中文", "1234567890123",   " ", "  ", "x y z", "code", "─", "│",
+                                  "┼",  "┌─┐",  "长长长长长长长长"};
     for (const std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
         SCOPED_TRACE(seed);
         generated::Random random(seed);
-        const auto below = [&random](int n) { return static_cast<int>(random.Next(static_cast<std::uint32_t>(n))); };
+        const auto below = [&random](int n) {
+            return static_cast<int>(random.Next(static_cast<std::uint32_t>(n)));
+        };
         std::vector<std::string> gbk;
         for (int t = 0; t < 4; ++t) {
             const std::vector<std::string>* tables[] = {&kHeaderTable, &kEveryRowTable, &kSideBySide,
@@ -404,7 +407,8 @@ TEST(CorrectTable, NoTextIsLostWhateverTheTablesHold) {
                     const std::string name = pieces[below(12)];
                     const std::string piece = name == "code" ? std::string("\x81\x30") : Utf8ToGbk(name);
                     std::size_t at = static_cast<std::size_t>(below(static_cast<int>(line.size()) + 1));
-                    at -= at > 0 && at < line.size() && IsCharStart(line, static_cast<std::ptrdiff_t>(at)) == 0;
+                    at -=
+                        at > 0 && at < line.size() && IsCharStart(line, static_cast<std::ptrdiff_t>(at)) == 0;
                     line.insert(at, piece);
                 }
             }
