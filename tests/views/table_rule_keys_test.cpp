@@ -56,6 +56,7 @@ struct WindowPath {
     std::function<void(const std::vector<std::string>& utf8)> set;
     std::function<void(int line, int column)> place;
     std::function<void(KeyNumber)> press;
+    std::function<int()> caretLine;
 };
 
 // Short-| three times in a cell: thin, thick, erased.
@@ -79,8 +80,11 @@ void CorrectWrappedTable(const WindowPath& w) {
     lines.insert(lines.end(), kTableWrappedAt14.begin(), kTableWrappedAt14.end());
     lines.push_back("after");
     w.set(lines);
-    w.place(0, 0);
+    // The caret on the last line, which the joins move up.
+    const int last = static_cast<int>(lines.size()) - 1;
+    w.place(last, 3);
     w.press(kF9);
+    EXPECT_LT(w.caretLine(), w.doc.m_lines.GetSize());
     std::vector<std::string> expected = {"before"};
     expected.insert(expected.end(), kRepairedTable.begin(), kRepairedTable.end());
     expected.push_back("after");
@@ -105,7 +109,7 @@ protected:
                     View()->GotoTextPosition(0, 0);
                 },
                 [this](int line, int column) { View()->GotoTextPosition(column, line); },
-                [this](KeyNumber key) { View()->OnKeyDown(key); }};
+                [this](KeyNumber key) { View()->OnKeyDown(key); }, [this] { return View()->CaretLine(); }};
     }
 };
 
@@ -160,7 +164,7 @@ struct PageWindow {
                     window.view->PlaceCaret(0, 0);
                 },
                 [&view](int line, int column) { view.PlaceCaret(line, column); },
-                [&view](KeyNumber key) { view.OnKeyDown(key); }};
+                [&view](KeyNumber key) { view.OnKeyDown(key); }, [&view] { return view.m_nCaretLine; }};
     }
     PageWindowFixture<PageScopes> window;
 };
