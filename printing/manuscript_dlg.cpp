@@ -78,7 +78,7 @@ DialogDesc ManuscriptLayout() {
     return d;
 }
 
-CManuscriptDlg::CManuscriptDlg(MessageTarget* parent) : Dialog(ManuscriptLayout(), parent) {
+CManuscriptDlg::CManuscriptDlg(MessageTarget* parent) : Dialog(ManuscriptLayout(), parent), m_colorPopup(this) {
     m_colorButton.m_ownerFace = 1;
     for (const Preset& preset : kPresets) {
         OnCommand(preset.id, Notify::Clicked, [this, id = preset.id] { ChoosePreset(id); });
@@ -92,6 +92,17 @@ CManuscriptDlg::CManuscriptDlg(MessageTarget* parent) : Dialog(ManuscriptLayout(
     });
     OnCommand(IDC_MS_CORRECTION_SPIN, Notify::DeltaPos, [this] { Step(IDC_MS_CORRECTION, 0); });
     OnCommand(IDC_MS_FIRST_PAGE, Notify::KillFocus, [this] { UpdateEnabled(); });
+    OnCommand(IDC_MS_COLOR, Notify::Clicked, [this] { DropColorPopup(); });
+    OnMessage(ColorChangedMessage(), [this](const Message& m) {
+        const auto named = std::find_if(theNamedColors.begin(), theNamedColors.end(), [&m](const NamedColor& c) {
+            return c.color == static_cast<ColorRef>(m.wParam);
+        });
+        if (named != theNamedColors.end()) {
+            m_nGridColor = static_cast<int>(named - theNamedColors.begin());
+            InvalidateItem(IDC_MS_COLOR);
+        }
+        return 1;
+    });
     OnMessage(DrawButtonMessage(), [this](const Message& m) -> std::intptr_t {
         const auto* face = reinterpret_cast<const FlatButtonFace*>(m.wParam);
         if (face == nullptr || face->ctlId != IDC_MS_COLOR || face->dc == nullptr || face->rect == nullptr) {
@@ -112,6 +123,7 @@ bool CManuscriptDlg::OnInitDialog() {
     }
     SubclassDlgItem(IDC_MS_COLOR, m_colorButton);
     Dialog::OnInitDialog();
+    m_colorPopup.m_pOwner = this;
     int chosen = IDC_MS_CUSTOM;
     for (const Preset& preset : kPresets) {
         if (preset.rows == m_nRows && preset.chars == m_nChars) {
@@ -159,6 +171,15 @@ void CManuscriptDlg::Step(int edit, int lowest) {
     const int value = field.GetInt() + SpinStep(*this);
     if (value >= lowest) {
         field.SetInt(value);
+    }
+}
+
+void CManuscriptDlg::DropColorPopup() {
+    m_colorPopup.MarkCurrent(theNamedColors[static_cast<std::size_t>(std::clamp(m_nGridColor, 0, 31))].color);
+    m_colorPopup.SetRequest(1);
+    if (m_colorPopup.OpenUnder(*this, IDC_MS_COLOR)) {
+        // Only the named colours have a grid colour code.
+        m_colorPopup.EnableItem(IDC_COLOR_POPUP_OTHER, false);
     }
 }
 

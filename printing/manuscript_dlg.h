@@ -9,6 +9,7 @@
 #include "controls/flat_button.h"
 #include "controls/value_edit.h"
 #include "platform/api/dialog.h"
+#include "printing/color_popup_dlg.h"
 
 class CZOLTDoc;
 class GridSpec;
@@ -59,12 +60,18 @@ public:
     int m_bBlank = 0;
     int m_bTotal = 0;
 
+    // The popup under the colour button (its window exists only while it is shown).
+    const CColorPopupDlg& ColorPopup() const { return m_colorPopup; }
+
 private:
     void UpdateEnabled();
     void ChoosePreset(int id);
     // A spin step on the edit; refused when the result falls below the lowest value.
     void Step(int edit, int lowest);
+    // The colour button pressed: the popup of the named colours drops under it, or closes when it is open.
+    void DropColorPopup();
 
     std::array<CValueEdit, 4> m_edits;
     CFlatTextButton m_colorButton;
+    CColorPopupDlg m_colorPopup;
 };

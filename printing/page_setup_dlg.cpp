@@ -7,6 +7,7 @@
 #include "platform/api/message_box.h"
 #include "platform/api/spin_step.h"
 #include "platform/api/system_colors.h"
+#include "printing/picture_dlg.h"
 #include "textlib/units.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr const char* kRightLabel = "\xD3\xD2(&R):";     // 右(&R):
 constexpr const char* kInnerLabel = "\xC4\xDA(&L):";     // 内(&L):
 constexpr const char* kOuterLabel = "\xCD\xE2(&R):";     // 外(&R):
 constexpr const char* kNone = "\xCE\xDE";                // 无
+constexpr const char* kNoHeaderRule = "\xCE\xDE\xD2\xB3\xC3\xBC\xCF\xDF";  // 无页眉线
+constexpr const char* kNoFooterRule = "\xCE\xDE\xD2\xB3\xBD\xC5\xCF\xDF";  // 无页脚线
 constexpr const char* kBadPaper = "\xCE\xDE\xD0\xA7\xB5\xC4\xD6\xBD\xD5\xC5\xB3\xDF\xB4\xE7.";  // 无效的纸张尺寸.
 
 constexpr std::array<const char*, 4> kTabTexts = {
@@ -244,7 +247,11 @@ void CPagePreviewStatic::OnPaint(DeviceContext& dc) {
 }
 
 CPageSetupDlg::CPageSetupDlg(CZOLTDoc& doc, MessageTarget* parent)
-    : Dialog(PageSetupLayout(), parent), m_doc(doc), m_model(doc.m_pageSettings) {
+    : Dialog(PageSetupLayout(), parent),
+      m_doc(doc),
+      m_model(doc.m_pageSettings),
+      m_linePopup(this),
+      m_colorPopup(this) {
     for (CFlatTextButton& button : m_ruleButtons) {
         button.m_ownerFace = 1;
     }
@@ -309,6 +316,19 @@ CPageSetupDlg::CPageSetupDlg(CZOLTDoc& doc, MessageTarget* parent)
             }
         });
     }
+    for (const int request : {kHeaderRuleRequest, kFooterRuleRequest}) {
+        OnCommand(StyleButton(request), Notify::Clicked, [this, request] { DropLinePopup(request); });
+        OnCommand(ColorButton(request), Notify::Clicked, [this, request] { DropColorPopup(request); });
+    }
+    OnMessage(LineChangedMessage(), [this](const Message& m) {
+        OnLineChanged(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+        return 1;
+    });
+    OnMessage(ColorChangedMessage(), [this](const Message& m) {
+        OnColorChanged(static_cast<ColorRef>(m.wParam), static_cast<int>(m.lParam));
+        return 1;
+    });
+    OnCommand(IDC_PS_PICTURE, Notify::Clicked, [this] { ChoosePicture(); });
     OnMessage(DrawButtonMessage(), [this](const Message& m) { return DrawFace(m); });
 }
 
@@ -328,6 +348,8 @@ bool CPageSetupDlg::OnInitDialog() {
         SubclassDlgItem(ruleIds[i], m_ruleButtons[i]);
     }
     Dialog::OnInitDialog();
+    m_linePopup.m_pOwner = this;
+    m_colorPopup.m_pOwner = this;
     m_model = PageSetupModel(m_doc.m_pageSettings);
     for (const char* text : kTabTexts) {
         AddString(IDC_PS_TABS, text);
@@ -439,6 +461,30 @@ void CPageSetupDlg::OnColorChanged(ColorRef color, int request) {
     m_model.ChooseRuleColor(request, color);
     InvalidateItem(ColorButton(request));
     InvalidateItem(StyleButton(request));
+}
+
+void CPageSetupDlg::DropLinePopup(int request) {
+    m_linePopup.MarkCurrent(m_model.Rule(request).kind);
+    m_linePopup.SetRequest(request);
+    if (m_linePopup.OpenUnder(*this, StyleButton(request))) {
+        m_linePopup.SetNoneCaption(request == kFooterRuleRequest ? kNoFooterRule : kNoHeaderRule);
+    }
+}
+
+void CPageSetupDlg::DropColorPopup(int request) {
+    m_colorPopup.MarkCurrent(m_model.Rule(request).color);
+    m_colorPopup.SetRequest(request);
+    m_colorPopup.OpenUnder(*this, ColorButton(request));
+}
+
+void CPageSetupDlg::ChoosePicture() {
+    CPictureDlg dialog(kPicturePaper, this);
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    PageSettings& s = m_model.Settings();
+    s.SetPictureFile(dialog.GetText());
+    s.pictureMode = dialog.GetMode();
 }
 
 std::intptr_t CPageSetupDlg::DrawFace(const Message& message) {

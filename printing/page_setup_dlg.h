@@ -13,6 +13,8 @@
 #include "controls/separator_line.h"
 #include "controls/value_edit.h"
 #include "platform/api/dialog.h"
+#include "printing/color_popup_dlg.h"
+#include "printing/line_style_popup_dlg.h"
 #include "printing/page_setup_model.h"
 
 class CZOLTDoc;
@@ -104,6 +106,9 @@ public:
     void OnColorChanged(ColorRef color, int request);
 
     const PageSetupModel& Model() const { return m_model; }
+    // The popups under the rule buttons (their windows exist only while they are shown).
+    const CLineStylePopupDlg& LinePopup() const { return m_linePopup; }
+    const CColorPopupDlg& ColorPopup() const { return m_colorPopup; }
 
 private:
     void ShowTab(int tab);
@@ -116,6 +121,11 @@ private:
     void ChooseFold(FoldChoice choice);
     void StepField(int edit, PageField field);
     void SetMirroredLabels(bool mirrored);
+    // A rule's style or colour button pressed: its popup drops under the button, or closes when it is open.
+    void DropLinePopup(int request);
+    void DropColorPopup(int request);
+    // "设定": the paper's background picture and its placement through the picture dialog.
+    void ChoosePicture();
     std::intptr_t DrawFace(const Message& message);
 
     CZOLTDoc& m_doc;
@@ -127,4 +137,6 @@ private:
     CSeparatorLine m_separator;
     CPagePreviewStatic m_preview;
     std::array<CFlatTextButton, 4> m_ruleButtons;
+    CLineStylePopupDlg m_linePopup;
+    CColorPopupDlg m_colorPopup;
 };

@@ -1,17 +1,20 @@
 // The manuscript command as a whole: the dialog through the fake driver, the refusals (a temporary document,
 // both size messages, a link planted for the layout file, the command run on the manuscript document itself),
-// the range rule, the temporary document it fills (flag, one undo group, caret, codes, unmodified) and the
-// centring of its first page.
+// the range rule, the temporary document it fills (flag, one undo group, caret, codes, unmodified), its pages
+// paginating to no more than they are, and the centring of its first page.
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
 #include "document/append_output_line.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "platform/api/graphics.h"
 #include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/recording_device.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "printing/manuscript_dlg.h"
 #include "printing/manuscript_paper.h"
@@ -124,6 +127,29 @@ TEST_F(ManuscriptCommandTest, ASecondRunEmptiesAndRefillsTheSameDocument) {
     ASSERT_EQ(MakeManuscriptPaper(doc), 1);
     EXPECT_EQ(m_app.Output(), output);
     EXPECT_EQ(output->m_lines.GetSize(), lines);
+}
+
+TEST_F(ManuscriptCommandTest, ThePageBreakEndingTheLastPageLeavesNoEmptyPageBehind) {
+    RecordingGraphics graphics;
+    SetGraphics(&graphics);
+    // Without and with a header: the break goes on the caption, or on the frame's bottom line.
+    for (const char* first : {"\xD6\xD0^^", "^@%\xB1\xEA\xCC\xE2"}) {  // 中 and a page break; a header 标题
+        CZOLTDoc& doc = m_app.Add({first, "\xCE\xC4^^", "\xD7\xD6"});  // 文, a page break, 字
+        AcceptDialog("6", "12");
+        ASSERT_EQ(MakeManuscriptPaper(doc), 1) << first;
+        CZOLTDoc& output = *m_app.Output();
+        int breaks = 0;
+        for (int i = 0; i < output.m_lines.GetSize(); ++i) {
+            breaks += output.m_lines.GetAt(i).find("^^") != std::string::npos ? 1 : 0;
+        }
+        const int pages = first[0] == '^' ? 2 : 3;
+        EXPECT_EQ(breaks, pages) << "every page ends with a break, the last too: " << first;
+        output.CutBackLayout(0);  // the document is refilled by each run
+        output.Paginate(INT_MAX);
+        EXPECT_EQ(output.m_nPageCount, pages) << first;
+        EXPECT_EQ(output.m_pages.back().lastLine, output.m_lines.GetUpperBound()) << first;
+    }
+    SetGraphics(nullptr);
 }
 
 TEST_F(ManuscriptCommandTest, ABlockOfThreeLinesOrMoreIsLaidOutElseTheWholeDocument) {

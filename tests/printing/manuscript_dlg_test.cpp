@@ -1,6 +1,6 @@
 // The manuscript dialog through the fake dialog driver: the preset chosen from the stored size, the rows and
 // characters editable only with the custom size, "打印总页数" only while the first page is 1, the spins'
-// lower limits, what OK stores, and the colour button's face.
+// lower limits, what OK stores, the colour button's face and the popup of the named colours it drops.
 
 #include "printing/manuscript_dlg.h"
 
@@ -124,6 +124,31 @@ TEST_F(ManuscriptDlgTest, TheColourButtonShowsTheGridColour) {
         view.Click(IDCANCEL);
     });
     dialog.DoModal();
+}
+
+TEST_F(ManuscriptDlgTest, TheColourButtonDropsThePopupOfTheNamedColoursOnly) {
+    CManuscriptDlg dialog;
+    m_driver.Queue([&](FakeDialogView& view) {
+        const CColorPopupDlg& popup = dialog.ColorPopup();
+        view.Click(IDC_MS_COLOR);
+        FakeDialogView* shown = m_driver.ModelessView(popup);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(popup.Request(), 1);
+        EXPECT_FALSE(popup.IsItemEnabled(IDC_COLOR_POPUP_OTHER)) << "其它颜色... has no grid colour code";
+        view.Click(IDC_MS_COLOR);  // pressed again: closed, nothing chosen
+        EXPECT_FALSE(popup.IsOpen());
+        EXPECT_EQ(dialog.m_nGridColor, 10);
+        view.Click(IDC_MS_COLOR);
+        m_driver.ModelessView(popup)->Click(IDC_COLOR_POPUP_FIRST + 5);
+        EXPECT_FALSE(popup.IsOpen());
+        EXPECT_NE(view.Paint(IDC_MS_COLOR).find("solid " + DumpColor(theNamedColors[5].color)), std::string::npos);
+        view.Click(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_nGridColor, 5);
+    GridSpec grid;
+    dialog.FillGrid(grid);
+    EXPECT_EQ(grid.m_ruleColour, 5);
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // The page setup dialog through the fake dialog driver: the tab it opens on and remembers, a failing field
 // blocking the tab change and OK, Cancel held down showing no message, the labels of mirrored margins, the
-// rule kinds and colours the popups report with the width texts, the invalid paper size keeping the dialog
-// open, and OK on a document with page windows redoing what the change needs.
+// rule kinds and colours the popups report with the width texts, the popups dropped from the four rule
+// buttons, the paper's background picture through the picture dialog, the invalid paper size keeping the
+// dialog open, and OK on a document with page windows redoing what the change needs.
 
 #include "printing/page_setup_dlg.h"
 
 #include <gtest/gtest.h>
 
+#include "controls/named_colors.h"
 #include "document/page_object_view.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "printing/picture_dlg.h"
+#include "tests/printing/picture_folder_fixture.h"
 
 namespace {
 
@@ -157,6 +161,55 @@ TEST_F(PageSetupDlgTest, RuleKindsAndColoursFromThePopupsWithTheirWidths) {
     EXPECT_EQ(m_doc.m_pageSettings.footerRule.color, MakeRgb(255, 0, 0));
 }
 
+TEST_F(PageSetupDlgTest, TheRuleButtonsDropThePopupsWhoseChoicesTheRulesTake) {
+    theLastPageSetupTab() = 2;
+    CPageSetupDlg dialog(m_doc);
+    m_driver.Queue([&](FakeDialogView& view) {
+        Dialog& d = view.GetDialog();
+        const CLineStylePopupDlg& lines = dialog.LinePopup();
+        const CColorPopupDlg& colors = dialog.ColorPopup();
+        view.Click(IDC_PS_HEADER_STYLE);
+        FakeDialogView* popup = m_driver.ModelessView(lines);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(lines.Request(), kHeaderRuleRequest);
+        EXPECT_EQ(lines.GetDlgItemText(IDC_LINE_STYLE_NONE), "\xCE\xDE\xD2\xB3\xC3\xBC\xCF\xDF^81");  // 无页眉线
+        popup->Click(IDC_LINE_STYLE_FIRST + 1);
+        EXPECT_FALSE(lines.IsOpen());
+        EXPECT_EQ(dialog.Model().Settings().headerRule.kind, 2);
+        EXPECT_EQ(d.GetCount(IDC_PS_HEADER_WIDTH), 6);
+        EXPECT_EQ(view.Paint(IDC_PS_HEADER_STYLE).find("\"\xE6\x97\xA0\""), std::string::npos)
+            << "the face draws the rule, not 无";
+
+        // The footer's: its own none caption and request; the button pressed again closes the popup.
+        view.Click(IDC_PS_FOOTER_STYLE);
+        ASSERT_TRUE(lines.IsOpen());
+        EXPECT_EQ(lines.Request(), kFooterRuleRequest);
+        EXPECT_EQ(lines.GetDlgItemText(IDC_LINE_STYLE_NONE), "\xCE\xDE\xD2\xB3\xBD\xC5\xCF\xDF^81");  // 无页脚线
+        view.Click(IDC_PS_FOOTER_STYLE);
+        EXPECT_FALSE(lines.IsOpen());
+
+        view.Click(IDC_PS_FOOTER_COLOR);
+        popup = m_driver.ModelessView(colors);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(colors.Request(), kFooterRuleRequest);
+        EXPECT_TRUE(colors.IsItemEnabled(IDC_COLOR_POPUP_OTHER)) << "any colour for a rule";
+        popup->Click(IDC_COLOR_POPUP_FIRST + 3);
+        EXPECT_FALSE(colors.IsOpen());
+        EXPECT_EQ(dialog.Model().Settings().footerRule.color, theNamedColors[3].color);
+        EXPECT_EQ(dialog.Model().Settings().headerRule.color, MakeRgb(0, 0, 0));
+
+        view.Click(IDC_PS_HEADER_STYLE);
+        m_driver.ModelessView(lines)->Click(IDC_LINE_STYLE_NONE);
+        EXPECT_EQ(dialog.Model().Settings().headerRule.kind, 0);
+        EXPECT_EQ(d.GetCount(IDC_PS_HEADER_WIDTH), 0);
+        view.Click(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(m_doc.m_pageSettings.headerRule.kind, 0);
+    EXPECT_EQ(m_doc.m_pageSettings.footerRule.color, theNamedColors[3].color);
+    EXPECT_EQ(m_driver.Unexpected(), 0);
+}
+
 TEST_F(PageSetupDlgTest, AnInvalidPaperSizeKeepsTheDialogOpenOnTheWidth) {
     // A stored record can hold a paper the checks never let through.
     m_doc.m_pageSettings.width = 400;
@@ -216,6 +269,46 @@ TEST_F(PageSetupDlgTest, OkRedoesInThePageWindowsWhatTheChangeNeeds) {
         EXPECT_EQ(doc.m_printInfo.m_nDevModeSize == 0, std::string(c.calls).starts_with("relayout")) << c.name;
         doc.RemoveView(window);
     }
+}
+
+class PageSetupPictureTest : public PictureFolderTest {
+protected:
+    PageSetupPictureTest() { theLastPageSetupTab() = 0; }
+    FakeDialogDriver m_driver;
+};
+
+TEST_F(PageSetupPictureTest, SetChoosesThePapersBackgroundPictureAndItsPlacement) {
+    AddPicture("000.jpg");
+    AddPicture("005.JPG");
+    CZOLTDoc doc;
+    CPageSetupDlg dialog(doc);
+    m_driver.Queue([](FakeDialogView& view) {
+        Dialog& d = view.GetDialog();
+        EXPECT_FALSE(d.IsItemEnabled(IDC_PS_PICTURE));
+        view.Click(IDC_PS_BACK_PICTURE);
+        EXPECT_TRUE(d.IsItemEnabled(IDC_PS_PICTURE));
+        EXPECT_FALSE(d.IsItemEnabled(IDC_PS_COLOR));
+        EXPECT_EQ(d.GetFocusId(), IDC_PS_PICTURE);
+        view.Click(IDC_PS_PICTURE);  // cancelled: nothing chosen
+        view.Click(IDC_PS_PICTURE);
+        view.Click(IDOK);
+    });
+    m_driver.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
+    m_driver.Queue([](FakeDialogView& view) {
+        EXPECT_EQ(view.GetDialog().Desc().caption,
+                  "\xD6\xBD\xD5\xC5\xCD\xBC\xCF\xF1\xB1\xB3\xBE\xB0\xC9\xE8\xD6\xC3\xB6\xD4\xBB\xB0\xBF\xF2");
+        view.Click(IDC_THUMBNAIL_FIRST + 1);
+        view.Pick(IDC_PICTURE_MODE, 12);
+        view.Click(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(m_driver.Shown(), (std::vector<int>{IDD_PAGE_SETUP, IDD_PICTURE, IDD_PICTURE}));
+    EXPECT_EQ(m_driver.Unexpected(), 0);
+    EXPECT_EQ(doc.m_pageSettings.backgroundKind, 1);
+    EXPECT_EQ(doc.m_pageSettings.PictureFile(), "005");
+    EXPECT_EQ(doc.m_pageSettings.pictureMode, 12);
+    EXPECT_EQ(doc.m_background.GetSizeTenthMM(), (Size{400, 200})) << "the chosen picture is loaded";
+    EXPECT_TRUE(doc.IsModified());
 }
 
 }  // namespace
