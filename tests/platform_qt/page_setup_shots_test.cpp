@@ -1,7 +1,7 @@
 // Page setup, the header and footer text dialog and manuscript paper as real widgets: the page setup's four
 // tabs chosen with the mouse on its tab bar (the preview mirrored and folded), a spin arrow and typed lengths,
-// typed header text, the manuscript dialog's custom size, and the first manuscript page in a page window; a
-// screenshot of each.
+// the rule popups dropped from the rule buttons, typed header text, the manuscript dialog's custom size and
+// its colour popup, and the first manuscript page in a page window; a screenshot of each.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
 #include "platform/api/memory_file.h"
+#include "controls/named_colors.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
 #include "printing/header_footer_text_dlg.h"
 #include "printing/manuscript_dlg.h"
@@ -26,6 +28,7 @@
 #include "printing/page_setup_dlg.h"
 #include "tests/platform_qt/page_window_host.h"
 #include "tests/platform_qt/spin_arrows.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "textlib/grid_generator.h"
 
 namespace {
@@ -116,6 +119,78 @@ TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
     EXPECT_TRUE(window.DialogEnded());
     EXPECT_EQ(doc.m_pageSettings.margins[0], 180);
     EXPECT_EQ(doc.m_pageSettings.height, 2979);
+}
+
+// The popups are windows of their own: the dialog service makes them.
+class QtPageSetupPopups : public QtPageSetupShots {
+protected:
+    QtPageSetupPopups() {
+        SetCurrentEventLoop(&m_loop);
+        SetDialogService(&m_service);
+    }
+    ~QtPageSetupPopups() override {
+        SetDialogService(nullptr);
+        SetCurrentEventLoop(nullptr);
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    static void Press(QWidget* w) {
+        SystemClick(w, w->rect().center());
+        Settle();
+    }
+    QtEventLoop m_loop;
+    QtDialogService m_service;
+};
+
+TEST_F(QtPageSetupPopups, TheRuleButtonsDropTheirPopupsUnderThem) {
+    CZOLTDoc doc;
+    theLastPageSetupTab() = 2;
+    CPageSetupDlg dialog(doc);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    Settle();
+    QWidget* style = window.Widget(IDC_PS_FOOTER_STYLE);
+    Press(style);
+    QtDialogWindow* popup = QtDialogWindow::WindowOf(&dialog.LinePopup());
+    ASSERT_NE(popup, nullptr);
+    Shoot(*popup, "page_setup_rule_popup.png");
+    Press(popup->Widget(IDC_LINE_STYLE_FIRST + 8));
+    EXPECT_FALSE(dialog.LinePopup().IsOpen());
+    EXPECT_EQ(dialog.Model().Settings().footerRule.kind, 9);
+
+    Press(window.Widget(IDC_PS_FOOTER_COLOR));
+    popup = QtDialogWindow::WindowOf(&dialog.ColorPopup());
+    ASSERT_NE(popup, nullptr);
+    Press(popup->Widget(IDC_COLOR_POPUP_FIRST + 1));
+    EXPECT_FALSE(dialog.ColorPopup().IsOpen());
+    EXPECT_EQ(dialog.Model().Settings().footerRule.color, theNamedColors[1].color);
+    Shoot(window, "page_setup_rules.png");
+    Click(window.Widget(IDOK));
+    EXPECT_TRUE(window.DialogEnded());
+    EXPECT_EQ(doc.m_pageSettings.footerRule.kind, 9);
+    EXPECT_EQ(doc.m_pageSettings.footerRule.color, theNamedColors[1].color);
+}
+
+TEST_F(QtPageSetupPopups, TheManuscriptColourButtonDropsTheNamedColours) {
+    CManuscriptDlg dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    Settle();
+    Press(window.Widget(IDC_MS_COLOR));
+    QtDialogWindow* popup = QtDialogWindow::WindowOf(&dialog.ColorPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->Widget(IDC_COLOR_POPUP_OTHER)->isEnabled());
+    Shoot(*popup, "manuscript_color_popup.png");
+    Press(popup->Widget(IDC_COLOR_POPUP_FIRST + 4));
+    EXPECT_FALSE(dialog.ColorPopup().IsOpen());
+    Click(window.Widget(IDOK));
+    EXPECT_TRUE(window.DialogEnded());
+    EXPECT_EQ(dialog.m_nGridColor, 4);
 }
 
 TEST_F(QtPageSetupShots, TheHeaderFooterTextDialogTakesTypedText) {

@@ -1,0 +1,156 @@
+// The gradient, border preset, picture and preset list dialogs as real widgets: a direction chosen and a
+// third colour added to the gradient, a border preset picked, a shipped picture of data/PIC chosen among its
+// thumbnails, and a foreground gradient preset picked with its sample; a screenshot of each.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+
+#include "document/zolt_doc.h"
+#include "formatter/picture_folder.h"
+#include "platform/api/dialog_color.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_graphics.h"
+#include "printing/gradient_dlgs.h"
+#include "printing/picture_dlg.h"
+#include "printing/preset_list_dlg.h"
+#include "system_mouse.h"
+
+namespace {
+
+// The colour dialog's answer, without a window of its own.
+class AnsweringColorDialog : public ColorDialogService {
+public:
+    std::optional<ColorRef> Show(const ColorDialogRequest&) override { return m_answer; }
+    ColorDialogService* m_previous = CurrentColorDialogService();
+    ColorRef m_answer = MakeRgb(255, 0, 0);
+};
+
+QPoint Centre(QWidget* w) {
+    return QPoint(w->width() / 2, w->height() / 2);
+}
+
+class QtFillDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetGraphics(m_graphics.get());
+        SetCurrentEventLoop(&m_loop);
+        SetDialogService(&m_service);
+    }
+    void TearDown() override {
+        SetPictureFolder({});
+        SetDialogService(nullptr);
+        SetCurrentEventLoop(nullptr);
+        SetGraphics(nullptr);
+    }
+    static void Shoot(QWidget& window, const char* name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + "/" + name));
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    static void Open(QtDialogWindow& window) {
+        window.OpenDialog();
+        window.show();
+        Settle();
+    }
+    // Chooses a row of a list or combo box widget as a click would.
+    static void ChooseRow(QWidget* widget, int row) {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->setCurrentIndex(row);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            QListWidgetItem* item = list->item(row);
+            ASSERT_NE(item, nullptr);
+            SystemClick(list->viewport(), list->visualItemRect(item).center());
+        } else {
+            ADD_FAILURE() << "not a list";
+        }
+        Settle();
+    }
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+    QtEventLoop m_loop;
+    QtDialogService m_service;
+};
+
+TEST_F(QtFillDialogs, TheGradientFillTakesADirectionAndAThirdColour) {
+    AnsweringColorDialog colors;
+    SetColorDialogService(&colors);
+    CGradientFillDlg dialog(kGradientRectFill);
+    QtDialogWindow window(dialog);
+    Open(window);
+    ChooseRow(window.Widget(IDC_GRADIENT_DIRECTION), 2);
+    QWidget* third = window.Widget(IDC_SLOT_FIRST + 2);
+    SystemClick(third, Centre(third));
+    Settle();
+    EXPECT_EQ(dialog.Slots()[2], MakeRgb(255, 0, 0));
+    EXPECT_EQ(dialog.Swatch().m_count, 3);
+    Shoot(window, "gradient_fill_dialog.png");
+    SystemClick(window.Widget(IDOK), Centre(window.Widget(IDOK)));
+    SetColorDialogService(colors.m_previous);
+    ASSERT_TRUE(window.DialogEnded());
+    EXPECT_EQ(dialog.Result(), IDOK);
+    EXPECT_EQ(dialog.GetText(), "3,(255,255,255),(0,0,0),(255,0,0)");
+}
+
+TEST_F(QtFillDialogs, TheBorderPresetsShowTheChosenPresetsBorder) {
+    CBorderPresetDlg dialog;
+    QtDialogWindow window(dialog);
+    Open(window);
+    ChooseRow(window.Widget(IDC_PRESET_LIST), 3);
+    EXPECT_GE(dialog.Table().m_count, 2);
+    Shoot(window, "border_preset_dialog.png");
+    SystemClick(window.Widget(IDOK), Centre(window.Widget(IDOK)));
+    ASSERT_TRUE(window.DialogEnded());
+    EXPECT_EQ(dialog.Result(), IDOK);
+    EXPECT_EQ(dialog.GetText(), "0,3,3");
+}
+
+TEST_F(QtFillDialogs, ThePictureDialogShowsTheShippedPicturesAsThumbnails) {
+    SetPictureFolder(ZOLT_SOURCE_DIR "/data/PIC");
+    CPictureDlg dialog(kPictureFill);
+    QtDialogWindow window(dialog);
+    Open(window);
+    ASSERT_EQ(dialog.Files().size(), 10u);
+    QWidget* thumbnail = window.Widget(IDC_THUMBNAIL_FIRST + 5);
+    SystemClick(thumbnail, Centre(thumbnail));
+    Settle();
+    EXPECT_EQ(dialog.ChosenThumbnail(), 5);
+    EXPECT_TRUE(dialog.Thumbnail(5).m_highlight);
+    EXPECT_FALSE(dialog.Thumbnail(0).m_highlight);
+    EXPECT_EQ(dialog.Preview().m_name, ZOLT_SOURCE_DIR "/data/PIC/005.jpg");
+    // Every thumbnail of a shipped picture paints more than its frame.
+    const QImage shot = thumbnail->grab().toImage();
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2), shot.pixelColor(2, 2));
+    Shoot(window, "picture_dialog.png");
+    SystemClick(window.Widget(IDOK), Centre(window.Widget(IDOK)));
+    ASSERT_TRUE(window.DialogEnded());
+    EXPECT_EQ(dialog.Result(), IDOK);
+    EXPECT_EQ(dialog.GetText(), "10,005");
+}
+
+TEST_F(QtFillDialogs, ThePresetListShowsTheChosenPresetsSample) {
+    CZOLTDoc doc;
+    CPresetListDlg dialog(doc, kPresetForegroundGradient);
+    QtDialogWindow window(dialog);
+    Open(window);
+    ChooseRow(window.Widget(IDC_PRESET_LIST), 1);
+    EXPECT_NE(dialog.SampleLine().find("\xC8\xD5\xB3\xF6\xBD\xAD\xC9\xBD"), std::string::npos);  // 日出江山
+    Shoot(window, "preset_list.png");
+    SystemClick(window.Widget(IDOK), Centre(window.Widget(IDOK)));
+    ASSERT_TRUE(window.DialogEnded());
+    EXPECT_EQ(dialog.Result(), IDOK);
+    ASSERT_EQ(doc.m_printCode.length, 2);
+    EXPECT_EQ(static_cast<unsigned char>(doc.m_printCode.bytes[0]), 0x81);
+    EXPECT_EQ(static_cast<unsigned char>(doc.m_printCode.bytes[1]), 0xC1);
+}
+
+}  // namespace
