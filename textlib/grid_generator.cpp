@@ -194,12 +194,20 @@ std::size_t RepeatAppend(std::string& buffer, std::string_view text, int n) {
         return 0;
     }
     const std::size_t before = buffer.size();
-    for (int k = 0; k < n; ++k) {
-        if (!AppendWithinLimit(buffer, text)) {
-            break;
-        }
+    // A text of whole units that fits once fits as often as the limit leaves room for it.
+    if (!AppendWithinLimit(buffer, text)) {
+        return buffer.size() == before ? 0 : buffer.size();
     }
-    return buffer.size() == before ? 0 : buffer.size();
+    const std::size_t more = std::min<std::size_t>(static_cast<std::size_t>(n - 1),
+                                                   (kMaxLineText - buffer.size()) / text.size());
+    buffer.reserve(buffer.size() + more * text.size());
+    for (std::size_t k = 0; k < more; ++k) {
+        buffer.append(text);
+    }
+    if (more < static_cast<std::size_t>(n - 1)) {
+        AppendWithinLimit(buffer, text);  // what still fits of one more copy
+    }
+    return buffer.size();
 }
 
 void AppendInTextOrder(std::string& buffer, std::string_view text) {
@@ -414,6 +422,11 @@ GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
     std::string& top = row.topRule;
     std::string& squares = row.squares;
     std::string& bottom = row.bottomRule;
+    // A rule line takes about two box characters a square, the squares' line its text and codes besides.
+    const std::size_t room = 8 * static_cast<std::size_t>(cols + m_commentWidth) + text.size() + 64;
+    top.reserve(room);
+    squares.reserve(room + text.size());
+    bottom.reserve(room);
     auto add = [](std::string& line, std::string_view piece) { AppendWithinLimit(line, piece); };
     auto horizontals = [&](int n) {
         RepeatAppend(top, topH, n);

@@ -19,7 +19,7 @@ std::string FitLineText(std::string& text) {
     return tail;
 }
 
-bool AppendWithinLimit(std::string& line, std::string_view text, std::size_t limit) {
+bool AppendUnitsWithinLimit(std::string& line, std::string_view text, std::size_t limit) {
     std::size_t taken = 0;
     while (taken < text.size()) {
         const std::size_t unit = UnitLengthAt(text, taken);

@@ -63,17 +63,13 @@ protected:
         window.show();
         Settle();
     }
-    // Chooses a row of a list or combo box widget as a click would.
+    // Chooses a row of a list box widget with a click.
     static void ChooseRow(QWidget* widget, int row) {
-        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            combo->setCurrentIndex(row);
-        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-            QListWidgetItem* item = list->item(row);
-            ASSERT_NE(item, nullptr);
-            SystemClick(list->viewport(), list->visualItemRect(item).center());
-        } else {
-            ADD_FAILURE() << "not a list";
-        }
+        auto* list = qobject_cast<QListWidget*>(widget);
+        ASSERT_NE(list, nullptr);
+        QListWidgetItem* item = list->item(row);
+        ASSERT_NE(item, nullptr);
+        SystemClick(list->viewport(), list->visualItemRect(item).center());
         Settle();
     }
     std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
@@ -87,7 +83,12 @@ TEST_F(QtFillDialogs, TheGradientFillTakesADirectionAndAThirdColour) {
     CGradientFillDlg dialog(kGradientRectFill);
     QtDialogWindow window(dialog);
     Open(window);
-    ChooseRow(window.Widget(IDC_GRADIENT_DIRECTION), 2);
+    // The direction list opens on its second row; the down arrow takes the third.
+    QWidget* direction = window.Widget(IDC_GRADIENT_DIRECTION);
+    direction->setFocus();
+    SystemKey(direction, Qt::Key_Down, Qt::NoModifier);
+    Settle();
+    ASSERT_EQ(qobject_cast<QComboBox*>(direction)->currentIndex(), 2);
     QWidget* third = window.Widget(IDC_SLOT_FIRST + 2);
     SystemClick(third, Centre(third));
     Settle();
