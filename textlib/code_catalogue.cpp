@@ -711,7 +711,10 @@ int CaretCommandKind(std::string_view text, std::size_t caretBytes, int& length)
 }  // namespace
 
 int GetCodeKind(std::string_view line, std::size_t position, int& length) {
-    line = TerminatedText(line);
+    return GetTerminatedCodeKind(TerminatedText(line), position, length);
+}
+
+int GetTerminatedCodeKind(std::string_view line, std::size_t position, int& length) {
     if (position >= line.size()) {
         length = 0;
         return kCodeKindText;

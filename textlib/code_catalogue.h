@@ -72,6 +72,9 @@ inline constexpr int kCodeKindText = -2;      // anything else: a single byte or
 // half-width caret); kCodeKindText (length 1 for a single byte, 2 for a double-byte character). A lone lead
 // byte at the end of the line is text of length 1. A position at or past the end gives kCodeKindText, 0.
 int GetCodeKind(std::string_view line, std::size_t position, int& length);
+// GetCodeKind for a line already cut at its first NUL (TerminatedText), so that a walk over a line item by
+// item looks for the NUL once.
+int GetTerminatedCodeKind(std::string_view line, std::size_t position, int& length);
 
 // Longest display name of a code character, in bytes.
 inline constexpr int kCodeNameMax = 12;

@@ -198,6 +198,9 @@ std::size_t RepeatAppend(std::string& buffer, std::string_view text, int n) {
     if (!AppendWithinLimit(buffer, text)) {
         return buffer.size() == before ? 0 : buffer.size();
     }
+    if (n == 1) {
+        return buffer.size();
+    }
     const std::size_t more = std::min<std::size_t>(static_cast<std::size_t>(n - 1),
                                                    (kMaxLineText - buffer.size()) / text.size());
     buffer.reserve(buffer.size() + more * text.size());
@@ -211,6 +214,13 @@ std::size_t RepeatAppend(std::string& buffer, std::string_view text, int n) {
 }
 
 void AppendInTextOrder(std::string& buffer, std::string_view text) {
+    if (text.size() == 2 && ByteAt(text, 0) >= 0x80) {
+        // One code character, as the rows write them.
+        std::array<char, 2> pair = {text[0], text[1]};
+        CodeToTextOrder(pair, pair);
+        AppendWithinLimit(buffer, std::string_view(pair.data(), 2));
+        return;
+    }
     std::string converted;
     converted.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -392,17 +402,29 @@ void GridSpec::WriteStateCodes(std::string& output) const {
     AppendInTextOrder(output, codes);
 }
 
+namespace {
+
+// A code character and a remembered one compared byte by byte: the rows ask for every square.
+bool SameCode(std::string_view code, const std::string& remembered) {
+    return code.size() == remembered.size() && (code.empty() || code[0] == remembered[0]) &&
+           (code.size() < 2 || code[1] == remembered[1]);
+}
+
+}  // namespace
+
 void GridSpec::SetSizeCode(std::string& output, std::string_view code) {
-    if (code.substr(0, 2) != m_sizeMemory) {
-        AppendInTextOrder(output, code.substr(0, 2));
-        m_sizeMemory = code.substr(0, 2);
+    code = code.substr(0, 2);
+    if (!SameCode(code, m_sizeMemory)) {
+        AppendInTextOrder(output, code);
+        m_sizeMemory = code;
     }
 }
 
 void GridSpec::SetSpacingCode(std::string& output, std::string_view code) {
-    if (code.substr(0, 2) != m_spacingMemory) {
-        AppendInTextOrder(output, code.substr(0, 2));
-        m_spacingMemory = code.substr(0, 2);
+    code = code.substr(0, 2);
+    if (!SameCode(code, m_spacingMemory)) {
+        AppendInTextOrder(output, code);
+        m_spacingMemory = code;
     }
 }
 
@@ -470,7 +492,8 @@ GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
             squareOpen = true;
             m_sizeMemory = kSizeBase;
             const int cell = ClassifyNextCell(text, pos);
-            std::string spacing;
+            std::string_view spacing;
+            std::string measured;
             if (cell == -1) {
                 spacing = kSpacingTight;
             } else if (cell == 1) {
@@ -482,7 +505,8 @@ GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
                     --m;
                 }
                 const int s = std::clamp(m % 2 == 1 ? m - 1 : m - 6, -63, 62);
-                spacing = Code(0x99, 0xBF + s);
+                measured = Code(0x99, 0xBF + s);
+                spacing = measured;
             } else {
                 spacing = kSpacingBase;
             }

@@ -110,13 +110,14 @@ FilteredLine FilterLineCodes(std::string_view line) {
         return result;
     }
     std::string& out = result.text;
+    out.reserve(line.size());
     int flags = 0;
     for (std::size_t i = 0, item = 1;; ++item) {
         if (UnitLengthAt(line, i) == 0) {
             break;
         }
         int length = 0;
-        const int code = GetCodeKind(line, i, length);
+        const int code = GetTerminatedCodeKind(line, i, length);
         const std::string_view unit = line.substr(i, static_cast<std::size_t>(length));
         const bool firstItem = item == 1;
         if (code == kCodeKindText) {
