@@ -6,19 +6,15 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QListWidget>
 
 #include "document/zolt_doc.h"
 #include "formatter/picture_folder.h"
 #include "platform/api/dialog_color.h"
-#include "platform/api/graphics.h"
-#include "platform/qt/qt_dialog.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_graphics.h"
 #include "printing/gradient_dlgs.h"
 #include "printing/picture_dlg.h"
 #include "printing/preset_list_dlg.h"
+#include "dialog_shot_fixture.h"
 #include "system_mouse.h"
 
 namespace {
@@ -35,28 +31,11 @@ QPoint Centre(QWidget* w) {
     return QPoint(w->width() / 2, w->height() / 2);
 }
 
-class QtFillDialogs : public ::testing::Test {
+class QtFillDialogs : public QtDialogFixture {
 protected:
-    void SetUp() override {
-        SetGraphics(m_graphics.get());
-        SetCurrentEventLoop(&m_loop);
-        SetDialogService(&m_service);
-    }
     void TearDown() override {
         SetPictureFolder({});
-        SetDialogService(nullptr);
-        SetCurrentEventLoop(nullptr);
-        SetGraphics(nullptr);
-    }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-        }
+        QtDialogFixture::TearDown();
     }
     static void Open(QtDialogWindow& window) {
         window.OpenDialog();
@@ -72,9 +51,6 @@ protected:
         SystemClick(list->viewport(), list->visualItemRect(item).center());
         Settle();
     }
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
-    QtEventLoop m_loop;
-    QtDialogService m_service;
 };
 
 TEST_F(QtFillDialogs, TheGradientFillTakesADirectionAndAThirdColour) {

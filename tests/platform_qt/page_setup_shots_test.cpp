@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,17 +26,12 @@
 #include "printing/manuscript_paper.h"
 #include "printing/page_setup_dlg.h"
 #include "tests/platform_qt/page_window_host.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/spin_arrows.h"
 #include "tests/platform_qt/system_mouse.h"
 #include "textlib/grid_generator.h"
 
 namespace {
-
-void Shoot(QWidget& window, const char* name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name));
-}
 
 void Click(QWidget* w, QPoint at) {
     const QPointF local(at);
@@ -101,7 +95,7 @@ TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
     // The paper tab: the up arrow of the height adds a millimetre.
     ASSERT_TRUE(ClickSpinArrow(window.Widget(IDC_PS_HEIGHT_SPIN), SpinArrow::kUp));
     EXPECT_EQ(dialog.Model().Settings().height, 2979);
-    Shoot(window, "page_setup_0.png");
+    ShootWidget(window, "page_setup_0.png");
     const char* names[] = {"page_setup_1.png", "page_setup_2.png", "page_setup_3.png"};
     for (int tab = 1; tab < 4; ++tab) {
         Click(bar, bar->tabRect(tab).center());
@@ -112,7 +106,7 @@ TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
             Click(window.Widget(IDC_PS_TOP));  // the left margin is checked as it loses the focus
             EXPECT_EQ(dialog.Model().Settings().margins[0], 180);
         }
-        Shoot(window, names[tab - 1]);
+        ShootWidget(window, names[tab - 1]);
     }
     EXPECT_EQ(theLastPageSetupTab(), 3);
     Click(window.Widget(IDOK));
@@ -132,14 +126,9 @@ protected:
         SetDialogService(nullptr);
         SetCurrentEventLoop(nullptr);
     }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-        }
-    }
     static void Press(QWidget* w) {
         SystemClick(w, w->rect().center());
-        Settle();
+        SettleEvents();
     }
     QtEventLoop m_loop;
     QtDialogService m_service;
@@ -152,12 +141,12 @@ TEST_F(QtPageSetupPopups, TheRuleButtonsDropTheirPopupsUnderThem) {
     QtDialogWindow window(dialog);
     window.OpenDialog();
     window.show();
-    Settle();
+    SettleEvents();
     QWidget* style = window.Widget(IDC_PS_FOOTER_STYLE);
     Press(style);
     QtDialogWindow* popup = QtDialogWindow::WindowOf(&dialog.LinePopup());
     ASSERT_NE(popup, nullptr);
-    Shoot(*popup, "page_setup_rule_popup.png");
+    ShootWidget(*popup, "page_setup_rule_popup.png");
     Press(popup->Widget(IDC_LINE_STYLE_FIRST + 8));
     EXPECT_FALSE(dialog.LinePopup().IsOpen());
     EXPECT_EQ(dialog.Model().Settings().footerRule.kind, 9);
@@ -168,7 +157,7 @@ TEST_F(QtPageSetupPopups, TheRuleButtonsDropTheirPopupsUnderThem) {
     Press(popup->Widget(IDC_COLOR_POPUP_FIRST + 1));
     EXPECT_FALSE(dialog.ColorPopup().IsOpen());
     EXPECT_EQ(dialog.Model().Settings().footerRule.color, theNamedColors[1].color);
-    Shoot(window, "page_setup_rules.png");
+    ShootWidget(window, "page_setup_rules.png");
     Click(window.Widget(IDOK));
     EXPECT_TRUE(window.DialogEnded());
     EXPECT_EQ(doc.m_pageSettings.footerRule.kind, 9);
@@ -180,12 +169,12 @@ TEST_F(QtPageSetupPopups, TheManuscriptColourButtonDropsTheNamedColours) {
     QtDialogWindow window(dialog);
     window.OpenDialog();
     window.show();
-    Settle();
+    SettleEvents();
     Press(window.Widget(IDC_MS_COLOR));
     QtDialogWindow* popup = QtDialogWindow::WindowOf(&dialog.ColorPopup());
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->Widget(IDC_COLOR_POPUP_OTHER)->isEnabled());
-    Shoot(*popup, "manuscript_color_popup.png");
+    ShootWidget(*popup, "manuscript_color_popup.png");
     Press(popup->Widget(IDC_COLOR_POPUP_FIRST + 4));
     EXPECT_FALSE(dialog.ColorPopup().IsOpen());
     Click(window.Widget(IDOK));
@@ -204,7 +193,7 @@ TEST_F(QtPageSetupShots, TheHeaderFooterTextDialogTakesTypedText) {
     EXPECT_FALSE(window.Widget(IDC_HF_HEADER_TEXT)->isEnabled());
     Click(window.Widget(IDC_HF_FOOTER_RIGHT));
     TypeInto(window.Widget(IDC_HF_FOOTER_TEXT), QString::fromUtf8("第一章 稿纸"));
-    Shoot(window, "header_footer_dialog.png");
+    ShootWidget(window, "header_footer_dialog.png");
     Click(window.Widget(IDOK));
     EXPECT_TRUE(window.DialogEnded());
     EXPECT_EQ(std::string(doc.m_printCode.bytes.data(), static_cast<std::size_t>(doc.m_printCode.length)),
@@ -222,7 +211,7 @@ TEST_F(QtPageSetupShots, TheManuscriptDialogTakesACustomSize) {
     TypeInto(window.Widget(IDC_MS_ROWS), "15");
     TypeInto(window.Widget(IDC_MS_CHARS), "16");
     Click(window.Widget(IDC_MS_TOTAL));
-    Shoot(window, "manuscript_dialog.png");
+    ShootWidget(window, "manuscript_dialog.png");
     Click(window.Widget(IDOK));
     EXPECT_TRUE(window.DialogEnded());
     EXPECT_EQ(dialog.m_nRows, 15);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QWindow>
 
 #include "controls/named_colors.h"
@@ -19,6 +18,7 @@
 #include "printing/color_popup_dlg.h"
 #include "printing/grey_fill_dlg.h"
 #include "printing/line_style_popup_dlg.h"
+#include "dialog_shot_fixture.h"
 #include "system_mouse.h"
 
 namespace {
@@ -55,38 +55,15 @@ QPoint Centre(QWidget* w) {
     return QPoint(w->width() / 2, w->height() / 2);
 }
 
-class QtPickers : public ::testing::Test {
+class QtPickers : public QtDialogFixture {
 protected:
-    void SetUp() override {
-        SetGraphics(m_graphics.get());
-        SetCurrentEventLoop(&m_loop);
-        SetDialogService(&m_service);
-    }
-    void TearDown() override {
-        SetDialogService(nullptr);
-        SetCurrentEventLoop(nullptr);
-        SetGraphics(nullptr);
-    }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
     static QtDialogWindow* WindowOf(Dialog& dialog) { return QtDialogWindow::WindowOf(&dialog); }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-        }
-    }
     // Opens the owner, clicks its button and returns the popup's window.
     QtDialogWindow* Drop(QtDialogWindow& owner, Dialog& popup) {
         SystemClick(owner.Widget(kOwnerButton), Centre(owner.Widget(kOwnerButton)));
         Settle();
         return WindowOf(popup);
     }
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
-    QtEventLoop m_loop;
-    QtDialogService m_service;
 };
 
 TEST_F(QtPickers, TheColourPopupDropsUnderItsButtonAndClosesWhenAnotherWindowIsActivated) {

@@ -18,58 +18,18 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "printing/manuscript_dlg.h"
 #include "printing/manuscript_paper.h"
-#include "tests/document/fake_application.h"
 #include "tests/document/scripted_line_measurer.h"
+#include "tests/printing/manuscript_application.h"
 #include "textlib/units.h"
 
 namespace {
 
-using doctest::FakeApplication;
-using doctest::ScratchFolder;
 using doctest::SetLines;
 
 // 不可在临时文件中操作此功能
 const std::string kNotInTemporary =
     "\xB2\xBB\xBF\xC9\xD4\xDA\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xD6\xD0\xB2\xD9\xD7\xF7\xB4\xCB\xB9\xA6\xC4\xDC";
 const std::string kNote = "^@\xB1\xBE\xCE\xC4\xBC\xFE";  // the output's first line begins "^@本文件"
-
-// An application whose temp folder is a private scratch folder and which hands back a document already
-// open under the path, as the program does.
-class ManuscriptApplication : public FakeApplication {
-public:
-    ManuscriptApplication() {
-        temp = (scratch.path / "private").string() + "/";
-        std::filesystem::create_directory(scratch.path / "private");
-        std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
-    }
-    CDocumentBase* OpenDocumentFile(const std::string& path) override {
-        for (const auto& doc : docs) {
-            if (doc->GetPathName() == path) {
-                return doc.get();
-            }
-        }
-        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
-        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
-            doc->SetPathName(path, false);
-            doc->m_bLoading = 0;
-        }
-        return opened;
-    }
-    CZOLTDoc* Output() {
-        for (const auto& doc : docs) {
-            if (doc->GetPathName() == temp + "ZOLTGZ.TMP") {
-                return doc.get();
-            }
-        }
-        return nullptr;
-    }
-    std::string LayoutFile() const {
-        std::ifstream in(temp + "ZOLTGZXY.TMP", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    ScratchFolder scratch;
-};
 
 class ManuscriptCommandTest : public ::testing::Test {
 protected:

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "controls/command_table.h"
 #include "platform/api/graphics.h"
 #include "platform/testing/fake_dialog_driver.h"
@@ -15,7 +13,7 @@
 #include "printing/install_printing_services.h"
 #include "printing/manuscript_dlg.h"
 #include "printing/page_setup_dlg.h"
-#include "tests/document/fake_application.h"
+#include "tests/printing/manuscript_application.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
 #include "tests/views/text_window_fixture.h"
@@ -118,15 +116,10 @@ TEST(ChildFramePageCommands, PageSetupRunsTheDialogOnTheFramesDocument) {
     SetCurrentEventLoop(nullptr);
 }
 
-// The application of a document frame: the frame codes go to the frame as its commands, and the manuscript's
-// temporary document opens in a private temp folder of the test's, handed back when it is open already.
-class FrameApplication : public doctest::FakeApplication {
+// The application of a document frame: the frame codes go to the frame as its commands; the manuscript's
+// temporary document opens as the manuscript tests' does.
+class FrameApplication : public ManuscriptApplication {
 public:
-    FrameApplication() {
-        temp = (scratch.path / "private").string() + "/";
-        std::filesystem::create_directory(scratch.path / "private");
-        std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
-    }
     bool ExecuteFrameCode(CommandCode code) override {
         return ::ExecuteFrameCode(code, [this](std::uint32_t id) {
             if (frame != nullptr) {
@@ -134,21 +127,7 @@ public:
             }
         });
     }
-    CDocumentBase* OpenDocumentFile(const std::string& path) override {
-        for (const auto& doc : docs) {
-            if (doc->GetPathName() == path) {
-                return doc.get();
-            }
-        }
-        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
-        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
-            doc->SetPathName(path, false);
-            doc->m_bLoading = 0;
-        }
-        return opened;
-    }
     CChildFrame* frame = nullptr;
-    doctest::ScratchFolder scratch;
 };
 
 class FramePageCommands : public ::testing::Test {
@@ -177,14 +156,7 @@ protected:
             m_frame->PageFrame()->View().ExecuteCommandCode(code);
         }
     }
-    CZOLTDoc* Output() {
-        for (const auto& doc : m_app.docs) {
-            if (doc->GetPathName() == m_app.temp + "ZOLTGZ.TMP") {
-                return doc.get();
-            }
-        }
-        return nullptr;
-    }
+    CZOLTDoc* Output() { return m_app.Output(); }
 
     FixedSystemMetrics m_metrics;
     ManualEventLoop m_loop;
