@@ -88,6 +88,7 @@ char FirstVisibleChar(std::string_view line) {
 
 void BlankOutRules(std::string& line) {
     std::string out;
+    out.reserve(line.size());
     ForEachUnit(line, [&](std::size_t, std::string_view unit) {
         const unsigned char byte = ByteAt(unit, 0);
         const unsigned char trail = ByteAt(unit, 1);
@@ -183,6 +184,7 @@ FilteredLine FilterLineCodes(std::string_view line) {
 GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading) {
     GridCells result;
     std::string& out = result.text;
+    out.reserve(line.size() + line.size() / 2);
     int run = 0;
     int pending = 0;
     bool textSeen = false;
