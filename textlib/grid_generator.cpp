@@ -114,9 +114,10 @@ int MeasureAsciiRun(std::string_view text) {
     }
 }
 
-int ClassifyNextCell(std::string& text, std::size_t offset) {
-    const std::size_t end = TerminatedText(text).size();
-    text.resize(end);
+namespace {
+
+// ClassifyNextCell for a text already cut at its first NUL, as a row's text is while the row is built.
+int ClassifyNextCellOfTerminated(std::string& text, std::size_t offset) {
     int squares = 0;
     for (std::size_t i = offset;;) {
         i = SkipCodesFrom(text, i);
@@ -155,6 +156,13 @@ int ClassifyNextCell(std::string& text, std::size_t offset) {
         ++squares;
         i = second + 1;
     }
+}
+
+}  // namespace
+
+int ClassifyNextCell(std::string& text, std::size_t offset) {
+    text.resize(TerminatedText(text).size());
+    return ClassifyNextCellOfTerminated(text, offset);
 }
 
 int CopyCellText(std::string& output, std::string_view text, int columns, LeadingBlank leadingBlank) {
@@ -491,7 +499,7 @@ GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
         if (!squareOpen) {
             squareOpen = true;
             m_sizeMemory = kSizeBase;
-            const int cell = ClassifyNextCell(text, pos);
+            const int cell = ClassifyNextCellOfTerminated(text, pos);
             std::string_view spacing;
             std::string measured;
             if (cell == -1) {
