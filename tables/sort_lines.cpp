@@ -50,44 +50,6 @@ std::size_t CharAtColumn(std::string_view text, int column, bool& secondByte) {
     return pos;
 }
 
-// Fenwick tree over 0 .. n - 1 counting marked places.
-class CountTree {
-public:
-    explicit CountTree(int n) : m_tree(static_cast<std::size_t>(n) + 1, 0) {}
-    void Add(int index, int delta) {
-        for (auto i = static_cast<std::size_t>(index) + 1; i < m_tree.size(); i += i & (~i + 1)) {
-            m_tree[i] += delta;
-        }
-    }
-    // Marked places below the index.
-    int CountBelow(int index) const {
-        int sum = 0;
-        for (auto i = static_cast<std::size_t>(index); i > 0; i -= i & (~i + 1)) {
-            sum += m_tree[i];
-        }
-        return sum;
-    }
-    // The place of the k-th marked place (0-based); every place counts 0 or 1.
-    int FindNth(int k) const {
-        std::size_t pos = 0;
-        std::size_t step = 1;
-        while (step * 2 < m_tree.size()) {
-            step *= 2;
-        }
-        int left = k + 1;
-        for (; step > 0; step /= 2) {
-            if (pos + step < m_tree.size() && m_tree[pos + step] < left) {
-                pos += step;
-                left -= m_tree[pos];
-            }
-        }
-        return static_cast<int>(pos);
-    }
-
-private:
-    std::vector<int> m_tree;
-};
-
 }  // namespace
 
 DialogDesc SortOptionsLayout() {
@@ -311,35 +273,22 @@ std::vector<int> SortedLineOrder(const CZOLTDoc& doc, const SortPlan& plan, cons
         return order;
     }
     // The data rows take the sorted order. Each taken pair's lower line goes where its data row went, except
-    // that a pair going to the very end leaves the range's last line last: its lower line goes in front of
-    // the last element's. The insertion place of element i is the number of later elements that sort before
-    // it; the lower lines' final places follow from their insertion places taken from the last one back.
-    std::vector<int> slot(static_cast<std::size_t>(n), n - 1);
-    {
-        CountTree inserted(n);
-        std::vector<int> place(static_cast<std::size_t>(n), 0);
-        inserted.Add(rank[static_cast<std::size_t>(n - 1)], 1);
-        for (int i = n - 2; i >= 0; --i) {
-            const int r = rank[static_cast<std::size_t>(i)];
-            const int p = inserted.CountBelow(r);
-            const int m = n - 1 - i;
-            place[static_cast<std::size_t>(i)] = p < m ? p : m - 1;
-            inserted.Add(r, 1);
+    // that a pair going to the very end (its key greater than every key below it) leaves the range's last
+    // line last: its lower line goes in front of the last element's. So the bottom element's lower line ends
+    // last, and along the chain of such pairs, each taken after the one before it, a pair's lower line ends
+    // where the data row of the one before it ends.
+    std::vector<int> lowerOf(sorted);
+    lowerOf[static_cast<std::size_t>(n - 1)] = n - 1;
+    int chain = n - 1;
+    for (int i = n - 2; i >= 0; --i) {
+        if (rank[static_cast<std::size_t>(i)] > rank[static_cast<std::size_t>(chain)]) {
+            lowerOf[static_cast<std::size_t>(rank[static_cast<std::size_t>(chain)])] = i;
+            chain = i;
         }
-        CountTree free(n);
-        for (int s = 0; s < n; ++s) {
-            free.Add(s, 1);
-        }
-        for (int i = 0; i <= n - 2; ++i) {
-            const int s = free.FindNth(place[static_cast<std::size_t>(i)]);
-            slot[static_cast<std::size_t>(i)] = s;
-            free.Add(s, -1);
-        }
-        slot[static_cast<std::size_t>(n - 1)] = free.FindNth(0);
     }
-    for (int i = 0; i < n; ++i) {
-        order[static_cast<std::size_t>(2 * rank[static_cast<std::size_t>(i)])] = 2 * i;
-        order[static_cast<std::size_t>(2 * slot[static_cast<std::size_t>(i)] + 1)] = 2 * i + 1;
+    for (int s = 0; s < n; ++s) {
+        order[static_cast<std::size_t>(2 * s)] = 2 * sorted[static_cast<std::size_t>(s)];
+        order[static_cast<std::size_t>(2 * s + 1)] = 2 * lowerOf[static_cast<std::size_t>(s)] + 1;
     }
     return order;
 }

@@ -321,7 +321,9 @@ public:
             };
             lines.push_back("│" + cell(10) + "│" + cell(4) + "│");
             if (r + 1 < rows && (everyRule || Below(2) == 0)) {
-                lines.push_back(Below(2) != 0 ? "├─────┼──┤" : "┝━━━━━┿━━┥");
+                // Each rule line tells itself apart by the number behind the table, so that a lower line in
+                // the wrong place shows.
+                lines.push_back((Below(2) != 0 ? "├─────┼──┤ " : "┝━━━━━┿━━┥ ") + std::to_string(r));
             }
         }
         if (Below(4) != 0) {
