@@ -8,11 +8,15 @@
 
 #include "controls/input_dlg.h"
 #include "document/table_cell.h"
+#include "document/table_grid.h"
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
 #include "platform/api/system_clock.h"
+#include "tables/table_formulas.h"
+#include "tables/table_rules.h"
 #include "textlib/char_class.h"
 #include "textlib/display_width.h"
+#include "textlib/line_break.h"
 #include "textlib/string_transforms.h"
 #include "textlib/table_row_cells.h"
 
@@ -43,6 +47,13 @@ constexpr std::string_view kWholeText = "\xC8\xAB\xCE\xC4";   // 全文
 // 范围内分类统计结果如下
 constexpr std::string_view kCategoryTitle =
     "\xB7\xB6\xCE\xA7\xC4\xDA\xB7\xD6\xC0\xE0\xCD\xB3\xBC\xC6\xBD\xE1\xB9\xFB\xC8\xE7\xCF\xC2";
+// 没有将计算范围定义成块
+constexpr std::string_view kNoRange =
+    "\xC3\xBB\xD3\xD0\xBD\xAB\xBC\xC6\xCB\xE3\xB7\xB6\xCE\xA7\xB6\xA8\xD2\xE5\xB3\xC9\xBF\xE9";
+// The style of Short-| that erases the vertical rule at the caret.
+constexpr int kShortRuleErase = 2;
+constexpr std::string_view kTotalLabel = "\xBA\xCF\xBC\xC6";     // 合计
+constexpr std::string_view kSubtotalLabel = "\xD0\xA1\xBC\xC6";  // 小计
 // The list document's header: "从" + title + kind + "如下(此文件为临时的,如需保存请改名存盘)^@Label".
 constexpr std::string_view kHeaderFrom = "\xB4\xD3";
 constexpr std::string_view kHeaderTail =
@@ -441,6 +452,17 @@ void FillSameDataList(CZOLTDoc& doc, ListBoxRef box, const ListParams& params) {
     CZOLTDoc& list = *params.listDoc;
     list.InsertTableRow(lastRow + 1, 2, 1);
     list.InsertTableRow(firstRow, 2, 1);
+    // The total row above the lower rule, summed over the rows as a line block.
+    BlockState rows;
+    rows.type = BLOCK_LINE;
+    rows.startLine = firstRow + 1;
+    rows.lineCount = lastRow - firstRow + 1;
+    rows.endColumn = static_cast<int>(TextOf(list, lastRow + 1).size());
+    list.m_block = rows;
+    int line = lastRow + 2;
+    int caret = ColumnToByte(TextOf(list, line), column.column, CodeDisplay::Hidden);
+    InsertSubtotalRow(list, line, caret);
+    list.m_block.type = BLOCK_NONE;
 }
 
 int ExtractSameData(CZOLTDoc& doc, int& line, int& column) {
@@ -463,6 +485,133 @@ int ExtractSameData(CZOLTDoc& doc, int& line, int& column) {
     line = static_cast<int>(data);
     const TableCell cell = ColumnCell(TextOf(doc, line), where);
     column = cell.width != 0 ? cell.start : 0;
+    return 1;
+}
+
+int InsertSubtotalRow(CZOLTDoc& doc, int& line, int& column) {
+    if (line < 2 || !HasLine(doc, line) || column < 0 || column >= GetTrimmedLength(TextOf(doc, line))) {
+        PostNotInColumn(doc);
+        return 0;
+    }
+    // The caret's column: its cell, or on a rule line the cell above it.
+    int inside = column;
+    int length = 0;
+    int cellColumn = 0;
+    const bool onRule = doc.GetCellAtColumn(line, inside, length) < 2;
+    if (onRule) {
+        const TableCell above = CellAtColumn(TextOf(doc, line - 1), ColumnOfPos(TextOf(doc, line), column));
+        if (above.width < 2) {
+            PostNotInColumn(doc);
+            return 0;
+        }
+        cellColumn = above.startColumn;
+    } else {
+        cellColumn = GetTextColumns(TextOf(doc, line), inside);
+    }
+    int cells = 0;
+    const int aboveKind = ClassifyRuleLine(TextOf(doc, line - 1), cells);
+    if (aboveKind < kTopRule || aboveKind == kBottomRule) {
+        PostNotInColumn(doc);
+        return 0;
+    }
+
+    // The new blank row between rule lines.
+    if (onRule) {
+        doc.InsertTableRow(line, 0, 0);
+        doc.InsertTableRow(line, 1, 0);
+        ++line;
+    } else {
+        doc.InsertTableRow(line, 1, 0);
+        doc.InsertTableRow(line, 0, 0);
+        if (aboveKind != kTopRule && aboveKind != kMiddleRule) {
+            doc.InsertTableRow(line, 1, 0);
+            ++line;
+        }
+    }
+    const int row = line;
+    const TableCell caretCell = CellAtColumn(TextOf(doc, row), cellColumn);
+    if (!HasLine(doc, row + 1) || caretCell.width < 2 || caretCell.startColumn != cellColumn) {
+        return 0;
+    }
+
+    // The cells left of the caret's column join its cell: the rules between them go, the left border stays.
+    {
+        std::vector<int> rules;
+        const std::string_view text = TextOf(doc, row);
+        for (int pos = FirstBoxCharFrom(text, 0); pos >= 0 && ColumnOfPos(text, pos) < cellColumn;
+             pos = FirstBoxCharFrom(text, pos + 2)) {
+            rules.push_back(pos);
+        }
+        // The new row is blanks and rules, so erasing a rule moves no byte.
+        for (std::size_t k = 1; k < rules.size(); ++k) {
+            int at = rules[k];
+            ToggleShortVerticalRule(doc, row, at, kShortRuleErase);
+        }
+    }
+
+    // The label, spread over its cell; a subtotal row carries the marker that keeps it out of later sums.
+    const TableCell label = CellAtColumn(TextOf(doc, row), cellColumn);
+    const bool total = ClassifyRuleLine(TextOf(doc, row + 1), cells) == kBottomRule;
+    const std::string_view name = total ? kTotalLabel : kSubtotalLabel;
+    doc.ReplaceBytesInPlace(row, label.start, label.width >= 4 ? name : name.substr(total ? 0 : 2, 2));
+    if (!total) {
+        doc.InsertBytes(row, static_cast<int>(TextOf(doc, row).size()), kSubtotalRowMarker);
+    }
+    {
+        const BlockState saved = doc.m_block;
+        doc.m_block.type = BLOCK_NONE;
+        doc.AlignBlockData(row, label.start, 3);
+        doc.m_block = saved;
+    }
+    line = row;
+    column = label.start;
+
+    // The range: a line block, else the rows above up to a line that is no table row or rule (the top rule,
+    // text), a bottom rule or, for a subtotal, the last subtotal row.
+    BlockState& block = doc.m_block;
+    const bool given = block.type == BLOCK_LINE && block.lineCount > 0;
+    if (!given) {
+        const int last = row - 2;
+        int first = last + 1;
+        for (int l = last; l >= 0; --l) {
+            const std::string_view text = TextOf(doc, l);
+            const int kind = ClassifyRuleLine(text, cells);
+            if (kind < kRowThroughRule || kind == kBottomRule ||
+                (!total && FindText(text, kSubtotalRowMarker, CaseSensitivity::Exact).has_value())) {
+                break;
+            }
+            first = l;
+        }
+        if (first > last) {
+            doc.PostStatusMessage(kNoRange);
+            return 0;
+        }
+        doc.TakeBlockOwnership();
+        block.type = BLOCK_LINE;
+        block.startLine = first;
+        block.lineCount = last - first + 1;
+        block.startColumn = 0;
+        block.endColumn = static_cast<int>(TextOf(doc, last).size());
+    }
+
+    // Each cell right of the label gets its column's sum, from the rightmost leftwards, so that a column
+    // widened for its sum moves none of the cells still to be summed.
+    std::vector<int> sums;
+    {
+        const std::string_view text = TextOf(doc, row);
+        for (int pos = FirstBoxCharFrom(text, 0); pos >= 0; pos = FirstBoxCharFrom(text, pos + 2)) {
+            const TableCell cell = CellAtColumn(text, ColumnOfPos(text, pos) + 2);
+            if (cell.width >= 2 && cell.start == pos + 2 && cell.startColumn > label.startColumn) {
+                sums.push_back(cell.start);
+            }
+        }
+    }
+    for (auto it = sums.rbegin(); it != sums.rend(); ++it) {
+        SumColumn(doc, row, *it);
+    }
+    if (!given) {
+        block.type = BLOCK_CHAR;
+    }
     return 1;
 }
 

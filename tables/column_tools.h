@@ -47,6 +47,14 @@ int ListLabelLines(CZOLTDoc& doc, int& line, int& column);
 // one chosen.
 int ExtractSameData(CZOLTDoc& doc, int& line, int& column);
 
+// Make-Total: a subtotal row ("小计", marked as one) above the caret's row, or a total row ("合计") when the
+// caret is on the row above the table's bottom rule or on that rule, framed by rule lines; the cells left of
+// the caret's column and its own become the label cell, and every cell right of it gets its column's sum
+// over the range: a line block, else the rows above up to the table's top, its heading or the last subtotal
+// row. A range found so is left as a character block. The caret goes to the new row's label cell. 1 done; 0
+// with "光标不在表格列中", or "没有将计算范围定义成块" (the rows inserted stay).
+int InsertSubtotalRow(CZOLTDoc& doc, int& line, int& column);
+
 // Sort-Total: the first row of each value of the column; 1 when one was chosen.
 int SumByCategory(CZOLTDoc& doc, int line, int column);
 

@@ -303,7 +303,7 @@ TEST_F(ColumnTools, TheSaveButtonWritesTheListDocument) {
     EXPECT_EQ(Table(*list), Joined({dashes, "从tab.txt中分类统计的结果如下(此文件为临时的,如需保存请改名存盘)^@Label", dashes,
                                     "┍━━┯━━┑", "│B   │4.00│2", "│A   │2   │1", "┕━━┷━━┙"}));
 
-    // A second list goes below the first; the document stays modified.
+    // A second list goes below the first, Same-Data's rows with their total row; the document stays modified.
     driver.Queue(save);
     line = 1;
     column = 2;
@@ -312,7 +312,9 @@ TEST_F(ColumnTools, TheSaveButtonWritesTheListDocument) {
     EXPECT_TRUE(list->IsModified());
     EXPECT_EQ(Table(*list).substr(Table(*list).find("从tab.txt中提取的同类")),
               Joined({"从tab.txt中提取的同类数据项如下(此文件为临时的,如需保存请改名存盘)^@Label", dashes, "┍━━┯━━┑",
-                      "│B   │1   │", "│B   │3   │", "┕━━┷━━┙"}));
+                      "│B   │1   │", "│B   │3   │", "├──┼──┤", "│合计│4.00│", "┕━━┷━━┙"}));
+    // The rows were a line block of the list document only while their total was made.
+    EXPECT_EQ(list->m_block.type, BLOCK_NONE);
 
     // In the list document itself the button is not offered; asked anyway, it refuses.
     driver.Queue([](FakeDialogView& view) {
