@@ -45,7 +45,7 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
 
 // Codes of the table, record, dBASE, date and symbol tools that their layers have not installed
 // yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 2> kWaitingCodes = {C('F', 'B'), C('6', 'C')};
+constexpr std::array<CommandCode, 1> kWaitingCodes = {C('6', 'C')};
 
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
@@ -311,6 +311,10 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             return EditCodeRun::Done;
         case C('0', 'C'):
             edit([&](int& line, int& column) { return SumByCategory(doc, line, column); });
+            return EditCodeRun::DoneKeepingBlock;
+        case C('F', 'B'):
+            // Make-Total leaves the rows it summed as a block.
+            edit([&](int& line, int& column) { return InsertSubtotalRow(doc, line, column); });
             return EditCodeRun::DoneKeepingBlock;
         case C('7', 'A'):
             // The sort gives the block back; the caret goes to the last row it placed.

@@ -205,14 +205,15 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             WaitingBeep();
             return true;
         case C('F', 'B'):
-            // Make-Total keeps the block; its subtotal rows wait for the table tools.
-            frame.dropBlock = false;
+            // Make-Total finds its range itself: a lent block is not given back and none goes in. The shared
+            // table below runs it.
             if (frame.substituted) {
                 frame.substituted = false;
                 m_doc.m_bBlockLent = 0;
             }
-            WaitingBeep();
-            return true;
+            EraseDragRect();
+            ClearBlock();
+            break;
         default:
             break;
     }
@@ -235,6 +236,13 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
     const EditCodeRun run = RunSharedEditCode(code, window);
     if (run == EditCodeRun::DoneKeepingBlock) {
         frame.dropBlock = false;
+    }
+    if (code == C('F', 'B')) {
+        // The rows Make-Total summed show as the temporary block, the only kind a page window keeps.
+        if (m_doc.m_block.type == BLOCK_CHAR) {
+            m_doc.m_block.type = BLOCK_TEMP;
+        }
+        RedrawBlockLines();
     }
     return run != EditCodeRun::NotTaken;
 }

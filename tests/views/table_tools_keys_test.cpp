@@ -1,0 +1,216 @@
+// The table tools through the key path of both editing windows: Sort with its options dialog answered,
+// Make-Total on a block, and Caculate inside a cell picking a value of its column, each bound to a key and
+// pressed.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/code_sequence.h"
+#include "controls/key_bindings.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "tables/install_table_services.h"
+#include "tables/list_dlg.h"
+#include "tables/sort_lines.h"
+#include "tests/document/doc_test_support.h"
+#include "tests/views/page_window_fixture.h"
+#include "tests/views/page_window_settings.h"
+#include "tests/views/text_window_fixture.h"
+#include "textlib/units.h"
+
+namespace {
+
+constexpr CommandCode C(char a, char b) {
+    return MakeCommandCode(a, b);
+}
+
+// F5, F7 and F8 as the platform numbers them.
+constexpr KeyNumber kF5 = 0x3F74;
+constexpr KeyNumber kF7 = 0x4176;
+constexpr KeyNumber kF8 = 0x4277;
+
+// Groups x (rows a and b) and y (row c) between rule lines.
+const std::vector<std::string> kTable = {
+    "┌──┬──┬──┐",    // 0
+    "│名称│类别│数量│",  // 1
+    "├──┼──┼──┤",    // 2
+    "│a   │x   │  10│",  // 3
+    "├──┼──┼──┤",    // 4
+    "│b   │x   │   9│",  // 5
+    "├──┼──┼──┤",    // 6
+    "│c   │y   │  10│",  // 7
+    "└──┴──┴──┘",    // 8
+};
+
+// Byte columns of the cells' insides on a row.
+constexpr int kKindColumn = 8;
+constexpr int kCountColumn = 14;
+
+std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
+    std::vector<std::string> out;
+    for (const std::string& line : utf8) {
+        out.push_back(Utf8ToGbk(line));
+    }
+    return out;
+}
+
+std::string Utf8Lines(const CZOLTDoc& doc) {
+    std::string out;
+    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
+        out += GbkToUtf8(std::string(doc.m_lines.GetAt(i).substr(1))) + "\n";
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+class BoundKeys {
+public:
+    BoundKeys() {
+        InstallTableServices();
+        Bind(kF5, C('4', 'A'));
+        Bind(kF7, C('7', 'A'));
+        Bind(kF8, C('F', 'B'));
+    }
+    ~BoundKeys() {
+        theKeyBindings().RemoveAll();
+        theKeyBindings().ResetLookup();
+    }
+
+private:
+    static void Bind(KeyNumber key, CommandCode code) {
+        CodeSequenceBuilder builder;
+        builder.AppendCommand(code);
+        ASSERT_TRUE(theKeyBindings().Insert({key, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes())));
+    }
+};
+
+// What the scenarios need of a window: its document, the caret placed and read, a key pressed, and the
+// rectangle block over the count column of the data rows, made as the window's user makes it.
+struct WindowPath {
+    CZOLTDoc& doc;
+    std::function<void(int line, int column)> place;
+    std::function<int()> caretLine;
+    std::function<void(KeyNumber)> press;
+    std::function<void()> selectCountColumn;
+};
+
+// Descending by value: the two 10s keep their order, each row with the rule line below it, the bottom rule
+// last; the caret goes to the last row placed.
+void RunSort(const WindowPath& w) {
+    FakeDialogDriver driver;
+    driver.Queue([](FakeDialogView& view) {
+        view.Click(IDC_SORT_DESCENDING);
+        view.Click(IDC_SORT_BY_VALUE);
+        view.Click(IDOK);
+    });
+    w.place(1, 2);
+    w.selectCountColumn();
+    w.press(kF7);
+    EXPECT_EQ(driver.Shown(), std::vector<int>{IDD_SORT_OPTIONS});
+    EXPECT_EQ(Utf8Lines(w.doc), Joined({kTable[0], kTable[1], kTable[2], "│a   │x   │  10│", kTable[4],
+                                        "│c   │y   │  10│", kTable[6], "│b   │x   │   9│", kTable[8]}));
+    EXPECT_EQ(w.caretLine(), 3);
+    EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+// Caculate in row c's kind cell lists x and y; x chosen goes into the cell.
+void RunPick(const WindowPath& w) {
+    FakeDialogDriver driver;
+    driver.Queue([](FakeDialogView& view) {
+        Dialog& d = view.GetDialog();
+        ASSERT_EQ(d.GetCount(IDC_LIST_UNSORTED), 2);
+        EXPECT_EQ(d.GetItemString(IDC_LIST_UNSORTED, 0), "x");
+        EXPECT_EQ(d.GetItemString(IDC_LIST_UNSORTED, 1), "y");
+        d.UserDoubleClick(IDC_LIST_UNSORTED, 0);
+    });
+    w.place(7, kKindColumn + 1);
+    w.press(kF5);
+    EXPECT_EQ(GbkToUtf8(std::string(w.doc.m_lines.GetAt(7).substr(1))), "│c   │x   │  10│");
+    EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+class TextWindowTableTools : public TextWindowFixture {};
+
+TEST_F(TextWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
+    BoundKeys keys;
+    SetText(Gbk(kTable));
+    Open();
+    CZOLTView* view = View();
+    const WindowPath path{m_doc, [&](int line, int column) { view->GotoTextPosition(column, line); },
+                          [&] { return view->CaretLine(); }, [&](KeyNumber key) { view->OnKeyDown(key); },
+                          [&] { m_doc.m_block = doctest::Block(BLOCK_RECT, 3, 5, kCountColumn, kCountColumn + 3); }};
+    RunSort(path);
+    // The block stays.
+    EXPECT_EQ(m_doc.m_block, doctest::Block(BLOCK_RECT, 3, 5, kCountColumn, kCountColumn + 3));
+
+    // Make-Total in row b's kind cell with a line block over row a alone: the subtotal counts row a only.
+    m_doc.m_block = doctest::Block(BLOCK_LINE, 3, 1, 0, 0);
+    view->GotoTextPosition(kKindColumn, 7);
+    view->OnKeyDown(kF8);
+    EXPECT_EQ(Utf8Lines(m_doc).substr(Utf8Lines(m_doc).find("│c")),
+              Joined({"│c   │y   │  10│", "├──┴──┼──┤", "│  小  计  │  10│^@小计行不参与再求和", "├──┬──┼──┤",
+                      "│b   │x   │   9│", kTable[8]}));
+    EXPECT_EQ(view->CaretLine(), 7);
+    EXPECT_EQ(m_doc.m_block, doctest::Block(BLOCK_LINE, 3, 1, 0, 0));
+
+    SetText(Gbk(kTable));
+    m_doc.m_block = BlockState();
+    RunPick(path);
+}
+
+struct PageScopes : PageWindowSettingsScope {};
+
+// An x (0.1 mm) inside the character that starts at byte k of a line (single bytes 40 units wide).
+int At(int k) {
+    return Inch600ToTenthMM(40 * k + 10);
+}
+
+TEST(PageWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
+    BoundKeys keys;
+    PageWindowFixture<PageScopes> window(Gbk(kTable), 3000, {600, 400});
+    CMainView& view = *window.view;
+    CZOLTDoc& doc = window.Doc();
+    view.SetFocus();
+    // The rectangle comes from an Alt-drag over the count cells of rows 3 to 7 (lines 100 units high).
+    const WindowPath path{doc, [&](int line, int column) { view.PlaceCaret(line, column); },
+                          [&] { return view.m_nCaretLine; }, [&](KeyNumber key) { view.OnKeyDown(key); },
+                          [&] {
+                              view.m_rcDrag = {At(kCountColumn), Inch600ToTenthMM(310), At(kCountColumn + 3),
+                                               Inch600ToTenthMM(750)};
+                          }};
+    RunSort(path);
+    // The lent rectangle is gone after the command, as every block but the temporary one.
+    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+
+    // Make-Total in row b's kind cell with a Shift selection over row a: the page window gives no block in,
+    // so the subtotal counts the rows up to the heading, and the rows summed stay as the temporary block.
+    doc.m_block = doctest::Block(BLOCK_TEMP, 3, 1, 0, 4);
+    view.m_bLineSelect = 1;
+    view.PlaceCaret(7, kKindColumn);
+    view.OnKeyDown(kF8);
+    EXPECT_EQ(Utf8Lines(doc).substr(Utf8Lines(doc).find("│c")),
+              Joined({"│c   │y   │  10│", "├──┴──┼──┤", "│  小  计  │  20│^@小计行不参与再求和", "├──┬──┼──┤",
+                      "│b   │x   │   9│", kTable[8]}));
+    EXPECT_EQ(view.m_nCaretLine, 7);
+    EXPECT_EQ(doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(doc.m_block.startLine, 1);
+    EXPECT_EQ(doc.m_block.lineCount, 5);
+
+    doc.m_block = BlockState();
+    view.m_bLineSelect = 0;
+    doctest::SetLines(doc, Gbk(kTable));
+    doc.Paginate(INT_MAX);
+    RunPick(path);
+}
+
+}  // namespace
