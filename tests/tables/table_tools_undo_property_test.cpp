@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/small_dialog_layouts.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "tables/column_tools.h"
@@ -215,9 +216,9 @@ public:
     void Command(int& line, int& caret) {
         m_doc.m_nDecimals = Below(5) == 0 ? -1 : Below(4);
         FakeDialogDriver driver;
-        const int which = Below(15);
-        if (which >= 9) {
-            RuleCommand(which - 9, line, caret);
+        const int which = Below(17);
+        if (which >= 11) {
+            RuleCommand(which - 11, line, caret);
             return;
         }
         switch (which) {
@@ -246,6 +247,25 @@ public:
             case 8:
                 FindNextRowInColumn(m_doc, line, caret, Below(2) != 0);
                 break;
+            case 9:
+                InsertSubtotalRow(m_doc, line, caret);
+                break;
+            case 10: {
+                // Label: a string, labels, or cancelled at the question.
+                const int answer = Below(4);
+                driver.Queue([answer](FakeDialogView& view) {
+                    if (answer == 3) {
+                        view.Key(VK_ESCAPE);
+                        return;
+                    }
+                    const char* const texts[] = {"", "ab", "L"};
+                    view.Type(IDC_INPUT_PLAIN, texts[answer]);
+                    view.Key(VK_RETURN);
+                });
+                AnswerList(driver);
+                ListLabelLines(m_doc, line, caret);
+                break;
+            }
             default:
                 break;
         }
