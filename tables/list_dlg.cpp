@@ -1,5 +1,6 @@
 #include "tables/list_dlg.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/api/system_colors.h"
@@ -11,6 +12,9 @@ constexpr const char* kOk = "\xC8\xB7\xB6\xA8(&O)";      // 确定(&O)
 constexpr const char* kCancel = "\xC8\xA1\xCF\xFB(&C)";  // 取消(&C)
 // 保存列表数据到文件(&S)
 constexpr const char* kSave = "\xB1\xA3\xB4\xE6\xC1\xD0\xB1\xED\xCA\xFD\xBE\xDD\xB5\xBD\xCE\xC4\xBC\xFE(&S)";
+
+// The room left and above an item's text.
+constexpr int kListTextMargin = 2;
 
 }  // namespace
 
@@ -67,7 +71,11 @@ void CListDlg::OnOK() {
 }
 
 void CListDlg::OnMeasureItem(MeasureItemInfo& info) {
-    info.itemWidth = GetItemRect(info.ctlId).Width();
+    // As wide as its text with the margins it is drawn with, so that only a longer line scrolls sideways.
+    const int text = info.dc != nullptr && info.itemId >= 0
+                         ? info.dc->GetTextExtent(GetItemString(info.ctlId, info.itemId)).cx
+                         : 0;
+    info.itemWidth = std::max(1, text + 2 * kListTextMargin);
     info.itemHeight = kListItemHeight;
 }
 
@@ -81,7 +89,7 @@ void CListDlg::OnDrawItem(const DrawItemInfo& info) {
     const ColorRef textBefore =
         dc.SetTextColor(GetSysColor(selected ? SystemColor::kHighlightText : SystemColor::kWindowText));
     const BkMode modeBefore = dc.SetBkMode(BkMode::Transparent);
-    dc.TextOut(info.rcItem.left + 2, info.rcItem.top + 2, GetItemString(info.ctlId, info.itemId));
+    dc.TextOut(info.rcItem.left + kListTextMargin, info.rcItem.top + kListTextMargin, GetItemString(info.ctlId, info.itemId));
     dc.SetTextColor(textBefore);
     dc.SetBkMode(modeBefore);
 }
