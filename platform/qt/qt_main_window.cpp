@@ -436,8 +436,12 @@ void QtMainWindow::SetStatusText(std::string_view text) {
     m_statusText.assign(text);
     m_statusLabel->setText(StatusDisplayText(text));
     // Painted at once: a long command (a sort's progress) shows its texts while it runs, before the loop turns.
+    // The program's own status bar window, when it has one, shows the text in place of the label.
     if (m_statusLabel->isVisible()) {
         m_statusLabel->repaint();
+    }
+    if (!m_statusWindow.isNull() && m_statusWindow->isVisible()) {
+        m_statusWindow->repaint();
     }
     UpdateToolbar();
 }
