@@ -306,9 +306,18 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
         case C('A', 'B'):
             edit([&](int& line, int& column) { return ExtractSameData(doc, line, column); });
             return EditCodeRun::DoneKeepingBlock;
-        case C('B', 'B'):
-            edit([&](int& line, int& column) { return ListLabelLines(doc, line, column); });
+        case C('B', 'B'): {
+            int found = -1;
+            edit([&](int& line, int& column) {
+                const int moved = ListLabelLines(doc, line, column);
+                found = moved != 0 ? line : -1;
+                return moved;
+            });
+            if (found >= 0 && window.showLineFirst) {
+                window.showLineFirst(found);
+            }
             return EditCodeRun::Done;
+        }
         case C('0', 'C'):
             edit([&](int& line, int& column) { return SumByCategory(doc, line, column); });
             return EditCodeRun::DoneKeepingBlock;

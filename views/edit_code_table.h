@@ -32,6 +32,8 @@ struct EditCodeWindow {
     std::function<void(std::string_view text)> insertText;
     // Inserts quick symbol 0 as Last-QSymbol does (the symbol dialog's choice).
     std::function<void()> insertLastSymbol;
+    // Label's line found: the text window shows it as its first line from column 0; empty in the page window.
+    std::function<void(int line)> showLineFirst;
     // ConvertChars answering 9 (it made code characters) shows the codes before the group is closed.
     bool showMadeCodes = false;
 };

@@ -232,6 +232,7 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             },
         .insertText = [this](std::string_view text) { InsertTextAtCaret(text); },
         .insertLastSymbol = [this] { InsertQuickSymbol(0); },
+        .showLineFirst = {},
         .showMadeCodes = false};
     const EditCodeRun run = RunSharedEditCode(code, window);
     if (run == EditCodeRun::DoneKeepingBlock) {

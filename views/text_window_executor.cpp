@@ -318,6 +318,13 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
                 });
             },
         .insertLastSymbol = [this] { InsertLastSymbol(0); },
+        .showLineFirst =
+            [this](int line) {
+                m_screen.m_nCaretRow = 0;
+                m_screen.m_nCaretColumn = 0;
+                ScrollTo(0, line, true);
+                UpdateCaret();
+            },
         .showMadeCodes = true};
     const EditCodeRun run = RunSharedEditCode(code, window);
     if (run == EditCodeRun::DoneKeepingBlock) {

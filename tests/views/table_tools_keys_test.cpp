@@ -27,10 +27,11 @@ constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
 
-// F5, F7 and F8 as the platform numbers them.
+// F5, F7, F8 and F9 as the platform numbers them.
 constexpr KeyNumber kF5 = 0x3F74;
 constexpr KeyNumber kF7 = 0x4176;
 constexpr KeyNumber kF8 = 0x4277;
+constexpr KeyNumber kF9 = 0x4378;
 
 // Groups x (rows a and b) and y (row c) between rule lines.
 const std::vector<std::string> kTable = {
@@ -80,6 +81,7 @@ public:
         Bind(kF5, C('4', 'A'));
         Bind(kF7, C('7', 'A'));
         Bind(kF8, C('F', 'B'));
+        Bind(kF9, C('B', 'B'));
     }
     ~BoundKeys() {
         theKeyBindings().RemoveAll();
@@ -166,6 +168,34 @@ TEST_F(TextWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
     SetText(Gbk(kTable));
     m_doc.m_block = BlockState();
     RunPick(path);
+}
+
+// Label with an empty answer lists the labelled lines; the one chosen becomes the window's first line, the
+// caret at its start.
+TEST_F(TextWindowTableTools, LabelShowsTheLineChosenFirst) {
+    BoundKeys keys;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back(i == 5 || i == 30 ? "part " + std::to_string(i) + "^@LABEL" : "line " + std::to_string(i));
+    }
+    SetText(lines);
+    Open();
+    CZOLTView* view = View();
+    FakeDialogDriver driver;
+    driver.Queue([](FakeDialogView& dialog) { dialog.Key(VK_RETURN); });
+    driver.Queue([](FakeDialogView& dialog) {
+        Dialog& d = dialog.GetDialog();
+        ASSERT_EQ(d.GetCount(IDC_LIST_UNSORTED), 2);
+        EXPECT_EQ(d.GetItemString(IDC_LIST_UNSORTED, 1), "part 30");
+        dialog.Select(IDC_LIST_UNSORTED, 1);
+        dialog.Click(IDOK);
+    });
+    view->GotoTextPosition(3, 2);
+    view->OnKeyDown(kF9);
+    EXPECT_EQ(view->CaretLine(), 30);
+    EXPECT_EQ(view->GetCaretByteColumn(), 0);
+    EXPECT_EQ(m_doc.m_nTextFirstLine[0], 30);
+    EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 struct PageScopes : PageWindowSettingsScope {};
