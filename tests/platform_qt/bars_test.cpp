@@ -276,6 +276,19 @@ TEST_F(QtBars, TheWorkspacePictureIsCentredOnTheWorkspaceColour) {
     EXPECT_EQ(CClientBackground::PictureRect({300, 200}), (Rect{0, 0, kArtWidth, kArtHeight}));
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+};
+
 TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     QtMainWindow window;
     MainFrameBars bars;
@@ -293,6 +306,14 @@ TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     // Without a page window the zoom combo is empty and disabled after the idle update.
     bars.OnIdle({});
     EXPECT_FALSE(ComboBoxWidgetOf(bars.ZoomBar().Combo())->isEnabled());
+    // A long command's status text (a sort's progress) is on the screen before the event loop turns again.
+    {
+        PaintCounter counter(status);
+        const std::string text = Utf8ToGbk("排序已完成5％");
+        bars.StatusBar().SetItemText(0, text);
+        window.SetStatusText(text);
+        EXPECT_GE(counter.paints, 1);
+    }
     bars.StatusBar().SetStatusText(Utf8ToGbk("^1就绪"));
     bars.OnEnterMenuLoop();
     EXPECT_TRUE(bars.StatusBar().ButtonsHidden());
@@ -300,35 +321,6 @@ TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     EXPECT_FALSE(bars.StatusBar().ButtonsHidden());
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(ShotPath("main_window_bars.png")));
-}
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-    int paints = 0;
-};
-
-// A long command's status text (a sort's progress) is on the screen before the event loop turns again.
-TEST_F(QtBars, AStatusTextIsPaintedAtOnce) {
-    QtMainWindow window;
-    MainFrameBars bars;
-    ASSERT_TRUE(bars.Create(window, false));
-    window.resize(800, 500);
-    window.show();
-    QApplication::processEvents();
-    PaintCounter counter(W(bars.StatusBar()));
-    const std::string text = Utf8ToGbk("排序已完成5％");
-    bars.StatusBar().SetItemText(0, text);
-    window.SetStatusText(text);
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_EQ(window.GetStatusText(), text);
 }
 
 // Counts the menu loops of the main window.

@@ -49,3 +49,13 @@ protected:
     QtEventLoop m_loop;
     QtDialogService m_service;
 };
+
+// Only the Qt drawing installed: for dialogs that the test runs with its own event loop and dialog service.
+class QtDialogShots : public ::testing::Test {
+protected:
+    void SetUp() override { SetGraphics(m_graphics.get()); }
+    void TearDown() override { SetGraphics(nullptr); }
+    static void Shoot(QWidget& window, const char* name) { ShootWidget(window, name); }
+
+    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
+};

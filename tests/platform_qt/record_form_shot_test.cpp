@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QAbstractItemView>
@@ -14,25 +13,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/api/graphics.h"
 #include "platform/qt/qt_dialog.h"
-#include "platform/qt/qt_graphics.h"
 #include "tables/record_form_dlg.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/key_events.h"
 #include "textlib/dbf_field_list.h"
 
 namespace {
 
-class QtRecordForm : public ::testing::Test {
+class QtRecordForm : public QtDialogShots {
 protected:
-    void SetUp() override { SetGraphics(m_graphics.get()); }
-    void TearDown() override { SetGraphics(nullptr); }
-
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
     static void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         const QPointF local(at);
         QMouseEvent event(type, local, w->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -42,8 +32,6 @@ protected:
         auto* combo = qobject_cast<QComboBox*>(window.Widget(kFormEditIdBase + field));
         return combo ? combo->lineEdit() : nullptr;
     }
-
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
 };
 
 void AddPeople(CDbfFieldList& fields) {

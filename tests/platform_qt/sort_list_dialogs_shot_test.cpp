@@ -4,34 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QListWidget>
 
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
-#include "platform/api/graphics.h"
 #include "platform/qt/qt_dialog.h"
-#include "platform/qt/qt_graphics.h"
 #include "tables/column_tools.h"
 #include "tables/list_dlg.h"
 #include "tables/sort_lines.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
-class QtSortAndListDialogs : public ::testing::Test {
+class QtSortAndListDialogs : public QtDialogShots {
 protected:
-    void SetUp() override { SetGraphics(m_graphics.get()); }
-    void TearDown() override { SetGraphics(nullptr); }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
     static QPoint Middle(QWidget* w) { return w->rect().center(); }
-
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
 };
 
 TEST_F(QtSortAndListDialogs, TheSortOptionsAreClickedAndEnterAccepts) {

@@ -22,6 +22,7 @@
 #include "tables/install_table_services.h"
 #include "tests/document/table_test_support.h"
 
+using tabletest::Joined;
 using tabletest::SetTable;
 using tabletest::Joined;
 using tabletest::Table;

@@ -12,6 +12,7 @@
 #include "platform/api/gbk_codec.h"
 #include "tests/document/table_test_support.h"
 
+using tabletest::Joined;
 using tabletest::SetTable;
 using tabletest::Table;
 
@@ -31,14 +32,6 @@ protected:
     }
     CZOLTDoc doc;
 };
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
 
 // Groups x, y and z between rule lines under a heading.
 const std::vector<std::string> kGroups = {

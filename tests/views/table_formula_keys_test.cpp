@@ -8,24 +8,16 @@
 #include <memory>
 
 #include "platform/api/gbk_codec.h"
-#include "tables/install_table_services.h"
 #include "tests/document/doc_test_support.h"
 #include "tests/document/table_test_support.h"
-#include "tests/views/bound_keys.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
+#include "tests/views/table_keys_support.h"
 #include "tests/views/text_window_fixture.h"
 
 namespace {
 
-constexpr CommandCode C(char a, char b) {
-    return MakeCommandCode(a, b);
-}
-
-// Enter, F5 and F6 as the platform numbers them.
-constexpr KeyNumber kEnter = 0x1C0D;
-constexpr KeyNumber kF5 = 0x3F74;
-constexpr KeyNumber kF6 = 0x4075;
+using namespace tablekeys;
 
 const std::vector<std::string> kTable = {
     "┌────┬────┐",
@@ -36,16 +28,7 @@ const std::vector<std::string> kTable = {
     "^@_C2(2.3)=C1*2",
 };
 
-using tabletest::GbkLines;
-
-// Enter, F5 and F6 bound to Enter, Sum and Cacu-All, the table tools installed.
-class TableKeys {
-public:
-    TableKeys() { InstallTableServices(); }
-
-private:
-    BoundKeys m_keys{{kEnter, C('1', '5')}, {kF5, C('5', 'A')}, {kF6, C('6', 'A')}};
-};
+using tabletest::Table;
 
 // What the scenario needs of a window: its document, the caret placed, a typed byte and a pressed key.
 struct WindowPath {
@@ -64,21 +47,21 @@ void RunScenario(const WindowPath& w) {
         w.type(static_cast<unsigned char>(c));
     }
     w.press(kEnter);
-    EXPECT_EQ(tabletest::Table(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│        │       0│^@L3\n"
+    EXPECT_EQ(Table(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│        │       0│^@L3\n"
                                 "│        │        │\n└────┴────┘\n^@_C2(2.3)=C1*2\n");
 
     std::string text = "16";
     w.doc.ExchangeCellText(text, 0, -1, 1, 2);
     w.press(kF6);
-    EXPECT_EQ(tabletest::Table(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│      16│      32│^@L3\n"
+    EXPECT_EQ(Table(w.doc), "┌────┬────┐\n│ 1234.00│    2468│^@L2\n│      16│      32│^@L3\n"
                                 "│        │        │\n└────┴────┘\n^@_C2(2.3)=C1*2\n");
 }
 
 class TextWindowFormulaKeys : public TextWindowFixture {};
 
 TEST_F(TextWindowFormulaKeys, TheTextWindowCalculatesThroughItsKeys) {
-    TableKeys keys;
-    SetText(GbkLines(kTable));
+    const TableBoundKeys keys({{kEnter, C('1', '5')}, {kF5, C('5', 'A')}, {kF6, C('6', 'A')}});
+    SetText(Gbk(kTable));
     Open();
     CZOLTView* view = View();
     RunScenario({m_doc, [&](int line, int column) { view->GotoTextPosition(column, line); },
@@ -94,8 +77,8 @@ TEST_F(TextWindowFormulaKeys, TheTextWindowCalculatesThroughItsKeys) {
 struct PageScopes : PageWindowSettingsScope {};
 
 TEST(TableFormulaKeys, ThePageWindowCalculatesThroughItsKeys) {
-    TableKeys keys;
-    PageWindowFixture<PageScopes> window(GbkLines(kTable), 3000, {600, 400});
+    const TableBoundKeys keys({{kEnter, C('1', '5')}, {kF5, C('5', 'A')}, {kF6, C('6', 'A')}});
+    PageWindowFixture<PageScopes> window(Gbk(kTable), 3000, {600, 400});
     CMainView& view = *window.view;
     view.SetFocus();
     RunScenario({window.Doc(), [&](int line, int column) { view.PlaceCaret(line, column); },

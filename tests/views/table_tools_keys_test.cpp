@@ -8,30 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "controls/code_sequence.h"
-#include "controls/key_bindings.h"
-#include "platform/api/gbk_codec.h"
 #include "platform/testing/fake_dialog_driver.h"
-#include "tables/install_table_services.h"
 #include "tables/list_dlg.h"
 #include "tables/sort_lines.h"
 #include "tests/document/doc_test_support.h"
+#include "tests/document/table_test_support.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
+#include "tests/views/table_keys_support.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/units.h"
 
 namespace {
 
-constexpr CommandCode C(char a, char b) {
-    return MakeCommandCode(a, b);
-}
-
-// F5, F7, F8 and F9 as the platform numbers them.
-constexpr KeyNumber kF5 = 0x3F74;
-constexpr KeyNumber kF7 = 0x4176;
-constexpr KeyNumber kF8 = 0x4277;
-constexpr KeyNumber kF9 = 0x4378;
+using namespace tablekeys;
 
 // Groups x (rows a and b) and y (row c) between rule lines.
 const std::vector<std::string> kTable = {
@@ -50,51 +40,12 @@ const std::vector<std::string> kTable = {
 constexpr int kKindColumn = 8;
 constexpr int kCountColumn = 14;
 
-std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& line : utf8) {
-        out.push_back(Utf8ToGbk(line));
-    }
-    return out;
+using tabletest::Joined;
+using tabletest::Table;
+
+TableBoundKeys BindTableKeys() {
+    return TableBoundKeys({{kF5, C('4', 'A')}, {kF7, C('7', 'A')}, {kF8, C('F', 'B')}, {kF9, C('B', 'B')}});
 }
-
-std::string Utf8Lines(const CZOLTDoc& doc) {
-    std::string out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        out += GbkToUtf8(std::string(doc.m_lines.GetAt(i).substr(1))) + "\n";
-    }
-    return out;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
-
-class BoundKeys {
-public:
-    BoundKeys() {
-        InstallTableServices();
-        Bind(kF5, C('4', 'A'));
-        Bind(kF7, C('7', 'A'));
-        Bind(kF8, C('F', 'B'));
-        Bind(kF9, C('B', 'B'));
-    }
-    ~BoundKeys() {
-        theKeyBindings().RemoveAll();
-        theKeyBindings().ResetLookup();
-    }
-
-private:
-    static void Bind(KeyNumber key, CommandCode code) {
-        CodeSequenceBuilder builder;
-        builder.AppendCommand(code);
-        ASSERT_TRUE(theKeyBindings().Insert({key, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes())));
-    }
-};
 
 // What the scenarios need of a window: its document, the caret placed and read, a key pressed, and the
 // rectangle block over the count column of the data rows, made as the window's user makes it.
@@ -119,7 +70,7 @@ void RunSort(const WindowPath& w) {
     w.selectCountColumn();
     w.press(kF7);
     EXPECT_EQ(driver.Shown(), std::vector<int>{IDD_SORT_OPTIONS});
-    EXPECT_EQ(Utf8Lines(w.doc), Joined({kTable[0], kTable[1], kTable[2], "│a   │x   │  10│", kTable[4],
+    EXPECT_EQ(Table(w.doc), Joined({kTable[0], kTable[1], kTable[2], "│a   │x   │  10│", kTable[4],
                                         "│c   │y   │  10│", kTable[6], "│b   │x   │   9│", kTable[8]}));
     EXPECT_EQ(w.caretLine(), 3);
     EXPECT_EQ(driver.Unexpected(), 0);
@@ -144,7 +95,7 @@ void RunPick(const WindowPath& w) {
 class TextWindowTableTools : public TextWindowFixture {};
 
 TEST_F(TextWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
-    BoundKeys keys;
+    const TableBoundKeys keys = BindTableKeys();
     SetText(Gbk(kTable));
     Open();
     CZOLTView* view = View();
@@ -159,7 +110,7 @@ TEST_F(TextWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
     m_doc.m_block = doctest::Block(BLOCK_LINE, 3, 1, 0, 0);
     view->GotoTextPosition(kKindColumn, 7);
     view->OnKeyDown(kF8);
-    EXPECT_EQ(Utf8Lines(m_doc).substr(Utf8Lines(m_doc).find("│c")),
+    EXPECT_EQ(Table(m_doc).substr(Table(m_doc).find("│c")),
               Joined({"│c   │y   │  10│", "├──┴──┼──┤", "│  小  计  │  10│^@小计行不参与再求和", "├──┬──┼──┤",
                       "│b   │x   │   9│", kTable[8]}));
     EXPECT_EQ(view->CaretLine(), 7);
@@ -173,7 +124,7 @@ TEST_F(TextWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
 // Label with an empty answer lists the labelled lines; the one chosen becomes the window's first line, the
 // caret at its start.
 TEST_F(TextWindowTableTools, LabelShowsTheLineChosenFirst) {
-    BoundKeys keys;
+    const TableBoundKeys keys = BindTableKeys();
     std::vector<std::string> lines;
     for (int i = 0; i < 40; ++i) {
         lines.push_back(i == 5 || i == 30 ? "part " + std::to_string(i) + "^@LABEL" : "line " + std::to_string(i));
@@ -206,7 +157,7 @@ int At(int k) {
 }
 
 TEST(PageWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
-    BoundKeys keys;
+    const TableBoundKeys keys = BindTableKeys();
     PageWindowFixture<PageScopes> window(Gbk(kTable), 3000, {600, 400});
     CMainView& view = *window.view;
     CZOLTDoc& doc = window.Doc();
@@ -228,7 +179,7 @@ TEST(PageWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
     view.m_bLineSelect = 1;
     view.PlaceCaret(7, kKindColumn);
     view.OnKeyDown(kF8);
-    EXPECT_EQ(Utf8Lines(doc).substr(Utf8Lines(doc).find("│c")),
+    EXPECT_EQ(Table(doc).substr(Table(doc).find("│c")),
               Joined({"│c   │y   │  10│", "├──┴──┼──┤", "│  小  计  │  20│^@小计行不参与再求和", "├──┬──┼──┤",
                       "│b   │x   │   9│", kTable[8]}));
     EXPECT_EQ(view.m_nCaretLine, 7);
