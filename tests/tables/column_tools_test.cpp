@@ -286,6 +286,36 @@ TEST_F(ColumnTools, SortTotalListsTheFirstRowOfEachCategory) {
     EXPECT_EQ(doc.m_block.type, BLOCK_LINE);
 }
 
+// Caculate's list holds each value of the column once, in the order met, the heading left out; Label's the
+// lines found as they stand.
+TEST_F(ColumnTools, ColumnValuesAndLabelledLinesGoIntoTheListDocument) {
+    ListDocuments docs;
+    std::vector<std::string> lines = kTable;
+    lines.push_back("附表^@LABEL");
+    lines.push_back("!LABEL一览^@_C1=2");
+    SetTable(doc, lines);
+    auto save = [&](FakeDialogView& view) { view.Click(IDC_LIST_SAVE); };
+    driver.Queue(save);
+    int column = 4;
+    PickColumnValue(doc, 7, column);
+    EXPECT_EQ(Table(doc).substr(Table(doc).find("│b")), "│b   │3   │\n├──┴──┤\n│合计金额  │\n└─────┘\n"
+                                                     "附表^@LABEL\n!LABEL一览^@_C1=2\n");
+    driver.Queue([](FakeDialogView& view) {
+        view.Key(VK_RETURN);
+    });
+    driver.Queue(save);
+    int line = 3;
+    EXPECT_EQ(ListLabelLines(doc, line, column), 0);
+    CZOLTDoc* list = docs.List();
+    ASSERT_NE(list, nullptr);
+    const std::string dashes(78, '-');
+    EXPECT_EQ(Table(*list), Joined({dashes, "从tab.txt中提取的表格列文字如下(此文件为临时的,如需保存请改名存盘)^@Label", dashes,
+                                    "B", "A", "b", dashes,
+                                    "从tab.txt中包含指定字符串的行如下(此文件为临时的,如需保存请改名存盘)^@Label", dashes,
+                                    "附表^@LABEL", "!LABEL一览^@_C1=2"}));
+    EXPECT_EQ(driver.Unexpected(), 0);
+}
+
 TEST_F(ColumnTools, TheSaveButtonWritesTheListDocument) {
     ListDocuments docs;
     SetTable(doc, {"┌──┬──┐", "│B   │1   │", "├──┼──┤", "│A   │2   │", "├──┼──┤", "│B   │3   │",
