@@ -1,9 +1,9 @@
 #pragma once
 // The column tools: the table column under the caret searched for the next row with the same or another
 // value (Next-SL, Next-DL), a value of the column picked into the caret's cell (Caculate inside a cell), the
-// rows with the caret cell's value (Same-Data), lines found by a string or a label (Label), and classified
-// statistics (Sort-Total). Results are offered in the list dialog, whose save button writes them into the
-// list document ZOLTLIST.TMP instead.
+// rows with the caret cell's value (Same-Data), lines found by a string or a label (Label), subtotal and total
+// rows (Make-Total), and classified statistics (Sort-Total). Results are offered in the list dialog, whose
+// save button writes them into the list document ZOLTLIST.TMP instead.
 //
 // A table column is the display column where a cell's inside starts together with the cell's width; a cell
 // of another line belongs to it when the cell at that display column has the same width and start. Lines are
