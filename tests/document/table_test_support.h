@@ -65,15 +65,6 @@ inline std::string Table(const CZOLTDoc& doc) {
     return out;
 }
 
-// Lines in UTF-8 as Table gives them: each followed by a newline.
-inline std::string Joined(const std::vector<std::string>& utf8) {
-    std::string out;
-    for (const std::string& line : utf8) {
-        out += line + "\n";
-    }
-    return out;
-}
-
 // The stored lines, kind bytes included.
 inline std::vector<std::string> Lines(const CZOLTDoc& doc) {
     std::vector<std::string> lines;

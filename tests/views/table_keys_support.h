@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/api/gbk_codec.h"
+#include "tests/document/table_test_support.h"
 #include "tables/install_table_services.h"
 #include "tests/views/bound_keys.h"
 
@@ -26,11 +26,7 @@ constexpr KeyNumber kF8 = 0x4277;
 constexpr KeyNumber kF9 = 0x4378;
 
 inline std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& line : utf8) {
-        out.push_back(Utf8ToGbk(line));
-    }
-    return out;
+    return tabletest::GbkLines(utf8);
 }
 
 // The table tools installed before the keys are bound.
