@@ -625,7 +625,12 @@ void CRecordFormDlg::MoveRecord(int action) {
     RecordRequest request = MakeRequest(action);
     const int result = m_record(request);
     if (result == -1) {
-        CancelForm();
+        // The save question was answered before the move: the form closes without asking it again.
+        if (m_nMode != 0) {
+            CancelForm();
+        }
+        m_nCurrentRecord = -1;
+        CloseForm(IDCANCEL);
         return;
     }
     m_nCurrentRecord = result;

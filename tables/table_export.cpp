@@ -23,10 +23,7 @@ constexpr const char* kNoDataRow =
     "\xD0\xD5\xD2\xB5\xBD\xB1\xED\xB8\xF1\xCA\xFD\xBE\xDD\xD0\xD0!";
 // "请选择  目 标 数 据 库  文件:"
 constexpr const char* kTargetTitle = "\xC7\xEB\xD1\xA1\xD4\xF1  \xC4\xBF \xB1\xEA \xCA\xFD \xBE\xDD \xBF\xE2  \xCE\xC4\xBC\xFE:";
-// "数据库文件(*.dbf)|*.dbf||"
-constexpr const char* kDbfFilter = "\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4\xBC\xFE(*.dbf)|*.dbf||";
-// "数据库文件无法打开", "数据库头读错", "数据库数据库没有写权限"
-constexpr const char* kCannotOpen = "\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA";
+// "数据库头读错", "数据库数据库没有写权限"
 constexpr const char* kBadHeader = "\xCA\xFD\xBE\xDD\xBF\xE2\xCD\xB7\xB6\xC1\xB4\xED";
 constexpr const char* kNotWritable =
     "\xCA\xFD\xBE\xDD\xBF\xE2\xCA\xFD\xBE\xDD\xBF\xE2\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xA8\xCF\xDE";
@@ -53,10 +50,6 @@ int LineClass(const CZOLTDoc& doc, int line) {
 
 void Say(const char* text) {
     ShowMessageBox(text, MessageBoxIcon::kNone);
-}
-
-bool HasDoubleByte(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ bool FindTableDataRows(const CZOLTDoc& doc, int first, int last, int& firstRow, 
 
 int ChooseDbfTarget(const std::string& proposal, const std::string& folder, std::string& path) {
     CMyFileDialog dialog(true, "DBF", proposal.c_str(), kFileDialogHideReadOnly | kFileDialogPathMustExist,
-                         kDbfFilter);
+                         kDbfFileFilter);
     dialog.m_ofn.title = kTargetTitle;
     if (!folder.empty()) {
         dialog.m_ofn.initialPath = proposal.empty() ? folder : folder + "/" + proposal;
@@ -157,7 +150,7 @@ int ExportTableToDbf(CZOLTDoc& doc) {
             }
             reading.Close();
         } catch (const FileError&) {
-            Say(kCannotOpen);
+            Say(kDbfCannotOpenText);
             return kExportCannotOpen;
         }
         try {
@@ -218,12 +211,8 @@ int ExportTableToDbf(CZOLTDoc& doc) {
         for (int i = 0; i < fields.GetCount(); ++i) {
             std::string value;
             fields.GetDisplayText(i, value);
-            // A number or date field of the file keeps its type: a text it cannot hold is stored as the
-            // field's empty value (0 in a number field).
-            const char type = target.GetType(i);
-            if ((type == kDbfNumeric || type == kDbfDate) && HasDoubleByte(value)) {
-                value.clear();
-            }
+            // The file's number and date fields keep their types: a text they cannot hold is stored as their
+            // empty value.
             target.SetText(i, value);
         }
         const int result = target.WriteRecord(target.GetRecordCount(), DbfWriteMode::KeepOpen);

@@ -7,6 +7,11 @@
 
 class CZOLTDoc;
 
+// The dBASE files' filter of the file dialogs: "数据库文件(*.dbf)|*.dbf||".
+inline constexpr const char* kDbfFileFilter = "\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4\xBC\xFE(*.dbf)|*.dbf||";
+// "数据库文件无法打开"
+inline constexpr const char* kDbfCannotOpenText = "\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA";
+
 // The results of ExportTableToDbf.
 inline constexpr int kExportDone = 0;
 inline constexpr int kExportNoDataRow = -1;

@@ -58,6 +58,10 @@ std::string WithoutCodesAndBlanks(std::string_view text) {
     return out;
 }
 
+bool MeetsSearchValue(std::string_view value, std::string_view wanted) {
+    return value.size() >= wanted.size() && FindText(value, wanted, CaseSensitivity::IgnoreAsciiCase);
+}
+
 std::string_view TableLineText(const CZOLTDoc& doc, int line) {
     if (line < 0 || line >= doc.m_lines.GetSize()) {
         return {};

@@ -18,6 +18,9 @@ std::string_view TableLineText(const CZOLTDoc& doc, int line);
 
 // The text without code characters and blanks, as header names and search values are compared.
 std::string WithoutCodesAndBlanks(std::string_view text);
+// Whether a value meets a search value, both without codes and blanks: equal ignoring the case of ASCII letters
+// at equal length, containing it so when longer; a shorter value fails.
+bool MeetsSearchValue(std::string_view value, std::string_view wanted);
 
 struct TableRegion {
     int top = 0;        // the first table line below the top rule

@@ -52,12 +52,12 @@ void SetTableRecordClock(RecordClock clock) {
     TestClock() = std::move(clock);
 }
 
-TableRecordSession::TableRecordSession(CZOLTDoc& doc, TableRecordWindows windows, CDbfFieldList& fields)
-    : m_doc(doc), m_windows(std::move(windows)), m_fields(fields), m_clock(TestClock()) {
-    if (!m_clock) {
-        m_clock = EventLoopNow;
-    }
+RecordClock CurrentRecordClock() {
+    return TestClock() ? TestClock() : RecordClock(EventLoopNow);
 }
+
+TableRecordSession::TableRecordSession(CZOLTDoc& doc, TableRecordWindows windows, CDbfFieldList& fields)
+    : m_doc(doc), m_windows(std::move(windows)), m_fields(fields), m_clock(CurrentRecordClock()) {}
 
 TableRecordWindow* TableRecordSession::FirstPageWindow() const {
     for (TableRecordWindow* window : m_windows) {
@@ -166,8 +166,7 @@ int TableRecordSession::SearchRows(int current, int first, int last, int step, c
                 break;
             }
             const std::string value = WithoutCodesAndBlanks(DisplayOf(m_fields, criterion.field));
-            if (value.size() < criterion.value.size() ||
-                !FindText(value, criterion.value, CaseSensitivity::IgnoreAsciiCase)) {
+            if (!MeetsSearchValue(value, criterion.value)) {
                 matches = false;
                 break;
             }

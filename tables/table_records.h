@@ -64,5 +64,7 @@ private:
 // Returns 1 when the form ran, 0 otherwise.
 int EditTableRecords(CZOLTDoc& doc, const TableRecordWindows& windows, int& line, int& column);
 
-// The clock EditTableRecords gives its session (tests set a manual one); empty: the event loop's.
+// The clock the record sessions of Line-Record and Dbf-File take (tests set a manual one); empty: the event
+// loop's.
 void SetTableRecordClock(RecordClock clock);
+RecordClock CurrentRecordClock();

@@ -366,8 +366,15 @@ int CDbfFieldList::SetText(int i, std::string_view input) {
     ExpandTabs(text, static_cast<int>(length) + kTabRoom, 0);
     CleanImportedText(text);
     if ((field->type == kDbfNumeric || field->type == kDbfDate) && HoldsWideChar(text)) {
-        field->type = kDbfCharacter;
-        field->decimals = 0;
+        if (!m_typesFixed) {
+            field->type = kDbfCharacter;
+            field->decimals = 0;
+        } else if (field->type == kDbfDate) {
+            field->value.assign(length, ' ');  // no date
+            return static_cast<int>(length);
+        } else {
+            text.clear();  // the number 0
+        }
     }
     switch (field->type) {
         case kDbfNumeric:

@@ -66,7 +66,9 @@ public:
     int GetDecimals(int i) const;
 
     // Stores the text into field i converted by its type (see the source for the rules of each type); an N or
-    // D field given a double-byte character other than the full-width blank becomes a C field for good.
+    // D field given a double-byte character other than the full-width blank becomes a C field for good,
+    // unless the types are fixed: then it keeps its type and stores its empty value (0 in an N field, blanks
+    // in a D field).
     // Returns the field length, 0 for a bad index.
     int SetText(int i, std::string_view text);
     // Store a number: C and N right-aligned ("*" over the field when too long; SetDouble writes C fields
@@ -100,13 +102,18 @@ public:
     // narrower than 2 columns or the field stores nothing, else 0.
     int SetFromCell(std::string_view line, int column, int field);
 
+    // Whether the field types are those of a file's header, which no value may change.
+    bool TypesFixed() const { return m_typesFixed; }
+
 protected:
     // The field, null for an index out of range.
     DbfField* Field(int i);
+    void FixTypes() { m_typesFixed = true; }
     void RemoveAllFields() { m_fields.clear(); }
 
 private:
     std::vector<DbfField> m_fields;
+    bool m_typesFixed = false;
 };
 
 // Today's local date as a date value: eight digits yyyymmdd.

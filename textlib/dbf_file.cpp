@@ -156,6 +156,7 @@ void CDbfFile::DropReadAhead() {
 
 int CDbfFile::WriteHeader(File& file) {
     DropReadAhead();
+    FixTypes();
     const int count = GetCount();
     if (count > kDbfMaxFields) {
         return kDbfFieldsTooLarge;
@@ -204,6 +205,7 @@ int CDbfFile::WriteHeader(File& file) {
 int CDbfFile::ReadHeader(File& file) {
     DropReadAhead();
     RemoveAllFields();
+    FixTypes();
     m_recordCount = 0;
     m_recordLength = 0;
     m_headerLength = 0;
@@ -264,7 +266,8 @@ int CDbfFile::ReadHeader(File& file) {
     return kDbfOk;
 }
 
-int CDbfFile::ReadRecord(long record) {
+int CDbfFile::ReadAheadRecord(long record, std::string_view& bytes) {
+    bytes = {};
     if (m_file == nullptr || record < 0 || static_cast<std::uint64_t>(record) >= m_recordCount) {
         return kDbfFailed;
     }
@@ -284,13 +287,20 @@ int CDbfFile::ReadRecord(long record) {
         m_cacheFirst = wanted;
         m_cacheCount = got / m_recordLength;
         if (m_cacheCount == 0) {
-            // A short record: what was read of it is taken field by field below.
+            // A short record: what was read of it is taken field by field.
             m_cache.resize(got);
         }
     }
     const std::size_t start = static_cast<std::size_t>(wanted - m_cacheFirst) * m_recordLength;
-    const std::string_view bytes =
-        std::string_view(m_cache).substr(std::min(start, m_cache.size()), m_recordLength);
+    bytes = std::string_view(m_cache).substr(std::min(start, m_cache.size()), m_recordLength);
+    return kDbfOk;
+}
+
+int CDbfFile::ReadRecord(long record) {
+    std::string_view bytes;
+    if (ReadAheadRecord(record, bytes) != kDbfOk) {
+        return kDbfFailed;
+    }
     if (bytes.empty()) {
         return kDbfShortRead;
     }
@@ -320,20 +330,19 @@ int CDbfFile::ReadFieldValue(std::string& buffer, long record, int field) {
     if (field < 0 || field >= GetCount()) {
         return kDbfBadHeader;
     }
-    std::uint64_t position = m_headerLength + static_cast<std::uint64_t>(record) * m_recordLength + 1;
+    std::size_t offset = 1;
     for (int i = 0; i < field; ++i) {
-        position += static_cast<std::uint64_t>(GetLength(i));
+        offset += static_cast<std::size_t>(GetLength(i));
     }
     const std::size_t length = static_cast<std::size_t>(GetLength(field));
-    std::string bytes(length, ' ');
-    std::size_t got = 0;
-    if (ReadAt(*m_file, position, {reinterpret_cast<std::uint8_t*>(bytes.data()), length}, got) != kDbfOk) {
+    std::string_view bytes;
+    if (ReadAheadRecord(record, bytes) != kDbfOk) {
         return kDbfFailed;
     }
-    if (got < length) {
+    if (offset + length > bytes.size()) {
         return kDbfShortRead;
     }
-    buffer = CleanValue(bytes, length);
+    buffer = CleanValue(bytes.substr(offset, length), length);
     return kDbfOk;
 }
 

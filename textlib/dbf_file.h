@@ -69,6 +69,7 @@ public:
     explicit CDbfFile(std::string path);
     ~CDbfFile() override;
 
+    // The field types are fixed by the header it reads or writes: no value changes them (see SetText).
     // Writes a new header for the current fields: record count 0, today's date, the descriptors, the
     // terminator and the end-of-file byte. kDbfOk, kDbfFieldsTooLarge (nothing written) or kDbfFailed. The
     // file becomes the table's File.
@@ -80,7 +81,8 @@ public:
     // Reads a record (0-based) into the values; a memo field shows "记忆型字段". kDbfOk, kDbfFailed (out of
     // range, seek failed) or kDbfShortRead (the fields read so far keep their new values).
     int ReadRecord(long record);
-    // One field of one record as stored (codes removed, blank-padded); kDbfOk, kDbfFailed, kDbfShortRead,
+    // One field of one record as stored (codes removed, blank-padded), through the records read ahead; the
+    // values stay as they are. kDbfOk, kDbfFailed, kDbfShortRead,
     // kDbfBadRecord or kDbfBadHeader (field out of range).
     int ReadFieldValue(std::string& buffer, long record, int field);
     // Writes the values as record record; record == count appends it and raises the stored count. A memo
@@ -108,6 +110,9 @@ public:
 
 private:
     int WriteRecordTo(File& file, long record);
+    // The bytes of a record from the records read ahead (reading the block from it on when it is not there):
+    // kDbfOk with the record's bytes, fewer than its length for a short last record, or kDbfFailed.
+    int ReadAheadRecord(long record, std::string_view& bytes);
     void ForgetMemoPosition();
     void DropReadAhead();
 

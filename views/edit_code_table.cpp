@@ -16,6 +16,7 @@
 #include "tables/table_repair.h"
 #include "tables/table_rules.h"
 #include "views/printing_services.h"
+#include "tables/dbf_browser.h"
 #include "tables/table_export.h"
 #include "tables/table_records.h"
 #include "views/table_record_windows.h"
@@ -43,10 +44,7 @@ constexpr std::array<Conversion, 8> kConversions = {{{C('C', 'A'), 2},
                                                      {C('2', 'B'), 1},
                                                      {C('3', 'B'), 0}}};
 
-// Codes of the table, record, dBASE, date and symbol tools that their layers have not installed
-// yet: each beeps and changes nothing, in both windows.
-constexpr std::array<CommandCode, 1> kWaitingCodes = {C('6', 'C')};
-
+// A code whose service its layer has not installed beeps and changes nothing, in both windows.
 void WaitingBeep() {
     Beep(kStatusBeepFrequency, kStatusBeepDuration);
 }
@@ -85,12 +83,6 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             handler();
         }
     };
-    for (const CommandCode waiting : kWaitingCodes) {
-        if (waiting == code) {
-            WaitingBeep();
-            return EditCodeRun::Done;
-        }
-    }
     for (const Conversion& conversion : kConversions) {
         if (conversion.code == code) {
             edit([&](int& line, int& column) {
@@ -111,6 +103,10 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
                 return EditTableRecords(doc, windows.Windows(), line, column);
             });
             return EditCodeRun::Done;
+        case C('6', 'C'):
+            // Dbf-File: dBASE files browsed in the record form; the text and the block stay as they are.
+            BrowseDbfFile(doc);
+            return EditCodeRun::DoneKeepingBlock;
         case C('F', 'D'):
             // To-dbf: the first table's data rows appended to a dBASE file; the text does not change.
             window.run([&](int&, int&) { return ExportTableToDbf(doc); });

@@ -200,10 +200,6 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
                 WaitingBeep();
             }
             return true;
-        case C('6', 'C'):
-            frame.dropBlock = false;
-            WaitingBeep();
-            return true;
         case C('F', 'B'):
             // Make-Total finds its range itself: a lent block is not given back and none goes in. The shared
             // table below runs it.

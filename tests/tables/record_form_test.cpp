@@ -227,6 +227,8 @@ protected:
                 }
                 request.fields->SetText(0, "Found");
                 return 3;
+            case kRecordButton8:
+                return m_button8Closes ? -1 : request.recordNumber;
             default:
                 return request.recordNumber;
         }
@@ -242,6 +244,7 @@ protected:
     std::vector<std::string> m_log;
     std::vector<std::string> m_current;  // the record the callback last left in the buffer
     bool m_findNothing = false;
+    bool m_button8Closes = false;
 };
 
 }  // namespace
@@ -372,6 +375,28 @@ TEST_F(RecordFormFixture, TheSaveQuestionBeforeAMoveASearchAndClosing) {
         EXPECT_EQ(m_log, c.log) << c.name;
         EXPECT_EQ(open, c.open) << c.name;
         EXPECT_EQ(m_boxes.AnswersLeft(), 0u) << c.name;
+    }
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
+TEST_F(RecordFormFixture, AButtonThatClosesTheFormAsksTheSaveQuestionOnce) {
+    m_button8Closes = true;
+    for (const DialogAnswer answer : {DialogAnswer::kYes, DialogAnswer::kNo}) {
+        m_log.clear();
+        m_fields.SetText(0, "Li");
+        auto form = MakeForm();
+        m_boxes.Answer(answer);
+        const std::size_t asked = m_boxes.Shown().size();
+        m_driver.Queue([&](FakeDialogView& view) {
+            view.Type(Edit(0), "Typed");
+            view.Click(kFormButton8Id);
+            EXPECT_TRUE(view.HasEnded());
+        });
+        EXPECT_EQ(form->DoModal(), IDCANCEL);
+        EXPECT_EQ(form->m_nCurrentRecord, -1);
+        EXPECT_EQ(m_log.back(), "3@5 Typed,   12.50,Wuhan");
+        EXPECT_EQ(m_log.size(), answer == DialogAnswer::kYes ? 2u : 1u);
+        EXPECT_EQ(m_boxes.Shown().size(), asked + 1);
     }
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }

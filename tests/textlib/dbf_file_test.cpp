@@ -255,6 +255,47 @@ TEST_F(DbfFileTest, RecordsOfEveryTypeRoundTrip) {
     EXPECT_EQ(table.ReadRecord(-1), kDbfFailed);
 }
 
+TEST_F(DbfFileTest, AFileKeepsItsFieldTypesUnderAChineseText) {
+    const std::string path = WriteSampleTable();
+    DiskFile file(path, FileMode::Read);
+    CDbfFile table(path);
+    ASSERT_EQ(table.ReadHeader(file), kDbfOk);
+    EXPECT_TRUE(table.TypesFixed());
+    ASSERT_EQ(table.ReadRecord(0), kDbfOk);
+    table.SetText(1, Gbk("一千"));
+    table.SetText(3, Gbk("三月七日"));
+    EXPECT_EQ(table.GetType(1), 'N');
+    EXPECT_EQ(table.GetDecimals(1), 2);
+    EXPECT_EQ(table.GetValue(1), "    0.00");
+    EXPECT_EQ(table.GetType(3), 'D');
+    EXPECT_EQ(table.GetValue(3), std::string(8, ' '));
+    // A list of its own (a table's row) still turns the field into text.
+    CDbfFieldList loose;
+    loose.AddField("PAY", 8, 'N', 2);
+    EXPECT_FALSE(loose.TypesFixed());
+    loose.SetText(0, Gbk("一千"));
+    EXPECT_EQ(loose.GetType(0), 'C');
+}
+
+TEST_F(DbfFileTest, FieldValuesComeFromTheRecordsReadAheadAndFollowWrites) {
+    const std::string path = WriteSampleTable();
+    CDbfFile table(path);
+    {
+        DiskFile file(path, FileMode::Read);
+        ASSERT_EQ(table.ReadHeader(file), kDbfOk);
+        ASSERT_EQ(table.ReadRecord(1), kDbfOk);
+        std::string value;
+        ASSERT_EQ(table.ReadFieldValue(value, 2, 0), kDbfOk);
+        EXPECT_EQ(value, Gbk("王五") + " long ");
+        // The buffer still holds record 1.
+        EXPECT_EQ(table.GetValue(0), "Li Si     ");
+        table.SetText(0, "Changed");
+        ASSERT_EQ(table.WriteRecord(2, DbfWriteMode::Reopen), kDbfOk);
+        ASSERT_EQ(table.ReadFieldValue(value, 2, 0), kDbfOk);
+        EXPECT_EQ(value, "Changed   ");
+    }
+}
+
 TEST_F(DbfFileTest, AppendingRaisesTheStoredCountAndRewritingKeepsMemos) {
     const std::string path = WriteSampleTable();
     // Give record 1 a memo reference, as a memo writer would.
