@@ -222,6 +222,22 @@ void DbfBrowseSession::FillValueList(CRecordFormDlg& dialog, int editId, const V
     }
 }
 
+std::unique_ptr<CRecordFormDlg> MakeDbfBrowseForm(DbfBrowseSession& session, CDbfFile& file) {
+    auto form = std::make_unique<CRecordFormDlg>(
+        DbfBrowseTitle(0, file.GetRecordCount(), file.GetPath()), file, 0,
+        [&session](CRecordFormDlg& dialog, int editId, const ValueListRequest& request) {
+            session.FillValueList(dialog, editId, request);
+        },
+        [&session](RecordRequest& request) { return session.OnRecord(request); });
+    for (int k = 2; k < 6; ++k) {
+        form->m_buttons[k].visible = 1;
+    }
+    form->m_buttons[5].text = kReportButton;
+    form->m_bCloseAfterWrite = 0;
+    form->m_nMinLabelChars = kMinLabelChars;
+    return form;
+}
+
 void BrowseDbfFile(CZOLTDoc& doc) {
     for (;;) {
         CMyFileDialog chooser(true, nullptr, nullptr, kFileDialogHideReadOnly, kDbfFileFilter);
@@ -250,20 +266,9 @@ void BrowseDbfFile(CZOLTDoc& doc) {
         }
 
         DbfBrowseSession session(table);
-        CRecordFormDlg form(
-            DbfBrowseTitle(0, table.GetRecordCount(), path), table, 0,
-            [&session](CRecordFormDlg& dialog, int editId, const ValueListRequest& request) {
-                session.FillValueList(dialog, editId, request);
-            },
-            [&session](RecordRequest& request) { return session.OnRecord(request); });
-        for (int k = 2; k < 6; ++k) {
-            form.m_buttons[k].visible = 1;
-        }
-        form.m_buttons[5].text = kReportButton;
-        form.m_bCloseAfterWrite = 0;
-        form.m_nMinLabelChars = kMinLabelChars;
-        form.DoModal();
-        if (form.m_nCurrentRecord < 0) {
+        const std::unique_ptr<CRecordFormDlg> form = MakeDbfBrowseForm(session, table);
+        form->DoModal();
+        if (form->m_nCurrentRecord < 0) {
             if (!RunDbfReport(doc, path, table)) {
                 Beep(kBeepFrequency, kBeepDuration);
             }

@@ -4,6 +4,7 @@
 // into a new record that a write appends, search by example and start the database report.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ private:
     CDbfFile& m_file;
     RecordClock m_clock;
 };
+
+// The record form on the session's file as the command shows it: its current record (read already) as record
+// 0, the title for it, the buttons for previous, next, search and the report, no close after a write.
+std::unique_ptr<CRecordFormDlg> MakeDbfBrowseForm(DbfBrowseSession& session, CDbfFile& file);
 
 // The command: asks for a dBASE file, browses it, and again until the file dialog is cancelled; the report
 // button ends it with the database report of the file.

@@ -10,14 +10,22 @@
 #include <QMouseEvent>
 #include <QAbstractItemView>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/api/file.h"
+#include "platform/testing/recording_services.h"
+#include "tables/dbf_browser.h"
 #include "tables/record_form_dlg.h"
 #include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/key_events.h"
 #include "textlib/dbf_field_list.h"
+#include "textlib/dbf_file.h"
 
 namespace {
 
@@ -151,4 +159,79 @@ TEST_F(QtRecordForm, FortyFieldsDragInsideTheirViewport) {
     EXPECT_TRUE(IsEditFullyVisible(form.Layout(), 1, form.GridOrigin()));
     EXPECT_GT(form.GridOrigin().y, origin.y);
     form.EndDialog(IDCANCEL);
+}
+
+TEST_F(QtRecordForm, TheDbfBrowserStepsWithItsKeysIntoANewRecord) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zolt-browser-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string path = pattern + "/people.dbf";
+    {
+        CDbfFile table(path);
+        // "姓名", "工资", "出生日期", "备注"
+        table.AddField("\xD0\xD5\xC3\xFB", 10, kDbfCharacter, 0);
+        table.AddField("\xB9\xA4\xD7\xCA", 9, kDbfNumeric, 2);
+        table.AddField("\xB3\xF6\xC9\xFA\xC8\xD5\xC6\xDA", 8, kDbfDate, 0);
+        table.AddField("\xB1\xB8\xD7\xA2", 10, kDbfMemo, 0);
+        DiskFile file(path, FileMode::Create);
+        ASSERT_EQ(table.WriteHeader(file), kDbfOk);
+        // "张三", "李四"
+        const char* names[] = {"\xD5\xC5\xC8\xFD", "\xC0\xEE\xCB\xC4"};
+        for (long r = 0; r < 2; ++r) {
+            table.SetText(0, names[r]);
+            table.SetText(1, r == 0 ? "1234.5" : "880");
+            table.SetText(2, r == 0 ? "1980.5.12" : "1975.11.3");
+            ASSERT_EQ(table.WriteRecord(r, DbfWriteMode::KeepOpen), kDbfOk);
+        }
+        file.Close();
+    }
+    RecordingBeeps beeps;
+    long count = 0;
+    {
+        DiskFile file(path, FileMode::Read);
+        CDbfFile table(path);
+        ASSERT_EQ(table.ReadHeader(file), kDbfOk);
+        ASSERT_EQ(table.ReadRecord(0), kDbfOk);
+        DbfBrowseSession session(table);
+        const std::unique_ptr<CRecordFormDlg> form = MakeDbfBrowseForm(session, table);
+        QtDialogWindow window(*form);
+        window.OpenDialog();
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.windowTitle(), QString::fromStdString("1/2  " + path));
+        QLineEdit* first = EditOf(window, 0);
+        ASSERT_NE(first, nullptr);
+        SendKey(first, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(first->text(), QString::fromUtf8("李四"));
+        EXPECT_TRUE(beeps.Beeps().empty());
+        SendKey(first, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.windowTitle(), QString::fromStdString("New!3/2  " + path));
+        EXPECT_EQ(beeps.Beeps().size(), 1u);
+        // A new name over the copy of the last record, then the write button.
+        SendKey(first, Qt::Key_End);
+        SendKey(first, Qt::Key_Backspace);
+        SendKey(first, Qt::Key_Backspace);
+        SendKey(first, 0, Qt::NoModifier, QString::fromUtf8("王五"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(first->text(), QString::fromUtf8("王五"));
+        Shoot(window, "dbf_browser.png");
+        QWidget* write = window.Widget(IDOK);
+        ASSERT_NE(write, nullptr);
+        Mouse(write, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+        Mouse(write, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.windowTitle(), QString::fromStdString("3/3  " + path));
+        SendKey(first, Qt::Key_Escape);
+        EXPECT_TRUE(form->HasEnded());
+        count = table.GetRecordCount();
+    }
+    EXPECT_EQ(count, 3);
+    DiskFile file(path, FileMode::Read);
+    CDbfFile table(path);
+    ASSERT_EQ(table.ReadHeader(file), kDbfOk);
+    ASSERT_EQ(table.ReadRecord(2), kDbfOk);
+    EXPECT_EQ(table.GetValue(0), std::string("\xCD\xF5\xCE\xE5") + "      ");
+    EXPECT_EQ(table.GetValue(1), "   880.00");
+    std::filesystem::remove_all(pattern);
 }

@@ -1,5 +1,6 @@
-// Line-Record and File-Info's form through the command codes of both editing windows: the record form runs
-// on the caret's table row, a value written is one undo, and the caret goes to the last record's field.
+// Line-Record, File-Info, To-dbf and Dbf-File through keys bound to their codes in both editing windows: the
+// record form runs on the caret's table row, a value written is one undo, and the caret goes to the last
+// record's field; the table's rows go to a dBASE file; a dBASE file's record is changed and read back.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/code_sequence.h"
+#include "controls/key_bindings.h"
 #include "document/status_message.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/testing/fake_dialog_driver.h"
@@ -20,6 +23,7 @@
 #include "tables/record_form_dlg.h"
 #include "tables/table_record_fields.h"
 #include "textlib/dbf_field_list.h"
+#include "tests/document/doc_test_support.h"
 #include "tests/document/pagination_support.h"
 #include "tests/views/text_window_fixture.h"
 #include "views/main_view.h"
@@ -43,6 +47,12 @@ std::vector<std::string> ScoreLines() {
 
 constexpr int kFirstEdit = kFormEditIdBase;
 
+// The keys the tests bind: F5 Line-Record, F6 File-Info, F7 To-dbf, F8 Dbf-File (as the platform numbers them).
+constexpr KeyNumber kLineRecordKey = 0x3F74;
+constexpr KeyNumber kFileInfoKey = 0x4075;
+constexpr KeyNumber kToDbfKey = 0x4176;
+constexpr KeyNumber kDbfFileKey = 0x4277;
+
 // Types a new score into the form on row 5, writes it, steps to the next row and closes.
 void WriteScoreAndStep(FakeDialogView& view) {
     view.Type(kFirstEdit + 1, "40");
@@ -56,8 +66,21 @@ struct RecordFormScope {
         InstallTableServices();
         CRecordFormDlg::SetDefaultMeasurer(&measurer);
         theStatusMessage.clear();
+        Bind(kLineRecordKey, "1C");
+        Bind(kFileInfoKey, "5C");
+        Bind(kToDbfKey, "FD");
+        Bind(kDbfFileKey, "6C");
     }
-    ~RecordFormScope() { CRecordFormDlg::SetDefaultMeasurer(nullptr); }
+    ~RecordFormScope() {
+        CRecordFormDlg::SetDefaultMeasurer(nullptr);
+        theKeyBindings().RemoveAll();
+        theKeyBindings().ResetLookup();
+    }
+    static void Bind(KeyNumber key, const char* code) {
+        CodeSequenceBuilder builder;
+        builder.AppendCommand(MakeCommandCode(code[0], code[1]));
+        EXPECT_TRUE(theKeyBindings().Insert({key, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes())));
+    }
     FixedMeasurer measurer;
     FakeDialogDriver driver;
     ScriptedMessageBoxes boxes;
@@ -75,7 +98,7 @@ TEST_F(TextWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
     Open();
     View()->GotoTextPosition(2, 5);
     m_scope.driver.Queue(WriteScoreAndStep);
-    Run("1C");
+    View()->OnKeyDown(kLineRecordKey);
     EXPECT_EQ(m_scope.driver.Shown(), (std::vector<int>{150}));
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 40.00│");
     EXPECT_EQ(View()->CaretLine(), 6);
@@ -99,7 +122,7 @@ TEST_F(TextWindowRecords, FileInfoShowsItsFormWithAnOkButton) {
         EXPECT_FALSE(form.IsItemVisible(kFormNextId));
         view.Click(IDOK);
     });
-    Run("5C");
+    View()->OnKeyDown(kFileInfoKey);
     EXPECT_EQ(m_scope.driver.Shown(), (std::vector<int>{150}));
     EXPECT_EQ(button, "\xC8\xB7\xB6\xA8(&O)");
     EXPECT_FALSE(caption.empty());
@@ -118,7 +141,7 @@ TEST(PageWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
     paged.doc.Paginate(INT_MAX);
     view->PlaceCaret(5, 2);
     scope.driver.Queue(WriteScoreAndStep);
-    view->ExecuteCommandCode(MakeCommandCode('1', 'C'));
+    view->OnKeyDown(kLineRecordKey);
     EXPECT_EQ(scope.driver.Shown(), (std::vector<int>{150}));
     EXPECT_EQ(GbkToUtf8(std::string(TableLineText(paged.doc, 5))), "│AB    │ 40.00│");
     EXPECT_EQ(view->m_nCaretLine, 6);
@@ -155,7 +178,7 @@ TEST_F(TextWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
     dialogs.Choose({(folder.path / "text.dbf").string()});
-    Run("FD");
+    View()->OnKeyDown(kToDbfKey);
     EXPECT_EQ(folder.Records("text.dbf"), 2);
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
 }
@@ -166,11 +189,86 @@ TEST(PageWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
     doctest::PagedDoc paged(ScoreLines(), 3000);
     auto view = std::make_unique<CMainView>(paged.doc);
     ASSERT_TRUE(view->Create(nullptr, {0, 0, 600, 400}, 1));
+    view->SetFocus();
     view->OnInitialUpdate();
     paged.doc.Paginate(INT_MAX);
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
     dialogs.Choose({(folder.path / "page.dbf").string()});
-    view->ExecuteCommandCode(MakeCommandCode('F', 'D'));
+    view->OnKeyDown(kToDbfKey);
     EXPECT_EQ(folder.Records("page.dbf"), 2);
+    theBlockOwner = nullptr;
+}
+
+namespace {
+
+// Browses the table that To-dbf wrote from the scores: the first record's score changed and written, then
+// Next and Escape; the file dialog is then cancelled.
+void BrowseAndChangeTheFirstScore(const std::string& path, FakeDialogDriver& driver, ScriptedFileDialogs& dialogs) {
+    dialogs.Choose({path});
+    dialogs.Cancel();
+    driver.Queue([](FakeDialogView& view) {
+        CRecordFormDlg& form = static_cast<CRecordFormDlg&>(view.GetDialog());
+        EXPECT_EQ(form.GetDlgItemText(kFirstEdit), "AB");
+        view.Type(kFirstEdit + 1, "40");
+        view.Click(IDOK);
+        view.Click(kFormNextId);
+        EXPECT_EQ(form.GetDlgItemText(kFirstEdit), "CD");
+        view.Key(VK_ESCAPE);
+    });
+}
+
+std::string FirstScore(const std::string& path) {
+    CDbfFile table(path);
+    DiskFile file(path, FileMode::Read);
+    EXPECT_EQ(table.ReadHeader(file), kDbfOk);
+    EXPECT_EQ(table.ReadRecord(0), kDbfOk);
+    std::string text;
+    table.GetDisplayText(1, text);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(TextWindowRecords, DbfFileWritesAChangedRecordOfTheChosenFile) {
+    SetText(ScoreLines());
+    Open();
+    ExportFolder folder;
+    ScriptedFileDialogs dialogs;
+    const std::string path = (folder.path / "scores.dbf").string();
+    dialogs.Choose({path});
+    View()->OnKeyDown(kToDbfKey);
+    BrowseAndChangeTheFirstScore(path, m_scope.driver, dialogs);
+    View()->OnKeyDown(kDbfFileKey);
+    EXPECT_EQ(m_scope.driver.Shown(), (std::vector<int>{150}));
+    EXPECT_EQ(FirstScore(path), " 40.00");
+    EXPECT_EQ(folder.Records("scores.dbf"), 2);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
+}
+
+TEST(PageWindowRecords, DbfFileWritesAChangedRecordAndKeepsTheBlock) {
+    RecordFormScope scope;
+    FakeWindowFactory factory;
+    doctest::PagedDoc paged(ScoreLines(), 3000);
+    auto view = std::make_unique<CMainView>(paged.doc);
+    ASSERT_TRUE(view->Create(nullptr, {0, 0, 600, 400}, 1));
+    view->SetFocus();
+    view->OnInitialUpdate();
+    paged.doc.Paginate(INT_MAX);
+    ExportFolder folder;
+    ScriptedFileDialogs dialogs;
+    const std::string path = (folder.path / "scores.dbf").string();
+    dialogs.Choose({path});
+    view->OnKeyDown(kToDbfKey);
+    // The page window's selection.
+    paged.doc.m_block = doctest::Block(BLOCK_TEMP, 5, 2, 0, 4);
+    BrowseAndChangeTheFirstScore(path, scope.driver, dialogs);
+    view->OnKeyDown(kDbfFileKey);
+    EXPECT_EQ(scope.driver.Shown(), (std::vector<int>{150}));
+    EXPECT_EQ(FirstScore(path), " 40.00");
+    EXPECT_EQ(paged.doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(paged.doc.m_block.startLine, 5);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    theBlockOwner = nullptr;
 }
