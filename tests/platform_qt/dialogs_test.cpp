@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include "tests/platform_qt/qt_print.h"
@@ -133,6 +134,42 @@ TEST(QtFileDialog, BuildsTheOpenDialogOfTheFileMenu) {
               (QStringList{QStringLiteral("ZOLT98文档 (*.zlt)"), QStringLiteral("ZOLT98模板 (*.ztp)"),
                            QStringLiteral("所有文件 (*)"), QStringLiteral("Text (*.txt *.TXT)")}));
     EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("ZOLT98模板 (*.ztp)"));
+}
+
+TEST(QtFileDialog, AFilterMatchesItsExtensionInAnyLetterCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"UPPER.DBF", "lower.dbf", "Mixed.Dbf", "other.txt"}) {
+        QFile file(dir.path() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QtFileDialogService service;
+    FileDialogRequest request;
+    request.mode = FileDialogMode::kOpen;
+    // "数据库文件(*.dbf)"
+    request.filters = {{"\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4\xBC\xFE(*.dbf)", "*.dbf"}};
+    request.initialPath = dir.path().toStdString();
+    request.flags = kFileDialogHideReadOnly;
+    std::unique_ptr<QFileDialog> dialog = service.Build(request);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("数据库文件 (*.dbf)")});
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    // The folder is read in the background: wait for its four files.
+    const QModelIndex root = model->index(QDir(dir.path()).absolutePath());
+    for (int i = 0; i < 500 && model->rowCount(root) < 3; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (model->flags(index) & Qt::ItemIsEnabled) {
+            shown << model->fileName(index);
+        }
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Mixed.Dbf"), QStringLiteral("UPPER.DBF"), QStringLiteral("lower.dbf")}));
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("数据库文件 (*.dbf)"));
 }
 
 TEST(QtFileDialog, HookChoosesAndTheSaveDialogAddsTheExtension) {

@@ -1,0 +1,159 @@
+// The dBASE browser on a generated table of 100,000 records of 10 fields, each against ReadRecord of every
+// record: Next through all records as the record form moves (the browser's callback, the title rebuilt and the
+// record shown in the edits), a search from the top that only the last record meets, and the value list of a
+// text field. The form runs on the fake dialog driver; the goal is at most twice the baseline each.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/generated_dbf_table.h"
+#include "platform/api/file.h"
+#include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/manual_event_loop.h"
+#include "tables/dbf_browser.h"
+#include "tables/record_form_layout.h"
+#include "textlib/dbf_file.h"
+
+namespace {
+
+constexpr long kRecords = 100'000;
+constexpr int kNameField = 1;
+constexpr int kNoteField = 8;
+
+const GeneratedDbfTable& Table() {
+    static const GeneratedDbfTable table(kRecords);
+    return table;
+}
+
+class FixedMeasurer : public RecordFormMeasurer {
+public:
+    Size TextExtent(std::string_view text) override { return Size{static_cast<int>(text.size()) * 8, 16}; }
+    int TextHeight() override { return 16; }
+};
+
+// The generated file open for reading with its header and record 0 read.
+struct OpenTable {
+    OpenTable() : file(Table().Path(), FileMode::Read), table(Table().Path()) {
+        ok = table.ReadHeader(file) == kDbfOk && table.ReadRecord(0) == kDbfOk;
+    }
+    DiskFile file;
+    CDbfFile table;
+    bool ok = false;
+};
+
+void SetRecordsCounter(benchmark::State& state) {
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The baseline: every record read into the buffer.
+void BM_ReadEveryRecord(benchmark::State& state) {
+    OpenTable open;
+    if (!open.ok) {
+        state.SkipWithError("table");
+        return;
+    }
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (long r = 0; r < kRecords; ++r) {
+            if (open.table.ReadRecord(r) != kDbfOk) {
+                state.SkipWithError("record");
+                return;
+            }
+            sum += static_cast<unsigned char>(open.table.GetValue(kNameField)[0]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    SetRecordsCounter(state);
+}
+
+// Next from the first record to the last, as the form's Next button runs it.
+void BM_NextThroughTheBrowser(benchmark::State& state) {
+    OpenTable open;
+    if (!open.ok) {
+        state.SkipWithError("table");
+        return;
+    }
+    ManualEventLoop loop;
+    SetCurrentEventLoop(&loop);
+    FixedMeasurer measurer;
+    CRecordFormDlg::SetDefaultMeasurer(&measurer);
+    FakeDialogDriver driver;
+    DbfBrowseSession session(open.table);
+    const std::unique_ptr<CRecordFormDlg> form = MakeDbfBrowseForm(session, open.table);
+    driver.Queue([&](FakeDialogView& view) {
+        CRecordFormDlg& dialog = static_cast<CRecordFormDlg&>(view.GetDialog());
+        for (auto _ : state) {
+            state.PauseTiming();
+            open.table.ReadRecord(0);
+            dialog.m_nCurrentRecord = 0;
+            dialog.ShowRecord(true);
+            state.ResumeTiming();
+            for (long r = 1; r < kRecords; ++r) {
+                dialog.MoveRecord(kRecordNext);
+            }
+            if (dialog.m_nCurrentRecord != kRecords - 1) {
+                state.SkipWithError("not at the last record");
+                break;
+            }
+        }
+        dialog.EndDialog(IDCANCEL);
+    });
+    form->DoModal();
+    CRecordFormDlg::SetDefaultMeasurer(nullptr);
+    SetCurrentEventLoop(nullptr);
+    SetRecordsCounter(state);
+}
+
+// A search from the top for a note that only the last record holds, as the form's search asks it.
+void BM_SearchMetByTheLastRecord(benchmark::State& state) {
+    OpenTable open;
+    if (!open.ok) {
+        state.SkipWithError("table");
+        return;
+    }
+    DbfBrowseSession session(open.table);
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(open.table.GetCount()), 0);
+    flags[kNoteField] = 1;
+    const std::string wanted = "note " + std::to_string(kRecords - 1);
+    for (auto _ : state) {
+        open.table.SetText(kNoteField, wanted);
+        RecordRequest request;
+        request.action = kRecordSearch;
+        request.searchFlags = flags.data();
+        request.fields = &open.table;
+        if (session.OnRecord(request) != kRecords - 1) {
+            state.SkipWithError("not found");
+            return;
+        }
+    }
+    SetRecordsCounter(state);
+}
+
+// The drop-down list of the name field: its distinct values over the whole file.
+void BM_ValueListOfATextField(benchmark::State& state) {
+    OpenTable open;
+    if (!open.ok) {
+        state.SkipWithError("table");
+        return;
+    }
+    DbfBrowseSession session(open.table);
+    for (auto _ : state) {
+        const std::vector<std::string> values = session.CollectValues(kNameField);
+        if (values.size() != 4) {
+            state.SkipWithError("values");
+            return;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    SetRecordsCounter(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadEveryRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextThroughTheBrowser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchMetByTheLastRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueListOfATextField)->Unit(benchmark::kMillisecond);
