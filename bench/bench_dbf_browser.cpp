@@ -69,8 +69,9 @@ void BM_ReadEveryRecord(benchmark::State& state) {
     SetRecordsCounter(state);
 }
 
-// Next from the first record to the last, as the form's Next button runs it.
-void BM_NextThroughTheBrowser(benchmark::State& state) {
+// Next from the first record to the last in the form: by the browser's callback and ShowRecord, or (whole)
+// as the form's Next button runs it, with the save question's look at the edits.
+void NextThroughTheBrowser(benchmark::State& state, bool whole) {
     OpenTable open;
     if (!open.ok) {
         state.SkipWithError("table");
@@ -92,7 +93,17 @@ void BM_NextThroughTheBrowser(benchmark::State& state) {
             dialog.ShowRecord(true);
             state.ResumeTiming();
             for (long r = 1; r < kRecords; ++r) {
-                dialog.MoveRecord(kRecordNext);
+                if (whole) {
+                    dialog.MoveRecord(kRecordNext);
+                    continue;
+                }
+                RecordRequest request;
+                request.action = kRecordNext;
+                request.recordNumber = dialog.m_nCurrentRecord;
+                request.fields = &open.table;
+                request.dialog = &dialog;
+                dialog.m_nCurrentRecord = session.OnRecord(request);
+                dialog.ShowRecord(true);
             }
             if (dialog.m_nCurrentRecord != kRecords - 1) {
                 state.SkipWithError("not at the last record");
@@ -105,6 +116,14 @@ void BM_NextThroughTheBrowser(benchmark::State& state) {
     CRecordFormDlg::SetDefaultMeasurer(nullptr);
     SetCurrentEventLoop(nullptr);
     SetRecordsCounter(state);
+}
+
+void BM_NextByTheCallbackAndShowRecord(benchmark::State& state) {
+    NextThroughTheBrowser(state, false);
+}
+
+void BM_NextAsTheButtonRunsIt(benchmark::State& state) {
+    NextThroughTheBrowser(state, true);
 }
 
 // A search from the top for a note that only the last record holds, as the form's search asks it.
@@ -154,6 +173,7 @@ void BM_ValueListOfATextField(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadEveryRecord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NextThroughTheBrowser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextByTheCallbackAndShowRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextAsTheButtonRunsIt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMetByTheLastRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueListOfATextField)->Unit(benchmark::kMillisecond);

@@ -77,13 +77,15 @@ void DbfBrowseSession::Retitle(CRecordFormDlg* dialog, long record) {
     if (dialog == nullptr) {
         return;
     }
-    const std::string title = dialog->GetWindowText();
-    const std::string_view read = CutWhole(title, kTitleRead);
+    const std::string_view read = CutWhole(dialog->GetWindowText(), kTitleRead);
     const std::size_t blank = read.find(' ');
     const std::string_view kept = blank == std::string_view::npos ? std::string_view() : read.substr(blank);
-    std::string number = record >= m_file.GetRecordCount() ? std::string(kNewMark) : std::string();
-    number += std::to_string(record + 1) + "/" + std::to_string(m_file.GetRecordCount());
-    dialog->SetWindowText(number + std::string(CutWhole(kept, kTitleKept)));
+    std::string title = record >= m_file.GetRecordCount() ? std::string(kNewMark) : std::string();
+    title += std::to_string(record + 1);
+    title += '/';
+    title += std::to_string(m_file.GetRecordCount());
+    title += CutWhole(kept, kTitleKept);
+    dialog->SetWindowText(title);
 }
 
 long DbfBrowseSession::SearchRecords(long first, long last, int step, const std::uint8_t* flags) {

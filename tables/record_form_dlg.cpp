@@ -513,16 +513,15 @@ std::string CRecordFormDlg::DisplayText(int field) const {
 void CRecordFormDlg::ShowRecord(bool resetShown) {
     const int count = m_fields.GetCount();
     if (resetShown) {
-        m_shownValues.assign(static_cast<std::size_t>(count), std::string());
+        m_shownValues.resize(static_cast<std::size_t>(count));
     }
     m_bShowing = true;
+    std::string text;
     for (int i = 0; i < count; ++i) {
-        const std::string text = DisplayText(i);
-        if (HasItem(EditId(i))) {
-            SetDlgItemText(EditId(i), text);
-        }
-        if (resetShown) {
-            m_shownValues[static_cast<std::size_t>(i)] = text;
+        std::string& shown = resetShown ? m_shownValues[static_cast<std::size_t>(i)] : text;
+        m_fields.GetDisplayText(i, shown);
+        if (GetDlgItemText(EditId(i)) != shown) {
+            SetDlgItemText(EditId(i), shown);
         }
     }
     m_bShowing = false;
@@ -531,16 +530,26 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
     }
 }
 
-void CRecordFormDlg::CollectEdits() {
+bool CRecordFormDlg::CollectEditsAndCompare() {
+    bool modified = false;
+    std::string display;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
-        if (!HasItem(EditId(i))) {
-            continue;
+        m_fields.GetDisplayText(i, display);
+        if (HasItem(EditId(i))) {
+            const std::string text = GetDlgItemText(EditId(i));
+            if (text != display) {
+                m_fields.SetText(i, text);
+                m_fields.GetDisplayText(i, display);
+            }
         }
-        const std::string text = GetDlgItemText(EditId(i));
-        if (text != DisplayText(i)) {
-            m_fields.SetText(i, text);
-        }
+        const std::size_t at = static_cast<std::size_t>(i);
+        modified = modified || at >= m_shownValues.size() || display != m_shownValues[at];
     }
+    return modified;
+}
+
+void CRecordFormDlg::CollectEdits() {
+    CollectEditsAndCompare();
 }
 
 bool CRecordFormDlg::IsRecordModified() const {
@@ -568,8 +577,7 @@ int CRecordFormDlg::AskSaveRecord() {
     if (!m_record) {
         return 1;
     }
-    CollectEdits();
-    if (!IsRecordModified()) {
+    if (!CollectEditsAndCompare()) {
         return 1;
     }
     const DialogAnswer answer =
@@ -593,8 +601,7 @@ int CRecordFormDlg::AskSaveRecord() {
 }
 
 void CRecordFormDlg::Write() {
-    CollectEdits();
-    if (IsRecordModified() && m_record) {
+    if (CollectEditsAndCompare() && m_record) {
         RecordRequest request = MakeRequest(kRecordWrite);
         const int result = m_record(request);
         if (request.writeFailed) {

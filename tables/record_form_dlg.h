@@ -143,6 +143,8 @@ private:
     friend class CArrowMoveComboBox;
 
     void CreateFields();
+    // CollectEdits, answering IsRecordModified afterwards.
+    bool CollectEditsAndCompare();
     void RestoreButtons();
     void RefreshNormalCaption() { m_strNormalCaption = GetWindowText(); }
     void CloseForm(int result);

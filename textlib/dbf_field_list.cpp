@@ -421,8 +421,21 @@ int CDbfFieldList::GetDisplayText(int i, std::string& buffer) const {
     if (field == nullptr) {
         return 0;
     }
-    buffer = field->value;
-    TrimTrailingBlanks(buffer);
+    // Plain values (no NUL, no byte of 0x80 or above) lose their trailing blanks in one pass.
+    const std::string_view value = field->value;
+    std::size_t end = 0;
+    bool plain = true;
+    for (std::size_t i = 0; i < value.size() && plain; ++i) {
+        const auto b = static_cast<unsigned char>(value[i]);
+        plain = b != 0 && b < 0x80;
+        end = b != ' ' ? i + 1 : end;
+    }
+    if (plain) {
+        buffer.assign(value.substr(0, end));
+    } else {
+        buffer = value;
+        TrimTrailingBlanks(buffer);
+    }
     if (field->type == kDbfDate && buffer.size() == 8 && IsEightDigitDate(buffer)) {
         buffer = buffer.substr(0, 4) + "." + buffer.substr(4, 2) + "." + buffer.substr(6, 2);
     }

@@ -250,6 +250,7 @@ Dialog::Dialog(DialogDesc desc, MessageTarget* owner)
         item.limit = c.limit;
         m_items.push_back(std::move(item));
     }
+    m_itemIndexValid = false;
 }
 
 Dialog::~Dialog() {
@@ -312,6 +313,7 @@ void Dialog::Close() {
     m_view = nullptr;
     DetachControls();
     m_items.remove_if([](const Item& item) { return item.runtime; });
+    m_itemIndexValid = false;
     m_focus = 0;
     m_announced = 0;
     m_pressed = 0;
@@ -399,12 +401,26 @@ void Dialog::SendNotify(int id, Notify code) {
 // ---- Dialog: items
 
 Dialog::Item* Dialog::ItemOf(int id) const {
-    for (const Item& item : m_items) {
-        if (item.desc.id == id && id != IDC_STATIC) {
-            return const_cast<Item*>(&item);
-        }
+    if (id == IDC_STATIC) {
+        return nullptr;
     }
-    return nullptr;
+    if (!m_itemIndexValid) {
+        m_itemIndex.clear();
+        for (const Item& item : m_items) {
+            m_itemIndex.emplace(item.desc.id, const_cast<Item*>(&item));  // the first of an id stays
+        }
+        m_itemIndexValid = true;
+        m_lastItem = nullptr;
+    }
+    if (m_lastItem != nullptr && m_lastItem->desc.id == id) {
+        return m_lastItem;
+    }
+    const auto found = m_itemIndex.find(id);
+    if (found == m_itemIndex.end()) {
+        return nullptr;
+    }
+    m_lastItem = found->second;
+    return m_lastItem;
 }
 
 const Dialog::Item* Dialog::FindItem(int id) const {
@@ -429,7 +445,7 @@ void Dialog::Changed(int id) {
 
 void Dialog::ChangeText(Item& item, std::string_view text, bool notify) {
     int id = item.desc.id;
-    item.text = std::string(text);
+    item.text.assign(text);
     item.selStart = item.selEnd = static_cast<int>(item.text.size());
     Changed(id);
     if (notify) {
@@ -1080,6 +1096,7 @@ bool Dialog::CreateControl(const ControlDesc& desc, DialogControl* control) {
     item.runtime = true;
     item.pixels = (desc.style & kStylePixels) ? desc.rect : DialogUnitsToPixels(desc.rect, m_base);
     m_items.push_back(std::move(item));
+    m_itemIndexValid = false;
     if (control) {
         AttachControl(m_items.back(), *control);
     }
@@ -1110,6 +1127,7 @@ void Dialog::DestroyControl(int id) {
     }
     DialogControl* control = item->control;
     m_items.remove_if([id](const Item& i) { return i.desc.id == id; });
+    m_itemIndexValid = false;
     if (m_view) {
         m_view->ItemChanged(id);
     }

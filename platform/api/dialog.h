@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -522,6 +523,11 @@ private:
     DialogView* m_view = nullptr;
     DialogBaseUnits m_base;
     std::list<Item> m_items;  // a list, so that handlers adding items keep references valid
+    // The first item of each id, rebuilt after items were added or removed (forms with many items look their
+    // edits up on every record).
+    mutable std::unordered_map<int, Item*> m_itemIndex;
+    mutable bool m_itemIndexValid = false;
+    mutable Item* m_lastItem = nullptr;  // the item found last
     std::map<std::pair<int, Notify>, std::function<void()>> m_handlers;
     std::map<MessageId, std::function<std::intptr_t(const Message&)>> m_messageHandlers;
     std::map<int, std::function<std::string()>> m_focusChecks;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -156,4 +158,29 @@ TEST_F(TableExport, AnExistingNumberFieldKeepsItsTypeUnderAChineseText) {
     std::string fields;
     EXPECT_EQ(Records(path, &fields), (std::vector<std::string>{"AB|  0.00", "CD|  7.50"}));
     EXPECT_EQ(fields, "WHO C6.0;PAY N6.2;");
+}
+
+TEST_F(TableExport, AFailedAppendIsReportedAndTheStatusCountsWhatWasAppended) {
+    SetTable(m_doc, kScores);
+    const std::string path = PathOf("full.dbf");
+    ASSERT_EQ(Export(path), kExportDone);
+    ASSERT_EQ(Records(path).size(), 2u);
+    // The disk fills up after one more record: files may grow only so far.
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(path));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = size + 23;  // one record of 1 + 6 + 6 + 10 bytes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    m_boxes.Answer(DialogAnswer::kOk);
+    const int result = Export(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, kExportDone);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, DbfErrorText(kDbfFailed));
+    EXPECT_EQ(m_boxes.Shown()[0].icon, MessageBoxIcon::kExclamation);
+    EXPECT_EQ(theStatusMessage, Utf8ToGbk("从文件第 5 行开始追加了 1 条记录,数据库中共有 3 条记录!"));
+    EXPECT_EQ(Records(path).size(), 3u);
 }
