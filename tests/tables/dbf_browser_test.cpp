@@ -21,6 +21,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "tables/dbf_browser.h"
 #include "tables/dbf_report_hook.h"
+#include "tests/textlib/dbf_every_type.h"
 #include "textlib/dbf_file.h"
 
 namespace {
@@ -59,11 +60,7 @@ protected:
     std::string WriteTable(const std::string& name, int records) {
         const std::string path = PathOf(name);
         CDbfFile table(path);
-        table.AddField("NAME", 10, 'C', 0);
-        table.AddField("PAY", 8, 'N', 2);
-        table.AddField("OK", 1, 'L', 0);
-        table.AddField("BORN", 8, 'D', 0);
-        table.AddField("NOTE", 10, 'M', 0);
+        AddFieldOfEveryType(table);
         DiskFile file(path, FileMode::Create);
         EXPECT_EQ(table.WriteHeader(file), kDbfOk);
         for (long r = 0; r < records; ++r) {

@@ -1,3 +1,4 @@
+#include "tests/textlib/dbf_every_type.h"
 #include "textlib/dbf_file.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +135,7 @@ protected:
     std::string WriteSampleTable() {
         const std::string path = PathOf("sample.dbf");
         CDbfFile table(path);
-        table.AddField("NAME", 10, 'C', 0);
-        table.AddField("PAY", 8, 'N', 2);
-        table.AddField("OK", 1, 'L', 0);
-        table.AddField("BORN", 8, 'D', 0);
-        table.AddField("NOTE", 10, 'M', 0);
+        AddFieldOfEveryType(table);
         DiskFile file(path, FileMode::Create);
         EXPECT_EQ(table.WriteHeader(file), kDbfOk);
         const char* rows[][4] = {

@@ -91,6 +91,23 @@ protected:
     RecordFormScope m_scope;
 };
 
+// A page window on the scores, laid out and focused.
+class PageWindowRecords : public ::testing::Test {
+protected:
+    PageWindowRecords() : m_paged(ScoreLines(), 3000), m_view(std::make_unique<CMainView>(m_paged.doc)) {
+        EXPECT_TRUE(m_view->Create(nullptr, {0, 0, 600, 400}, 1));
+        m_view->SetFocus();
+        m_view->OnInitialUpdate();
+        m_paged.doc.Paginate(INT_MAX);
+    }
+    ~PageWindowRecords() override { theBlockOwner = nullptr; }
+
+    RecordFormScope m_scope;
+    FakeWindowFactory m_factory;
+    doctest::PagedDoc m_paged;
+    std::unique_ptr<CMainView> m_view;
+};
+
 }  // namespace
 
 TEST_F(TextWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
@@ -130,25 +147,16 @@ TEST_F(TextWindowRecords, FileInfoShowsItsFormWithAnOkButton) {
     EXPECT_TRUE(m_scope.boxes.Shown().empty());
 }
 
-TEST(PageWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
-    RecordFormScope scope;
-    FakeWindowFactory factory;
-    doctest::PagedDoc paged(ScoreLines(), 3000);
-    auto view = std::make_unique<CMainView>(paged.doc);
-    ASSERT_TRUE(view->Create(nullptr, {0, 0, 600, 400}, 1));
-    view->SetFocus();
-    view->OnInitialUpdate();
-    paged.doc.Paginate(INT_MAX);
-    view->PlaceCaret(5, 2);
-    scope.driver.Queue(WriteScoreAndStep);
-    view->OnKeyDown(kLineRecordKey);
-    EXPECT_EQ(scope.driver.Shown(), (std::vector<int>{150}));
-    EXPECT_EQ(GbkToUtf8(std::string(TableLineText(paged.doc, 5))), "│AB    │ 40.00│");
-    EXPECT_EQ(view->m_nCaretLine, 6);
-    EXPECT_EQ(view->m_nCaretColumn, 2);
-    view->ExecuteCommandCode(MakeCommandCode('6', '6'));
-    EXPECT_EQ(GbkToUtf8(std::string(TableLineText(paged.doc, 5))), "│AB    │ 12.50│");
-    theBlockOwner = nullptr;
+TEST_F(PageWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
+    m_view->PlaceCaret(5, 2);
+    m_scope.driver.Queue(WriteScoreAndStep);
+    m_view->OnKeyDown(kLineRecordKey);
+    EXPECT_EQ(m_scope.driver.Shown(), (std::vector<int>{150}));
+    EXPECT_EQ(GbkToUtf8(std::string(TableLineText(m_paged.doc, 5))), "│AB    │ 40.00│");
+    EXPECT_EQ(m_view->m_nCaretLine, 6);
+    EXPECT_EQ(m_view->m_nCaretColumn, 2);
+    m_view->ExecuteCommandCode(MakeCommandCode('6', '6'));
+    EXPECT_EQ(GbkToUtf8(std::string(TableLineText(m_paged.doc, 5))), "│AB    │ 12.50│");
 }
 
 namespace {
@@ -183,21 +191,12 @@ TEST_F(TextWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
 }
 
-TEST(PageWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
-    RecordFormScope scope;
-    FakeWindowFactory factory;
-    doctest::PagedDoc paged(ScoreLines(), 3000);
-    auto view = std::make_unique<CMainView>(paged.doc);
-    ASSERT_TRUE(view->Create(nullptr, {0, 0, 600, 400}, 1));
-    view->SetFocus();
-    view->OnInitialUpdate();
-    paged.doc.Paginate(INT_MAX);
+TEST_F(PageWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
     dialogs.Choose({(folder.path / "page.dbf").string()});
-    view->OnKeyDown(kToDbfKey);
+    m_view->OnKeyDown(kToDbfKey);
     EXPECT_EQ(folder.Records("page.dbf"), 2);
-    theBlockOwner = nullptr;
 }
 
 namespace {
@@ -247,28 +246,19 @@ TEST_F(TextWindowRecords, DbfFileWritesAChangedRecordOfTheChosenFile) {
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
 }
 
-TEST(PageWindowRecords, DbfFileWritesAChangedRecordAndKeepsTheBlock) {
-    RecordFormScope scope;
-    FakeWindowFactory factory;
-    doctest::PagedDoc paged(ScoreLines(), 3000);
-    auto view = std::make_unique<CMainView>(paged.doc);
-    ASSERT_TRUE(view->Create(nullptr, {0, 0, 600, 400}, 1));
-    view->SetFocus();
-    view->OnInitialUpdate();
-    paged.doc.Paginate(INT_MAX);
+TEST_F(PageWindowRecords, DbfFileWritesAChangedRecordAndKeepsTheBlock) {
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
     const std::string path = (folder.path / "scores.dbf").string();
     dialogs.Choose({path});
-    view->OnKeyDown(kToDbfKey);
+    m_view->OnKeyDown(kToDbfKey);
     // The page window's selection.
-    paged.doc.m_block = doctest::Block(BLOCK_TEMP, 5, 2, 0, 4);
-    BrowseAndChangeTheFirstScore(path, scope.driver, dialogs);
-    view->OnKeyDown(kDbfFileKey);
-    EXPECT_EQ(scope.driver.Shown(), (std::vector<int>{150}));
+    m_paged.doc.m_block = doctest::Block(BLOCK_TEMP, 5, 2, 0, 4);
+    BrowseAndChangeTheFirstScore(path, m_scope.driver, dialogs);
+    m_view->OnKeyDown(kDbfFileKey);
+    EXPECT_EQ(m_scope.driver.Shown(), (std::vector<int>{150}));
     EXPECT_EQ(FirstScore(path), " 40.00");
-    EXPECT_EQ(paged.doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(paged.doc.m_block.startLine, 5);
+    EXPECT_EQ(m_paged.doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_paged.doc.m_block.startLine, 5);
     EXPECT_EQ(dialogs.Unexpected(), 0);
-    theBlockOwner = nullptr;
 }
