@@ -518,10 +518,14 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
     m_bShowing = true;
     std::string text;
     for (int i = 0; i < count; ++i) {
-        std::string& shown = resetShown ? m_shownValues[static_cast<std::size_t>(i)] : text;
-        m_fields.GetDisplayText(i, shown);
-        if (GetDlgItemText(EditId(i)) != shown) {
-            SetDlgItemText(EditId(i), shown);
+        m_fields.GetDisplayText(i, text);
+        // An edit that already shows the text is left alone; one whose shown value changes is given it.
+        std::string* shown = resetShown ? &m_shownValues[static_cast<std::size_t>(i)] : nullptr;
+        if ((shown != nullptr && *shown != text) || GetDlgItemText(EditId(i)) != text) {
+            SetDlgItemText(EditId(i), text);
+        }
+        if (shown != nullptr) {
+            shown->swap(text);
         }
     }
     m_bShowing = false;
