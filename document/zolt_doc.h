@@ -160,8 +160,9 @@ public:
     // Marks every line changed and lays the page views out again (keepFlags: each view keeps its flags).
     void RelayoutPageViews(int keepFlags);
     // The print-control command: runs the picker for the caret and inserts what it chose; a page-level
-    // command goes on a new empty line of the caret's page outside the table around the caret; a block command
-    // goes at the start of the block, where the picker moved the caret. The caret follows the insertion.
+    // command goes on a new empty line of the caret's page outside the table around the caret; a block
+    // command goes at the start of the block, where the picker moved the caret. The caret follows the
+    // insertion.
     void InsertPrintControl(int& line, int& column);
     // Runs the picker and returns the bytes to insert (empty: nothing); the picker may move the caret.
     std::string RunPrintCodePicker(int& line, int& column);

@@ -222,8 +222,8 @@ void CUnderlineDlg::ShowSample(std::uintptr_t sender, bool hot) {
     if (row < 0) {
         m_sample.m_sample[0].clear();
     } else {
-        m_sample.m_sample[0] =
-            CodeInTextOrder(theUnderlineCodes[static_cast<std::size_t>(row)].code) + SampleSize() + kSampleText;
+        m_sample.m_sample[0] = CodeInTextOrder(theUnderlineCodes[static_cast<std::size_t>(row)].code) +
+                               SampleSize() + kSampleText;
     }
     Repaint(m_sample);
 }

@@ -10,8 +10,8 @@
 #include "controls/button_grid_dlg.h"
 #include "controls/flat_button.h"
 #include "printing/code_sample_static.h"
-#include "printing/print_code_sample.h"
 #include "printing/decoration_table.h"
+#include "printing/print_code_sample.h"
 
 class CZOLTDoc;
 

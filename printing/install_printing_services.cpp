@@ -1,5 +1,6 @@
 #include "printing/install_printing_services.h"
 
+#include "document/document_hooks.h"
 #include "printing/date_time_dlg.h"
 #include "printing/edit_picture_box.h"
 #include "printing/manuscript_paper.h"
@@ -10,7 +11,6 @@
 #include "printing/print_preview.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/symbol_dlg.h"
-#include "document/document_hooks.h"
 #include "views/printing_services.h"
 
 void InstallPrintingServices() {

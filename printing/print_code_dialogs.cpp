@@ -72,7 +72,8 @@ void InstallPrintCodeDialogs() {
         parameter = dialog.GetText();
         return true;
     });
-    ConnectParameter<CRectFillDlg>(IDC_PRINT_CODE_RECT_FILL, [](const CRectFillDlg& d) { return d.GetText(); });
+    ConnectParameter<CRectFillDlg>(IDC_PRINT_CODE_RECT_FILL,
+                                   [](const CRectFillDlg& d) { return d.GetText(); });
     ConnectParameter<CBorderPresetDlg>(IDC_PRINT_CODE_GRADIENT_BORDER,
                                        [](const CBorderPresetDlg& d) { return d.GetText(); });
     ConnectParameter<CSlashStyleDlg>(IDC_PRINT_CODE_SLASH_STYLE,

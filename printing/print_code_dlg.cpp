@@ -42,15 +42,19 @@ const std::array<PrintCodeHubButton, kPrintCodeButtonCount> thePrintCodeHubButto
     {IDC_PRINT_CODE_PAGE_BREAK, "&1:\xD3\xB2\xB7\xD6\xD2\xB3^93", false},
 }};
 
-const char* const kNoRectangleBlockTip = "\xCE\xB4\xB6\xA8\xD2\xE5\xBE\xD8\xD0\xCE\xBF\xE9\x28\xD3\xF2\x29\x2C\xB2\xBB\xC4\xDC\xCA\xB9\xD3\xC3\x2E";
-const char* const kEmbedPictureTitle = "\xC7\xEB\xD1\xA1\xD4\xF1\xBD\xAB\xD2\xAA\xC7\xB6\xC8\xEB\xB5\xC4\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE\x3A";
+const char* const kNoRectangleBlockTip =
+    "\xCE\xB4\xB6\xA8\xD2\xE5\xBE\xD8\xD0\xCE\xBF\xE9(\xD3\xF2),\xB2\xBB\xC4\xDC\xCA\xB9\xD3\xC3.";
+const char* const kEmbedPictureTitle =
+    "\xC7\xEB\xD1\xA1\xD4\xF1\xBD\xAB\xD2\xAA\xC7\xB6\xC8\xEB\xB5\xC4\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE:";
 // 打印控制命令太长,不能插入!
-const char* const kPrintCodeTooLong = "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xCC\xAB\xB3\xA4\x2C\xB2\xBB\xC4\xDC\xB2\xE5\xC8\xEB\x21";
+const char* const kPrintCodeTooLong =
+    "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xCC\xAB\xB3\xA4,\xB2\xBB\xC4\xDC\xB2\xE5\xC8\xEB!";
 
 namespace {
 
 constexpr char kSong[] = "\xCB\xCE\xCC\xE5";
-constexpr char kCaption[] = "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xD1\xA1\xD4\xF1\xB6\xD4\xBB\xB0\xBF\xF2";
+constexpr char kCaption[] =
+    "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xD1\xA1\xD4\xF1\xB6\xD4\xBB\xB0\xBF\xF2";
 constexpr char kCancelEsc[] = "\xC8\xA1\xCF\xFB(ESC)";
 
 constexpr int kMargin = 7;
@@ -97,8 +101,8 @@ DialogDesc PrintCodeLayout() {
     AddGridButtons(d, specs, {kMargin, kMargin}, kButton, kGap);
     const int width = kColumns * (kButton.cx + kGap) - kGap;
     const int cancelTop = kMargin + kRows * (kButton.cy + kGap) + 4;
-    d.controls.push_back(MakeControl(ControlKind::PushButton, IDCANCEL, kCancelEsc, kMargin + (width - 60) / 2,
-                                     cancelTop, 60, 14, kStyleTabStop));
+    d.controls.push_back(MakeControl(ControlKind::PushButton, IDCANCEL, kCancelEsc,
+                                     kMargin + (width - 60) / 2, cancelTop, 60, 14, kStyleTabStop));
     d.size = {width + 2 * kMargin, cancelTop + 14 + kMargin};
     return d;
 }
@@ -177,7 +181,7 @@ void CPrintCodeDlg::OnButton(int id) {
         case IDC_PRINT_CODE_ALIGN_ON:
         case IDC_PRINT_CODE_ALIGN_OFF:
             StorePrintCodeChar(m_doc.m_printCode, {0x88, id == IDC_PRINT_CODE_ALIGN_ON ? std::uint8_t{0xFC}
-                                                                                      : std::uint8_t{0xFD}});
+                                                                                       : std::uint8_t{0xFD}});
             EndDialog(IDOK);
             return;
         case IDC_PRINT_CODE_PAGE_BREAK:

@@ -25,13 +25,18 @@ struct SpacingRequest {
 
 constexpr std::array<SpacingRequest, 4> kRequests = {{
     // 行间距设定对话框, 设定行间距为 n 点 (-63-127):
-    {"\xD0\xD0\xBC\xE4\xBE\xE0\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2", "\xC9\xE8\xB6\xA8\xD0\xD0\xBC\xE4\xBE\xE0\xCE\xAA n \xB5\xE3 (-63-127):", 4, -63, 127},
+    {"\xD0\xD0\xBC\xE4\xBE\xE0\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2",
+     "\xC9\xE8\xB6\xA8\xD0\xD0\xBC\xE4\xBE\xE0\xCE\xAA n \xB5\xE3 (-63-127):", 4, -63, 127},
     // 字间距设定对话框, 设定字符 n 点间距 (-63-64):
-    {"\xD7\xD6\xBC\xE4\xBE\xE0\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2", "\xC9\xE8\xB6\xA8\xD7\xD6\xB7\xFB n \xB5\xE3\xBC\xE4\xBE\xE0 (-63-64):", 0, -63, 64},
+    {"\xD7\xD6\xBC\xE4\xBE\xE0\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2",
+     "\xC9\xE8\xB6\xA8\xD7\xD6\xB7\xFB n \xB5\xE3\xBC\xE4\xBE\xE0 (-63-64):", 0, -63, 64},
     // 字符升高设定对话框, 设定字符升高 n 点 (-63-64):
-    {"\xD7\xD6\xB7\xFB\xC9\xFD\xB8\xDF\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2", "\xC9\xE8\xB6\xA8\xD7\xD6\xB7\xFB\xC9\xFD\xB8\xDF n \xB5\xE3 (-63-64):", 0, -63, 64},
+    {"\xD7\xD6\xB7\xFB\xC9\xFD\xB8\xDF\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2",
+     "\xC9\xE8\xB6\xA8\xD7\xD6\xB7\xFB\xC9\xFD\xB8\xDF n \xB5\xE3 (-63-64):", 0, -63, 64},
     // 字符后退设定对话框, 设定字符后退 n 个半角字 (0-127):
-    {"\xD7\xD6\xB7\xFB\xBA\xF3\xCD\xCB\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2", "\xC9\xE8\xB6\xA8\xD7\xD6\xB7\xFB\xBA\xF3\xCD\xCB n \xB8\xF6\xB0\xEB\xBD\xC7\xD7\xD6 (0-127):", 0, 0, 127},
+    {"\xD7\xD6\xB7\xFB\xBA\xF3\xCD\xCB\xC9\xE8\xB6\xA8\xB6\xD4\xBB\xB0\xBF\xF2",
+     "\xC9\xE8\xB6\xA8\xD7\xD6\xB7\xFB\xBA\xF3\xCD\xCB n \xB8\xF6\xB0\xEB\xBD\xC7\xD7\xD6 (0-127):", 0, 0,
+     127},
 }};
 
 const SpacingRequest* RequestOf(int mode) {
@@ -60,7 +65,8 @@ DialogDesc SpacingLayout() {
     // 确定(&O), 取消(&C)
     d.controls.push_back(MakeControl(K::PushButton, IDOK, "\xC8\xB7\xB6\xA8(&O)", 160, 8, 54, 14,
                                      kStyleTabStop | kStyleDefault));
-    d.controls.push_back(MakeControl(K::PushButton, IDCANCEL, "\xC8\xA1\xCF\xFB(&C)", 160, 26, 54, 14, kStyleTabStop));
+    d.controls.push_back(
+        MakeControl(K::PushButton, IDCANCEL, "\xC8\xA1\xCF\xFB(&C)", 160, 26, 54, 14, kStyleTabStop));
     return d;
 }
 
@@ -118,7 +124,8 @@ CSpacingDlg::CSpacingDlg(CZOLTDoc& doc, int mode, MessageTarget* parent)
     OnCommand(IDC_SPACING_SPIN, Notify::DeltaPos, [this] {
         RejectSpinDelta();
         // Steps without a range; only the int's own ends stop them.
-        const long long next = static_cast<long long>(AtoI(GetDlgItemText(IDC_SPACING_VALUE))) + SpinStep(*this);
+        const long long next =
+            static_cast<long long>(AtoI(GetDlgItemText(IDC_SPACING_VALUE))) + SpinStep(*this);
         SetDlgItemInt(IDC_SPACING_VALUE, static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
         GotoDlgCtrl(IDC_SPACING_VALUE);
         SetSel(IDC_SPACING_VALUE, 0, -1);

@@ -31,8 +31,8 @@ enum SpacingMode {
 // spacing -63..127 (9B 80+v from 0, 88 7F-v below), character spacing and raise -63..64 (99 / 98, v + BF),
 // back-step 0..127 (97 80+v). {0, 0} for another mode.
 std::array<std::uint8_t, 2> SpacingCode(int mode, int value);
-// The sample lines of a mode's code (text order): line spacing two numbered lines, character spacing one, raise
-// and back-step the sample text with its characters raised or moved back, in colour.
+// The sample lines of a mode's code (text order): line spacing two numbered lines, character spacing one,
+// raise and back-step the sample text with its characters raised or moved back, in colour.
 std::array<std::string, 2> SpacingSample(int mode, std::array<std::uint8_t, 2> code);
 
 class CSpacingDlg : public Dialog {

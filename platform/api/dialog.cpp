@@ -1024,6 +1024,21 @@ ControlCursor Dialog::ItemCursor(int id) const {
     return item && item->control ? item->control->GetCursor() : ControlCursor{};
 }
 
+std::string Dialog::ItemTipText(int id) const {
+    const Item* item = ItemOf(id);
+    if (!item || !item->control) {
+        return {};
+    }
+    // The request a tooltip sends to a control: wParam points to the text pointer the control fills.
+    static const MessageId needTipText = RegisterMessageName("NeedTipText");
+    const char* tip = nullptr;
+    if (item->control->HandleMessage(Message{needTipText, reinterpret_cast<std::uintptr_t>(&tip), 0}) == 0 ||
+        tip == nullptr) {
+        return {};
+    }
+    return tip;
+}
+
 void Dialog::SetRange(int id, int lower, int upper) {
     if (Item* item = ItemOf(id)) {
         // A new range does not write the buddy: its text stays what the dialog put there.

@@ -476,6 +476,8 @@ public:
     void UserEndLabelEdit(int id, bool accept);
     // The cursor over the item (its control object's).
     ControlCursor ItemCursor(int id) const;
+    // The tooltip of the item: what its control object answers to "NeedTipText" (GBK); empty for none.
+    std::string ItemTipText(int id) const;
     // A combo: the list opens, the index is chosen and the list closes.
     void UserPick(int id, int index);
     // A combo's list opened or closed by the user (the view reports it).

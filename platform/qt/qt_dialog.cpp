@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -236,6 +237,20 @@ protected:
         if (vk == 0 || !m_dialog.UserKey(vk)) {
             e->ignore();
         }
+    }
+    // The control's tooltip, shown also while the item is disabled (a disabled button tells why).
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) {
+            return QWidget::event(e);
+        }
+        const std::string tip = m_dialog.ItemTipText(m_id);
+        if (tip.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), GbkToQString(tip), this);
+        }
+        return true;
     }
 
 private:
@@ -1200,7 +1215,8 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             // Alt and the letter marked with '&' in a button's text: the button takes the focus and is
             // pressed as Space on it presses it (a letter that several buttons share only moves the focus).
             if (qobject_cast<QAbstractButton*>(watched) ||
-                (m_dialog->FindItem(id) != nullptr && m_dialog->FindItem(id)->desc.kind == ControlKind::OwnerButton)) {
+                (m_dialog->FindItem(id) != nullptr &&
+                 m_dialog->FindItem(id)->desc.kind == ControlKind::OwnerButton)) {
                 m_dialog->UserFocus(id);
                 if (m_dialog) {
                     FocusChanged(m_dialog->GetFocusId());

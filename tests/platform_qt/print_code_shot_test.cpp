@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "document/zolt_doc.h"
 #include "platform/api/graphics.h"
@@ -34,7 +36,9 @@ protected:
         SetCurrentEventLoop(&m_loop);
         SetDialogService(&m_service);
         for (int i = 0; i < 4; ++i) {
-            m_doc.m_lines.Add("\x0A" "abcdefghijklmnopqrstuvwxyz");
+            m_doc.m_lines.Add(
+                "\x0A"
+                "abcdefghijklmnopqrstuvwxyz");
         }
     }
     void TearDown() override {
@@ -87,6 +91,13 @@ TEST_F(QtPrintCodeDialogs, TheArrowsWalkTheHubAndEnterClicksTheFocusedButton) {
     QtDialogWindow window(hub);
     Open(window);
     Shoot(window, "print_code_dialog.png");
+    // A disabled block button tells why in its tooltip.
+    QWidget* slash = window.Widget(IDC_PRINT_CODE_SLASH);
+    EXPECT_FALSE(slash->isEnabled());
+    QHelpEvent help(QEvent::ToolTip, Centre(slash), slash->mapToGlobal(Centre(slash)));
+    QApplication::sendEvent(slash, &help);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("未定义矩形块(域),不能使用."));
+    QToolTip::hideText();
 
     hub.GotoDlgCtrl(IDC_PRINT_CODE_FONT);  // ^11
     Settle();

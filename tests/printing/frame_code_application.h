@@ -22,4 +22,3 @@ public:
     }
     CChildFrame* frame = nullptr;
 };
-

@@ -31,10 +31,10 @@
 #include "printing/print_code_buttons.h"
 #include "printing/print_code_dialogs.h"
 #include "printing/print_size_dlg.h"
-#include "tests/printing/frame_code_application.h"
 #include "printing/spacing_dlg.h"
 #include "tests/document/doc_test_support.h"
 #include "tests/document/scripted_line_measurer.h"
+#include "tests/printing/frame_code_application.h"
 #include "views/child_frame.h"
 #include "views/printing_services.h"
 #include "views/zolt_view.h"
@@ -83,12 +83,12 @@ TEST(PrintCodeHub, AppendsTheBlockRangeThroughTheLaidOutColumns) {
         bool formed;
     };
     const Case cases[] = {
-        {RectBlock(5, 3, 13, 4), "(3,10", true},    // laid-out 6 and 26
-        {RectBlock(0, 3, 13, 1), "(0,10", true},    // one line: no line after the first
-        {RectBlock(0, 3, 13, 0), "(0,10", true},    // a line count of 0 or less counts as one line
-        {RectBlock(0, 2, 3, 2), "(1,1", true},      // 4 to 6: one full-width character
-        {RectBlock(0, 3, 99, 4), "(3", false},      // the end cannot be laid out
-        {RectBlock(0, 99, 3, 4), "(3", false},      // nor the start
+        {RectBlock(5, 3, 13, 4), "(3,10", true},  // laid-out 6 and 26
+        {RectBlock(0, 3, 13, 1), "(0,10", true},  // one line: no line after the first
+        {RectBlock(0, 3, 13, 0), "(0,10", true},  // a line count of 0 or less counts as one line
+        {RectBlock(0, 2, 3, 2), "(1,1", true},    // 4 to 6: one full-width character
+        {RectBlock(0, 3, 99, 4), "(3", false},    // the end cannot be laid out
+        {RectBlock(0, 99, 3, 4), "(3", false},    // nor the start
     };
     for (const Case& c : cases) {
         std::string text = "^\\";
@@ -114,12 +114,12 @@ TEST(PrintCodeHub, EmbeddedPicturePathsThatTheCommandCannotCarryAreRefused) {
     const Case cases[] = {
         {"/home/u/pic.bmp", "^&(/home/u/pic.bmp)"},
         {"/home/u/\xE5\x9B\xBE.jpg", "^&(/home/u/\xCD\xBC.jpg)"},  // 图: its GBK form goes in
-        {long260, nullptr},                                      // placeholder, checked below
+        {long260, nullptr},                                        // placeholder, checked below
         {"/home/u/a,b.bmp", nullptr},
         {"/home/u/a).bmp", nullptr},
-        {long260 + "q", nullptr},                                // 261 bytes
-        {"/home/u/\xF0\x9F\x98\x80.bmp", nullptr},               // no GBK form
-        {"/home/u/\xED\x95\x9C.bmp", nullptr},                   // Hangul: none either
+        {long260 + "q", nullptr},                   // 261 bytes
+        {"/home/u/\xF0\x9F\x98\x80.bmp", nullptr},  // no GBK form
+        {"/home/u/\xED\x95\x9C.bmp", nullptr},      // Hangul: none either
     };
     for (const Case& c : cases) {
         std::string command = "kept";
@@ -143,7 +143,9 @@ protected:
         ClearPrintCodeButtons();
         doc.m_lines.RemoveAll();
         for (int i = 0; i < 6; ++i) {
-            doc.m_lines.Add("\x0A" "abcdefghijklmnopqrstuvwxyz");
+            doc.m_lines.Add(
+                "\x0A"
+                "abcdefghijklmnopqrstuvwxyz");
         }
         // One laid-out column a byte.
         doc.m_bLoading = 0;
@@ -192,7 +194,10 @@ TEST_F(PrintCodeDlgTest, TheTwentySevenButtonsFillANineByThreeGrid) {
     EXPECT_STREQ(thePrintCodeHubButtons[0].caption, "&A:\xD1\xA1\xD7\xD6\xCC\xE5^11");
     EXPECT_STREQ(thePrintCodeHubButtons[26].caption, "&1:\xD3\xB2\xB7\xD6\xD2\xB3^93");
     CPrintCodeDlg dialog(doc, &line, &column);
-    EXPECT_EQ(dialog.Desc().caption, std::string("\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xD1\xA1\xD4\xF1\xB6\xD4\xBB\xB0\xBF\xF2"));
+    EXPECT_EQ(
+        dialog.Desc().caption,
+        std::string(
+            "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xD1\xA1\xD4\xF1\xB6\xD4\xBB\xB0\xBF\xF2"));
     EXPECT_EQ(dialog.Desc().resourceId, IDD_PRINT_CODE);
 }
 
@@ -202,7 +207,9 @@ TEST_F(PrintCodeDlgTest, WithoutARectangleBlockTheSevenBlockButtonsAreDisabledWi
     const struct {
         BlockState block;
         bool rectangle;
-    } cases[] = {{BlockState{}, false}, {characters, false}, {RectBlock(1, 2, 8, 0), false},
+    } cases[] = {{BlockState{}, false},
+                 {characters, false},
+                 {RectBlock(1, 2, 8, 0), false},
                  {RectBlock(1, 2, 8, 2), true}};
     for (const auto& c : cases) {
         doc.m_block = c.block;
@@ -210,13 +217,13 @@ TEST_F(PrintCodeDlgTest, WithoutARectangleBlockTheSevenBlockButtonsAreDisabledWi
             for (const PrintCodeHubButton& b : thePrintCodeHubButtons) {
                 const bool enabled = !b.block || c.rectangle;
                 EXPECT_EQ(view.GetDialog().IsItemEnabled(b.id), enabled) << b.id;
-                auto* button = dynamic_cast<CFlatButton*>(view.GetDialog().GetControl(b.id));
-                ASSERT_NE(button, nullptr);
                 if (enabled) {
-                    EXPECT_EQ(button->m_tipText, nullptr) << b.id;
+                    EXPECT_EQ(view.GetDialog().ItemTipText(b.id), "") << b.id;
                 } else {
-                    ASSERT_NE(button->m_tipText, nullptr) << b.id;
-                    EXPECT_STREQ(button->m_tipText, "\xCE\xB4\xB6\xA8\xD2\xE5\xBE\xD8\xD0\xCE\xBF\xE9\x28\xD3\xF2\x29\x2C\xB2\xBB\xC4\xDC\xCA\xB9\xD3\xC3\x2E");
+                    EXPECT_EQ(view.GetDialog().ItemTipText(b.id),
+                              "\xCE\xB4\xB6\xA8\xD2\xE5\xBE\xD8\xD0\xCE\xBF\xE9(\xD3\xF2),"
+                              "\xB2\xBB\xC4\xDC\xCA\xB9\xD3\xC3.")
+                        << b.id;
                     view.Click(b.id);
                     EXPECT_FALSE(view.HasEnded());
                 }
@@ -285,17 +292,18 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
     // Cancelled: the shape, the spacing and the connected dialogs, and the embedded picture's file dialog.
     files.Cancel();
     const auto cancel = [](FakeDialogView& view) { view.Click(IDCANCEL); };
-    EXPECT_EQ(Run(
-                  [&](FakeDialogView& view) {
-                      for (const int id : {IDC_PRINT_CODE_FONT, IDC_PRINT_CODE_RECT_FILL, IDC_PRINT_CODE_PICTURE,
-                                           IDC_PRINT_CODE_SHAPE, IDC_PRINT_CODE_LINE_SPACING}) {
-                          view.Click(id);
-                          EXPECT_FALSE(view.HasEnded()) << id;
-                      }
-                      view.Click(IDCANCEL);
-                  },
-                  {cancel, cancel}),  // the shape and the spacing dialog
-              IDCANCEL);
+    EXPECT_EQ(
+        Run(
+            [&](FakeDialogView& view) {
+                for (const int id : {IDC_PRINT_CODE_FONT, IDC_PRINT_CODE_RECT_FILL, IDC_PRINT_CODE_PICTURE,
+                                     IDC_PRINT_CODE_SHAPE, IDC_PRINT_CODE_LINE_SPACING}) {
+                    view.Click(id);
+                    EXPECT_FALSE(view.HasEnded()) << id;
+                }
+                view.Click(IDCANCEL);
+            },
+            {cancel, cancel}),  // the shape and the spacing dialog
+        IDCANCEL);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(doc.m_printCode.flags, 0U);
     EXPECT_EQ(line, 4);
@@ -382,7 +390,9 @@ TEST_F(PrintCodeDlgTest, TheEmbeddedPictureComesFromTheOpenDialogAndAnUnfitPathK
     ASSERT_EQ(files.Shown().size(), 2U);
     const FileDialogRequest& request = files.Shown()[0];
     EXPECT_EQ(request.mode, FileDialogMode::kOpen);
-    EXPECT_EQ(request.title, "\xC7\xEB\xD1\xA1\xD4\xF1\xBD\xAB\xD2\xAA\xC7\xB6\xC8\xEB\xB5\xC4\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE\x3A");
+    EXPECT_EQ(
+        request.title,
+        "\xC7\xEB\xD1\xA1\xD4\xF1\xBD\xAB\xD2\xAA\xC7\xB6\xC8\xEB\xB5\xC4\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE:");
     EXPECT_NE(request.flags & kFileDialogPathMustExist, 0U);
     EXPECT_NE(request.flags & kFileDialogFileMustExist, 0U);
     ASSERT_FALSE(request.filters.empty());
@@ -393,7 +403,7 @@ TEST_F(PrintCodeDlgTest, TheEmbeddedPictureComesFromTheOpenDialogAndAnUnfitPathK
 TEST_F(PrintCodeDlgTest, EnterClicksTheFocusedButtonAndArrowsWalkTheGrid) {
     doc.m_block = RectBlock(1, 3, 13, 4);
     EXPECT_EQ(Run([](FakeDialogView& view) {
-                  view.Focus(IDC_PRINT_CODE_FONT);           // ^11
+                  view.Focus(IDC_PRINT_CODE_FONT);  // ^11
                   view.Key(VK_RIGHT);
                   EXPECT_EQ(view.GetDialog().GetFocusId(), IDC_PRINT_CODE_UNDERLINE);  // ^12
                   view.Key(VK_DOWN);
@@ -447,7 +457,10 @@ protected:
         theDocumentHooks().tableBoundary = [](const CZOLTDoc&, int caretLine, int, int) { return caretLine; };
         m_doc.m_lines.RemoveAll();
         for (int i = 0; i < 6; ++i) {
-            m_doc.m_lines.Add("\x0A" "line " + std::to_string(i) + " abcdefghij");
+            m_doc.m_lines.Add(
+                "\x0A"
+                "line " +
+                std::to_string(i) + " abcdefghij");
         }
         m_doc.m_bLoading = 0;
         m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
@@ -526,7 +539,9 @@ TEST_F(PrintCodeInsertionTest, ABlockCommandGoesInAtTheBlockStart) {
     EXPECT_EQ(Line(4), "line 4 abcdefghij");
     EXPECT_EQ(TextView().CaretLine(), 1);
     // The grey fill's pattern number is its index + 1: "1/16左斜线" is pattern 6.
-    m_doc.m_lines.SetAt(1, "\x0A" "line 1 abcdefghij");
+    m_doc.m_lines.SetAt(1,
+                        "\x0A"
+                        "line 1 abcdefghij");
     m_doc.m_block = RectBlock(1, 5, 15, 3);
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_GREY_FILL); });
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_GREY_FILL_FIRST + 5); });
@@ -553,7 +568,9 @@ TEST_F(PrintCodeInsertionTest, TheUnderlineDecorationAndColourButtonsInsertTheir
         {IDC_PRINT_CODE_LINE_COLOR, IDC_CODE_COLOR_FIRST + 1, CodeInTextOrder({0x84, 0xA1})},
     };
     for (const Case& c : cases) {
-        m_doc.m_lines.SetAt(0, "\x0A" "xy");
+        m_doc.m_lines.SetAt(0,
+                            "\x0A"
+                            "xy");
         m_dialogs.Queue([&](FakeDialogView& view) { view.Click(c.hubButton); });
         m_dialogs.Queue([&](FakeDialogView& view) { view.Click(c.pickerButton); });
         Insert(0, 1);
@@ -561,7 +578,9 @@ TEST_F(PrintCodeInsertionTest, TheUnderlineDecorationAndColourButtonsInsertTheir
     }
     // A colour given by its components: the row that names it, else the caret text.
     m_colors.Choose(MakeRgb(1, 2, 3));
-    m_doc.m_lines.SetAt(0, "\x0A" "xy");
+    m_doc.m_lines.SetAt(0,
+                        "\x0A"
+                        "xy");
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_FORE_COLOR); });
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_CODE_COLOR_OTHER); });
     Insert(0, 1);

@@ -17,12 +17,12 @@
 #include "printing/install_printing_services.h"
 #include "printing/print_preview.h"
 #include "printing/print_properties_dlg.h"
+#include "tests/printing/frame_code_application.h"
 #include "views/child_frame.h"
 #include "views/main_view.h"
 #include "views/main_view_frame.h"
 #include "views/printing_services.h"
 #include "views/zolt_view.h"
-#include "tests/printing/frame_code_application.h"
 
 namespace {
 

@@ -34,7 +34,8 @@ constexpr std::array<Code, kPrintSizeButtons> kStandard = {{
 
 TEST(PrintSizeCodes, EveryButtonInEveryShape) {
     // Shape prefixes of the code text table's millimetre rows: 标, 长, 扁, 加长, 加宽.
-    const char* const prefixes[] = {"\xB1\xEA", "\xB3\xA4", "\xB1\xE2", "\xBC\xD3\xB3\xA4", "\xBC\xD3\xBF\xED"};
+    const char* const prefixes[] = {"\xB1\xEA", "\xB3\xA4", "\xB1\xE2", "\xBC\xD3\xB3\xA4",
+                                    "\xBC\xD3\xBF\xED"};
     constexpr std::array<int, kPrintShapeCount> kNumberedAdd = {0x00, 0x10, 0x20, 0x40, 0x50};
     std::set<std::string> all;
     for (int shape = 0; shape < kPrintShapeCount; ++shape) {
@@ -44,7 +45,8 @@ TEST(PrintSizeCodes, EveryButtonInEveryShape) {
             all.insert(Hex(code));
             const std::string caption = button.caption;
             if (kStandard[i][0] == 0x92) {
-                EXPECT_EQ(Hex(code), Hex({0x92, static_cast<std::uint8_t>(kStandard[i][1] + kNumberedAdd[shape])}))
+                EXPECT_EQ(Hex(code),
+                          Hex({0x92, static_cast<std::uint8_t>(kStandard[i][1] + kNumberedAdd[shape])}))
                     << caption << " shape " << shape;
                 EXPECT_FALSE(code[1] >= 0xB0 && code[1] <= 0xBF) << caption;
                 continue;
@@ -81,7 +83,8 @@ TEST(PrintSizeCodes, EveryButtonInEveryShape) {
 class PrintSizeDlgTest : public ::testing::Test {
 protected:
     std::string Result() const {
-        return std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length));
+        return std::string(m_doc.m_printCode.bytes.data(),
+                           static_cast<std::size_t>(m_doc.m_printCode.length));
     }
 
     FakeDialogDriver m_driver;
@@ -97,12 +100,17 @@ TEST_F(PrintSizeDlgTest, AShapeAndASizeMakeTheCode) {
         const char* code;
     };
     const Case cases[] = {
-        {IDC_SHAPE_STANDARD, "\xB1\xEA\xD7\xBC\xD0\xCD\xB4\xF2\xD3\xA1\xD7\xD6\xBA\xC5\xB6\xA8\xD2\xE5\xB6\xD4\xBB"
-                             "\xB0\xBF\xF2", 1050, false, "\x92\x80"},
-        {IDC_SHAPE_WIDENED, "\xBC\xD3\xBF\xED\xD0\xCD\xB4\xF2\xD3\xA1\xD7\xD6\xBA\xC5\xB6\xA8\xD2\xE5\xB6\xD4\xBB"
-                            "\xB0\xBF\xF2", 1065, true, "\x92\xDF"},
-        {IDC_SHAPE_FLAT, "\xB1\xE2\xD0\xCD\xB4\xF2\xD3\xA1\xD7\xD6\xBA\xC5\xB6\xA8\xD2\xE5\xB6\xD4\xBB\xB0\xBF\xF2",
-         27, true, "\x83\xA7"},
+        {IDC_SHAPE_STANDARD,
+         "\xB1\xEA\xD7\xBC\xD0\xCD\xB4\xF2\xD3\xA1\xD7\xD6\xBA\xC5\xB6\xA8\xD2\xE5\xB6\xD4\xBB"
+         "\xB0\xBF\xF2",
+         1050, false, "\x92\x80"},
+        {IDC_SHAPE_WIDENED,
+         "\xBC\xD3\xBF\xED\xD0\xCD\xB4\xF2\xD3\xA1\xD7\xD6\xBA\xC5\xB6\xA8\xD2\xE5\xB6\xD4\xBB"
+         "\xB0\xBF\xF2",
+         1065, true, "\x92\xDF"},
+        {IDC_SHAPE_FLAT,
+         "\xB1\xE2\xD0\xCD\xB4\xF2\xD3\xA1\xD7\xD6\xBA\xC5\xB6\xA8\xD2\xE5\xB6\xD4\xBB\xB0\xBF\xF2", 27, true,
+         "\x83\xA7"},
     };
     for (const Case& c : cases) {
         m_doc.m_printCode = PrintCodeResult{};
@@ -126,14 +134,16 @@ TEST_F(PrintSizeDlgTest, AShapeAndASizeMakeTheCode) {
 
 TEST_F(PrintSizeDlgTest, TheRetiredShapesAreDisabledAndCancelGoesBackOneDialog) {
     CPrintShapeDlg shape(m_doc);
-    EXPECT_EQ(shape.Desc().caption, std::string("\xB4\xF2\xD3\xA1\xD7\xD6\xD0\xCD\xB6\xA8\xD2\xE5\xB6\xD4\xBB\xB0\xBF\xF2"));
+    EXPECT_EQ(shape.Desc().caption,
+              std::string("\xB4\xF2\xD3\xA1\xD7\xD6\xD0\xCD\xB6\xA8\xD2\xE5\xB6\xD4\xBB\xB0\xBF\xF2"));
     m_driver.Queue([](FakeDialogView& view) {
         for (const int id : {IDC_SHAPE_CUSTOM, IDC_SHAPE_HUGE, IDC_SHAPE_UNIFORM}) {
             EXPECT_FALSE(view.GetDialog().IsItemEnabled(id)) << id;
             auto* button = dynamic_cast<CFlatButton*>(view.GetDialog().GetControl(id));
             ASSERT_NE(button, nullptr);
             ASSERT_NE(button->m_tipText, nullptr);
-            EXPECT_STREQ(button->m_tipText, "\xB8\xC3\xD7\xD6\xD0\xCD\xD2\xD1\xCD\xA3\xD6\xB9\xCA\xB9\xD3\xC3");
+            EXPECT_STREQ(button->m_tipText,
+                         "\xB8\xC3\xD7\xD6\xD0\xCD\xD2\xD1\xCD\xA3\xD6\xB9\xCA\xB9\xD3\xC3");
             view.Click(id);
             EXPECT_FALSE(view.HasEnded());
         }

@@ -28,7 +28,8 @@ std::string Hex(const std::string& bytes) {
 class SpacingDlgTest : public ::testing::Test {
 protected:
     std::string Result() const {
-        return Hex(std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length)));
+        return Hex(
+            std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length)));
     }
 
     FakeDialogDriver m_driver;
@@ -60,7 +61,8 @@ TEST_F(SpacingDlgTest, EachModeOpensWithItsTitlePromptAndStartingValue) {
             EXPECT_EQ(d.GetDlgItemText(IDC_SPACING_PROMPT), c.prompt);
             EXPECT_EQ(d.GetDlgItemText(IDC_SPACING_VALUE), c.start);
             EXPECT_EQ(d.GetFocusId(), IDC_SPACING_VALUE);
-            EXPECT_EQ(d.GetSel(IDC_SPACING_VALUE), std::make_pair(0, static_cast<int>(std::string(c.start).size())));
+            EXPECT_EQ(d.GetSel(IDC_SPACING_VALUE),
+                      std::make_pair(0, static_cast<int>(std::string(c.start).size())));
             view.Click(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -76,13 +78,20 @@ TEST_F(SpacingDlgTest, TheNumberIsClampedToTheModesRangeAtOk) {
         const char* code;
     };
     const Case cases[] = {
-        {kSpacingLines, "0", "9B 80"},        {kSpacingLines, "-1", "88 80"},
-        {kSpacingLines, "-63", "88 BE"},      {kSpacingLines, "-64", "88 BE"},
-        {kSpacingLines, "200", "9B FF"},      {kSpacingLines, "127", "9B FF"},
-        {kSpacingCharacters, "0", "99 BF"},   {kSpacingCharacters, "-63", "99 80"},
-        {kSpacingCharacters, "99", "99 FF"},  {kSpacingCharacters, "abc", "99 BF"},
-        {kSpacingRaise, "-100", "98 80"},     {kSpacingRaise, " 12xy", "98 CB"},
-        {kSpacingBackStep, "-5", "97 80"},    {kSpacingBackStep, "127", "97 FF"},
+        {kSpacingLines, "0", "9B 80"},
+        {kSpacingLines, "-1", "88 80"},
+        {kSpacingLines, "-63", "88 BE"},
+        {kSpacingLines, "-64", "88 BE"},
+        {kSpacingLines, "200", "9B FF"},
+        {kSpacingLines, "127", "9B FF"},
+        {kSpacingCharacters, "0", "99 BF"},
+        {kSpacingCharacters, "-63", "99 80"},
+        {kSpacingCharacters, "99", "99 FF"},
+        {kSpacingCharacters, "abc", "99 BF"},
+        {kSpacingRaise, "-100", "98 80"},
+        {kSpacingRaise, " 12xy", "98 CB"},
+        {kSpacingBackStep, "-5", "97 80"},
+        {kSpacingBackStep, "127", "97 FF"},
         {kSpacingBackStep, "99999999999", "97 FF"},
     };
     for (const Case& c : cases) {
@@ -134,10 +143,10 @@ TEST_F(SpacingDlgTest, TheSampleShowsTheCodeAtWork) {
          CodeInTextOrder({0x9B, 0x85}) + size + "2." + text},
         {kSpacingCharacters, "-2", CodeInTextOrder({0x99, 0xBD}) + size + text, ""},
         // The letters stand normally, the characters raised (or moved back) and in 深青.
-        {kSpacingRaise, "3", size + "ZOLT" + CodeInTextOrder({0x98, 0xC2}) + CodeInTextOrder({0x81, 0x83}) +
-                                 text.substr(4), ""},
-        {kSpacingBackStep, "200", size + "ZOLT" + CodeInTextOrder({0x97, 0xFF}) + CodeInTextOrder({0x81, 0x83}) +
-                                      text.substr(4), ""},
+        {kSpacingRaise, "3",
+         size + "ZOLT" + CodeInTextOrder({0x98, 0xC2}) + CodeInTextOrder({0x81, 0x83}) + text.substr(4), ""},
+        {kSpacingBackStep, "200",
+         size + "ZOLT" + CodeInTextOrder({0x97, 0xFF}) + CodeInTextOrder({0x81, 0x83}) + text.substr(4), ""},
     };
     for (const Case& c : cases) {
         CSpacingDlg dialog(m_doc, c.mode);
