@@ -20,6 +20,11 @@ MessageId DrawButtonMessage() {
     return id;
 }
 
+MessageId CharChangeSelMessage() {
+    static const MessageId id = RegisterMessageName("CharChangeSel");
+    return id;
+}
+
 MessageId NeedTipTextMessage() {
     static const MessageId id = RegisterMessageName("NeedTipText");
     return id;

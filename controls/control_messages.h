@@ -12,6 +12,8 @@ MessageId ArrowMoveMessage();
 MessageId FlatAllButtonMessage();
 // Sent to the parent: wParam points to a FlatButtonFace; the parent draws the face.
 MessageId DrawButtonMessage();
+// Sent to the parent by a type-ahead list after it selected an item by its key letter: wParam the index.
+MessageId CharChangeSelMessage();
 // Sent to a control by the tooltip window: wParam points to a const char* the control fills; result 1.
 MessageId NeedTipTextMessage();
 // Sent to the parent by a number edit on Enter: wParam the edit's window.

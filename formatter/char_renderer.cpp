@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-std::string_view SlotName(const FontNameSlot& slot) {
-    const auto end = std::find(slot.begin(), slot.end(), '\0');
-    return std::string_view(slot.data(), static_cast<std::size_t>(end - slot.begin()));
-}
-
-}  // namespace
-
 CCharRenderer::CCharRenderer(DeviceContext& dc, FontNameTable table, int highestIndex)
     : m_dc(dc), m_table(table), m_highestIndex(highestIndex), m_originalFont(dc.GetFont()) {
     Reset();
@@ -50,10 +41,10 @@ int CCharRenderer::SelectFontByIndex(int index, int height, int width, int escap
         return 0;
     }
     const int last = std::min(m_highestIndex, static_cast<int>(m_table.size()) - 1);
-    if (index < 0 || index > last || SlotName(m_table[static_cast<std::size_t>(index)].face).empty()) {
+    if (index < 0 || index > last || SlotText(m_table[static_cast<std::size_t>(index)].face).empty()) {
         index = 0;
     }
-    return SelectFont(SlotName(m_table[static_cast<std::size_t>(index)].face), height, width, escapement,
+    return SelectFont(SlotText(m_table[static_cast<std::size_t>(index)].face), height, width, escapement,
                       cellWidth);
 }
 
@@ -97,7 +88,7 @@ int CCharRenderer::SelectFont(std::string_view faceName, int height, int width, 
     }
     Font font = MakeFont(faceName, height, width, escapement);
     if (!font && !m_table.empty()) {
-        const std::string_view first = SlotName(m_table[0].face);
+        const std::string_view first = SlotText(m_table[0].face);
         if (!first.empty() && first != faceName) {
             font = MakeFont(first, height, width, escapement);
         }

@@ -7,6 +7,7 @@
 #include "printing/page_setup_dlg.h"
 #include "printing/print_code_dialogs.h"
 #include "printing/print_code_dlg.h"
+#include "printing/print_font_dlg.h"
 #include "printing/print_job.h"
 #include "printing/print_preview.h"
 #include "printing/print_properties_dlg.h"
@@ -43,4 +44,5 @@ void InstallPrintingServices() {
     services.printPreview = [](CZOLTDoc& doc, int caretLine) { PrintPreview(doc, caretLine); };
     theDocumentHooks().printCodePicker = RunPrintCodeDialog;
     InstallPrintCodeDialogs();
+    InstallPrintFontDialogs();
 }

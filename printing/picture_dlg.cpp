@@ -161,8 +161,7 @@ std::string CutJpgExtension(std::string name) {
 }
 
 bool PictureNameToGbk(std::string_view utf8, std::string& gbk) {
-    gbk = Utf8ToGbk(utf8);
-    return GbkToUtf8(gbk) == utf8;
+    return Utf8ToGbkExact(utf8, gbk);
 }
 
 bool FitsPrintCommand(std::string_view gbkName) {

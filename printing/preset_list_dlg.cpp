@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/control_messages.h"
 #include "document/zolt_doc.h"
 #include "printing/code_text_table.h"
 #include "printing/gradient_dlgs.h"
@@ -64,10 +65,15 @@ CPresetListDlg::CPresetListDlg(CZOLTDoc& doc, int kind, MessageTarget* parent)
     OnCommand(IDC_PRESET_LIST, Notify::SelChange, [this] { RefreshSample(); });
     OnCommand(IDC_PRESET_LIST, Notify::DoubleClicked, [this] { OnOK(); });
     OnCommand(IDC_CUSTOM, Notify::Clicked, [this] { OnCustom(); });
+    OnMessage(CharChangeSelMessage(), [this](const Message&) {
+        OnOK();
+        return 1;
+    });
 }
 
 bool CPresetListDlg::OnInitDialog() {
     AttachPrintCodeSample(*this, m_sample);
+    SubclassDlgItem(IDC_PRESET_LIST, m_list);
     const int first = PresetFirstRow(m_kind);
     for (int position = 0; position < kPresetRows; ++position) {
         const std::string_view label = CodeTextLabel(first + position);

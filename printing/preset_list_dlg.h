@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "controls/type_ahead_list_box.h"
 #include "platform/api/dialog.h"
 #include "printing/print_code_sample.h"
 
@@ -48,5 +49,6 @@ private:
     CZOLTDoc& m_doc;
     int m_kind;
     std::string m_text;
+    CTypeAheadListBox m_list;
     CCodeSampleStatic m_sample;
 };

@@ -38,10 +38,6 @@ Font MakeFont(std::string_view face, int height) {
     return GetGraphics().Fonts().CreateFont(desc);
 }
 
-std::string_view SlotText(const FontNameSlot& slot) {
-    return {slot.data(), strnlen(slot.data(), slot.size())};
-}
-
 // The bytes an entry shows: both for the Chinese tabs, the first for the Western ones.
 std::string SymbolText(const QuickSymbol& symbol) {
     const char first = static_cast<char>(symbol.bytes[0]);

@@ -551,6 +551,20 @@ ViewSettings& theViewSettings() {
     return settings;
 }
 
+std::string_view SlotText(const FontNameSlot& slot) {
+    const auto end = std::find(slot.begin(), slot.end(), '\0');
+    return std::string_view(slot.data(), static_cast<std::size_t>(end - slot.begin()));
+}
+
+bool SetSlotText(FontNameSlot& slot, std::string_view name) {
+    if (name.size() >= slot.size()) {
+        return false;
+    }
+    slot.fill('\0');
+    std::copy(name.begin(), name.end(), slot.begin());
+    return true;
+}
+
 void GetDefaultFontNames(FontNameTable table, int western) {
     std::fill(table.begin(), table.end(), FontNamePair{});
     const std::span<const FontNameDefault> defaults =

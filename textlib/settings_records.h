@@ -39,6 +39,12 @@ static_assert(sizeof(FontNamePair) == 2 * FONT_NAME_SLOT);
 
 using FontNameTable = std::span<FontNamePair>;
 
+// A slot's name: its bytes up to the terminating zero (all of them when there is none).
+std::string_view SlotText(const FontNameSlot& slot);
+// Puts the name into the slot, zero-filled behind it; false (the slot unchanged) for a name longer than 30
+// bytes.
+bool SetSlotText(FontNameSlot& slot, std::string_view name);
+
 // A quick symbol: kind 0 empty, 1 to 8 the symbol dialog's tabs; the two bytes of the character in text
 // order.
 struct QuickSymbol {

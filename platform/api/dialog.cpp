@@ -1569,6 +1569,11 @@ bool Dialog::UserKey(int virtualKey) {
     }
 }
 
+bool Dialog::UserChar(int character) {
+    Item* focused = ItemOf(m_focus);
+    return focused && focused->control && focused->control->OnChar(character);
+}
+
 // ---- Dialog: painting
 
 FontDesc Dialog::DialogFontDesc(int dpi) const {

@@ -152,6 +152,9 @@ public:
     virtual ControlCursor GetCursor() const { return {}; }
     // A key press while the control has the focus, before the dialog's own keys; true consumes it.
     virtual bool PreTranslateKey(int /*virtualKey*/) { return false; }
+    // A printable ASCII character typed while the control has the focus (its key press came first, through
+    // PreTranslateKey); true when the control took it, so that the control's own handling of it is skipped.
+    virtual bool OnChar(int /*character*/) { return false; }
     // The control's own notification, before the dialog sees it; true keeps it from the dialog.
     virtual bool OnReflectedNotify(Notify) { return false; }
     // The item was destroyed (the dialog closed or the control was removed); the object is detached.
@@ -488,6 +491,8 @@ public:
     // A key press: the focused control's object first, then Space on a button, Enter, Esc and Tab of the
     // dialog. True when something took it.
     bool UserKey(int virtualKey);
+    // A printable ASCII character typed: the focused control's object hears it. True when it took it.
+    bool UserChar(int character);
     // Painting, asked by the view: owner buttons and statics, owner-drawn list items. The device starts
     // with the dialog font, the button-face background colour and the window-text colour, as a control's
     // device does.

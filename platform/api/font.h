@@ -127,6 +127,16 @@ struct Glyph {
     GlyphOutline outline;
 };
 
+// An installed scalable font family: its name (UTF-8, the name the font engine knows it by), its Simplified
+// Chinese name where the family has one (UTF-8, else empty; the engine resolves it too), and whether the family
+// covers Simplified Chinese.
+struct FontFamily {
+    std::string name;
+    std::string chineseName;
+    bool simplifiedChinese = false;
+    friend bool operator==(const FontFamily&, const FontFamily&) = default;
+};
+
 // The platform's font services. Fonts measure unhinted, so that a layout measured on one device holds on
 // every other; a device only rounds the result to its pixels.
 class FontEngine {
@@ -143,4 +153,6 @@ public:
     // glyph for it.
     virtual bool GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTransform& transform,
                           GlyphFormat format, Glyph& out) = 0;
+    // The installed scalable families, each once, in the engine's order.
+    virtual std::vector<FontFamily> InstalledFamilies() = 0;
 };

@@ -201,6 +201,11 @@ std::string Utf8ToGbk(std::string_view utf8) {
     return Utf32ToGbk(text);
 }
 
+bool Utf8ToGbkExact(std::string_view utf8, std::string& gbk) {
+    gbk = Utf8ToGbk(utf8);
+    return GbkToUtf8(gbk) == utf8;
+}
+
 Utf8Char Utf8Decode(std::string_view utf8) {
     assert(!utf8.empty());
     const unsigned b0 = static_cast<unsigned char>(utf8[0]);

@@ -42,6 +42,9 @@ std::string EncodeGbkChar(char32_t codePoint);
 // kGbkDefaultChar. Never fails.
 std::string Utf32ToGbk(std::u32string_view text);
 std::string Utf8ToGbk(std::string_view utf8);
+// The GBK form of a UTF-8 text that has one exactly (every character encodes and decodes back to itself);
+// false, with what Utf8ToGbk gives in `gbk`, when one does not.
+bool Utf8ToGbkExact(std::string_view utf8, std::string& gbk);
 
 // UTF-8 helpers used by the codec and its callers. Utf8Decode reads one code point at the start of `utf8`
 // (not empty) and reports the bytes it took; a broken or overlong sequence reads as U+FFFD of one byte.

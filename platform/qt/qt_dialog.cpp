@@ -1161,11 +1161,39 @@ void QtDialogWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (m_takenKey != 0 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == m_takenKey) {
+        // The press that follows a shortcut override a control object took has done its work.
+        if (event->type() == QEvent::KeyPress) {
+            return true;
+        }
+        m_takenKey = 0;
+    }
     int id = IdOf(watched);
     if (id == 0 || !m_dialog) {
         return QDialog::eventFilter(watched, event);
     }
     switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Alt with a letter or digit reaches a list's control object before the buttons' mnemonics, as a
+            // control's own key handling comes before the dialog's.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int vk = VirtualKeyOf(key->key());
+            const Qt::KeyboardModifiers held = key->modifiers();
+            if (qobject_cast<QListWidget*>(watched) && m_dialog->GetControl(id) && (held & Qt::AltModifier) &&
+                ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) {
+                KeyEventModifiers scope((held & Qt::ShiftModifier) != 0, (held & Qt::ControlModifier) != 0, true);
+                if (m_dialog->UserKey(vk)) {
+                    m_takenKey = key->key();
+                    event->accept();
+                    if (m_dialog) {
+                        Sync(id);
+                    }
+                    return true;
+                }
+            }
+            break;
+        }
         case QEvent::FocusIn:
             if (!m_syncing && m_dialog->GetFocusId() != id) {
                 m_dialog->UserFocus(id);
@@ -1260,6 +1288,18 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             if (qobject_cast<QAbstractButton*>(watched) && key->key() == Qt::Key_Space) {
                 m_dialog->UserKey(VK_SPACE);
                 return true;
+            }
+            if (qobject_cast<QListWidget*>(watched) && m_dialog->GetControl(id)) {
+                // A typed character reaches the list's control object; what it takes the list does not
+                // search for.
+                const QString text = key->text();
+                if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.size() == 1 &&
+                    text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F && m_dialog->UserChar(text[0].unicode())) {
+                    if (m_dialog) {
+                        Sync(id);
+                    }
+                    return true;
+                }
             }
             break;
         }

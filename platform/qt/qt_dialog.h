@@ -87,6 +87,8 @@ private:
     bool m_open = false;
     bool m_popup = false;
     bool m_active = false;  // a popup: it holds the activation
+    // The Qt key of a shortcut override a control object took: its press is then swallowed.
+    int m_takenKey = 0;
 };
 
 // Runs dialogs as Qt windows. Tests set a hook that drives the shown window and ends it, so exec() never

@@ -13,6 +13,7 @@
 #include "platform/api/font_substitution.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_font_families.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ std::size_t GlyphBytes(const Glyph& g) {
         bytes += sizeof(OutlineContour) + c.segments.size() * sizeof(OutlineSegment);
     }
     return bytes;
-}
-
-QString InstalledFamily(const QString& wanted) {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : families) {
-        if (f.compare(wanted, Qt::CaseInsensitive) == 0) {
-            return f;
-        }
-    }
-    return {};
 }
 
 // The glyph's outline in device pixels, y up, stretched and transformed (the raw path runs y down).
@@ -78,6 +69,33 @@ std::size_t QtFontEngine::GlyphKeyHash::operator()(const GlyphKey& k) const {
     mix(std::hash<double>()(k.transform.m22));
     mix(static_cast<std::size_t>(k.format));
     return h;
+}
+
+std::vector<FontFamily> QtFontEngine::InstalledFamilies() {
+    return Families();
+}
+
+const std::vector<FontFamily>& QtFontEngine::Families() {
+    if (!m_families) {
+        m_families = ReadInstalledFamilies();
+    }
+    return *m_families;
+}
+
+QString QtFontEngine::InstalledFamily(const QString& wanted) {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : families) {
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0) {
+            return f;
+        }
+    }
+    const std::string utf8 = QStringToUtf8(wanted);
+    for (const FontFamily& f : Families()) {
+        if (!f.chineseName.empty() && f.chineseName == utf8) {
+            return Utf8ToQString(f.name);
+        }
+    }
+    return {};
 }
 
 Font QtFontEngine::CreateFont(const FontDesc& desc) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/api/font.h"
 
@@ -20,6 +21,8 @@ public:
     double GetAdvance(const DeviceFont& font, char32_t ch) override;
     bool GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTransform& transform, GlyphFormat format,
                   Glyph& out) override;
+    // Read from the font database and fontconfig once, on first use.
+    std::vector<FontFamily> InstalledFamilies() override;
 
     // A font realised for drawing: the raw font at its em and the horizontal stretch of a requested width.
     struct Realized {
@@ -57,6 +60,11 @@ private:
         Glyph glyph;
     };
     static std::optional<Realized> MakeRealized(const DeviceFont& font);
+    // The installed family a name stands for: a family of that name (ignoring case), else the family whose
+    // Chinese name it is; empty when there is none.
+    QString InstalledFamily(const QString& wanted);
+    const std::vector<FontFamily>& Families();
+    std::optional<std::vector<FontFamily>> m_families;
     bool MakeGlyph(const Realized& r, char32_t ch, const GlyphTransform& transform, GlyphFormat format,
                    Glyph& out);
     std::map<Key, Realized> m_cache;

@@ -1,5 +1,7 @@
 #include "platform/testing/fake_dialog_driver.h"
 
+#include <cctype>
+
 FakeDialogView::FakeDialogView(Dialog& dialog, DialogBaseUnits base) : m_dialog(dialog), m_base(base) {}
 
 FakeDialogView::~FakeDialogView() {
@@ -22,6 +24,14 @@ void FakeDialogView::Type(int id, std::string_view text) {
     if (m_dialog.GetFocusId() == id) {
         m_dialog.UserEditText(id, text);
     }
+}
+
+void FakeDialogView::TypeChar(char character) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (std::isalnum(byte) && (m_dialog.UserKey(std::toupper(byte)) || m_dialog.HasEnded())) {
+        return;
+    }
+    m_dialog.UserChar(byte);
 }
 
 void FakeDialogView::Press(int id) {

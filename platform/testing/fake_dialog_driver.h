@@ -39,6 +39,9 @@ public:
     // Releases the mouse inside the control or outside it.
     void Release(int id, bool inside);
     void Key(int virtualKey) { m_dialog.UserKey(virtualKey); }
+    // A typed character: for a letter or digit its key press first (the capital letter's or the digit's
+    // virtual key), then the character, unless the key press was taken.
+    void TypeChar(char character);
     void Select(int id, int index) { m_dialog.UserSelect(id, index); }
     void Pick(int id, int index) { m_dialog.UserPick(id, index); }
     void ToggleCheck(int id, int index) { m_dialog.UserToggleItemCheck(id, index); }

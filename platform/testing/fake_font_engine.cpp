@@ -15,19 +15,26 @@ int EmOf(const DeviceFont& f) {
 }  // namespace
 
 FakeFontEngine::FakeFontEngine()
-    : m_families{"AR PL UMing CN",   "AR PL UKai CN",    "WenQuanYi Zen Hei",
-                 "DejaVu Sans Mono", "Liberation Serif", "Liberation Sans"} {}
+    : m_families{{"AR PL UMing CN", "", true},
+                 {"AR PL UKai CN", "", true},
+                 {"WenQuanYi Zen Hei", "\xe6\x96\x87\xe6\xb3\x89\xe9\xa9\xbf\xe6\xad\xa3\xe9\xbb\x91", true},  // 文泉驿正黑
+                 {"DejaVu Sans Mono", "", false},
+                 {"Liberation Serif", "", false},
+                 {"Liberation Sans", "", false}} {}
 
 Font FakeFontEngine::CreateFont(const FontDesc& desc) {
-    std::string family = SubstituteFaceName(desc.faceName);
-    if (family.empty()) {
-        family = GbkToUtf8(desc.faceName);
+    std::string wanted = SubstituteFaceName(desc.faceName);
+    if (wanted.empty()) {
+        wanted = GbkToUtf8(desc.faceName);
     }
-    if (!m_families.count(family)) {
+    const auto found = std::find_if(m_families.begin(), m_families.end(), [&](const FontFamily& f) {
+        return f.name == wanted || (!f.chineseName.empty() && f.chineseName == wanted);
+    });
+    if (found == m_families.end()) {
         return {};
     }
     ++m_created;
-    return Font(std::make_shared<FontData>(FontData{desc, family}));
+    return Font(std::make_shared<FontData>(FontData{desc, found->name}));
 }
 
 TextMetrics FakeFontEngine::GetMetrics(const DeviceFont& font) {

@@ -4,14 +4,15 @@
 // Each glyph is a solid box one pixel inside its advance, from the baseline up to the ascent.
 #pragma once
 
-#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/api/font.h"
 
 class FakeFontEngine : public FontEngine {
 public:
-    // Installed families: the substitution table's faces.
+    // Installed families: the substitution table's faces, the three Chinese ones covering Simplified Chinese
+    // and WenQuanYi Zen Hei with its Chinese name 文泉驿正黑.
     FakeFontEngine();
 
     Font CreateFont(const FontDesc& desc) override;
@@ -20,10 +21,14 @@ public:
     bool GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTransform& transform, GlyphFormat format,
                   Glyph& out) override;
 
+    std::vector<FontFamily> InstalledFamilies() override { return m_families; }
+    // Replaces the installed families; CreateFont then resolves their names and Chinese names.
+    void SetInstalledFamilies(std::vector<FontFamily> families) { m_families = std::move(families); }
+
     // How many fonts CreateFont made (successful calls).
     int CreatedCount() const { return m_created; }
 
 private:
-    std::set<std::string> m_families;
+    std::vector<FontFamily> m_families;
     int m_created = 0;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "document/zolt_doc.h"
+#include "platform/api/key_state.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "printing/gradient_dlgs.h"
 #include "printing/picture_dlg.h"
@@ -137,4 +138,50 @@ TEST_F(PresetListTest, CustomBuildsThroughTheGradientAndPictureDialogs) {
         }
     }
     EXPECT_EQ(m_driver.Unexpected(), 0);
+}
+
+TEST_F(PresetListTest, TypingAPresetsLetterChoosesIt) {
+    struct Case {
+        int kind;
+        char key;
+        bool alt;
+        const char* code;  // kinds 0-4; null: nothing chosen
+        const char* text;  // kind 5
+    };
+    const Case cases[] = {
+        {kPresetRectGradient, 'C', false, nullptr, "2"},               // 海天一色
+        {kPresetRectGradient, 'c', true, nullptr, "2"},                // Alt+C
+        {kPresetForegroundGradient, 'b', false, "\x81\xC1", ""},       // 日出江山
+        {kPresetBackgroundPicture, 'H', false, "\x82\xC7", ""},        // 碧叶连天
+        {kPresetBackgroundPicture, 'I', false, nullptr, ""},           // eight pictures: A to H
+        {kPresetShadow, '1', false, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.key));
+        m_doc.m_printCode = PrintCodeResult{};
+        CPresetListDlg dialog(m_doc, c.kind);
+        const bool chosen = c.code != nullptr || *c.text != '\0';
+        EXPECT_EQ(Run(dialog,
+                      [&](FakeDialogView& view) {
+                          view.Focus(IDC_PRESET_LIST);
+                          if (c.alt) {
+                              KeyEventModifiers alt(false, false, true);
+                              view.Key(std::toupper(c.key));
+                          } else {
+                              view.TypeChar(c.key);
+                          }
+                          EXPECT_EQ(view.HasEnded(), chosen);
+                          if (!view.HasEnded()) {
+                              view.Click(IDCANCEL);
+                          }
+                      }),
+                  chosen ? IDOK : IDCANCEL);
+        if (c.code != nullptr) {
+            EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
+            EXPECT_EQ(Result(m_doc), c.code);
+        } else {
+            EXPECT_EQ(dialog.GetText(), c.text);
+            EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+        }
+    }
 }
