@@ -15,7 +15,10 @@
 #include "platform/testing/fake_font_engine.h"
 #include "platform/testing/recording_device.h"
 #include "printing/print_code_buttons.h"
+#include "printing/install_printing_services.h"
 #include "printing/print_code_builders.h"
+#include "printing/print_code_dlg.h"
+#include "views/printing_services.h"
 
 namespace {
 
@@ -284,41 +287,49 @@ public:
 
 }  // namespace
 
-TEST_F(PrintFontDlgTest, AChangedMappingLaysEveryOpenDocumentOutAgainAlsoAfterCancel) {
+TEST_F(PrintFontDlgTest, TheHubsFontButtonsOpenTheDialogAndAChangedMappingLaysEveryDocumentOutAgain) {
     ClearPrintCodeButtons();
-    InstallPrintFontDialogs();
-    ASSERT_NE(FindPrintCodeDialog(IDC_PRINT_CODE_FONT), nullptr);
-    ASSERT_NE(FindPrintCodeDialog(IDC_PRINT_CODE_WESTERN_FONT), nullptr);
+    InstallPrintingServices();
+    const DocumentHooks saved = theDocumentHooks();
+    theDocumentHooks().tableBoundary = [](const CZOLTDoc&, int, int, int) { return 0; };
     TwoDocuments docs;
     RelayoutCounter firstView;
     RelayoutCounter secondView;
     docs.first.AddView(firstView);
     docs.second.AddView(secondView);
-    // The picker as the hub runs the Western font button.
-    theDocumentHooks().printCodePicker = [](CZOLTDoc& doc, auto&&...) {
-        doc.m_printCode = PrintCodeResult{};
-        (*FindPrintCodeDialog(IDC_PRINT_CODE_WESTERN_FONT))(doc);
-    };
-    theDocumentHooks().tableBoundary = [](const CZOLTDoc&, int, int, int) { return 0; };
     int line = 0;
     int column = 0;
 
-    m_driver.Queue([](FakeDialogView& view) { view.Key(VK_ESCAPE); });
-    docs.first.InsertPrintControl(line, column);
-    EXPECT_EQ(firstView.relayouts + secondView.relayouts, 0) << "nothing changed";
+    // "&A:选字体" and a typed letter: the code goes in as the hub closes, nothing laid out again.
+    m_driver.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_FONT); });
+    m_driver.Queue([](FakeDialogView& view) { view.TypeChar('s'); });
+    RunPrintCodeDialog(docs.first, line, column);
+    EXPECT_EQ(GetPrintCodeBytes(docs.first.m_printCode), CodeInTextOrder({0x91, 0x80}));
+    EXPECT_EQ(firstView.relayouts + secondView.relayouts, 0);
 
+    // "&F:西文字体", a face typed, Cancel in the font dialog and in the hub: the table keeps the face, so
+    // both documents are laid out again, and nothing is inserted.
+    m_driver.Queue([](FakeDialogView& view) {
+        view.Click(IDC_PRINT_CODE_WESTERN_FONT);
+        EXPECT_FALSE(view.HasEnded()) << "a cancelled font dialog keeps the hub open";
+        view.Key(VK_ESCAPE);
+    });
     m_driver.Queue([](FakeDialogView& view) {
         view.Select(IDC_FONT_MAP_LIST, 2);
         view.Type(IDC_FONT_FACE, "Liberation Sans");
         view.Key(VK_ESCAPE);
     });
     docs.first.InsertPrintControl(line, column);
-    EXPECT_EQ(firstView.relayouts, 1);
-    EXPECT_EQ(secondView.relayouts, 1);
     EXPECT_EQ(Face(true, 2), "Liberation Sans");
     EXPECT_EQ(docs.first.m_printCode.flags, kPrintCodeFontsChanged);
+    EXPECT_EQ(firstView.relayouts, 1);
+    EXPECT_EQ(secondView.relayouts, 1);
+    EXPECT_TRUE(GetPrintCodeBytes(docs.first.m_printCode).empty());
+    EXPECT_EQ(m_driver.Unexpected(), 0);
+
     docs.first.RemoveView(firstView);
     docs.second.RemoveView(secondView);
-    theDocumentHooks() = DocumentHooks();
+    theDocumentHooks() = saved;
+    thePrintingServices() = PrintingServices{};
     ClearPrintCodeButtons();
 }
