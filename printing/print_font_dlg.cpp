@@ -10,6 +10,7 @@
 #include "printing/print_code_builders.h"
 #include "printing/print_code_sample.h"
 #include "printing/print_code_store.h"
+#include "textlib/line_break.h"
 
 namespace {
 
@@ -62,15 +63,6 @@ DialogDesc PrintFontLayout(bool western) {
                                      "\xBB\xD6\xB8\xB4\xB5\xBD\xC4\xAC\xC8\xCF\xD6\xB5",  // 恢复到默认值
                                      238, 154, 74, 14, kStyleTabStop));
     return d;
-}
-
-std::string Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
 }
 
 // True when the face is one the fonts can be drawn with: the combo lists it, or the font substitution table
@@ -194,7 +186,7 @@ void CPrintFontDlg::OnFaceEdited(std::string text) {
         return;
     }
     const int selected = GetCurSel(IDC_FONT_MAP_LIST);
-    text = Trimmed(text);
+    text.erase(0, TrimBlanks(text));
     if (selected < 0 || text.size() > static_cast<std::size_t>(kFaceLimit)) {
         return;
     }

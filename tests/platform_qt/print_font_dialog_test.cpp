@@ -46,6 +46,15 @@ protected:
             QApplication::processEvents();
         }
     }
+    // Opens the dialog on the window and shows it, active when the buttons' mnemonics must be live.
+    static void Show(QtDialogWindow& window, bool activate = false) {
+        window.OpenDialog();
+        window.show();
+        if (activate) {
+            window.activateWindow();
+        }
+        Settle();
+    }
     std::string Result() const {
         return std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(std::max(m_doc.m_printCode.length, 0)));
     }
@@ -89,9 +98,7 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
     {
         CPrintFontDlg dialog(m_doc, false);
         QtDialogWindow window(dialog);
-        window.OpenDialog();
-        window.show();
-        Settle();
+        Show(window);
         auto* list = qobject_cast<QListWidget*>(window.Widget(IDC_FONT_MAP_LIST));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->count(), 52);
@@ -115,10 +122,7 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
     {
         CPrintFontDlg dialog(m_doc, false);
         QtDialogWindow window(dialog);
-        window.OpenDialog();
-        window.show();
-        window.activateWindow();  // the buttons' mnemonics are live in the active window
-        Settle();
+        Show(window, true);
         SystemKey(window.Widget(IDC_FONT_MAP_LIST), Qt::Key_M, Qt::AltModifier, "m");
         EXPECT_TRUE(window.DialogEnded());
     }
@@ -128,10 +132,7 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
     {
         CPrintFontDlg dialog(m_doc, false);
         QtDialogWindow window(dialog);
-        window.OpenDialog();
-        window.show();
-        window.activateWindow();
-        Settle();
+        Show(window, true);
         SystemKey(window.Widget(IDCANCEL), Qt::Key_M, Qt::AltModifier, "m");
         EXPECT_TRUE(window.DialogEnded());
         EXPECT_EQ(dialog.Result(), IDOK);
@@ -143,9 +144,7 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
     {
         CPrintFontDlg dialog(m_doc, true);
         QtDialogWindow window(dialog);
-        window.OpenDialog();
-        window.show();
-        Settle();
+        Show(window);
         QWidget* list = window.Widget(IDC_FONT_MAP_LIST);
         SystemKey(list, Qt::Key_Z, Qt::NoModifier, "z");
         EXPECT_FALSE(window.DialogEnded());
@@ -158,9 +157,7 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
 TEST_F(QtPrintFontDialog, APresetIsChosenByTypingItsLetter) {
     CPresetListDlg dialog(m_doc, kPresetRectGradient);
     QtDialogWindow window(dialog);
-    window.OpenDialog();
-    window.show();
-    Settle();
+    Show(window);
     QWidget* list = window.Widget(IDC_PRESET_LIST);
     ASSERT_NE(list, nullptr);
     SystemKey(list, Qt::Key_Down, Qt::NoModifier);
