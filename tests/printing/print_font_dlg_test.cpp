@@ -123,6 +123,9 @@ TEST_F(PrintFontDlgTest, AFontsLetterInsertsItsCodeAtOnce) {
         view.Key(VK_RETURN);  // Insert: the selected first entry
     });
     EXPECT_EQ(Result(m_doc), "\x91\x80");
+    // A double click inserts the font clicked.
+    Run(false, [&](FakeDialogView&, CPrintFontDlg& dialog) { dialog.UserDoubleClick(IDC_FONT_MAP_LIST, 4); });
+    EXPECT_EQ(Result(m_doc), "\x91\x84");
 }
 
 TEST_F(PrintFontDlgTest, TheListShowsEachFontWithItsFaceAndTheFixedEntriesCannotChange) {
