@@ -2,7 +2,7 @@
 // - opening it as a document (OnOpenDocument) against a plain read of the same file into memory;
 // - the resident memory the open leaves, and its peak during the open, against the file's size;
 // - inserting and removing one line in the middle, and moving a line 1,000 lines on, in that document
-//   against a 100 KB one;
+//   against a 100 KB one, and inserting a line 1,000 lines and half the text away from the last edit;
 // - saving the opened document's text against a plain write of the same bytes (neither flushed to disk).
 // The files are generated once into a private temporary folder and removed at exit.
 
@@ -133,14 +133,14 @@ BENCHMARK(BM_OpenAgainstPlainRead)->Unit(benchmark::kMillisecond)->UseManualTime
 
 // One step of editing, repeated in both documents; the large document's time is the one reported.
 template <typename Step>
-void CompareEdits(benchmark::State& state, const Step& step) {
+void CompareEdits(benchmark::State& state, const Step& step, int repeats = 2000) {
     static std::unique_ptr<CZOLTDoc> large = Open(Files().Large());
     static std::unique_ptr<CZOLTDoc> small = Open(Files().Small());
     if (!large || !small) {
         state.SkipWithError("open failed");
         return;
     }
-    constexpr int kRepeats = 2000;
+    const int kRepeats = repeats;
     // Once before timing: the first edit in the middle brings the index's gap there.
     step(*large);
     step(*small);
@@ -183,6 +183,38 @@ void BM_MoveLine1000LinesOn(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MoveLine1000LinesOn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A line inserted and removed 1,000 lines away from the last edit, then again back where that was, with the
+// marked-line counts of the calculation-marker search in use: each step moves the index's gap twice, by the
+// same number of lines in both documents.
+void BM_InsertLine1000LinesFromLastEdit(benchmark::State& state) {
+    CompareEdits(state, [](CZOLTDoc& doc) {
+        doc.m_lines.FindCaretAtLine(0, 0);
+        const int middle = doc.m_lines.GetSize() / 2;
+        doc.InsertEmptyLines(middle + 1000);
+        doc.DeleteLine(middle + 1000, false);
+        doc.InsertEmptyLines(middle);
+        doc.DeleteLine(middle, false);
+    });
+}
+BENCHMARK(BM_InsertLine1000LinesFromLastEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same between a quarter and three quarters of the text: the gap moves half the lines each time, which
+// costs moving their index entries in any case; the figure shows what the counts add to that.
+void BM_InsertLineHalfTheTextFromLastEdit(benchmark::State& state) {
+    CompareEdits(
+        state,
+        [](CZOLTDoc& doc) {
+            doc.m_lines.FindCaretAtLine(0, 0);
+            const int quarter = doc.m_lines.GetSize() / 4;
+            doc.InsertEmptyLines(3 * quarter);
+            doc.DeleteLine(3 * quarter, false);
+            doc.InsertEmptyLines(quarter);
+            doc.DeleteLine(quarter, false);
+        },
+        20);
+}
+BENCHMARK(BM_InsertLineHalfTheTextFromLastEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_SaveAgainstPlainWrite(benchmark::State& state) {
     const std::unique_ptr<CZOLTDoc> doc = Open(Files().Large());

@@ -18,6 +18,7 @@ CLineArray::CLineArray(const CLineArray& other)
       m_owned(other.m_owned),
       m_freeSlots(other.m_freeSlots),
       m_markCounts(other.m_markCounts),
+      m_markGroupCounts(other.m_markGroupCounts),
       m_markCountsValid(other.m_markCountsValid),
       m_firstChanged(other.m_firstChanged),
       m_lastChanged(other.m_lastChanged),
@@ -94,26 +95,51 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
         m_markCountsValid = false;
     }
     auto at = [this](std::size_t i) { return m_index.begin() + static_cast<std::ptrdiff_t>(i); };
-    const std::size_t oldStart = m_gapStart;
+    // The marked-line counts follow the entries that moved, each by the gap's length: only an entry that
+    // changed chunks changes them, and the places the gap now covers are counted nowhere.
+    auto moveCounts = [this](std::size_t from, std::size_t to, bool movedUp) {
+        if (!m_markCountsValid) {
+            return;
+        }
+        for (std::size_t p = from; p < to; ++p) {
+            if ((m_index[p] & kMarkBit) != 0) {
+                const std::size_t old = movedUp ? p - m_gapLength : p + m_gapLength;
+                if ((old >> kMarkChunkShift) != (p >> kMarkChunkShift)) {
+                    CountMark(old, -1);
+                    CountMark(p, 1);
+                }
+            }
+        }
+    };
     if (index < m_gapStart) {
         std::move_backward(at(index), at(m_gapStart), at(m_gapStart + m_gapLength));
+        moveCounts(index + m_gapLength, m_gapStart + m_gapLength, true);
     } else if (index > m_gapStart) {
         std::move(at(m_gapStart + m_gapLength), at(index + m_gapLength), at(m_gapStart));
+        moveCounts(m_gapStart, index, false);
     }
     m_gapStart = index;
-    if (index != oldStart) {
-        // The entries that moved and the places they left, as far as the chunks they meet.
-        RecountMarks(std::min(index, oldStart), std::max(index, oldStart) + m_gapLength);
+}
+
+void CLineArray::SizeMarkCounts() const {
+    const std::size_t chunks = (m_index.size() >> kMarkChunkShift) + 1;
+    if (m_markCounts.size() < chunks) {
+        m_markCounts.resize(chunks, 0);
+    }
+    const std::size_t groups = (m_index.size() >> kMarkGroupShift) + 1;
+    if (m_markGroupCounts.size() < groups) {
+        m_markGroupCounts.resize(groups, 0);
     }
 }
 
 void CLineArray::CountMark(std::size_t physical, int delta) {
     if (m_markCountsValid) {
-        if (m_markCounts.size() <= (physical >> kMarkChunkShift)) {
-            m_markCounts.resize((m_index.size() >> kMarkChunkShift) + 1, 0);
-        }
-        std::uint32_t& count = m_markCounts[physical >> kMarkChunkShift];
-        count = static_cast<std::uint32_t>(static_cast<int>(count) + delta);
+        SizeMarkCounts();
+        auto add = [delta](std::uint32_t& count) {
+            count = static_cast<std::uint32_t>(static_cast<int>(count) + delta);
+        };
+        add(m_markCounts[physical >> kMarkChunkShift]);
+        add(m_markGroupCounts[physical >> kMarkGroupShift]);
     }
 }
 
@@ -121,10 +147,8 @@ void CLineArray::RecountMarks(std::size_t from, std::size_t to) const {
     if (!m_markCountsValid) {
         return;
     }
-    const std::size_t chunks = (m_index.size() >> kMarkChunkShift) + 1;
-    if (m_markCounts.size() < chunks) {
-        m_markCounts.resize(chunks, 0);
-    }
+    SizeMarkCounts();
+    const std::size_t chunks = m_markCounts.size();
     const std::size_t first = from >> kMarkChunkShift;
     const std::size_t last = std::min((std::max(to, from + 1) - 1) >> kMarkChunkShift, chunks - 1);
     for (std::size_t chunk = first; chunk <= last; ++chunk) {
@@ -138,15 +162,26 @@ void CLineArray::RecountMarks(std::size_t from, std::size_t to) const {
         }
         m_markCounts[chunk] = count;
     }
+    constexpr int kGroupChunkShift = kMarkGroupShift - kMarkChunkShift;
+    for (std::size_t group = first >> kGroupChunkShift; group <= last >> kGroupChunkShift; ++group) {
+        const std::size_t begin = group << kGroupChunkShift;
+        const std::size_t end = std::min(begin + (std::size_t{1} << kGroupChunkShift), chunks);
+        std::uint32_t count = 0;
+        for (std::size_t chunk = begin; chunk < end; ++chunk) {
+            count += m_markCounts[chunk];
+        }
+        m_markGroupCounts[group] = count;
+    }
 }
 
 void CLineArray::ValidateMarks() const {
     if (!m_markCountsValid) {
         m_markCounts.assign((m_index.size() >> kMarkChunkShift) + 1, 0);
+        m_markGroupCounts.assign((m_index.size() >> kMarkGroupShift) + 1, 0);
         m_markCountsValid = true;
         RecountMarks(0, m_index.size());
-    } else if (m_markCounts.size() < (m_index.size() >> kMarkChunkShift) + 1) {
-        m_markCounts.resize((m_index.size() >> kMarkChunkShift) + 1, 0);
+    } else {
+        SizeMarkCounts();
     }
 }
 
@@ -163,6 +198,11 @@ int CLineArray::FindCaretAtLine(int first, int last) const {
         std::size_t p = logical + shift;
         const std::size_t end = runEnd + shift;
         while (p < end) {
+            const std::size_t group = p >> kMarkGroupShift;
+            if (m_markGroupCounts[group] == 0) {
+                p = (group + 1) << kMarkGroupShift;
+                continue;
+            }
             const std::size_t chunk = p >> kMarkChunkShift;
             if (m_markCounts[chunk] == 0) {
                 p = (chunk + 1) << kMarkChunkShift;
@@ -189,6 +229,11 @@ int CLineArray::FindCaretAtLineBackward(int first, int last) const {
         auto p = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(logical) + shift);
         const auto begin = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(runStart) + shift);
         while (p >= begin) {
+            const std::size_t group = static_cast<std::size_t>(p) >> kMarkGroupShift;
+            if (m_markGroupCounts[group] == 0) {
+                p = static_cast<std::ptrdiff_t>(group << kMarkGroupShift) - 1;
+                continue;
+            }
             const std::size_t chunk = static_cast<std::size_t>(p) >> kMarkChunkShift;
             if (m_markCounts[chunk] == 0) {
                 p = static_cast<std::ptrdiff_t>(chunk << kMarkChunkShift) - 1;
@@ -224,6 +269,7 @@ void CLineArray::RemoveAll() {
     m_owned.clear();
     m_freeSlots.clear();
     m_markCounts.clear();
+    m_markGroupCounts.clear();
     m_markCountsValid = true;
 }
 
@@ -244,7 +290,7 @@ std::size_t CLineArray::MemoryUse() const {
     std::size_t bytes = m_textSize + m_index.capacity() * sizeof(std::uint64_t) +
                         m_owned.capacity() * sizeof(std::string) +
                         m_freeSlots.capacity() * sizeof(std::uint32_t) +
-                        m_markCounts.capacity() * sizeof(std::uint32_t);
+                        (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
             bytes += line.capacity() + 1;

@@ -138,8 +138,9 @@ private:
     static constexpr std::uint64_t kLengthMask = 0xFFF;
     // Set on the entry of a line that holds "^@" (bits above a buffer line's length and an owned line's slot).
     static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 62;
-    // The index entries counted in one marked-line count.
+    // The index entries counted in one marked-line count, and in one count of a group of such chunks.
     static constexpr int kMarkChunkShift = 9;
+    static constexpr int kMarkGroupShift = 18;
 
     std::size_t Physical(std::size_t index) const { return index < m_gapStart ? index : index + m_gapLength; }
     // Moves the gap to the index and makes it at least count long.
@@ -150,6 +151,8 @@ private:
     // chunks that meet [from, to), all recounted when they were given up.
     void CountMark(std::size_t physical, int delta);
     void RecountMarks(std::size_t from, std::size_t to) const;
+    // Both count vectors as long as the index needs (new chunks hold gap entries only).
+    void SizeMarkCounts() const;
     void ValidateMarks() const;
     bool IsGap(std::size_t physical) const { return physical >= m_gapStart && physical < m_gapStart + m_gapLength; }
 
@@ -161,9 +164,10 @@ private:
     std::size_t m_gapLength = 0;
     std::vector<std::string> m_owned;
     std::vector<std::uint32_t> m_freeSlots;
-    // Per chunk of index entries, how many lines in it (gap entries left out) hold "^@"; rebuilt on the
-    // first search after they were given up (loading, the index growing).
+    // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold
+    // "^@"; rebuilt on the first search after they were given up (loading, the index growing).
     mutable std::vector<std::uint32_t> m_markCounts;
+    mutable std::vector<std::uint32_t> m_markGroupCounts;
     mutable bool m_markCountsValid = true;
     int m_firstChanged = INT_MAX;
     int m_lastChanged = INT_MIN;

@@ -312,6 +312,82 @@ TEST(LineArrayTest, RandomChangesMatchAPlainVectorOfLines) {
     }
 }
 
+// Over 300,000 lines, more than one group of chunks of the index: few marked lines far apart, lines
+// inserted and removed far from the last change (the gap moving across groups), each search compared with a
+// plain scan of which lines are marked.
+TEST(LineArrayTest, MarkedLinesFarApartAreFoundAcrossTheIndex) {
+    constexpr int kLines = 300000;
+    const std::string plain = "\x0A" "plain";
+    const std::string marked = "\x0A" "a ^@L7";
+    std::vector<bool> model(kLines, false);
+    for (const int at : {3, 150000, 299990}) {
+        model[static_cast<std::size_t>(at)] = true;
+    }
+    std::vector<std::string> texts;
+    for (const bool mark : model) {
+        texts.push_back(mark ? marked : plain);
+    }
+    CLineArray lines = BufferLoaded(texts);
+    auto plainForward = [&](int first, int last) {
+        for (int i = std::max(first, 0); i <= last && i < static_cast<int>(model.size()); ++i) {
+            if (model[static_cast<std::size_t>(i)]) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    auto plainBackward = [&](int first, int last) {
+        for (int i = std::min(first, static_cast<int>(model.size()) - 1); i >= std::max(last, 0); --i) {
+            if (model[static_cast<std::size_t>(i)]) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    generated::Random random(4242);
+    for (int step = 0; step < 200; ++step) {
+        const auto size = static_cast<std::uint32_t>(model.size());
+        const int at = static_cast<int>(random.Next(size));
+        const std::string context = "step " + std::to_string(step) + " at " + std::to_string(at);
+        switch (random.Next(4)) {
+            case 0: {
+                const bool mark = random.Next(3) == 0;
+                const int count = 1 + static_cast<int>(random.Next(3));
+                lines.InsertAt(at, mark ? marked : plain, count);
+                model.insert(model.begin() + at, static_cast<std::size_t>(count), mark);
+                break;
+            }
+            case 1: {
+                const int count = std::min(static_cast<int>(size) - at, 1 + static_cast<int>(random.Next(3)));
+                lines.RemoveAt(at, count);
+                model.erase(model.begin() + at, model.begin() + at + count);
+                break;
+            }
+            case 2: {
+                const bool mark = random.Next(2) == 0;
+                lines.SetAt(at, mark ? marked : plain);
+                model[static_cast<std::size_t>(at)] = mark;
+                break;
+            }
+            default:
+                break;
+        }
+        ASSERT_EQ(lines.GetSize(), static_cast<int>(model.size())) << context;
+        const auto bound = static_cast<std::uint32_t>(model.size());
+        for (int probe = 0; probe < 4; ++probe) {
+            const int a = static_cast<int>(random.Next(bound));
+            const int b = std::max(a, static_cast<int>(random.Next(bound)));
+            ASSERT_EQ(lines.FindCaretAtLine(a, b), plainForward(a, b)) << context << " " << a << ".." << b;
+            ASSERT_EQ(lines.FindCaretAtLineBackward(b, a), plainBackward(b, a)) << context << " " << b << ".." << a;
+        }
+        ASSERT_EQ(lines.FindCaretAtLine(0, static_cast<int>(bound) - 1), plainForward(0, static_cast<int>(bound) - 1))
+            << context;
+        ASSERT_EQ(lines.FindCaretAtLineBackward(static_cast<int>(bound) - 1, 0),
+                  plainBackward(static_cast<int>(bound) - 1, 0))
+            << context;
+    }
+}
+
 TEST(LineArrayTest, MarksWrittenByTheCaller) {
     CLineArray lines = LinesOf(3);
     lines.MarkLineChanged(1);
