@@ -30,14 +30,19 @@ int BuildNumberTable(CZOLTDoc& doc, int at, int rows) {
 }
 
 // One iteration recalculates the formula line; the expression alternates between two forms so that every
-// run writes every row.
-void RunFormula(benchmark::State& state, const std::string& head, const std::string& expressionA,
-                const std::string& expressionB) {
+// run writes every row. A "#" in an expression stands for the line number of the table's first data row.
+void RunFormula(benchmark::State& state, const std::string& head, std::string expressionA,
+                std::string expressionB) {
     const int rows = static_cast<int>(state.range(0));
     CZOLTDoc doc;
     doc.m_lines.RemoveAll();
     doc.m_lines.Add(std::string(1, '\x0A') + "head");
     const int first = BuildNumberTable(doc, 1, rows);
+    for (std::string* expression : {&expressionA, &expressionB}) {
+        if (const std::size_t at = expression->find('#'); at != std::string::npos) {
+            expression->replace(at, 1, std::to_string(first));
+        }
+    }
     const int formulaLine = doc.m_lines.GetSize();
     const std::string range = "(" + std::to_string(first) + "." + std::to_string(first + rows - 1) + ")";
     const std::string a = std::string(1, '\x0A') + head + range + "=" + expressionA;
@@ -60,9 +65,10 @@ void BM_ColumnFormulaProduct(benchmark::State& state) {
 }
 BENCHMARK(BM_ColumnFormulaProduct)->Arg(10000)->Arg(100000)->ArgNames({"rows"})->Unit(benchmark::kMillisecond);
 
-// A label lookup per row: row 1 is the table's top rule, labelled by the first run.
+// A label lookup per row: the table's first data row, labelled by the first run, divides cell 1 of every
+// row.
 void BM_ColumnFormulaLabelLookup(benchmark::State& state) {
-    RunFormula(state, "^@_C3", "C1/C1(1)", "C1/C1(1)+1");
+    RunFormula(state, "^@_C3", "C1/C1(#)", "C1/C1(#)+1");
 }
 BENCHMARK(BM_ColumnFormulaLabelLookup)->Arg(10000)->Arg(100000)->ArgNames({"rows"})->Unit(benchmark::kMillisecond);
 

@@ -92,6 +92,21 @@ FormulaKind LocateFormula(std::string& line, std::size_t end, FormulaLocation& l
 // no trailing zeros in the fraction, no trailing point; a negative zero is written as 0.
 std::string FormatNumberAuto(double value, int digits);
 
+// While an object of this class lives, FormatNumberAuto on its thread finds every text the slow way, from the
+// exact digits, and EvaluateExpression evaluates every text, with no short cut: the reference the tests
+// compare the usual way with.
+class ExactNumberWriting {
+public:
+    ExactNumberWriting();
+    ~ExactNumberWriting();
+    static bool Active();
+    ExactNumberWriting(const ExactNumberWriting&) = delete;
+    ExactNumberWriting& operator=(const ExactNumberWriting&) = delete;
+
+private:
+    bool m_previous;
+};
+
 // The value with exactly `decimals` decimals (clamped to 0-15); a result that is only zeros has no sign.
 std::string FormatNumberFixed(double value, int decimals);
 

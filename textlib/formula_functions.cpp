@@ -154,6 +154,22 @@ bool ReplaceInnermostCall(std::string& buffer, std::size_t close) {
     return true;
 }
 
+// A number as cells mostly hold it: an optional "-", then digits and points only, at most 14 digits.
+bool IsShortPlainNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    int digits = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c != '.') {
+            return false;
+        }
+    }
+    return digits >= 1 && digits <= 14;
+}
+
 }  // namespace
 
 std::size_t FindMatchingParen(std::string_view text, std::size_t position, char open, char close) {
@@ -206,6 +222,10 @@ std::size_t SkipCharSet(std::string_view text, std::string_view set) {
 
 void RewriteFunctions(std::string& buffer, std::size_t length) {
     length = std::min(length, buffer.size());
+    // Every name ends with its "(": a text without one (a cell's number) holds no call.
+    if (std::string_view(buffer).substr(0, length).find('(') == std::string_view::npos) {
+        return;
+    }
     for (const FormulaFunction& function : theFormulaFunctions) {
         const std::string_view name = function.name;
         std::size_t pos = 0;
@@ -276,10 +296,14 @@ double EvaluateExpression(std::string_view text) {
         inCall = inCall || c == '(';
         buffer += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
+    double value = 0;
+    if (!ExactNumberWriting::Active() && IsShortPlainNumber(buffer) && ParseNumber(buffer, value)) {
+        // The evaluation writes it with 14 digits, which give the same number back (a zero without sign).
+        return value == 0 ? 0.0 : value;
+    }
     RewriteFunctions(buffer, buffer.size());
     if (!EvaluateFunctions(buffer, -1)) {
         return 0;
     }
-    double value = 0;
     return ParseNumber(std::string_view(buffer).substr(1), value) ? value : 0;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "textlib/formula.h"
 
@@ -45,33 +46,40 @@ std::string NonFiniteText(double value) {
 
 }  // namespace
 
-// Rounds a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13) and every other value to the nearest,
-// from its exact binary value. Next to the largest double a value is cut instead of rounded up, so that what
-// is written always reads back as a finite number.
-std::string FormatNumberAuto(double value, int digits) {
-    if (digits <= 1) {
-        digits = std::max(digits + 15, 2);
-    }
-    digits = std::min(digits, 17);
-    if (!std::isfinite(value)) {
-        return NonFiniteText(value);
-    }
-    if (value == 0) {
-        return "0";
-    }
+namespace {
+
+thread_local bool theExactNumberWriting = false;
+
+// Digits beyond the rounding place that the fast way generates; when they lie next to the rounding
+// threshold ("49...9" or "50...0"), the exact value could lie on either side and the slow way decides.
+constexpr int kFewGuardDigits = 3;
+
+// The first `digits` significant digits of the magnitude (finite, above 0), rounded as FormatNumberAuto
+// rounds, and the decimal exponent of the first; false when `guard` digits do not decide the rounding.
+bool RoundedDigits(double magnitude, int digits, int guard, std::string& mantissa, int& exponent) {
     std::array<char, kNumberRoom> room{};
-    const auto result = std::to_chars(room.data(), room.data() + room.size(), std::fabs(value),
-                                      std::chars_format::scientific, digits - 1 + kGuardDigits);
+    const auto result = std::to_chars(room.data(), room.data() + room.size(), magnitude,
+                                      std::chars_format::scientific, digits - 1 + guard);
     const std::string_view exact(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
     const std::size_t e = exact.find('e');
-    std::string mantissa;
+    mantissa.clear();
     for (char c : exact.substr(0, e)) {
         if (c != '.') {
             mantissa += c;
         }
     }
-    int exponent = 0;
+    exponent = 0;
     std::from_chars(exact.data() + e + (exact[e + 1] == '+' ? 2 : 1), exact.data() + exact.size(), exponent);
+    if (guard < kGuardDigits) {
+        // The printed digits are the exact ones rounded at the last guard digit, so the exact tail lies
+        // within half a unit there of the printed one: only these two printed tails leave it undecided.
+        const std::string_view tail = std::string_view(mantissa).substr(static_cast<std::size_t>(digits));
+        const bool belowHalf = tail.front() == '4' && tail.find_first_not_of('9', 1) == std::string_view::npos;
+        const bool atHalf = tail.front() == '5' && tail.find_first_not_of('0', 1) == std::string_view::npos;
+        if (belowHalf || atHalf || exponent >= kLargestExponent - 1) {
+            return false;
+        }
+    }
     const bool up = mantissa[static_cast<std::size_t>(digits)] >= '5';
     mantissa.resize(static_cast<std::size_t>(digits));
     if (up && exponent < kLargestExponent) {
@@ -86,6 +94,56 @@ std::string FormatNumberAuto(double value, int digits) {
             mantissa = std::move(rounded);
         }
     }
+    return true;
+}
+
+}  // namespace
+
+ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
+    theExactNumberWriting = true;
+}
+
+ExactNumberWriting::~ExactNumberWriting() {
+    theExactNumberWriting = m_previous;
+}
+
+bool ExactNumberWriting::Active() {
+    return theExactNumberWriting;
+}
+
+// Rounds a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13) and every other value to the nearest,
+// from its exact binary value. Next to the largest double a value is cut instead of rounded up, so that what
+// is written always reads back as a finite number.
+std::string FormatNumberAuto(double value, int digits) {
+    if (digits <= 1) {
+        digits = std::max(digits + 15, 2);
+    }
+    digits = std::min(digits, 17);
+    if (!std::isfinite(value)) {
+        return NonFiniteText(value);
+    }
+    if (value == 0) {
+        return "0";
+    }
+    const bool exact = ExactNumberWriting::Active();
+    const double magnitude = std::fabs(value);
+    if (!exact && magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        // A whole number of no more digits than asked for is written as it is.
+        std::array<char, 24> room{};
+        const auto result =
+            std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(magnitude));
+        const auto length = static_cast<std::size_t>(result.ptr - room.data());
+        if (length <= static_cast<std::size_t>(digits)) {
+            std::string text = value < 0 ? "-" : "";
+            text.append(room.data(), length);
+            return text;
+        }
+    }
+    std::string mantissa;
+    int exponent = 0;
+    if (exact || !RoundedDigits(magnitude, digits, kFewGuardDigits, mantissa, exponent)) {
+        RoundedDigits(magnitude, digits, kGuardDigits, mantissa, exponent);
+    }
     std::string text = value < 0 ? "-" : "";
     auto withoutTrailingZeros = [](std::string whole, std::string fraction) {
         while (!fraction.empty() && fraction.back() == '0') {
@@ -95,12 +153,12 @@ std::string FormatNumberAuto(double value, int digits) {
     };
     if (exponent < -4 || exponent >= digits) {
         text += withoutTrailingZeros(mantissa.substr(0, 1), mantissa.substr(1));
-        const int magnitude = exponent < 0 ? -exponent : exponent;
+        const int power = exponent < 0 ? -exponent : exponent;
         text += exponent < 0 ? "E-" : "E+";
-        if (magnitude < 10) {
+        if (power < 10) {
             text += '0';
         }
-        text += std::to_string(magnitude);
+        text += std::to_string(power);
     } else if (exponent >= 0) {
         const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
         text += withoutTrailingZeros(mantissa.substr(0, wholeDigits), mantissa.substr(wholeDigits));

@@ -4,7 +4,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "textlib/number_text.h"
 
@@ -417,6 +419,137 @@ TEST(FormulaNumbers, ThousandsSeparators) {
         std::string text = c.text;
         TrimFraction(text);
         EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
+// The fast way of writing numbers against the exact one (ExactNumberWriting), on a generated corpus: the
+// texts of cell-like numbers, of results of the arithmetic on them (ties, cancellation, tiny and huge
+// magnitudes) at every digit count, and whole expressions with every decimals suffix evaluated both ways.
+class CorpusRandom {
+public:
+    explicit CorpusRandom(std::uint64_t seed) : m_state(seed) {}
+    std::uint32_t Next(std::uint32_t bound) {
+        m_state = m_state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(m_state >> 33) % bound;
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+// A number as a cell holds it: whole, with 1 to 15 decimals (often ending in 5, a tie when rounded one
+// place shorter), in exponent form, or a long run of digits.
+std::string CorpusNumber(CorpusRandom& random) {
+    std::string text = random.Next(5) == 0 ? "-" : "";
+    const std::uint32_t whole = random.Next(4);
+    const std::uint32_t wholeDigits = whole == 0 ? 1 : whole == 1 ? 1 + random.Next(4) : 1 + random.Next(17);
+    for (std::uint32_t i = 0; i < wholeDigits; ++i) {
+        text += static_cast<char>('0' + (i == 0 && wholeDigits > 1 ? 1 + random.Next(9) : random.Next(10)));
+    }
+    if (random.Next(3) != 0) {
+        text += '.';
+        const std::uint32_t decimals = 1 + random.Next(15);
+        for (std::uint32_t i = 0; i < decimals; ++i) {
+            text += static_cast<char>('0' + (i + 1 == decimals && random.Next(2) == 0 ? 5 : random.Next(10)));
+        }
+    }
+    if (random.Next(12) == 0) {
+        text += random.Next(2) == 0 ? "E-" : "E+";
+        text += std::to_string(1 + random.Next(random.Next(4) == 0 ? 300 : 20));
+    }
+    return text;
+}
+
+TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
+    CorpusRandom random(20261217);
+    std::vector<double> values = {0.5, 1.5, 2.5, 0.125, 0.05, 999999999999999.5, 99999.5, 1e15, 1e15 - 1,
+                                  123456789012345.0, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308,
+                                  1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3};
+    for (int i = 0; i < 1500; ++i) {
+        double a = 0;
+        double b = 0;
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), a));
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), b));
+        values.insert(values.end(), {a, a * b, a + b, a - b, a / (b == 0 ? 3 : b), std::sqrt(std::fabs(a)),
+                                     a - a * (1 + 1e-12), std::nextafter(a, 0.0), std::nextafter(a, 1e300)});
+    }
+    int compared = 0;
+    for (const double value : values) {
+        // Each digit count from 2 to 17, as 1 and below name them (0 is 15, the cancellation's 1 - lost below).
+        for (int digits = -13; digits <= 2; ++digits) {
+            const int asked = digits == 2 ? 17 : digits;
+            const std::string fast = FormatNumberAuto(value, asked);
+            std::string exact;
+            {
+                const ExactNumberWriting slow;
+                exact = FormatNumberAuto(value, asked);
+            }
+            ASSERT_EQ(fast, exact) << std::hexfloat << value << " digits " << asked;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200000);
+
+    // Whole expressions: numbers, the five operators, brackets and function calls, with every decimals
+    // suffix the table formulas pass on.
+    const char* const operators[] = {"+", "-", "*", "/", "^", "*-", "+-"};
+    const char* const calls[] = {"SQRT(", "ROUND(", "INT(", "FABS(", "LOG10(", "SIN("};
+    for (int i = 0; i < 2000; ++i) {
+        std::string expression;
+        const std::uint32_t terms = 1 + random.Next(6);
+        int open = 0;
+        for (std::uint32_t t = 0; t < terms; ++t) {
+            if (t > 0) {
+                expression += operators[random.Next(t + 1 < terms ? 4 : 7) % 7];
+            }
+            if (random.Next(6) == 0) {
+                const char* call = calls[random.Next(6)];
+                expression += call;
+                expression += CorpusNumber(random);
+                if (std::string_view(call) == "ROUND(") {
+                    expression += "," + std::to_string(random.Next(6));
+                }
+                expression += ")";
+            } else if (random.Next(4) == 0) {
+                expression += "(";
+                ++open;
+                expression += CorpusNumber(random);
+            } else {
+                expression += "(" + CorpusNumber(random) + ")";
+            }
+        }
+        expression.append(static_cast<std::size_t>(open), ')');
+        for (const int decimals : {-1, 0, 1, 2, 3, 5, 8, 14, 15}) {
+            const std::string fast = Evaluate(expression, decimals);
+            std::string exact;
+            {
+                const ExactNumberWriting slow;
+                exact = Evaluate(expression, decimals);
+            }
+            ASSERT_EQ(fast, exact) << expression << " decimals " << decimals;
+        }
+        const std::string cellFast = FormatNumberAuto(EvaluateExpression(expression), 15);
+        const ExactNumberWriting slow;
+        ASSERT_EQ(cellFast, FormatNumberAuto(EvaluateExpression(expression), 15)) << expression;
+    }
+
+    // Cell texts valued both ways, bit for bit: numbers with blanks, signs, thousands commas, "$", leading
+    // zeros, lone points, long digit runs, and text that is no number.
+    const char* const wrappers[][2] = {{"", ""}, {"  ", "  "}, {"$", ""}, {"-", ""}, {"--", ""}, {"0", ""},
+                                       {"", "."},  {".", ""},   {"", "x"}, {"1,", ""}, {"", ",5"}, {"+", ""}};
+    for (int i = 0; i < 10000; ++i) {
+        const auto& wrap = wrappers[random.Next(std::size(wrappers))];
+        std::string cell = std::string(wrap[0]) + CorpusNumber(random) + wrap[1];
+        if (random.Next(8) == 0) {
+            cell.insert(random.Next(static_cast<std::uint32_t>(cell.size()) + 1), random.Next(2) == 0 ? "," : ".");
+        }
+        const double fast = EvaluateExpression(cell);
+        double exact = 0;
+        {
+            const ExactNumberWriting slow;
+            exact = EvaluateExpression(cell);
+        }
+        ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << cell << " " << fast << " " << exact;
     }
 }
 
