@@ -5,11 +5,9 @@
 // with inline graphics and page objects throughout, drawn on one image device (goal: ratio at most 1.5).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,48 +22,23 @@ namespace {
 
 using benchdoc::FillDocument;
 using benchdoc::Measurer;
+using benchdoc::OpenPdf;
+using benchdoc::PaginateAndRenderToPdf;
+using benchdoc::PdfFile;
 using benchdoc::PrintCodes;
 using benchdoc::QtGraphics;
 
 constexpr std::size_t kMB = 1024 * 1024;
-
-// The PDF file the runs print into, removed at the end.
-struct PdfFile {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("zolt-bench-" + std::to_string(::getpid()) + ".pdf");
-    ~PdfFile() { std::filesystem::remove(path); }
-};
-
-std::unique_ptr<PrintDocument> OpenPdf(const PdfFile& file, const CZOLTDoc& doc) {
-    PrintTarget target;
-    target.name = file.path.string();
-    target.title = "bench";
-    target.paperSize = Size{doc.m_pageSettings.width, doc.m_pageSettings.height};
-    return QtGraphics().CreatePrintDocument(target);
-}
 
 // Pagination of the whole document and, up to limit, every sheet rendered for the printer into a PDF file.
 void PaginateAndPrint(benchmark::State& state, PrintCodes codes, int limit) {
     SetGraphics(&QtGraphics());
     CZOLTDoc doc;
     FillDocument(doc, 2 * kMB, Measurer::Formatter, false, codes);
-    const PdfFile dir;
+    const PdfFile file("zolt-bench-");
     int printed = 0;
     for (auto _ : state) {
-        doc.BuildPrintSheets();
-        const std::unique_ptr<PrintDocument> pdf = OpenPdf(dir, doc);
-        {
-            const RenderScope scope(doc, RENDER_PRINTER);
-            thePrinterDpi = 600;
-            printed = std::min(limit, static_cast<int>(doc.m_sheetPages.size()));
-            for (int sheet = 0; sheet < printed; ++sheet) {
-                DeviceContext* dc = pdf->BeginPage();
-                SetMetricMapping(dc);
-                doc.RenderPrintSheet(*dc, 0, 0, sheet, nullptr);
-                pdf->EndPage();
-            }
-        }
-        pdf->Finish();
+        printed = PaginateAndRenderToPdf(doc, file, limit);
         state.PauseTiming();
         doc.CutBackLayout(0);
         state.ResumeTiming();
@@ -127,7 +100,7 @@ void BM_PlainTextToPdf(benchmark::State& state) {
     doc.Paginate(INT_MAX);
     const int pages = doc.m_nPageCount;
     const int perPage = (static_cast<int>(lines.size()) + pages - 1) / std::max(pages, 1);
-    const PdfFile dir;
+    const PdfFile dir("zolt-bench-");
     FontDesc desc;
     desc.faceName = "\xCB\xCE\xCC\xE5";
     desc.height = 33;

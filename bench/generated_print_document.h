@@ -3,15 +3,22 @@
 // drawing services the formatter-backed runs draw and measure with.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "../tests/document/generated_document.h"
 #include "../tests/document/scripted_line_measurer.h"
+#include "document/render_scope.h"
 #include "document/zolt_doc.h"
 #include "platform/api/graphics.h"
+#include "platform/api/render_mode.h"
 #include "platform/qt/qt_graphics.h"
+#include "textlib/units.h"
 
 namespace benchdoc {
 
@@ -102,6 +109,47 @@ inline Graphics& QtGraphics() {
         return CreateQtGraphics();
     }();
     return *graphics;
+}
+
+// A PDF file in the temporary folder for a run to print into, removed at the end.
+struct PdfFile {
+    explicit PdfFile(std::string_view prefix)
+        : path(std::filesystem::temp_directory_path() /
+               (std::string(prefix) + std::to_string(::getpid()) + ".pdf")) {}
+    ~PdfFile() { std::filesystem::remove(path); }
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    std::filesystem::path path;
+};
+
+// A PDF document on the file with the document's paper size.
+inline std::unique_ptr<PrintDocument> OpenPdf(const PdfFile& file, const CZOLTDoc& doc) {
+    PrintTarget target;
+    target.name = file.path.string();
+    target.title = "bench";
+    target.paperSize = Size{doc.m_pageSettings.width, doc.m_pageSettings.height};
+    return QtGraphics().CreatePrintDocument(target);
+}
+
+// The sheets straight into the PDF file, without the print path: pagination of the whole document and, up
+// to limit, every sheet rendered for a 600 dpi printer at the page's corner. Returns the sheets rendered.
+inline int PaginateAndRenderToPdf(CZOLTDoc& doc, const PdfFile& file, int limit) {
+    doc.BuildPrintSheets();
+    const std::unique_ptr<PrintDocument> pdf = OpenPdf(file, doc);
+    const int count = std::min(limit, static_cast<int>(doc.m_sheetPages.size()));
+    {
+        const RenderScope scope(doc, RENDER_PRINTER);
+        thePrinterDpi = 600;
+        for (int sheet = 0; sheet < count; ++sheet) {
+            DeviceContext* dc = pdf->BeginPage();
+            SetMetricMapping(dc);
+            doc.RenderPrintSheet(*dc, 0, 0, sheet, nullptr);
+            pdf->EndPage();
+        }
+    }
+    pdf->Finish();
+    return count;
 }
 
 }  // namespace benchdoc

@@ -274,6 +274,64 @@ TEST_F(PrintPreviewTest, GoToPageTakesAPageOfTheJobOnly) {
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
 }
 
+// A job of more than 32,767 printer pages: 700 A4 sheets, each joined from pieces of 5 x 5 cm cards. The
+// scroll range, the go-to prompt and the page shown count every page; only the pages shown are drawn, so
+// nothing prints the whole job.
+TEST_F(PrintPreviewTest, AJobOfMoreThan32767PrinterPagesScrollsAndGoesToItsLastPages) {
+    FakePrinters::Printer& cards = m_printers.Add("cards", "Card Printer", "/dev/cards");
+    cards.papers = {{DMPAPER_USER, {500, 500}}};
+    m_printers.SetDefault("cards");
+    m_doc.m_printInfo.m_dwFlags |= PIF_JOIN;
+    m_doc.m_lines.RemoveAll();
+    for (int i = 0; i < 700; ++i) {
+        m_doc.m_lines.Add("\x0A" "sheet " + std::to_string(i + 1) + (i < 699 ? "^^" : ""));
+    }
+    m_doc.m_lines.ResetChangeRange();
+    CMyPreView& preview = Start(0);
+    const PreparedPrint& job = preview.Job();
+    ASSERT_EQ(job.layout.fitMode, PRINTFIT_JOIN);
+    const int per = job.layout.per;
+    const int last = 700 * per;
+    ASSERT_GT(last, 32767) << per;
+    EXPECT_EQ(job.lastSheet, 699);
+    EXPECT_EQ(job.pages.minimum, 1);
+    EXPECT_EQ(job.pages.maximum, last);
+    EXPECT_EQ(preview.VerticalBar().GetScrollInfo().maxPos, last);
+
+    const int wanted = last - 10;
+    m_dialogs.Queue([&](FakeDialogView& view) {
+        // "请输入欲跳到打印页号(1-<last>):"
+        EXPECT_EQ(view.GetDialog().GetDlgItemText(IDC_INPUT_PROMPT),
+                  "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xFB\xCC\xF8\xB5\xBD\xB4\xF2\xD3\xA1\xD2\xB3\xBA\xC5(1-" +
+                      std::to_string(last) + "):");
+        view.Type(IDC_INPUT_PLAIN, std::to_string(wanted));
+        view.Key(VK_RETURN);
+    });
+    Click(preview, ID_PREVIEW_GOTO);
+    EXPECT_EQ(m_dialogs.Unexpected(), 0);
+    EXPECT_EQ(preview.CurrentPage(), wanted);
+    EXPECT_EQ(preview.VerticalBar().GetScrollInfo().pos, wanted);
+    EXPECT_EQ(preview.ToolBar().Text(), Line(wanted, 1, 1, last));
+    // The bar's own moves reach the very last page and go no further.
+    preview.OnVScroll(SB_THUMBTRACK, last, &preview.VerticalBar());
+    EXPECT_EQ(preview.CurrentPage(), last);
+    preview.OnKeyDown(kDown);
+    EXPECT_EQ(preview.CurrentPage(), last);
+    // The first piece of the last sheet shows its text.
+    preview.SetCurrentPage(699 * per + 1);
+    const std::vector<SheetPlacement> placed = PlacePrinterPage(job.layout, job.logical, 699 * per + 1, 699);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].sheet, 699);
+    FakeWindowHost* host = FakeWindowFactory::HostOf(preview);
+    ASSERT_NE(host, nullptr);
+    host->ClearDrawing();
+    preview.Invalidate();
+    ASSERT_TRUE(host->ProcessPaint());
+    EXPECT_NE(host->DumpDrawing().find("sheet 700"), std::string::npos);
+    EXPECT_TRUE(m_printers.Jobs().empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(PrintPreviewTest, ItsPrintClosesThePreviewAndPrintsAfterThePrintDialog) {
     CMyPreView& preview = Start(12);
     m_dialogs.Queue([](FakeDialogView& view) {
