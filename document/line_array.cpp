@@ -96,19 +96,25 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
     }
     auto at = [this](std::size_t i) { return m_index.begin() + static_cast<std::ptrdiff_t>(i); };
     // The marked-line counts follow the entries that moved, each by the gap's length: only an entry that
-    // changed chunks changes them, and the places the gap now covers are counted nowhere.
+    // changed chunks changes them, and the places the gap now covers are counted nowhere. A chunk that the
+    // entries came from and whose count is 0 holds no marked entry still to move, so it is passed at once.
     auto moveCounts = [this](std::size_t from, std::size_t to, bool movedUp) {
         if (!m_markCountsValid) {
             return;
         }
-        for (std::size_t p = from; p < to; ++p) {
-            if ((m_index[p] & kMarkBit) != 0) {
-                const std::size_t old = movedUp ? p - m_gapLength : p + m_gapLength;
-                if ((old >> kMarkChunkShift) != (p >> kMarkChunkShift)) {
-                    CountMark(old, -1);
-                    CountMark(p, 1);
-                }
+        SizeMarkCounts();
+        for (std::size_t p = from; p < to;) {
+            const std::size_t old = movedUp ? p - m_gapLength : p + m_gapLength;
+            const std::size_t oldChunk = old >> kMarkChunkShift;
+            if (m_markCounts[oldChunk] == 0) {
+                p += ((oldChunk + 1) << kMarkChunkShift) - old;
+                continue;
             }
+            if ((m_index[p] & kMarkBit) != 0 && oldChunk != (p >> kMarkChunkShift)) {
+                CountMark(old, -1);
+                CountMark(p, 1);
+            }
+            ++p;
         }
     };
     if (index < m_gapStart) {
