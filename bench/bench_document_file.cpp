@@ -4,7 +4,8 @@
 // write of the saved bytes. The documents are realistic GBK text (bench/realistic_gbk_text.h): one of GB2312
 // characters saved in catalogue order, one with GBK characters of every lead byte saved behind the
 // special-text header. The files are generated once into a private temporary folder (warm in the file cache)
-// and removed at exit. The counters give both times and their ratio.
+// and removed at exit. The counters give both times and their ratio; the loader's search for the
+// calculation markers is timed alone against the open.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -93,6 +94,11 @@ void SetTimes(benchmark::State& state, double own, double plain, const char* pla
     state.counters["ratio"] = plain > 0 ? own / plain : 0;
 }
 
+// Runs of the GB2312 text and of the extended one, three each, timed by hand.
+void OnEachText(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("extended")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 // heap 1: the file is held open for writing meanwhile, so that it is read into the heap rather than viewed.
 void BM_OpenAgainstCat(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
@@ -124,6 +130,37 @@ BENCHMARK(BM_OpenAgainstCat)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// What the loader's search for "^@" (the calculation markers' index, one pass over each line as it is
+// placed) adds to the open: the same search over every line of the opened document, timed alone, against
+// the open.
+void BM_CaretMarkScanAgainstOpen(benchmark::State& state) {
+    const std::string path = Files().Text(static_cast<int>(state.range(0)));
+    CatToDevNull(path);
+    double open = 0;
+    double scan = 0;
+    int marked = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const std::unique_ptr<Document> document = Open(path);
+        open += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        marked = 0;
+        const CLineArray& lines = document->lines;
+        for (int i = 0, n = lines.GetSize(); i < n; ++i) {
+            marked += CLineArray::HoldsCaretAt(lines.GetAt(i)) ? 1 : 0;
+        }
+        const double seconds = Seconds(start);
+        scan += seconds;
+        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(marked);
+        state.ResumeTiming();
+    }
+    SetTimes(state, scan, open, "open_ms");
+    state.counters["marked_lines"] = marked;
+}
+BENCHMARK(BM_CaretMarkScanAgainstOpen)->Apply(OnEachText);
 
 // The text part saved as plain text (Save's choice of the header line and the line ends), against writing
 // the bytes it wrote in one go; both into a new file without forcing it to the disk.
@@ -161,13 +198,7 @@ void BM_SaveAgainstPlainWrite(benchmark::State& state) {
     SetTimes(state, save, plain, "plain_ms");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_SaveAgainstPlainWrite)
-    ->ArgName("extended")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_SaveAgainstPlainWrite)->Apply(OnEachText);
 
 // A whole document file (text part and trailer) saved as documents are: to a temporary file forced to the
 // disk and renamed over the old one.
