@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/status_message.h"
 #include "tables/install_table_services.h"
 #include "tests/document/table_test_support.h"
 #include "textlib/chinese_words.h"
+#include "textlib/formula.h"
 
 using tabletest::SetTable;
 using tabletest::Table;
@@ -204,6 +208,71 @@ TEST_F(TableFormulas, EveryReferenceFormOfAColumnFormula) {
         EXPECT_EQ(cell(1), c.row2);
         EXPECT_EQ(cell(2), c.row3);
     }
+}
+
+// The formula evaluator's short ways of writing and reading numbers against the exact way
+// (ExactNumberWriting): generated tables of cell numbers recalculated by formulas of every reference form with
+// every decimals suffix (fixed, ",," trimmed, 16 and above, Chinese words), each table once each way.
+TEST_F(TableFormulas, RecalculationWritesWhatTheExactNumberWritingWrites) {
+    std::uint64_t state = 977;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    auto number = [&] {
+        std::string text = next(5) == 0 ? "-" : "";
+        const std::uint32_t digits = 1 + next(next(3) == 0 ? 7 : 4);
+        for (std::uint32_t i = 0; i < digits; ++i) {
+            text += static_cast<char>('0' + (i == 0 ? 1 + next(9) : next(10)));
+        }
+        if (next(2) == 0) {
+            text += '.';
+            for (std::uint32_t i = 0, decimals = 1 + next(4); i < decimals; ++i) {
+                text += static_cast<char>('0' + (i + 1 == decimals && next(2) == 0 ? 5 : next(10)));
+            }
+        }
+        return text.substr(0, 10);
+    };
+    auto padded = [](std::string text, std::size_t width) {
+        text.resize(std::max(text.size(), width), ' ');
+        return text;
+    };
+    const char* const expressions[] = {"C1*C2", "C1/C2",     "C1-C2+C1", "C1.2",          "C1E2",
+                                       "C1D2",  "C1(+1)/C2", "C1^2",     "SQRT(FABS(C1))", "ROUND(C1/C2,3)*C0"};
+    const char* const suffixes[] = {"", ",0", ",1", ",2", ",,2", ",5", ",,5", ",15", ",17", ",20", ",21", ",22"};
+    int written = 0;
+    for (int round = 0; round < 12; ++round) {
+        const std::string rule = "├─────┼─────┼───────────┼───────────────┤";
+        std::vector<std::string> lines = {"┌─────┬─────┬───────────┬───────────────┐"};
+        const int rows = 6 + static_cast<int>(next(6));
+        for (int r = 0; r < rows; ++r) {
+            lines.push_back("│" + padded(number(), 10) + "│" + padded(number(), 10) + "│" + std::string(22, ' ') + "│" +
+                            std::string(30, ' ') + "│");
+            if (next(3) == 0) {
+                lines.push_back(rule);
+            }
+        }
+        lines.push_back("└─────┴─────┴───────────┴───────────────┘");
+        const std::string range = "(2." + std::to_string(lines.size() - 1) + ")=";
+        for (int f = 0; f < 4; ++f) {
+            const char* suffix = suffixes[next(std::size(suffixes))];
+            const int target = std::string_view(suffix).starts_with(",2") ? 4 : 3;
+            lines.push_back("^@_C" + std::to_string(target) + range + expressions[next(std::size(expressions))] +
+                            suffix);
+        }
+        CZOLTDoc exact;
+        SetTable(doc, lines);
+        SetTable(exact, lines);
+        const int last = static_cast<int>(lines.size()) - 1;
+        RecalculateBlock(doc, last);
+        {
+            const ExactNumberWriting slow;
+            RecalculateBlock(exact, last);
+        }
+        ASSERT_EQ(Table(doc), Table(exact)) << "round " << round;
+        written += Table(doc) != Lines(lines) ? 1 : 0;
+    }
+    EXPECT_GT(written, 8);
 }
 
 TEST_F(TableFormulas, ARowOffsetAndASwappedRangeNumberC0AsWritten) {
