@@ -22,9 +22,23 @@ using benchdoc::QtGraphics;
 
 constexpr std::size_t kMB = 1024 * 1024;
 
+// Once per run, before the first timed job: a few sheets straight into a PDF, so that the fonts and the
+// graphics' caches are warm for whichever of the two runs comes first.
+void WarmUp() {
+    static const bool warm = [] {
+        CZOLTDoc doc;
+        FillDocument(doc, 64 * 1024, Measurer::Formatter, false, PrintCodes::Typical);
+        const PdfFile file("zolt-bench-print-warm-");
+        PaginateAndRenderToPdf(doc, file, INT_MAX);
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
+}
+
 // Pagination and every sheet rendered for the printer into a PDF file, without the print path.
 void BM_SheetsStraightToPdf(benchmark::State& state) {
     SetGraphics(&QtGraphics());
+    WarmUp();
     CZOLTDoc doc;
     FillDocument(doc, 2 * kMB, Measurer::Formatter, false, PrintCodes::Typical);
     const PdfFile file("zolt-bench-print-");
@@ -42,6 +56,7 @@ BENCHMARK(BM_SheetsStraightToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The same document printed on the PDF printer as -pt does it: every page, through the print plan.
 void BM_PrintJobToPdfPrinter(benchmark::State& state) {
     SetGraphics(&QtGraphics());
+    WarmUp();
     CZOLTDoc doc;
     FillDocument(doc, 2 * kMB, Measurer::Formatter, false, PrintCodes::Typical);
     const PdfFile file("zolt-bench-print-");

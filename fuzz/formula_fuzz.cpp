@@ -1,8 +1,10 @@
 // The formula evaluator on one line of up to 2010 bytes: finding a formula in the line (at its start and
 // ending at any offset), evaluating the expression, and the function calls in a prepared buffer. A located
-// formula lies inside the line; an evaluation gives "=Error" or "=" and a number that reads back.
+// formula lies inside the line; an evaluation gives "=Error" or "=" and a number that reads back, the same
+// text and value as the exact number writing gives.
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
@@ -46,13 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = fuzz::TakeByte(input);
     const std::string line(input.substr(0, kMaxLineText));
 
-    FUZZ_CHECK(std::isfinite(EvaluateExpression(line)));
+    const double value = EvaluateExpression(line);
+    FUZZ_CHECK(std::isfinite(value));
 
     std::string buffer = line;
     RewriteFunctions(buffer, buffer.size());
     FUZZ_CHECK(buffer.size() == line.size());
     const int decimals = choice % 20 - 2;
+    std::string exact = buffer;
     CheckResult(buffer, EvaluateFunctions(buffer, decimals));
+    {
+        // The short ways of writing and valuing numbers give what the exact way gives, bit for bit.
+        const ExactNumberWriting slow;
+        EvaluateFunctions(exact, decimals);
+        FUZZ_CHECK(exact == buffer);
+        const double exactValue = EvaluateExpression(line);
+        FUZZ_CHECK(std::memcmp(&exactValue, &value, sizeof value) == 0);
+    }
 
     Locate(line, 0);
     Locate(line, line.size());
