@@ -44,10 +44,6 @@ std::string NonFiniteText(double value) {
     return value < 0 ? "-INF" : "INF";
 }
 
-}  // namespace
-
-namespace {
-
 thread_local bool theExactNumberWriting = false;
 
 // Digits beyond the rounding place that the fast way generates; when they lie next to the rounding
