@@ -93,8 +93,8 @@ FormulaKind LocateFormula(std::string& line, std::size_t end, FormulaLocation& l
 std::string FormatNumberAuto(double value, int digits);
 
 // While an object of this class lives, FormatNumberAuto on its thread finds every text the slow way, from the
-// exact digits, and EvaluateExpression evaluates every text, with no short cut: the reference the tests
-// compare the usual way with.
+// exact digits, EvaluateExpression evaluates every text and EvaluateArithmetic reduces every text step by
+// step, with no short cut: the reference the tests compare the usual way with.
 class ExactNumberWriting {
 public:
     ExactNumberWriting();

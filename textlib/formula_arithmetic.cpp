@@ -230,9 +230,68 @@ bool HasBalancedParens(const std::string& text) {
     return depth == 0;
 }
 
+// A plain decimal operand: an optional "-", then digits with at most one point between them, 15 digits at
+// most, so that its value written with 15 digits reads back as the same number.
+bool IsPlainOperand(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    int digits = 0;
+    bool point = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsDigit(text[i])) {
+            ++digits;
+        } else if (text[i] == '.' && !point && i > 0 && i + 1 < text.size()) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits >= 1 && digits <= 15;
+}
+
+// "(" a ")", an operator, "(" b ")" with plain operands, as the table formulas write a row's references: the
+// text and value the step-by-step reduction leaves (each bracket's value written back unchanged, then the
+// one operator applied and its result written), found without rewriting the text. False for any other text
+// and for a result the reduction would not accept, which the reduction then handles itself.
+bool ReduceBracketedPair(std::string& text, double& value) {
+    if (text.size() < 7 || text.front() != '(' || text.back() != ')') {
+        return false;
+    }
+    const std::size_t close = text.find(')');
+    if (close + 3 >= text.size() || text[close + 2] != '(') {
+        return false;
+    }
+    const char op = text[close + 1];
+    if (op != '^' && op != '/' && op != '*' && op != '-' && op != '+') {
+        return false;
+    }
+    const std::string_view left = std::string_view(text).substr(1, close - 1);
+    const std::string_view right = std::string_view(text).substr(close + 3, text.size() - close - 4);
+    double a = 0;
+    double b = 0;
+    double result = 0;
+    if (!IsPlainOperand(left) || !IsPlainOperand(right) || !ParseNumber(left, a) || !ParseNumber(right, b) ||
+        !Compute(op, a, b, result)) {
+        return false;
+    }
+    const int digits = (op == '-' || op == '+') ? CancellationDigits(a, b, result) : 0;
+    std::string reduced = FormatNumberAuto(result, digits);
+    double back = 0;
+    if (!ParseNumber(reduced, back) || !std::isfinite(back)) {
+        return false;
+    }
+    text = std::move(reduced);
+    value = back;
+    return true;
+}
+
 }  // namespace
 
 bool EvaluateArithmetic(std::string& text, double& value) {
+    if (!ExactNumberWriting::Active() && ReduceBracketedPair(text, value)) {
+        return true;
+    }
     for (char& c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             return false;

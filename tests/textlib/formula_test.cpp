@@ -533,6 +533,39 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
         ASSERT_EQ(cellFast, FormatNumberAuto(EvaluateExpression(expression), 15)) << expression;
     }
 
+    // Two bracketed values and an operator, as a table formula's row writes its references (values with 15
+    // digits, also in exponent form), both ways.
+    for (int i = 0; i < 6000; ++i) {
+        double a = 0;
+        double b = 0;
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), a));
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), b));
+        const std::string expression = "(" + FormatNumberAuto(a, 15) + ")" + "^/*-+"[random.Next(5)] + "(" +
+                                       FormatNumberAuto(random.Next(4) == 0 ? a : b, 15) + ")";
+        const int decimals = static_cast<int>(random.Next(17)) - 1;
+        std::string fast = expression;
+        std::string exact = expression;
+        double fastValue = 0;
+        double exactValue = 0;
+        const bool fastOk = EvaluateArithmetic(fast, fastValue);
+        bool exactOk = false;
+        {
+            const ExactNumberWriting slow;
+            exactOk = EvaluateArithmetic(exact, exactValue);
+        }
+        ASSERT_EQ(fastOk, exactOk) << expression;
+        ASSERT_EQ(fast, exact) << expression;
+        if (fastOk) {
+            ASSERT_EQ(std::memcmp(&fastValue, &exactValue, sizeof fastValue), 0) << expression;
+        }
+        std::string exactResult;
+        {
+            const ExactNumberWriting slow;
+            exactResult = Evaluate(expression, decimals);
+        }
+        ASSERT_EQ(Evaluate(expression, decimals), exactResult) << expression << " decimals " << decimals;
+    }
+
     // Cell texts valued both ways, bit for bit: numbers with blanks, signs, thousands commas, "$", leading
     // zeros, lone points, long digit runs, and text that is no number.
     const char* const wrappers[][2] = {{"", ""}, {"  ", "  "}, {"$", ""}, {"-", ""}, {"--", ""}, {"0", ""},
