@@ -200,6 +200,10 @@ bool HoldsText(std::string_view line) {
 
 }  // namespace
 
+std::size_t FindSampleKeyword(std::string_view line, std::string_view keyword) {
+    return FindKeyword(TerminatedText(line), keyword);
+}
+
 int ParseReportSwitches(std::string_view line, ReportOptions& options) {
     line = TerminatedText(line);
     int recognised = 0;
@@ -376,6 +380,43 @@ int FindPlaceholderBelow(int lineIndex, int& position, int& width, int field, in
     return 0;
 }
 
+std::string FillPageMarks(std::string_view source, std::string_view title, int pageNumber, bool withPage) {
+    source = TerminatedText(source);
+    std::string buffer;
+    const std::string pageText =
+        withPage ? "\xB5\xDA " + std::to_string(pageNumber) + " \xD2\xB3" : std::string("  ");  // 第 n 页
+    for (std::size_t i = 0; i < source.size();) {
+        const std::size_t unit = std::max<std::size_t>(UnitLengthAt(source, i), 1);
+        if (source[i] == '*' && i + 1 < source.size() && (source[i + 1] == '^' || source[i + 1] == '#')) {
+            const std::string_view value = source[i + 1] == '^' ? std::string_view(pageText) : title;
+            std::size_t end = i + 2;
+            while (end < source.size() && IsBlankByte(source[end])) {
+                ++end;
+            }
+            if (end >= source.size()) {
+                buffer.append(value);
+                break;
+            }
+            std::string piece(value);
+            const std::size_t room = end - i;
+            if (piece.size() > room) {
+                piece.resize(room);
+                if (IsCharStart(value, static_cast<std::ptrdiff_t>(room)) == 0) {
+                    piece.pop_back();
+                }
+            }
+            piece.resize(room, ' ');
+            buffer += piece;
+            i = end;
+            continue;
+        }
+        buffer.append(source.substr(i, unit));
+        i += unit;
+    }
+    TrimTrailingBlanks(buffer);
+    return buffer;
+}
+
 int ExpandPageMarks(std::string& buffer, std::string_view keyword, std::string_view title, int fromLine,
                     int toLine, int pageNumber, std::span<const std::string> lines, bool withPage) {
     buffer.clear();
@@ -386,38 +427,7 @@ int ExpandPageMarks(std::string& buffer, std::string_view keyword, std::string_v
         if (at == std::string_view::npos) {
             continue;
         }
-        const std::string_view source = line.substr(0, at);
-        const std::string pageText =
-            withPage ? "\xB5\xDA " + std::to_string(pageNumber) + " \xD2\xB3" : std::string("  ");  // 第 n 页
-        for (std::size_t i = 0; i < source.size();) {
-            const std::size_t unit = std::max<std::size_t>(UnitLengthAt(source, i), 1);
-            if (source[i] == '*' && i + 1 < source.size() && (source[i + 1] == '^' || source[i + 1] == '#')) {
-                const std::string_view value = source[i + 1] == '^' ? std::string_view(pageText) : title;
-                std::size_t end = i + 2;
-                while (end < source.size() && IsBlankByte(source[end])) {
-                    ++end;
-                }
-                if (end >= source.size()) {
-                    buffer.append(value);
-                    break;
-                }
-                std::string piece(value);
-                const std::size_t room = end - i;
-                if (piece.size() > room) {
-                    piece.resize(room);
-                    if (IsCharStart(value, static_cast<std::ptrdiff_t>(room)) == 0) {
-                        piece.pop_back();
-                    }
-                }
-                piece.resize(room, ' ');
-                buffer += piece;
-                i = end;
-                continue;
-            }
-            buffer.append(source.substr(i, unit));
-            i += unit;
-        }
-        TrimTrailingBlanks(buffer);
+        buffer = FillPageMarks(line.substr(0, at), title, pageNumber, withPage);
         return n + 1;
     }
     return -1;

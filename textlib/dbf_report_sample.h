@@ -58,6 +58,9 @@ inline constexpr std::string_view kSampleKeywords[] = {
     kAbbreviationRule, "&BOTTOM", "&HEAD", "&END", "&SPACELINE", "&FIELD", "&TITLE", "&INTER",
 };
 
+// Byte offset of the keyword in the line, ASCII case ignored, found at a character start; npos when absent.
+std::size_t FindSampleKeyword(std::string_view line, std::string_view keyword);
+
 // Reads the switches of one line into the options; values outside their range leave the option as it was.
 // Returns the number of switches recognised (names O and S count without a value).
 int ParseReportSwitches(std::string_view line, ReportOptions& options);
@@ -90,6 +93,10 @@ int ParsePlaceholder(std::string_view text, int& field, int& length, int& space,
 // the position. Returns the line's index with position and width set to the match's place and space, or 0.
 int FindPlaceholderBelow(int lineIndex, int& position, int& width, int field, int offset,
                          std::span<const std::string> lines, int lastLine, int highestField);
+
+// The text with "*^" turned into "第 n 页" (two blanks when withPage is false) and "*#" into the title, by the
+// rules of ExpandPageMarks; trailing blanks are cut.
+std::string FillPageMarks(std::string_view source, std::string_view title, int pageNumber, bool withPage);
 
 // Copies into buffer the first line from fromLine to toLine (indexes) that contains the keyword (ASCII case
 // ignored), cut before the keyword, with "*^" turned into "第 n 页" (two blanks when withPage is false) and
