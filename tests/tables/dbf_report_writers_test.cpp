@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
 #include "platform/api/system_clock.h"
 #include "tests/tables/dbf_report_fixture.h"
 
@@ -36,6 +38,9 @@ protected:
     std::string Run(Kind kind, const std::vector<std::string>& sample, const ReportOptions& options,
                     int* result = nullptr) {
         OpenTable open(table);
+        if (cutTo > 0) {
+            std::filesystem::resize_file(table, cutTo);
+        }
         CZOLTDoc doc;
         doc.m_lines.RemoveAll();
         doc.m_lines.Add(std::string(1, '\x0A'));
@@ -67,7 +72,46 @@ protected:
     Scratch scratch;
     std::string table = scratch.File("PAY.DBF");
     long unreadable = 0;
+    // The table's length once it is open (0: as written), so that the records behind it cannot be read.
+    std::uintmax_t cutTo = 0;
 };
+
+std::vector<std::vector<std::string>> Names(int count, const std::vector<int>& longOnes = {},
+                                            int longLength = 0) {
+    std::vector<std::vector<std::string>> records;
+    for (int i = 1; i <= count; ++i) {
+        std::string name = "N" + std::to_string(i);
+        if (std::find(longOnes.begin(), longOnes.end(), i) != longOnes.end()) {
+            for (int c = 0; static_cast<int>(name.size()) < longLength; ++c) {
+                name += static_cast<char>('a' + c % 26);
+            }
+        }
+        records.push_back({name});
+    }
+    return records;
+}
+
+// A list with a title, three head lines (the last also the line between records), a record line, a space
+// line, two bottom lines with the date and the page, and two end lines.
+const std::vector<std::string> kListSample = {
+    "标题 *# &title",
+    "┌──┬────┐ &head",
+    "│号│名称    │ &head",
+    "├──┼────┤ &head &inter",
+    "│*0│*1      │ &field",
+    "│  │        │ &spaceline",
+    "└──┴────┘ &bottom",
+    "*#              *^ &bottom",
+    "-- 完 -- &end",
+    "共 *^ &end",
+};
+
+ReportOptions Paged(int pageLength, int pageGap) {
+    ReportOptions options;
+    options.pageLength = pageLength;
+    options.pageGap = pageGap;
+    return options;
+}
 
 const std::vector<FieldSpec> kValueFields = {
     {"NAME", 'C', 20}, {"AMOUNT", 'N', 6}, {"DAY", 'D', 8}, {"OK", 'L', 1}};
@@ -92,6 +136,486 @@ TEST_F(ReportWriterTest, ValuesFollowTheirTypesAndWidths) {
               "[   2][短名    ][1234 ][2026.01.01][20260101][******][F ]\n"
               "[    ][        ][     ][          ][        ][      ][  ]\n"
               "[    ][        ][     ][          ][        ][      ][  ]\n");
+}
+
+TEST_F(ReportWriterTest, ListPagesEndWithTheirBottomLinesAndAHardBreakOnTheLastOne) {
+    WriteTable(table, {{"NAME", 'C', 8}}, Names(10));
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, Paged(20, -1)),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "├──┼────┤\n"
+              "│ 2│N2      │\n"
+              "├──┼────┤\n"
+              "│ 3│N3      │\n"
+              "├──┼────┤\n"
+              "│ 4│N4      │\n"
+              "├──┼────┤\n"
+              "│ 5│N5      │\n"
+              "├──┼────┤\n"
+              "│ 6│N6      │\n"
+              "├──┼────┤\n"
+              "│ 7│N7      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页^^\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 8│N8      │\n"
+              "├──┼────┤\n"
+              "│ 9│N9      │\n"
+              "├──┼────┤\n"
+              "│10│N10     │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 2 页\n"
+              "-- 完 --\n"
+              "共 第 2 页\n");
+}
+
+TEST_F(ReportWriterTest, BlankLinesFillThePageAndSeparatePages) {
+    WriteTable(table, {{"NAME", 'C', 8}}, Names(10));
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, Paged(20, 2)),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "├──┼────┤\n"
+              "│ 2│N2      │\n"
+              "├──┼────┤\n"
+              "│ 3│N3      │\n"
+              "├──┼────┤\n"
+              "│ 4│N4      │\n"
+              "├──┼────┤\n"
+              "│ 5│N5      │\n"
+              "├──┼────┤\n"
+              "│ 6│N6      │\n"
+              "├──┼────┤\n"
+              "│ 7│N7      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页\n"
+              "\n"
+              "\n"
+              "\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 8│N8      │\n"
+              "├──┼────┤\n"
+              "│ 9│N9      │\n"
+              "├──┼────┤\n"
+              "│10│N10     │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 2 页\n"
+              "-- 完 --\n"
+              "共 第 2 页\n");
+}
+
+TEST_F(ReportWriterTest, ARecordThatDoesNotFitStartsTheNextPageUnlessItMayCross) {
+    // N7 has 20 bytes: 3 rows in 8 columns, with space lines 5 lines.
+    WriteTable(table, {{"NAME", 'C', 20}}, Names(8, {7}, 20));
+    ReportOptions options = Paged(20, -1);
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, options),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "├──┼────┤\n"
+              "│ 2│N2      │\n"
+              "├──┼────┤\n"
+              "│ 3│N3      │\n"
+              "├──┼────┤\n"
+              "│ 4│N4      │\n"
+              "├──┼────┤\n"
+              "│ 5│N5      │\n"
+              "├──┼────┤\n"
+              "│ 6│N6      │\n"
+              "│  │        │\n"
+              "│  │        │\n"
+              "│  │        │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页^^\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 7│N7abcdef│\n"
+              "│  │        │\n"
+              "│  │ghijklmn│\n"
+              "│  │        │\n"
+              "│  │opqr    │\n"
+              "├──┼────┤\n"
+              "│ 8│N8      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 2 页\n"
+              "-- 完 --\n"
+              "共 第 2 页\n");
+    options.crossPages = 1;
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, options),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "├──┼────┤\n"
+              "│ 2│N2      │\n"
+              "├──┼────┤\n"
+              "│ 3│N3      │\n"
+              "├──┼────┤\n"
+              "│ 4│N4      │\n"
+              "├──┼────┤\n"
+              "│ 5│N5      │\n"
+              "├──┼────┤\n"
+              "│ 6│N6      │\n"
+              "├──┼────┤\n"
+              "│ 7│N7abcdef│\n"
+              "│  │        │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页^^\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│  │ghijklmn│\n"
+              "│  │        │\n"
+              "│  │opqr    │\n"
+              "├──┼────┤\n"
+              "│ 8│N8      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 2 页\n"
+              "-- 完 --\n"
+              "共 第 2 页\n");
+}
+
+TEST_F(ReportWriterTest, ARecordThatNeverFitsEndsTheReport) {
+    // 80 bytes in 8 columns: 10 rows and 9 space lines, which never fit 20 lines with the heads and bottoms.
+    WriteTable(table, {{"NAME", 'C', 80}}, Names(3, {2}, 80));
+    ReportOptions options = Paged(20, -1);
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, options),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页\n"
+              "-- 完 --\n"
+              "共 第 1 页\n");
+    WriteTable(table, {{"NAME", 'C', 80}}, Names(3, {1}, 80));
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, options),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页\n"
+              "-- 完 --\n"
+              "共 第 1 页\n");
+}
+
+TEST_F(ReportWriterTest, PageEndBlanksFollowTheOptionAndCompression) {
+    WriteTable(table, {{"NAME", 'C', 8}}, Names(2));
+    const std::string unfilled =
+        "标题 2026年12月17日\n"
+        "┌──┬────┐\n"
+        "│号│名称    │\n"
+        "├──┼────┤\n"
+        "│ 1│N1      │\n"
+        "├──┼────┤\n"
+        "│ 2│N2      │\n"
+        "└──┴────┘\n"
+        "2026年12月17日  第 1 页\n"
+        "-- 完 --\n"
+        "共 第 1 页\n";
+    const std::string filled =
+        "标题 2026年12月17日\n"
+        "┌──┬────┐\n"
+        "│号│名称    │\n"
+        "├──┼────┤\n"
+        "│ 1│N1      │\n"
+        "├──┼────┤\n"
+        "│ 2│N2      │\n"
+        "├──┼────┤\n"
+        "│  │        │\n"
+        "├──┼────┤\n"
+        "│  │        │\n"
+        "├──┼────┤\n"
+        "│  │        │\n"
+        "├──┼────┤\n"
+        "│  │        │\n"
+        "├──┼────┤\n"
+        "│  │        │\n"
+        "└──┴────┘\n"
+        "2026年12月17日  第 1 页\n"
+        "-- 完 --^^\n"
+        "共 第 2 页\n";
+    for (const int blanks : {0, 1, 2}) {
+        for (const int compress : {1, 0}) {
+            ReportOptions options = Paged(20, -1);
+            options.pageEndBlank = blanks;
+            options.compress = compress;
+            const bool fills = blanks == 2 || (blanks == 0 && compress == 0);
+            SCOPED_TRACE("WK=" + std::to_string(blanks) + " TT=" + std::to_string(compress));
+            EXPECT_EQ(Run(Kind::TwoDim, kListSample, options), fills ? filled : unfilled);
+        }
+    }
+}
+
+TEST_F(ReportWriterTest, UnreadableRecordsGiveBlankRowsOrEndThePayStubsAndAreNamed) {
+    WriteTable(table, {{"NAME", 'C', 8}}, Names(4));
+    // The header is 65 bytes and every record 9: records 3 and 4 are cut off.
+    cutTo = 65 + 2 * 9 + 4;
+    EXPECT_EQ(Run(Kind::TwoDim, kListSample, Paged(kNoPagination, -1)),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "├──┼────┤\n"
+              "│ 2│N2      │\n"
+              "├──┼────┤\n"
+              "│  │        │\n"
+              "├──┼────┤\n"
+              "│  │        │\n"
+              "└──┴────┘\n"
+              "2026年12月17日  第 1 页\n"
+              "-- 完 --\n"
+              "共 第 1 页\n");
+    EXPECT_EQ(unreadable, 3);
+    WriteTable(table, {{"NAME", 'C', 8}}, Names(4));
+    EXPECT_EQ(Run(Kind::PayStub, kListSample, Paged(kNoPagination, -1)),
+              "标题 2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 1│N1      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日\n"
+              "┌──┬────┐\n"
+              "│号│名称    │\n"
+              "├──┼────┤\n"
+              "│ 2│N2      │\n"
+              "└──┴────┘\n"
+              "2026年12月17日\n"
+              "-- 完 --\n"
+              "共\n");
+    EXPECT_EQ(unreadable, 3);
+}
+
+TEST_F(ReportWriterTest, AMemoFlowsOverTheRowsJoiningSoftLinesAndEndingAtHardOnes) {
+    // A soft end (CR CR) joins the next line, its leading blanks dropped and one blank put between two
+    // letters; a piece cut at a break is justified with fillers; a hard end (CR LF) ends a row.
+    const std::string memo = Utf8ToGbk("ab cd\r\r  efghij\r\n中文字符串很长的一行\r\nend");
+    WriteTable(table, {{"NAME", 'C', 4}, {"NOTE", 'M', 10}}, {{"A"}, {"B"}}, {{{0, 1}, memo}});
+    const std::vector<std::string> sample = {"|*0|*1  |*2        | &field"};
+    EXPECT_EQ(Run(Kind::TwoDim, sample, Paged(kNoPagination, -1)),
+              "| 1|A   |ab ~~~~~cd|\n"
+              "|  |    |efghij    |\n"
+              "|  |    |中文字符串|\n"
+              "|  |    |很长的一行|\n"
+              "|  |    |end       |\n"
+              "| 2|B   |          |\n");
+}
+
+const std::vector<std::string> kStubSample = {
+    "工资条 &title",
+    "+----+------+ &head",
+    "|*0  |*1    | &field",
+    "+----+------+ &bottom",
+    "*#            *^ &bottom",
+    "完 &end",
+};
+
+TEST_F(ReportWriterTest, PayStubsRepeatHeadAndBottomLinesAndBreakBeforeAStubThatDoesNotFit) {
+    WriteTable(table, {{"NAME", 'C', 6}}, Names(7));
+    EXPECT_EQ(Run(Kind::PayStub, kStubSample, Paged(20, -1)),
+              "工资条\n"
+              "+----+------+\n"
+              "|   1|N1    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   2|N2    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   3|N3    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   4|N4    |\n"
+              "+----+------+\n"
+              "2026年12月17日^^\n"
+              "+----+------+\n"
+              "|   5|N5    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   6|N6    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   7|N7    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "完\n");
+    EXPECT_EQ(Run(Kind::PayStub, kStubSample, Paged(20, 1)),
+              "工资条\n"
+              "+----+------+\n"
+              "|   1|N1    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   2|N2    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   3|N3    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   4|N4    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "+----+------+\n"
+              "|   5|N5    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   6|N6    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "+----+------+\n"
+              "|   7|N7    |\n"
+              "+----+------+\n"
+              "2026年12月17日\n"
+              "完\n");
+}
+
+TEST_F(ReportWriterTest, APayStubThatNeverFitsEndsTheReport) {
+    // 40 bytes in 6 columns: 8 rows, with the head and two bottom lines 11 of 20 lines; two stubs never fit.
+    WriteTable(table, {{"NAME", 'C', 40}}, Names(3, {1}, 40));
+    const std::vector<std::string> sample = {"+--+ &head", "|*1    | &field", "+--+ &bottom", "-- &bottom",
+                                             "完 &end"};
+    ReportOptions options = Paged(20, -1);
+    EXPECT_EQ(Run(Kind::PayStub, sample, options),
+              "+--+\n"
+              "|N1abcd|\n"
+              "|efghij|\n"
+              "|klmnop|\n"
+              "|qrstuv|\n"
+              "|wxyzab|\n"
+              "|cdefgh|\n"
+              "|ijkl  |\n"
+              "|      |\n"
+              "+--+\n"
+              "--^^\n"
+              "+--+\n"
+              "|N2    |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "+--+\n"
+              "--^^\n"
+              "+--+\n"
+              "|N3    |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "|      |\n"
+              "+--+\n"
+              "--\n"
+              "完\n");
+    options.pageLength = 10;
+    EXPECT_EQ(Run(Kind::PayStub, sample, options),
+              "完\n");
+}
+
+// A card of two records side by side, with an alias and a text that continues on the line below.
+const std::vector<std::string> kCardSample = {
+    "卡片 *^        *#",
+    "号*0  名*1    号*0+1 名*A",
+    "注*2      |",
+    "  *2      |",
+    "&---------------",
+    "*A=*1+1",
+    "&---------------",
+};
+
+TEST_F(ReportWriterTest, CardsShowTheGroupsRecordsByOffsetsAndBreakAfterTheRecordsPerPage) {
+    WriteTable(table, {{"NAME", 'C', 6}, {"TEXT", 'C', 16}},
+               {{"甲", "0123456789ABCDEF"}, {"乙", "short"}, {"丙", ""}, {"丁", ""}, {"戊", ""}});
+    ReportOptions options;
+    options.recordStep = 2;
+    options.recordsPerPage = 4;
+    EXPECT_EQ(Run(Kind::ThreeDim, kCardSample, options),
+              "卡片 第 1 页   2026年12月\n"
+              "号   1名甲    号    2名乙\n"
+              "注01234567|\n"
+              "  89ABCDEF|\n"
+              "卡片 第 2 页   2026年12月\n"
+              "号   3名丙    号    4名丁\n"
+              "注        |\n"
+              "          |^^\n"
+              "卡片 第 3 页   2026年12月\n"
+              "号   5名戊    号     名\n"
+              "注        |\n"
+              "          |\n");
+    options.recordStep = 1;
+    options.recordsPerPage = 1;
+    options.firstRecord = 4;
+    EXPECT_EQ(Run(Kind::ThreeDim, kCardSample, options),
+              "卡片 第 1 页   2026年12月\n"
+              "号   4名丁    号    5名戊\n"
+              "注        |\n"
+              "          |^^\n"
+              "卡片 第 2 页   2026年12月\n"
+              "号   5名戊    号     名\n"
+              "注        |\n"
+              "          |\n");
+}
+
+TEST_F(ReportWriterTest, ASampleWithoutRecordLineOrTemplateWritesNothing) {
+    WriteTable(table, {{"NAME", 'C', 6}}, Names(2));
+    int result = -1;
+    EXPECT_EQ(Run(Kind::TwoDim, {"标题 &title", "&bottom"}, ReportOptions(), &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Run(Kind::PayStub, {"标题 &title"}, ReportOptions(), &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Run(Kind::ThreeDim, {"&---------------", "*A=*1"}, ReportOptions(), &result), "");
+    EXPECT_EQ(result, 0);
+}
+
+TEST(ReportDate, TodayOutsideTheYearsElseMonthAndDayMendedToOne) {
+    SetLocalDateTimeForTests(LocalDateTime{2026, 12, 17, 9, 30, 0, 4});
+    struct Case {
+        int year, month, day;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "2026年12月17日"},     {1979, 5, 5, "2026年12月17日"}, {2081, 5, 5, "2026年12月17日"},
+        {1980, 1, 31, "1980年1月31日"},  {2080, 13, 0, "2080年1月1日"},  {1999, 12, 32, "1999年12月1日"},
+    };
+    for (const Case& c : cases) {
+        ReportOptions options;
+        options.year = c.year;
+        options.month = c.month;
+        options.day = c.day;
+        EXPECT_EQ(GbkToUtf8(ReportDateText(options)), c.text) << c.year << "-" << c.month << "-" << c.day;
+    }
+    SetLocalDateTimeForTests(std::nullopt);
 }
 
 }  // namespace
