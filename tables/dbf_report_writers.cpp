@@ -651,7 +651,8 @@ int WriteTwoDimReport(std::span<const std::string> lines, int firstLine, CDbfFil
             const bool continued = nextRow > 0;
             for (bool top = continued; nextRow < pending.size(); top = false) {
                 if (nextRow > 0 && kinds.space && !top) {
-                    if (pager.Paged() && pager.Lines() + bottoms >= pageLength) {
+                    // The space line goes only where the row after it still fits.
+                    if (pager.Paged() && pager.Lines() + bottoms + 1 >= pageLength) {
                         pageEnded = true;
                         break;
                     }

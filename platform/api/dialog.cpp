@@ -1479,9 +1479,16 @@ void Dialog::CenterWindow() {
 }
 
 void Dialog::UserDoubleClick(int id, int index) {
-    UserSelect(id, index);
-    if (HasItem(id)) {
-        SendNotify(id, Notify::DoubleClicked);
+    const auto handle = [this, id, index] {
+        UserSelect(id, index);
+        if (HasItem(id)) {
+            SendNotify(id, Notify::DoubleClicked);
+        }
+    };
+    if (Item* item = ItemOf(id); item && item->control) {
+        item->control->OnListInput(ListInput::DoubleClick, handle);
+    } else {
+        handle();
     }
 }
 
@@ -1489,6 +1496,18 @@ void Dialog::UserToggleItemCheck(int id, int index) {
     Item* item = ItemOf(id);
     if (!item || !item->enabled || item->desc.kind != ControlKind::CheckListBox || index < 0 ||
         index >= static_cast<int>(item->items.size())) {
+        return;
+    }
+    if (item->control) {
+        item->control->OnListInput(ListInput::Check, [this, id, index] { ToggleItemCheck(id, index); });
+    } else {
+        ToggleItemCheck(id, index);
+    }
+}
+
+void Dialog::ToggleItemCheck(int id, int index) {
+    Item* item = ItemOf(id);
+    if (!item || index < 0 || index >= static_cast<int>(item->items.size())) {
         return;
     }
     ChangeFocus(id);

@@ -97,6 +97,9 @@ struct MeasureItemInfo {
 
 class Dialog;
 
+// The input of a list that its control object sees around the default handling.
+enum class ListInput { Check, DoubleClick };
+
 // How a control is coloured (the dialog's OnCtlColor): its text colour, and its background: the control's
 // own, none (the dialog's background shows through) or a solid brush.
 enum class ControlBackground { kDefault, kTransparent, kBrush };
@@ -157,6 +160,9 @@ public:
     virtual bool OnChar(int /*character*/) { return false; }
     // The control's own notification, before the dialog sees it; true keeps it from the dialog.
     virtual bool OnReflectedNotify(Notify) { return false; }
+    // The user's input to a list: a press or key that changes an item's check (ListInput::Check) or a double
+    // click. The object runs the default handling itself, so that it sees the list before and after it.
+    virtual void OnListInput(ListInput, const std::function<void()>& defaultHandling) { defaultHandling(); }
     // The item was destroyed (the dialog closed or the control was removed); the object is detached.
     virtual void PostNcDestroy() {}
     std::intptr_t HandleMessage(const Message&) override { return 0; }
@@ -517,6 +523,8 @@ private:
     // The tree whose label is being edited, or null.
     Item* LabelEditingTree() const;
     bool IsButtonKind(ControlKind kind) const;
+    // The check-list box's own handling of a check change.
+    void ToggleItemCheck(int id, int index);
     void DefaultButtonDown(int id, Point p);
     void DefaultButtonUp(int id, Point p);
     void ClickButton(Item& item);
