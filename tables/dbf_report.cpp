@@ -324,7 +324,7 @@ void MakeDbfReport(CZOLTDoc& doc, std::string_view databasePath, CDbfFile& datab
     report->m_nDocFlags |= DOCFLAG_TEMPORARY;
     report->BeginUndoGroup(0, 0);
     for (int i = report->m_lines.GetUpperBound(); i >= 0; --i) {
-        report->DeleteLine(i, false);
+        report->DeleteLine(i, true);
     }
     int line = 0;
     AppendOutputLine(*report, "^@ " + std::string(databasePath) + kControlLineEnd, line);

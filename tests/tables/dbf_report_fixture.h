@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +16,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
+#include "tests/document/fake_application.h"
 #include "textlib/dbf_file.h"
 
 namespace reporttest {
@@ -29,22 +28,9 @@ struct FieldSpec {
     int decimals = 0;
 };
 
-// A scratch folder removed with the object.
-class Scratch {
-public:
-    Scratch() {
-        path = std::filesystem::temp_directory_path() /
-               ("zolt-report-" + std::to_string(::getpid()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(path);
-    }
-    ~Scratch() { std::filesystem::remove_all(path); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
+// A scratch folder removed with the object, with the path of a file in it.
+struct Scratch : doctest::ScratchFolder {
     std::string File(const std::string& name) const { return (path / name).string(); }
-
-    std::filesystem::path path;
 };
 
 // Memo texts by 0-based record and 0-based field, in GBK with their own line ends.

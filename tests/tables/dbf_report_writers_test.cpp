@@ -252,6 +252,7 @@ TEST_F(ReportWriterTest, ARecordThatDoesNotFitStartsTheNextPageUnlessItMayCross)
               "2026年12月17日  第 2 页\n"
               "-- 完 --\n"
               "共 第 2 页\n");
+    // Crossing: N7 begins on the first page; no space line is left at the page's end.
     options.crossPages = 1;
     EXPECT_EQ(Run(Kind::TwoDim, kListSample, options),
               "标题 2026年12月17日\n"
@@ -271,7 +272,6 @@ TEST_F(ReportWriterTest, ARecordThatDoesNotFitStartsTheNextPageUnlessItMayCross)
               "│ 6│N6      │\n"
               "├──┼────┤\n"
               "│ 7│N7abcdef│\n"
-              "│  │        │\n"
               "└──┴────┘\n"
               "2026年12月17日  第 1 页^^\n"
               "┌──┬────┐\n"
