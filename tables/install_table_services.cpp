@@ -4,6 +4,8 @@
 #include "document/table_services.h"
 #include "document/table_shape.h"
 #include "document/zolt_doc.h"
+#include "tables/dbf_report.h"
+#include "tables/dbf_report_hook.h"
 #include "tables/record_form_dlg.h"
 #include "tables/table_boundary.h"
 #include "tables/table_dialogs.h"
@@ -81,4 +83,5 @@ void InstallTableServices() {
         return FindTableBoundary(doc, caretLine, firstLine, lastLine);
     };
     SetTableShapeProvider(AskTableShape);
+    SetDbfReportHook(MakeDbfReport);
 }
