@@ -9,3 +9,12 @@ void AppendOutputLine(CZOLTDoc& output, std::string_view text, int& line) {
     }
     ++line;
 }
+
+void FinishOutputDocument(CZOLTDoc& output) {
+    output.m_settings.pageCaretLine = 0;
+    output.m_settings.pageCaretColumn = 0;
+    output.m_settings.textCaretLine = 0;
+    output.m_settings.textCaretColumn = 0;
+    output.m_bShowCodes = 0;
+    output.SetModifiedFlag(false);
+}

@@ -9,3 +9,7 @@ class CZOLTDoc;
 // byte; the line ends hard) into it and advances the index. The caller's undo group records the insertion;
 // a text past the line limit is cut as every stored line is.
 void AppendOutputLine(CZOLTDoc& output, std::string_view text, int& line);
+
+// Leaves a written output document as it is shown: its stored carets at the start, code characters hidden and
+// the document unmodified.
+void FinishOutputDocument(CZOLTDoc& output);

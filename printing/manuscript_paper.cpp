@@ -631,12 +631,7 @@ int MakeManuscriptPaper(CZOLTDoc& doc) {
         output->DeleteLine(output->m_lines.GetUpperBound(), false);
     }
     output->EndUndoGroup(0, 0);
-    output->m_settings.pageCaretLine = 0;
-    output->m_settings.pageCaretColumn = 0;
-    output->m_settings.textCaretLine = 0;
-    output->m_settings.textCaretColumn = 0;
-    output->m_bShowCodes = 0;
-    output->SetModifiedFlag(false);
+    FinishOutputDocument(*output);
     if (output->m_lines.GetSize() > 4) {
         CManuscriptDlg::CenterOnPage(*output);
     } else {

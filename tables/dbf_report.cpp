@@ -334,12 +334,7 @@ void MakeDbfReport(CZOLTDoc& doc, std::string_view databasePath, CDbfFile& datab
         report->DeleteLine(report->m_lines.GetUpperBound(), false);
     }
     report->EndUndoGroup(0, 0);
-    report->m_settings.pageCaretLine = 0;
-    report->m_settings.pageCaretColumn = 0;
-    report->m_settings.textCaretLine = 0;
-    report->m_settings.textCaretColumn = 0;
-    report->m_bShowCodes = 0;
-    report->SetModifiedFlag(false);
+    FinishOutputDocument(*report);
     report->RelayoutPageViews(1);
     if (output.firstUnreadable != 0) {
         report->PostStatusMessage(Format(kUnreadable, output.firstUnreadable));

@@ -462,6 +462,30 @@ private:
     long long m_lines = 0;
 };
 
+// What the pay-stub and two-dimensional reports take from their sample.
+struct ListSample {
+    SampleKinds kinds;
+    RecordLine record;
+    RecordRange range;
+    long long heads = 0;
+    long long bottoms = 0;
+};
+
+// None when the sample has no record line.
+std::optional<ListSample> ReadListSample(std::span<const std::string> lines, int firstLine,
+                                         const CDbfFile& database, const ReportOptions& options) {
+    ListSample sample;
+    sample.kinds = ReadSampleKinds(lines, firstLine);
+    if (!sample.kinds.field) {
+        return std::nullopt;
+    }
+    sample.record = ReadRecordLine(*sample.kinds.field, lines, firstLine, database);
+    sample.range = RangeOf(options, database);
+    sample.heads = static_cast<long long>(sample.kinds.heads.size());
+    sample.bottoms = static_cast<long long>(sample.kinds.bottoms.size());
+    return sample;
+}
+
 void NoteUnreadable(ReportOutput& output, long recordNumber) {
     if (output.firstUnreadable == 0) {
         output.firstUnreadable = recordNumber;
@@ -521,15 +545,12 @@ std::string ReportDateText(const ReportOptions& options) {
 
 int WritePayStubReport(std::span<const std::string> lines, int firstLine, CDbfFile& database,
                        const ReportOptions& options, ReportOutput& output) {
-    const SampleKinds kinds = ReadSampleKinds(lines, firstLine);
-    if (!kinds.field) {
+    const std::optional<ListSample> sample = ReadListSample(lines, firstLine, database, options);
+    if (!sample) {
         return 0;
     }
-    const RecordLine record = ReadRecordLine(*kinds.field, lines, firstLine, database);
-    const RecordRange range = RangeOf(options, database);
+    const auto& [kinds, record, range, heads, bottoms] = *sample;
     Pager pager(output, options, false);
-    const long long heads = static_cast<long long>(kinds.heads.size());
-    const long long bottoms = static_cast<long long>(kinds.bottoms.size());
     const long long perRecord = heads + bottoms + record.linesPerRecord;
     const bool neverFits = pager.Paged() && perRecord > pager.PageLength();
     pager.WriteAll(kinds.titles);
@@ -564,15 +585,12 @@ int WritePayStubReport(std::span<const std::string> lines, int firstLine, CDbfFi
 
 int WriteTwoDimReport(std::span<const std::string> lines, int firstLine, CDbfFile& database,
                       const ReportOptions& options, ReportOutput& output) {
-    const SampleKinds kinds = ReadSampleKinds(lines, firstLine);
-    if (!kinds.field) {
+    const std::optional<ListSample> sample = ReadListSample(lines, firstLine, database, options);
+    if (!sample) {
         return 0;
     }
-    const RecordLine record = ReadRecordLine(*kinds.field, lines, firstLine, database);
-    const RecordRange range = RangeOf(options, database);
+    const auto& [kinds, record, range, heads, bottoms] = *sample;
     Pager pager(output, options, true);
-    const long long heads = static_cast<long long>(kinds.heads.size());
-    const long long bottoms = static_cast<long long>(kinds.bottoms.size());
     const long long pageLength = pager.PageLength();
     const bool compress = options.compress != 0;
     const bool fillLastPage =

@@ -61,6 +61,24 @@ public:
     std::string temp;
 };
 
+// The same, handing back a document already open under the path, as the program does.
+class SamePathApplication : public FakeApplication {
+public:
+    CDocumentBase* OpenDocumentFile(const std::string& path) override {
+        for (const auto& doc : docs) {
+            if (doc->GetPathName() == path) {
+                return doc.get();
+            }
+        }
+        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
+        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
+            doc->SetPathName(path, false);
+            doc->m_bLoading = 0;
+        }
+        return opened;
+    }
+};
+
 struct ScratchFolder {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("zolt-scratch-" + std::to_string(::getpid()) + "-" +

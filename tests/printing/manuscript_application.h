@@ -10,25 +10,12 @@
 
 #include "tests/document/fake_application.h"
 
-class ManuscriptApplication : public doctest::FakeApplication {
+class ManuscriptApplication : public doctest::SamePathApplication {
 public:
     ManuscriptApplication() {
         temp = (scratch.path / "private").string() + "/";
         std::filesystem::create_directory(scratch.path / "private");
         std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
-    }
-    CDocumentBase* OpenDocumentFile(const std::string& path) override {
-        for (const auto& doc : docs) {
-            if (doc->GetPathName() == path) {
-                return doc.get();
-            }
-        }
-        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
-        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
-            doc->SetPathName(path, false);
-            doc->m_bLoading = 0;
-        }
-        return opened;
     }
     // The temporary document the command fills, when it was opened.
     CZOLTDoc* Output() {

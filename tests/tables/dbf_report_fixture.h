@@ -16,6 +16,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
+#include "tables/record_form_layout.h"
 #include "tests/document/fake_application.h"
 #include "textlib/dbf_file.h"
 
@@ -31,6 +32,13 @@ struct FieldSpec {
 // A scratch folder removed with the object, with the path of a file in it.
 struct Scratch : doctest::ScratchFolder {
     std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+// Eight pixels a byte and 16 a line, for the record form that asks the widths.
+class FixedMeasurer : public RecordFormMeasurer {
+public:
+    Size TextExtent(std::string_view text) override { return Size{static_cast<int>(text.size()) * 8, 16}; }
+    int TextHeight() override { return 16; }
 };
 
 // Memo texts by 0-based record and 0-based field, in GBK with their own line ends.

@@ -29,12 +29,6 @@ using reporttest::WriteTable;
 
 namespace {
 
-class FixedMeasurer : public RecordFormMeasurer {
-public:
-    Size TextExtent(std::string_view text) override { return Size{static_cast<int>(text.size()) * 8, 16}; }
-    int TextHeight() override { return 16; }
-};
-
 // The checks of the check-list dialog in the view, "x" checked and "." not.
 std::string Checks(const Dialog& dialog) {
     std::string out;
@@ -43,24 +37,6 @@ std::string Checks(const Dialog& dialog) {
     }
     return out;
 }
-
-// The test's documents; a document opened again under its path is the one already open, as in the program.
-class ReportApplication : public doctest::FakeApplication {
-public:
-    CDocumentBase* OpenDocumentFile(const std::string& path) override {
-        for (const auto& doc : docs) {
-            if (doc->GetPathName() == path) {
-                return doc.get();
-            }
-        }
-        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
-        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
-            doc->SetPathName(path, false);
-            doc->m_bLoading = 0;
-        }
-        return opened;
-    }
-};
 
 class DbfReportTest : public ::testing::Test {
 protected:
@@ -109,11 +85,11 @@ protected:
     static void ClickOk(FakeDialogView& view) { view.Click(IDOK); }
     static void ClickCancel(FakeDialogView& view) { view.Click(IDCANCEL); }
 
-    ReportApplication app;
+    doctest::SamePathApplication app;
     reporttest::Scratch scratch;
     std::string table = scratch.File("PAY.DBF");
     std::string sample = scratch.File("PAY.SAM");
-    FixedMeasurer measurer;
+    reporttest::FixedMeasurer measurer;
     FakeDialogDriver dialogs;
     ScriptedFileDialogs files;
     ScriptedMessageBoxes boxes;

@@ -21,32 +21,7 @@
 
 namespace {
 
-class FixedMeasurer : public RecordFormMeasurer {
-public:
-    Size TextExtent(std::string_view text) override { return Size{static_cast<int>(text.size()) * 8, 16}; }
-    int TextHeight() override { return 16; }
-};
-
 constexpr KeyNumber kDbfFileKey = 0x4277;  // F8
-
-// The documents the report opens, in the test's private temp folder; a path opened again is the same
-// document.
-class ReportDocuments : public doctest::FakeApplication {
-public:
-    CDocumentBase* OpenDocumentFile(const std::string& path) override {
-        for (const auto& doc : docs) {
-            if (doc->GetPathName() == path) {
-                return doc.get();
-            }
-        }
-        CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
-        if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
-            doc->SetPathName(path, false);
-            doc->m_bLoading = 0;
-        }
-        return opened;
-    }
-};
 
 class DbfReportWindows : public TextWindowFixture {
 protected:
@@ -68,9 +43,9 @@ protected:
         SetLocalDateTimeForTests(std::nullopt);
     }
 
-    FixedMeasurer m_measurer;
+    reporttest::FixedMeasurer m_measurer;
     reporttest::Scratch m_scratch;
-    ReportDocuments m_documents;
+    doctest::SamePathApplication m_documents;
     FakeDialogDriver m_driver;
     ScriptedFileDialogs m_files;
     ScriptedMessageBoxes m_boxes;
