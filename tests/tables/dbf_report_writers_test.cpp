@@ -138,6 +138,43 @@ TEST_F(ReportWriterTest, ValuesFollowTheirTypesAndWidths) {
               "[    ][        ][     ][          ][        ][      ][  ]\n");
 }
 
+TEST_F(ReportWriterTest, RecordLinePlaceholdersAliasesAndSplitCharacters) {
+    // The last record line counts; *A names field 2, *B a field past the count and *3 are text (in every row);
+    // a value is cut before a character it would split, and a lone lead byte at its end (shown "?") goes into
+    // the last row.
+    WriteTable(table, {{"NAME", 'C', 10}, {"CODE", 'C', 3}},
+               {{"一二三四五", "ab\xB0"}, {"ab一", "x"}});
+    const std::vector<std::string> sample = {
+        "unused *1 &field",
+        "<*1 |*A|*B|*3> &field",
+        "&---------------",
+        "*A=*2",
+        "*B=*3",
+        "&---------------",
+    };
+    ReportOptions options = Paged(kNoPagination, -1);
+    EXPECT_EQ(Run(Kind::TwoDim, sample, options),
+              "<一 |ab|*B|*3>\n"
+              "<二 |? |*B|*3>\n"
+              "<三 |  |*B|*3>\n"
+              "<四 |  |*B|*3>\n"
+              "<五 |  |*B|*3>\n"
+              "<ab |x |*B|*3>\n"
+              "<一 |  |*B|*3>\n");
+    // Placeholders after the 256th are text.
+    std::string many;
+    for (int i = 0; i < 257; ++i) {
+        many += "*1";
+    }
+    WriteTable(table, {{"NAME", 'C', 2}}, {{"ab"}});
+    const std::string line = Run(Kind::TwoDim, {many + " &field"}, options);
+    std::string expected;
+    for (int i = 0; i < 256; ++i) {
+        expected += "ab";
+    }
+    EXPECT_EQ(line, expected + "*1\n");
+}
+
 TEST_F(ReportWriterTest, ListPagesEndWithTheirBottomLinesAndAHardBreakOnTheLastOne) {
     WriteTable(table, {{"NAME", 'C', 8}}, Names(10));
     EXPECT_EQ(Run(Kind::TwoDim, kListSample, Paged(20, -1)),
@@ -312,6 +349,29 @@ TEST_F(ReportWriterTest, ARecordThatNeverFitsEndsTheReport) {
               "2026年12月17日  第 1 页\n"
               "-- 完 --\n"
               "共 第 1 页\n");
+}
+
+TEST_F(ReportWriterTest, TitlesThatLeaveNoRoomOnTheFirstPageMoveTheFirstRecordToTheNextPage) {
+    // Fifteen title lines and three head lines leave no room for a record and the two bottom lines.
+    WriteTable(table, {{"NAME", 'C', 8}}, Names(2));
+    std::vector<std::string> sample(15, "T &title");
+    sample.insert(sample.end(), kListSample.begin() + 1, kListSample.end());
+    const std::string report = Run(Kind::TwoDim, sample, Paged(20, -1));
+    std::string expected;
+    for (int i = 0; i < 15; ++i) {
+        expected += "T\n";
+    }
+    expected += "┌──┬────┐\n│号│名称    │\n├──┼────┤\n"
+                "└──┴────┘\n"
+                "2026年12月17日  第 1 页^^\n"
+                "┌──┬────┐\n│号│名称    │\n├──┼────┤\n"
+                "│ 1│N1      │\n├──┼────┤\n│ 2│N2      │\n"
+                "└──┴────┘\n"
+                "2026年12月17日  第 2 页\n"
+                "-- 完 --\n"
+                "共 第 2 页\n";
+    EXPECT_EQ(report, expected);
+    EXPECT_NE(Run(Kind::PayStub, sample, Paged(20, -1)).find("│ 1│N1      │"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, PageEndBlanksFollowTheOptionAndCompression) {
