@@ -17,6 +17,7 @@
 #include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
 #include "tables/record_form_layout.h"
+#include "tables/report_dialogs.h"
 #include "tests/document/fake_application.h"
 #include "textlib/dbf_file.h"
 
@@ -40,6 +41,15 @@ public:
     Size TextExtent(std::string_view text) override { return Size{static_cast<int>(text.size()) * 8, 16}; }
     int TextHeight() override { return 16; }
 };
+
+// The checks of the check-list dialog's list, "x" checked and "." not.
+inline std::string Checks(const Dialog& dialog) {
+    std::string out;
+    for (int i = 0; i < dialog.GetCount(IDC_CHECK_LIST); ++i) {
+        out += dialog.GetItemCheck(IDC_CHECK_LIST, i) ? 'x' : '.';
+    }
+    return out;
+}
 
 // Memo texts by 0-based record and 0-based field, in GBK with their own line ends.
 using Memos = std::map<std::pair<int, int>, std::string>;

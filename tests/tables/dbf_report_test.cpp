@@ -27,16 +27,9 @@ using reporttest::Text;
 using reporttest::WriteSample;
 using reporttest::WriteTable;
 
-namespace {
+using reporttest::Checks;
 
-// The checks of the check-list dialog in the view, "x" checked and "." not.
-std::string Checks(const Dialog& dialog) {
-    std::string out;
-    for (int i = 0; i < dialog.GetCount(IDC_CHECK_LIST); ++i) {
-        out += dialog.GetItemCheck(IDC_CHECK_LIST, i) ? 'x' : '.';
-    }
-    return out;
-}
+namespace {
 
 class DbfReportTest : public ::testing::Test {
 protected:

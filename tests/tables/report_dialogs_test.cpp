@@ -14,16 +14,11 @@
 #include "platform/api/system_clock.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/tables/dbf_report_fixture.h"
+
+using reporttest::Checks;
 
 namespace {
-
-std::string Checks(const Dialog& dialog) {
-    std::string out;
-    for (int i = 0; i < dialog.GetCount(IDC_CHECK_LIST); ++i) {
-        out += dialog.GetItemCheck(IDC_CHECK_LIST, i) ? 'x' : '.';
-    }
-    return out;
-}
 
 // A list of four items, the second checked, in single choice or not.
 CheckListCallback FourItems(bool single, std::vector<int>* calls = nullptr) {
