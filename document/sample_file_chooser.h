@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Shows an open dialog for sample files, in the initial folder when one is given (file-system bytes). Returns
+// Shows an open dialog for sample files, starting at the initial path when one is given: a folder, or a file
+// name it proposes in its folder (file-system bytes). Returns
 // -1 when the dialog was cancelled; otherwise path receives the chosen path and the result is 1 when the file
 // exists, 2 when it does not.
-int ChooseSampleFile(const std::string* initialFolder, std::string& path);
+int ChooseSampleFile(const std::string* initialPath, std::string& path);
