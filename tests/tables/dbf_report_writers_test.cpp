@@ -647,6 +647,29 @@ TEST_F(ReportWriterTest, CardsShowTheGroupsRecordsByOffsetsAndBreakAfterTheRecor
               "          |\n");
 }
 
+TEST_F(ReportWriterTest, ACardsMemoFlowsIntoThePlacesBelowAndARecordPastTheEndGivesNothing) {
+    // The memo's pieces fill the three places of field 2; what is left after the last place is not shown.
+    const std::string memo = Utf8ToGbk("first line of the note\r\nsecond\r\n");
+    WriteTable(table, {{"NAME", 'C', 4}, {"NOTE", 'M', 10}}, {{"A"}, {"B"}}, {{{0, 1}, memo}});
+    const std::vector<std::string> sample = {
+        "*1   *1+1 |",
+        "备注*2      |",
+        "    *2      |",
+        "    *2      |",
+    };
+    ReportOptions options;
+    options.recordsPerPage = 5;
+    EXPECT_EQ(Run(Kind::ThreeDim, sample, options),
+              "A    B    |\n"
+              "备注first   |\n"
+              "    line ~of|\n"
+              "    the note|\n"
+              "B         |\n"
+              "备注        |\n"
+              "            |\n"
+              "            |\n");
+}
+
 TEST_F(ReportWriterTest, ASampleWithoutRecordLineOrTemplateWritesNothing) {
     WriteTable(table, {{"NAME", 'C', 6}}, Names(2));
     int result = -1;
