@@ -33,6 +33,7 @@
 #include "tests/platform_qt/key_events.h"
 #include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
+#include "tests/platform_qt/uninstalled_layer_keys.h"
 #include "views/text_input_state.h"
 #include "views/text_splitter.h"
 #include "views/zolt_view.h"
@@ -161,28 +162,11 @@ TEST_F(QtTextWindowKeys, EnterOnTheOnlyLineOfAnEmptyDocumentMakesASecondLine) {
     EXPECT_EQ(View()->CaretLine(), 1);
 }
 
-// Keys of the table, date, time and symbol commands whose layers have not installed them yet: each beeps once
-// and changes nothing.
+// The keys of commands whose layers this fixture does not install beep and change nothing.
 TEST_F(QtTextWindowKeys, KeysOfCommandsStillWaitingForTheirLayerBeepAndChangeNothing) {
     Open({"12", "34"});
-    const struct {
-        const char* name;
-        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
-    } cases[] = {
-        {"F11 Date", {{Qt::Key_F11, Qt::NoModifier}}},
-        {"F12 Time", {{Qt::Key_F12, Qt::NoModifier}}},
-        {"F8 Insert-Symbol", {{Qt::Key_F8, Qt::NoModifier}}},
-        {"Ctrl+Q Ctrl+O Sort", {{Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier}}},
-    };
-    for (const auto& c : cases) {
-        RecordingBeeps beeps;
-        for (const auto& [key, modifiers] : c.keys) {
-            Key(key, modifiers);
-        }
-        EXPECT_EQ(beeps.Beeps().size(), 1u) << c.name;
-        EXPECT_EQ(Line(0), "12") << c.name;
-        EXPECT_EQ(Line(1), "34") << c.name;
-    }
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers) { Key(key, modifiers); };
+    ExpectUninstalledLayerKeysToBeep(press, [this](int line) { return Line(line); });
 }
 
 TEST_F(QtTextWindowKeys, ACtrlKChordShowsItsPendingKeysAndThenRuns) {
