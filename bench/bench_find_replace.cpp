@@ -3,6 +3,8 @@
 // lines; and a find of a word that is not there against memmem over the same lines (goal: at most 2x each).
 // The text also holds the character's two bytes across character boundaries: the replace benchmark checks
 // that only whole characters changed (the byte-wise pass changes those too, which is why it is only a yardstick).
+// A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100 KB one of
+// the same lines (goal: at most 1.5x).
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +38,11 @@ private:
 
 // Lines of about 100 bytes: GB2312 characters (one in twenty is the target), ASCII words, a code character
 // in one line of ten, the target's bytes across a character boundary in one line of eight, soft and hard ends.
-std::vector<std::string> GenerateLines() {
+std::vector<std::string> GenerateLines(std::int64_t bytes = kDocumentBytes) {
     Random random;
     std::vector<std::string> lines;
     std::int64_t total = 0;
-    while (total < kDocumentBytes) {
+    while (total < bytes) {
         std::string line(1, random.Next(4) == 0 ? '\x0D' : '\x0A');
         while (line.size() < 100) {
             const std::uint32_t what = random.Next(40);
@@ -74,9 +76,9 @@ const std::vector<std::string>& TheLines() {
     return lines;
 }
 
-void Load(CZOLTDoc& doc) {
+void Load(CZOLTDoc& doc, const std::vector<std::string>& lines = TheLines()) {
     doc.m_lines.RemoveAll();
-    for (const std::string& line : TheLines()) {
+    for (const std::string& line : lines) {
         doc.m_lines.Add(line);
     }
     doc.m_lines.ResetChangeRange();
@@ -171,9 +173,29 @@ void BM_MemmemOverTheLines(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kDocumentBytes);
 }
 
+// The search upward from the last line for a word 20 lines above it; the argument is the document's size.
+void BM_SearchUpNearTheEnd(benchmark::State& state) {
+    static const std::vector<std::string> small = GenerateLines(100 << 10);
+    CZOLTDoc doc;
+    Load(doc, state.range(0) == kDocumentBytes ? TheLines() : small);
+    const int last = doc.m_lines.GetUpperBound();
+    doc.m_lines.SetAt(last - 20, "\x0A" "needle " + std::string(doc.m_lines.GetAt(last - 20).substr(1)));
+    SearchState search;
+    search.pattern = "needle";
+    search.forward = 0;
+    for (auto _ : state) {
+        const int found = search.Find(doc, last, 0, MatchAtStart::Excluded);
+        benchmark::DoNotOptimize(found);
+        if (found == 0 || search.foundLine != last - 20) {
+            state.SkipWithError("the word was not found where it is");
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_QuickReplaceAllOfACharacter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BytewiseReplaceWithMemmem)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindAMissingWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemmemOverTheLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchUpNearTheEnd)->Arg(100 << 10)->Arg(kDocumentBytes)->Unit(benchmark::kMicrosecond);

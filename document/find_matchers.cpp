@@ -142,15 +142,15 @@ SearchText PrepareSearchText(std::string_view line, std::size_t from, std::size_
 }
 
 
+bool IsSoftLineKind(std::string_view whole) {
+    return !whole.empty() && (static_cast<unsigned char>(whole[0]) & 0x0F) == LINE_SOFT;
+}
+
 std::size_t FindCodeOrFiller(std::string_view line, std::size_t from) {
     return FindCodeOrFillerIn(TerminatedText(line), from);
 }
 
 namespace {
-
-bool IsSoftLineKind(std::string_view whole) {
-    return !whole.empty() && (static_cast<unsigned char>(whole[0]) & 0x0F) == LINE_SOFT;
-}
 
 bool HasAsciiLetter(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -162,6 +162,11 @@ bool HasAsciiLetter(std::string_view text) {
         }
     }
     return false;
+}
+
+// The last line a matcher walks to: lastLine, or the document's last line when it is below 0.
+int LastSearchedLine(const CLineArray& lines, int lastLine) {
+    return lastLine < 0 ? lines.GetUpperBound() : std::min(lastLine, lines.GetUpperBound());
 }
 
 // The include-flag step over the unit at pos; a lone lead byte counts one byte when nulChecked.
@@ -504,10 +509,10 @@ std::string CutCarry(const std::string& text, std::size_t patternLength,
 }  // namespace
 
 int CZOLTDoc::FindString(int& line, int& column, int& endLine, int& endColumn, std::string_view pattern,
-                         CaseSensitivity sensitivity, MatchAtStart at) const {
+                         CaseSensitivity sensitivity, MatchAtStart at, int lastLine) const {
     pattern = TerminatedText(pattern);
     const std::size_t length = pattern.size();
-    const int last = m_lines.GetUpperBound();
+    const int last = LastSearchedLine(m_lines, lastLine);
     // A pattern ending in a lone lead byte matches nothing: the comparison takes whole characters.
     if (length == 0 || line > last || IsLeadBefore(pattern, length)) {
         return 0;
@@ -665,9 +670,9 @@ std::size_t ComplementUnit(std::string_view text, std::size_t i, char out[2], st
 }  // namespace
 
 int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::string_view pattern,
-                                   CaseSensitivity sensitivity, MatchAtStart at) const {
+                                   CaseSensitivity sensitivity, MatchAtStart at, int lastLine) const {
     pattern = TerminatedText(pattern);
-    const int last = m_lines.GetUpperBound();
+    const int last = LastSearchedLine(m_lines, lastLine);
     if (pattern.empty()) {
         return 0;
     }
@@ -703,8 +708,8 @@ int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::
     });
 }
 
-int CZOLTDoc::FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at) const {
-    const int last = m_lines.GetUpperBound();
+int CZOLTDoc::FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at, int lastLine) const {
+    const int last = LastSearchedLine(m_lines, lastLine);
     const unsigned char first = code & 0xFF;
     const unsigned char second = code >> 8;
     return WalkMatcherLines(m_lines, line, column, last, at, StartRoom::CodeStart, false,
@@ -740,7 +745,7 @@ int CZOLTDoc::FindCodeKind(int& line, int& column, int& endColumn, int kind, Mat
         longest = std::max(longest, std::min<std::size_t>(prefix.text.size(), 48));
         shortest = std::min(shortest, prefix.text.size());
     }
-    const int last = lastLine < line ? m_lines.GetUpperBound() : std::min(lastLine, m_lines.GetUpperBound());
+    const int last = LastSearchedLine(m_lines, lastLine);
     return WalkMatcherLines(m_lines, line, column, last, at, StartRoom::CodeStart, false,
                             [&](int l, std::string_view text, std::size_t pos) {
         std::string candidate;
@@ -896,8 +901,9 @@ bool CharItemMatches(int item, unsigned char b, unsigned char next) {
 
 }  // namespace
 
-int CZOLTDoc::FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at) const {
-    const int last = m_lines.GetUpperBound();
+int CZOLTDoc::FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at,
+                              int lastLine) const {
+    const int last = LastSearchedLine(m_lines, lastLine);
     if (item < 1 || item > kSpecialItemCount) {
         return 0;
     }

@@ -31,6 +31,9 @@ SearchText PrepareSearchText(std::string_view line, std::size_t from, std::size_
 // holds neither, so that its search text is the text itself without its trailing blanks.
 std::size_t FindCodeOrFiller(std::string_view line, std::size_t from);
 
+// Whether a stored line (its kind byte first) ends soft, so that the string search reads on into the next.
+bool IsSoftLineKind(std::string_view whole);
+
 // A match of the string search as byte offsets of one line's text, the end exclusive.
 struct LineMatch {
     std::size_t start = 0;

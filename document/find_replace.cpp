@@ -77,27 +77,36 @@ SearchState& theSearchState() {
     return state;
 }
 
+int SearchState::Match(const CZOLTDoc& document, int& l, int& c, int& el, int& ec, MatchAtStart at,
+                       int lastLine) const {
+    el = l;
+    int result = 0;
+    if (specialItem >= 0) {
+        result = document.FindSpecialItem(l, c, ec, specialItem + 1, at, lastLine);
+    } else if (commandKind >= 0) {
+        result = document.FindCodeKind(l, c, ec, commandKind + 1, at, lastLine);
+    } else if (const std::uint16_t code = complement != 0 ? CodeFromName(pattern) : 0; code != 0) {
+        result = document.FindCodeChar(l, c, code, at, lastLine);
+        ec = c + 2;
+    } else if (complement != 0) {
+        result = document.FindStringComplement(l, c, ec, pattern, SensitivityOf(*this), at, lastLine);
+    } else {
+        return document.FindString(l, c, el, ec, pattern, SensitivityOf(*this), at, lastLine);
+    }
+    el = l;
+    return result;
+}
+
+namespace {
+
+// Backward search windows: the first one spans this many lines above the position, each next one twice the
+// one before, up to the cap.
+constexpr int kBackwardWindowLines = 64;
+constexpr int kBackwardWindowCap = 1 << 16;
+
+}  // namespace
+
 int SearchState::Find(CZOLTDoc& document, int line, int column, MatchAtStart at) {
-    const CaseSensitivity sensitivity = SensitivityOf(*this);
-    const std::uint16_t code = specialItem < 0 && commandKind < 0 && complement != 0 ? CodeFromName(pattern) : 0;
-    const auto run = [&](int& l, int& c, int& el, int& ec, MatchAtStart a) {
-        el = l;
-        int result = 0;
-        if (specialItem >= 0) {
-            result = document.FindSpecialItem(l, c, ec, specialItem + 1, a);
-        } else if (commandKind >= 0) {
-            result = document.FindCodeKind(l, c, ec, commandKind + 1, a, -1);
-        } else if (code != 0) {
-            result = document.FindCodeChar(l, c, code, a);
-            ec = c + 2;
-        } else if (complement != 0) {
-            result = document.FindStringComplement(l, c, ec, pattern, sensitivity, a);
-        } else {
-            return document.FindString(l, c, el, ec, pattern, sensitivity, a);
-        }
-        el = l;
-        return result;
-    };
     found = 0;
     wordPicked = 0;
     int l = line;
@@ -105,7 +114,7 @@ int SearchState::Find(CZOLTDoc& document, int line, int column, MatchAtStart at)
     int el = line;
     int ec = column;
     if (forward != 0) {
-        if (run(l, c, el, ec, at) == 0) {
+        if (Match(document, l, c, el, ec, at, -1) == 0) {
             if (wrap == 0) {
                 return 0;
             }
@@ -113,23 +122,44 @@ int SearchState::Find(CZOLTDoc& document, int line, int column, MatchAtStart at)
             ShowStatusNow();
             l = 0;
             c = 0;
-            if (run(l, c, el, ec, MatchAtStart::Included) == 0) {
+            if (Match(document, l, c, el, ec, MatchAtStart::Included, -1) == 0) {
                 return 0;
             }
         }
     } else {
-        // The last match before the start; a match that is not after the one before it ends the walk, since
-        // the string matcher gives its start position back when a match began above it.
+        // The last match before the start: the forward walk over a window of lines above it gives the same
+        // matches as the walk from the top of the document, as long as the window begins below a hard line
+        // end (the string search reads on over soft ones). A match that is not after the one before it ends
+        // the walk, since the string matcher gives its start position back when a match began above it.
+        const CLineArray& lines = document.m_lines;
+        const int upper = lines.GetUpperBound();
+        const bool joins = specialItem < 0 && commandKind < 0 && complement == 0;
+        const auto endsSoft = [&](int index) { return joins && IsSoftLineKind(lines.GetAt(index)); };
         std::optional<std::array<int, 4>> kept;
-        l = 0;
-        c = 0;
-        MatchAtStart a = MatchAtStart::Included;
-        while (run(l, c, el, ec, a) != 0 && Before(l, c, line, column)) {
-            if (kept && !Before((*kept)[0], (*kept)[1], l, c)) {
-                break;
+        int bottom = std::min(line, upper);
+        while (bottom < upper && endsSoft(bottom)) {
+            ++bottom;
+        }
+        int window = kBackwardWindowLines;
+        int top = std::min(line, upper) + 1;
+        while (!kept && top > 0) {
+            top = std::max(0, top - window);
+            while (top > 0 && endsSoft(top - 1)) {
+                --top;
             }
-            kept = std::array<int, 4>{l, c, el, ec};
-            a = MatchAtStart::Excluded;
+            backwardTop = top;
+            l = top;
+            c = 0;
+            MatchAtStart a = MatchAtStart::Included;
+            while (Match(document, l, c, el, ec, a, bottom) != 0 && Before(l, c, line, column)) {
+                if (kept && !Before((*kept)[0], (*kept)[1], l, c)) {
+                    break;
+                }
+                kept = std::array<int, 4>{l, c, el, ec};
+                a = MatchAtStart::Excluded;
+            }
+            bottom = top - 1;
+            window = std::min(window * 2, kBackwardWindowCap);
         }
         if (!kept) {
             return 0;

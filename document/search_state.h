@@ -52,6 +52,12 @@ struct SearchState {
     // One search by the active kind from the position, forward with one wrap or backward (the last match
     // before the position); 1 with the found fields set, 0 when nothing was found.
     int Find(CZOLTDoc& document, int line, int column, MatchAtStart at);
+    // One match of the active kind at or after (l, c), up to lastLine (below 0: the last line): 1 with its
+    // start in (l, c) and its end in (el, ec), 0 when there is none.
+    int Match(const CZOLTDoc& document, int& l, int& c, int& el, int& ec, MatchAtStart at, int lastLine) const;
+    // The first line the last backward search walked from: the search reads lines upward from the position
+    // in growing windows, so that it costs the distance to the match rather than the document's size.
+    int backwardTop = 0;
     // The current match becomes the document's temporary block.
     void ShowMatch(CZOLTDoc& document) const;
 };

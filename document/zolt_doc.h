@@ -464,25 +464,25 @@ public:
     // Each finds the next occurrence at or after (line, column) (after it with MatchAtStart::Excluded: the
     // character there is stepped over first; a column at or past a line's end goes on at the next line),
     // gives its start through line and column and its exclusive end column, and answers 1; 0 when there is
-    // none. Only FindString gives an end line of its own; the others end on their start line.
+    // none. Only FindString gives an end line of its own; the others end on their start line. The walk stops
+    // after lastLine (below 0: the last line of the document).
     //
     // The pattern (already without codes, rules and control bytes) as the lines read with their codes
     // removed and fillers as blanks, over soft line ends (the next line's leading blanks and codes skipped, a
     // blank between two ASCII letters or digits).
     int FindString(int& line, int& column, int& endLine, int& endColumn, std::string_view pattern,
-                   CaseSensitivity sensitivity, MatchAtStart at) const;
+                   CaseSensitivity sensitivity, MatchAtStart at, int lastLine = -1) const;
     // The pattern (without codes and blanks, full-width ASCII as ASCII) as each line reads without blanks,
     // codes and control bytes, with full-width ASCII and half-width pairs as ASCII; within one line.
     int FindStringComplement(int& line, int& column, int& endColumn, std::string_view pattern,
-                             CaseSensitivity sensitivity, MatchAtStart at) const;
+                             CaseSensitivity sensitivity, MatchAtStart at, int lastLine = -1) const;
     // The code character (first byte in the low half); its end is column + 2.
-    int FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at) const;
-    // A code character in one of the kind's ranges or a caret command with one of its prefixes (any case),
-    // up to lastLine (below the start line: the last line).
-    int FindCodeKind(int& line, int& column, int& endColumn, int kind, MatchAtStart at, int lastLine) const;
+    int FindCodeChar(int& line, int& column, std::uint16_t code, MatchAtStart at, int lastLine = -1) const;
+    // A code character in one of the kind's ranges or a caret command with one of its prefixes (any case).
+    int FindCodeKind(int& line, int& column, int& endColumn, int kind, MatchAtStart at, int lastLine = -1) const;
     // Special items 1-12 (kSpecialItemNames): items 1-5 match whole lines (column 0 to length + 1), 6-12
     // characters.
-    int FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at) const;
+    int FindSpecialItem(int& line, int& column, int& endColumn, int item, MatchAtStart at, int lastLine = -1) const;
 
     // ---- Find and replace (find_replace.cpp, replace_match.cpp)
     // Each replacing command is one undo group. Window calls go through the document hooks.
