@@ -25,6 +25,28 @@ unsigned ButtonBits(Qt::MouseButtons buttons) {
     return bits;
 }
 
+// Where a key goes that the system gave a popup of the program (the splash, the tooltip): they take no keys,
+// so it goes to the focus of the active window, or of the first shown top-level window that is no popup;
+// null when there is none.
+QWidget* KeyTargetOutsidePopups() {
+    QWidget* window = QApplication::activeWindow();
+    if (window != nullptr && window->windowType() == Qt::ToolTip) {
+        window = nullptr;
+    }
+    if (window == nullptr) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->windowType() == Qt::Window) {
+                window = top;
+                break;
+            }
+        }
+    }
+    if (window == nullptr) {
+        return nullptr;
+    }
+    return window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
 Point QtCursorPos() {
     const QPoint p = QCursor::pos();
     return {p.x(), p.y()};
@@ -77,11 +99,29 @@ bool QtInputRelay::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
+        case QEvent::KeyRelease: {
             input.kind = event->type() == QEvent::KeyPress ? InputKind::kKeyDown : InputKind::kKeyUp;
             input.screen = QtCursorPos();
             input.buttons = ButtonBits(QApplication::mouseButtons());
+            // The system gives keys to the window under the pointer or to the only window shown, which at
+            // start-up can be the splash: such a key is passed on (after the watchers saw it, so the splash
+            // hides first) to where the user's keys go.
+            const auto* window = qobject_cast<QWindow*>(watched);
+            if (window != nullptr && window->type() == Qt::ToolTip) {
+                RelayInput(input);
+                QWidget* target = KeyTargetOutsidePopups();
+                if (target == nullptr) {
+                    return true;
+                }
+                auto* key = static_cast<QKeyEvent*>(event);
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                               key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                               static_cast<quint16>(key->count()));
+                QApplication::sendEvent(target, &copy);
+                return true;
+            }
             break;
+        }
         default:
             return false;
     }

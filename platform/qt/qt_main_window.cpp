@@ -14,11 +14,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "platform/api/floating_bars.h"
 #include "platform/api/graphics.h"
@@ -391,6 +392,18 @@ void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
         }
     }
     UpdateToolbar();
+}
+
+void QtMainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != this && top->isVisible() && top->windowType() == Qt::ToolTip && top->parentWidget() == nullptr) {
+            if (QWindow* popup = top->windowHandle()) {
+                popup->setTransientParent(windowHandle());
+            }
+            top->raise();
+        }
+    }
 }
 
 void QtMainWindow::SetWorkspacePainter(WorkspacePainter painter) {

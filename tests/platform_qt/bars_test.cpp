@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QWindow>
 
 #include <cstdlib>
 #include <map>
@@ -256,6 +257,44 @@ TEST_F(QtBars, TheSplashHidesOnAKeyThatStillReachesItsWindow) {
     Key(W(main), Qt::Key_A, "a");
     EXPECT_EQ(CSplashWindow::Instance(), nullptr);
     EXPECT_EQ(main.m_keys, "A");
+    CSplashWindow::EnableSplashScreen(false);
+}
+
+// The window system hands keys to the window under the pointer or to the only one shown, which at start-up can
+// be the splash: the key hides it and goes on to the main window, press and release, each once.
+TEST_F(QtBars, AKeyTheSystemGivesTheSplashGoesOnToTheMainWindow) {
+    QtInputRelay relay;
+    Plain main;
+    ASSERT_TRUE(main.Create(nullptr, {0, 0, 700, 500}, 0));
+    W(main)->show();
+    CSplashWindow::EnableSplashScreen(true);
+    CSplashWindow::ShowSplashScreen(&main);
+    ASSERT_NE(CSplashWindow::Instance(), nullptr);
+    QWindow* splash = W(*CSplashWindow::Instance())->windowHandle();
+    ASSERT_NE(splash, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier, QString());
+    QApplication::sendEvent(splash, &press);
+    EXPECT_EQ(CSplashWindow::Instance(), nullptr);
+    EXPECT_EQ(main.m_keys.size(), 1u);
+    // With no splash any more, a key to the main window arrives as before.
+    Key(W(main), Qt::Key_A, "a");
+    EXPECT_EQ(main.m_keys.substr(1), "A");
+    CSplashWindow::EnableSplashScreen(false);
+}
+
+// The splash is made before the main window shows; it stays above it, as a window that belongs to it.
+TEST_F(QtBars, TheSplashStaysAboveTheMainWindowThatShowsAfterIt) {
+    QtMainWindow window;
+    MainFrameBars bars;
+    ASSERT_TRUE(bars.Create(window, true));
+    ASSERT_NE(CSplashWindow::Instance(), nullptr);
+    QWidget* splash = W(*CSplashWindow::Instance());
+    window.resize(800, 500);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_NE(splash->windowHandle(), nullptr);
+    EXPECT_EQ(splash->windowHandle()->transientParent(), window.windowHandle());
+    CSplashWindow::HideSplashScreen();
     CSplashWindow::EnableSplashScreen(false);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -95,10 +96,17 @@ std::vector<std::pair<std::string, std::string>> PageLines() {
     return lines;
 }
 
-// Draws the page's lines from the top-left margin down, one formatter for the page.
-void DrawPage(DeviceContext& display, DeviceContext& measuring) {
+// The band of one drawn line, in tenths of a millimetre from the page's top.
+struct Band {
+    int top = 0;
+    int bottom = 0;
+};
+
+// Draws the page's lines from the top-left margin down, one formatter for the page; gives each line's band.
+std::vector<Band> DrawPage(DeviceContext& display, DeviceContext& measuring) {
     CLineFormatter formatter(display, measuring);
     PrintState state;
+    std::vector<Band> bands;
     int y = 100;
     for (const auto& [text, plain] : PageLines()) {
         LineRequest request;
@@ -109,10 +117,45 @@ void DrawPage(DeviceContext& display, DeviceContext& measuring) {
         formatter.SetLine(request, 1);
         formatter.DrawLine(0, 2000, y, 100, 0, nullptr);
         formatter.CopyStateOut();
-        y += Inch600ToTenthMM(formatter.LineHeight() +
-                              std::max(0, static_cast<int>(formatter.LineSpacing()))) +
-             20;
+        const int height = Inch600ToTenthMM(formatter.LineHeight() +
+                                            std::max(0, static_cast<int>(formatter.LineSpacing())));
+        bands.push_back({y, y + height});
+        y += height + 20;
     }
+    return bands;
+}
+
+// The pixels of the image's rows from top to bottom (tenths of a millimetre at 600 dpi) whose colour is
+// within tolerance of the colour in each channel; every second pixel of every second row.
+int CountNear(const Bitmap& image, const Band& band, ColorRef colour, int tolerance) {
+    const int top = std::max(0, MulDiv(band.top, 600, 254));
+    const int bottom = std::min(image.Height(), MulDiv(band.bottom, 600, 254));
+    int count = 0;
+    for (int y = top; y < bottom; y += 2) {
+        for (int x = 0; x < image.Width(); x += 2) {
+            const ColorRef c = image.GetPixel(x, y);
+            count += std::abs(RedOf(c) - RedOf(colour)) <= tolerance &&
+                     std::abs(GreenOf(c) - GreenOf(colour)) <= tolerance &&
+                     std::abs(BlueOf(c) - BlueOf(colour)) <= tolerance;
+        }
+    }
+    return count;
+}
+
+// The leftmost and rightmost columns with a pixel that is not white in the band; (-1, -1) for none.
+std::pair<int, int> InkColumns(const Bitmap& image, const Band& band) {
+    const int top = std::max(0, MulDiv(band.top, 600, 254));
+    const int bottom = std::min(image.Height(), MulDiv(band.bottom, 600, 254));
+    std::pair<int, int> columns{-1, -1};
+    for (int y = top; y < bottom; y += 2) {
+        for (int x = 0; x < image.Width(); ++x) {
+            if (image.GetPixel(x, y) != MakeRgb(255, 255, 255)) {
+                columns.first = columns.first < 0 ? x : std::min(columns.first, x);
+                columns.second = std::max(columns.second, x);
+            }
+        }
+    }
+    return columns;
 }
 
 class LineEffectsShot : public ::testing::Test {
@@ -138,16 +181,50 @@ TEST_F(LineEffectsShot, EveryCodeFamilyOnA600DpiPage) {
     SetMetricMapping(measuring.get());
     theRenderMode = RENDER_PRINTER;
     thePrinterDpi = 600;
-    DrawPage(*page, *measuring);
+    const std::vector<Band> bands = DrawPage(*page, *measuring);
     const Bitmap& image = *page->GetSurface().Pixels();
-    int ink = 0;
-    for (int y = 0; y < image.Height(); y += 4) {
-        for (int x = 0; x < image.Width(); x += 4) {
-            ink += image.GetPixel(x, y) != MakeRgb(255, 255, 255);
+    EXPECT_TRUE(testpictures::SaveScreenshot(image, "line_effects.png"));
+    ASSERT_EQ(bands.size(), PageLines().size());
+    // Every line is drawn in its own band, from the left margin (10 mm) and inside the line's 180 mm, and
+    // nothing is drawn in the gaps between the bands.
+    const int left = MulDiv(100, 600, 254);
+    const int right = MulDiv(100 + 1800, 600, 254);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const auto [first, last] = InkColumns(image, bands[i]);
+        EXPECT_GE(first, left - 4) << "line " << i;
+        EXPECT_LE(first, left + 120) << "line " << i << " starts at the margin";
+        EXPECT_GT(last, first + 100) << "line " << i;
+        EXPECT_LE(last, right + 4) << "line " << i;
+        if (i + 1 < bands.size()) {
+            const Band gap{bands[i].bottom + 2, bands[i + 1].top - 2};
+            EXPECT_EQ(InkColumns(image, gap).first, -1) << "the gap under line " << i;
         }
     }
-    EXPECT_GT(ink, 5000);
-    EXPECT_TRUE(testpictures::SaveScreenshot(image, "line_effects.png"));
+    // The colours the codes ask for stand in their lines and nowhere else: the outline colour in line 2, the
+    // shadows in line 3, red text in line 5, the gradients and background of line 14, the picture's quarters
+    // in line 15; the first line (sizes) and the table lines are black on white.
+    struct Wanted {
+        std::size_t line;
+        ColorRef colour;
+        int tolerance;
+        bool onlyThere = true;  // false for a grey that black text's smoothed edges hold too
+    };
+    const Wanted wanted[] = {
+        {2, MakeRgb(255, 200, 0), 24},   {3, MakeRgb(160, 160, 160), 16, false}, {5, MakeRgb(200, 0, 0), 24},
+        {14, MakeRgb(255, 255, 0), 16},  {14, MakeRgb(200, 255, 200), 8}, {14, MakeRgb(255, 0, 0), 40},
+        {14, MakeRgb(0, 0, 255), 40},    {15, MakeRgb(220, 40, 40), 16},  {15, MakeRgb(40, 160, 40), 16},
+        {15, MakeRgb(40, 40, 220), 16},  {15, MakeRgb(230, 200, 40), 16},
+    };
+    for (const Wanted& w : wanted) {
+        EXPECT_GT(CountNear(image, bands[w.line], w.colour, w.tolerance), 20)
+            << "line " << w.line << " colour " << std::hex << w.colour;
+        if (w.onlyThere) {
+            for (const std::size_t plain : {std::size_t{0}, std::size_t{9}}) {
+                EXPECT_EQ(CountNear(image, bands[plain], w.colour, w.tolerance), 0)
+                    << "line " << plain << " colour " << std::hex << w.colour;
+            }
+        }
+    }
 }
 
 TEST_F(LineEffectsShot, ThePdfGivesBackThePlainCharacters) {
