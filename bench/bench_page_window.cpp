@@ -8,6 +8,9 @@
 // range(1) picks what lays the lines out and where they are painted: 0 the scripted measurer on a recording
 // window (the window's own cost), 1 what the program does: the line formatter on the Qt measuring device,
 // painting into a real window's back buffer.
+//
+// Ctrl+End (the jump to the document's end) in the 100 MB document from line 301 (laid out to there, as after
+// a run of PgDn) and from line 1, in one run: both should cost alike (at most 1.5x).
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +36,8 @@ constexpr std::size_t kPatternBytes = 100 * 1024;
 // A page window on a document of kb KB laid out to its middle, scrolled there with the caret on it.
 class Window {
 public:
-    Window(long kb, Measurer measurer) : m_formatter(measurer == Measurer::Formatter) {
+    // With a caret line, laid out to that line with the caret at its start instead.
+    Window(long kb, Measurer measurer, int caretLine = -1) : m_formatter(measurer == Measurer::Formatter) {
         theSystemSettings().m_nScrollUnit = 20;
         if (m_formatter) {
             // The widgets need a widget application before the graphics make a plain one.
@@ -62,8 +66,8 @@ public:
             ++copies;
         }
         doc.m_lines.ResetChangeRange();
-        middle = copies / 2 * patternLines + patternMiddle;
-        column = CharStartFrom(middle, 4);
+        middle = caretLine >= 0 ? caretLine : copies / 2 * patternLines + patternMiddle;
+        column = caretLine >= 0 ? 0 : CharStartFrom(middle, 4);
         doc.Paginate(middle);
         view = std::make_unique<CMainView>(doc);
         view->Create(nullptr, {0, 0, 800, 600}, 1);
@@ -218,6 +222,25 @@ void BM_TypeWhilePaginating(benchmark::State& state) {
     Finish(state, w);
 }
 
+// Ctrl+End in the 100 MB document from the line range(0) (0-based) with the lines laid out to it; range(1)
+// picks the measurer as above. A fresh window each time: the jump lays the document out.
+void BM_CtrlEndFrom(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Window>(100L * 1024, state.range(1) == 0 ? Measurer::Scripted : Measurer::Formatter,
+                                          static_cast<int>(state.range(0)));
+        w->Enter();
+        state.ResumeTiming();
+        w->view->ExecuteCommandCode(MakeCommandCode('4', '1'));
+        w->Paint();
+        state.PauseTiming();
+        state.counters["caret_line"] = w->view->m_nCaretLine;
+        state.counters["lines"] = w->doc.m_lines.GetSize();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (const long measurer : {0, 1}) {
         for (const long kb : {100L, 100L * 1024}) {
@@ -232,5 +255,12 @@ BENCHMARK(BM_PaintScreen)->Apply(Sizes);
 BENCHMARK(BM_Down)->Apply(Sizes);
 BENCHMARK(BM_PageDown)->Apply(Sizes);
 BENCHMARK(BM_TypeWhilePaginating)->Apply(Sizes);
+BENCHMARK(BM_CtrlEndFrom)
+    ->Args({300, 0})
+    ->Args({0, 0})
+    ->Args({300, 1})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -157,13 +157,14 @@ void CMainStatusBar::ShowProgress(std::string_view text) {
     m_progress.ShowWindow(true);
     ShowButtonWindows(false);
     Invalidate();
-    UpdateWindow();
+    // On the screen at once: the pagination that shows the progress runs without turning the event loop.
+    PaintNow();
 }
 
 void CMainStatusBar::SetProgressPos(int percent) {
-    if (m_bProgress) {
+    if (m_bProgress && m_progress.GetPos() != std::clamp(percent, 0, 100)) {
         m_progress.SetPos(percent);
-        m_progress.UpdateWindow();
+        m_progress.PaintNow();
     }
 }
 
@@ -177,7 +178,7 @@ void CMainStatusBar::HideProgress() {
         ShowButtonWindows(true);
     }
     Invalidate();
-    UpdateWindow();
+    PaintNow();
 }
 
 void CMainStatusBar::HideButtons() {

@@ -284,6 +284,13 @@ void Window::UpdateWindow() {
     }
 }
 
+void Window::PaintNow() {
+    UpdateWindow();
+    if (m_host) {
+        m_host->PaintNow();
+    }
+}
+
 Rect Window::BeginPaint(bool* erase) {
     const Rect r = m_update;
     if (erase != nullptr) {

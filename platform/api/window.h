@@ -109,6 +109,9 @@ public:
     virtual void RefreshScreen(const Rect& rect) = 0;
     // Asks the platform for a paint event; the window's update rectangle is already set.
     virtual void SchedulePaint() = 0;
+    // Puts the back buffer on the screen at once, with what is invalid painted first, without waiting for a
+    // turn of the event loop.
+    virtual void PaintNow() {}
     // Moves the pixels of `scroll` (clipped to `clip`) by dx, dy inside the back buffer. Returns the part of
     // the clipped rectangle that the move uncovered (its bounds), which the caller invalidates.
     virtual Rect ScrollPixels(int dx, int dy, const Rect& scroll, const Rect& clip) = 0;
@@ -229,6 +232,9 @@ public:
     bool GetUpdateErase() const { return m_updateErase; }
     // Calls OnPaint at once when the update rectangle is not empty.
     void UpdateWindow();
+    // UpdateWindow, and the window on the screen at once: a long command's progress shows while it runs,
+    // before the event loop turns again.
+    void PaintNow();
     // Takes the update rectangle (the rectangle a paint handler must draw) and validates the window; erase
     // (when given) receives the pending erase request.
     Rect BeginPaint(bool* erase = nullptr);

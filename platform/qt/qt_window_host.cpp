@@ -110,6 +110,11 @@ public:
             m_widget->update();
         }
     }
+    void PaintNow() override {
+        if (m_widget && m_widget->isVisible()) {
+            m_widget->repaint();
+        }
+    }
     Rect ScrollPixels(int dx, int dy, const Rect& scroll, const Rect& clip) override {
         if (!m_widget) {
             return {};

@@ -196,3 +196,29 @@ TEST_F(QtFindDialogs, AltAndAButtonsLetterPressesTheButton) {
         }
     }
 }
+
+// Searching up from the caret near the end of a long document: a click on 向上 and on 查找 finds the last match
+// before the caret, reading only the lines near it; a second click goes on to the match above.
+TEST_F(QtFindDialogs, SearchingUpFindsTheMatchAboveTheCaretFromTheLinesNearIt) {
+    CZOLTDoc doc;
+    doc.m_lines.RemoveAll();
+    for (int i = 0; i < 40000; ++i) {
+        doc.m_lines.Add(i == 39990 || i == 39900 ? "\x0A" "line target line" : "\x0A" "line other line");
+    }
+    CSearchDlg dialog(39995, 3, [&](SearchRequest& request) { return doc.OnSearchRequest(request); });
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    TypeInto(qobject_cast<QComboBox*>(window.Widget(IDC_FIND_LIST)), "target");
+    SendClick(window.Widget(IDC_SEARCH_UP));
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(IDC_SEARCH_UP));
+    SendClick(window.Widget(IDOK));
+    EXPECT_EQ(theSearchState().found, 1);
+    EXPECT_EQ(theSearchState().foundLine, 39990);
+    EXPECT_EQ(theSearchState().foundColumn, 5);
+    EXPECT_GE(theSearchState().backwardTop, 39990 - 64);
+    SendClick(window.Widget(IDOK));
+    EXPECT_EQ(theSearchState().foundLine, 39900);
+    EXPECT_GE(theSearchState().backwardTop, 39900 - 192);
+    SendKey(&window, Qt::Key_Escape);
+}
