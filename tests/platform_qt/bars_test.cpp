@@ -241,45 +241,39 @@ TEST_F(QtBars, TheTooltipOverAWindow) {
     EXPECT_EQ(image.pixel(image.width() - 3, 3) & 0xFFFFFF, 0xFFFFE0u);
 }
 
-TEST_F(QtBars, TheSplashHidesOnAKeyThatStillReachesItsWindow) {
-    QtInputRelay relay;
-    Plain main;
-    ASSERT_TRUE(main.Create(nullptr, {0, 0, 700, 500}, 0));
-    W(main)->show();
-    CSplashWindow::EnableSplashScreen(true);
-    CSplashWindow::ShowSplashScreen(&main);
-    ASSERT_NE(CSplashWindow::Instance(), nullptr);
-    const Rect r = CSplashWindow::Instance()->GetWindowRect();
-    EXPECT_EQ(r, CSplashWindow::CentredRect({main.ClientToScreen({0, 0}).x, main.ClientToScreen({0, 0}).y,
-                                             main.ClientToScreen({700, 500}).x,
-                                             main.ClientToScreen({700, 500}).y}));
-    Save(*CSplashWindow::Instance(), "splash.png");
-    Key(W(main), Qt::Key_A, "a");
-    EXPECT_EQ(CSplashWindow::Instance(), nullptr);
-    EXPECT_EQ(main.m_keys, "A");
-    CSplashWindow::EnableSplashScreen(false);
-}
-
-// The window system hands keys to the window under the pointer or to the only one shown, which at start-up can
-// be the splash: the key hides it and goes on to the main window, press and release, each once.
-TEST_F(QtBars, AKeyTheSystemGivesTheSplashGoesOnToTheMainWindow) {
-    QtInputRelay relay;
-    Plain main;
-    ASSERT_TRUE(main.Create(nullptr, {0, 0, 700, 500}, 0));
-    W(main)->show();
-    CSplashWindow::EnableSplashScreen(true);
-    CSplashWindow::ShowSplashScreen(&main);
-    ASSERT_NE(CSplashWindow::Instance(), nullptr);
-    QWindow* splash = W(*CSplashWindow::Instance())->windowHandle();
-    ASSERT_NE(splash, nullptr);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier, QString());
-    QApplication::sendEvent(splash, &press);
-    EXPECT_EQ(CSplashWindow::Instance(), nullptr);
-    EXPECT_EQ(main.m_keys.size(), 1u);
-    // With no splash any more, a key to the main window arrives as before.
-    Key(W(main), Qt::Key_A, "a");
-    EXPECT_EQ(main.m_keys.substr(1), "A");
-    CSplashWindow::EnableSplashScreen(false);
+// A key hides the splash and reaches the main window, whether the key goes to the main window or the window
+// system hands it to the splash (it gives keys to the window under the pointer or to the only one shown,
+// which at start-up can be the splash).
+TEST_F(QtBars, TheSplashHidesOnAKeyThatReachesTheMainWindow) {
+    for (const bool toSplash : {false, true}) {
+        QtInputRelay relay;
+        Plain main;
+        ASSERT_TRUE(main.Create(nullptr, {0, 0, 700, 500}, 0));
+        W(main)->show();
+        CSplashWindow::EnableSplashScreen(true);
+        CSplashWindow::ShowSplashScreen(&main);
+        ASSERT_NE(CSplashWindow::Instance(), nullptr);
+        const Rect r = CSplashWindow::Instance()->GetWindowRect();
+        EXPECT_EQ(r, CSplashWindow::CentredRect({main.ClientToScreen({0, 0}).x, main.ClientToScreen({0, 0}).y,
+                                                 main.ClientToScreen({700, 500}).x,
+                                                 main.ClientToScreen({700, 500}).y}));
+        if (!toSplash) {
+            Save(*CSplashWindow::Instance(), "splash.png");
+        }
+        QObject* target = W(main);
+        if (toSplash) {
+            target = W(*CSplashWindow::Instance())->windowHandle();
+            ASSERT_NE(target, nullptr);
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(CSplashWindow::Instance(), nullptr) << toSplash;
+        EXPECT_EQ(main.m_keys, "A") << toSplash;
+        // With no splash any more, keys to the main window arrive as before.
+        Key(W(main), Qt::Key_B, "b");
+        EXPECT_EQ(main.m_keys, "AB") << toSplash;
+        CSplashWindow::EnableSplashScreen(false);
+    }
 }
 
 // The splash is made before the main window shows; it stays above it, as a window that belongs to it.
