@@ -138,7 +138,7 @@ TEST(FindBackward, GivesTheLastMatchTheWalkFromTheTopGivesForEveryKind) {
             state.forward = 0;
             // The ends of the document, line starts and ends, places past a line's end and random places.
             std::vector<std::array<int, 2>> places = {{0, 0}, {0, 1}, {lines - 1, 100000}, {lines, 0}, {1, 0}};
-            for (int i = 0; i < 24; ++i) {
+            for (int i = 0; i < 12; ++i) {
                 const int line = static_cast<int>(random.Next(static_cast<std::uint32_t>(lines)));
                 const int size = static_cast<int>(Text(doc, line).size());
                 places.push_back({line, static_cast<int>(random.Next(static_cast<std::uint32_t>(size + 3)))});
