@@ -14,6 +14,7 @@ MainFrameBars::~MainFrameBars() {
         m_window->SetWorkspacePainter(nullptr);
     }
     CSplashWindow::HideSplashScreen();
+    CSplashWindow::EnableSplashScreen(false);
 }
 
 bool MainFrameBars::Create(MainWindow& window, bool splash) {

@@ -1,6 +1,7 @@
 #include "shell/splash_window.h"
 
 #include <memory>
+#include <utility>
 
 #include "controls/gui_font.h"
 #include "formatter/picture.h"
@@ -12,6 +13,8 @@ namespace {
 
 bool theSplashEnabled = false;
 CSplashWindow* theSplash = nullptr;
+// The panel hidden last, until its window goes.
+CSplashWindow* theLeaving = nullptr;
 
 }  // namespace
 
@@ -20,10 +23,23 @@ CSplashWindow::~CSplashWindow() {
     if (theSplash == this) {
         theSplash = nullptr;
     }
+    if (theLeaving == this) {
+        theLeaving = nullptr;
+    }
 }
 
 void CSplashWindow::EnableSplashScreen(bool enable) {
     theSplashEnabled = enable;
+    if (!enable) {
+        DestroyLeaving();
+    }
+}
+
+void CSplashWindow::DestroyLeaving() {
+    std::unique_ptr<CSplashWindow> gone(std::exchange(theLeaving, nullptr));
+    if (gone) {
+        gone->DestroyWindow();
+    }
 }
 
 CSplashWindow* CSplashWindow::Instance() {
@@ -79,14 +95,15 @@ bool CSplashWindow::PreTranslateAppMessage(const InputEvent& event) {
 }
 
 void CSplashWindow::HideSplashScreen() {
-    std::unique_ptr<CSplashWindow> splash(theSplash);
-    theSplash = nullptr;
-    if (!splash) {
+    CSplashWindow* splash = std::exchange(theSplash, nullptr);
+    DestroyLeaving();
+    if (splash == nullptr) {
         return;
     }
     Window* parent = splash->m_parent;
-    splash->DestroyWindow();
-    splash.reset();
+    splash->ShowWindow(false);
+    theLeaving = splash;
+    splash->SetTimer(kSplashTimerId, kSplashLeaveTime);
     if (parent && parent->IsCreated()) {
         parent->Invalidate();
         parent->UpdateWindow();
@@ -94,9 +111,14 @@ void CSplashWindow::HideSplashScreen() {
 }
 
 void CSplashWindow::OnTimer(TimerId id) {
-    if (id == kSplashTimerId) {
-        // Deletes this object: nothing of it is touched after the call.
+    if (id != kSplashTimerId) {
+        return;
+    }
+    // Each deletes this object or hands it on to be deleted: nothing of it is touched after the call.
+    if (theSplash == this) {
         HideSplashScreen();
+    } else if (theLeaving == this) {
+        DestroyLeaving();
     }
 }
 

@@ -1,25 +1,30 @@
 #pragma once
 // The start-up panel: a 536 x 347 popup centred over the main frame, showing the program's own panel picture
-// and its title. It hides after 4 s or at the first key or button press (which still reaches its window).
+// and its title. It hides after 4 s or at the first key or button press (which still reaches its window). A
+// hidden panel's window lives on for a short while, so that the keys the system already sent it (the rest
+// of a key combination typed while it showed) still reach the main window through the input relay.
 
 #include "platform/api/input_relay.h"
 #include "platform/api/window.h"
 
 inline constexpr TimerId kSplashTimerId = 11;
 inline constexpr std::chrono::milliseconds kSplashTime{4000};
+inline constexpr std::chrono::milliseconds kSplashLeaveTime{500};
 inline constexpr Size kSplashSize{536, 347};
 
 class CSplashWindow : public Window, public InputWatcher {
 public:
     ~CSplashWindow() override;
 
+    // Disabling also destroys a hidden panel at once.
     static void EnableSplashScreen(bool enable);
     // When enabled and none is shown: makes the panel over the parent (centred on it, or on the screen for
     // none), paints it at once and starts its timer.
     static void ShowSplashScreen(Window* parent);
     // A key or button press hides the panel: true then. The event goes on to its window either way.
     static bool PreTranslateAppMessage(const InputEvent& event);
-    // Destroys the panel and repaints the parent; the object goes with its window.
+    // Hides the panel and repaints the parent; its window and object go kSplashLeaveTime later, or at the
+    // next call when none is shown any more.
     static void HideSplashScreen();
     static CSplashWindow* Instance();
 
@@ -34,5 +39,6 @@ public:
 
 private:
     CSplashWindow() = default;
+    static void DestroyLeaving();
     Window* m_parent = nullptr;
 };

@@ -243,7 +243,7 @@ TEST_F(QtBars, TheTooltipOverAWindow) {
 
 // A key hides the splash and reaches the main window, whether the key goes to the main window or the window
 // system hands it to the splash (it gives keys to the window under the pointer or to the only one shown,
-// which at start-up can be the splash).
+// which at start-up can be the splash); keys already sent to the splash's window when it hid still arrive.
 TEST_F(QtBars, TheSplashHidesOnAKeyThatReachesTheMainWindow) {
     for (const bool toSplash : {false, true}) {
         QtInputRelay relay;
@@ -269,6 +269,13 @@ TEST_F(QtBars, TheSplashHidesOnAKeyThatReachesTheMainWindow) {
         QApplication::sendEvent(target, &press);
         EXPECT_EQ(CSplashWindow::Instance(), nullptr) << toSplash;
         EXPECT_EQ(main.m_keys, "A") << toSplash;
+        if (toSplash) {
+            // The rest of what was typed while it showed, already on its way to the splash's window.
+            QKeyEvent next(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+            QApplication::sendEvent(target, &next);
+            EXPECT_EQ(main.m_keys, "AC");
+            main.m_keys = "A";
+        }
         // With no splash any more, keys to the main window arrive as before.
         Key(W(main), Qt::Key_B, "b");
         EXPECT_EQ(main.m_keys, "AB") << toSplash;
