@@ -26,6 +26,7 @@ constexpr int kFirstSymbolEntry = 21;
 constexpr int kLastSymbolEntry = 24;
 constexpr int kStandardWesternEntry = 10;
 constexpr int kFaceLimit = static_cast<int>(FONT_NAME_SLOT - 1);
+constexpr int kMapItemHeight = 17;  // pixels
 
 DialogDesc PrintFontLayout(bool western) {
     DialogDesc d;
@@ -40,6 +41,7 @@ DialogDesc PrintFontLayout(bool western) {
                                      8, 6, 140, 10));
     d.controls.push_back(MakeControl(K::ListBox, IDC_FONT_MAP_LIST, "", 8, 18, 140, 152,
                                      kStyleTabStop | kStyleBorder | kStyleVScroll));
+    d.controls.back().itemHeight = kMapItemHeight;
     d.controls.push_back(MakeControl(K::GroupBox, IDC_STATIC,
                                      "\xD0\xDE\xB8\xC4\xD7\xD6\xCC\xE5\xD3\xB3\xC9\xE4",  // 修改字体映射
                                      156, 4, 156, 66));

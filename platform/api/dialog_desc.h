@@ -68,6 +68,9 @@ struct ControlDesc {
     std::uint32_t style = 0;
     int buddy = 0;  // spin: the edit it writes its position into (0: none)
     int limit = 0;  // edit: the most bytes the user may type (0: no limit)
+    // List: the height of each item in pixels (0: as the list's font needs). Owner-drawn lists measure
+    // their items themselves.
+    int itemHeight = 0;
     // The owner static this control stands in (0: the dialog itself). Its rectangle is then in pixels of
     // that item, which clips it and carries it along when it moves; the pane is created before its controls.
     int pane = 0;

@@ -316,6 +316,18 @@ private:
     int m_id;
 };
 
+// Plain list items of the height that the layout gives them.
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+    }
+
+private:
+    int m_height;
+};
+
 // Tree labels are edited through the dialog: the editor opens only when the dialog agrees, and its text goes
 // to the dialog, which decides whether the label takes it.
 class TreeLabelDelegate : public QStyledItemDelegate {
@@ -653,6 +665,8 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
             auto* list = new QListWidget(host);
             if (c.style & kStyleOwnerDrawItems) {
                 list->setItemDelegate(new OwnerItemDelegate(dialog, id, list));
+            } else if (c.itemHeight > 0) {
+                list->setItemDelegate(new FixedHeightDelegate(c.itemHeight, list));
             }
             connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
                 if (!m_syncing) {

@@ -102,6 +102,9 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
         auto* list = qobject_cast<QListWidget*>(window.Widget(IDC_FONT_MAP_LIST));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->count(), 52);
+        // The mapping list's rows are 17 pixels high, as its layout gives them.
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 17);
+        EXPECT_EQ(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).top() + 17);
         EXPECT_TRUE(window.Widget(IDC_FONT_FACE)->isEnabled() == false) << "entry 0 cannot be remapped";
         for (int i = 0; i < 3; ++i) {
             SystemKey(list, Qt::Key_Down, Qt::NoModifier);
