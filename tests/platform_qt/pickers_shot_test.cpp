@@ -11,8 +11,10 @@
 #include "controls/named_colors.h"
 #include "platform/api/dialog_color.h"
 #include "platform/api/graphics.h"
+#include "platform/api/system_colors.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_graphics.h"
 #include "printing/code_color_dlg.h"
 #include "printing/color_popup_dlg.h"
@@ -183,6 +185,45 @@ TEST_F(QtPickers, TheRuleStylePopupShowsItsRulesAndSendsNoneAsZero) {
     EXPECT_FALSE(popup.IsOpen());
     ASSERT_EQ(owner.m_reports.size(), 1u);
     EXPECT_EQ(owner.m_reports[0].wParam, 0u);
+}
+
+// Pixels of a button's face that are not the button colour: what the face drawing painted there. The face is
+// the button less 4 pixels on each side; the focus frame runs outside it.
+int PaintedFacePixels(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    const QRgb face = QColor(ToQColor(GetSysColor(SystemColor::kButtonFace))).rgb();
+    int painted = 0;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 5; x < image.width() - 5; ++x) {
+            painted += image.pixel(x, y) != face ? 1 : 0;
+        }
+    }
+    return painted;
+}
+
+TEST_F(QtPickers, EveryRuleButtonShowsItsRuleAlsoWhileFocused) {
+    Owner owner;
+    CLineStylePopupDlg popup(&owner);
+    owner.m_popup = &popup;
+    popup.m_pOwner = &owner;
+    QtDialogWindow ownerWindow(owner);
+    ownerWindow.OpenDialog();
+    ownerWindow.show();
+    Settle();
+    QtDialogWindow* window = Drop(ownerWindow, popup);
+    ASSERT_NE(window, nullptr);
+    // The focus starts on the first rule and the arrow key takes it down the left column.
+    for (int step = 0; step < 3; ++step) {
+        const int focused = popup.GetFocusId();
+        EXPECT_EQ(focused, IDC_LINE_STYLE_FIRST + 2 * step);  // two rules a row
+        for (int i = 0; i < kLineStyleKinds; ++i) {
+            const int id = IDC_LINE_STYLE_FIRST + i;
+            EXPECT_GT(PaintedFacePixels(window->Widget(id)), 0)
+                << "kind " << i + 1 << (id == focused ? " (focused)" : "");
+        }
+        SystemKey(window->Widget(focused), Qt::Key_Down, Qt::NoModifier);
+        Settle();
+    }
 }
 
 TEST_F(QtPickers, TheColourPickerChoosesByClickWithItsHotSwatch) {
