@@ -1,5 +1,7 @@
 #include "printing/print_code_dlg.h"
 
+#include <algorithm>
+
 #include "controls/my_file_dialog.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
@@ -116,8 +118,8 @@ void Refuse() {
 bool AppendBlockRange(std::string& text, const BlockState& block, const LayoutColumnOf& layoutColumn) {
     text += "(";
     text += std::to_string(block.lineCount > 0 ? block.lineCount - 1 : 0);
-    const int start = layoutColumn(block.startLine, block.startColumn);
-    const int end = layoutColumn(block.startLine, block.endColumn);
+    const int start = layoutColumn(block.startLine, std::min(block.startColumn, block.endColumn));
+    const int end = layoutColumn(block.startLine, std::max(block.startColumn, block.endColumn));
     if (start == -1 || end == -1) {
         return false;
     }
@@ -250,8 +252,10 @@ void CPrintCodeDlg::StoreBlockCommand(std::string_view prefix, const std::string
         ShowMessageBox(kPrintCodeTooLong, MessageBoxIcon::kStop);
         return;
     }
-    *m_caretLine = m_doc.m_block.startLine;
-    *m_caretColumn = m_doc.m_block.startColumn;
+    // At the block's top left corner.
+    const BlockState& block = m_doc.m_block;
+    *m_caretLine = block.startLine;
+    *m_caretColumn = std::min(block.startColumn, block.endColumn);
     EndDialog(IDOK);
 }
 

@@ -40,9 +40,10 @@ extern const char* const kPrintCodeTooLong;
 using LayoutColumnOf = std::function<int(int line, int column)>;
 
 // Appends a rectangle block's range argument: "(", the lines after the first, ",", and the width in
-// full-width characters between the laid-out columns of its start and end columns on its start line (no
-// closing parenthesis). False, with nothing more appended after "(" and the line count, when either column
-// cannot be laid out.
+// full-width characters between the laid-out columns of its left and right columns on its start line (no
+// closing parenthesis). A rectangle block's two columns may be stored in either order: the smaller is its
+// left edge. False, with nothing more appended after "(" and the line count, when either column cannot be
+// laid out.
 bool AppendBlockRange(std::string& text, const BlockState& block, const LayoutColumnOf& layoutColumn);
 
 // The embedded-picture command "^&(" + path + ")" for a chosen file (its path as the file system gives it);

@@ -1,7 +1,8 @@
 // The print-code hub: its buttons and grid, the block range, the codes and texts it builds itself, the
-// embedded picture's path checks, the beeping of buttons with nothing connected, a cancelled sub-dialog
-// keeping it open, Enter on the focused button; and end to end from code 6B in a document's text window,
-// the bytes inserted in text order, a block command at the block's start, the connected pickers' codes.
+// embedded picture's path checks, every button connected once printing is installed and the beeping of
+// one with nothing connected, a cancelled sub-dialog keeping it open, Enter on the focused button; and end
+// to end from code 6B in a document's text window, the bytes inserted in text order, a block command at the
+// block's start (its left edge whichever way it was marked), the connected pickers' codes.
 
 #include "printing/print_code_dlg.h"
 
@@ -30,6 +31,7 @@
 #include "printing/print_code_builders.h"
 #include "printing/print_code_buttons.h"
 #include "printing/print_code_dialogs.h"
+#include "printing/print_font_dlg.h"
 #include "printing/print_size_dlg.h"
 #include "printing/spacing_dlg.h"
 #include "tests/document/doc_test_support.h"
@@ -87,6 +89,8 @@ TEST(PrintCodeHub, AppendsTheBlockRangeThroughTheLaidOutColumns) {
         {RectBlock(0, 3, 13, 1), "(0,10", true},  // one line: no line after the first
         {RectBlock(0, 3, 13, 0), "(0,10", true},  // a line count of 0 or less counts as one line
         {RectBlock(0, 2, 3, 2), "(1,1", true},    // 4 to 6: one full-width character
+        {RectBlock(5, 13, 3, 4), "(3,10", true},  // marked from right to left: 3 is the left edge
+        {RectBlock(0, 13, 3, 1), "(0,10", true},
         {RectBlock(0, 3, 99, 4), "(3", false},    // the end cannot be laid out
         {RectBlock(0, 99, 3, 4), "(3", false},    // nor the start
     };
@@ -269,11 +273,58 @@ TEST_F(PrintCodeDlgTest, TheHubBuildsItsOwnCodesAndTexts) {
     EXPECT_EQ(doc.m_printCode.length, 0);
 }
 
+TEST_F(PrintCodeDlgTest, ABlockMarkedFromRightToLeftGetsTheSameCommandAtItsLeftEdge) {
+    SetPrintCodeBlockParameter(IDC_PRINT_CODE_RECT_FILL, [](CZOLTDoc&, std::string& parameter) {
+        parameter = "1";
+        return true;
+    });
+    const struct {
+        BlockState block;
+        int id;
+        const char* bytes;
+    } cases[] = {
+        {RectBlock(1, 3, 13, 4), IDC_PRINT_CODE_SLASH, "^\\(3,5)"},
+        {RectBlock(1, 13, 3, 4), IDC_PRINT_CODE_SLASH, "^\\(3,5)"},
+        {RectBlock(1, 13, 3, 1), IDC_PRINT_CODE_SLASH, "^\\(0,5)"},
+        {RectBlock(1, 13, 3, 4), IDC_PRINT_CODE_RECT_FILL, "^#RT(3,5,1)"},
+    };
+    for (const auto& c : cases) {
+        doc.m_block = c.block;
+        line = 4;
+        column = 20;
+        EXPECT_EQ(Run([&](FakeDialogView& view) { view.Click(c.id); }), IDOK);
+        EXPECT_EQ(Bytes(doc.m_printCode), c.bytes);
+        EXPECT_EQ(line, 1);
+        EXPECT_EQ(column, 3) << c.bytes;
+    }
+}
+
+TEST_F(PrintCodeDlgTest, OncePrintingIsInstalledEveryButtonTheHubDoesNotAnswerItselfIsConnected) {
+    InstallPrintCodeDialogs();
+    InstallPrintFontDialogs();
+    const std::set<int> ownButtons = {
+        IDC_PRINT_CODE_ALIGN_ON, IDC_PRINT_CODE_ALIGN_OFF,  IDC_PRINT_CODE_PAGE_BREAK,   IDC_PRINT_CODE_SLASH,
+        IDC_PRINT_CODE_PICTURE,  IDC_PRINT_CODE_SHAPE,      IDC_PRINT_CODE_CHAR_SPACING, IDC_PRINT_CODE_RAISE,
+        IDC_PRINT_CODE_BACK_STEP, IDC_PRINT_CODE_LINE_SPACING};
+    for (const PrintCodeHubButton& b : thePrintCodeHubButtons) {
+        const bool connected = b.block ? FindPrintCodeBlockParameter(b.id) != nullptr
+                                       : FindPrintCodeDialog(b.id) != nullptr;
+        EXPECT_EQ(connected, !ownButtons.contains(b.id)) << b.id;
+    }
+}
+
 TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeepsTheHubOpen) {
+    // Installed, printing connects every button (above): the fixture has cleared the table, so that these
+    // buttons, two that open a dialog and two block buttons, have nothing connected.
+    const int unconnected[] = {IDC_PRINT_CODE_FONT, IDC_PRINT_CODE_UNDERLINE, IDC_PRINT_CODE_RECT_FILL,
+                               IDC_PRINT_CODE_GREY_FILL};
+    for (const int id : unconnected) {
+        ASSERT_EQ(FindPrintCodeDialog(id), nullptr) << id;
+        ASSERT_EQ(FindPrintCodeBlockParameter(id), nullptr) << id;
+    }
     doc.m_block = RectBlock(1, 3, 13, 4);
     Run([&](FakeDialogView& view) {
-        for (const int id : {IDC_PRINT_CODE_FONT, IDC_PRINT_CODE_WESTERN_FONT, IDC_PRINT_CODE_RECT_FILL,
-                             IDC_PRINT_CODE_UNDERLINE}) {
+        for (const int id : unconnected) {
             view.Click(id);
             EXPECT_FALSE(view.HasEnded()) << id;
         }
@@ -547,6 +598,14 @@ TEST_F(PrintCodeInsertionTest, ABlockCommandGoesInAtTheBlockStart) {
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_GREY_FILL_FIRST + 5); });
     Insert(4, 8);
     EXPECT_EQ(Line(1), "line " + Pairs("^*(2,5,6)") + "1 abcdefghij");
+    // Marked from right to left, the block gets the same command at its left edge.
+    m_doc.m_lines.SetAt(1,
+                        "\x0A"
+                        "line 1 abcdefghij");
+    m_doc.m_block = RectBlock(1, 15, 5, 3);
+    m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_SLASH); });
+    Insert(4, 8);
+    EXPECT_EQ(Line(1), "line " + Pairs("^\\(2,5)") + "1 abcdefghij");
     theBlockOwner = nullptr;
 }
 
