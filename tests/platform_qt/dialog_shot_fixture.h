@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPoint>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +29,11 @@ inline void SettleEvents() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
     }
+}
+
+// The middle of a widget, where a click or a hovering mouse lands.
+inline QPoint Centre(QWidget* widget) {
+    return QPoint(widget->width() / 2, widget->height() / 2);
 }
 
 class QtDialogFixture : public ::testing::Test {
@@ -56,6 +62,7 @@ protected:
     void SetUp() override { SetGraphics(m_graphics.get()); }
     void TearDown() override { SetGraphics(nullptr); }
     static void Shoot(QWidget& window, const char* name) { ShootWidget(window, name); }
+    static void Settle() { SettleEvents(); }
 
     std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
 };

@@ -14,8 +14,8 @@
 #include "printing/gradient_dlgs.h"
 #include "printing/picture_dlg.h"
 #include "printing/preset_list_dlg.h"
-#include "dialog_shot_fixture.h"
-#include "system_mouse.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
@@ -26,10 +26,6 @@ public:
     ColorDialogService* m_previous = CurrentColorDialogService();
     ColorRef m_answer = MakeRgb(255, 0, 0);
 };
-
-QPoint Centre(QWidget* w) {
-    return QPoint(w->width() / 2, w->height() / 2);
-}
 
 class QtFillDialogs : public QtDialogFixture {
 protected:

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,28 +23,23 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/system_mouse.h"
 #include "views/display_scale_dlg.h"
 
 namespace {
 
-class QtFindDialogs : public ::testing::Test {
+class QtFindDialogs : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         SetCurrentEventLoop(&m_loop);
         theSearchState() = SearchState{};
     }
     void TearDown() override {
         SetCurrentEventLoop(nullptr);
-        SetGraphics(nullptr);
+        QtDialogShots::TearDown();
     }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     QtEventLoop m_loop;
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -18,15 +17,16 @@
 #include "platform/qt/qt_graphics.h"
 #include "printing/date_time_dlg.h"
 #include "printing/symbol_dlg.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/spin_arrows.h"
 #include "textlib/settings_records.h"
 
 namespace {
 
-class QtInsertionDialogs : public ::testing::Test {
+class QtInsertionDialogs : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         SetLocalDateTimeForTests(LocalDateTime{2026, 12, 16, 21, 5, 30, 3});
         theSystemSettings().ResetQuickSymbols();
         theLastSymbolTab() = 0;
@@ -35,12 +35,7 @@ protected:
         theSystemSettings() = m_saved;
         theLastSymbolTab() = 0;
         SetLocalDateTimeForTests(std::nullopt);
-        SetGraphics(nullptr);
-    }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
+        QtDialogShots::TearDown();
     }
     // A press and release; the second press of a double click comes alone (the dialog may close on it).
     static void Press(QWidget* w, QPoint at, QEvent::Type type = QEvent::MouseButtonPress) {
@@ -62,7 +57,6 @@ protected:
         QApplication::sendEvent(w, &release);
     }
 
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     CSystemSettings m_saved = theSystemSettings();
 };
 

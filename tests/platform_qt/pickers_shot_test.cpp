@@ -20,8 +20,8 @@
 #include "printing/color_popup_dlg.h"
 #include "printing/grey_fill_dlg.h"
 #include "printing/line_style_popup_dlg.h"
-#include "dialog_shot_fixture.h"
-#include "system_mouse.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
@@ -52,10 +52,6 @@ public:
     CPopupGridDlg* m_popup = nullptr;
     std::vector<Message> m_reports;
 };
-
-QPoint Centre(QWidget* w) {
-    return QPoint(w->width() / 2, w->height() / 2);
-}
 
 class QtPickers : public QtDialogFixture {
 protected:

@@ -6,35 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QHelpEvent>
 #include <QToolTip>
 
 #include "document/zolt_doc.h"
-#include "platform/api/graphics.h"
 #include "platform/qt/qt_dialog.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_graphics.h"
 #include "printing/code_choice_dlg.h"
 #include "printing/print_code_buttons.h"
 #include "printing/print_code_dialogs.h"
 #include "printing/print_code_dlg.h"
 #include "printing/print_size_dlg.h"
 #include "printing/spacing_dlg.h"
-#include "system_mouse.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
-QPoint Centre(QWidget* w) {
-    return QPoint(w->width() / 2, w->height() / 2);
-}
-
-class QtPrintCodeDialogs : public ::testing::Test {
+class QtPrintCodeDialogs : public QtDialogFixture {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
-        SetCurrentEventLoop(&m_loop);
-        SetDialogService(&m_service);
+        QtDialogFixture::SetUp();
         for (int i = 0; i < 4; ++i) {
             m_doc.m_lines.Add(
                 "\x0A"
@@ -43,19 +34,7 @@ protected:
     }
     void TearDown() override {
         ClearPrintCodeButtons();
-        SetDialogService(nullptr);
-        SetCurrentEventLoop(nullptr);
-        SetGraphics(nullptr);
-    }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-        }
+        QtDialogFixture::TearDown();
     }
     // Opens the dialog in a shown, active window.
     static void Open(QtDialogWindow& window) {
@@ -78,9 +57,6 @@ protected:
         Settle();
     }
 
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
-    QtEventLoop m_loop;
-    QtDialogService m_service;
     CZOLTDoc m_doc;
 };
 

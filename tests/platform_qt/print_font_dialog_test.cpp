@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QListWidget>
 
 #include <algorithm>
@@ -15,36 +13,26 @@
 #include "platform/api/font_families.h"
 #include "platform/api/graphics.h"
 #include "platform/qt/qt_dialog.h"
-#include "platform/qt/qt_graphics.h"
 #include "printing/preset_list_dlg.h"
 #include "printing/print_font_dlg.h"
-#include "system_mouse.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "textlib/settings_records.h"
 
 namespace {
 
 constexpr char kZenHei[] = "\xCE\xC4\xC8\xAA\xE6\xE4\xD5\xFD\xBA\xDA";  // 文泉驿正黑
 
-class QtPrintFontDialog : public ::testing::Test {
+class QtPrintFontDialog : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         GetDefaultFontNames(theSystemSettings().m_ChineseFonts, 0);
         GetDefaultFontNames(theSystemSettings().m_WesternFonts, 1);
     }
     void TearDown() override {
         theSystemSettings() = m_saved;
-        SetGraphics(nullptr);
-    }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-        }
+        QtDialogShots::TearDown();
     }
     // Opens the dialog on the window and shows it, active when the buttons' mnemonics must be live.
     static void Show(QtDialogWindow& window, bool activate = false) {
@@ -59,7 +47,6 @@ protected:
         return std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(std::max(m_doc.m_printCode.length, 0)));
     }
 
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     CSystemSettings m_saved = theSystemSettings();
     CZOLTDoc m_doc;
 };

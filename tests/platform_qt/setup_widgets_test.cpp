@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +28,7 @@
 #include "setup/package_view_dlg.h"
 #include "setup/setup_dlg.h"
 #include "setup/setup_texts.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 
 namespace {
 
@@ -73,16 +73,10 @@ void SendClick(QWidget* w) {
     QApplication::sendEvent(w, &release);
 }
 
-void Shoot(QWidget& window, const char* name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name));
-}
-
-class SetupWidgets : public ::testing::Test {
+class SetupWidgets : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         SetDialogService(&m_service);
         m_root = (fs::temp_directory_path() / ("zolt-setup-widgets-" + std::to_string(::getpid()))).string();
         fs::remove_all(m_root);
@@ -91,10 +85,9 @@ protected:
     }
     void TearDown() override {
         SetDialogService(nullptr);
-        SetGraphics(nullptr);
+        QtDialogShots::TearDown();
         fs::remove_all(m_root);
     }
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     QtDialogService m_service;
     ScriptedMessageBoxes m_boxes;
     std::string m_root;

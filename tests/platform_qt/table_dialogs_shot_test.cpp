@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 
 #include "platform/api/graphics.h"
@@ -12,26 +11,21 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
 #include "tables/table_dialogs.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/spin_arrows.h"
 
 namespace {
 
-class QtTableDialogs : public ::testing::Test {
+class QtTableDialogs : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         SetCurrentEventLoop(&m_loop);
     }
     void TearDown() override {
         SetCurrentEventLoop(nullptr);
-        SetGraphics(nullptr);
+        QtDialogShots::TearDown();
     }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
-    }
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     QtEventLoop m_loop;
 };
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,15 +22,16 @@
 #include "platform/api/graphics.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_graphics.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "textlib/settings_records.h"
 #include "views/template_dlg.h"
 
 namespace {
 
-class QtTemplateDialog : public ::testing::Test {
+class QtTemplateDialog : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         m_folder = std::filesystem::temp_directory_path() / ("zolt-templateshot-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_saved = theSystemSettings();
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         theSystemSettings() = m_saved;
         std::filesystem::remove_all(m_folder);
-        SetGraphics(nullptr);
+        QtDialogShots::TearDown();
     }
     std::string Lib() const { return m_folder.string() + "/"; }
 
@@ -62,11 +62,6 @@ protected:
         doc.m_strTemplateName = "\xC9\xCC\xCE\xF1\xD0\xC5\xBA\xAF";
         doc.m_strTemplateNote = "\xD2\xBB\xB7\xE2\xC9\xCC\xCE\xF1\xD0\xC5\xBA\xAF\xB5\xC4\xC4\xA3\xB0\xE5.";
         ASSERT_TRUE(StoreDocumentAsTemplate(doc, Lib() + "00000001.ZTP", 2));
-    }
-    static void Shoot(QWidget& window, const char* name) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + "/" + name));
     }
     static void ClickAt(QWidget* w, QPoint at, bool twice = false) {
         const QPointF local(at);
@@ -105,7 +100,6 @@ protected:
         ClickAt(tree->viewport(), tree->visualItemRect(node).center());
     }
 
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     std::filesystem::path m_folder;
     CSystemSettings m_saved = theSystemSettings();
 };

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +32,7 @@
 #include "platform/testing/recording_services.h"
 #include "shell/definition_errors.h"
 #include "shell/definition_loader.h"
+#include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
 #include "views/text_color_dlg.h"
@@ -43,23 +43,16 @@
 
 namespace {
 
-void Shoot(QWidget& window, const char* name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name));
-}
-
-class QtTextDialogs : public ::testing::Test {
+class QtTextDialogs : public QtDialogShots {
 protected:
     void SetUp() override {
-        SetGraphics(m_graphics.get());
+        QtDialogShots::SetUp();
         SetCurrentEventLoop(&m_loop);
     }
     void TearDown() override {
         SetCurrentEventLoop(nullptr);
-        SetGraphics(nullptr);
+        QtDialogShots::TearDown();
     }
-    std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
     QtEventLoop m_loop;
 };
 
