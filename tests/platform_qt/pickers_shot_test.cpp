@@ -1,7 +1,7 @@
 // The popups and the colour and grey pickers as real widgets: the popups drop under their owner's button as
 // frameless windows of the owner, close when another window takes the activation, stay while their colour
-// dialog is up, answer arrows and Enter, and close when the owner's button is pressed again; screenshots of
-// each, with a hot button.
+// dialog is up, answer arrows and Enter, and close when the owner's button is pressed again; every rule of
+// the rule popup drawn, also on the focused button; screenshots of each, with a hot button.
 
 #include <gtest/gtest.h>
 
@@ -159,6 +159,20 @@ TEST_F(QtPickers, TheColourPopupStaysWhileItsColourDialogIsUp) {
     EXPECT_EQ(owner.m_reports[0].wParam, MakeRgb(12, 34, 56));
 }
 
+// Pixels of a button's face that are not the button colour: what the face drawing painted there. The face is
+// the button less 4 pixels on each side; the focus frame runs outside it.
+int PaintedFacePixels(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    const QRgb face = QColor(ToQColor(GetSysColor(SystemColor::kButtonFace))).rgb();
+    int painted = 0;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 5; x < image.width() - 5; ++x) {
+            painted += image.pixel(x, y) != face ? 1 : 0;
+        }
+    }
+    return painted;
+}
+
 TEST_F(QtPickers, TheRuleStylePopupShowsItsRulesAndSendsNoneAsZero) {
     Owner owner;
     CLineStylePopupDlg popup(&owner);
@@ -176,39 +190,7 @@ TEST_F(QtPickers, TheRuleStylePopupShowsItsRulesAndSendsNoneAsZero) {
     SystemMouse(hot, QEvent::MouseMove, Centre(hot), Qt::NoButton);
     Settle();
     Shoot(*window, "line_style_popup.png");
-    SystemClick(window->Widget(IDC_LINE_STYLE_NONE), Centre(window->Widget(IDC_LINE_STYLE_NONE)));
-    Settle();
-    EXPECT_FALSE(popup.IsOpen());
-    ASSERT_EQ(owner.m_reports.size(), 1u);
-    EXPECT_EQ(owner.m_reports[0].wParam, 0u);
-}
-
-// Pixels of a button's face that are not the button colour: what the face drawing painted there. The face is
-// the button less 4 pixels on each side; the focus frame runs outside it.
-int PaintedFacePixels(QWidget* button) {
-    const QImage image = button->grab().toImage();
-    const QRgb face = QColor(ToQColor(GetSysColor(SystemColor::kButtonFace))).rgb();
-    int painted = 0;
-    for (int y = 4; y < image.height() - 4; ++y) {
-        for (int x = 5; x < image.width() - 5; ++x) {
-            painted += image.pixel(x, y) != face ? 1 : 0;
-        }
-    }
-    return painted;
-}
-
-TEST_F(QtPickers, EveryRuleButtonShowsItsRuleAlsoWhileFocused) {
-    Owner owner;
-    CLineStylePopupDlg popup(&owner);
-    owner.m_popup = &popup;
-    popup.m_pOwner = &owner;
-    QtDialogWindow ownerWindow(owner);
-    ownerWindow.OpenDialog();
-    ownerWindow.show();
-    Settle();
-    QtDialogWindow* window = Drop(ownerWindow, popup);
-    ASSERT_NE(window, nullptr);
-    // The focus starts on the first rule and the arrow key takes it down the left column.
+    // Every rule is drawn, also on the button with the focus, which the arrow key takes down the left column.
     for (int step = 0; step < 3; ++step) {
         const int focused = popup.GetFocusId();
         EXPECT_EQ(focused, IDC_LINE_STYLE_FIRST + 2 * step);  // two rules a row
@@ -220,6 +202,11 @@ TEST_F(QtPickers, EveryRuleButtonShowsItsRuleAlsoWhileFocused) {
         SystemKey(window->Widget(focused), Qt::Key_Down, Qt::NoModifier);
         Settle();
     }
+    SystemClick(window->Widget(IDC_LINE_STYLE_NONE), Centre(window->Widget(IDC_LINE_STYLE_NONE)));
+    Settle();
+    EXPECT_FALSE(popup.IsOpen());
+    ASSERT_EQ(owner.m_reports.size(), 1u);
+    EXPECT_EQ(owner.m_reports[0].wParam, 0u);
 }
 
 TEST_F(QtPickers, TheColourPickerChoosesByClickWithItsHotSwatch) {
