@@ -137,16 +137,13 @@ bool StartsWithBlockRule(std::string_view line) {
     return line.substr(0, kBlockRulePrefix) == kAbbreviationRule.substr(0, kBlockRulePrefix);
 }
 
-// The field and offset an abbreviation letter stands for, from the block after lineIndex.
-bool LookUpAbbreviation(char letter, std::span<const std::string> lines, int lineIndex, int highest,
-                        int& field, int& offset) {
-    std::size_t i = static_cast<std::size_t>(std::max(lineIndex, -1) + 1);
-    while (i < lines.size() && !StartsWithBlockRule(lines[i])) {
-        ++i;
-    }
-    for (++i; i < lines.size() && !StartsWithBlockRule(lines[i]); ++i) {
+// The first definition in the block whose rule line is at index rule, for a letter the test accepts.
+template <typename Accept>
+bool LookUpAbbreviationIn(std::span<const std::string> lines, std::size_t rule, int highest, int& field,
+                          int& offset, Accept accept) {
+    for (std::size_t i = rule + 1; i < lines.size() && !StartsWithBlockRule(lines[i]); ++i) {
         const std::string_view line = lines[i];
-        if (line.size() < 2 || line[0] != '*' || line[1] != letter) {
+        if (line.size() < 2 || line[0] != '*' || !accept(line[1])) {
             continue;
         }
         const std::size_t star = line.find('*', 1);
@@ -162,6 +159,26 @@ bool LookUpAbbreviation(char letter, std::span<const std::string> lines, int lin
         offset = 0;
         ReadOffset(line, pos, offset);
         return true;
+    }
+    return false;
+}
+
+// The field and offset an abbreviation letter stands for, from the block after lineIndex. Letters are
+// compared upper-cased; a definition with the letter's own case goes first, so that a sample defining both
+// "A" and "a" keeps them apart.
+bool LookUpAbbreviation(char letter, std::span<const std::string> lines, int lineIndex, int highest,
+                        int& field, int& offset) {
+    std::size_t first = static_cast<std::size_t>(std::max(lineIndex, -1) + 1);
+    while (first < lines.size() && !StartsWithBlockRule(lines[first])) {
+        ++first;
+    }
+    const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+    for (const bool exactCase : {true, false}) {
+        if (LookUpAbbreviationIn(lines, first, highest, field, offset, [&](char defined) {
+                return exactCase ? defined == letter : upper(defined) == upper(letter);
+            })) {
+            return true;
+        }
     }
     return false;
 }

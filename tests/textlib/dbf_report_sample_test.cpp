@@ -133,7 +133,7 @@ TEST_F(ReportSampleTest, SampleLinesAreReadInTextOrder) {
 
 TEST(ReportPlaceholderTest, PlaceholdersAndMarks) {
     const std::vector<std::string> lines = {
-        "&field", "&---------------", "*A=*3", "*B=*2+1", "*C=*99", "*C=*1", "&---------------",
+        "&field", "&---------------", "*A=*3", "*B=*2+1", "*C=*99", "*C=*1", "*b=*4", "&---------------",
     };
     struct Case {
         const char* text;
@@ -154,6 +154,9 @@ TEST(ReportPlaceholderTest, PlaceholdersAndMarks) {
         {"*B|", kFieldPlaceholder, 2, 2, 2, 1},
         {"*B-3|", kFieldPlaceholder, 2, 4, 4, -3},  // an offset at the placeholder wins
         {"*C|", kFieldPlaceholder, 1, 2, 2, 0},     // a definition out of range is passed over
+        {"*a |", kFieldPlaceholder, 3, 2, 3, 0},  // letters are compared upper-cased
+        {"*c|", kFieldPlaceholder, 1, 2, 2, 0},
+        {"*b|", kFieldPlaceholder, 4, 2, 2, 0},  // a definition in the letter's own case goes first
         {"*x|", kNoPlaceholder, -7, -7, -7, -7},
         {"*13|", kNoPlaceholder, -7, -7, -7, -7},
         {"*", kNoPlaceholder, -7, -7, -7, -7},
