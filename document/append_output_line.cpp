@@ -10,6 +10,14 @@ void AppendOutputLine(CZOLTDoc& output, std::string_view text, int& line) {
     ++line;
 }
 
+void AppendToOutputLine(CZOLTDoc& output, int line, std::string_view text) {
+    if (line < 0 || line >= output.m_lines.GetSize()) {
+        return;
+    }
+    const std::string_view stored = output.m_lines.GetAt(line);
+    output.InsertBytes(line, stored.empty() ? 0 : static_cast<int>(stored.size()) - 1, text);
+}
+
 void FinishOutputDocument(CZOLTDoc& output) {
     output.m_settings.pageCaretLine = 0;
     output.m_settings.pageCaretColumn = 0;

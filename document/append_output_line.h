@@ -10,6 +10,9 @@ class CZOLTDoc;
 // a text past the line limit is cut as every stored line is.
 void AppendOutputLine(CZOLTDoc& output, std::string_view text, int& line);
 
+// Adds the text to the end of a line already written (a page break put on the line that ends a page).
+void AppendToOutputLine(CZOLTDoc& output, int line, std::string_view text);
+
 // Leaves a written output document as it is shown: its stored carets at the start, code characters hidden and
 // the document unmodified.
 void FinishOutputDocument(CZOLTDoc& output);

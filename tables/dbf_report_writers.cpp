@@ -413,6 +413,20 @@ public:
         }
     }
 
+    // Writes the bottom lines. In hard-page-break mode, when breaks(the page's line count after them) holds,
+    // the last one ends with "^^"; without bottom lines the page's last written line takes the break, so
+    // that the pages still come apart.
+    template <typename Breaks>
+    void WriteBottoms(const std::vector<std::string>& bottoms, Breaks breaks) {
+        for (std::size_t i = 0; i < bottoms.size(); ++i) {
+            const bool mark = i + 1 == bottoms.size() && HardBreaks() && breaks(m_lines + 1);
+            WriteMarked(bottoms[i], mark ? kPageBreak : std::string_view());
+        }
+        if (bottoms.empty() && HardBreaks() && m_lines > 0 && breaks(m_lines)) {
+            AppendToOutputLine(m_output.doc, m_output.line - 1, kPageBreak);
+        }
+    }
+
     long long Lines() const { return m_lines; }
     long long PageLength() const { return m_options.pageLength; }
     bool Paged() const { return m_options.pageLength != kNoPagination; }
@@ -569,12 +583,9 @@ int WritePayStubReport(std::span<const std::string> lines, int firstLine, CDbfFi
         for (const std::string& row : rows) {
             pager.Write(row);
         }
-        for (std::size_t i = 0; i < kinds.bottoms.size(); ++i) {
-            const bool last = i + 1 == kinds.bottoms.size();
-            const bool nextFits = !pager.Paged() || pager.Lines() + 1 + perRecord <= pager.PageLength();
-            const bool mark = last && pager.HardBreaks() && n < range.last && !nextFits;
-            pager.WriteMarked(kinds.bottoms[i], mark ? kPageBreak : std::string_view());
-        }
+        pager.WriteBottoms(kinds.bottoms, [&](long long lines) {
+            return n < range.last && pager.Paged() && lines + perRecord > pager.PageLength();
+        });
     }
     if (pager.Full()) {
         pager.NextPage();
@@ -696,12 +707,8 @@ int WriteTwoDimReport(std::span<const std::string> lines, int firstLine, CDbfFil
         }
         const bool rowsPending = nextRow < pending.size();
         const bool moreRecords = rowsPending || (!recordsDone && next <= range.last);
-        for (std::size_t i = 0; i < kinds.bottoms.size(); ++i) {
-            const bool last = i + 1 == kinds.bottoms.size();
-            const bool full = pager.Paged() && pager.Lines() + 1 >= pageLength;
-            const bool mark = last && pager.HardBreaks() && (moreRecords || full);
-            pager.WriteMarked(kinds.bottoms[i], mark ? kPageBreak : std::string_view());
-        }
+        pager.WriteBottoms(kinds.bottoms,
+                           [&](long long lines) { return moreRecords || (pager.Paged() && lines >= pageLength); });
         if (!moreRecords && !pager.Full()) {
             break;
         }

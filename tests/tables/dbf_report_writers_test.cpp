@@ -211,6 +211,38 @@ TEST_F(ReportWriterTest, ListPagesEndWithTheirBottomLinesAndAHardBreakOnTheLastO
               "共 第 2 页\n");
 }
 
+TEST_F(ReportWriterTest, WithoutBottomLinesTheHardBreakGoesOnThePagesLastLine) {
+    WriteTable(table, {{"NAME", 'C', 4}}, Names(6));
+    const std::vector<std::string> list = {"名单 &title", "号|名称 &head", "*0|*1   &field", "完 &end"};
+    EXPECT_EQ(Run(Kind::TwoDim, list, Paged(5, -1)),
+              "名单\n"
+              "号|名称\n"
+              " 1|N1\n"
+              " 2|N2\n"
+              " 3|N3^^\n"
+              "号|名称\n"
+              " 4|N4\n"
+              " 5|N5\n"
+              " 6|N6\n"
+              "完\n");
+    const std::vector<std::string> stubs = {"工资条 &title", "+--+----+ &head", "|*0|*1  | &field", "完 &end"};
+    EXPECT_EQ(Run(Kind::PayStub, stubs, Paged(6, -1)),
+              "工资条\n"
+              "+--+----+\n"
+              "| 1|N1  |\n"
+              "+--+----+\n"
+              "| 2|N2  |^^\n"
+              "+--+----+\n"
+              "| 3|N3  |\n"
+              "+--+----+\n"
+              "| 4|N4  |\n"
+              "+--+----+\n"
+              "| 5|N5  |^^\n"
+              "+--+----+\n"
+              "| 6|N6  |\n"
+              "完\n");
+}
+
 TEST_F(ReportWriterTest, BlankLinesFillThePageAndSeparatePages) {
     WriteTable(table, {{"NAME", 'C', 8}}, Names(10));
     EXPECT_EQ(Run(Kind::TwoDim, kListSample, Paged(20, 2)),
@@ -645,6 +677,27 @@ TEST_F(ReportWriterTest, CardsShowTheGroupsRecordsByOffsetsAndBreakAfterTheRecor
               "号   5名戊    号     名\n"
               "注        |\n"
               "          |\n");
+}
+
+TEST_F(ReportWriterTest, AliasLettersAreComparedUpperCasedUnlessTheirOwnCaseIsDefined) {
+    WriteTable(table, {{"NAME", 'C', 4}, {"CODE", 'C', 3}}, {{"N1", "c1"}, {"N2", "c2"}});
+    // *a finds the definition of A; b and B are both defined and stay apart.
+    const std::vector<std::string> card = {
+        "<*a  |*b |*B |*b+1>",
+        "&---------------",
+        "*A=*1",
+        "*B=*0",
+        "*b=*2",
+        "&---------------",
+    };
+    ReportOptions options;
+    options.recordStep = 2;
+    EXPECT_EQ(Run(Kind::ThreeDim, card, options), "<N1  |c1 |  1|c2  >\n");
+    const std::vector<std::string> list = {"<*a  |*b |*B> &field", "&---------------", "*A=*1", "*B=*0",
+                                           "*b=*2", "&---------------"};
+    EXPECT_EQ(Run(Kind::TwoDim, list, Paged(kNoPagination, -1)),
+              "<N1  |c1 | 1>\n"
+              "<N2  |c2 | 2>\n");
 }
 
 TEST_F(ReportWriterTest, ACardsMemoFlowsIntoThePlacesBelowAndARecordPastTheEndGivesNothing) {
