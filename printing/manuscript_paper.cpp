@@ -618,7 +618,7 @@ int MakeManuscriptPaper(CZOLTDoc& doc) {
     output->m_nDocFlags = DOCFLAG_TEMPORARY;
     output->BeginUndoGroup(0, 0);
     for (int i = output->m_lines.GetUpperBound(); i >= 0; --i) {
-        output->DeleteLine(i, false);
+        output->DeleteLine(i, true);
     }
     int line = 0;
     try {

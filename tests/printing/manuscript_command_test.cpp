@@ -8,6 +8,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "document/append_output_line.h"
 #include "document/status_message.h"
@@ -87,6 +89,31 @@ TEST_F(ManuscriptCommandTest, ASecondRunEmptiesAndRefillsTheSameDocument) {
     ASSERT_EQ(MakeManuscriptPaper(doc), 1);
     EXPECT_EQ(m_app.Output(), output);
     EXPECT_EQ(output->m_lines.GetSize(), lines);
+}
+
+TEST_F(ManuscriptCommandTest, OneUndoBringsTheEarlierManuscriptBack) {
+    CZOLTDoc& first = m_app.Add({"\xD6\xD0"});  // 中
+    AcceptDialog();
+    ASSERT_EQ(MakeManuscriptPaper(first), 1);
+    CZOLTDoc* output = m_app.Output();
+    ASSERT_NE(output, nullptr);
+    std::vector<std::string> earlier;
+    for (int i = 0; i < output->m_lines.GetSize(); ++i) {
+        earlier.emplace_back(output->m_lines.GetAt(i));
+    }
+    CZOLTDoc& second = m_app.Add({"\xCE\xC4\xD7\xD6", "abc"});  // 文字
+    AcceptDialog("6", "12");
+    ASSERT_EQ(MakeManuscriptPaper(second), 1);
+    ASSERT_EQ(m_app.Output(), output);
+    ASSERT_NE(output->m_lines.GetSize(), static_cast<int>(earlier.size()));
+    int line = 0;
+    int column = 0;
+    output->Undo(line, column);
+    std::vector<std::string> restored;
+    for (int i = 0; i < output->m_lines.GetSize(); ++i) {
+        restored.emplace_back(output->m_lines.GetAt(i));
+    }
+    EXPECT_EQ(restored, earlier);
 }
 
 TEST_F(ManuscriptCommandTest, ThePageBreakEndingTheLastPageLeavesNoEmptyPageBehind) {
