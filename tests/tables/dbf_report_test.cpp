@@ -281,6 +281,17 @@ TEST_F(DbfReportTest, AThreeDimensionalReportNeverAsksAboutWrapping) {
     EXPECT_NE(report.find("┃NAME│Li      ┃SUM │  3456┃DAY │2026.01.01"), std::string::npos) << report;
 }
 
+TEST_F(DbfReportTest, AnExistingSampleThatCannotBeReadSaysSoBeforeAnyDialog) {
+    // A folder by the sample's name exists but cannot be read as a file, whoever runs the test.
+    std::filesystem::create_directory(sample);
+    Run(sample);
+    ASSERT_EQ(boxes.Shown().size(), 1U);
+    EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text), "样本表格文件打开失败");
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kNone);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(Report(), nullptr);
+}
+
 TEST_F(DbfReportTest, ASampleThatCannotBeWrittenSaysSo) {
     // A new name in a folder that does not exist: the sample cannot be written.
     dialogs.Queue(ClickOk);
