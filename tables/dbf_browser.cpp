@@ -1,5 +1,6 @@
 #include "tables/dbf_browser.h"
 
+#include <charconv>
 #include <memory>
 #include <set>
 
@@ -53,11 +54,22 @@ void SayNotFound(const char* text) {
     ShowMessageBox(text, MessageBoxIcon::kExclamation);
 }
 
+// Writes the number part of a title, "New!" for the new record past the last, the 1-based number, "/" and the
+// count, in place of the text.
+void FormatRecordNumbers(std::string& title, long record, long count) {
+    title.assign(record >= count ? kNewMark : std::string_view());
+    char digits[24];
+    title.append(digits, std::to_chars(digits, digits + sizeof digits, record + 1).ptr);
+    title += '/';
+    title.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+}
+
 }  // namespace
 
 std::string DbfBrowseTitle(long record, long count, std::string_view path) {
-    std::string title = record >= count ? std::string(kNewMark) : std::string();
-    title += std::to_string(record + 1) + "/" + std::to_string(count) + "  ";
+    std::string title;
+    FormatRecordNumbers(title, record, count);
+    title += "  ";
     title += path;
     return title;
 }
@@ -80,12 +92,9 @@ void DbfBrowseSession::Retitle(CRecordFormDlg* dialog, long record) {
     const std::string_view read = CutWhole(dialog->GetWindowText(), kTitleRead);
     const std::size_t blank = read.find(' ');
     const std::string_view kept = blank == std::string_view::npos ? std::string_view() : read.substr(blank);
-    std::string title = record >= m_file.GetRecordCount() ? std::string(kNewMark) : std::string();
-    title += std::to_string(record + 1);
-    title += '/';
-    title += std::to_string(m_file.GetRecordCount());
-    title += CutWhole(kept, kTitleKept);
-    dialog->SetWindowText(title);
+    FormatRecordNumbers(m_title, record, m_file.GetRecordCount());
+    m_title += CutWhole(kept, kTitleKept);
+    dialog->SetWindowText(m_title);
 }
 
 long DbfBrowseSession::SearchRecords(long first, long last, int step, const std::uint8_t* flags) {

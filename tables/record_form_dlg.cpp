@@ -467,6 +467,7 @@ void CRecordFormDlg::CreateFields() {
     m_viewport = std::make_unique<GreyPane>();
     m_grid = std::make_unique<CFieldGridWnd>(*this);
     m_edits.clear();
+    m_editItems.clear();
     ControlDesc viewport;
     viewport.id = kFormViewportId;
     viewport.kind = ControlKind::OwnerStatic;
@@ -498,6 +499,7 @@ void CRecordFormDlg::CreateFields() {
         edit.pane = kFormGridId;
         m_edits.push_back(std::make_unique<CArrowMoveComboBox>(*this, i));
         CreateControl(edit, m_edits.back().get());
+        m_editItems.push_back(m_edits.back()->IsAttached() ? FindItem(edit.id) : nullptr);
         SetItemFont(edit.id, FieldFont());
         LimitText(edit.id, edit.limit);
         SetDroppedHeight(edit.id, kListExtra + m_layout.rowHeight);
@@ -510,22 +512,41 @@ std::string CRecordFormDlg::DisplayText(int field) const {
     return text;
 }
 
+const Dialog::Item* CRecordFormDlg::EditItem(int field) const {
+    const std::size_t at = static_cast<std::size_t>(field);
+    // The item found when the edit was created serves while its control object stays attached to it.
+    if (at < m_editItems.size() && m_editItems[at] != nullptr && m_edits[at]->IsAttached()) {
+        return m_editItems[at];
+    }
+    return FindItem(EditId(field));
+}
+
+bool CRecordFormDlg::ShowsBufferValue(int field, std::string_view value, char type) const {
+    const std::size_t at = static_cast<std::size_t>(field);
+    return at < m_shownSources.size() && type == m_shownSources[at].type && value == m_shownSources[at].value;
+}
+
 void CRecordFormDlg::ShowRecord(bool resetShown) {
     const int count = m_fields.GetCount();
     if (resetShown) {
         m_shownValues.resize(static_cast<std::size_t>(count));
+        m_shownSources.resize(static_cast<std::size_t>(count));
     }
     m_bShowing = true;
     std::string text;
     for (int i = 0; i < count; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        const Item* edit = EditItem(i);
         m_fields.GetDisplayText(i, text);
         // An edit that already shows the text is left alone; one whose shown value changes is given it.
-        std::string* shown = resetShown ? &m_shownValues[static_cast<std::size_t>(i)] : nullptr;
-        if ((shown != nullptr && *shown != text) || GetDlgItemText(EditId(i)) != text) {
+        std::string* shown = resetShown ? &m_shownValues[at] : nullptr;
+        if (edit != nullptr && ((shown != nullptr && *shown != text) || edit->text != text)) {
             SetDlgItemText(EditId(i), text);
         }
         if (shown != nullptr) {
             shown->swap(text);
+            m_shownSources[at].value.assign(m_fields.GetValue(i));
+            m_shownSources[at].type = m_fields.GetType(i);
         }
     }
     m_bShowing = false;
@@ -538,15 +559,17 @@ bool CRecordFormDlg::CollectEditsAndCompare() {
     bool modified = false;
     std::string display;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
-        m_fields.GetDisplayText(i, display);
-        if (HasItem(EditId(i))) {
-            const std::string text = GetDlgItemText(EditId(i));
-            if (text != display) {
-                m_fields.SetText(i, text);
-                m_fields.GetDisplayText(i, display);
-            }
-        }
         const std::size_t at = static_cast<std::size_t>(i);
+        const Item* edit = EditItem(i);
+        if (ShowsBufferValue(i, m_fields.GetValue(i), m_fields.GetType(i)) &&
+            (edit == nullptr || edit->text == m_shownValues[at])) {
+            continue;  // the edit shows the buffer's value unchanged
+        }
+        m_fields.GetDisplayText(i, display);
+        if (edit != nullptr && edit->text != display) {
+            m_fields.SetText(i, edit->text);
+            m_fields.GetDisplayText(i, display);
+        }
         modified = modified || at >= m_shownValues.size() || display != m_shownValues[at];
     }
     return modified;
@@ -557,9 +580,14 @@ void CRecordFormDlg::CollectEdits() {
 }
 
 bool CRecordFormDlg::IsRecordModified() const {
+    std::string display;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
-        if (at >= m_shownValues.size() || DisplayText(i) != m_shownValues[at]) {
+        if (at >= m_shownValues.size()) {
+            return true;
+        }
+        m_fields.GetDisplayText(i, display);
+        if (display != m_shownValues[at]) {
             return true;
         }
     }

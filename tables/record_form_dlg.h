@@ -149,6 +149,10 @@ private:
     void RefreshNormalCaption() { m_strNormalCaption = GetWindowText(); }
     void CloseForm(int result);
     std::string DisplayText(int field) const;
+    // The edit item of a field, null when there is none.
+    const Item* EditItem(int field) const;
+    // True when the field's buffer value and type are the ones its shown value was made from.
+    bool ShowsBufferValue(int field, std::string_view value, char type) const;
     RecordRequest MakeRequest(int action);
     void MoveGrid(Point origin);
     // The grid's messages that reach the dialog.
@@ -164,6 +168,13 @@ private:
     std::string m_strNormalCaption;
     std::vector<std::string> m_searchValues;
     std::vector<std::string> m_shownValues;
+    // The buffer value and type each shown value was made from: while they stay, the field's display text is
+    // its shown value.
+    struct ShownSource {
+        std::string value;
+        char type = 0;
+    };
+    std::vector<ShownSource> m_shownSources;
     int m_nMode = 0;
     RecordFormLayout m_layout;
     RecordFormMeasurer* m_measurer = nullptr;
@@ -171,6 +182,7 @@ private:
     std::unique_ptr<CFieldGridWnd> m_grid;
     std::unique_ptr<DialogControl> m_viewport;
     std::vector<std::unique_ptr<CArrowMoveComboBox>> m_edits;
+    std::vector<const Item*> m_editItems;  // each edit's item as created, while its control is attached
     bool m_bShowing = false;  // the form itself is writing the edits
 };
 

@@ -421,23 +421,23 @@ int CDbfFieldList::GetDisplayText(int i, std::string& buffer) const {
     if (field == nullptr) {
         return 0;
     }
-    // Plain values (no NUL, no byte of 0x80 or above) lose their trailing blanks in one pass.
+    // Plain values (no NUL, no byte of 0x80 or above) simply lose their trailing blanks.
     const std::string_view value = field->value;
-    std::size_t end = 0;
-    bool plain = true;
-    for (std::size_t i = 0; i < value.size() && plain; ++i) {
-        const auto b = static_cast<unsigned char>(value[i]);
-        plain = b != 0 && b < 0x80;
-        end = b != ' ' ? i + 1 : end;
+    const std::size_t end = value.find_last_not_of(' ') + 1;  // 0 for blanks only
+    bool outside = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        // 0 and the bytes from 0x80 on wrap to 0x7F and above.
+        outside |= static_cast<unsigned char>(value[i] - 1) >= 0x7F;
     }
-    if (plain) {
+    if (!outside) {
         buffer.assign(value.substr(0, end));
     } else {
         buffer = value;
         TrimTrailingBlanks(buffer);
     }
     if (field->type == kDbfDate && buffer.size() == 8 && IsEightDigitDate(buffer)) {
-        buffer = buffer.substr(0, 4) + "." + buffer.substr(4, 2) + "." + buffer.substr(6, 2);
+        buffer.insert(6, 1, '.');
+        buffer.insert(4, 1, '.');
     }
     return field->length;
 }
