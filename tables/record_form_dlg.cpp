@@ -8,6 +8,7 @@
 #include "platform/api/key_state.h"
 #include "platform/api/message_box.h"
 #include "platform/api/system_colors.h"
+#include "textlib/byte_walk.h"
 #include "textlib/dbf_field_list.h"
 
 namespace {
@@ -69,6 +70,29 @@ std::string Trimmed(std::string_view text) {
     }
     const std::size_t last = text.find_last_not_of(' ');
     return std::string(text.substr(first, last - first + 1));
+}
+
+// Byte equality of two texts, eight bytes at a time and without a library call: the form compares the fields
+// of every record it shows.
+bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (LoadWord(a, i) != LoadWord(b, i)) {
+                return false;
+            }
+        }
+        return LoadWord(a, n - 8) == LoadWord(b, n - 8);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Deliver(MessageTarget& target, const Message& message, bool post) {
@@ -521,49 +545,59 @@ const Dialog::Item* CRecordFormDlg::EditItem(int field) const {
     return FindItem(EditId(field));
 }
 
-bool CRecordFormDlg::ShowsBufferValue(int field, std::string_view value, char type) const {
-    const std::size_t at = static_cast<std::size_t>(field);
-    return at < m_shownSources.size() && type == m_shownSources[at].type && value == m_shownSources[at].value;
+bool CRecordFormDlg::ShowsBuffer() const {
+    return m_shownChanges == m_fields.ValueChanges() &&
+           m_shownValues.size() == static_cast<std::size_t>(m_fields.GetCount());
 }
 
 void CRecordFormDlg::ShowRecord(bool resetShown) {
     const int count = m_fields.GetCount();
+    // With the buffer as it was shown last, its display texts are the shown values.
+    const bool unchanged = resetShown && ShowsBuffer();
+    const std::uint64_t changes = m_fields.ValueChanges();
     if (resetShown) {
         m_shownValues.resize(static_cast<std::size_t>(count));
-        m_shownSources.resize(static_cast<std::size_t>(count));
     }
     m_bShowing = true;
     std::string text;
     for (int i = 0; i < count; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         const Item* edit = EditItem(i);
+        if (unchanged) {
+            if (edit != nullptr && !SameText(edit->text, m_shownValues[at])) {
+                SetItemText(*edit, m_shownValues[at]);
+            }
+            continue;
+        }
         m_fields.GetDisplayText(i, text);
         // An edit that already shows the text is left alone; one whose shown value changes is given it.
         std::string* shown = resetShown ? &m_shownValues[at] : nullptr;
-        if (edit != nullptr && ((shown != nullptr && *shown != text) || edit->text != text)) {
-            SetDlgItemText(EditId(i), text);
+        if (edit != nullptr && ((shown != nullptr && !SameText(*shown, text)) || !SameText(edit->text, text))) {
+            SetItemText(*edit, text);
         }
         if (shown != nullptr) {
             shown->swap(text);
-            m_shownSources[at].value.assign(m_fields.GetValue(i));
-            m_shownSources[at].type = m_fields.GetType(i);
         }
     }
     m_bShowing = false;
+    if (resetShown) {
+        m_shownChanges = changes;
+    }
     if (FieldOfEdit(GetFocusId()) >= 0) {
         SetSel(GetFocusId(), 0, -1);
     }
 }
 
 bool CRecordFormDlg::CollectEditsAndCompare() {
+    // An edit that shows its shown value stores nothing while the buffer is as it was shown.
+    const bool unchanged = ShowsBuffer();
     bool modified = false;
     std::string display;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         const Item* edit = EditItem(i);
-        if (ShowsBufferValue(i, m_fields.GetValue(i), m_fields.GetType(i)) &&
-            (edit == nullptr || edit->text == m_shownValues[at])) {
-            continue;  // the edit shows the buffer's value unchanged
+        if (unchanged && (edit == nullptr || SameText(edit->text, m_shownValues[at]))) {
+            continue;
         }
         m_fields.GetDisplayText(i, display);
         if (edit != nullptr && edit->text != display) {
@@ -580,6 +614,9 @@ void CRecordFormDlg::CollectEdits() {
 }
 
 bool CRecordFormDlg::IsRecordModified() const {
+    if (ShowsBuffer()) {
+        return false;
+    }
     std::string display;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
         const std::size_t at = static_cast<std::size_t>(i);

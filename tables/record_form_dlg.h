@@ -151,8 +151,9 @@ private:
     std::string DisplayText(int field) const;
     // The edit item of a field, null when there is none.
     const Item* EditItem(int field) const;
-    // True when the field's buffer value and type are the ones its shown value was made from.
-    bool ShowsBufferValue(int field, std::string_view value, char type) const;
+    // True while the buffer holds the values the shown values were made from, each shown value being its
+    // field's display text.
+    bool ShowsBuffer() const;
     RecordRequest MakeRequest(int action);
     void MoveGrid(Point origin);
     // The grid's messages that reach the dialog.
@@ -168,13 +169,8 @@ private:
     std::string m_strNormalCaption;
     std::vector<std::string> m_searchValues;
     std::vector<std::string> m_shownValues;
-    // The buffer value and type each shown value was made from: while they stay, the field's display text is
-    // its shown value.
-    struct ShownSource {
-        std::string value;
-        char type = 0;
-    };
-    std::vector<ShownSource> m_shownSources;
+    // The buffer's count of value changes when the shown values were made (none made: never matches).
+    std::uint64_t m_shownChanges = ~std::uint64_t{0};
     int m_nMode = 0;
     RecordFormLayout m_layout;
     RecordFormMeasurer* m_measurer = nullptr;

@@ -1,6 +1,7 @@
 #include "textlib/dbf_field_list.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -234,6 +235,35 @@ std::string FitCellText(std::string text, const DbfField& field, int width) {
     return text;
 }
 
+// A value's length without its trailing blanks, looked at eight bytes at a time.
+std::size_t LengthWithoutTrailingBlanks(std::string_view value) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020;
+    std::size_t end = value.size();
+    while (end >= 8 && LoadWord(value, end - 8) == kBlanks) {
+        end -= 8;
+    }
+    while (end > 0 && value[end - 1] == ' ') {
+        --end;
+    }
+    return end;
+}
+
+// Whether no byte of the text is NUL or 0x80 and above, looked at eight bytes at a time.
+bool IsPlainText(std::string_view text) {
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    std::uint64_t outside = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const std::uint64_t word = LoadWord(text, i);
+        outside |= (word & kHighs) | BytesBelow(word, 1);
+    }
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        outside |= b == 0 ? kHighs : b;
+    }
+    return (outside & kHighs) == 0;
+}
+
 }  // namespace
 
 std::string DbfTodayValue() {
@@ -293,6 +323,7 @@ int CDbfFieldList::AddField(std::string_view name, int length, char type, int de
     }
     field.value.assign(field.length, ' ');
     m_fields.push_back(std::move(field));
+    ++m_valueChanges;
     SetText(GetCount() - 1, {});
     return 1;
 }
@@ -327,6 +358,7 @@ const DbfField* CDbfFieldList::GetField(int i) const {
 }
 
 DbfField* CDbfFieldList::Field(int i) {
+    ++m_valueChanges;
     return i >= 0 && i < GetCount() ? &m_fields[static_cast<std::size_t>(i)] : nullptr;
 }
 
@@ -423,13 +455,8 @@ int CDbfFieldList::GetDisplayText(int i, std::string& buffer) const {
     }
     // Plain values (no NUL, no byte of 0x80 or above) simply lose their trailing blanks.
     const std::string_view value = field->value;
-    const std::size_t end = value.find_last_not_of(' ') + 1;  // 0 for blanks only
-    bool outside = false;
-    for (std::size_t i = 0; i < end; ++i) {
-        // 0 and the bytes from 0x80 on wrap to 0x7F and above.
-        outside |= static_cast<unsigned char>(value[i] - 1) >= 0x7F;
-    }
-    if (!outside) {
+    const std::size_t end = LengthWithoutTrailingBlanks(value);
+    if (IsPlainText(value.substr(0, end))) {
         buffer.assign(value.substr(0, end));
     } else {
         buffer = value;
@@ -520,6 +547,7 @@ void CDbfFieldList::MakeValidFieldNames() {
 }
 
 void CDbfFieldList::ClearValues() {
+    ++m_valueChanges;
     for (DbfField& field : m_fields) {
         field.value.assign(field.length, ' ');
     }

@@ -105,15 +105,23 @@ public:
     // Whether the field types are those of a file's header, which no value may change.
     bool TypesFixed() const { return m_typesFixed; }
 
+    // A count that moves on whenever a value or a field may have changed: while it stays, every value and
+    // type is as it was (a form tells so that the record it shows is still the buffer's).
+    std::uint64_t ValueChanges() const { return m_valueChanges; }
+
 protected:
-    // The field, null for an index out of range.
+    // The field for writing (counted as a change), null for an index out of range.
     DbfField* Field(int i);
     void FixTypes() { m_typesFixed = true; }
-    void RemoveAllFields() { m_fields.clear(); }
+    void RemoveAllFields() {
+        m_fields.clear();
+        ++m_valueChanges;
+    }
 
 private:
     std::vector<DbfField> m_fields;
     bool m_typesFixed = false;
+    std::uint64_t m_valueChanges = 0;
 };
 
 // Today's local date as a date value: eight digits yyyymmdd.

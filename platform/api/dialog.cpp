@@ -459,12 +459,15 @@ std::string Dialog::GetDlgItemText(int id) const {
 }
 
 void Dialog::SetDlgItemText(int id, std::string_view text) {
-    Item* item = ItemOf(id);
-    if (!item) {
-        return;
+    if (const Item* item = ItemOf(id)) {
+        SetItemText(*item, text);
     }
+}
+
+void Dialog::SetItemText(const Item& item, std::string_view text) {
     // Edits report every new text, the program's own writes included, as the system's edits do.
-    ChangeText(*item, text, item->desc.kind == ControlKind::Edit);
+    Item& changed = const_cast<Item&>(item);  // the dialog's own item
+    ChangeText(changed, text, item.desc.kind == ControlKind::Edit);
 }
 
 int Dialog::GetDlgItemInt(int id, bool* ok) const {

@@ -351,6 +351,9 @@ public:
     std::vector<int> ItemIds() const;
     std::string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, std::string_view text);
+    // SetDlgItemText on an item of this dialog found before (forms that write many items on every record
+    // find them once).
+    void SetItemText(const Item& item, std::string_view text);
     // The text read as a decimal integer; *ok false when it is not one.
     int GetDlgItemInt(int id, bool* ok = nullptr) const;
     void SetDlgItemInt(int id, int value);

@@ -379,6 +379,43 @@ TEST_F(RecordFormFixture, TheSaveQuestionBeforeAMoveASearchAndClosing) {
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }
 
+// The form passes over an edit that still shows its value without looking at the buffer only while the buffer
+// is as shown: a value changed under the form counts, and the save question's look at the edits stores the
+// edits' texts over it again.
+TEST_F(RecordFormFixture, ABufferChangedUnderTheFormIsTakenFromTheEditsAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, false},
+        {"a value set", [&] { m_fields.SetText(1, "3"); }, true},
+        {"set to the value it had", [&] { m_fields.SetText(2, "Wuhan"); }, false},
+        {"values cleared", [&] { m_fields.ClearValues(); }, true},
+    };
+    for (const Case& c : cases) {
+        m_log.clear();
+        m_fields.SetText(0, "Li");
+        m_fields.SetDouble(1, 12.5);
+        m_fields.SetText(2, "Wuhan");
+        auto form = MakeForm();
+        m_driver.Queue([&](FakeDialogView& view) {
+            CRecordFormDlg& dialog = static_cast<CRecordFormDlg&>(view.GetDialog());
+            EXPECT_FALSE(dialog.IsRecordModified()) << c.name;
+            c.change();
+            EXPECT_EQ(dialog.IsRecordModified(), c.modified) << c.name;
+            view.Click(kFormNextId);
+            EXPECT_EQ(dialog.GetDlgItemText(Edit(0)), "Next") << c.name;
+            dialog.EndDialog(IDCANCEL);
+        });
+        form->DoModal();
+        EXPECT_EQ(m_log, (std::vector<std::string>{"2@5 Li,   12.50,Wuhan"})) << c.name;
+    }
+    EXPECT_EQ(m_boxes.Shown().size(), 0u);
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
 TEST_F(RecordFormFixture, AButtonThatClosesTheFormAsksTheSaveQuestionOnce) {
     m_button8Closes = true;
     for (const DialogAnswer answer : {DialogAnswer::kYes, DialogAnswer::kNo}) {

@@ -192,6 +192,48 @@ TEST(DbfFieldListTest, DisplayTextAndNumbers) {
     EXPECT_EQ(list.GetNumber(9), 0);
 }
 
+namespace {
+
+// A field list whose values are written byte for byte, as a file's record leaves them.
+class RawValueList : public CDbfFieldList {
+public:
+    void SetRaw(int i, std::string value) { Field(i)->value = std::move(value); }
+};
+
+}  // namespace
+
+// Values of a 30-byte field with their bytes of interest on either side of an eight-byte boundary.
+TEST(DbfFieldListTest, DisplayTextsCutTrailingBlanksAndStopAtANul) {
+    struct Case {
+        std::string value;  // padded with blanks to 30 bytes
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"ab", "ab"},
+        {"abcdefg", "abcdefg"},
+        {"abcdefgh", "abcdefgh"},
+        {"abcdefghi", "abcdefghi"},
+        {"a       b", "a       b"},
+        {std::string(30, 'x'), std::string(30, 'x')},
+        {"\x01" "bc", "\x01" "bc"},
+        {"abcdefghij\xD5\xC5", "abcdefghij\xD5\xC5"},
+        {"abcdefgh\x80", "abcdefgh\x80 "},  // the blank after a lead byte is its second byte
+        {std::string("abcdefghi\0jk", 12), "abcdefghi"},
+        {std::string("ab\0", 3), "ab"},
+    };
+    RawValueList list;
+    ASSERT_EQ(list.AddField("F", 30, 'C', 0), 1);
+    std::string text;
+    for (const Case& c : cases) {
+        std::string value = c.value;
+        value.resize(30, ' ');
+        list.SetRaw(0, value);
+        list.GetDisplayText(0, text);
+        EXPECT_EQ(text, c.shown) << c.value;
+    }
+}
+
 TEST(DbfFieldListTest, ValidFieldNamesAreUniqueAndShort) {
     CDbfFieldList list;
     const std::string names[] = {
