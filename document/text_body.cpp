@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "document/text_split.h"
 #include "textlib/char_class.h"
@@ -14,6 +19,7 @@
 #include "textlib/scrambler.h"
 #include "textlib/string_transforms.h"
 #include "textlib/text_file_stream.h"
+#include "textlib/unit_scan.h"
 
 const std::string_view kSpecialTextHeader =
     "\t\t#Warning:ZOLT98\xD7\xA8\xD3\xC3\xCE\xC4\xB1\xBE,\xC7\xEB\xCE\xF0\xCB\xE6\xD2\xE2\xD0\xDE\xB8\xC4! "
@@ -346,46 +352,148 @@ namespace {
 
 enum class WrittenForm { ReadsBack, NeedsHeader, Unsure };
 
-// How a stored line's text fares written in catalogue order without the header line, judged in one walk over
-// its units, which also writes the text in catalogue order to out (room for the text's bytes) where given:
-// plain bytes and pairs read back as they are, text-order codes whose catalogue form is no soft-return mark
-// read back as codes, and catalogue-order codes need the header. Anything else (control bytes, a lead byte
-// before a byte below 0x40 that is no code, a broken unit, a line beyond the stored limit) is Unsure; out is
-// complete only for ReadsBack.
-WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr) {
-    if (text.size() > kMaxLineText) {
-        return WrittenForm::Unsure;
+bool HasHighByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+}
+
+// The judgement once a unit at `at` decides that a line with high bytes cannot read back as it is: a NUL
+// anywhere ends the text read back before the line's end (the header does not help, but is what the reader
+// of such a line asks for), and a control byte other than NUL from `at` on is left to reading the line back.
+WrittenForm JudgeFrom(std::string_view text, std::size_t at, WrittenForm otherwise) {
+    if (text.find('\0') != std::string_view::npos) {
+        return WrittenForm::NeedsHeader;
     }
+    const bool control = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                                     [](char c) { return static_cast<std::uint8_t>(c) < 0x1B; });
+    return control ? WrittenForm::Unsure : otherwise;
+}
+
+// The length of the stretch from the unit start at `from` up to `end` made only of units that the one-walk
+// judgement below passes on as they are: no byte below 0x20 (no control byte), no lead byte 0x80-0x9F (no
+// catalogue-order code) and no lead byte before a byte 0x21-0x3F (no code). Taken sixteen bytes at a time
+// (the last bytes through a padded copy) and ending on a unit start; the unit that stopped it, or a lead byte
+// at the end, is left to the walk.
+std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::size_t end) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));    // 0x20 as signed after the bias
+    const __m128i commandAbove = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x21-0x3F: above 0xA0 ...
+    const __m128i commandBelow = _mm_set1_epi8(static_cast<char>(0xC0));  // ... below 0xC0
+    const __m128i highLow = _mm_set1_epi8(-1);                            // 0x80-0x9F: above -1 ...
+    const __m128i highHigh = _mm_set1_epi8(0x20);                         // ... below 0x20
+    while (i < end) {
+        const std::size_t count = std::min<std::size_t>(16, end - i);
+        __m128i v;
+        if (count == 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        } else {
+            char padded[16];
+            std::memset(padded, 'a', sizeof padded);
+            std::memcpy(padded, bytes + i, count);
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+        }
+        const __m128i s = _mm_xor_si128(v, bias);
+        const auto mask = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
+        const std::uint64_t high = mask(v);
+        const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
+        const std::uint64_t command =
+            mask(_mm_and_si128(_mm_cmpgt_epi8(s, commandAbove), _mm_cmplt_epi8(s, commandBelow)));
+        const std::uint64_t lowHigh =
+            mask(_mm_and_si128(_mm_cmpgt_epi8(s, highLow), _mm_cmplt_epi8(s, highHigh)));
+        const std::uint64_t leads = unit_scan_detail::LeadsOf(high, 0);
+        if ((control | (leads & (lowHigh | (command >> 1)))) != 0) {
+            break;
+        }
+        // A lead byte on the last byte opens a pair that goes on behind the block, or ends the text.
+        const std::size_t step = ((leads >> (count - 1)) & 1) != 0 ? count - 1 : count;
+        i += step;
+        if (count < 16) {
+            break;
+        }
+    }
+#else
+    (void)bytes;
+    (void)end;
+#endif
+    return i - from;
+}
+
+// How a stored line's text fares written in catalogue order without the header line, judged in one walk over
+// its units, which also writes the text in catalogue order to out (room for the text's bytes) where given.
+// Read back, a line without high bytes is taken as it is; otherwise plain bytes from 0x1B on, pairs whose
+// second byte is 0x20 or above and text-order codes whose catalogue form is no soft-return mark read back as
+// they are, and so does a lead byte at the end (both readings drop it); catalogue-order codes, a lead byte
+// before a byte 0x1B-0x1F (the reader drops the lead, the line keeps the pair), a soft-return mark and a
+// unit past the stored limit (the reader ends the line softly there) need the header. Only control bytes
+// below 0x1B other than NUL, which no line read or typed holds, are Unsure. out is complete only for
+// ReadsBack.
+WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char first = bytes[i];
-        if (first < 0x80) {
-            if (first < 0x20) {
-                return WrittenForm::Unsure;
+    bool high = false;
+    // Bytes from i on decide alone when no high byte came before: the line has none, or needs what they say.
+    auto restDecides = [&](std::size_t i, WrittenForm withHigh) {
+        if (!high && !HasHighByte(text.substr(i))) {
+            if (out != nullptr) {
+                text.substr(i).copy(out + i, size - i);
             }
+            return WrittenForm::ReadsBack;
+        }
+        return JudgeFrom(text, i, withHigh);
+    };
+    std::size_t i = 0;
+    std::size_t blocksFrom = 0;  // where a stretch of plain blocks is looked for next
+    while (i < size) {
+        if (i >= blocksFrom) {
+            const std::size_t plain = PlainUnitsFrom(bytes, i, std::min(size, kMaxLineText));
+            if (out != nullptr) {
+                std::memcpy(out + i, bytes + i, plain);
+            }
+            high = high || HasHighByte(text.substr(i, plain));
+            i += plain;
+            blocksFrom = i + 16;  // the block that stopped it is walked unit by unit
+            if (i >= size) {
+                break;
+            }
+        }
+        const unsigned char first = bytes[i];
+        if (first < 0x1B) {
+            return restDecides(i, WrittenForm::Unsure);
+        }
+        if (i >= kMaxLineText) {
+            return restDecides(i, WrittenForm::NeedsHeader);
+        }
+        if (first < 0x80) {
             if (out != nullptr) {
                 out[i] = static_cast<char>(first);
             }
             ++i;
             continue;
         }
+        high = true;
         if (i + 1 >= size) {
-            return WrittenForm::Unsure;
+            if (out != nullptr) {
+                out[i] = static_cast<char>(first);
+            }
+            ++i;
+            continue;
         }
         const unsigned char second = bytes[i + 1];
+        if (second < 0x1B) {
+            return JudgeFrom(text, i, WrittenForm::Unsure);
+        }
         if (IsCatalogCodeChar(first, second)) {
-            return WrittenForm::NeedsHeader;
+            return JudgeFrom(text, i, WrittenForm::NeedsHeader);
+        }
+        if (second < 0x20) {
+            return JudgeFrom(text, i, WrittenForm::NeedsHeader);
         }
         unsigned char written[2] = {first, second};
-        if (second < 0x40) {
-            if (!IsCodeChar(first, second)) {
-                return WrittenForm::Unsure;
-            }
+        if (IsCodeChar(first, second)) {
             const unsigned lead = second + kCatalogLeadOffset;
             if ((lead == 0x8C || lead == 0x8D) && first == 0x8A) {
-                return WrittenForm::NeedsHeader;  // a soft-return mark
+                return JudgeFrom(text, i, WrittenForm::NeedsHeader);  // a soft-return mark
             }
             written[0] = static_cast<unsigned char>(lead);
             written[1] = first;
@@ -419,41 +527,48 @@ bool LineNeedsTextHeader(std::string_view line) {
 // header, stops before the first line that needs it and returns false.
 bool WriteTextLines(File& file, const CLineArray& lines, bool header) {
     constexpr std::size_t kFlushAt = 64 * 1024;
-    std::string out;
-    out.reserve(kFlushAt + kMaxLineText + 8);
+    // Filled up to used: each line's bytes go straight to their place, nothing is cleared before.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kFlushAt + kMaxLineText + 8);
+    char* const out = buffer.get();
+    std::size_t used = 0;
+    auto append = [&](std::string_view bytes) {
+        bytes.copy(out + used, bytes.size());
+        used += bytes.size();
+    };
     if (header) {
-        out += kSpecialTextHeader;
-        out += "\r\n";
+        append(kSpecialTextHeader);
+        append("\r\n");
     }
     for (int i = 0; i < lines.GetSize(); ++i) {
         const std::string_view line = lines[i];
         if (line.empty()) {
-            out += "\r\n";
+            append("\r\n");
             continue;
         }
         std::string_view text = line.substr(1, kMaxLineText);
         text = text.substr(0, text.find('\0'));
-        const std::size_t start = out.size();
-        out.resize(start + text.size());
+        char* const at = out + used;
         if (header) {
-            text.copy(out.data() + start, text.size());
+            text.copy(at, text.size());
         } else if (line.size() - 1 == text.size() &&
-                   JudgeWithoutHeader(text, out.data() + start) == WrittenForm::ReadsBack) {
+                   JudgeWithoutHeader(text, at) == WrittenForm::ReadsBack) {
             // Judged and written in one walk.
         } else if (LineNeedsTextHeader(line)) {
             return false;
         } else {
-            text.copy(out.data() + start, text.size());
-            LineToCatalogOrder(std::span<char>(out.data() + start, text.size()));
+            // Judged on the whole text, written up to the limit or a NUL.
+            text.copy(at, text.size());
+            LineToCatalogOrder(std::span<char>(at, text.size()));
         }
-        out += (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? "\r\r" : "\r\n";
-        if (out.size() >= kFlushAt) {
-            file.Write(out);
-            out.clear();
+        used += text.size();
+        append((static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? "\r\r" : "\r\n");
+        if (used >= kFlushAt) {
+            file.Write(std::string_view(out, used));
+            used = 0;
         }
     }
-    out.push_back(static_cast<char>(TEXT_END_MARK));
-    file.Write(out);
+    out[used++] = static_cast<char>(TEXT_END_MARK);
+    file.Write(std::string_view(out, used));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -82,6 +83,54 @@ std::string Write(const CLineArray& lines) {
 }
 
 const std::string kHeader = std::string(kSpecialTextHeader) + "\r\n";
+
+// The plain judgement: a line's text, written in catalogue order without the header line and read back as
+// the reader reads a line, gives the same cleaned line as the text itself.
+bool ReadsBackWithoutHeader(const std::string& text) {
+    std::string written = text;
+    LineToCatalogOrder(std::span<char>(written.data(), written.size()));
+    written += "\r\n";
+    std::string back;
+    std::size_t cursor = 0;
+    if (ReadBufferLine(back, kMaxLineText, written, cursor) != LineEnd::Hard || cursor != written.size()) {
+        return false;
+    }
+    std::string kept = text;
+    CleanReadLine(back, true, 9);
+    CleanReadLine(kept, false, 9);
+    return back == kept;
+}
+
+// Whether the plain judgement asks for the header line: a line without high bytes is written as it is.
+bool NeedsHeaderByReadingBack(const std::string& text) {
+    const bool high = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    return HasCatalogOrderCodes(text) || (high && !ReadsBackWithoutHeader(text));
+}
+
+// The save as the plain steps make it: the header decided over every line by reading each back, then the
+// lines (at most the stored limit, up to a NUL) in text order behind it or in catalogue order.
+std::string WriteByReadingBack(const CLineArray& lines) {
+    bool header = false;
+    for (int i = 0; i < lines.GetSize() && !header; ++i) {
+        const std::string line(lines[i]);
+        header = line.size() > 1 && NeedsHeaderByReadingBack(line.substr(1));
+    }
+    std::string out = header ? kHeader : std::string();
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const std::string line(lines[i]);
+        if (line.empty()) {
+            out += "\r\n";
+            continue;
+        }
+        std::string text = line.substr(1, kMaxLineText);
+        text = text.substr(0, text.find('\0'));
+        if (!header) {
+            LineToCatalogOrder(std::span<char>(text.data(), text.size()));
+        }
+        out += text + ((static_cast<unsigned char>(line[0]) & 0x0F) == LINE_SOFT ? "\r\r" : "\r\n");
+    }
+    return out + "\x1A";
+}
 
 // An old 128-byte trailer for the given line count with valid fields: codes shown, insert and rule
 // protection on, typesetting by mode byte 87, bounds 5..60.
@@ -348,21 +397,7 @@ TEST(TextBodyTest, WritesCatalogueOrderOrTheHeaderAndReadsBackTheSameLines) {
 // catalogue order and reading it back as the reader reads a line: every lead byte with every second byte that
 // a line can hold, within a line and at its end.
 TEST(TextBodyTest, TheHeaderIsNeededExactlyWhenALineWouldReadBackDifferently) {
-    auto readsBack = [](const std::string& text) {
-        std::string written = text;
-        LineToCatalogOrder(std::span<char>(written.data(), written.size()));
-        written += "\r\n";
-        std::string back;
-        std::size_t cursor = 0;
-        if (ReadBufferLine(back, kMaxLineText, written, cursor) != LineEnd::Hard ||
-            cursor != written.size()) {
-            return false;
-        }
-        std::string kept = text;
-        CleanReadLine(back, true, 9);
-        CleanReadLine(kept, false, 9);
-        return back == kept;
-    };
+    const auto readsBack = ReadsBackWithoutHeader;
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         for (int second = 0x01; second <= 0xFF; ++second) {
             if (second == '\r' || second == '\n') {
@@ -553,5 +588,58 @@ TEST(TextBodyTest, EveryCodeAndAwkwardPairRoundTrips) {
         for (int i = 0; i < read.GetSize(); ++i) {
             ASSERT_EQ(std::string(back[i]), std::string(read[i])) << round << " line " << i;
         }
+    }
+}
+
+// The save decides the header line in the walk that writes the lines, reading none back: line by line and
+// document by document it agrees with reading every line back. Random awkward lines (control bytes left in
+// or taken out, lengths about the limit), every special unit at every place in runs of plain text long
+// enough for the block walk, and documents of such lines, one in a hundred with a line that needs the header.
+TEST(TextBodyTest, TheOneWalkSaveEqualsReadingEveryLineBack) {
+    std::vector<std::string> texts;
+    awkward::Random random(9157);
+    for (int n = 0; n < 4000; ++n) {
+        std::string line = awkward::Line(random);
+        if (n % 2 == 0) {
+            line = awkward::Without(line, std::string("\x00\x01\x05\x09\x0A\x0D\x1A", 7));
+        }
+        texts.push_back(line);
+    }
+    const std::string plain = "\xD6\xD0\xCE\xC4 abc 123 \xB1\xED\xB8\xF1\xA9\xA6(x)\xC4\xE3\xBA\xC3!";
+    const std::initializer_list<std::string_view> units = {
+        "\x85\xC1", "\xC1%",  "\x8A\x2C",   "\x8A\x2D", "\xB0\x20", "\xB0\x1B", "\xB0\x1E",
+        "\xB0\x09", "\x1B",   "\x1F",       "\xA1\xA1", "\x8C\x8A", "\x8D\x8A", "\x9F\x80",
+        "\xB0",      "\x00z",  std::string_view("\xB0\x00", 2)};
+    for (const std::string& placed : awkward::Placements(units)) {
+        texts.push_back(plain + placed + plain);
+        texts.push_back(placed + plain + plain + plain);
+    }
+    std::string full;
+    while (full.size() < kMaxLineText - 1) {
+        full += plain;
+    }
+    for (const std::size_t length : {kMaxLineText - 3, kMaxLineText - 2, kMaxLineText - 1, kMaxLineText,
+                                     kMaxLineText + 1, kMaxLineText + 2}) {
+        for (const std::string_view unit : units) {
+            std::string text = full.substr(0, length - std::min(length, unit.size()));
+            texts.push_back(text + std::string(unit));
+            texts.push_back(std::string(length, 'a') + std::string(unit));
+        }
+    }
+    for (const std::string& text : texts) {
+        const CLineArray one = LinesOf({"\x0A" + text, "\x0D" + plain});
+        ASSERT_EQ(NeedsTextHeader(one), NeedsHeaderByReadingBack(text)) << Dump(one);
+        ASSERT_EQ(Write(one), WriteByReadingBack(one)) << Dump(one);
+    }
+    for (int round = 0; round < 60; ++round) {
+        CLineArray lines;
+        for (int n = 0; n < 100; ++n) {
+            const std::string& text = texts[random.Next(static_cast<std::uint32_t>(texts.size()))];
+            if (round % 2 == 0 && NeedsHeaderByReadingBack(text) && random.Next(100) != 0) {
+                continue;
+            }
+            lines.Add((random.Next(4) == 0 ? "\x0D" : "\x0A") + text);
+        }
+        ASSERT_EQ(Write(lines), WriteByReadingBack(lines)) << round;
     }
 }
