@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -10,10 +11,15 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
 #include "textlib/string_transforms.h"
+#include "textlib/unit_scan.h"
 
 namespace {
 
@@ -87,6 +93,70 @@ std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEnd
     return end;
 }
 
+// Where the text of a line from `from` ends when the line rules take it as it stands, found sixteen bytes at a
+// time: the offset of the first byte below 0x20 in front of end, when every unit before it reads and cleans
+// to itself: no lead byte before that byte (it would be dropped), no full-width blank (A1 A1, cleaned to two
+// blanks) and, under the double-byte rule, no lead 0x80-0x9F (a catalogue-order code, turned into text
+// order, or a soft-return lead 8C, 8D). npos when a unit needs the rules, the text runs on past
+// limit bytes or no such byte comes before end.
+std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, bool doubleByte,
+                         std::size_t limit) {
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
+    const __m128i lowHighAbove = _mm_set1_epi8(-1);                     // 0x80-0x9F: above -1 ...
+    const __m128i lowHighBelow = _mm_set1_epi8(0x20);                   // ... below 0x20
+    const __m128i fullHalf = _mm_set1_epi8(static_cast<char>(0xA1));
+    const auto mask = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
+    std::size_t i = from;
+    while (i < end && i - from <= limit) {
+        const std::size_t count = std::min<std::size_t>(16, end - i);
+        __m128i v;
+        if (count == 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        } else {
+            char padded[16];
+            std::memset(padded, 'a', sizeof padded);
+            std::memcpy(padded, bytes + i, count);
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+        }
+        const __m128i s = _mm_xor_si128(v, bias);
+        const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
+        const int stop = control != 0 ? std::countr_zero(control) : 16;
+        const std::uint64_t before = (std::uint64_t{1} << stop) - 1;
+        const std::uint64_t leads = unit_scan_detail::LeadsOf(mask(v) & before, 0);
+        const std::uint64_t half = mask(_mm_cmpeq_epi8(v, fullHalf));
+        std::uint64_t bad = leads & half & (half >> 1);
+        if (doubleByte) {
+            const std::uint64_t lowHigh =
+                mask(_mm_and_si128(_mm_cmpgt_epi8(s, lowHighAbove), _mm_cmplt_epi8(s, lowHighBelow)));
+            bad |= leads & lowHigh;
+        }
+        if (stop < 16) {
+            // A lead byte right before the control byte would be dropped with it.
+            if ((bad | (stop > 0 ? (leads >> (stop - 1)) & 1 : 0)) != 0 ||
+                i + static_cast<std::size_t>(stop) >= end) {
+                return std::string_view::npos;
+            }
+            const std::size_t at = i + static_cast<std::size_t>(stop);
+            return at - from <= limit ? at : std::string_view::npos;
+        }
+        // A lead byte on the last byte is looked at again with its second byte, in the next block.
+        if (bad != 0 || count < 16) {
+            return std::string_view::npos;
+        }
+        i += ((leads >> 15) & 1) != 0 ? 15 : 16;
+    }
+#else
+    (void)bytes;
+    (void)from;
+    (void)end;
+    (void)doubleByte;
+    (void)limit;
+#endif
+    return std::string_view::npos;
+}
+
 class Splitter {
 public:
     Splitter(char* text, LineEndRule ends, const ReadLineRules& rules, SpareRoom* spare, std::size_t spareAt)
@@ -104,7 +174,15 @@ public:
         const std::string_view bytes(m_text, chunk.end);
         int count = 0;
         bool carried = false;
-        while (Read(line, carry, carried, bytes, cursor) != LineEnd::EndOfText) {
+        std::string_view text;
+        for (;;) {
+            if (carry.empty() && ReadPlain(bytes, cursor, text) != LineEnd::EndOfText) {
+                ++count;
+                continue;
+            }
+            if (Read(line, carry, carried, bytes, cursor) == LineEnd::EndOfText) {
+                break;
+            }
             ++count;
         }
         chunk.lineCount = count;
@@ -126,19 +204,27 @@ public:
         for (;;) {
             const std::size_t begin = cursor;
             bool carried = false;
-            const LineEnd end = Read(line, carry, carried, bytes, cursor);
-            if (end == LineEnd::EndOfText) {
-                break;
+            std::string_view text;
+            LineEnd end = carry.empty() ? ReadPlain(bytes, cursor, text) : LineEnd::EndOfText;
+            const bool plain = end != LineEnd::EndOfText;
+            if (plain) {
+                chunk.maxLineLength = std::max(chunk.maxLineLength, static_cast<int>(text.size()));
+            } else {
+                end = Read(line, carry, carried, bytes, cursor);
+                if (end == LineEnd::EndOfText) {
+                    break;
+                }
+                chunk.maxLineLength =
+                    std::max(chunk.maxLineLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
+                text = line;
             }
-            chunk.maxLineLength =
-                std::max(chunk.maxLineLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
             const char kind = static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD);
-            if (!carried && line.size() + 1 <= cursor - begin &&
-                line.size() < CLineArray::kLongestBufferLine) {
-                const bool textInPlace = line.compare(0, line.size(), m_text + begin, line.size()) == 0;
+            if (!carried && text.size() + 1 <= cursor - begin &&
+                text.size() < CLineArray::kLongestBufferLine) {
+                const bool textInPlace = plain || text.compare(0, text.size(), m_text + begin, text.size()) == 0;
                 if (m_spare == nullptr) {
                     if (!textInPlace) {
-                        std::memcpy(m_text + begin, line.data(), line.size());
+                        std::memcpy(m_text + begin, text.data(), text.size());
                     }
                     if (index == chunk.firstLine) {
                         chunk.firstKindAt = begin - 1;
@@ -146,25 +232,25 @@ public:
                     } else if (m_text[begin - 1] != kind) {
                         m_text[begin - 1] = kind;
                     }
-                    lines.SetBufferLine(index, begin - 1, line.size() + 1);
+                    lines.SetBufferLine(index, begin - 1, text.size() + 1);
                     ++index;
                     continue;
                 }
                 if (textInPlace && m_text[begin - 1] == kind) {
-                    lines.SetBufferLine(index, begin - 1, line.size() + 1);
+                    lines.SetBufferLine(index, begin - 1, text.size() + 1);
                     ++index;
                     continue;
                 }
-                if (const std::size_t at = TakeSpare(block, line.size() + 1); at != kNoSpare) {
+                if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
                     m_spare->base[at] = kind;
-                    std::memcpy(m_spare->base + at + 1, line.data(), line.size());
-                    lines.SetBufferLine(index, m_spareAt + at, line.size() + 1);
+                    std::memcpy(m_spare->base + at + 1, text.data(), text.size());
+                    lines.SetBufferLine(index, m_spareAt + at, text.size() + 1);
                     ++index;
                     continue;
                 }
             }
             std::string own(1, kind);
-            own += line;
+            own += text;
             chunk.ownLines.emplace_back(index, std::move(own));
             ++index;
         }
@@ -179,6 +265,38 @@ private:
                  std::size_t& cursor) const {
         LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText);
         carried = CarryPastLimit(line, carry, end, kMaxLineText);
+        return end;
+    }
+
+    // Takes the next line straight from the bytes when the line rules leave it as it stands and it ends in
+    // CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views its bytes and the cursor
+    // moves behind its end. EndOfText, cursor unchanged, when the line needs the rules (Read).
+    LineEnd ReadPlain(std::string_view bytes, std::size_t& cursor, std::string_view& text) const {
+        if (m_rules.version < 6) {
+            return LineEnd::EndOfText;  // older codes are converted
+        }
+        const std::size_t size = bytes.size();
+        const std::size_t stop =
+            PlainLineEnd(bytes.data(), cursor, size, m_rule == DoubleByteRule::On, kMaxLineText);
+        if (stop == std::string_view::npos ||
+            (stop > cursor && IsBlank(static_cast<unsigned char>(bytes[stop - 1])))) {
+            return LineEnd::EndOfText;  // trailing blanks are cut
+        }
+        const char next = stop + 1 < size ? bytes[stop + 1] : '\0';
+        LineEnd end = LineEnd::Hard;
+        std::size_t behind = stop + 2;
+        if (bytes[stop] == kCr && next == kLf) {
+            end = LineEnd::Hard;
+        } else if (bytes[stop] == kCr && next == kCr) {
+            end = LineEnd::Soft;
+            behind += stop + 2 < size && bytes[stop + 2] == kLf ? 1 : 0;
+        } else if (bytes[stop] == kLf && m_ends == LineEndRule::LfIsHard) {
+            behind = stop + 1;
+        } else {
+            return LineEnd::EndOfText;
+        }
+        text = bytes.substr(cursor, stop - cursor);
+        cursor = behind;
         return end;
     }
 

@@ -113,6 +113,33 @@ std::string AwkwardText(awkward::Random& random, int lineCount, std::string_view
     return text;
 }
 
+// Mostly plain GBK and ASCII text, which the split takes as it stands, with the units the line rules change
+// here and there at every place of a sixteen-byte step: codes in either order, full-width blanks, soft-return
+// pairs and leads, control bytes, fillers, tabs, trailing blanks, lone lead bytes; every kind of line end.
+std::string PlainText(awkward::Random& random, int lineCount, std::string_view ends) {
+    static const char* const kEnds[] = {"\r\n", "\r\n", "\r\n", "\r\r", "\r\r\r\n", "\r\r\n", "\n\n",
+                                        "\n\r", "\r",    "\n",    "\x8D\x0A", "\x8C\x8A", "\x0C\n", ""};
+    static const std::string_view kUnits[] = {"\x85\xC1", "\xC1%", "\xA1\xA1", "\x8C\x8A", "\x8D\x41",
+                                              "\x8C\x0A", " ",        "\x7F",     "\t",       "\x1B",
+                                              "\x1E",      "\xB0",    "\xB0\x20", "\x9F\x80", "^@"};
+    const std::string plain =
+        "\xD6\xD0\xCE\xC4 abc 123 \xB1\xED\xB8\xF1\x81\x40\xFE\x80\xA9\xA6(x)\xC4\xE3\xBA\xC3\x95\x7E!";
+    std::string text;
+    for (int n = 0; n < lineCount; ++n) {
+        std::string line = plain.substr(random.Next(static_cast<std::uint32_t>(plain.size())));
+        if (random.Next(3) != 0) {
+            line += kUnits[random.Next(sizeof kUnits / sizeof kUnits[0])];
+        }
+        for (std::uint32_t k = random.Next(4); k > 0; --k) {
+            line += plain;
+        }
+        line += plain.substr(0, random.Next(static_cast<std::uint32_t>(plain.size())));
+        text += line;
+        text += ends.empty() ? kEnds[random.Next(sizeof kEnds / sizeof kEnds[0])] : ends;
+    }
+    return text;
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -131,6 +158,10 @@ std::vector<Case> AwkwardCases() {
         {"lone soft-return lead at the end", AwkwardText(random, 100, "\r\r") + "\x8D"},
         {"no CR at all: every LF a hard return", AwkwardText(random, 400, "\n")},
         {"CR CR CR LF between soft and empty lines", AwkwardText(random, 300, "\r\r\r\n")},
+        {"plain text, every line end", PlainText(random, 2000, {})},
+        {"plain text behind the header", header + PlainText(random, 1000, {})},
+        {"plain text in CR LF lines", PlainText(random, 1000, "\r\n")},
+        {"plain text in LF lines", PlainText(random, 1000, "\n")},
         {"empty", ""},
         {"only an end mark", "\x1A"},
     };
