@@ -37,8 +37,16 @@ struct Chunk {
     // The kind byte of the chunk's first line goes before it, into the chunk before: written after the join.
     std::size_t firstKindAt = 0;
     char firstKind = 0;
-    // Lines that did not fit where they were read: stored on their own after the join.
+    // Where each line's bytes lie in the text (offset and length, Place), or kOwnLine for the lines that did
+    // not fit where they were read: those are stored on their own after the join (index in the chunk, line).
+    std::vector<std::uint64_t> places;
     std::vector<std::pair<int, std::string>> ownLines;
+
+    static constexpr int kLengthBits = 12;  // a line in the text buffer is shorter than 4096 bytes
+    static constexpr std::uint64_t kOwnLine = ~std::uint64_t{0};
+    static std::uint64_t Place(std::size_t offset, std::size_t length) {
+        return (static_cast<std::uint64_t>(offset) << kLengthBits) | length;
+    }
 };
 
 // Room behind a view of a file for the lines whose bytes the rules change, so that the view's pages stay the
@@ -167,40 +175,19 @@ public:
           m_rules(rules),
           m_rule(rules.convertOrder ? DoubleByteRule::On : DoubleByteRule::Off) {}
 
-    void Count(Chunk& chunk) const {
-        std::string line;
-        std::string carry;
-        std::size_t cursor = chunk.begin;
-        const std::string_view bytes(m_text, chunk.end);
-        int count = 0;
-        bool carried = false;
-        std::string_view text;
-        for (;;) {
-            if (carry.empty() && ReadPlain(bytes, cursor, text) != LineEnd::EndOfText) {
-                ++count;
-                continue;
-            }
-            if (Read(line, carry, carried, bytes, cursor) == LineEnd::EndOfText) {
-                break;
-            }
-            ++count;
-        }
-        chunk.lineCount = count;
-    }
-
-    // Reads the chunk's lines again, cleans each, and places it where it was read when it fits there: the
-    // kind byte on the byte before its text (the last byte the line before consumed), the text in its own
-    // bytes. Every byte written lies in what the chunk's lines consumed, apart from the first kind byte.
+    // Reads the chunk's lines, cleans each, and places it where it was read when it fits there: the kind
+    // byte on the byte before its text (the last byte the line before consumed), the text in its own bytes;
+    // the places are kept in the chunk, in order, for SetBufferLine once the lines before the chunk are
+    // counted. Every byte written lies in what the chunk's lines consumed, apart from the first kind byte.
     // With a spare room nothing is written there: a line whose bytes are not already in place goes to the
     // spare room.
-    void Place(Chunk& chunk, CLineArray& lines) const {
+    void Split(Chunk& chunk) const {
         std::string line;
         line.reserve(kMaxLineText + 16);
         std::string carry;
         std::size_t cursor = chunk.begin;
         const std::string_view bytes(m_text, chunk.end);
         SpareBlock block;
-        int index = chunk.firstLine;
         for (;;) {
             const std::size_t begin = cursor;
             bool carried = false;
@@ -226,35 +213,32 @@ public:
                     if (!textInPlace) {
                         std::memcpy(m_text + begin, text.data(), text.size());
                     }
-                    if (index == chunk.firstLine) {
+                    if (chunk.places.empty()) {
                         chunk.firstKindAt = begin - 1;
                         chunk.firstKind = kind;
                     } else if (m_text[begin - 1] != kind) {
                         m_text[begin - 1] = kind;
                     }
-                    lines.SetBufferLine(index, begin - 1, text.size() + 1);
-                    ++index;
+                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1));
                     continue;
                 }
                 if (textInPlace && m_text[begin - 1] == kind) {
-                    lines.SetBufferLine(index, begin - 1, text.size() + 1);
-                    ++index;
+                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1));
                     continue;
                 }
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
                     m_spare->base[at] = kind;
                     std::memcpy(m_spare->base + at + 1, text.data(), text.size());
-                    lines.SetBufferLine(index, m_spareAt + at, text.size() + 1);
-                    ++index;
+                    chunk.places.push_back(Chunk::Place(m_spareAt + at, text.size() + 1));
                     continue;
                 }
             }
             std::string own(1, kind);
             own += text;
-            chunk.ownLines.emplace_back(index, std::move(own));
-            ++index;
+            chunk.ownLines.emplace_back(static_cast<int>(chunk.places.size()), std::move(own));
+            chunk.places.push_back(Chunk::kOwnLine);
         }
-        assert(index == chunk.firstLine + chunk.lineCount);
+        chunk.lineCount = static_cast<int>(chunk.places.size());
     }
 
 private:
@@ -392,17 +376,17 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size);
-    ForEachChunk(chunks, threads, [&splitter, bytes](Chunk& chunk) {
+    ForEachChunk(chunks, threads, [bytes](Chunk& chunk) {
         if (const void* mark = std::memchr(bytes + chunk.begin, TEXT_END_MARK, chunk.end - chunk.begin)) {
             chunk.end = static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
             chunk.marked = true;
         }
-        splitter.Count(chunk);
     });
     const auto marked = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.marked; });
     if (marked != chunks.end()) {
         chunks.erase(marked + 1, chunks.end());
     }
+    ForEachChunk(chunks, threads, [&splitter](Chunk& chunk) { splitter.Split(chunk); });
     const std::size_t textEnd = chunks.back().end;
     int total = 0;
     for (Chunk& chunk : chunks) {
@@ -410,7 +394,17 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         total += chunk.lineCount;
     }
     lines.AdoptTextBuffer(std::move(text), total);
-    ForEachChunk(chunks, threads, [&splitter, &lines](Chunk& chunk) { splitter.Place(chunk, lines); });
+    ForEachChunk(chunks, threads, [&lines](Chunk& chunk) {
+        int index = chunk.firstLine;
+        for (const std::uint64_t place : chunk.places) {
+            if (place != Chunk::kOwnLine) {
+                lines.SetBufferLine(index, static_cast<std::size_t>(place >> Chunk::kLengthBits),
+                                    static_cast<std::size_t>(place & ((1u << Chunk::kLengthBits) - 1)));
+            }
+            ++index;
+        }
+        chunk.places = {};
+    });
     lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));
     // The range as adding the lines one by one would leave it.
     const int first = std::min(lines.GetFirstChanged(), 0);
@@ -422,7 +416,7 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
             bytes[chunk.firstKindAt] = chunk.firstKind;
         }
         for (auto& [index, own] : chunk.ownLines) {
-            lines.SetAt(index, own);
+            lines.SetAt(chunk.firstLine + index, own);
         }
         result.maxLineLength = std::max(result.maxLineLength, chunk.maxLineLength);
     }
