@@ -104,17 +104,23 @@ std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEnd
 // Where the text of a line from `from` ends when the line rules take it as it stands, found sixteen bytes at a
 // time: the offset of the first byte below 0x20 in front of end, when every unit before it reads and cleans
 // to itself: no lead byte before that byte (it would be dropped), no full-width blank (A1 A1, cleaned to two
-// blanks) and, under the double-byte rule, no lead 0x80-0x9F (a catalogue-order code, turned into text
-// order, or a soft-return lead 8C, 8D). npos when a unit needs the rules, the text runs on past
-// limit bytes or no such byte comes before end.
+// blanks) and, under the double-byte rule, no lead byte 0x80 and no soft-return mark (8C 8A, 8D 8A). npos
+// when a unit needs the rules, the text runs on past limit bytes or no such byte comes before end. Under the
+// double-byte rule, codes tells whether the text holds catalogue-order codes (a lead 0x81-0x9F before a byte
+// 0x80 or above), which are then to be turned into text order.
 std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, bool doubleByte,
-                         std::size_t limit) {
+                         std::size_t limit, bool& codes) {
+    codes = false;
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
-    const __m128i lowHighAbove = _mm_set1_epi8(-1);                     // 0x80-0x9F: above -1 ...
-    const __m128i lowHighBelow = _mm_set1_epi8(0x20);                   // ... below 0x20
+    const __m128i lowHighAbove = _mm_set1_epi8(0);    // 0x81-0x9F: above 0 ...
+    const __m128i lowHighBelow = _mm_set1_epi8(0x20);  // ... below 0x20
     const __m128i fullHalf = _mm_set1_epi8(static_cast<char>(0xA1));
+    const __m128i lead80 = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i softLeadMask = _mm_set1_epi8(static_cast<char>(0xFE));
+    const __m128i softLead = _mm_set1_epi8(static_cast<char>(0x8C));
+    const __m128i softTrail = _mm_set1_epi8(static_cast<char>(0x8A));
     const auto mask = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
     std::size_t i = from;
     while (i < end && i - from <= limit) {
@@ -132,13 +138,19 @@ std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, b
         const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
         const int stop = control != 0 ? std::countr_zero(control) : 16;
         const std::uint64_t before = (std::uint64_t{1} << stop) - 1;
-        const std::uint64_t leads = unit_scan_detail::LeadsOf(mask(v) & before, 0);
+        const std::uint64_t high = mask(v);
+        // A lead byte on the last byte (its second byte lies behind the block) is judged in the next block.
+        const std::uint64_t leads = unit_scan_detail::LeadsOf(high & before, 0);
+        const std::uint64_t judged = stop == 16 ? leads & 0x7FFF : leads;
         const std::uint64_t half = mask(_mm_cmpeq_epi8(v, fullHalf));
-        std::uint64_t bad = leads & half & (half >> 1);
+        std::uint64_t bad = judged & half & (half >> 1);
         if (doubleByte) {
             const std::uint64_t lowHigh =
                 mask(_mm_and_si128(_mm_cmpgt_epi8(s, lowHighAbove), _mm_cmplt_epi8(s, lowHighBelow)));
-            bad |= leads & lowHigh;
+            const std::uint64_t soft = mask(_mm_cmpeq_epi8(_mm_and_si128(v, softLeadMask), softLead)) &
+                                       (mask(_mm_cmpeq_epi8(v, softTrail)) >> 1);
+            bad |= judged & (mask(_mm_cmpeq_epi8(v, lead80)) | soft);
+            codes = codes || (judged & lowHigh & (high >> 1)) != 0;
         }
         if (stop < 16) {
             // A lead byte right before the control byte would be dropped with it.
@@ -192,7 +204,8 @@ public:
             const std::size_t begin = cursor;
             bool carried = false;
             std::string_view text;
-            LineEnd end = carry.empty() ? ReadPlain(bytes, cursor, text) : LineEnd::EndOfText;
+            bool codes = false;
+            LineEnd end = carry.empty() ? ReadPlain(bytes, cursor, text, codes) : LineEnd::EndOfText;
             const bool plain = end != LineEnd::EndOfText;
             if (plain) {
                 chunk.maxLineLength = std::max(chunk.maxLineLength, static_cast<int>(text.size()));
@@ -208,9 +221,13 @@ public:
             const char kind = static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD);
             if (!carried && text.size() + 1 <= cursor - begin &&
                 text.size() < CLineArray::kLongestBufferLine) {
-                const bool textInPlace = plain || text.compare(0, text.size(), m_text + begin, text.size()) == 0;
+                // A plain line's codes are turned into text order where the line is placed.
+                const bool textInPlace =
+                    plain ? !codes : text.compare(0, text.size(), m_text + begin, text.size()) == 0;
                 if (m_spare == nullptr) {
-                    if (!textInPlace) {
+                    if (plain && codes) {
+                        LineToTextOrder(std::span<char>(m_text + begin, text.size()));
+                    } else if (!textInPlace) {
                         std::memcpy(m_text + begin, text.data(), text.size());
                     }
                     if (chunk.places.empty()) {
@@ -229,12 +246,18 @@ public:
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
                     m_spare->base[at] = kind;
                     std::memcpy(m_spare->base + at + 1, text.data(), text.size());
+                    if (plain && codes) {
+                        LineToTextOrder(std::span<char>(m_spare->base + at + 1, text.size()));
+                    }
                     chunk.places.push_back(Chunk::Place(m_spareAt + at, text.size() + 1));
                     continue;
                 }
             }
             std::string own(1, kind);
             own += text;
+            if (plain && codes) {
+                LineToTextOrder(std::span<char>(own).subspan(1));
+            }
             chunk.ownLines.emplace_back(static_cast<int>(chunk.places.size()), std::move(own));
             chunk.places.push_back(Chunk::kOwnLine);
         }
@@ -255,13 +278,13 @@ private:
     // Takes the next line straight from the bytes when the line rules leave it as it stands and it ends in
     // CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views its bytes and the cursor
     // moves behind its end. EndOfText, cursor unchanged, when the line needs the rules (Read).
-    LineEnd ReadPlain(std::string_view bytes, std::size_t& cursor, std::string_view& text) const {
+    LineEnd ReadPlain(std::string_view bytes, std::size_t& cursor, std::string_view& text, bool& codes) const {
         if (m_rules.version < 6) {
             return LineEnd::EndOfText;  // older codes are converted
         }
         const std::size_t size = bytes.size();
         const std::size_t stop =
-            PlainLineEnd(bytes.data(), cursor, size, m_rule == DoubleByteRule::On, kMaxLineText);
+            PlainLineEnd(bytes.data(), cursor, size, m_rule == DoubleByteRule::On, kMaxLineText, codes);
         if (stop == std::string_view::npos ||
             (stop > cursor && IsBlank(static_cast<unsigned char>(bytes[stop - 1])))) {
             return LineEnd::EndOfText;  // trailing blanks are cut

@@ -121,7 +121,8 @@ std::string PlainText(awkward::Random& random, int lineCount, std::string_view e
                                         "\n\r", "\r",    "\n",    "\x8D\x0A", "\x8C\x8A", "\x0C\n", ""};
     static const std::string_view kUnits[] = {"\x85\xC1", "\xC1%", "\xA1\xA1", "\x8C\x8A", "\x8D\x41",
                                               "\x8C\x0A", " ",        "\x7F",     "\t",       "\x1B",
-                                              "\x1E",      "\xB0",    "\xB0\x20", "\x9F\x80", "^@"};
+                                              "\x1E",      "\xB0",    "\xB0\x20", "\x9F\x80", "^@",
+                                              "\x80\xA1", "\x8D\x8A"};
     const std::string plain =
         "\xD6\xD0\xCE\xC4 abc 123 \xB1\xED\xB8\xF1\x81\x40\xFE\x80\xA9\xA6(x)\xC4\xE3\xBA\xC3\x95\x7E!";
     std::string text;
