@@ -94,9 +94,13 @@ public:
     // The line at the index is the length bytes (kind byte first, at most kLongestBufferLine) of the text
     // buffer from the offset on.
     void SetBufferLine(int index, std::size_t offset, std::size_t length) {
+        SetBufferLine(index, offset, length, HoldsCaretAt(std::string_view(m_text.Data() + offset, length)));
+    }
+    // The same for a caller that knows whether the line holds "^@".
+    void SetBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt) {
         m_index[Physical(static_cast<std::size_t>(index))] =
             static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift) |
-            (HoldsCaretAt(std::string_view(m_text.Data() + offset, length)) ? kMarkBit : 0);
+            (holdsCaretAt ? kMarkBit : 0);
     }
     std::size_t TextBufferSize() const { return m_textSize; }
     // Whether the text buffer is a view of the file the lines were read from.

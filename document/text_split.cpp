@@ -43,9 +43,11 @@ struct Chunk {
     std::vector<std::pair<int, std::string>> ownLines;
 
     static constexpr int kLengthBits = 12;  // a line in the text buffer is shorter than 4096 bytes
+    static constexpr std::uint64_t kCaretAtBit = std::uint64_t{1} << kLengthBits;  // the line holds "^@"
+    static constexpr int kOffsetShift = kLengthBits + 1;
     static constexpr std::uint64_t kOwnLine = ~std::uint64_t{0};
-    static std::uint64_t Place(std::size_t offset, std::size_t length) {
-        return (static_cast<std::uint64_t>(offset) << kLengthBits) | length;
+    static std::uint64_t Place(std::size_t offset, std::size_t length, bool caretAt) {
+        return (static_cast<std::uint64_t>(offset) << kOffsetShift) | (caretAt ? kCaretAtBit : 0) | length;
     }
 };
 
@@ -107,10 +109,11 @@ std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEnd
 // blanks) and, under the double-byte rule, no lead byte 0x80 and no soft-return mark (8C 8A, 8D 8A). npos
 // when a unit needs the rules, the text runs on past limit bytes or no such byte comes before end. Under the
 // double-byte rule, codes tells whether the text holds catalogue-order codes (a lead 0x81-0x9F before a byte
-// 0x80 or above), which are then to be turned into text order.
+// 0x80 or above), which are then to be turned into text order; caretAt whether the text holds "^@".
 std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, bool doubleByte,
-                         std::size_t limit, bool& codes) {
+                         std::size_t limit, bool& codes, bool& caretAt) {
     codes = false;
+    caretAt = false;
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
@@ -121,6 +124,9 @@ std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, b
     const __m128i softLeadMask = _mm_set1_epi8(static_cast<char>(0xFE));
     const __m128i softLead = _mm_set1_epi8(static_cast<char>(0x8C));
     const __m128i softTrail = _mm_set1_epi8(static_cast<char>(0x8A));
+    const __m128i caret = _mm_set1_epi8('^');
+    const __m128i at = _mm_set1_epi8('@');
+    std::uint64_t caretBefore = 0;  // whether the byte before the block is '^', as bit 0
     const auto mask = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
     std::size_t i = from;
     while (i < end && i - from <= limit) {
@@ -142,6 +148,9 @@ std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, b
         // A lead byte on the last byte (its second byte lies behind the block) is judged in the next block.
         const std::uint64_t leads = unit_scan_detail::LeadsOf(high & before, 0);
         const std::uint64_t judged = stop == 16 ? leads & 0x7FFF : leads;
+        const std::uint64_t carets = mask(_mm_cmpeq_epi8(v, caret));
+        const std::uint64_t ats = mask(_mm_cmpeq_epi8(v, at)) & before;
+        caretAt = caretAt || (ats & ((carets << 1) | caretBefore)) != 0;
         const std::uint64_t half = mask(_mm_cmpeq_epi8(v, fullHalf));
         std::uint64_t bad = judged & half & (half >> 1);
         if (doubleByte) {
@@ -165,7 +174,9 @@ std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, b
         if (bad != 0 || count < 16) {
             return std::string_view::npos;
         }
-        i += ((leads >> 15) & 1) != 0 ? 15 : 16;
+        const std::size_t step = ((leads >> 15) & 1) != 0 ? 15 : 16;
+        caretBefore = (carets >> (step - 1)) & 1;
+        i += step;
     }
 #else
     (void)bytes;
@@ -205,7 +216,8 @@ public:
             bool carried = false;
             std::string_view text;
             bool codes = false;
-            LineEnd end = carry.empty() ? ReadPlain(bytes, cursor, text, codes) : LineEnd::EndOfText;
+            bool caretAt = false;
+            LineEnd end = carry.empty() ? ReadPlain(bytes, cursor, text, codes, caretAt) : LineEnd::EndOfText;
             const bool plain = end != LineEnd::EndOfText;
             if (plain) {
                 chunk.maxLineLength = std::max(chunk.maxLineLength, static_cast<int>(text.size()));
@@ -217,6 +229,7 @@ public:
                 chunk.maxLineLength =
                     std::max(chunk.maxLineLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
                 text = line;
+                caretAt = CLineArray::HoldsCaretAt(text);
             }
             const char kind = static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD);
             if (!carried && text.size() + 1 <= cursor - begin &&
@@ -236,11 +249,11 @@ public:
                     } else if (m_text[begin - 1] != kind) {
                         m_text[begin - 1] = kind;
                     }
-                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1));
+                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1, caretAt));
                     continue;
                 }
                 if (textInPlace && m_text[begin - 1] == kind) {
-                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1));
+                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1, caretAt));
                     continue;
                 }
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
@@ -249,7 +262,7 @@ public:
                     if (plain && codes) {
                         LineToTextOrder(std::span<char>(m_spare->base + at + 1, text.size()));
                     }
-                    chunk.places.push_back(Chunk::Place(m_spareAt + at, text.size() + 1));
+                    chunk.places.push_back(Chunk::Place(m_spareAt + at, text.size() + 1, caretAt));
                     continue;
                 }
             }
@@ -278,13 +291,14 @@ private:
     // Takes the next line straight from the bytes when the line rules leave it as it stands and it ends in
     // CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views its bytes and the cursor
     // moves behind its end. EndOfText, cursor unchanged, when the line needs the rules (Read).
-    LineEnd ReadPlain(std::string_view bytes, std::size_t& cursor, std::string_view& text, bool& codes) const {
+    LineEnd ReadPlain(std::string_view bytes, std::size_t& cursor, std::string_view& text, bool& codes,
+                      bool& caretAt) const {
         if (m_rules.version < 6) {
             return LineEnd::EndOfText;  // older codes are converted
         }
         const std::size_t size = bytes.size();
         const std::size_t stop =
-            PlainLineEnd(bytes.data(), cursor, size, m_rule == DoubleByteRule::On, kMaxLineText, codes);
+            PlainLineEnd(bytes.data(), cursor, size, m_rule == DoubleByteRule::On, kMaxLineText, codes, caretAt);
         if (stop == std::string_view::npos ||
             (stop > cursor && IsBlank(static_cast<unsigned char>(bytes[stop - 1])))) {
             return LineEnd::EndOfText;  // trailing blanks are cut
@@ -421,8 +435,9 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         int index = chunk.firstLine;
         for (const std::uint64_t place : chunk.places) {
             if (place != Chunk::kOwnLine) {
-                lines.SetBufferLine(index, static_cast<std::size_t>(place >> Chunk::kLengthBits),
-                                    static_cast<std::size_t>(place & ((1u << Chunk::kLengthBits) - 1)));
+                lines.SetBufferLine(index, static_cast<std::size_t>(place >> Chunk::kOffsetShift),
+                                    static_cast<std::size_t>(place & ((1u << Chunk::kLengthBits) - 1)),
+                                    (place & Chunk::kCaretAtBit) != 0);
             }
             ++index;
         }

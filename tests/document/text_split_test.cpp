@@ -32,7 +32,28 @@ struct Lines {
     std::vector<std::string> lines;
     int maxLength = 0;
     std::uint64_t end = 0;
+    std::vector<int> caretLines;  // the lines holding "^@", as the line store's marker index finds them
 };
+
+// The lines holding "^@": by the marker index of the store, or by looking at every line.
+std::vector<int> CaretLines(const CLineArray& lines) {
+    std::vector<int> found;
+    for (int i = lines.FindCaretAtLine(0, lines.GetUpperBound()); i >= 0;
+         i = i < lines.GetUpperBound() ? lines.FindCaretAtLine(i + 1, lines.GetUpperBound()) : -1) {
+        found.push_back(i);
+    }
+    return found;
+}
+
+std::vector<int> CaretLines(const std::vector<std::string>& lines) {
+    std::vector<int> found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("^@") != std::string::npos) {
+            found.push_back(static_cast<int>(i));
+        }
+    }
+    return found;
+}
 
 // The lines as the stream splits the file line by line, each cleaned by the plain rules one unit at a time;
 // the special-text header line dropped and text order kept behind it.
@@ -73,6 +94,7 @@ Lines StreamRead(const std::string& text) {
         out.lines.push_back(static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD) + line);
     }
     out.end = stream.NextBytePosition();
+    out.caretLines = CaretLines(out.lines);
     return out;
 }
 
@@ -92,7 +114,8 @@ Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes) {
     CLineArray lines;
     const TextSplitResult split =
         SplitTextIntoLines(std::move(buffer), start, ends, rules, lines, {threads, chunkBytes});
-    return {LineStrings(lines), split.maxLineLength, split.textEnd - 1};
+    return {LineStrings(lines), split.maxLineLength, split.textEnd - 1,
+            lines.GetSize() > 0 ? CaretLines(lines) : std::vector<int>()};
 }
 
 // Awkward lines with line ends of every kind between them: CR CR CR LF, CR CR LF, LF LF, lone CRs and LFs,
@@ -214,6 +237,7 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
             }
             EXPECT_EQ(got.maxLength, want.maxLength) << context;
             EXPECT_EQ(got.end, want.end) << context;
+            EXPECT_EQ(got.caretLines, want.caretLines) << context;
         }
     }
 }
