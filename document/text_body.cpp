@@ -384,17 +384,9 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
     const __m128i highHigh = _mm_set1_epi8(0x20);                         // ... below 0x20
     while (i < end) {
         const std::size_t count = std::min<std::size_t>(16, end - i);
-        __m128i v;
-        if (count == 16) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        } else {
-            char padded[16];
-            std::memset(padded, 'a', sizeof padded);
-            std::memcpy(padded, bytes + i, count);
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
-        }
+        const __m128i v = unit_scan_detail::LoadBlock(bytes + i, count);
         const __m128i s = _mm_xor_si128(v, bias);
-        const auto mask = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
+        const auto mask = unit_scan_detail::Mask16;
         const std::uint64_t high = mask(v);
         const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
         const std::uint64_t command =

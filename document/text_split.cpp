@@ -127,19 +127,11 @@ std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, b
     const __m128i caret = _mm_set1_epi8('^');
     const __m128i at = _mm_set1_epi8('@');
     std::uint64_t caretBefore = 0;  // whether the byte before the block is '^', as bit 0
-    const auto mask = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
+    const auto mask = unit_scan_detail::Mask16;
     std::size_t i = from;
     while (i < end && i - from <= limit) {
         const std::size_t count = std::min<std::size_t>(16, end - i);
-        __m128i v;
-        if (count == 16) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        } else {
-            char padded[16];
-            std::memset(padded, 'a', sizeof padded);
-            std::memcpy(padded, bytes + i, count);
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
-        }
+        const __m128i v = unit_scan_detail::LoadBlock(bytes + i, count);
         const __m128i s = _mm_xor_si128(v, bias);
         const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
         const int stop = control != 0 ? std::countr_zero(control) : 16;

@@ -42,6 +42,23 @@ inline std::uint64_t MaskBits(__m128i v, std::size_t at) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)) & 0xFFFF) << at;
 }
 
+// The top bits of the sixteen bytes as the low sixteen bits.
+inline std::uint64_t Mask16(__m128i v) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)) & 0xFFFF);
+}
+
+// Sixteen bytes from bytes; when count is below sixteen, the count bytes there followed by 'a' (a plain
+// byte), so that nothing behind them is read.
+inline __m128i LoadBlock(const void* bytes, std::size_t count) {
+    if (count >= 16) {
+        return _mm_loadu_si128(static_cast<const __m128i*>(bytes));
+    }
+    char padded[16];
+    std::memset(padded, 'a', sizeof padded);
+    std::memcpy(padded, bytes, count);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+}
+
 // Adds sixteen bytes, the first being byte at, to the masks.
 inline void AddToMasks(__m128i v, std::size_t at, BlockMasks& masks) {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
