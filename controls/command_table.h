@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "controls/command_ids.h"
+
 // The command vocabulary: every editing and window command has a two-character command code. Key bindings and
 // menu items of the definition file run sequences of these codes; the views execute them, and the codes no
 // view handles become framework commands through theFrameCodeTable.
@@ -56,38 +58,6 @@ std::string CommandCodeText(CommandCode code);
 bool IsWellFormedCommandCode(CommandCode code);
 // The code written as two characters; 0 when the text is not two characters of the code alphabet.
 CommandCode ParseCommandCode(std::string_view text);
-
-// Framework command ids that the main frame and its document frames understand.
-enum FrameCommandId : std::uint32_t {
-    ID_VIEW_ZOOM_BAR = 121,
-    ID_TOGGLE_TYPESETTING = 190,
-    ID_TOGGLE_INSERT = 191,
-    ID_TOGGLE_RULE_PROTECT = 192,
-    ID_FILE_PAGE_SETUP = 32797,
-    ID_FILE_PRINT_SETTINGS = 32798,
-    ID_FILE_TEMPLATE_MANAGER = 32825,
-    ID_HELP_USER_NOTICE = 32826,
-    ID_VIEW_PAGE_ONLY = 32827,
-    ID_VIEW_COMBINED = 32828,
-    ID_VIEW_TEXT_ONLY = 32829,
-    ID_VIEW_CHANGE_ARRANGEMENT = 32830,
-    ID_FILE_SAVE_ALL = 32831,
-    ID_FILE_NEW = 0xE100,
-    ID_FILE_OPEN = 0xE101,
-    ID_FILE_SAVE = 0xE103,
-    ID_FILE_SAVE_AS = 0xE104,
-    ID_WINDOW_ARRANGE = 0xE130,
-    ID_WINDOW_CASCADE = 0xE132,
-    ID_WINDOW_TILE_HORZ = 0xE133,
-    ID_APP_ABOUT = 0xE140,
-    ID_APP_EXIT = 0xE141,
-    ID_HELP_INDEX = 0xE142,
-    ID_HELP_FINDER = 0xE143,
-    ID_HELP_USING = 0xE145,
-    ID_FILE_SEND_MAIL = 0xE146,
-    ID_VIEW_TOOLBAR = 0xE800,
-    ID_VIEW_STATUS_BAR = 0xE801,
-};
 
 // A command code and the framework command id it stands for (8 bytes: the code in a 32-bit slot whose high
 // half is 0, then the id).

@@ -9,23 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/command_ids.h"
 #include "controls/flat_button_window.h"
 #include "platform/api/window.h"
 #include "printing/print_job.h"
 
 class CZOLTDoc;
 
-// The preview toolbar's commands (toolbar 185), in the order of its buttons.
+// The preview toolbar; its buttons send the ID_PREVIEW_ commands.
 inline constexpr int IDR_PREVIEW_TOOLBAR = 185;
-inline constexpr int ID_PREVIEW_PRINT = 58116;
-inline constexpr int ID_PREVIEW_PREV = 58115;
-inline constexpr int ID_PREVIEW_NEXT = 58114;
-inline constexpr int ID_PREVIEW_GOTO = 32815;
-inline constexpr int ID_PREVIEW_ONE = 32804;
-inline constexpr int ID_PREVIEW_TWO = 32814;
-inline constexpr int ID_PREVIEW_ZOOM_IN = 58117;
-inline constexpr int ID_PREVIEW_ZOOM_OUT = 58118;
-inline constexpr int ID_PREVIEW_CLOSE = 58112;
 // The place of the page-number text.
 inline constexpr int ID_PREVIEW_TEXT = 32816;
 // The preview window and its toolbar as child windows.

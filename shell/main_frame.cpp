@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "controls/command_ids.h"
 #include "document/block_state.h"
 #include "document/zolt_doc.h"
 #include "platform/api/clipboard.h"
@@ -35,38 +36,38 @@ constexpr std::array<Route, 3> kBarUpdateRoutes = {{
 }};
 constexpr std::array<Route, 1> kMailUpdateRoute = {{{C('3', 'E'), ID_FILE_SEND_MAIL}}};
 constexpr std::array<Route, 10> kFrameUpdateRoutes = {{
-    {C('4', '5'), 190},
-    {C('2', '5'), 191},
-    {C('3', '5'), 192},
-    {C('B', 'E'), 32828},
-    {C('A', 'E'), 32829},
-    {C('C', 'E'), 32827},
-    {C('0', 'E'), 32797},
-    {C('1', 'E'), 32798},
-    {C('E', 'G'), 152},
-    {C('F', 'G'), 153},
+    {C('4', '5'), ID_STATUS_TYPESET},
+    {C('2', '5'), ID_STATUS_INSERT},
+    {C('3', '5'), ID_STATUS_RULE_PROTECT},
+    {C('B', 'E'), ID_COMBINED_WINDOW},
+    {C('A', 'E'), ID_TEXT_WINDOW},
+    {C('C', 'E'), ID_PAGE_WINDOW},
+    {C('0', 'E'), ID_PAGE_SETUP},
+    {C('1', 'E'), ID_PRINT_SETTINGS},
+    {C('E', 'G'), ID_AUTO_WIDEN},
+    {C('F', 'G'), ID_DECIMALS},
 }};
 constexpr std::array<Route, 19> kPageUpdateRoutes = {{
-    {C('E', 'E'), 32781},         {C('F', 'E'), 32782},
-    {C('7', 'F'), 2026},          {C('D', 'F'), 32791},
-    {C('E', 'F'), 32792},         {C('B', 'F'), 32789},
-    {C('C', 'F'), 32790},         {C('6', 'E'), ID_EDIT_PASTE_SPECIAL},
-    {C('8', 'F'), 2025},          {C('9', 'F'), 32819},
-    {C('F', 'F'), 32821},         {C('1', 'G'), 32823},
-    {C('0', 'G'), 32822},         {C('2', 'G'), 32824},
-    {C('2', '7'), ID_EDIT_PASTE}, {C('0', '7'), ID_EDIT_COPY},
-    {C('1', '7'), ID_EDIT_CUT},   {C('3', 'F'), 32776},
-    {C('2', 'F'), 32773},
+    {C('E', 'E'), ID_NORMAL_PAGE},        {C('F', 'E'), ID_PAPER_VIEW},
+    {C('7', 'F'), ID_INSERT_TEXT_BOX},    {C('D', 'F'), ID_INSERT_LOZENGE},
+    {C('E', 'F'), ID_INSERT_CIRCLE},      {C('B', 'F'), ID_INSERT_RECT},
+    {C('C', 'F'), ID_INSERT_ROUND_RECT},  {C('6', 'E'), ID_EDIT_PASTE_SPECIAL},
+    {C('8', 'F'), ID_INSERT_PICTURE_BOX}, {C('9', 'F'), ID_INSERT_OLD_PCX},
+    {C('F', 'F'), ID_TABLE_TOOL_DRAW},    {C('1', 'G'), ID_TABLE_TOOL_THICK},
+    {C('0', 'G'), ID_TABLE_TOOL_THIN},    {C('2', 'G'), ID_TABLE_TOOL_ERASE},
+    {C('2', '7'), ID_EDIT_PASTE},         {C('0', '7'), ID_EDIT_COPY},
+    {C('1', '7'), ID_EDIT_CUT},           {C('3', 'F'), ID_VIEW_SCROLL_BARS},
+    {C('2', 'F'), ID_VIEW_RULERS},
 }};
 constexpr std::array<Route, 8> kTextUpdateRoutes = {{
     {C('2', '7'), ID_EDIT_PASTE},
     {C('0', '7'), ID_EDIT_COPY},
     {C('1', '7'), ID_EDIT_CUT},
-    {C('4', 'F'), 32771},
-    {C('7', '1'), 32772},
-    {C('2', 'F'), 32773},
-    {C('5', 'F'), 32774},
-    {C('3', 'F'), 32776},
+    {C('4', 'F'), ID_VIEW_GRID},
+    {C('7', '1'), ID_VIEW_CODES},
+    {C('2', 'F'), ID_VIEW_RULERS},
+    {C('5', 'F'), ID_VIEW_STATUS_COLUMN},
+    {C('3', 'F'), ID_VIEW_SCROLL_BARS},
 }};
 
 template <std::size_t N>
@@ -187,21 +188,21 @@ std::vector<ToolbarButton> MainToolbarButtons() {
         {0, {}},
         {ID_FILE_PRINT, "\xB4\xF2\xD3\xA1"},
         {ID_FILE_PRINT_PREVIEW, "\xB4\xF2\xD3\xA1\xD4\xA4\xC0\xC0"},
-        {32796, "\xD1\xA1\xD4\xF1\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6"},
+        {ID_INSERT_PRINT_DECORATION, "\xD1\xA1\xD4\xF1\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6"},
         {0, {}},
         {ID_NEXT_WINDOW, "\xCF\xC2\xD2\xBB\xCE\xC4\xB5\xB5\xB4\xB0\xBF\xDA"},
-        {32794, "\xCE\xC4\xB1\xBE/\xD2\xB3\xC3\xE6"},
-        {ID_VIEW_CHANGE_ARRANGEMENT, "\xD7\xE9\xBA\xCF\xB4\xB0\xBF\xDA\xC5\xC5\xC1\xD0\xB7\xBD\xCA\xBD"},
-        {32772, "\xCF\xD4\xCA\xBE\xBF\xD8\xD6\xC6\xC2\xEB"},
+        {ID_SWITCH_WINDOW, "\xCE\xC4\xB1\xBE/\xD2\xB3\xC3\xE6"},
+        {ID_SWAP_ARRANGEMENT, "\xD7\xE9\xBA\xCF\xB4\xB0\xBF\xDA\xC5\xC5\xC1\xD0\xB7\xBD\xCA\xBD"},
+        {ID_VIEW_CODES, "\xCF\xD4\xCA\xBE\xBF\xD8\xD6\xC6\xC2\xEB"},
         {0, {}},
-        {32834, "\xB2\xE5\xC8\xEB\xB7\xFB\xBA\xC5"},
-        {32835, "\xB8\xC4\xB1\xE4\xBF\xE9\xC0\xE0\xD0\xCD"},
-        {32847, "\xD7\xD4\xB6\xAF\xC9\xFA\xB3\xC9\xB1\xED\xB8\xF1"},
-        {32821, "\xCA\xF3\xB1\xEA\xCD\xCF\xB6\xAF\xB7\xA8\xB1\xED\xB8\xF1"},
-        {32822, "\xBB\xAD\xCF\xB8\xCF\xDF"},
-        {32824, "\xC4\xA8\xCF\xDF"},
-        {32851, "\xBC\xC6\xCB\xE3\xCB\xF9\xD3\xD0\xD7\xD4\xB6\xAF\xB9\xAB\xCA\xBD"},
-        {32852, "\xCB\xD1\xCB\xF7\xCC\xE6\xBB\xBB"},
+        {ID_INSERT_SYMBOL, "\xB2\xE5\xC8\xEB\xB7\xFB\xBA\xC5"},
+        {ID_CHANGE_BLOCK_KIND, "\xB8\xC4\xB1\xE4\xBF\xE9\xC0\xE0\xD0\xCD"},
+        {ID_INSERT_TABLE, "\xD7\xD4\xB6\xAF\xC9\xFA\xB3\xC9\xB1\xED\xB8\xF1"},
+        {ID_TABLE_TOOL_DRAW, "\xCA\xF3\xB1\xEA\xCD\xCF\xB6\xAF\xB7\xA8\xB1\xED\xB8\xF1"},
+        {ID_TABLE_TOOL_THIN, "\xBB\xAD\xCF\xB8\xCF\xDF"},
+        {ID_TABLE_TOOL_ERASE, "\xC4\xA8\xCF\xDF"},
+        {ID_AUTO_CALCULATE, "\xBC\xC6\xCB\xE3\xCB\xF9\xD3\xD0\xD7\xD4\xB6\xAF\xB9\xAB\xCA\xBD"},
+        {ID_FIND_REPLACE, "\xCB\xD1\xCB\xF7\xCC\xE6\xBB\xBB"},
     };
 }
 

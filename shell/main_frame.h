@@ -11,6 +11,7 @@
 
 #include "controls/application_services.h"
 #include "controls/code_sequence.h"
+#include "controls/command_ids.h"
 #include "controls/command_table.h"
 #include "controls/menu_items.h"
 #include "platform/api/main_window.h"
@@ -22,19 +23,6 @@ class CZOLTDoc;
 class CZOLTDocTemplate;
 class SettingsStore;
 
-// Framework command ids of the main frame's own resources.
-inline constexpr int ID_FILE_CLOSE = 0xE102;
-inline constexpr int ID_FILE_PRINT = 0xE107;
-inline constexpr int ID_FILE_PRINT_PREVIEW = 0xE109;
-inline constexpr int ID_EDIT_COPY = 0xE122;
-inline constexpr int ID_EDIT_CUT = 0xE123;
-inline constexpr int ID_EDIT_PASTE = 0xE125;
-inline constexpr int ID_EDIT_PASTE_SPECIAL = 0xE127;
-inline constexpr int ID_HELP = 0xE148;
-inline constexpr int ID_CONTEXT_HELP = 0xE149;
-inline constexpr int ID_OLE_EDIT_PROPERTIES = 0xE14A;
-inline constexpr int ID_ESCAPE = 32768;
-inline constexpr int ID_NEXT_WINDOW = 32820;
 // Own menu items have ids from kFirstMenuItemId up to this one.
 inline constexpr int kLastMenuItemId = 42000;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/command_ids.h"
 #include "controls/menu_items.h"
 #include "platform/api/main_window.h"
 #include "shell/pre_open_check.h"
@@ -16,8 +17,6 @@ class CZOLTDoc;
 
 // Framework command ids that single-code menu items stand for.
 inline constexpr int ID_FILE_MRU_FILE1 = kFirstRecentFileCommand;
-inline constexpr int ID_WINDOW_SPLIT = 0xE135;
-inline constexpr int ID_OLE_VERB_FIRST = 0xE210;
 
 // The menu bar built from the items: each top-level item a popup (a single blank for one without text), an
 // item followed by deeper items a submenu. Items with text get the id 40000 + index or, for the single codes

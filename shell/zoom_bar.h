@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "controls/bmp_button_window.h"
+#include "controls/command_ids.h"
 #include "platform/api/combo_box.h"
 #include "platform/api/window.h"
 
 inline constexpr int kZoomBarId = 121;
 inline constexpr int kZoomComboId = 108;
-inline constexpr int ID_DISPLAY_SCALE = 122;
 inline constexpr int IDB_ZOOM_BAR = 136;
 inline constexpr int kZoomTextLimit = 15;
 inline constexpr int kZoomDropHeight = 200;

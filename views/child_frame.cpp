@@ -274,7 +274,7 @@ bool CChildFrame::TextPaneIsActive() const {
 
 bool CChildFrame::OnCommand(int id) {
     switch (id) {
-        case kSplitCommandId:
+        case ID_WINDOW_SPLIT:
             if (TextPaneIsActive()) {
                 m_text->DoKeyboardSplit();
             }
@@ -316,9 +316,9 @@ bool CChildFrame::OnCommand(int id) {
                 Beep(kStatusBeepFrequency, kStatusBeepDuration);
             }
             return true;
-        case kFilePrintCommand:
-        case kFilePrintDirectCommand:
-        case kFilePrintPreviewCommand:
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT:
+        case ID_FILE_PRINT_PREVIEW:
             RunPrintCommand(id);
             return true;
         case ID_STATUS_TYPESET:
@@ -354,26 +354,26 @@ void CChildFrame::RunPrintCommand(int id) {
         caretLine = text->CaretLine();
     }
     const PrintingServices& services = thePrintingServices();
-    if (id == kFilePrintPreviewCommand ? !services.printPreview : !services.printDocument) {
+    if (id == ID_FILE_PRINT_PREVIEW ? !services.printPreview : !services.printDocument) {
         Beep(kStatusBeepFrequency, kStatusBeepDuration);
-    } else if (id == kFilePrintPreviewCommand) {
+    } else if (id == ID_FILE_PRINT_PREVIEW) {
         services.printPreview(m_doc, caretLine);
     } else {
-        services.printDocument(m_doc, caretLine, id == kFilePrintDirectCommand);
+        services.printDocument(m_doc, caretLine, id == ID_FILE_PRINT_DIRECT);
     }
 }
 
 bool CChildFrame::OnUpdateCommand(int id, CommandUpdate& update) {
     const int kind = GetWindowKind();
     switch (id) {
-        case kFilePrintCommand:
-        case kFilePrintDirectCommand:
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT:
             update.enabled = static_cast<bool>(thePrintingServices().printDocument);
             return true;
-        case kFilePrintPreviewCommand:
+        case ID_FILE_PRINT_PREVIEW:
             update.enabled = static_cast<bool>(thePrintingServices().printPreview);
             return true;
-        case kSplitCommandId:
+        case ID_WINDOW_SPLIT:
             update.enabled = TextPaneIsActive();
             return true;
         case ID_PAGE_WINDOW:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/command_ids.h"
 #include "platform/api/command_target.h"
 #include "platform/api/window.h"
 #include "views/command_code_view.h"
@@ -22,23 +23,6 @@ class CZOLTDoc;
 inline constexpr int WINKIND_COMBINED = 1;
 inline constexpr int WINKIND_PAGE = 2;
 inline constexpr int WINKIND_TEXT = 3;
-
-// Command ids of the frame.
-inline constexpr int ID_PAGE_WINDOW = 32827;
-inline constexpr int ID_COMBINED_WINDOW = 32828;
-inline constexpr int ID_TEXT_WINDOW = 32829;
-inline constexpr int ID_SWITCH_WINDOW = 32794;
-inline constexpr int ID_SWAP_ARRANGEMENT = 32830;
-inline constexpr int ID_PAGE_SETUP = 32797;
-inline constexpr int ID_PRINT_SETTINGS = 32798;
-inline constexpr int ID_STATUS_TYPESET = 190;
-inline constexpr int ID_STATUS_INSERT = 191;
-inline constexpr int ID_STATUS_RULE_PROTECT = 192;
-inline constexpr int ID_INSERT_SYMBOL = 32834;
-inline constexpr int ID_INSERT_TABLE = 32847;
-inline constexpr int ID_AUTO_CALCULATE = 32851;
-inline constexpr int ID_AUTO_WIDEN = 152;
-inline constexpr int ID_DECIMALS = 153;
 
 // The divider within this many pixels of an edge hides the pane there.
 inline constexpr int kHideDistance = 40;

@@ -466,7 +466,7 @@ public:
     int CopySelectedItem();
     int PasteItemFromClipboard();
     void OnResetItemSize();
-    // Runs one of the item commands (kItemCommand...); 0 for another id.
+    // Runs one of the item commands (the ids of the item context menu); 0 for another id.
     int RunItemCommand(int command);
     // The item branches of the executor's Copy-To-Clip and Cut-To-Clip (a copy that fails shows its message
     // and cuts nothing) and of Ins-Clip (1 when the clipboard offered an item: pasted, or its message shown).

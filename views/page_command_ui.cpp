@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "controls/application_services.h"
+#include "controls/command_ids.h"
 #include "controls/input_dlg.h"
 #include "controls/my_file_dialog.h"
 #include "document/clipboard_exchange.h"
@@ -27,28 +28,6 @@ namespace {
 constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
-
-// Command ids of the edit menu, the status bar panes and the page window's own items.
-constexpr int ID_EDIT_CLEAR = 57632;
-constexpr int ID_EDIT_COPY = 57634;
-constexpr int ID_EDIT_CUT = 57635;
-constexpr int ID_EDIT_PASTE = 57637;
-constexpr int ID_OLE_EDIT_SELECTION = 2009;
-constexpr int ID_LINE_PANE = 193;
-constexpr int ID_COLUMN_PANE = 194;
-constexpr int ID_DISPLAY_SCALE = 122;
-constexpr int ID_NORMAL_PAGE = 32781;
-constexpr int ID_PAPER_VIEW = 32782;
-constexpr int ID_INSERT_PICTURE_BOX = 2025;
-constexpr int ID_INSERT_TEXT_BOX = 2026;
-constexpr int ID_INSERT_RECT = 32789;
-constexpr int ID_INSERT_CIRCLE = 32792;
-constexpr int ID_INSERT_PRINT_DECORATION = 32796;
-constexpr int ID_TOGGLE_RULERS = 32773;
-constexpr int ID_TOGGLE_SCROLL_BARS = 32776;
-constexpr int ID_INSERT_OLD_PCX = 32819;
-constexpr int ID_TABLE_TOOL_FIRST = 32821;
-constexpr int ID_TABLE_TOOL_LAST = 32824;
 
 // "%d行", "%d列"
 constexpr const char* kLinePaneFormat = "%d\xD0\xD0";
@@ -218,8 +197,8 @@ bool CMainView::OnCommand(int id) {
             ExecuteCommandCode(C('7', 'F'));
             return true;
         case ID_INSERT_RECT:
-        case ID_INSERT_RECT + 1:
-        case ID_INSERT_RECT + 2:
+        case ID_INSERT_ROUND_RECT:
+        case ID_INSERT_LOZENGE:
         case ID_INSERT_CIRCLE: {
             constexpr CommandCode kShapes[] = {C('B', 'F'), C('C', 'F'), C('D', 'F'), C('E', 'F')};
             ExecuteCommandCode(kShapes[id - ID_INSERT_RECT]);
@@ -228,18 +207,18 @@ bool CMainView::OnCommand(int id) {
         case ID_INSERT_PRINT_DECORATION:
             ExecuteCommandCode(C('6', 'B'));
             return true;
-        case ID_TOGGLE_RULERS:
+        case ID_VIEW_RULERS:
             OnToggleRulers();
             return true;
-        case ID_TOGGLE_SCROLL_BARS:
+        case ID_VIEW_SCROLL_BARS:
             OnToggleScrollBars();
             return true;
         case ID_INSERT_OLD_PCX:
             OnInsertOldPcx();
             return true;
         default:
-            if (id >= ID_TABLE_TOOL_FIRST && id <= ID_TABLE_TOOL_LAST) {
-                OnTableTool(id - ID_TABLE_TOOL_FIRST + 1);
+            if (id >= ID_TABLE_TOOL_DRAW && id <= ID_TABLE_TOOL_ERASE) {
+                OnTableTool(id - ID_TABLE_TOOL_DRAW + 1);
                 return true;
             }
             return OnItemCommand(id);
@@ -279,22 +258,22 @@ bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
         case ID_INSERT_PICTURE_BOX:
         case ID_INSERT_TEXT_BOX:
         case ID_INSERT_RECT:
-        case ID_INSERT_RECT + 1:
-        case ID_INSERT_RECT + 2:
+        case ID_INSERT_ROUND_RECT:
+        case ID_INSERT_LOZENGE:
         case ID_INSERT_CIRCLE:
         case ID_INSERT_OLD_PCX:
             update.enabled = toolFree;
             return true;
-        case ID_TOGGLE_RULERS:
+        case ID_VIEW_RULERS:
             update.checked = m_bShowRulers != 0;
             return true;
-        case ID_TOGGLE_SCROLL_BARS:
+        case ID_VIEW_SCROLL_BARS:
             update.checked = m_bShowScrollBars != 0;
             return true;
         default:
-            if (id >= ID_TABLE_TOOL_FIRST && id <= ID_TABLE_TOOL_LAST) {
+            if (id >= ID_TABLE_TOOL_DRAW && id <= ID_TABLE_TOOL_ERASE) {
                 update.enabled = !m_doc.m_pNewComponent;
-                update.checked = m_doc.m_nTableTool == id - ID_TABLE_TOOL_FIRST + 1;
+                update.checked = m_doc.m_nTableTool == id - ID_TABLE_TOOL_DRAW + 1;
                 return true;
             }
             return OnUpdateItemCommand(id, update);

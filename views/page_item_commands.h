@@ -1,15 +1,9 @@
 #pragma once
 // The OLE item commands of the page window's context menu and executor, and the item clipboard format.
 
-inline constexpr char kItemClipboardFormatName[] = "ZOLT98 OLE RECTITEM";
+#include "controls/command_ids.h"
 
-inline constexpr int kItemCommandDelete = 57632;
-inline constexpr int kItemCommandCopy = 57634;
-inline constexpr int kItemCommandCut = 57635;
-inline constexpr int kItemCommandResetSize = 2009;
-inline constexpr int kItemCommandProperties = 57860;
-inline constexpr int kItemCommandChangeSource = 2012;
-inline constexpr int kItemCommandVerbs = 57872;
+inline constexpr char kItemClipboardFormatName[] = "ZOLT98 OLE RECTITEM";
 
 // Drop effects of a drag inside the window (links are not offered).
 inline constexpr int kDropEffectNone = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "controls/application_services.h"
+#include "controls/command_ids.h"
 #include "document/page_object.h"
 #include "document/rect_item.h"
 #include "document/zolt_doc.h"
@@ -43,11 +44,6 @@ constexpr char kMenuObject[] = "\xB6\xD4\xCF\xF3";
 // "拷贝到剪辑板出错." and "从剪辑板拷贝出错."
 constexpr char kCopyFailed[] = "\xBF\xBD\xB1\xB4\xB5\xBD\xBC\xF4\xBC\xAD\xB0\xE5\xB3\xF6\xB4\xED.";
 constexpr char kPasteFailed[] = "\xB4\xD3\xBC\xF4\xBC\xAD\xB0\xE5\xBF\xBD\xB1\xB4\xB3\xF6\xB4\xED.";
-
-// The item commands of the edit and insert menus.
-constexpr int kEditPasteSpecial = 57639;
-constexpr int kEditPasteLink = 57638;
-constexpr int kInsertObject = 57856;
 
 }  // namespace
 
@@ -144,11 +140,11 @@ bool CanPasteItem() {
 
 int CMainView::RunItemCommand(int command) {
     switch (command) {
-        case kItemCommandCut:
-        case kItemCommandCopy:
-        case kItemCommandDelete:
+        case ID_EDIT_CUT:
+        case ID_EDIT_COPY:
+        case ID_EDIT_CLEAR:
             return OnCommand(command) ? 1 : 0;
-        case kItemCommandVerbs:
+        case ID_OLE_VERB_FIRST:
             BeepMissingService();
             return 1;
         default:
@@ -178,10 +174,10 @@ int CMainView::PasteClipItem() {
 
 bool CMainView::OnItemCommand(int id) {
     switch (id) {
-        case kItemCommandResetSize:
+        case ID_OLE_EDIT_SELECTION:
             OnResetItemSize();
             return true;
-        case kEditPasteSpecial:
+        case ID_EDIT_PASTE_SPECIAL:
             OnPasteSpecial();
             return true;
         case kEditPasteLink:
@@ -201,7 +197,7 @@ bool CMainView::OnItemCommand(int id) {
 
 bool CMainView::OnUpdateItemCommand(int id, CommandUpdate& update) {
     switch (id) {
-        case kEditPasteSpecial:
+        case ID_EDIT_PASTE_SPECIAL:
             update.enabled = CanPasteItem();
             return true;
         case kEditPasteLink:
@@ -256,12 +252,12 @@ void CMainView::OnRButtonDown(unsigned keys, Point p) {
         return;
     }
     const std::vector<ContextMenuEntry> entries = {
-        {kMenuCut, kItemCommandCut, true},
-        {kMenuCopy, kItemCommandCopy, true},
-        {kMenuDelete, kItemCommandDelete, true},
-        {kMenuReset, kItemCommandResetSize, m_pSelItem->GetExtent().has_value()},
+        {kMenuCut, ID_EDIT_CUT, true},
+        {kMenuCopy, ID_EDIT_COPY, true},
+        {kMenuDelete, ID_EDIT_CLEAR, true},
+        {kMenuReset, ID_OLE_EDIT_SELECTION, m_pSelItem->GetExtent().has_value()},
         {"", 0, true},
-        {kMenuObject, kItemCommandVerbs, false},
+        {kMenuObject, ID_OLE_VERB_FIRST, false},
         {"", 0, true},
         {kMenuProperties, kItemCommandProperties, false},
         {kMenuChangeSource, kItemCommandChangeSource, false},

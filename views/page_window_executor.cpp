@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "controls/application_services.h"
+#include "controls/command_ids.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/beep.h"
@@ -100,15 +101,12 @@ void CMainView::BeginSelection(PageCommandFrame& frame) {
 }
 
 void CMainView::SwitchToTextWindow(bool showCodes) {
-    // Main-frame commands: the text window kind, and code display on in the text window.
-    constexpr std::uint32_t kTextWindowKind = 32829;
-    constexpr std::uint32_t kShowCodesCommand = 32772;
     m_doc.m_bTextViewPending = 1;
     const bool codesShown = m_nShowCodesSaved == 1;
     m_doc.m_bShowCodes = codesShown ? 1 : 0;
-    theApplication().SendMainWindowCommand(kTextWindowKind);
+    theApplication().SendMainWindowCommand(ID_TEXT_WINDOW);
     if (showCodes && !codesShown) {
-        theApplication().SendMainWindowCommand(kShowCodesCommand);
+        theApplication().SendMainWindowCommand(ID_VIEW_CODES);
     }
     if (showCodes) {
         m_nShowCodesSaved = 2;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "controls/command_ids.h"
+
 class CMainView;
 class CPictureBox;
 class CZOLTDoc;
@@ -25,7 +27,7 @@ struct PrintingServices {
     std::function<void(CZOLTDoc&, int caretLine, bool direct)> printDocument;
     // The print preview of the document from the window's caret line.
     std::function<void(CZOLTDoc&, int caretLine)> printPreview;
-    // Page setup (0E, frame command 32797): runs the page setup dialog on the document.
+    // Page setup (0E, frame command ID_PAGE_SETUP): runs the page setup dialog on the document.
     std::function<void(CZOLTDoc& doc)> pageSetup;
     // ZOLTGZ (6D): lays the document, or its block, out on manuscript paper in the temporary manuscript
     // document; true when the pages were made.
@@ -34,11 +36,6 @@ struct PrintingServices {
     // the chosen picture and placement into the box; true when the box changed.
     std::function<bool(CMainView& view, CPictureBox& box)> editPictureBox;
 };
-
-// The framework's print commands the windows and the toolbar send.
-inline constexpr int kFilePrintCommand = 57607;
-inline constexpr int kFilePrintDirectCommand = 57608;
-inline constexpr int kFilePrintPreviewCommand = 57609;
 
 // The installed services; empty functions where none is installed.
 PrintingServices& thePrintingServices();

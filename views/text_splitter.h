@@ -25,8 +25,6 @@ inline constexpr int kSplitterBarSize = 6;
 // The split boxes: at the top of the vertical scroll bar while there is one row, at the left of the
 // horizontal one while there is one column; this long along the bar.
 inline constexpr int kSplitBoxSize = 7;
-// The window command that starts the keyboard split.
-inline constexpr int kSplitCommandId = 0xE135;
 // How far an arrow key moves a split line (with Ctrl one pixel).
 inline constexpr int kSplitKeyStep = 8;
 

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "controls/application_services.h"
+#include "controls/command_ids.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "views/command_code_frame.h"
 #include "views/edit_code_table.h"
 #include "views/text_input_state.h"
-#include "views/typed_characters.h"
 #include "views/text_window_edit.h"
+#include "views/typed_characters.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -20,12 +21,6 @@ constexpr CommandCode C(char a, char b) {
 }
 
 constexpr CommandCode kDefineBlock = C('1', '3');
-
-// Main-window commands the window sends.
-constexpr std::uint32_t kSplitCommand = 57653;
-constexpr std::uint32_t kPageWindowCommand = 32827;
-constexpr std::uint32_t kPrintCommand = 57607;
-constexpr std::uint32_t kPreviewCommand = 57609;
 
 constexpr int kRepaint5 = kRepaintRebuild | kRepaintKeepCells;
 
@@ -418,11 +413,11 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             return true;
         }
         case C('9', '2'):
-            app.SendMainWindowCommand(kSplitCommand);
+            app.SendMainWindowCommand(ID_WINDOW_SPLIT);
             return true;
         case C('9', '9'):
             m_doc.m_nRuleStyle = 0;
-            app.SendMainWindowCommand(kPageWindowCommand);
+            app.SendMainWindowCommand(ID_PAGE_WINDOW);
             return true;
         case C('9', '4'):
             m_doc.m_nRuleStyle = 0;
@@ -439,10 +434,10 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             app.PostCloseRequest();
             return true;
         case C('9', 'D'):
-            app.SendMainWindowCommand(kPrintCommand);
+            app.SendMainWindowCommand(ID_FILE_PRINT);
             return true;
         case C('A', 'D'):
-            app.SendMainWindowCommand(kPreviewCommand);
+            app.SendMainWindowCommand(ID_FILE_PRINT_PREVIEW);
             return true;
         default:
             return false;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controls/application_services.h"
+#include "controls/command_ids.h"
 #include "platform/api/caret.h"
 #include "textlib/settings_records.h"
 #include "views/text_font_dlg.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSplitCommand = 57653;
 constexpr std::uint16_t kSongSize25 = (kFontKindSong << 8) | 25;
 
 // The faces "Courier" enumerates to: its substitute is an outline face when a scalable font of the name can
@@ -51,7 +51,7 @@ void CZOLTView::ApplyFont(bool destroyCaret) {
 void CZOLTView::ChooseFont() {
     const std::array<CZOLTView*, 4> panes = SplitterPanes();
     if (panes[1] != nullptr || panes[2] != nullptr) {
-        theApplication().SendMainWindowCommand(kSplitCommand);
+        theApplication().SendMainWindowCommand(ID_WINDOW_SPLIT);
         return;
     }
     TextWindowSettings& settings = Settings();

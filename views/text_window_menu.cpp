@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "controls/command_ids.h"
 #include "controls/input_dlg.h"
 #include "controls/value_edit.h"
 #include "document/clipboard_exchange.h"
@@ -20,28 +21,19 @@
 
 namespace {
 
-constexpr int ID_VIEW_GRID = 32771;
-constexpr int ID_VIEW_CODES = 32772;
-constexpr int ID_VIEW_RULERS = 32773;
-constexpr int ID_VIEW_STATUS_COLUMN = 32774;
-constexpr int ID_VIEW_SCROLL_BARS = 32776;
-constexpr int ID_TEXT_FONT = 32795;
-constexpr int ID_CARET_LINE = 193;
-constexpr int ID_CARET_COLUMN = 194;
-
 struct MappedCommand {
     int id;
     char code[2];
 };
 // Edit-menu and tool-bar commands that run a command code.
 constexpr MappedCommand kMappedCommands[] = {
-    {57632, {'5', '5'}},  // 删除
-    {57634, {'0', '7'}},  // 复制
-    {57635, {'1', '7'}},  // 剪切
-    {57637, {'2', '7'}},  // 粘贴
-    {32796, {'6', 'B'}},  // 插入打印修饰
-    {32835, {'2', '3'}},  // 改变块类型
-    {32852, {'4', 'D'}},  // 查找替换
+    {ID_EDIT_CLEAR, {'5', '5'}},               // 删除
+    {ID_EDIT_COPY, {'0', '7'}},                // 复制
+    {ID_EDIT_CUT, {'1', '7'}},                 // 剪切
+    {ID_EDIT_PASTE, {'2', '7'}},               // 粘贴
+    {ID_INSERT_PRINT_DECORATION, {'6', 'B'}},  // 插入打印修饰
+    {ID_CHANGE_BLOCK_KIND, {'2', '3'}},        // 改变块类型
+    {ID_FIND_REPLACE, {'4', 'D'}},             // 查找替换
 };
 
 // The names of schemes 1-7 and 9, by the eighth of the strip.
@@ -135,7 +127,7 @@ bool CZOLTView::OnCommand(int id) {
         case ID_TEXT_FONT:
             ChooseFont();
             return true;
-        case ID_CARET_LINE:
+        case ID_LINE_PANE:
             GotoLine();
             return true;
         default:
@@ -163,19 +155,19 @@ bool CZOLTView::OnUpdateCommand(int id, CommandUpdate& update) {
             update.checked = settings.showScrollBars == 1;
             return true;
         // No item is ever active in place, so only the block decides.
-        case 57632:
-        case 57634:
-        case 57635:
-        case 32835:
+        case ID_EDIT_CLEAR:
+        case ID_EDIT_COPY:
+        case ID_EDIT_CUT:
+        case ID_CHANGE_BLOCK_KIND:
             update.enabled = block;
             return true;
-        case 57637:
+        case ID_EDIT_PASTE:
             update.enabled = m_doc.CanPaste(kPastePlainText | kPasteTextBlock) != 0;
             return true;
-        case ID_CARET_LINE:
+        case ID_LINE_PANE:
             update.text = FormatNumber(kLineIndicator, static_cast<unsigned>(CaretLine() + 1));
             return true;
-        case ID_CARET_COLUMN: {
+        case ID_COLUMN_PANE: {
             int offset = 0;
             GetCaretCellWidth(offset);
             update.text = FormatNumber(kColumnIndicator, static_cast<unsigned>(CaretColumn() - offset + 1));

@@ -116,7 +116,7 @@ TEST_F(QtDocumentFrame, TheKeyboardSplitWithArrowsEnterAndEsc) {
     CMySplitterWnd& t = *f.TextSplitter();
     QWidget* splitter = QtWindowFactory::WidgetOf(t);
     QApplication::processEvents();
-    ASSERT_TRUE(f.OnCommand(kSplitCommandId));
+    ASSERT_TRUE(f.OnCommand(ID_WINDOW_SPLIT));
     ASSERT_TRUE(t.IsTracking());
     const Point start = t.TrackPosition();
     auto key = [&](int k) {
@@ -127,7 +127,7 @@ TEST_F(QtDocumentFrame, TheKeyboardSplitWithArrowsEnterAndEsc) {
     EXPECT_FALSE(t.IsTracking());
     EXPECT_EQ(t.GetRowCount(), 1);
     EXPECT_EQ(t.GetColumnCount(), 1);
-    ASSERT_TRUE(f.OnCommand(kSplitCommandId));
+    ASSERT_TRUE(f.OnCommand(ID_WINDOW_SPLIT));
     key(Qt::Key_Left);
     key(Qt::Key_Up);
     EXPECT_EQ(t.TrackPosition(), (Point{start.x - kSplitKeyStep, start.y - kSplitKeyStep}));

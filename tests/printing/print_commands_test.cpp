@@ -98,13 +98,13 @@ TEST_F(PrintCommandsTest, PrintAndPreviewCommandsOfBothWindowsAndTheToolbarBeepW
     const CommandCode preview = MakeCommandCode('A', 'D');
     TextView().ExecuteCommandCode(print);
     PageView().ExecuteCommandCode(print);
-    m_frame->OnCommand(kFilePrintCommand);
+    m_frame->OnCommand(ID_FILE_PRINT);
     TextView().ExecuteCommandCode(preview);
     PageView().ExecuteCommandCode(preview);
-    m_frame->OnCommand(kFilePrintPreviewCommand);
+    m_frame->OnCommand(ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(m_beeps.Beeps().size(), 6u);
     CommandUpdate update;
-    ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintPreviewCommand, update));
+    ASSERT_TRUE(m_frame->OnUpdateCommand(ID_FILE_PRINT_PREVIEW, update));
     EXPECT_FALSE(update.enabled);
     InstallPrintingServices();
     // 9D in either window and the toolbar's print ask first; the direct print does not.
@@ -116,8 +116,8 @@ TEST_F(PrintCommandsTest, PrintAndPreviewCommandsOfBothWindowsAndTheToolbarBeepW
     }
     TextView().ExecuteCommandCode(print);
     PageView().ExecuteCommandCode(print);
-    m_frame->OnCommand(kFilePrintCommand);
-    m_frame->OnCommand(kFilePrintDirectCommand);
+    m_frame->OnCommand(ID_FILE_PRINT);
+    m_frame->OnCommand(ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(m_dialogs.Shown().size(), 3u);
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
     ASSERT_EQ(m_printers.Jobs().size(), 4u);
@@ -125,10 +125,10 @@ TEST_F(PrintCommandsTest, PrintAndPreviewCommandsOfBothWindowsAndTheToolbarBeepW
         EXPECT_TRUE(job->finished);
         EXPECT_EQ(job->target.name, "laser");
     }
-    ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintCommand, update));
+    ASSERT_TRUE(m_frame->OnUpdateCommand(ID_FILE_PRINT, update));
     EXPECT_TRUE(update.enabled);
     // AD in either window and the toolbar's preview open the preview from the window's caret line.
-    ASSERT_TRUE(m_frame->OnUpdateCommand(kFilePrintPreviewCommand, update));
+    ASSERT_TRUE(m_frame->OnUpdateCommand(ID_FILE_PRINT_PREVIEW, update));
     EXPECT_TRUE(update.enabled);
     const std::size_t beeps = m_beeps.Beeps().size();
     for (int start = 0; start < 3; ++start) {
@@ -137,7 +137,7 @@ TEST_F(PrintCommandsTest, PrintAndPreviewCommandsOfBothWindowsAndTheToolbarBeepW
         } else if (start == 1) {
             PageView().ExecuteCommandCode(preview);
         } else {
-            m_frame->OnCommand(kFilePrintPreviewCommand);
+            m_frame->OnCommand(ID_FILE_PRINT_PREVIEW);
         }
         CMyPreView* shown = ActivePreview();
         ASSERT_NE(shown, nullptr) << start;

@@ -425,9 +425,9 @@ TEST_F(ChildFrameTest, TheKeyboardSplitMovesLinesWithArrowsAndKeepsThemWithEnter
     t.SetRowMinimum(0, 10);
     t.SetRowMinimum(1, 10);
     CommandUpdate update;
-    ASSERT_TRUE(f.OnUpdateCommand(kSplitCommandId, update));
+    ASSERT_TRUE(f.OnUpdateCommand(ID_WINDOW_SPLIT, update));
     EXPECT_TRUE(update.enabled);
-    ASSERT_TRUE(f.OnCommand(kSplitCommandId));
+    ASSERT_TRUE(f.OnCommand(ID_WINDOW_SPLIT));
     ASSERT_TRUE(t.IsTracking());
     EXPECT_EQ(t.TrackPosition(), (Point{300, 200}));
     EXPECT_EQ(m_factory.Capture(), &t);
@@ -458,7 +458,7 @@ TEST_F(ChildFrameTest, TheKeyboardSplitMovesLinesWithArrowsAndKeepsThemWithEnter
     EXPECT_EQ(t.PaneRect(0, 0), (Rect{0, 0, 316, 207}));
     // In the page window alone there is no text pane to split.
     f.SetWindowKind(WINKIND_PAGE);
-    ASSERT_TRUE(f.OnUpdateCommand(kSplitCommandId, update));
+    ASSERT_TRUE(f.OnUpdateCommand(ID_WINDOW_SPLIT, update));
     EXPECT_FALSE(update.enabled);
 }
 

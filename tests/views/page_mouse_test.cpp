@@ -942,7 +942,7 @@ TEST(PageItems, CutThenPasteAndHostileClipboardData) {
     CRectItem& item = AddItem(w.Doc(), 0, {300, 200}, {400, 300});
     const std::vector<std::uint8_t> stored = item.StoredBytes();
     w.view->SelectItem(&item, 0);
-    EXPECT_EQ(w.view->RunItemCommand(kItemCommandCut), 1);
+    EXPECT_EQ(w.view->RunItemCommand(ID_EDIT_CUT), 1);
     EXPECT_TRUE(w.Doc().m_items.empty());
     EXPECT_EQ(w.view->m_pSelItem, nullptr);
     EXPECT_TRUE(CanPasteItem());
@@ -1021,7 +1021,7 @@ TEST(PageItems, TheEditCodesAndTheirUpdateRulesTakeTheSelectedItem) {
     EXPECT_FALSE(enabled(kPaste));
     EXPECT_FALSE(enabled(kPasteSpecial));
     w.view->SelectItem(&item, 0);
-    for (const int id : {kItemCommandDelete, kItemCommandCopy, kItemCommandCut, kItemCommandResetSize}) {
+    for (const int id : {ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_OLE_EDIT_SELECTION}) {
         EXPECT_TRUE(enabled(id)) << id;
     }
     // What needs the item's program is disabled and beeps when reached.
@@ -1113,7 +1113,7 @@ TEST(PageItems, ADoubleClickOnAnItemBeepsAndResetSizeTakesItsStoredExtent) {
     EXPECT_EQ(item.GetItemRect(), (Rect{300, 200, 700, 500}));
     // Stretched, then back to its picture's own extent (100 x 50), at the same top-left, in one undo group.
     item.SetItemRect({300, 200, 900, 450});
-    EXPECT_EQ(w.view->RunItemCommand(kItemCommandResetSize), 1);
+    EXPECT_EQ(w.view->RunItemCommand(ID_OLE_EDIT_SELECTION), 1);
     EXPECT_EQ(item.GetItemRect(), (Rect{300, 200, 400, 250}));
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
     int line = 0;
