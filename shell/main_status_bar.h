@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/command_ids.h"
 #include "controls/flat_button_window.h"
 #include "controls/progress_ctrl.h"
 #include "document/status_bar_service.h"
@@ -19,7 +20,8 @@
 inline constexpr int kStatusBarId = 0xE801;
 inline constexpr int kStatusButtonCount = 5;
 // The buttons' control ids, left to right.
-inline constexpr std::array<int, kStatusButtonCount> kStatusButtonIds{190, 191, 192, 193, 194};
+inline constexpr std::array<int, kStatusButtonCount> kStatusButtonIds{
+    ID_STATUS_TYPESET, ID_STATUS_INSERT, ID_STATUS_RULE_PROTECT, ID_LINE_PANE, ID_COLUMN_PANE};
 
 // A status text split into its icon (0 none, else 1 to 8) and the text that is drawn.
 struct StatusTextParts {
