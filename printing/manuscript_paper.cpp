@@ -447,6 +447,7 @@ void PageBuilder::Run() {
             Append(top);
         }
         g.ResetCornerMemory();
+        GridRow built;
         for (int row = 0; row < rows; ++row) {
             if (row > 0) {
                 text = NextAfterCommands();
@@ -454,7 +455,7 @@ void PageBuilder::Run() {
             const GridRowType type =
                 row == 0 ? GridRowType::First : row == rows - 1 ? GridRowType::Last : GridRowType::Middle;
             g.ReadPrintState(text);
-            GridRow built = g.BuildRow(text, type);
+            g.BuildRow(text, type, built);
             if (row == 0 && !(g.m_topBottomMargins && !g.m_sideMargins)) {
                 AppendCodes(built.topRule, kLineSpacingTight);
             }
@@ -522,6 +523,9 @@ bool ManuscriptRange(const CZOLTDoc& doc, int& first, int& last) {
 }  // namespace
 
 int WriteLayoutLine(std::string_view text, TextFileStream& writer, WriteKind kind) {
+    if (text.size() <= kTextLineLimit && text.find(kEmDashPair) == std::string_view::npos) {
+        return writer.WriteLine(text, kind);
+    }
     std::string line(text);
     for (std::size_t i = 0; i < line.size();) {
         if (std::string_view(line).substr(i, 4) == kEmDashPair) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
 
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
@@ -436,7 +438,7 @@ void GridSpec::SetSpacingCode(std::string& output, std::string_view code) {
     }
 }
 
-GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
+GridRow GridSpec::BuildRowUnitByUnit(std::string& text, GridRowType type) {
     text.resize(TerminatedText(text).size());
     const bool first = type == GridRowType::First;
     const bool last = type == GridRowType::Last;
@@ -645,4 +647,365 @@ GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
     }
     m_sizeMemory = kSizeBase;
     return row;
+}
+
+namespace {
+
+// A code character in catalogue order as one number, lead byte high.
+using CodePair = std::uint16_t;
+
+constexpr CodePair kSizeBaseCode = 0x928A;
+constexpr CodePair kSizeSquareCode = 0x9286;
+constexpr CodePair kSizeSmallCode = 0x9287;
+constexpr CodePair kSpacingBaseCode = 0x99BF;
+constexpr CodePair kSpacingTightCode = 0x99BB;
+constexpr CodePair kSpacingWideCode = 0x99C3;
+
+CodePair PairOf(const std::string& code) {
+    return static_cast<CodePair>((static_cast<unsigned char>(code[0]) << 8) | static_cast<unsigned char>(code[1]));
+}
+
+std::string StringOf(CodePair code) {
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+// One line of a row built into a fixed buffer. BuildRow builds here only rows whose size bound (RowBound)
+// is within the line limit, so no line comes near the buffer's end.
+class RowLine {
+public:
+    void Put(std::string_view piece) {
+        std::memcpy(m_end, piece.data(), piece.size());
+        m_end += piece.size();
+    }
+    void Blanks(int n) {
+        if (n > 0) {
+            std::memset(m_end, ' ', static_cast<std::size_t>(n));
+            m_end += n;
+        }
+    }
+    void Repeat(std::string_view piece, int n) {
+        for (int k = 0; k < n; ++k) {
+            Put(piece);
+        }
+    }
+    // A catalogue-order code character in text order.
+    void Code(CodePair code) {
+        m_end[0] = static_cast<char>(code & 0xFF);
+        m_end[1] = static_cast<char>((code >> 8) - 0x60);
+        m_end += 2;
+    }
+    std::string_view View() const { return {m_bytes.data(), static_cast<std::size_t>(m_end - m_bytes.data())}; }
+
+private:
+    std::array<char, 2 * kMaxLineText> m_bytes;
+    char* m_end = m_bytes.data();
+};
+
+// The most bytes any of a row's three lines can take: per square at most an opening spacing code and rule,
+// size and spacing codes inside it, four bytes of content and blanks and a moved blank (13), and the blank
+// a square may add to the text; the text's own bytes, each copied at most once; the ends. Within the line
+// limit, no piece that BuildRowUnitByUnit appends is refused, so both give the same lines.
+std::size_t RowBound(std::size_t textBytes, int cols, int indent, int commentWidth) {
+    return static_cast<std::size_t>(indent) + 16 * static_cast<std::size_t>(cols) + textBytes + 1 +
+           2 * static_cast<std::size_t>(commentWidth) + 32;
+}
+
+// MeasureAsciiRun of the text from offset on, for a text already cut at its first NUL.
+int MeasureAsciiRunFrom(std::string_view text, std::size_t offset) {
+    int visible = 0;
+    int upToLastNonBlank = 0;
+    bool previousBlank = false;
+    for (std::size_t i = offset;;) {
+        i = SkipCodesFrom(text, i);
+        if (UnitLengthAt(text, i) != 1) {
+            return upToLastNonBlank;
+        }
+        const bool blank = text[i] == ' ';
+        if (blank && previousBlank && visible % 2 == 1) {
+            return visible - 1;
+        }
+        ++visible;
+        if (!blank) {
+            upToLastNonBlank = visible;
+        }
+        previousBlank = blank;
+        ++i;
+    }
+}
+
+// CopyCellText of the text from offset on into a row line; returns the bytes consumed.
+std::size_t CopyCellInto(RowLine& output, std::string_view text, std::size_t offset, int columns,
+                         LeadingBlank leadingBlank) {
+    std::size_t i = offset;
+    int used = 0;
+    bool moved = false;
+    if (leadingBlank == LeadingBlank::MoveToEnd && ByteAt(text, i) == ' ' && columns > 0) {
+        moved = true;
+        used = 1;
+        ++i;
+    }
+    while (used < columns) {
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit == 1) {
+            output.Put(text.substr(i, 1));
+            ++used;
+        } else if (IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            output.Put(text.substr(i, 2));
+        }
+        i += unit;
+    }
+    output.Blanks(columns - used);
+    if (moved) {
+        output.Put(" ");
+    }
+    return i - offset;
+}
+
+void CopyCodesInto(RowLine& output, std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size();) {
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit == 2 && IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            output.Put(text.substr(i, 2));
+        }
+        i += unit;
+    }
+}
+
+}  // namespace
+
+GridRow GridSpec::BuildRow(std::string& text, GridRowType type) {
+    GridRow row;
+    BuildRow(text, type, row);
+    return row;
+}
+
+void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
+    text.resize(TerminatedText(text).size());
+    const int cols = m_cols;
+    if (RowBound(text.size(), cols, m_indent, m_commentWidth) > kMaxLineText || m_sizeMemory.size() != 2 ||
+        m_spacingMemory.size() != 2) {
+        row = BuildRowUnitByUnit(text, type);
+        return;
+    }
+    const bool first = type == GridRowType::First;
+    const bool last = type == GridRowType::Last;
+    const bool topEdge = first && !m_topBottomMargins;
+    const bool bottomEdge = last && !m_topBottomMargins;
+    const std::string_view topH = topEdge ? kThickH : kThinH;
+    const std::string_view bottomH = bottomEdge ? kThickH : kThinH;
+    const std::string_view topJoin = topEdge ? kThickDown : kThinDown;
+    const std::string_view bottomJoin = bottomEdge ? kThickUp : kThinUp;
+
+    RowLine top;
+    RowLine squares;
+    RowLine bottom;
+    CodePair sizeMemory = PairOf(m_sizeMemory);
+    CodePair spacingMemory = PairOf(m_spacingMemory);
+    auto setSize = [&](CodePair code) {
+        if (code != sizeMemory) {
+            squares.Code(code);
+            sizeMemory = code;
+        }
+    };
+    auto setSpacing = [&](CodePair code) {
+        if (code != spacingMemory) {
+            squares.Code(code);
+            spacingMemory = code;
+        }
+    };
+    auto horizontals = [&](int n) {
+        top.Repeat(topH, n);
+        bottom.Repeat(bottomH, n);
+    };
+
+    if (topEdge) {
+        std::string codes;
+        AppendInTextOrder(codes, std::string(kSizeBase) + std::string(kSpacingBase) + std::string(kWesternBase) +
+                                     Code(0x84, 0xA0 + m_ruleColour));
+        top.Put(codes);
+    }
+    top.Blanks(m_indent);
+    squares.Blanks(m_indent);
+    bottom.Blanks(m_indent);
+    if (!m_sideMargins) {
+        top.Put(topEdge ? kThickTL : kLeftTee);
+        bottom.Put(bottomEdge ? kThickBL : kLeftTee);
+    } else {
+        if (topEdge) {
+            top.Put(kThickTL);
+            top.Put(kThickDown);
+        } else {
+            top.Put(kThickV);
+            top.Put(first ? kThinTL : kThinLeftTee);
+        }
+        if (bottomEdge) {
+            bottom.Put(kThickBL);
+            bottom.Put(kThickUp);
+        } else {
+            bottom.Put(kThickV);
+            bottom.Put(last ? kThinBL : kThinLeftTee);
+        }
+        squares.Put(kThickV);
+    }
+
+    bool setSquareSize = false;
+    bool squareOpen = false;
+    int filled = 0;
+    std::size_t pos = 0;
+    while (filled < cols) {
+        if (!squareOpen) {
+            squareOpen = true;
+            sizeMemory = kSizeBaseCode;
+            const int cell = ClassifyNextCellOfTerminated(text, pos);
+            CodePair spacing = kSpacingBaseCode;
+            if (cell == -1) {
+                spacing = kSpacingTightCode;
+            } else if (cell == 1) {
+                spacing = NextTwoHoldBlank(text, pos) ? kSpacingBaseCode : kSpacingTightCode;
+            } else if (cell >= 2) {
+                int m = MeasureAsciiRunFrom(text, pos);
+                if (ByteAt(text, SkipCodesFrom(text, pos)) == ' ' && m % 2 == 0) {
+                    --m;
+                }
+                const int s = std::clamp(m % 2 == 1 ? m - 1 : m - 6, -63, 62);
+                spacing = static_cast<CodePair>(0x9900 + 0xBF + s);
+            }
+            setSpacing(spacing);
+            if (filled == 0) {
+                squares.Put(m_sideMargins ? kThinV : kThickV);
+            } else {
+                squares.Put(kThinV);
+                top.Put(topJoin);
+                bottom.Put(bottomJoin);
+            }
+        }
+
+        const std::string_view view = text;
+        const std::size_t unit = UnitLengthAt(view, pos);
+        const unsigned char byte = ByteAt(view, pos);
+        if (unit == 2 && IsCodeChar(byte, ByteAt(view, pos + 1))) {
+            squares.Put(view.substr(pos, 2));
+            pos += 2;
+            continue;
+        }
+        squareOpen = false;
+        if (unit == 2 || (unit == 0 && pos < view.size())) {
+            horizontals(1);
+            setSize(kSizeSquareCode);
+            setSquareSize = true;
+            spacingMemory = kSpacingBaseCode;
+            squares.Put(unit == 2 ? view.substr(pos, 2) : std::string_view("  "));
+            pos += unit == 2 ? 2 : 1;
+            ++filled;
+            continue;
+        }
+        if (unit == 1 && byte == ' ') {
+            const std::size_t next = SkipCodesFrom(view, pos + 1);
+            if (UnitLengthAt(view, next) == 1 && view[next] == ' ') {
+                horizontals(1);
+                squares.Put(view.substr(pos, next + 1 - pos));
+                pos = next + 1;
+                ++filled;
+                continue;
+            }
+        }
+        int m = unit == 1 ? MeasureAsciiRunFrom(view, pos) : 0;
+        if (m == 1 || m == 2) {
+            horizontals(1);
+            if (NextTwoHoldBlank(view, pos)) {
+                setSize(kSizeSquareCode);
+                setSquareSize = true;
+                pos += CopyCellInto(squares, view, pos, 2, LeadingBlank::MoveToEnd);
+            } else {
+                setSize(kSizeSmallCode);
+                setSpacing(kSpacingWideCode);
+                pos += CopyCellInto(squares, view, pos, 2, LeadingBlank::Keep);
+            }
+            ++filled;
+            continue;
+        }
+        if (m >= 3) {
+            setSize(kSizeSquareCode);
+            setSquareSize = true;
+            setSpacing(kSpacingBaseCode);
+            LeadingBlank leading = LeadingBlank::Keep;
+            if (byte == ' ' && m % 2 == 0) {
+                --m;
+                leading = LeadingBlank::MoveToEnd;
+            }
+            const int k = std::min((m + 1) / 2, cols - filled);
+            pos += CopyCellInto(squares, view, pos, 2 * k, leading);
+            squares.Blanks(2 * k - 2);
+            spacingMemory = kSpacingBaseCode;
+            horizontals(2 * k - 1);
+            filled += k;
+            continue;
+        }
+        CopyCodesInto(squares, view, pos);
+        pos = view.size();
+        const int n = cols - filled;
+        for (int k = 0; k + 1 < n; ++k) {
+            horizontals(1);
+            top.Put(topJoin);
+            squares.Put("  ");
+            squares.Put(kThinV);
+            bottom.Put(bottomJoin);
+        }
+        if (n > 0) {
+            horizontals(1);
+            squares.Put("  ");
+        }
+        filled = cols;
+    }
+
+    if (!m_sideMargins && m_commentWidth == 0) {
+        top.Put(topEdge ? kThickTR : kRightTee);
+        setSize(kSizeBaseCode);
+        setSpacing(kSpacingBaseCode);
+        squares.Put(kThickV);
+        bottom.Put(bottomEdge ? kThickBR : kRightTee);
+    } else {
+        top.Put(topEdge ? kThickDown : (first ? kThinTR : kThinRightTee));
+        setSize(kSizeBaseCode);
+        setSpacing(kSpacingBaseCode);
+        squares.Put(kThinV);
+        bottom.Put(bottomEdge ? kThickUp : (last ? kThinBR : kThinRightTee));
+        const int w = m_commentWidth;
+        if (w > 0) {
+            if (topEdge) {
+                top.Repeat(kThickH, w);
+            } else {
+                top.Blanks(2 * w);
+            }
+            if (bottomEdge) {
+                bottom.Repeat(kThickH, w);
+            } else {
+                bottom.Blanks(2 * w);
+            }
+            squares.Blanks(2 * w);
+        }
+        top.Put(topEdge ? kThickTR : kThickV);
+        squares.Put(kThickV);
+        bottom.Put(bottomEdge ? kThickBR : kThickV);
+    }
+
+    CopyCodesInto(squares, text, pos);
+    if (!setSquareSize) {
+        squares.Code(kSizeSquareCode);
+        squares.Put(" ");
+        squares.Code(kSizeBaseCode);
+    }
+    assert(top.View().size() <= kMaxLineText && squares.View().size() <= kMaxLineText &&
+           bottom.View().size() <= kMaxLineText);
+    m_sizeMemory = kSizeBase;
+    m_spacingMemory = StringOf(spacingMemory);
+    row.topRule.assign(top.View());
+    row.squares.assign(squares.View());
+    row.bottomRule.assign(bottom.View());
 }

@@ -56,6 +56,12 @@ public:
     // row still holds exactly m_cols squares, and what does not fit is dropped except its code characters.
     // The size and spacing memories hold 92 8A and 99 BF after every row.
     GridRow BuildRow(std::string& text, GridRowType type);
+    // The same into row, whose lines are replaced (their buffers serve again).
+    void BuildRow(std::string& text, GridRowType type, GridRow& row);
+    // BuildRow walked unit by unit, every piece appended within the line limit. BuildRow gives the same rows
+    // with fixed buffers and takes this walk for the rows that could come near the limit (a text of many
+    // code characters, a wide grid) or when a memory does not hold one code character.
+    GridRow BuildRowUnitByUnit(std::string& text, GridRowType type);
 
     // Settings, filled from the manuscript dialog.
     std::uint16_t m_rows = 20;       // grid rows per page (the dialog allows 6-40)

@@ -87,19 +87,29 @@ char FirstVisibleChar(std::string_view line) {
 }
 
 void BlankOutRules(std::string& line) {
-    std::string out;
-    out.reserve(line.size());
-    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
-        const unsigned char byte = ByteAt(unit, 0);
-        const unsigned char trail = ByteAt(unit, 1);
-        if (unit.size() == 2) {
-            const bool blank = unit == "\xA1\xA1" || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3);
-            out.append(blank ? "  " : unit);
-        } else if (byte >= 0x1B && byte != SOFT_SPACE) {
-            out.append(byte == 0x1E ? "-" : unit);
+    // Every unit keeps its length or loses it, so the line is rewritten in place from the front.
+    const std::size_t size = TerminatedText(line).size();
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char byte = ByteAt(line, i);
+        if (byte >= 0x80) {
+            if (i + 1 >= size) {
+                break;
+            }
+            const unsigned char trail = ByteAt(line, i + 1);
+            const bool blank = (byte == 0xA1 && trail == 0xA1) || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3);
+            line[to] = blank ? ' ' : static_cast<char>(byte);
+            line[to + 1] = blank ? ' ' : static_cast<char>(trail);
+            to += 2;
+            i += 2;
+            continue;
         }
-    });
-    line = std::move(out);
+        if (byte >= 0x1B && byte != SOFT_SPACE) {
+            line[to++] = byte == 0x1E ? '-' : static_cast<char>(byte);
+        }
+        ++i;
+    }
+    line.resize(to);
 }
 
 FilteredLine FilterLineCodes(std::string_view line) {
@@ -114,6 +124,29 @@ FilteredLine FilterLineCodes(std::string_view line) {
     out.reserve(line.size());
     int flags = 0;
     for (std::size_t i = 0, item = 1;; ++item) {
+        // A run of single bytes other than the caret and of double-byte characters that are neither code
+        // nor box-drawing characters is text that is copied as it stands.
+        std::size_t plain = i;
+        for (;;) {
+            const unsigned char byte = ByteAt(line, plain);
+            if (byte < 0x80) {
+                if (byte == '^' || plain >= line.size()) {
+                    break;
+                }
+                ++plain;
+                continue;
+            }
+            const unsigned char trail = ByteAt(line, plain + 1);
+            if (plain + 1 >= line.size() || IsCodeChar(byte, trail) || byte == 0xA9) {
+                break;
+            }
+            plain += 2;
+        }
+        if (plain > i) {
+            out.append(line.substr(i, plain - i));
+            i = plain;
+            item = 2;
+        }
         if (UnitLengthAt(line, i) == 0) {
             break;
         }

@@ -138,7 +138,16 @@ static std::pair<int, int> BoxRangeChars(std::string_view text, unsigned char lo
 }
 
 int FindBoxRangeChar(std::string_view text, unsigned char lowest, unsigned char highest) {
-    return BoxRangeChars(text, lowest, highest).first;
+    int found = 0;
+    ForEachUnit(text, [&](std::size_t i, std::string_view unit) {
+        if (unit.size() == 2 && ByteAt(unit, 0) == 0xA9 && ByteAt(unit, 1) >= lowest &&
+            ByteAt(unit, 1) <= highest) {
+            found = static_cast<int>(i) + 1;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 int FindLastBoxRangeChar(std::string_view text, unsigned char lowest, unsigned char highest) {

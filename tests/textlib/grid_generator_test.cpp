@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/textlib/gbk_fixture.h"
@@ -169,6 +170,67 @@ TEST(GridRow, SquaresOfSingleBytesBlankPairsAndCodes) {
         EXPECT_EQ(spec.m_sizeMemory, "\x92\x8A") << c.name;
         EXPECT_EQ(spec.m_spacingMemory, "\x99\xBF") << c.name;
     }
+}
+
+// Texts made of the pieces rows are built from: GB2312 characters, letters, blanks and blank runs, code
+// characters in text order, box-drawing characters, a lone lead byte at the end, bytes 0x80 and 0xFF.
+std::string GeneratedRowText(std::mt19937& random, int units) {
+    static const char* const pieces[] = {
+        "\xD6\xD0", "\xCE\xC4", "a", "b", "1", " ", "  ", "   ", "\x82\x31", "\x8A\x32", "\x86\x32", "\xBF\x39",
+        "\xAA\x24", "\xA1\xAA", "\xA9\xA5", "\x80\x41", "\xFF\xFE", ".",
+    };
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(pieces)) - 1);
+    std::string text;
+    for (int n = 0; n < units; ++n) {
+        text += pieces[pick(random)];
+    }
+    if (random() % 8 == 0) {
+        text += "\xB0";
+    }
+    return text;
+}
+
+TEST(GridRow, BuildRowGivesTheRowsOfTheUnitByUnitWalk) {
+    std::mt19937 random(20261217);
+    const GridRowType types[] = {GridRowType::First, GridRowType::Middle, GridRowType::Last};
+    for (int round = 0; round < 3000; ++round) {
+        GridSpec fast;
+        fast.m_cols = static_cast<std::uint16_t>(1 + random() % 36);
+        fast.m_sideMargins = random() % 2 == 0;
+        fast.m_topBottomMargins = random() % 2 == 0;
+        fast.m_commentWidth = static_cast<std::uint16_t>(random() % 4 == 0 ? random() % 5 : 0);
+        fast.m_indent = static_cast<std::uint16_t>(random() % 4 == 0 ? random() % 6 : 0);
+        fast.m_ruleColour = static_cast<std::int8_t>(random() % 32);
+        if (round % 5 == 0) {
+            fast.m_spacingMemory = "\x99\xBB";  // a memory another row left behind
+        }
+        GridSpec literal = fast;
+        // Now and then a text long enough to come near the line limit, where BuildRow walks unit by unit.
+        const int units = round % 50 == 0 ? 900 + static_cast<int>(random() % 300) : static_cast<int>(random() % 60);
+        std::string text = GeneratedRowText(random, units);
+        std::string literalText = text;
+        const GridRowType type = types[round % 3];
+        const GridRow row = fast.BuildRow(text, type);
+        const GridRow expected = literal.BuildRowUnitByUnit(literalText, type);
+        ASSERT_EQ(Show(row.topRule), Show(expected.topRule)) << round;
+        ASSERT_EQ(Show(row.squares), Show(expected.squares)) << round;
+        ASSERT_EQ(Show(row.bottomRule), Show(expected.bottomRule)) << round;
+        ASSERT_EQ(text, literalText) << round;
+        ASSERT_EQ(fast.m_sizeMemory, literal.m_sizeMemory) << round;
+        ASSERT_EQ(fast.m_spacingMemory, literal.m_spacingMemory) << round;
+    }
+    // A grid wider than the line limit allows, and a memory that holds no code character.
+    GridSpec wide = Grid(900);
+    GridSpec wideLiteral = wide;
+    std::string text = Gbk("中文");
+    std::string literalText = text;
+    EXPECT_EQ(Show(wide.BuildRow(text, GridRowType::Middle).squares),
+              Show(wideLiteral.BuildRowUnitByUnit(literalText, GridRowType::Middle).squares));
+    GridSpec odd = Grid(3);
+    odd.m_sizeMemory.clear();
+    GridSpec oddLiteral = odd;
+    EXPECT_EQ(Show(odd.BuildRow(text, GridRowType::Middle).squares),
+              Show(oddLiteral.BuildRowUnitByUnit(literalText, GridRowType::Middle).squares));
 }
 
 TEST(GridCellHelpers, MeasureAndClassify) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/textlib/gbk_fixture.h"
+#include "textlib/byte_walk.h"
+#include "textlib/char_class.h"
+#include "textlib/code_catalogue.h"
+#include "textlib/string_transforms.h"
 
 namespace {
 
@@ -17,6 +22,139 @@ const std::string kRight = "\x9E\x34"s;      // 94 9E, right-aligned line (kind 
 const std::string kSizeCode = "\x86\x32"s;   // 92 86, size (kind 4: dropped on manuscript paper)
 const std::string kHalfCaret = "\xDE\x29"s;  // half-width "^"
 const std::string kHalfA = "\xC1\x29"s;      // half-width "A"
+
+// The two filters walked unit by unit, one append a unit, as the reference for the filters' faster walks.
+void BlankOutRulesUnitByUnit(std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        const unsigned char byte = ByteAt(unit, 0);
+        const unsigned char trail = ByteAt(unit, 1);
+        if (unit.size() == 2) {
+            const bool blank = unit == "\xA1\xA1" || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3);
+            out.append(blank ? "  " : unit);
+        } else if (byte >= 0x1B && byte != SOFT_SPACE) {
+            out.append(byte == 0x1E ? "-" : unit);
+        }
+    });
+    line = std::move(out);
+}
+
+FilteredLine FilterLineCodesUnitByUnit(std::string_view line) {
+    line = TerminatedText(line);
+    FilteredLine result;
+    int columns = 0;
+    if (ClassifyRuleLine(line, columns) >= kTopRule) {
+        result.flags = kFilterSkipLine;
+        return result;
+    }
+    std::string& out = result.text;
+    out.reserve(line.size());
+    int flags = 0;
+    for (std::size_t i = 0, item = 1;; ++item) {
+        if (UnitLengthAt(line, i) == 0) {
+            break;
+        }
+        int length = 0;
+        const int code = GetTerminatedCodeKind(line, i, length);
+        const std::string_view unit = line.substr(i, static_cast<std::size_t>(length));
+        const bool firstItem = item == 1;
+        if (code == kCodeKindText) {
+            const unsigned char byte = ByteAt(unit, 0);
+            const unsigned char trail = ByteAt(unit, 1);
+            if (unit.size() == 1) {
+                out.append(unit);
+            } else if (byte == 0xA9 && (trail == 0xA4 || trail == 0xA5)) {
+                out.append("\xA1\xAA");
+            } else if (!IsBoxChar(byte, trail)) {
+                out.append(unit);
+            }
+        } else if (code == kCodeKindBadCaret) {
+            if (unit.size() == 1) {
+                out.append(unit);
+            }
+        } else if (code > kCodeKindNone) {
+            const bool caret = code >= kCaretKindOffset;
+            const int kind = code & 0x7F;
+            if (kind == 31) {
+                flags |= kFilterPageBreak;
+            } else if (kind == 41) {
+                // direct send: dropped
+            } else if (firstItem && (kind == 32 || kind == 33 || kind == 34 || kind == 35 || kind == 39)) {
+                out = ToPlainText(line.substr(i), HalfWidthPairs::ToAscii);
+                flags |= kind == 35 ? kFilterFooter : (kind == 39 ? kFilterUserChar : kFilterHeader);
+                break;
+            } else if (kind >= 32 && kind <= 40) {
+                if (firstItem) {
+                    result.flags = kFilterSkipLine;
+                    result.text.clear();
+                    return result;
+                }
+                break;
+            } else if (kind == 27) {
+                flags |= kFilterCentred;
+            } else if (kind == 43) {
+                flags |= kFilterRightAligned;
+            } else if (!caret) {
+                switch (kind) {
+                    case 1:
+                    case 2:
+                    case 10:
+                    case 13:
+                    case 20:
+                    case 21:
+                    case 23:
+                    case 24:
+                    case 29:
+                        out.append(unit);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        i += static_cast<std::size_t>(length > 0 ? length : 1);
+    }
+    result.flags = flags;
+    return result;
+}
+
+// Lines of the units the filters tell apart: text, carets and caret commands, code characters of kept,
+// dropped and line-level kinds, half-width pairs, box-drawing characters and rule lines, full-width spaces,
+// control bytes and fillers, bytes 0x80 and 0xFF, and now and then a lone lead byte at the end.
+std::string GeneratedFilterLine(std::mt19937& random) {
+    static const std::string pieces[] = {
+        Gbk("中"), Gbk("文"), "a", " ", "^", "^^", "^@%", "^@$", "^#FS(1,3)", "^$x$^", kCode, kCentre, kRight,
+        kSizeCode, kHalfCaret, kHalfA, Gbk("─"), Gbk("━"), Gbk("│"), Gbk("├"), Gbk("┼"), Gbk("┤"), Gbk("　"),
+        "\xA9\xA1"s, "\x05"s, "\x1E"s, "\x7F"s, "\x80\x41"s, "\xFF\xFE"s, "\xA1\xAA"s,
+    };
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(pieces)) - 1);
+    std::string line;
+    const int units = static_cast<int>(random() % 24);
+    for (int n = 0; n < units; ++n) {
+        line += pieces[pick(random)];
+    }
+    if (random() % 8 == 0) {
+        line += "\xB0";
+    }
+    return line;
+}
+
+TEST(LineFilters, FastWalksGiveTheResultsOfTheUnitByUnitWalks) {
+    std::mt19937 random(1217);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string line = GeneratedFilterLine(random);
+        const FilteredLine filtered = FilterLineCodes(line);
+        const FilteredLine expected = FilterLineCodesUnitByUnit(line);
+        ASSERT_EQ(filtered.flags, expected.flags) << round;
+        ASSERT_EQ(filtered.text, expected.text) << round;
+        std::string blanked = line;
+        std::string blankedExpected = line;
+        BlankOutRules(blanked);
+        BlankOutRulesUnitByUnit(blankedExpected);
+        ASSERT_EQ(blanked, blankedExpected) << round;
+    }
+}
 
 TEST(CopyVisibleText, SkipsCodesAndControlBytes) {
     struct Case {
