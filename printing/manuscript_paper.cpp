@@ -282,14 +282,17 @@ public:
     void Run();
 
 private:
-    // The next grid line: caption commands are taken and skipped; empty once the file is exhausted and on
-    // blank paper.
-    std::string Next();
+    // Reads the next grid line into line (its buffer serves again): caption commands are taken and skipped;
+    // empty once the file is exhausted and on blank paper.
+    void Next(std::string& line);
     void Append(std::string_view text) { AppendOutputLine(m_output, text, m_line); }
-    // Appends the lines of commands ("^@") that stand in front of the next grid line, and returns that line.
-    std::string NextAfterCommands();
+    // Appends the lines of commands ("^@") that stand in front of the next grid line, and reads that line.
+    void NextAfterCommands(std::string& line);
     void AppendCodes(std::string& line, std::string_view codes) const { AppendInTextOrder(line, codes); }
     std::string FrameLine(std::string_view left, std::string_view right) const;
+    // The top and bottom frame lines, the same on every page.
+    std::string m_topFrame;
+    std::string m_bottomFrame;
     std::string HeaderCaption() const;
     std::string StandardCaption() const;
 
@@ -304,30 +307,30 @@ private:
     bool m_showTotal = false;
 };
 
-std::string PageBuilder::Next() {
+void PageBuilder::Next(std::string& line) {
     for (;;) {
         if (m_grid.m_blankPaper || m_exhausted) {
-            return {};
+            line.clear();
+            return;
         }
-        std::string line;
         if (m_reader.ReadLine(line, DoubleByteRule::On) == LineEnd::EndOfText) {
             m_exhausted = true;
-            return {};
+            line.clear();
+            return;
         }
         if (!IsCaptionCommand(line)) {
-            return line;
+            return;
         }
         m_grid.m_headerText = CaptionOf(line, kCaptionLimit);
     }
 }
 
-std::string PageBuilder::NextAfterCommands() {
-    std::string line = Next();
+void PageBuilder::NextAfterCommands(std::string& line) {
+    Next(line);
     while (line.starts_with("^@")) {
         Append(line);
-        line = Next();
+        Next(line);
     }
-    return line;
 }
 
 std::string PageBuilder::FrameLine(std::string_view left, std::string_view right) const {
@@ -417,8 +420,10 @@ void PageBuilder::Run() {
         m_pageCount = 100;
     }
     bool firstPage = true;
+    std::string text;
+    GridRow built;
     for (;;) {
-        std::string text = Next();
+        Next(text);
         if (m_exhausted) {
             break;
         }
@@ -434,7 +439,7 @@ void PageBuilder::Run() {
         }
         while (text.starts_with("^@")) {
             Append(text);
-            text = Next();
+            Next(text);
         }
         if (g.m_topBottomMargins) {
             std::string top;
@@ -442,15 +447,17 @@ void PageBuilder::Run() {
             AppendCodes(top, kSpacingBase);
             AppendCodes(top, kWesternDefault);
             AppendCodes(top, std::string{'\x84', static_cast<char>(0xA0 + g.m_ruleColour)});
-            top.append(FrameLine(kTopLeft, kTopRight));
+            if (m_topFrame.empty()) {
+                m_topFrame = FrameLine(kTopLeft, kTopRight);
+            }
+            top.append(m_topFrame);
             AppendCodes(top, g.m_sideMargins ? kLineSpacingRow : kLineSpacingTight);
             Append(top);
         }
         g.ResetCornerMemory();
-        GridRow built;
         for (int row = 0; row < rows; ++row) {
             if (row > 0) {
-                text = NextAfterCommands();
+                NextAfterCommands(text);
             }
             const GridRowType type =
                 row == 0 ? GridRowType::First : row == rows - 1 ? GridRowType::Last : GridRowType::Middle;
@@ -476,7 +483,10 @@ void PageBuilder::Run() {
             Append(built.bottomRule);
         }
         if (g.m_topBottomMargins) {
-            std::string bottom = FrameLine(kBottomLeft, kBottomRight);
+            if (m_bottomFrame.empty()) {
+                m_bottomFrame = FrameLine(kBottomLeft, kBottomRight);
+            }
+            std::string bottom = m_bottomFrame;
             if (g.m_sideMargins) {
                 AppendCodes(bottom, kLineSpacingTight);
             }

@@ -262,16 +262,22 @@ void GridSpec::ResetCornerMemory() {
 
 void GridSpec::ReadPrintState(std::string_view line) {
     line = TerminatedText(line);
-    for (std::size_t i = 0;;) {
-        const std::size_t unit = UnitLengthAt(line, i);
-        if (unit == 0) {
-            return;
-        }
-        std::array<char, 2> pair = {line[i], unit == 2 ? line[i + 1] : '\0'};
-        i += unit;
-        if (unit != 2 || CodeToCatalogOrder(pair, pair) == 0) {
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80) {
+            ++i;
             continue;
         }
+        if (i + 1 >= line.size()) {
+            return;
+        }
+        if (!IsCodeChar(byte, static_cast<unsigned char>(line[i + 1]))) {
+            i += 2;
+            continue;
+        }
+        std::array<char, 2> pair = {line[i], line[i + 1]};
+        i += 2;
+        CodeToCatalogOrder(pair, pair);
         const unsigned char lead = static_cast<unsigned char>(pair[0]);
         const int p = static_cast<unsigned char>(pair[1]);
         auto set = [](std::int8_t& field, int value) { field = static_cast<std::int8_t>(value); };
@@ -665,16 +671,20 @@ CodePair PairOf(const std::string& code) {
     return static_cast<CodePair>((static_cast<unsigned char>(code[0]) << 8) | static_cast<unsigned char>(code[1]));
 }
 
-std::string StringOf(CodePair code) {
-    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
-
 // One line of a row built into a fixed buffer. BuildRow builds here only rows whose size bound (RowBound)
 // is within the line limit, so no line comes near the buffer's end.
 class RowLine {
 public:
+    // Pieces are mostly one or two bytes: those are stored directly.
     void Put(std::string_view piece) {
-        std::memcpy(m_end, piece.data(), piece.size());
+        if (piece.size() == 2) {
+            m_end[0] = piece[0];
+            m_end[1] = piece[1];
+        } else if (piece.size() == 1) {
+            m_end[0] = piece[0];
+        } else {
+            std::memcpy(m_end, piece.data(), piece.size());
+        }
         m_end += piece.size();
     }
     void Blanks(int n) {
@@ -693,6 +703,12 @@ public:
         m_end[0] = static_cast<char>(code & 0xFF);
         m_end[1] = static_cast<char>((code >> 8) - 0x60);
         m_end += 2;
+    }
+    // Room for n bytes that the caller writes; the line takes them.
+    char* Take(std::size_t n) {
+        char* at = m_end;
+        m_end += n;
+        return at;
     }
     std::string_view View() const { return {m_bytes.data(), static_cast<std::size_t>(m_end - m_bytes.data())}; }
 
@@ -858,18 +874,104 @@ void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
     bool squareOpen = false;
     int filled = 0;
     std::size_t pos = 0;
+    // The run measure and the blank test of the square just opened, while its text is not yet consumed: the
+    // square's content asks for them again at the same offset of the same text.
+    std::size_t openedAt = std::string::npos;
+    int openedRun = -1;
+    int openedBlank = -1;
+    auto measureRun = [&]() {
+        if (pos != openedAt) {
+            return MeasureAsciiRunFrom(text, pos);
+        }
+        if (openedRun < 0) {
+            openedRun = MeasureAsciiRunFrom(text, pos);
+        }
+        return openedRun;
+    };
+    auto twoHoldBlank = [&]() {
+        if (pos != openedAt) {
+            return NextTwoHoldBlank(text, pos);
+        }
+        if (openedBlank < 0) {
+            openedBlank = NextTwoHoldBlank(text, pos) ? 1 : 0;
+        }
+        return openedBlank == 1;
+    };
     while (filled < cols) {
+        // Squares of double-byte characters after the first square, while the spacing memory holds 99 BF:
+        // each opens with the tight spacing and a thin rule and holds its character in the square size,
+        // after which the memories hold 92 86 and 99 BF again.
+        if (!squareOpen && filled > 0 && spacingMemory == kSpacingBaseCode) {
+            const char* bytes = text.data();
+            const std::size_t size = text.size();
+            while (filled < cols && pos + 1 < size && static_cast<unsigned char>(bytes[pos]) >= 0x80 &&
+                   !IsCodeChar(static_cast<unsigned char>(bytes[pos]), static_cast<unsigned char>(bytes[pos + 1]))) {
+                char* out = squares.Take(8);
+                out[0] = static_cast<char>(kSpacingTightCode & 0xFF);
+                out[1] = static_cast<char>((kSpacingTightCode >> 8) - 0x60);
+                out[2] = kThinV[0];
+                out[3] = kThinV[1];
+                out[4] = static_cast<char>(kSizeSquareCode & 0xFF);
+                out[5] = static_cast<char>((kSizeSquareCode >> 8) - 0x60);
+                out[6] = bytes[pos];
+                out[7] = bytes[pos + 1];
+                char* rule = top.Take(4);
+                rule[0] = topJoin[0];
+                rule[1] = topJoin[1];
+                rule[2] = topH[0];
+                rule[3] = topH[1];
+                rule = bottom.Take(4);
+                rule[0] = bottomJoin[0];
+                rule[1] = bottomJoin[1];
+                rule[2] = bottomH[0];
+                rule[3] = bottomH[1];
+                sizeMemory = kSizeSquareCode;
+                setSquareSize = true;
+                pos += 2;
+                ++filled;
+            }
+            if (filled >= cols) {
+                break;
+            }
+        }
+        // A letter and a blank in front of a double-byte character or the end: one square in the square size
+        // and the base spacing, the letter and the blank as they stand.
+        if (!squareOpen && pos + 1 < text.size() && ByteAt(text, pos) < 0x80 && text[pos] != ' ' &&
+            text[pos + 1] == ' ' && UnitLengthAt(text, SkipCodesFrom(text, pos + 2)) != 1) {
+            sizeMemory = kSizeBaseCode;
+            setSpacing(kSpacingBaseCode);
+            if (filled == 0) {
+                squares.Put(m_sideMargins ? kThinV : kThickV);
+            } else {
+                squares.Put(kThinV);
+                top.Put(topJoin);
+                bottom.Put(bottomJoin);
+            }
+            horizontals(1);
+            setSize(kSizeSquareCode);
+            setSquareSize = true;
+            squares.Put(std::string_view(text).substr(pos, 2));
+            pos += 2;
+            ++filled;
+            continue;
+        }
         if (!squareOpen) {
             squareOpen = true;
             sizeMemory = kSizeBaseCode;
-            const int cell = ClassifyNextCellOfTerminated(text, pos);
+            // A double-byte character other than a code character comes first: the commonest square.
+            const bool character = ByteAt(text, pos) >= 0x80 && pos + 1 < text.size() &&
+                                   !IsCodeChar(ByteAt(text, pos), ByteAt(text, pos + 1));
+            const int cell = character ? -1 : ClassifyNextCellOfTerminated(text, pos);
+            openedAt = pos;
+            openedRun = -1;
+            openedBlank = -1;
             CodePair spacing = kSpacingBaseCode;
             if (cell == -1) {
                 spacing = kSpacingTightCode;
             } else if (cell == 1) {
-                spacing = NextTwoHoldBlank(text, pos) ? kSpacingBaseCode : kSpacingTightCode;
+                spacing = twoHoldBlank() ? kSpacingBaseCode : kSpacingTightCode;
             } else if (cell >= 2) {
-                int m = MeasureAsciiRunFrom(text, pos);
+                int m = measureRun();
                 if (ByteAt(text, SkipCodesFrom(text, pos)) == ' ' && m % 2 == 0) {
                     --m;
                 }
@@ -915,10 +1017,10 @@ void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
                 continue;
             }
         }
-        int m = unit == 1 ? MeasureAsciiRunFrom(view, pos) : 0;
+        int m = unit == 1 ? measureRun() : 0;
         if (m == 1 || m == 2) {
             horizontals(1);
-            if (NextTwoHoldBlank(view, pos)) {
+            if (twoHoldBlank()) {
                 setSize(kSizeSquareCode);
                 setSquareSize = true;
                 pos += CopyCellInto(squares, view, pos, 2, LeadingBlank::MoveToEnd);
@@ -1003,8 +1105,11 @@ void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
     }
     assert(top.View().size() <= kMaxLineText && squares.View().size() <= kMaxLineText &&
            bottom.View().size() <= kMaxLineText);
-    m_sizeMemory = kSizeBase;
-    m_spacingMemory = StringOf(spacingMemory);
+    // Both memories hold two bytes (see the test on entry).
+    m_sizeMemory[0] = kSizeBase[0];
+    m_sizeMemory[1] = kSizeBase[1];
+    m_spacingMemory[0] = static_cast<char>(spacingMemory >> 8);
+    m_spacingMemory[1] = static_cast<char>(spacingMemory & 0xFF);
     row.topRule.assign(top.View());
     row.squares.assign(squares.View());
     row.bottomRule.assign(bottom.View());

@@ -89,23 +89,28 @@ char FirstVisibleChar(std::string_view line) {
 void BlankOutRules(std::string& line) {
     // Every unit keeps its length or loses it, so the line is rewritten in place from the front.
     const std::size_t size = TerminatedText(line).size();
+    char* const bytes = line.data();
     std::size_t to = 0;
     for (std::size_t i = 0; i < size;) {
-        const unsigned char byte = ByteAt(line, i);
+        const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte >= 0x80) {
             if (i + 1 >= size) {
                 break;
             }
-            const unsigned char trail = ByteAt(line, i + 1);
-            const bool blank = (byte == 0xA1 && trail == 0xA1) || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3);
-            line[to] = blank ? ' ' : static_cast<char>(byte);
-            line[to + 1] = blank ? ' ' : static_cast<char>(trail);
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            if ((byte == 0xA1 && trail == 0xA1) || (byte == 0xA9 && trail >= 0xA0 && trail <= 0xA3)) {
+                bytes[to] = ' ';
+                bytes[to + 1] = ' ';
+            } else if (to != i) {
+                bytes[to] = static_cast<char>(byte);
+                bytes[to + 1] = static_cast<char>(trail);
+            }
             to += 2;
             i += 2;
             continue;
         }
         if (byte >= 0x1B && byte != SOFT_SPACE) {
-            line[to++] = byte == 0x1E ? '-' : static_cast<char>(byte);
+            bytes[to++] = byte == 0x1E ? '-' : static_cast<char>(byte);
         }
         ++i;
     }
@@ -116,7 +121,8 @@ FilteredLine FilterLineCodes(std::string_view line) {
     line = TerminatedText(line);
     FilteredLine result;
     int columns = 0;
-    if (ClassifyRuleLine(line, columns) >= kTopRule) {
+    // A rule line holds box-drawing characters, whose lead byte is 0xA9.
+    if (line.find('\xA9') != std::string_view::npos && ClassifyRuleLine(line, columns) >= kTopRule) {
         result.flags = kFilterSkipLine;
         return result;
     }
@@ -127,17 +133,17 @@ FilteredLine FilterLineCodes(std::string_view line) {
         // A run of single bytes other than the caret and of double-byte characters that are neither code
         // nor box-drawing characters is text that is copied as it stands.
         std::size_t plain = i;
-        for (;;) {
-            const unsigned char byte = ByteAt(line, plain);
+        while (plain < line.size()) {
+            const auto byte = static_cast<unsigned char>(line[plain]);
             if (byte < 0x80) {
-                if (byte == '^' || plain >= line.size()) {
+                if (byte == '^') {
                     break;
                 }
                 ++plain;
                 continue;
             }
-            const unsigned char trail = ByteAt(line, plain + 1);
-            if (plain + 1 >= line.size() || IsCodeChar(byte, trail) || byte == 0xA9) {
+            if (plain + 1 >= line.size() || IsCodeChar(byte, static_cast<unsigned char>(line[plain + 1])) ||
+                byte == 0xA9) {
                 break;
             }
             plain += 2;
@@ -215,56 +221,99 @@ FilteredLine FilterLineCodes(std::string_view line) {
 }
 
 GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading) {
+    line = TerminatedText(line);
     GridCells result;
     std::string& out = result.text;
-    out.reserve(line.size() + line.size() / 2);
+    // The line's own bytes, and one added blank in front of a double-byte character only after a single
+    // byte: never more than half as many again.
+    out.resize(line.size() + line.size() / 2 + 1);
+    char* const begin = out.data();
+    char* to = begin;
+    const char* const text = line.data();
+    const std::size_t size = line.size();
     int run = 0;
     int pending = 0;
     bool textSeen = false;
-    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
-        if (unit.size() == 2 && IsCodeAt(unit, 0)) {
-            out.append(unit);
-            return;
+    auto writePending = [&] {
+        for (; pending > 0; --pending) {
+            *to++ = ' ';
         }
-        if (unit == " ") {
+    };
+    for (std::size_t i = 0; i < size;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            if (i + 1 >= size) {
+                break;
+            }
+            if (IsCodeChar(byte, static_cast<unsigned char>(text[i + 1]))) {
+                to[0] = text[i];
+                to[1] = text[i + 1];
+                to += 2;
+                i += 2;
+                continue;
+            }
+            writePending();
+            textSeen = true;
+            if (run % 2 == 1) {
+                *to++ = ' ';
+            }
+            result.cells += (run + 1) / 2;
+            run = 0;
+            // This double-byte character and those that follow take a cell each and are copied as they stand.
+            do {
+                to[0] = text[i];
+                to[1] = text[i + 1];
+                to += 2;
+                i += 2;
+                ++result.cells;
+            } while (i + 1 < size && static_cast<unsigned char>(text[i]) >= 0x80 &&
+                     !IsCodeChar(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])));
+            continue;
+        }
+        ++i;
+        if (byte == ' ') {
             if (textSeen || leading == LeadingBlanks::Keep) {
                 ++run;
                 ++pending;
             }
-            return;
+            continue;
         }
-        out.append(static_cast<std::size_t>(pending), ' ');
-        pending = 0;
+        writePending();
         textSeen = true;
-        if (unit.size() == 1) {
-            out.append(unit);
-            ++run;
-            return;
-        }
-        if (run % 2 == 1) {
-            out.push_back(' ');
-        }
-        result.cells += (run + 1) / 2 + 1;
-        out.append(unit);
-        run = 0;
-    });
+        *to++ = static_cast<char>(byte);
+        ++run;
+    }
     if (run != 0) {
         result.cells += (run - pending + 1) / 2;
     }
+    out.resize(static_cast<std::size_t>(to - begin));
     return result;
 }
 
 int ColumnsToBytes(std::string_view line, int cells) {
+    // The walk stops at a NUL and at a lead byte without its second byte, as every walk of a line does.
     int used = 0;
     int singles = 0;
-    const std::size_t bytes = ForEachUnit(line, [&](std::size_t, std::string_view unit) {
-        if (used >= cells) {
-            return false;
+    std::size_t i = 0;
+    while (used < cells) {
+        const unsigned char byte = ByteAt(line, i);
+        if (byte == 0) {
+            break;
         }
-        if (unit.size() == 1 ? ++singles % 2 == 0 : !IsCodeAt(unit, 0)) {
+        if (byte < 0x80) {
+            if (++singles % 2 == 0) {
+                ++used;
+            }
+            ++i;
+            continue;
+        }
+        if (ByteAt(line, i + 1) == 0) {
+            break;
+        }
+        if (!IsCodeAt(line, i)) {
             ++used;
         }
-        return true;
-    });
-    return static_cast<int>(bytes);
+        i += 2;
+    }
+    return static_cast<int>(i);
 }

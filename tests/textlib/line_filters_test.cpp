@@ -23,7 +23,7 @@ const std::string kSizeCode = "\x86\x32"s;   // 92 86, size (kind 4: dropped on 
 const std::string kHalfCaret = "\xDE\x29"s;  // half-width "^"
 const std::string kHalfA = "\xC1\x29"s;      // half-width "A"
 
-// The two filters walked unit by unit, one append a unit, as the reference for the filters' faster walks.
+// The filters walked unit by unit, one append a unit, as the reference for the filters' faster walks.
 void BlankOutRulesUnitByUnit(std::string& line) {
     std::string out;
     out.reserve(line.size());
@@ -119,6 +119,61 @@ FilteredLine FilterLineCodesUnitByUnit(std::string_view line) {
     return result;
 }
 
+GridCells AlignToGridCellsUnitByUnit(std::string_view line, LeadingBlanks leading) {
+    GridCells result;
+    std::string& out = result.text;
+    out.reserve(line.size() + line.size() / 2);
+    int run = 0;
+    int pending = 0;
+    bool textSeen = false;
+    ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        if (unit.size() == 2 && IsCodeChar(ByteAt(unit, 0), ByteAt(unit, 1))) {
+            out.append(unit);
+            return;
+        }
+        if (unit == " ") {
+            if (textSeen || leading == LeadingBlanks::Keep) {
+                ++run;
+                ++pending;
+            }
+            return;
+        }
+        out.append(static_cast<std::size_t>(pending), ' ');
+        pending = 0;
+        textSeen = true;
+        if (unit.size() == 1) {
+            out.append(unit);
+            ++run;
+            return;
+        }
+        if (run % 2 == 1) {
+            out.push_back(' ');
+        }
+        result.cells += (run + 1) / 2 + 1;
+        out.append(unit);
+        run = 0;
+    });
+    if (run != 0) {
+        result.cells += (run - pending + 1) / 2;
+    }
+    return result;
+}
+
+int ColumnsToBytesUnitByUnit(std::string_view line, int cells) {
+    int used = 0;
+    int singles = 0;
+    const std::size_t bytes = ForEachUnit(line, [&](std::size_t, std::string_view unit) {
+        if (used >= cells) {
+            return false;
+        }
+        if (unit.size() == 1 ? ++singles % 2 == 0 : !IsCodeChar(ByteAt(unit, 0), ByteAt(unit, 1))) {
+            ++used;
+        }
+        return true;
+    });
+    return static_cast<int>(bytes);
+}
+
 // Lines of the units the filters tell apart: text, carets and caret commands, code characters of kept,
 // dropped and line-level kinds, half-width pairs, box-drawing characters and rule lines, full-width spaces,
 // control bytes and fillers, bytes 0x80 and 0xFF, and now and then a lone lead byte at the end.
@@ -143,7 +198,10 @@ std::string GeneratedFilterLine(std::mt19937& random) {
 TEST(LineFilters, FastWalksGiveTheResultsOfTheUnitByUnitWalks) {
     std::mt19937 random(1217);
     for (int round = 0; round < 5000; ++round) {
-        const std::string line = GeneratedFilterLine(random);
+        std::string line = GeneratedFilterLine(random);
+        if (round % 16 == 0) {
+            line += '\0' + GeneratedFilterLine(random);  // the walks end at a NUL
+        }
         const FilteredLine filtered = FilterLineCodes(line);
         const FilteredLine expected = FilterLineCodesUnitByUnit(line);
         ASSERT_EQ(filtered.flags, expected.flags) << round;
@@ -153,6 +211,17 @@ TEST(LineFilters, FastWalksGiveTheResultsOfTheUnitByUnitWalks) {
         BlankOutRules(blanked);
         BlankOutRulesUnitByUnit(blankedExpected);
         ASSERT_EQ(blanked, blankedExpected) << round;
+        for (const std::string& aligned : {blanked, line}) {
+            for (const LeadingBlanks leading : {LeadingBlanks::Keep, LeadingBlanks::Drop}) {
+                const GridCells cells = AlignToGridCells(aligned, leading);
+                const GridCells cellsExpected = AlignToGridCellsUnitByUnit(aligned, leading);
+                ASSERT_EQ(cells.text, cellsExpected.text) << round;
+                ASSERT_EQ(cells.cells, cellsExpected.cells) << round;
+                for (int n = 0; n <= cells.cells; ++n) {
+                    ASSERT_EQ(ColumnsToBytes(cells.text, n), ColumnsToBytesUnitByUnit(cells.text, n)) << round;
+                }
+            }
+        }
     }
 }
 
