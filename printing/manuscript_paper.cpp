@@ -164,11 +164,13 @@ private:
         return written;
     }
     bool HeaderOrFooter(const FilteredLine& line);
-    bool AlignedLine(GridCells cells, bool rightAligned);
-    bool RunningLine(GridCells cells, bool closesParagraph);
+    bool AlignedLine(const GridCells& cells, bool rightAligned);
+    bool RunningLine(const GridCells& cells, bool closesParagraph);
 
     GridSpec& m_grid;
     TextFileStream& m_writer;
+    FilteredLine m_filtered;  // the line being laid out, filtered and then packed; their buffers serve again
+    GridCells m_cells;
     std::string m_pending;  // the grid line being filled; it grows as its codes need
     int m_pendingCells = 0;
     bool m_previousContinues = false;
@@ -179,7 +181,8 @@ bool LayoutWriter::Line(std::string_view documentLine) {
         return true;
     }
     const bool continues = (static_cast<unsigned char>(documentLine[0]) & 0x0F) == (LINE_SOFT & 0x0F);
-    FilteredLine filtered = FilterLineCodes(documentLine.substr(1));
+    FilteredLine& filtered = m_filtered;
+    FilterLineCodes(documentLine.substr(1), filtered);
     if (filtered.flags == kFilterSkipLine) {
         return true;
     }
@@ -188,13 +191,12 @@ bool LayoutWriter::Line(std::string_view documentLine) {
     if ((filtered.flags & (kFilterHeader | kFilterFooter)) != 0) {
         written = HeaderOrFooter(filtered);
     } else if ((filtered.flags & (kFilterCentred | kFilterRightAligned)) != 0) {
-        written = AlignedLine(AlignToGridCells(filtered.text, LeadingBlanks::Drop),
-                              (filtered.flags & kFilterCentred) == 0);
+        AlignToGridCells(filtered.text, LeadingBlanks::Drop, m_cells);
+        written = AlignedLine(m_cells, (filtered.flags & kFilterCentred) == 0);
         m_previousContinues = false;
     } else {
-        written = RunningLine(
-            AlignToGridCells(filtered.text, m_previousContinues ? LeadingBlanks::Drop : LeadingBlanks::Keep),
-            !continues);
+        AlignToGridCells(filtered.text, m_previousContinues ? LeadingBlanks::Drop : LeadingBlanks::Keep, m_cells);
+        written = RunningLine(m_cells, !continues);
         m_previousContinues = continues;
     }
     if (written && (filtered.flags & kFilterPageBreak) != 0) {
@@ -224,7 +226,7 @@ bool LayoutWriter::HeaderOrFooter(const FilteredLine& line) {
     return WriteLayoutLine(line.text, m_writer, WriteKind::Hard) != 0;
 }
 
-bool LayoutWriter::AlignedLine(GridCells cells, bool rightAligned) {
+bool LayoutWriter::AlignedLine(const GridCells& cells, bool rightAligned) {
     if (!m_pending.empty() && !WritePending()) {
         return false;
     }
@@ -251,7 +253,7 @@ bool LayoutWriter::AlignedLine(GridCells cells, bool rightAligned) {
     return WriteGridLine(line);
 }
 
-bool LayoutWriter::RunningLine(GridCells cells, bool closesParagraph) {
+bool LayoutWriter::RunningLine(const GridCells& cells, bool closesParagraph) {
     std::string_view text = cells.text;
     int count = cells.cells;
     int room = m_grid.m_cols - m_pendingCells;

@@ -1053,11 +1053,21 @@ void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
         pos = view.size();
         const int n = cols - filled;
         for (int k = 0; k + 1 < n; ++k) {
-            horizontals(1);
-            top.Put(topJoin);
-            squares.Put("  ");
-            squares.Put(kThinV);
-            bottom.Put(bottomJoin);
+            char* rule = top.Take(4);
+            rule[0] = topH[0];
+            rule[1] = topH[1];
+            rule[2] = topJoin[0];
+            rule[3] = topJoin[1];
+            rule = bottom.Take(4);
+            rule[0] = bottomH[0];
+            rule[1] = bottomH[1];
+            rule[2] = bottomJoin[0];
+            rule[3] = bottomJoin[1];
+            char* empty = squares.Take(4);
+            empty[0] = ' ';
+            empty[1] = ' ';
+            empty[2] = kThinV[0];
+            empty[3] = kThinV[1];
         }
         if (n > 0) {
             horizontals(1);

@@ -118,13 +118,20 @@ void BlankOutRules(std::string& line) {
 }
 
 FilteredLine FilterLineCodes(std::string_view line) {
-    line = TerminatedText(line);
     FilteredLine result;
+    FilterLineCodes(line, result);
+    return result;
+}
+
+void FilterLineCodes(std::string_view line, FilteredLine& result) {
+    line = TerminatedText(line);
+    result.flags = 0;
+    result.text.clear();
     int columns = 0;
     // A rule line holds box-drawing characters, whose lead byte is 0xA9.
     if (line.find('\xA9') != std::string_view::npos && ClassifyRuleLine(line, columns) >= kTopRule) {
         result.flags = kFilterSkipLine;
-        return result;
+        return;
     }
     std::string& out = result.text;
     out.reserve(line.size());
@@ -189,7 +196,7 @@ FilteredLine FilterLineCodes(std::string_view line) {
                 if (firstItem) {
                     result.flags = kFilterSkipLine;
                     result.text.clear();
-                    return result;
+                    return;
                 }
                 break;
             } else if (kind == 27) {
@@ -217,12 +224,17 @@ FilteredLine FilterLineCodes(std::string_view line) {
         i += static_cast<std::size_t>(length > 0 ? length : 1);
     }
     result.flags = flags;
-    return result;
 }
 
 GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading) {
-    line = TerminatedText(line);
     GridCells result;
+    AlignToGridCells(line, leading, result);
+    return result;
+}
+
+void AlignToGridCells(std::string_view line, LeadingBlanks leading, GridCells& result) {
+    line = TerminatedText(line);
+    result.cells = 0;
     std::string& out = result.text;
     // The line's own bytes, and one added blank in front of a double-byte character only after a single
     // byte: never more than half as many again.
@@ -287,7 +299,6 @@ GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading) {
         result.cells += (run - pending + 1) / 2;
     }
     out.resize(static_cast<std::size_t>(to - begin));
-    return result;
 }
 
 int ColumnsToBytes(std::string_view line, int cells) {

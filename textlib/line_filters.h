@@ -49,6 +49,8 @@ struct FilteredLine {
 // Keeps the text and the character-level print codes that manuscript paper can show and reports line-level
 // codes as flags. A table rule line gives exactly kFilterSkipLine and no text.
 FilteredLine FilterLineCodes(std::string_view line);
+// The same into result, whose text buffer serves again.
+void FilterLineCodes(std::string_view line, FilteredLine& result);
 
 // Whether AlignToGridCells keeps the blanks in front of the first text.
 enum class LeadingBlanks { Keep, Drop };
@@ -63,6 +65,8 @@ struct GridCells {
 // blank, trailing blanks are left out. Code characters are copied and take no cell. Returns the text and the
 // number of cells it fills.
 GridCells AlignToGridCells(std::string_view line, LeadingBlanks leading);
+// The same into result, whose text buffer serves again; line is not result's text.
+void AlignToGridCells(std::string_view line, LeadingBlanks leading, GridCells& result);
 
 // Byte length of the first cells cells of a line laid out by AlignToGridCells: a code character 2 bytes and
 // no cell, another double-byte character 2 bytes and a cell, single bytes one byte each and a cell for every
