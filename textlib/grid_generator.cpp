@@ -74,36 +74,76 @@ bool NextTwoHoldBlank(std::string_view text, std::size_t i) {
     return false;
 }
 
-void AppendCodesFrom(std::string& output, std::string_view text, std::size_t from) {
+// Appending to a line within the line limit, as the unit-by-unit walk appends.
+struct LimitedLine {
+    std::string& line;
+    void Put(std::string_view piece) { AppendWithinLimit(line, piece); }
+    void Blanks(int n) { RepeatAppend(line, " ", n); }
+};
+
+// The code characters of the text from offset from on, appended in order.
+template <class Line>
+void CopyCodesInto(Line& output, std::string_view text, std::size_t from) {
     for (std::size_t i = from; i < text.size();) {
         const std::size_t unit = UnitLengthAt(text, i);
         if (unit == 0) {
             break;
         }
         if (unit == 2 && IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
-            AppendWithinLimit(output, text.substr(i, 2));
+            output.Put(text.substr(i, 2));
         }
         i += unit;
     }
 }
 
-}  // namespace
-
-std::size_t SkipCodes(std::string_view text) {
-    return SkipCodesFrom(TerminatedText(text), 0);
+void AppendCodesFrom(std::string& output, std::string_view text, std::size_t from) {
+    LimitedLine line{output};
+    CopyCodesInto(line, text, from);
 }
 
-int MeasureAsciiRun(std::string_view text) {
-    text = TerminatedText(text);
+// CopyCellText of the text (already cut at its first NUL) from offset on; returns the bytes consumed.
+template <class Line>
+std::size_t CopyCellInto(Line& output, std::string_view text, std::size_t offset, int columns,
+                         LeadingBlank leadingBlank) {
+    std::size_t i = offset;
+    int used = 0;
+    bool moved = false;
+    if (leadingBlank == LeadingBlank::MoveToEnd && ByteAt(text, i) == ' ' && columns > 0) {
+        moved = true;
+        used = 1;
+        ++i;
+    }
+    while (used < columns) {
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit == 1) {
+            output.Put(text.substr(i, 1));
+            ++used;
+        } else if (IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            output.Put(text.substr(i, 2));
+        }
+        i += unit;
+    }
+    output.Blanks(columns - used);
+    if (moved) {
+        output.Put(" ");
+    }
+    return i - offset;
+}
+
+// MeasureAsciiRun of the text from offset on, for a text already cut at its first NUL.
+int MeasureAsciiRunFrom(std::string_view text, std::size_t offset) {
     int visible = 0;
     int upToLastNonBlank = 0;
     bool previousBlank = false;
-    for (std::size_t i = 0;;) {
+    for (std::size_t i = offset;;) {
         i = SkipCodesFrom(text, i);
         if (UnitLengthAt(text, i) != 1) {
             return upToLastNonBlank;
         }
-        const bool blank = ByteAt(text, i) == ' ';
+        const bool blank = text[i] == ' ';
         if (blank && previousBlank && visible % 2 == 1) {
             return visible - 1;
         }
@@ -114,6 +154,16 @@ int MeasureAsciiRun(std::string_view text) {
         previousBlank = blank;
         ++i;
     }
+}
+
+}  // namespace
+
+std::size_t SkipCodes(std::string_view text) {
+    return SkipCodesFrom(TerminatedText(text), 0);
+}
+
+int MeasureAsciiRun(std::string_view text) {
+    return MeasureAsciiRunFrom(TerminatedText(text), 0);
 }
 
 namespace {
@@ -168,35 +218,8 @@ int ClassifyNextCell(std::string& text, std::size_t offset) {
 }
 
 int CopyCellText(std::string& output, std::string_view text, int columns, LeadingBlank leadingBlank) {
-    text = TerminatedText(text);
-    std::size_t i = 0;
-    int used = 0;
-    bool moved = false;
-    if (leadingBlank == LeadingBlank::MoveToEnd && ByteAt(text, 0) == ' ' && columns > 0) {
-        moved = true;
-        used = 1;
-        i = 1;
-    }
-    while (used < columns) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            break;
-        }
-        if (unit == 1) {
-            AppendWithinLimit(output, text.substr(i, 1));
-            ++used;
-        } else if (IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
-            AppendWithinLimit(output, text.substr(i, 2));
-        }
-        i += unit;
-    }
-    if (used < columns) {
-        RepeatAppend(output, " ", columns - used);
-    }
-    if (moved) {
-        AppendWithinLimit(output, " ");
-    }
-    return static_cast<int>(i);
+    LimitedLine line{output};
+    return static_cast<int>(CopyCellInto(line, TerminatedText(text), 0, columns, leadingBlank));
 }
 
 std::size_t RepeatAppend(std::string& buffer, std::string_view text, int n) {
@@ -704,6 +727,14 @@ public:
         m_end[1] = static_cast<char>((code >> 8) - 0x60);
         m_end += 2;
     }
+    // Two box-drawing characters.
+    void PutRules(std::string_view first, std::string_view second) {
+        m_end[0] = first[0];
+        m_end[1] = first[1];
+        m_end[2] = second[0];
+        m_end[3] = second[1];
+        m_end += 4;
+    }
     // Room for n bytes that the caller writes; the line takes them.
     char* Take(std::size_t n) {
         char* at = m_end;
@@ -724,73 +755,6 @@ private:
 std::size_t RowBound(std::size_t textBytes, int cols, int indent, int commentWidth) {
     return static_cast<std::size_t>(indent) + 16 * static_cast<std::size_t>(cols) + textBytes + 1 +
            2 * static_cast<std::size_t>(commentWidth) + 32;
-}
-
-// MeasureAsciiRun of the text from offset on, for a text already cut at its first NUL.
-int MeasureAsciiRunFrom(std::string_view text, std::size_t offset) {
-    int visible = 0;
-    int upToLastNonBlank = 0;
-    bool previousBlank = false;
-    for (std::size_t i = offset;;) {
-        i = SkipCodesFrom(text, i);
-        if (UnitLengthAt(text, i) != 1) {
-            return upToLastNonBlank;
-        }
-        const bool blank = text[i] == ' ';
-        if (blank && previousBlank && visible % 2 == 1) {
-            return visible - 1;
-        }
-        ++visible;
-        if (!blank) {
-            upToLastNonBlank = visible;
-        }
-        previousBlank = blank;
-        ++i;
-    }
-}
-
-// CopyCellText of the text from offset on into a row line; returns the bytes consumed.
-std::size_t CopyCellInto(RowLine& output, std::string_view text, std::size_t offset, int columns,
-                         LeadingBlank leadingBlank) {
-    std::size_t i = offset;
-    int used = 0;
-    bool moved = false;
-    if (leadingBlank == LeadingBlank::MoveToEnd && ByteAt(text, i) == ' ' && columns > 0) {
-        moved = true;
-        used = 1;
-        ++i;
-    }
-    while (used < columns) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            break;
-        }
-        if (unit == 1) {
-            output.Put(text.substr(i, 1));
-            ++used;
-        } else if (IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
-            output.Put(text.substr(i, 2));
-        }
-        i += unit;
-    }
-    output.Blanks(columns - used);
-    if (moved) {
-        output.Put(" ");
-    }
-    return i - offset;
-}
-
-void CopyCodesInto(RowLine& output, std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size();) {
-        const std::size_t unit = UnitLengthAt(text, i);
-        if (unit == 0) {
-            break;
-        }
-        if (unit == 2 && IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
-            output.Put(text.substr(i, 2));
-        }
-        i += unit;
-    }
 }
 
 }  // namespace
@@ -915,16 +879,8 @@ void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
                 out[5] = static_cast<char>((kSizeSquareCode >> 8) - 0x60);
                 out[6] = bytes[pos];
                 out[7] = bytes[pos + 1];
-                char* rule = top.Take(4);
-                rule[0] = topJoin[0];
-                rule[1] = topJoin[1];
-                rule[2] = topH[0];
-                rule[3] = topH[1];
-                rule = bottom.Take(4);
-                rule[0] = bottomJoin[0];
-                rule[1] = bottomJoin[1];
-                rule[2] = bottomH[0];
-                rule[3] = bottomH[1];
+                top.PutRules(topJoin, topH);
+                bottom.PutRules(bottomJoin, bottomH);
                 sizeMemory = kSizeSquareCode;
                 setSquareSize = true;
                 pos += 2;
@@ -1053,16 +1009,8 @@ void GridSpec::BuildRow(std::string& text, GridRowType type, GridRow& row) {
         pos = view.size();
         const int n = cols - filled;
         for (int k = 0; k + 1 < n; ++k) {
-            char* rule = top.Take(4);
-            rule[0] = topH[0];
-            rule[1] = topH[1];
-            rule[2] = topJoin[0];
-            rule[3] = topJoin[1];
-            rule = bottom.Take(4);
-            rule[0] = bottomH[0];
-            rule[1] = bottomH[1];
-            rule[2] = bottomJoin[0];
-            rule[3] = bottomJoin[1];
+            top.PutRules(topH, topJoin);
+            bottom.PutRules(bottomH, bottomJoin);
             char* empty = squares.Take(4);
             empty[0] = ' ';
             empty[1] = ' ';
