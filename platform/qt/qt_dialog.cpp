@@ -1303,6 +1303,9 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
                 m_dialog->UserKey(VK_SPACE);
                 return true;
             }
+            if (PressMnemonicOfLetter(id, *key)) {
+                return true;
+            }
             if (qobject_cast<QListWidget*>(watched) && m_dialog->GetControl(id)) {
                 // A typed character reaches the list's control object; what it takes the list does not
                 // search for.
@@ -1321,6 +1324,55 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool QtDialogWindow::PressMnemonicOfLetter(int focusId, const QKeyEvent& key) {
+    const Dialog::Item* focused = m_dialog->FindItem(focusId);
+    const QString text = key.text();
+    if (focused == nullptr || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || text.size() != 1 ||
+        !text[0].isLetterOrNumber() || text[0].unicode() >= 0x80) {
+        return false;
+    }
+    const ControlKind kind = focused->desc.kind;
+    if (kind != ControlKind::PushButton && kind != ControlKind::CheckBox && kind != ControlKind::RadioButton &&
+        kind != ControlKind::OwnerButton) {
+        return false;
+    }
+    // The buttons marked with the letter, by id; where several share it the focus moves on to the next of them
+    // and none is pressed, as with Alt and the letter.
+    const QKeySequence wanted(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(text[0].toUpper().unicode())));
+    std::vector<int> marked;
+    for (const auto& [id, widget] : m_widgets) {
+        const Dialog::Item* item = m_dialog->FindItem(id);
+        if (widget == nullptr || item == nullptr || !item->visible || !item->enabled) {
+            continue;
+        }
+        const ControlKind k = item->desc.kind;
+        if ((k == ControlKind::PushButton || k == ControlKind::CheckBox || k == ControlKind::RadioButton ||
+             k == ControlKind::OwnerButton) &&
+            QKeySequence::mnemonic(GbkToQString(item->text)) == wanted) {
+            marked.push_back(id);
+        }
+    }
+    if (marked.empty()) {
+        return false;
+    }
+    int target = marked.front();
+    if (marked.size() > 1) {
+        const auto next = std::upper_bound(marked.begin(), marked.end(), focusId);
+        target = next == marked.end() ? marked.front() : *next;
+    }
+    m_dialog->UserFocus(target);
+    if (m_dialog) {
+        FocusChanged(m_dialog->GetFocusId());
+    }
+    if (m_dialog && marked.size() == 1) {
+        m_dialog->UserKey(VK_SPACE);
+    }
+    if (m_dialog) {
+        Sync(target);
+    }
+    return true;
 }
 
 int QtDialogService::RunModal(Dialog& dialog) {

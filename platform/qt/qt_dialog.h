@@ -76,6 +76,9 @@ private:
     // The control's colours and font as the dialog asks for them.
     void SyncLook(QWidget& widget, const Dialog::Item& item);
     int IdOf(QObject* object) const;
+    // A letter or digit typed while a button has the focus presses the button it marks with '&'; true when
+    // one took it.
+    bool PressMnemonicOfLetter(int focusId, const QKeyEvent& key);
 
     Dialog* m_dialog;
     std::map<int, QPointer<QWidget>> m_widgets;

@@ -146,16 +146,22 @@ TEST_F(QtPrintCodeDialogs, WithARectangleBlockTheBlockButtonsAreThere) {
     EXPECT_EQ(column, 2);
 }
 
+// The key letter clicks its button with Alt and, while a button has the focus, alone.
 TEST_F(QtPrintCodeDialogs, TheKeyLetterClicksItsButton) {
-    int line = 0;
-    int column = 0;
-    CPrintCodeDlg hub(m_doc, &line, &column);
-    QtDialogWindow window(hub);
-    Open(window);
-    SystemKey(window.Widget(IDC_PRINT_CODE_FONT), Qt::Key_S, Qt::AltModifier, "s");  // "&S:禁止右齐"
-    Settle();
-    EXPECT_TRUE(hub.HasEnded());
-    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x88\xFD");
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::AltModifier),
+                                                  Qt::KeyboardModifiers(Qt::NoModifier)}) {
+        SCOPED_TRACE(modifiers == Qt::NoModifier ? "alone" : "with Alt");
+        int line = 0;
+        int column = 0;
+        m_doc.m_printCode = {};
+        CPrintCodeDlg hub(m_doc, &line, &column);
+        QtDialogWindow window(hub);
+        Open(window);
+        SystemKey(window.Widget(IDC_PRINT_CODE_FONT), Qt::Key_S, modifiers, "s");  // "&S:禁止右齐"
+        Settle();
+        EXPECT_TRUE(hub.HasEnded());
+        EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x88\xFD");
+    }
 }
 
 TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
