@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "document/template_file.h"
 #include "document/template_preview.h"
@@ -31,6 +31,18 @@ std::string Dw(std::uint32_t v) {
 
 std::string Counted(const std::string& s) {
     return Dw(static_cast<std::uint32_t>(s.size())) + s;
+}
+
+// The first "clip (left,top)-(right,bottom)" of a recording device's dump.
+bool FindClip(const std::string& dump, int& left, int& top, int& right, int& bottom) {
+    for (auto at = dump.find("clip ("); at != std::string::npos; at = dump.find("clip (", at + 1)) {
+        int end = 0;
+        if (std::sscanf(dump.c_str() + at, "clip (%d,%d)-(%d,%d)%n", &left, &top, &right, &bottom, &end) == 4 &&
+            end > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A file whose tail is a template section; the fields that a broken case changes are parameters.
@@ -298,13 +310,11 @@ TEST_F(TemplateFileTest, AThumbnailInAWideRectangleFitsItsHeightAndIsCentred) {
         EXPECT_EQ(device.DC().GetMapMode(), MapMode::Text) << "the mapping as before";
         const std::string dump = device.Dump();
         // The sheet's extent: the clip the sheet draws under.
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(dump, m, std::regex(R"(clip \((-?\d+),(-?\d+)\)-\((-?\d+),(-?\d+)\))")))
-            << dump;
-        const int left = std::stoi(m[1]);
-        const int top = std::stoi(m[2]);
-        const int right = std::stoi(m[3]);
-        const int bottom = std::stoi(m[4]);
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        ASSERT_TRUE(FindClip(dump, left, top, right, bottom)) << dump;
         const int shadowPixels = c.shadow == ThumbnailShadow::Shadow ? 5 : 0;
         const Rect free{c.rect.left, c.rect.top, c.rect.right - shadowPixels, c.rect.bottom - shadowPixels};
         EXPECT_NEAR(top, free.top, 1) << dump;
