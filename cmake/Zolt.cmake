@@ -19,6 +19,13 @@ if(ZOLT_SANITIZE)
   target_compile_options(zolt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=undefined)
   target_link_options(zolt_options INTERFACE -fsanitize=address,undefined)
+  # A sanitizer's report names functions, files and lines, which line tables give; the full debug information
+  # (variables and types, for a debugger) costs about a tenth of the build's compile time and a fifth of its
+  # object files, and can be asked for.
+  option(ZOLT_FULL_DEBUG_INFO "Full debug information in the sanitizer build (else line tables only)" OFF)
+  if(NOT ZOLT_FULL_DEBUG_INFO)
+    target_compile_options(zolt_options INTERFACE $<$<CONFIG:Debug>:-g1>)
+  endif()
 endif()
 if(ZOLT_FUZZ)
   target_compile_options(zolt_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
