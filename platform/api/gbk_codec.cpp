@@ -69,38 +69,89 @@ char32_t DecodeWithIconv(IconvHandle& cd, std::string_view bytes) {
 struct DecodeTables {
     std::array<char32_t, kPairCount> pairs{};
     char32_t byte80 = kReplacementChar;
-    // (code point, GBK bytes as lead << 8 | trail, or the single byte), sorted by code point, for encoding.
-    std::vector<std::pair<char32_t, std::uint16_t>> reverse;
 };
 
-// Every pair is decoded once through iconv, on first use; afterwards decoding is a table look-up.
+// (code point, GBK bytes as lead << 8 | trail, or the single byte), sorted by code point, for encoding.
+using EncodeTable = std::vector<std::pair<char32_t, std::uint16_t>>;
+
+// The code points of one lead byte's pairs, in trail order, from one conversion of the whole row; false when
+// any pair of the row is not one character (the row is then decoded pair by pair). With at most two bytes a
+// character, as many characters as pairs means every character took exactly one pair.
+bool DecodeLeadRow(IconvHandle& cd, unsigned lead, char32_t* row) {
+    char in[2 * kTrailCount];
+    std::size_t length = 0;
+    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        if (trail != 0x7F) {
+            in[length++] = static_cast<char>(lead);
+            in[length++] = static_cast<char>(trail);
+        }
+    }
+    char out[4 * kTrailCount + 16];
+    std::size_t written = 0;
+    if (!cd.Convert(std::string_view(in, length), out, sizeof out, written) || written != 2 * length) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        if (trail == 0x7F) {
+            row[trail - kFirstTrail] = kReplacementChar;
+            continue;
+        }
+        auto u = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(out[at + i])); };
+        row[trail - kFirstTrail] = u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+        at += 4;
+    }
+    return true;
+}
+
+// Every pair is decoded once through iconv, on first use, a lead byte's row in one call where the whole row
+// decodes; afterwards decoding is a table look-up.
 const DecodeTables& Tables() {
     static const DecodeTables tables = [] {
         DecodeTables t;
         IconvHandle cd("UTF-32LE", "CP936");
         for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+            char32_t* row = &t.pairs[(lead - kFirstLead) * kTrailCount];
+            if (cd.Valid() && DecodeLeadRow(cd, lead, row)) {
+                continue;
+            }
             for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
                 char32_t cp = kReplacementChar;
                 if (trail != 0x7F) {
                     const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                     cp = DecodeWithIconv(cd, std::string_view(pair, 2));
                 }
-                t.pairs[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)] = cp;
-                if (cp != kReplacementChar) {
-                    t.reverse.emplace_back(cp, static_cast<std::uint16_t>(lead << 8 | trail));
-                }
+                row[trail - kFirstTrail] = cp;
             }
         }
         t.byte80 = DecodeWithIconv(cd, "\x80");
-        if (t.byte80 != kReplacementChar) {
-            t.reverse.emplace_back(t.byte80, 0x80);
-        }
-        // Where two byte forms decode to one code point, the first (lowest) form is the one written.
-        std::stable_sort(t.reverse.begin(), t.reverse.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
         return t;
     }();
     return tables;
+}
+
+// Made from the decoding tables on the first encoding (decoding alone never needs it).
+const EncodeTable& Reverse() {
+    static const EncodeTable reverse = [] {
+        const DecodeTables& t = Tables();
+        EncodeTable r;
+        r.reserve(kPairCount + 1);
+        for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+            for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+                const char32_t cp = t.pairs[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
+                if (cp != kReplacementChar) {
+                    r.emplace_back(cp, static_cast<std::uint16_t>(lead << 8 | trail));
+                }
+            }
+        }
+        if (t.byte80 != kReplacementChar) {
+            r.emplace_back(t.byte80, 0x80);
+        }
+        // Where two byte forms decode to one code point, the first (lowest) form is the one written.
+        std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return r;
+    }();
+    return reverse;
 }
 
 }  // namespace
@@ -154,7 +205,7 @@ std::string EncodeGbkChar(char32_t codePoint) {
         (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return {};
     }
-    const auto& reverse = Tables().reverse;
+    const EncodeTable& reverse = Reverse();
     auto it = std::lower_bound(reverse.begin(), reverse.end(), codePoint,
                                [](const auto& entry, char32_t cp) { return entry.first < cp; });
     if (it != reverse.end() && it->first == codePoint) {

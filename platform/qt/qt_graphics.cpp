@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -181,12 +182,11 @@ public:
             QPainter p(&flat);
             p.drawImage(0, 0, image);
         }
+        // An RGB32 row is the bitmap's row as it stands (0xFFRRGGBB a pixel): copied a row at a time.
         DecodedPicture picture{Bitmap(flat.width(), flat.height(), PixelFormat::Rgb32), {}};
+        const std::size_t rowBytes = static_cast<std::size_t>(flat.width()) * 4;
         for (int y = 0; y < flat.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(flat.constScanLine(y));
-            for (int x = 0; x < flat.width(); ++x) {
-                picture.pixels.SetRawPixel(x, y, row[x]);
-            }
+            std::memcpy(picture.pixels.Row(y), flat.constScanLine(y), rowBytes);
         }
         // Without a resolution in the file the screen's 96 dots per inch are assumed.
         const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;

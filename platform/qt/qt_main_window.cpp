@@ -408,20 +408,8 @@ void QtMainWindow::showEvent(QShowEvent* event) {
 
 void QtMainWindow::SetWorkspacePainter(WorkspacePainter painter) {
     m_workspacePainter = std::move(painter);
-    PaintWorkspace();
-}
-
-void QtMainWindow::ScheduleWorkspacePaint() {
-    // A layout settling sends the workspace several resizes in one turn of the event loop (each through the
-    // application's filter); the picture is made once, at the size the turn ends with.
-    if (m_workspacePaintPending || !m_workspacePainter) {
-        return;
-    }
-    m_workspacePaintPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_workspacePaintPending = false;
-        PaintWorkspace();
-    });
+    m_bWorkspaceStale = true;
+    m_mdi->viewport()->update();
 }
 
 void QtMainWindow::PaintWorkspace() {
@@ -432,6 +420,7 @@ void QtMainWindow::PaintWorkspace() {
     if (size.isEmpty()) {
         return;
     }
+    m_bWorkspaceStale = false;
     std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(size.width(), size.height(), 96);
     if (!dc) {
         return;
@@ -562,8 +551,15 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == m_mdi->viewport()) {
-        ScheduleWorkspacePaint();
+    if (watched == m_mdi->viewport()) {
+        // The workspace picture is made when the workspace paints, at the size it paints at: the start does not
+        // wait for a picture that a maximised document window hides (the workspace then does not paint), and a
+        // layout settling in several resizes makes it once.
+        if (event->type() == QEvent::Resize) {
+            m_bWorkspaceStale = true;
+        } else if (event->type() == QEvent::Paint && m_bWorkspaceStale) {
+            PaintWorkspace();
+        }
     }
     if (event->type() == QEvent::Move) {
         // A floating bar is kept on its screen by the installed clamp.

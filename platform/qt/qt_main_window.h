@@ -73,8 +73,8 @@ private:
     void MenuShown(QMenu* menu);
     void MenuHidden();
     void UpdateToolbar();
+    // Makes the workspace picture at the workspace's size and sets it as the background.
     void PaintWorkspace();
-    void ScheduleWorkspacePaint();
 
     MainWindowHandler* m_handler = nullptr;
     QMdiArea* m_mdi = nullptr;
@@ -91,6 +91,7 @@ private:
     std::vector<QPointer<QMenu>> m_recentMenus;
     std::vector<std::string> m_recentFiles;
     bool m_inMenuLoop = false;
-    bool m_workspacePaintPending = false;
+    // The workspace picture is to be made again (painter or size changed) before the workspace next paints.
+    bool m_bWorkspaceStale = false;
     bool m_altAlone = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/api/gbk_codec.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 #include <string_view>
@@ -92,6 +93,42 @@ TEST(GbkCodec, EveryPairRoundTripsOrShowsAsReplacement) {
     }
     // GB2312 alone holds 7,445 characters; GBK over 21,000.
     EXPECT_GT(decoded, 21000);
+}
+
+// The decoding table converts a lead byte's pairs together: each pair still decodes to what a conversion of
+// that pair alone gives (U+FFFD where that fails or gives other than one character), in rows that convert
+// whole as in rows with unassigned pairs (the user-defined areas, 0xD7FA..., the last lead's tail).
+TEST(GbkCodec, EveryPairDecodesAsItsOwnConversionDoes) {
+    iconv_t cd = iconv_open("UTF-32LE", "CP936");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int mismatches = 0;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) {
+                continue;
+            }
+            char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char out[16];
+            char* in = pair;
+            std::size_t inLeft = 2;
+            char* to = out;
+            std::size_t outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t r = iconv(cd, &in, &inLeft, &to, &outLeft);
+            char32_t expected = kReplacementChar;
+            if (r != static_cast<std::size_t>(-1) && inLeft == 0 && sizeof out - outLeft == 4) {
+                auto u = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[i])); };
+                expected = u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+            }
+            const GbkChar c = DecodeGbkChar(std::string_view(pair, 2));
+            if (c.codePoint != expected && ++mismatches <= 5) {
+                ADD_FAILURE() << std::hex << lead << trail << ": " << static_cast<std::uint32_t>(c.codePoint)
+                              << " instead of " << static_cast<std::uint32_t>(expected);
+            }
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(GbkCodec, EncodesCharacterByCharacterWithTheDefaultCharForTheRest) {

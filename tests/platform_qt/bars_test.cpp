@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QWindow>
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/application_services.h"
 #include "platform/api/gbk_codec.h"
@@ -314,6 +316,39 @@ TEST_F(QtBars, TheWorkspacePictureIsCentredOnTheWorkspaceColour) {
     EXPECT_NE(image.pixel(place.left + 2, place.top + 2), image.pixel(5, 5));
     // Smaller than the picture: it starts at the top left.
     EXPECT_EQ(CClientBackground::PictureRect({300, 200}), (Rect{0, 0, kArtWidth, kArtHeight}));
+}
+
+// The workspace picture is made when the workspace paints, at the size it paints at: setting the painter makes
+// none (the start does not wait for it), the first paint makes one that the window shows, and a resize (a
+// layout settling in several) makes one more at the new size.
+TEST_F(QtBars, TheWorkspacePictureIsMadeWhenTheWorkspacePaints) {
+    QtMainWindow window;
+    std::vector<Size> made;
+    window.SetWorkspacePainter([&made](DeviceContext& dc, Size client) {
+        made.push_back(client);
+        CClientBackground::Paint(dc, client);
+    });
+    window.resize(800, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(made.empty());
+    window.show();
+    QApplication::processEvents();
+    QWidget* workspace = window.MdiArea()->viewport();
+    const Size size{workspace->width(), workspace->height()};
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0], size);
+    const QImage shot = workspace->grab().toImage();
+    EXPECT_TRUE(shot.save(ShotPath("workspace_shown.png")));
+    const ColorRef colour = GetSysColor(SystemColor::kAppWorkspace);
+    const unsigned expected = static_cast<unsigned>(RedOf(colour) << 16 | GreenOf(colour) << 8 | BlueOf(colour));
+    EXPECT_EQ(shot.pixel(2, 2) & 0xFFFFFF, expected);
+    const Rect place = CClientBackground::PictureRect(size);
+    EXPECT_NE(shot.pixel(place.left + 2, place.top + 2) & 0xFFFFFF, expected);
+    window.resize(900, 600);
+    window.resize(950, 640);
+    QApplication::processEvents();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1], (Size{workspace->width(), workspace->height()}));
 }
 
 // Counts the paint events a widget gets.
