@@ -1376,21 +1376,34 @@ bool QtDialogWindow::PressMnemonicOfLetter(int focusId, const QKeyEvent& key) {
 }
 
 int QtDialogService::RunModal(Dialog& dialog) {
-    QtDialogWindow window(dialog);
-    window.OpenDialog();
-    if (!window.DialogEnded()) {
-        if (m_hook) {
-            QTimer::singleShot(0, &window, [this, &window] {
-                m_hook(window);
-                if (!window.DialogEnded() && window.GetDialog()) {
-                    window.GetDialog()->EndDialog(IDCANCEL);
-                }
-            });
+    // The window and control that had the focus take it back when the dialog ends, as the desktop does not
+    // always hand the activation back to a window the dialog does not belong to.
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    int result = 0;
+    {
+        QtDialogWindow window(dialog);
+        window.OpenDialog();
+        if (!window.DialogEnded()) {
+            if (m_hook) {
+                QTimer::singleShot(0, &window, [this, &window] {
+                    m_hook(window);
+                    if (!window.DialogEnded() && window.GetDialog()) {
+                        window.GetDialog()->EndDialog(IDCANCEL);
+                    }
+                });
+            }
+            window.exec();
         }
-        window.exec();
+        result = dialog.Result();
+        dialog.Close();
     }
-    int result = dialog.Result();
-    dialog.Close();
+    if (activeBefore != nullptr && activeBefore->isVisible()) {
+        activeBefore->activateWindow();
+        if (focusBefore != nullptr && focusBefore->window() == activeBefore && focusBefore->isVisible()) {
+            focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     return result;
 }
 

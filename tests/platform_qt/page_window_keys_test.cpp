@@ -311,3 +311,29 @@ TEST_F(QtPageWindowKeys, TheDisplayScaleDialogTakesATypedWidthAndTheZoomFollows)
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog run from the page window hands the focus back to it when it ends, so that its caret shows again and
+// the text window follows what is typed next.
+TEST_F(QtPageWindowKeys, TheFocusComesBackToThePageWindowWhenADialogEnds) {
+    Open({"abcdef"});
+    ASSERT_TRUE(View().HasFocus());
+    QtDialogService dialogs;
+    SetDialogService(&dialogs);
+    bool ran = false;
+    dialogs.SetTestHook([&](QtDialogWindow& window) {
+        ran = true;
+        window.activateWindow();
+        QApplication::processEvents();
+        SendClick(window.Widget(IDCANCEL));
+    });
+    EXPECT_TRUE(View().OnCommand(122));
+    SetDialogService(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QApplication::focusWidget(), Widget());
+    EXPECT_TRUE(View().HasFocus());
+}
+
+}  // namespace
