@@ -39,6 +39,7 @@
 #include "shell/tip_window.h"
 #include "shell/zoom_bar.h"
 #include "tests/platform_qt/system_mouse.h"
+#include "tests/platform_qt/paint_counter.h"
 
 namespace {
 
@@ -350,19 +351,6 @@ TEST_F(QtBars, TheWorkspacePictureIsMadeWhenTheWorkspacePaints) {
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[1], (Size{workspace->width(), workspace->height()}));
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-    int paints = 0;
-};
 
 TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     QtMainWindow window;

@@ -19,21 +19,9 @@
 #include "shell/main_status_bar.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/scripted_line_measurer.h"
+#include "tests/platform_qt/paint_counter.h"
 
 namespace {
-
-// Counts the paint events a widget gets.
-class PaintEvents : public QObject {
-public:
-    explicit PaintEvents(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-    int count = 0;
-};
 
 // A clock that moves on 5 ms each time it is read, as time passes while a long pagination runs.
 class RunningClock : public ManualEventLoop {
@@ -76,8 +64,8 @@ TEST_F(ProgressPaint, AForegroundPaginationShowsItsProgressWhileItRuns) {
     window.show();
     QApplication::processEvents();
     CMainStatusBar& status = bars.StatusBar();
-    PaintEvents barPaints(W(status));
-    PaintEvents progressPaints(W(status.Progress()));
+    PaintCounter barPaints(W(status));
+    PaintCounter progressPaints(W(status.Progress()));
 
     CZOLTDoc doc;
     doc.m_lines.RemoveAll();
@@ -93,9 +81,9 @@ TEST_F(ProgressPaint, AForegroundPaginationShowsItsProgressWhileItRuns) {
     // The whole document in the foreground, as the jump to its end lays it out: the bar switches to its
     // progress after 500 ms and the control moves on, each painted at once; the bar comes back at the end.
     doc.Paginate(doc.m_lines.GetUpperBound());
-    EXPECT_GE(barPaints.count, 2) << "the progress display and the return to the texts";
-    EXPECT_GE(progressPaints.count, 10) << "the progress control as it moves";
-    EXPECT_LE(progressPaints.count, 110) << "painted only when its position changes";
+    EXPECT_GE(barPaints.paints, 2) << "the progress display and the return to the texts";
+    EXPECT_GE(progressPaints.paints, 10) << "the progress control as it moves";
+    EXPECT_LE(progressPaints.paints, 110) << "painted only when its position changes";
     EXPECT_FALSE(W(status.Progress())->isVisible());
 }
 
