@@ -11,22 +11,7 @@
 #include "formatter/picture_folder.h"
 #include "platform/api/graphics.h"
 #include "platform/testing/recording_device.h"
-
-// Decodes bytes beginning with "PIC" as a 4 x 2 picture of 40 x 20 mm, red on the left half.
-class FakePictureGraphics : public RecordingGraphics {
-public:
-    std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) override {
-        if (bytes.size() < 3 || bytes[0] != 'P' || bytes[1] != 'I' || bytes[2] != 'C') {
-            return std::nullopt;
-        }
-        DecodedPicture picture{Bitmap(4, 2, PixelFormat::Rgb32), {4000, 2000}};
-        for (int y = 0; y < 2; ++y) {
-            picture.pixels.SetPixel(0, y, MakeRgb(255, 0, 0));
-            picture.pixels.SetPixel(1, y, MakeRgb(255, 0, 0));
-        }
-        return picture;
-    }
-};
+#include "tests/formatter/fake_picture_graphics.h"
 
 class PictureFolderTest : public ::testing::Test {
 protected:
