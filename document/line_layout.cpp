@@ -13,6 +13,17 @@ void LineLayout::Append(std::int32_t lineValue, std::uint16_t height, std::int16
     m_flags.push_back(flags);
 }
 
+void LineLayout::Reserve(int count) {
+    if (count <= Capacity()) {
+        return;
+    }
+    const auto room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 16;
+    m_lineValue.reserve(room);
+    m_height.reserve(room);
+    m_spacing.reserve(room);
+    m_flags.reserve(room);
+}
+
 void LineLayout::Truncate(int count) {
     const auto keep = static_cast<std::size_t>(std::clamp(count, 0, Size()));
     m_lineValue.resize(keep);

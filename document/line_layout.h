@@ -3,7 +3,8 @@
 // are always lines 0 to Size() - 1): the width the line was laid out to, its height and the spacing after it
 // (1/600 inch) and its flags.
 //
-// The arrays grow geometrically and are cut back by truncation. The lines that head a wrapped paragraph are
+// The arrays grow geometrically and are cut back by truncation; Reserve sizes them for a whole document up
+// front, so that a document laid out whole holds no growth reserve beyond a sixteenth. The lines that head a wrapped paragraph are
 // also kept in an ascending index, so that the paragraph width in force at a line is found by binary search
 // instead of a walk towards line 0.
 
@@ -17,10 +18,13 @@ inline constexpr std::uint16_t LAYOUT_PARAGRAPH_HEAD = 2;  // first line of a wr
 class LineLayout {
 public:
     int Size() const { return static_cast<int>(m_flags.size()); }
+    int Capacity() const { return static_cast<int>(m_flags.capacity()); }
     int UpperBound() const { return Size() - 1; }
 
     // Appends the entry of line Size().
     void Append(std::int32_t lineValue, std::uint16_t height, std::int16_t spacing, std::uint16_t flags);
+    // Makes room for count entries and a sixteenth more, when the arrays hold less than count; changes no entry.
+    void Reserve(int count);
     // Keeps the entries of lines 0 to count - 1.
     void Truncate(int count);
     void Clear() { Truncate(0); }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "document/formatter_line_measurer.h"
 #include "document/status_bar_service.h"
@@ -224,6 +226,8 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     request.attrNodes = &m_attrNodes;
     request.width = width;
     request.state = &st;
+    m_layout.Reserve(last + 1);
+    const std::size_t pagesBefore = m_pages.size();
     for (int i = done + 1; i <= last; ++i) {
         const MeasuredLine measured = MeasureLine(*measurer, request, m_lines, i, paragraphWidth);
         const std::int32_t height = measured.height;
@@ -269,6 +273,13 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     }
     m_pages.back().lastLine = last;
     UpdatePageValues(m_nPageCount - 1);
+    // The document is laid out to its end: the page records give back what their growth kept spare.
+    if (m_pages.size() > pagesBefore && m_pages.capacity() - m_pages.size() > m_pages.size() / 8) {
+        std::vector<PageRecord> kept;
+        kept.reserve(m_pages.size() + m_pages.size() / 16);
+        std::move(m_pages.begin(), m_pages.end(), std::back_inserter(kept));
+        m_pages = std::move(kept);
+    }
 }
 
 void CZOLTDoc::LayOutBoxLines(const CLineArray& lines, LineLayout& layout, StateRecordBlock block,

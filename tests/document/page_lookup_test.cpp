@@ -152,6 +152,24 @@ TEST(LineLayoutTest, ParagraphWidthsFromTheIndexEqualTheWalkBack) {
     }
 }
 
+TEST(LineLayoutTest, ReserveMakesRoomOnlyWhenShortAndKeepsTheEntries) {
+    LineLayout layout;
+    layout.Append(500, 80, -20, LAYOUT_PARAGRAPH_HEAD);
+    layout.Append(600, 90, 10, LAYOUT_PAGE_BREAK);
+    layout.Reserve(160);
+    EXPECT_GE(layout.Capacity(), 160);
+    EXPECT_LE(layout.Capacity(), 170);
+    const int capacity = layout.Capacity();
+    layout.Reserve(100);
+    EXPECT_EQ(layout.Capacity(), capacity);
+    ASSERT_EQ(layout.Size(), 2);
+    EXPECT_EQ(layout.LineValue(1), 600);
+    EXPECT_EQ(layout.Height(1), 90);
+    EXPECT_EQ(layout.Spacing(0), -20);
+    EXPECT_EQ(layout.Flags(1), LAYOUT_PAGE_BREAK);
+    EXPECT_EQ(layout.ParagraphWidthAtOrBefore(1), 500);
+}
+
 TEST(StateRecordBlockTest, AppendsGrowTheStorageGeometricallyAndTruncationKeepsIt) {
     const BlockHandle handle = theDataManager().NewHandle(0);
     StateRecordBlock block(handle);

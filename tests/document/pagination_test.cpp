@@ -81,6 +81,23 @@ TEST(PaginationTest, ParagraphWidthsCarryFromFirstLineToTheNextParagraph) {
     EXPECT_EQ(seen, "0H" + full + ",0 1-160,0 2-160,0 3H" + full + ",160 4-240,0 5H" + full + ",240 ");
 }
 
+TEST(PaginationTest, AWholeLayoutKeepsLittleSpareRoomAndEqualsOneLaidOutPageByPage) {
+    // 700 lines of seven to a page: 100 pages.
+    const auto lines = Repeat("x", 700);
+    PagedDoc whole(lines);
+    whole.doc.Paginate(INT_MAX);
+    PagedDoc paged(lines);
+    for (int call = 0; call < 200 && paged.doc.m_layout.Size() < 700; ++call) {
+        paged.doc.Paginate(-1);
+    }
+    EXPECT_EQ(paged.Everything(), whole.Everything());
+    for (const PagedDoc* d : {&whole, &paged}) {
+        EXPECT_EQ(d->doc.m_pages.size(), 100u);
+        EXPECT_LE(d->doc.m_pages.capacity(), 100u + 100u / 8);
+        EXPECT_LE(d->doc.m_layout.Capacity(), 700 + 700 / 16);
+    }
+}
+
 TEST(PaginationTest, ForegroundOnePageAndBackgroundCallsStopAtPageEnds) {
     const auto lines = Repeat("x", 30);  // pages 0-6 7-13 14-20 21-27 28-29
     PagedDoc paged(lines);
