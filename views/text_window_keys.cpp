@@ -40,9 +40,6 @@ void CZOLTView::OnChar(unsigned char byte) {
     if (m_screen.m_nFirstColumn < 0 || m_screen.m_nFirstLine < 0) {
         return;
     }
-    // A typed character is a command of its own: a message an earlier command left does not stand for it.
-    theStatusMessage = kReadyText;
-    m_doc.m_bMessagePending = 0;
     TakeTypedByte(byte, m_chLeadByte, m_doc, *this);
 }
 

@@ -18,6 +18,9 @@ void TypeByte(KeySequenceTarget& target, unsigned char byte) {
 }  // namespace
 
 void TakeTypedByte(unsigned char byte, std::uint8_t& leadByte, CZOLTDoc& doc, KeySequenceTarget& target) {
+    // A typed character is a command of its own: a message an earlier command left does not stand for it.
+    theStatusMessage = kReadyText;
+    doc.m_bMessagePending = 0;
     doc.m_deletedChars[0] = 0;
     const std::uint8_t lead = leadByte;
     leadByte = 0;

@@ -13,9 +13,10 @@
 
 class CZOLTDoc;
 
-// One typed byte: the document's deleted-characters run ends, the byte joins the pending lead byte or waits
-// as one, and a complete character is typed through the target (CR runs Enter there and shows the status
-// text).
+// One typed byte: the pending status message becomes the ready text (a message an earlier command left does
+// not stand for what is typed) and the document's pending-message flag and deleted-characters run end, the
+// byte joins the pending lead byte or waits as one, and a complete character is typed through the target (CR
+// runs Enter there and shows the status text).
 void TakeTypedByte(unsigned char byte, std::uint8_t& leadByte, CZOLTDoc& doc, KeySequenceTarget& target);
 
 // Types the text character by character through the target; a lone lead byte at the end is dropped.

@@ -41,6 +41,7 @@
 #include "tests/platform_qt/uninstalled_layer_keys.h"
 #include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
+#include "tests/platform_qt/typed_status_keys.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
 #include "views/display_scale_dlg.h"
@@ -206,6 +207,13 @@ TEST_F(QtPageWindowKeys, ACtrlKChordShowsItsPendingKeysAndIsSharedWithTheTextWin
     EXPECT_GT(theKeyBindings().FormatPendingKeys().size(), 2u);
     Key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(m_app.GetStatusText(), kReadyText);
+}
+
+TEST_F(QtPageWindowKeys, ATypedCharacterShowsTheReadyTextAndNotTheMessageOfTheKeyBefore) {
+    Open({"abc"});
+    ExpectATypedCharacterToShowTheReadyText(
+        [this](int key, Qt::KeyboardModifiers modifiers, const QString& text) { Key(key, modifiers, text); },
+        [this](int line) { return Line(line); });
 }
 
 TEST_F(QtPageWindowKeys, ChineseTextThroughTheInputMethodIsTypedAsGbk) {

@@ -33,6 +33,7 @@
 #include "tests/platform_qt/key_events.h"
 #include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
+#include "tests/platform_qt/typed_status_keys.h"
 #include "tests/platform_qt/uninstalled_layer_keys.h"
 #include "views/text_input_state.h"
 #include "views/text_splitter.h"
@@ -181,6 +182,13 @@ TEST_F(QtTextWindowKeys, ACtrlKChordShowsItsPendingKeysAndThenRuns) {
     Key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
     EXPECT_EQ(m_app.GetStatusText(), kReadyText);
+}
+
+TEST_F(QtTextWindowKeys, ATypedCharacterShowsTheReadyTextAndNotTheMessageOfTheKeyBefore) {
+    Open({"abc"});
+    ExpectATypedCharacterToShowTheReadyText(
+        [this](int key, Qt::KeyboardModifiers modifiers, const QString& text) { Key(key, modifiers, text); },
+        [this](int line) { return Line(line); });
 }
 
 TEST_F(QtTextWindowKeys, ChineseTextThroughTheInputMethodIsTypedAsGbk) {
