@@ -1,5 +1,6 @@
 #include "tables/dbf_browser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <set>
@@ -54,21 +55,23 @@ void SayNotFound(const char* text) {
     ShowMessageBox(text, MessageBoxIcon::kExclamation);
 }
 
+// The longest number part of a title: "New!", two numbers and "/".
+constexpr std::size_t kNumbersRoom = 48;
+
 // Writes the number part of a title, "New!" for the new record past the last, the 1-based number, "/" and the
-// count, in place of the text.
-void FormatRecordNumbers(std::string& title, long record, long count) {
-    title.assign(record >= count ? kNewMark : std::string_view());
-    char digits[24];
-    title.append(digits, std::to_chars(digits, digits + sizeof digits, record + 1).ptr);
-    title += '/';
-    title.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+// count, at the start of the room; returns where it ends.
+char* WriteRecordNumbers(char* room, long record, long count) {
+    char* at = record >= count ? std::copy(kNewMark.begin(), kNewMark.end(), room) : room;
+    at = std::to_chars(at, room + kNumbersRoom, record + 1).ptr;
+    *at++ = '/';
+    return std::to_chars(at, room + kNumbersRoom, count).ptr;
 }
 
 }  // namespace
 
 std::string DbfBrowseTitle(long record, long count, std::string_view path) {
-    std::string title;
-    FormatRecordNumbers(title, record, count);
+    char numbers[kNumbersRoom];
+    std::string title(numbers, WriteRecordNumbers(numbers, record, count));
     title += "  ";
     title += path;
     return title;
@@ -91,10 +94,13 @@ void DbfBrowseSession::Retitle(CRecordFormDlg* dialog, long record) {
     }
     const std::string_view read = CutWhole(dialog->GetWindowText(), kTitleRead);
     const std::size_t blank = read.find(' ');
-    const std::string_view kept = blank == std::string_view::npos ? std::string_view() : read.substr(blank);
-    FormatRecordNumbers(m_title, record, m_file.GetRecordCount());
-    m_title += CutWhole(kept, kTitleKept);
-    dialog->SetWindowText(m_title);
+    const std::string_view kept =
+        blank == std::string_view::npos ? std::string_view() : CutWhole(read.substr(blank), kTitleKept);
+    // Built on the stack: the form retitles itself on every record it moves to.
+    char title[kNumbersRoom + kTitleKept];
+    char* end = WriteRecordNumbers(title, record, m_file.GetRecordCount());
+    end = std::copy(kept.begin(), kept.end(), end);
+    dialog->SetWindowText(std::string_view(title, static_cast<std::size_t>(end - title)));
 }
 
 long DbfBrowseSession::SearchRecords(long first, long last, int step, const std::uint8_t* flags) {

@@ -45,7 +45,6 @@ private:
 
     CDbfFile& m_file;
     RecordClock m_clock;
-    std::string m_title;  // the title being rebuilt, kept for its room
 };
 
 // The record form on the session's file as the command shows it: its current record (read already) as record

@@ -559,7 +559,7 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
         m_shownValues.resize(static_cast<std::size_t>(count));
     }
     m_bShowing = true;
-    std::string text;
+    DbfDateRoom room;
     for (int i = 0; i < count; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         const Item* edit = EditItem(i);
@@ -569,14 +569,15 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
             }
             continue;
         }
-        m_fields.GetDisplayText(i, text);
-        // An edit that already shows the text is left alone; one whose shown value changes is given it.
-        std::string* shown = resetShown ? &m_shownValues[at] : nullptr;
-        if (edit != nullptr && ((shown != nullptr && !SameText(*shown, text)) || !SameText(edit->text, text))) {
+        const std::string_view text = m_fields.GetDisplayView(i, room);
+        // An edit whose shown value changes is given the text; another one only when it does not show it.
+        if (resetShown && !SameText(m_shownValues[at], text)) {
+            m_shownValues[at].assign(text);
+            if (edit != nullptr) {
+                SetItemText(*edit, text);
+            }
+        } else if (edit != nullptr && !SameText(edit->text, text)) {
             SetItemText(*edit, text);
-        }
-        if (shown != nullptr) {
-            shown->swap(text);
         }
     }
     m_bShowing = false;

@@ -1,5 +1,6 @@
 #include "textlib/dbf_field_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -448,25 +449,33 @@ int CDbfFieldList::SetDouble(int i, double value) {
 }
 
 int CDbfFieldList::GetDisplayText(int i, std::string& buffer) const {
-    buffer.clear();
+    DbfDateRoom room;
+    buffer.assign(GetDisplayView(i, room));
+    return GetLength(i);
+}
+
+std::string_view CDbfFieldList::GetDisplayView(int i, DbfDateRoom& room) const {
     const DbfField* field = GetField(i);
     if (field == nullptr) {
-        return 0;
+        return {};
     }
-    // Plain values (no NUL, no byte of 0x80 or above) simply lose their trailing blanks.
+    // Plain values (no NUL, no byte of 0x80 or above) simply lose their trailing blanks; others keep what a
+    // stored line keeps of them. Either is the start of the value.
     const std::string_view value = field->value;
-    const std::size_t end = LengthWithoutTrailingBlanks(value);
-    if (IsPlainText(value.substr(0, end))) {
-        buffer.assign(value.substr(0, end));
-    } else {
-        buffer = value;
-        TrimTrailingBlanks(buffer);
+    std::string_view text = value.substr(0, LengthWithoutTrailingBlanks(value));
+    if (!IsPlainText(text)) {
+        text = value.substr(0, StoredTextLength(value));
     }
-    if (field->type == kDbfDate && buffer.size() == 8 && IsEightDigitDate(buffer)) {
-        buffer.insert(6, 1, '.');
-        buffer.insert(4, 1, '.');
+    if (field->type == kDbfDate && text.size() == 8 && IsEightDigitDate(text)) {
+        // yyyy.mm.dd
+        std::copy_n(text.data(), 4, room.data());
+        room[4] = '.';
+        std::copy_n(text.data() + 4, 2, room.data() + 5);
+        room[7] = '.';
+        std::copy_n(text.data() + 6, 2, room.data() + 8);
+        return std::string_view(room.data(), room.size());
     }
-    return field->length;
+    return text;
 }
 
 double CDbfFieldList::GetNumber(int i) const {

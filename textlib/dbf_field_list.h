@@ -5,6 +5,7 @@
 // Values are byte strings of exactly the field's length (GBK text, blank-padded); names are GBK too. Field
 // indexes are 0-based in file order.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct DbfField {
     char type = kDbfCharacter;  // one of "CNLDM"
     std::string value;          // always exactly length bytes
 };
+
+// Room for a date value shown as yyyy.mm.dd.
+using DbfDateRoom = std::array<char, 10>;
 
 // Whether SetFromTableRow reads the cells into the values or writes the values into the cells.
 enum class TableRowDirection { RecordToCells = 0, CellsToRecord = 1 };
@@ -80,6 +84,9 @@ public:
     // The value without trailing blanks; a D value of eight digits is shown as yyyy.mm.dd. Returns the field
     // length (0 and an empty buffer for a bad index).
     int GetDisplayText(int i, std::string& buffer) const;
+    // The same display text without a copy: a view of the value, or of room for a date shown with its dots;
+    // valid while the value and room stay. Empty for a bad index.
+    std::string_view GetDisplayView(int i, DbfDateRoom& room) const;
     // L: 1 for true ("T", or "Y" as other writers store it, either case), else 0; D: the day count of the
     // date, 0 when the value is no date; others the decimal value of the text. 0 for a bad index.
     double GetNumber(int i) const;

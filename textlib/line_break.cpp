@@ -80,10 +80,10 @@ std::size_t SkipCodeChars(std::string_view text) {
 
 namespace {
 
-// Cuts the trailing blank run (and a lone lead byte at the end) off text, as a unit walk from from would find
-// them; the bytes in front of from are blanks. Only the end of the text is looked at: a blank that follows a
-// lead byte is that unit's second byte and ends the run.
-void CutTrailingRun(std::string& text, std::size_t from) {
+// The length text keeps without its trailing blank run (and a lone lead byte at the end), as a unit walk from
+// from would find them; the bytes in front of from are blanks. Only the end of the text is looked at: a blank
+// that follows a lead byte is that unit's second byte and ends the run.
+std::size_t LengthBeforeTrailingRun(std::string_view text, std::size_t from) {
     std::size_t end = text.size();
     if (end > from && IsLeadBefore(text, end)) {
         --end;
@@ -95,7 +95,11 @@ void CutTrailingRun(std::string& text, std::size_t from) {
     if (runStart < end && runStart > 0 && IsLeadBefore(text, runStart)) {
         ++runStart;
     }
-    text.resize(runStart < end ? runStart : end);
+    return runStart < end ? runStart : end;
+}
+
+void CutTrailingRun(std::string& text, std::size_t from) {
+    text.resize(LengthBeforeTrailingRun(text, from));
 }
 
 }  // namespace
@@ -116,9 +120,7 @@ void TrimTrailingBlanks(std::string& text) {
 }
 
 std::size_t StoredTextLength(std::string_view text) {
-    std::string copy(text);
-    TrimTrailingBlanks(copy);
-    return copy.size();
+    return LengthBeforeTrailingRun(text.substr(0, text.find('\0')), 0);
 }
 
 int FindBlankRuns(std::string_view line, int& byteCount) {
