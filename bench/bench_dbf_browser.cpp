@@ -1,7 +1,9 @@
 // The dBASE browser on a generated table of 100,000 records of 10 fields, each against ReadRecord of every
 // record: Next through all records as the record form moves (the browser's callback, the title rebuilt and the
 // record shown in the edits), a search from the top that only the last record meets, and the value list of a
-// text field. The form runs on the fake dialog driver; the goal is at most twice the baseline each.
+// text field. The form runs on the fake dialog driver, whose view does nothing with a changed item, so these
+// time the browser's and the form's own work; the goal is at most twice the baseline each. What the program
+// pays on top, each changed edit laid out by its Qt widget, shows BM_NextOnQtWidgets (no goal).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,10 @@
 
 #include "bench/generated_dbf_table.h"
 #include "platform/api/file.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_dialog_shot.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/manual_event_loop.h"
 #include "tables/dbf_browser.h"
@@ -170,6 +176,48 @@ void BM_ValueListOfATextField(benchmark::State& state) {
     SetRecordsCounter(state);
 }
 
+
+// What the program pays: Next by the callback and ShowRecord with the form on real Qt widgets (offscreen), each
+// changed edit converted and set into its widget; over the first tenth of the records.
+void BM_NextOnQtWidgets(benchmark::State& state) {
+    constexpr long kSteps = kRecords / 10;
+    OpenTable open;
+    if (!open.ok) {
+        state.SkipWithError("table");
+        return;
+    }
+    EnsureQtWidgetApplication();
+    static const std::unique_ptr<Graphics> graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    DbfBrowseSession session(open.table);
+    const std::unique_ptr<CRecordFormDlg> form = MakeDbfBrowseForm(session, open.table);
+    {
+        QtDialogWindow window(*form);
+        window.OpenDialog();
+        CRecordFormDlg& dialog = *form;
+        for (auto _ : state) {
+            state.PauseTiming();
+            open.table.ReadRecord(0);
+            dialog.m_nCurrentRecord = 0;
+            dialog.ShowRecord(true);
+            state.ResumeTiming();
+            for (long r = 1; r < kSteps; ++r) {
+                RecordRequest request;
+                request.action = kRecordNext;
+                request.recordNumber = dialog.m_nCurrentRecord;
+                request.fields = &open.table;
+                request.dialog = &dialog;
+                dialog.m_nCurrentRecord = session.OnRecord(request);
+                dialog.ShowRecord(true);
+            }
+        }
+        dialog.EndDialog(IDCANCEL);
+    }
+    SetGraphics(nullptr);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadEveryRecord)->Unit(benchmark::kMillisecond);
@@ -177,3 +225,4 @@ BENCHMARK(BM_NextByTheCallbackAndShowRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextAsTheButtonRunsIt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMetByTheLastRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueListOfATextField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextOnQtWidgets)->Unit(benchmark::kMillisecond);

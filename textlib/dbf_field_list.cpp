@@ -249,20 +249,50 @@ std::size_t LengthWithoutTrailingBlanks(std::string_view value) {
     return end;
 }
 
-// Whether no byte of the text is NUL or 0x80 and above, looked at eight bytes at a time.
-bool IsPlainText(std::string_view text) {
+// Which bytes beyond plain ASCII a text holds, looked at eight bytes at a time.
+struct ByteKinds {
+    bool nul = false;   // a NUL byte
+    bool high = false;  // a byte of 0x80 and above
+};
+
+ByteKinds KindsOf(std::string_view text) {
     constexpr std::uint64_t kHighs = 0x8080808080808080;
-    std::uint64_t outside = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        const std::uint64_t word = LoadWord(text, i);
-        outside |= (word & kHighs) | BytesBelow(word, 1);
+    std::uint64_t highs = 0;
+    std::uint64_t nuls = 0;
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            const std::uint64_t word = LoadWord(text, i);
+            highs |= word & kHighs;
+            nuls |= BytesBelow(word, 1);
+        }
+        const std::uint64_t last = LoadWord(text, n - 8);  // overlaps the words before it
+        highs |= last & kHighs;
+        nuls |= BytesBelow(last, 1);
+    } else {
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            highs |= b & 0x80u;
+            nuls |= b == 0 ? 1u : 0u;
+        }
     }
-    for (; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        outside |= b == 0 ? kHighs : b;
+    return ByteKinds{nuls != 0, highs != 0};
+}
+
+// The length of a value's display text (before a date gets its dots): plain values (no NUL, no byte of 0x80
+// and above) simply lose their trailing blanks; others keep what a stored line keeps of them.
+std::size_t DisplayLength(std::string_view value) {
+    const std::size_t end = LengthWithoutTrailingBlanks(value);
+    const ByteKinds kinds = KindsOf(value.substr(0, end));
+    if (!kinds.nul && !kinds.high) {
+        return end;
     }
-    return (outside & kHighs) == 0;
+    if (!kinds.nul && end < value.size() && static_cast<unsigned char>(value[end - 1]) != SOFT_SPACE) {
+        // What the stored line's rule leaves here: the text up to its blanks, and the first blank with it
+        // when it is the second byte of a character.
+        return IsLeadBefore(value, end) ? end + 1 : end;
+    }
+    return StoredTextLength(value);
 }
 
 }  // namespace
@@ -459,13 +489,8 @@ std::string_view CDbfFieldList::GetDisplayView(int i, DbfDateRoom& room) const {
     if (field == nullptr) {
         return {};
     }
-    // Plain values (no NUL, no byte of 0x80 or above) simply lose their trailing blanks; others keep what a
-    // stored line keeps of them. Either is the start of the value.
-    const std::string_view value = field->value;
-    std::string_view text = value.substr(0, LengthWithoutTrailingBlanks(value));
-    if (!IsPlainText(text)) {
-        text = value.substr(0, StoredTextLength(value));
-    }
+    // The display text is the start of the value, a date apart.
+    const std::string_view text = std::string_view(field->value).substr(0, DisplayLength(field->value));
     if (field->type == kDbfDate && text.size() == 8 && IsEightDigitDate(text)) {
         // yyyy.mm.dd
         std::copy_n(text.data(), 4, room.data());

@@ -836,7 +836,10 @@ void QtDialogWindow::Sync(int id) {
                 combo->addItem(GbkToQString(li.text));
             }
         }
-        combo->setCurrentIndex(item->curSel);
+        // Setting the index again would put the item's text into an editable combo's edit first.
+        if (combo->currentIndex() != item->curSel) {
+            combo->setCurrentIndex(item->curSel);
+        }
         if (combo->isEditable() && combo->currentText() != text) {
             combo->setEditText(text);
         }

@@ -221,6 +221,11 @@ TEST(DbfFieldListTest, DisplayTextsCutTrailingBlanksAndStopAtANul) {
         {"abcdefgh\x80", "abcdefgh\x80 "},  // the blank after a lead byte is its second byte
         {std::string("abcdefghi\0jk", 12), "abcdefghi"},
         {std::string("ab\0", 3), "ab"},
+        // A soft blank goes with the blanks after a Chinese text, and stays after a plain one.
+        {"\xD5\xC5\x7F", "\xD5\xC5"},
+        {"ab\x7F", "ab\x7F"},
+        {"\xD5\xC5\xD5", "\xD5\xC5\xD5 "},
+        {std::string(29, 'x') + "\xD5", std::string(29, 'x')},  // a lone lead byte at the end, no blanks
     };
     RawValueList list;
     ASSERT_EQ(list.AddField("F", 30, 'C', 0), 1);
