@@ -75,8 +75,39 @@ void BM_ReadEveryRecord(benchmark::State& state) {
     SetRecordsCounter(state);
 }
 
-// Next from the first record to the last in the form: by the browser's callback and ShowRecord, or (whole)
-// as the form's Next button runs it, with the save question's look at the edits.
+// Each timed turn steps the form from record 0 to record `steps - 1`: by the browser's callback and
+// ShowRecord, or (whole) as the form's Next button runs it, with the save question's look at the edits.
+void StepThroughTheRecords(benchmark::State& state, CRecordFormDlg& dialog, DbfBrowseSession& session,
+                           CDbfFile& table, long steps, bool whole) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.ReadRecord(0);
+        dialog.m_nCurrentRecord = 0;
+        dialog.ShowRecord(true);
+        state.ResumeTiming();
+        for (long r = 1; r < steps; ++r) {
+            if (whole) {
+                dialog.MoveRecord(kRecordNext);
+                continue;
+            }
+            RecordRequest request;
+            request.action = kRecordNext;
+            request.recordNumber = dialog.m_nCurrentRecord;
+            request.fields = &table;
+            request.dialog = &dialog;
+            dialog.m_nCurrentRecord = session.OnRecord(request);
+            dialog.ShowRecord(true);
+        }
+        if (dialog.m_nCurrentRecord != steps - 1) {
+            state.SkipWithError("not at the last record");
+            break;
+        }
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Next from the first record to the last in the form on the fake dialog driver.
 void NextThroughTheBrowser(benchmark::State& state, bool whole) {
     OpenTable open;
     if (!open.ok) {
@@ -92,36 +123,12 @@ void NextThroughTheBrowser(benchmark::State& state, bool whole) {
     const std::unique_ptr<CRecordFormDlg> form = MakeDbfBrowseForm(session, open.table);
     driver.Queue([&](FakeDialogView& view) {
         CRecordFormDlg& dialog = static_cast<CRecordFormDlg&>(view.GetDialog());
-        for (auto _ : state) {
-            state.PauseTiming();
-            open.table.ReadRecord(0);
-            dialog.m_nCurrentRecord = 0;
-            dialog.ShowRecord(true);
-            state.ResumeTiming();
-            for (long r = 1; r < kRecords; ++r) {
-                if (whole) {
-                    dialog.MoveRecord(kRecordNext);
-                    continue;
-                }
-                RecordRequest request;
-                request.action = kRecordNext;
-                request.recordNumber = dialog.m_nCurrentRecord;
-                request.fields = &open.table;
-                request.dialog = &dialog;
-                dialog.m_nCurrentRecord = session.OnRecord(request);
-                dialog.ShowRecord(true);
-            }
-            if (dialog.m_nCurrentRecord != kRecords - 1) {
-                state.SkipWithError("not at the last record");
-                break;
-            }
-        }
+        StepThroughTheRecords(state, dialog, session, open.table, kRecords, whole);
         dialog.EndDialog(IDCANCEL);
     });
     form->DoModal();
     CRecordFormDlg::SetDefaultMeasurer(nullptr);
     SetCurrentEventLoop(nullptr);
-    SetRecordsCounter(state);
 }
 
 void BM_NextByTheCallbackAndShowRecord(benchmark::State& state) {
@@ -176,11 +183,9 @@ void BM_ValueListOfATextField(benchmark::State& state) {
     SetRecordsCounter(state);
 }
 
-
 // What the program pays: Next by the callback and ShowRecord with the form on real Qt widgets (offscreen), each
 // changed edit converted and set into its widget; over the first tenth of the records.
 void BM_NextOnQtWidgets(benchmark::State& state) {
-    constexpr long kSteps = kRecords / 10;
     OpenTable open;
     if (!open.ok) {
         state.SkipWithError("table");
@@ -194,28 +199,10 @@ void BM_NextOnQtWidgets(benchmark::State& state) {
     {
         QtDialogWindow window(*form);
         window.OpenDialog();
-        CRecordFormDlg& dialog = *form;
-        for (auto _ : state) {
-            state.PauseTiming();
-            open.table.ReadRecord(0);
-            dialog.m_nCurrentRecord = 0;
-            dialog.ShowRecord(true);
-            state.ResumeTiming();
-            for (long r = 1; r < kSteps; ++r) {
-                RecordRequest request;
-                request.action = kRecordNext;
-                request.recordNumber = dialog.m_nCurrentRecord;
-                request.fields = &open.table;
-                request.dialog = &dialog;
-                dialog.m_nCurrentRecord = session.OnRecord(request);
-                dialog.ShowRecord(true);
-            }
-        }
-        dialog.EndDialog(IDCANCEL);
+        StepThroughTheRecords(state, *form, session, open.table, kRecords / 10, false);
+        form->EndDialog(IDCANCEL);
     }
     SetGraphics(nullptr);
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace
