@@ -196,6 +196,12 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     if (std::optional<PrinterDestination> printer = BuildDevNames(m_commandLine)) {
         SetRunDefaultPrinter(*printer);
     }
+    // 16: the window shows with its placement before the backup or the shell command reads a file, so that
+    // the desktop gives it the focus: keys typed during a long load come to the program and wait, in their
+    // order, for the document window. A print from the command line shows no window.
+    if (m_commandLine.command != ShellCommand::kFilePrint && m_commandLine.command != ShellCommand::kFilePrintTo) {
+        ShowMainWindow(*window);
+    }
     // 15: the crash backup, else the shell command.
     if (m_folders.stateFolder) {
         m_backup = CrashBackup::Claim(*m_folders.stateFolder);
@@ -214,15 +220,6 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         static_cast<void>(m_frame->OnOpenDocMessage(handed));
     }
     AfterDocumentsChanged();
-    // 16: the placement.
-    bool zoomed = false;
-    Rect rect;
-    if (ParsePlacement(theViewSettings().m_szPlacement.data(), zoomed, rect) == 0 || zoomed) {
-        window->ShowMaximized();
-    } else {
-        window->SetPlacement(WindowPlacement{rect, false});
-        window->ShowNormal();
-    }
     if (m_loop != nullptr) {
         m_loop->SetIdleHandler([this](int count) {
             const bool more = OnIdle(count);
@@ -235,6 +232,18 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     // 17: the auto-save clock starts.
     m_nLastAutoSave = GetTickCount();
     return true;
+}
+
+void CZOLTApp::ShowMainWindow(MainWindow& window) {
+    bool zoomed = false;
+    Rect rect;
+    if (ParsePlacement(theViewSettings().m_szPlacement.data(), zoomed, rect) == 0 || zoomed) {
+        window.ShowMaximized();
+    } else {
+        window.SetPlacement(WindowPlacement{rect, false});
+        window.ShowNormal();
+    }
+    window.WaitUntilOnScreen();
 }
 
 std::optional<PrinterDestination> CZOLTApp::BuildDevNames(const CommandLineInfo& info) {

@@ -127,6 +127,9 @@ public:
 
 private:
     bool ProcessShellCommand();
+    // Shows the main window with the saved placement (maximised without one) and waits until it is on the
+    // screen.
+    void ShowMainWindow(MainWindow& window);
     // -p and -pt: the file printed on the default or the named printer, every page, without a window.
     void PrintFromCommandLine();
     void AfterDocumentsChanged();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -21,6 +22,9 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <optional>
+
+#include "platform/api/application.h"
 #include "platform/api/floating_bars.h"
 #include "platform/api/graphics.h"
 #include "platform/api/surface.h"
@@ -33,6 +37,8 @@ namespace {
 
 constexpr int kToolbarImageWidth = 16;
 constexpr int kToolbarImageHeight = 15;
+// How long the start waits for the desktop to show the main window.
+constexpr qint64 kOnScreenWaitMs = 1000;
 
 // The text after a leading "^" and digit, which choose the status icon.
 QString StatusDisplayText(std::string_view text) {
@@ -500,6 +506,33 @@ void QtMainWindow::ShowMaximized() {
 
 void QtMainWindow::ShowNormal() {
     showNormal();
+}
+
+// The window system's own events (the map, the exposure and the focus the desktop gives, the paints) are
+// handled; its input events stay in its queue, and input posted by code is held by the poll scope and posted
+// again after it, each in its order.
+void QtMainWindow::WaitUntilOnScreen() {
+    std::optional<InputPollScope> hold;
+    if (EventLoop* loop = CurrentEventLoop()) {
+        hold.emplace(*loop);
+    }
+    constexpr QEventLoop::ProcessEventsFlags kNoInput = QEventLoop::ExcludeUserInputEvents;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (;;) {
+        QCoreApplication::processEvents(kNoInput);
+        const QWindow* window = windowHandle();
+        const qint64 left = kOnScreenWaitMs - clock.elapsed();
+        if (!isVisible() || window == nullptr || window->isExposed() || left <= 0) {
+            break;
+        }
+        wake.start(static_cast<int>(left));
+        QCoreApplication::processEvents(kNoInput | QEventLoop::WaitForMoreEvents);
+    }
+    // The paints the exposure asked for.
+    QCoreApplication::processEvents(kNoInput);
 }
 
 void QtMainWindow::RequestClose() {

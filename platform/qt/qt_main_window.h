@@ -50,6 +50,7 @@ public:
     void SetPlacement(const WindowPlacement& placement) override;
     void ShowMaximized() override;
     void ShowNormal() override;
+    void WaitUntilOnScreen() override;
     void RequestClose() override;
 
     // The document windows' area: the program adds each document frame as a sub-window.

@@ -151,10 +151,13 @@ void SendKey(QWidget& main, int key, Qt::KeyboardModifiers modifiers, const QStr
 
 }  // namespace
 
-QtProgram::QtProgram(int& argc, char** argv, std::string_view title)
-    : m_application(std::make_unique<QApplication>(argc, argv)) {
-    m_application->setApplicationName(QStringLiteral("ZOLT98"));
-    InstallChineseQtTranslations(*m_application);
+QtProgram::QtProgram(int& argc, char** argv, std::string_view title) {
+    // A test that runs the program in its own process keeps the application it made.
+    if (qApp == nullptr) {
+        m_application = std::make_unique<QApplication>(argc, argv);
+    }
+    qApp->setApplicationName(QStringLiteral("ZOLT98"));
+    InstallChineseQtTranslations(*qApp);
     m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
     m_graphics = CreateQtGraphics();
     SetGraphics(m_graphics.get());

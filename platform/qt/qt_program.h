@@ -1,6 +1,6 @@
-// The program's Qt side as one object: the QApplication, the platform services, the dialog service, the
-// Shift query, the main window with its document windows, and the hooks by which tests drive a running
-// program.
+// The program's Qt side as one object: the QApplication (unless the process has one already), the platform
+// services, the dialog service, the Shift query, the main window with its document windows, and the hooks by
+// which tests drive a running program.
 //
 // Test hooks, read from the environment: ZOLT98_TEST_ANSWERS names a file of lines "<answer> <text>"
 // (answer yes, no, ok or cancel; text a message box's text in UTF-8) that answer the message boxes in order,

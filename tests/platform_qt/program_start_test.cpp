@@ -1,0 +1,172 @@
+// The program's start on real widgets, run in this process as the program runs it: the main window and its
+// splash are on the screen before a file named on the command line is read, and keys that come before the
+// document window exists (while the window is put on the screen, while the file is read) reach that window
+// once it is open, in their order. A key hides the splash.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/zolt_doc.h"
+#include "platform/qt/qt_program.h"
+#include "platform/testing/memory_settings_store.h"
+#include "shell/document_windows.h"
+#include "shell/main_frame.h"
+#include "shell/splash_window.h"
+#include "shell/zolt_app.h"
+#include "shell/zolt_doc_template.h"
+
+namespace {
+
+// Where the window system hands a key of the main window: its top-level window, which passes it on to the
+// focus. Posted, as the system queues what is typed while the program is busy.
+void PostKey(QtMainWindow& main, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QObject* target = main.windowHandle() != nullptr ? static_cast<QObject*>(main.windowHandle()) : &main;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+// Counts the paints of the watched window. At its first paint, once the user sees the window and the splash
+// over it, Ctrl+End is typed: the program has not looked at its file yet.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QtMainWindow& main) : m_main(main) { main.installEventFilter(this); }
+    ~PaintWatch() override { m_main.removeEventFilter(this); }
+    int paints = 0;
+    bool splashAtFirstPaint = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_main && event->type() == QEvent::Paint && paints++ == 0) {
+            const CSplashWindow* splash = CSplashWindow::Instance();
+            splashAtFirstPaint = splash != nullptr && splash->IsWindowVisible();
+            PostKey(m_main, Qt::Key_End, Qt::ControlModifier);
+        }
+        return false;
+    }
+
+private:
+    QtMainWindow& m_main;
+};
+
+// What the start showed when the document was read and its window was about to be made.
+struct AtTheRead {
+    bool made = false;
+    bool mainVisible = false;
+    bool mainExposed = false;
+    int mainPaints = 0;
+    int lines = 0;
+};
+
+TEST(ProgramStart, TheWindowShowsBeforeTheFileIsReadAndKeysTypedMeanwhileReachTheDocumentInOrder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const char* folder : {"config", "state", "runtime"}) {
+        const QString path = root.path() + "/" + folder;
+        ASSERT_TRUE(QDir().mkpath(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("ZOLT98_CONFIG_HOME", (root.path() + "/config").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (root.path() + "/state").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toLocal8Bit());
+    // A GBK text of 400 lines: "第N行 text".
+    const QString path = root.path() + "/long.txt";
+    std::string text;
+    constexpr int kLines = 400;
+    for (int i = 1; i <= kLines; ++i) {
+        text += "\xB5\xDA" + std::to_string(i) + "\xD0\xD0 text\r\n";
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+
+    int argc = 1;
+    char name[] = "ZOLT98";
+    char* argv[] = {name, nullptr};
+    QtProgram program(argc, argv, kMainFrameTitle);
+    std::vector<QString> boxes;
+    program.Platform().MessageBoxes().SetTestHook([&boxes](QMessageBox& box) -> QAbstractButton* {
+        boxes.push_back(box.text());
+        return nullptr;
+    });
+    PaintWatch watch(program.MainWindow());
+    CDocumentWindows windows(program);
+    AtTheRead seen;
+    {
+        CZOLTApp app;
+        app.Template().SetWindowFactory([&](CZOLTDoc& document) {
+            QtMainWindow& main = program.MainWindow();
+            seen.made = true;
+            seen.mainVisible = main.isVisible();
+            seen.mainExposed = main.windowHandle() != nullptr && main.windowHandle()->isExposed();
+            seen.mainPaints = watch.paints;
+            seen.lines = document.m_lines.GetSize();
+            // Typed while the file was read.
+            PostKey(main, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            PostKey(main, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+            windows.Open(document);
+        });
+        app.Template().SetWindowCloser([&](CZOLTDoc& document) { windows.Close(document); });
+        StartupEnvironment environment;
+        environment.arguments = {path.toStdString()};
+        environment.executablePath = ZOLT98_PROGRAM;
+        environment.loop = &program.Platform().EventLoop();
+        environment.settings = std::make_unique<MemorySettingsStore>();
+        environment.createMainWindow = [&]() -> MainWindow* { return &program.MainWindow(); };
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        app.MainFrame()->SetViewHost(&windows);
+
+        ASSERT_TRUE(seen.made);
+        EXPECT_TRUE(seen.mainVisible);
+        EXPECT_TRUE(seen.mainExposed);
+        EXPECT_GT(seen.mainPaints, 0);
+        EXPECT_TRUE(watch.splashAtFirstPaint);
+        EXPECT_GE(seen.lines, kLines);
+        ASSERT_EQ(app.Template().Documents().size(), 1u);
+        CZOLTDoc& document = *app.Template().Documents().front();
+
+        // The loop turns: the keys go to the document window, Ctrl+End first.
+        for (int pass = 0; pass < 20; ++pass) {
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(CSplashWindow::Instance(), nullptr);
+        const std::string first(document.m_lines.GetAt(0));
+        EXPECT_NE(first.find("\xB5\xDA" "1\xD0\xD0 text"), std::string::npos);
+        EXPECT_EQ(first.find("xy"), std::string::npos);
+        std::string last;
+        for (int i = document.m_lines.GetSize() - 1; i >= 0 && last.empty(); --i) {
+            if (document.m_lines.GetAt(i).find("text") != std::string::npos) {
+                last.assign(document.m_lines.GetAt(i));
+            }
+        }
+        EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);
+        // Typed once, at the end.
+        std::vector<int> typedAt;
+        for (int i = 0; i < document.m_lines.GetSize(); ++i) {
+            if (document.m_lines.GetAt(i).find("xy") != std::string::npos) {
+                typedAt.push_back(i);
+            }
+        }
+        ASSERT_EQ(typedAt.size(), 1u);
+        EXPECT_GE(typedAt[0], kLines - 1);
+        EXPECT_EQ(typedAt[0], document.m_lines.GetSize() - 1);
+        EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+
+        app.ExitInstance();
+        app.MainFrame()->SetViewHost(nullptr);
+        app.Template().CloseAllDocuments();
+        app.Template().SetWindowCloser(nullptr);
+    }
+}
+
+}  // namespace
