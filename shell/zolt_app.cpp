@@ -196,16 +196,20 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     if (std::optional<PrinterDestination> printer = BuildDevNames(m_commandLine)) {
         SetRunDefaultPrinter(*printer);
     }
-    // 16: the window shows with its placement before the backup or the shell command reads a file, so that
-    // the desktop gives it the focus: keys typed during a long load come to the program and wait, in their
-    // order, for the document window. A print from the command line shows no window.
-    if (m_commandLine.command != ShellCommand::kFilePrint && m_commandLine.command != ShellCommand::kFilePrintTo) {
-        ShowMainWindow(*window);
-    }
-    // 15: the crash backup, else the shell command.
     if (m_folders.stateFolder) {
         m_backup = CrashBackup::Claim(*m_folders.stateFolder);
     }
+    // 16, before 15 when a large file is to be read: the window shows with its placement and is on the screen
+    // before the backup or the file named is read, so that the desktop gives it the focus: keys typed during
+    // the long load come to the program and wait, in their order, for the document window. A print from the
+    // command line shows no window.
+    const bool printing =
+        m_commandLine.command == ShellCommand::kFilePrint || m_commandLine.command == ShellCommand::kFilePrintTo;
+    const bool shownEarly = !printing && LongReadAhead(environment.earlyShowBytes);
+    if (shownEarly) {
+        ShowMainWindow(*window, true);
+    }
+    // 15: the crash backup, else the shell command.
     if (RecoverBackup() == 0) {
         m_bStartingUp = 1;
         const bool processed = ProcessShellCommand();
@@ -220,6 +224,9 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         static_cast<void>(m_frame->OnOpenDocMessage(handed));
     }
     AfterDocumentsChanged();
+    if (!shownEarly) {
+        ShowMainWindow(*window, false);
+    }
     if (m_loop != nullptr) {
         m_loop->SetIdleHandler([this](int count) {
             const bool more = OnIdle(count);
@@ -234,7 +241,17 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     return true;
 }
 
-void CZOLTApp::ShowMainWindow(MainWindow& window) {
+bool CZOLTApp::LongReadAhead(std::uintmax_t limit) const {
+    const auto large = [limit](const std::string& path) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return !error && size >= limit;
+    };
+    const bool opening = m_commandLine.command == ShellCommand::kFileOpen && !m_commandLine.fileName.empty();
+    return (opening && large(m_commandLine.fileName)) || (m_backup && large(m_backup->Path()));
+}
+
+void CZOLTApp::ShowMainWindow(MainWindow& window, bool waitUntilOnScreen) {
     bool zoomed = false;
     Rect rect;
     if (ParsePlacement(theViewSettings().m_szPlacement.data(), zoomed, rect) == 0 || zoomed) {
@@ -243,7 +260,9 @@ void CZOLTApp::ShowMainWindow(MainWindow& window) {
         window.SetPlacement(WindowPlacement{rect, false});
         window.ShowNormal();
     }
-    window.WaitUntilOnScreen();
+    if (waitUntilOnScreen) {
+        window.WaitUntilOnScreen();
+    }
 }
 
 std::optional<PrinterDestination> CZOLTApp::BuildDevNames(const CommandLineInfo& info) {

@@ -1,7 +1,7 @@
-// The program's start on real widgets, run in this process as the program runs it: the main window and its
-// splash are on the screen before a file named on the command line is read, and keys that come before the
-// document window exists (while the window is put on the screen, while the file is read) reach that window
-// once it is open, in their order. A key hides the splash.
+// The program's start on real widgets, run in this process as the program runs it: before a long read of the
+// file named on the command line the main window and its splash are on the screen; keys that come before the
+// document window exists (as the window comes up, while the file is read) reach that window once it is open,
+// in their order. A key hides the splash.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -34,14 +34,21 @@ void PostKey(QtMainWindow& main, int key, Qt::KeyboardModifiers modifiers, const
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
 }
 
+void PostLetters(QtMainWindow& main) {
+    PostKey(main, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    PostKey(main, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+}
+
 // Counts the paints of the watched window. At its first paint, once the user sees the window and the splash
-// over it, Ctrl+End is typed: the program has not looked at its file yet.
+// over it, Ctrl+End is typed (in a long read the program has not looked at its file yet), then the letters
+// when they were not typed before.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QtMainWindow& main) : m_main(main) { main.installEventFilter(this); }
     ~PaintWatch() override { m_main.removeEventFilter(this); }
     int paints = 0;
     bool splashAtFirstPaint = false;
+    bool lettersAtFirstPaint = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,6 +56,9 @@ protected:
             const CSplashWindow* splash = CSplashWindow::Instance();
             splashAtFirstPaint = splash != nullptr && splash->IsWindowVisible();
             PostKey(m_main, Qt::Key_End, Qt::ControlModifier);
+            if (lettersAtFirstPaint) {
+                PostLetters(m_main);
+            }
         }
         return false;
     }
@@ -66,7 +76,11 @@ struct AtTheRead {
     int lines = 0;
 };
 
-TEST(ProgramStart, TheWindowShowsBeforeTheFileIsReadAndKeysTypedMeanwhileReachTheDocumentInOrder) {
+// A long read (every file counts as one) or a short one.
+class ProgramStart : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
+    const bool longRead = GetParam();
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     for (const char* folder : {"config", "state", "runtime"}) {
@@ -111,9 +125,12 @@ TEST(ProgramStart, TheWindowShowsBeforeTheFileIsReadAndKeysTypedMeanwhileReachTh
             seen.mainExposed = main.windowHandle() != nullptr && main.windowHandle()->isExposed();
             seen.mainPaints = watch.paints;
             seen.lines = document.m_lines.GetSize();
-            // Typed while the file was read.
-            PostKey(main, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            PostKey(main, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+            // Typed while the file was read, when the window was there to take them.
+            if (seen.mainVisible) {
+                PostLetters(main);
+            } else {
+                watch.lettersAtFirstPaint = true;
+            }
             windows.Open(document);
         });
         app.Template().SetWindowCloser([&](CZOLTDoc& document) { windows.Close(document); });
@@ -122,35 +139,28 @@ TEST(ProgramStart, TheWindowShowsBeforeTheFileIsReadAndKeysTypedMeanwhileReachTh
         environment.executablePath = ZOLT98_PROGRAM;
         environment.loop = &program.Platform().EventLoop();
         environment.settings = std::make_unique<MemorySettingsStore>();
+        environment.earlyShowBytes = longRead ? 0 : kEarlyShowBytes;
         environment.createMainWindow = [&]() -> MainWindow* { return &program.MainWindow(); };
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
         app.MainFrame()->SetViewHost(&windows);
 
+        // A long read begins with the window and its splash on the screen; a short one before the window
+        // shows, which then shows with the document.
         ASSERT_TRUE(seen.made);
-        EXPECT_TRUE(seen.mainVisible);
-        EXPECT_TRUE(seen.mainExposed);
-        EXPECT_GT(seen.mainPaints, 0);
-        EXPECT_TRUE(watch.splashAtFirstPaint);
+        EXPECT_EQ(seen.mainVisible, longRead);
+        EXPECT_EQ(seen.mainExposed, longRead);
+        EXPECT_EQ(seen.mainPaints > 0, longRead);
+        EXPECT_TRUE(program.MainWindow().isVisible());
         EXPECT_GE(seen.lines, kLines);
         ASSERT_EQ(app.Template().Documents().size(), 1u);
         CZOLTDoc& document = *app.Template().Documents().front();
 
-        // The loop turns: the keys go to the document window, Ctrl+End first.
+        // The loop turns: the keys go to the document window in the order they came, Ctrl+End first.
         for (int pass = 0; pass < 20; ++pass) {
             QApplication::processEvents();
         }
+        EXPECT_TRUE(watch.splashAtFirstPaint);
         EXPECT_EQ(CSplashWindow::Instance(), nullptr);
-        const std::string first(document.m_lines.GetAt(0));
-        EXPECT_NE(first.find("\xB5\xDA" "1\xD0\xD0 text"), std::string::npos);
-        EXPECT_EQ(first.find("xy"), std::string::npos);
-        std::string last;
-        for (int i = document.m_lines.GetSize() - 1; i >= 0 && last.empty(); --i) {
-            if (document.m_lines.GetAt(i).find("text") != std::string::npos) {
-                last.assign(document.m_lines.GetAt(i));
-            }
-        }
-        EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);
-        // Typed once, at the end.
         std::vector<int> typedAt;
         for (int i = 0; i < document.m_lines.GetSize(); ++i) {
             if (document.m_lines.GetAt(i).find("xy") != std::string::npos) {
@@ -158,8 +168,16 @@ TEST(ProgramStart, TheWindowShowsBeforeTheFileIsReadAndKeysTypedMeanwhileReachTh
             }
         }
         ASSERT_EQ(typedAt.size(), 1u);
-        EXPECT_GE(typedAt[0], kLines - 1);
         EXPECT_EQ(typedAt[0], document.m_lines.GetSize() - 1);
+        const std::string first(document.m_lines.GetAt(0));
+        EXPECT_NE(first.find("\xB5\xDA" "1\xD0\xD0 text"), std::string::npos);
+        std::string last;
+        for (int i = document.m_lines.GetSize() - 1; i >= 0 && last.empty(); --i) {
+            if (document.m_lines.GetAt(i).find("text") != std::string::npos) {
+                last.assign(document.m_lines.GetAt(i));
+            }
+        }
+        EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);
         EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
 
         app.ExitInstance();
@@ -168,5 +186,8 @@ TEST(ProgramStart, TheWindowShowsBeforeTheFileIsReadAndKeysTypedMeanwhileReachTh
         app.Template().SetWindowCloser(nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, ProgramStart, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Long" : "Short"; });
 
 }  // namespace
