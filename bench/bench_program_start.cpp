@@ -1,14 +1,18 @@
-// The start of the ZOLT98 program on the sample to the first paint of its document window, against the bare
-// main window listing the same file's lines (goal: at most 1.5 times the bare window). Both run offscreen and
-// end at the first paint.
+// The start of the ZOLT98 program to the first paint of its document window, against the bare main window
+// listing the same file's lines (goal: at most 1.5 times the bare window), on the sample and on a 20 KB
+// realistic GBK text. Both run offscreen and end at the first paint. ZOLT_BENCH_OTHER_PROGRAM may name another
+// build of the program (an earlier one), timed in the same rounds.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/realistic_gbk_text.h"
 #include "generated_text_file.h"
 #include "program_environment.h"
 
@@ -31,33 +35,101 @@ bool RunToEnd(const std::string& program, const std::vector<std::string>& argume
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The files started on: the sample, and a 20 KB realistic GBK text (written once).
+const std::string& StartFile(int index) {
+    static BenchFolder folder("zolt-start-text");
+    static const std::string text = [] {
+        const std::string path = folder.Path("text20k.txt");
+        realistic::WriteDocumentFile(path, 20 * 1024, realistic::Characters::Extended);
+        return path;
+    }();
+    static const std::string sample = ZOLT_SOURCE_DIR "/data/samples/sample.zlt";
+    return index == 0 ? sample : text;
+}
+
+// The settings of a program run in a private folder.
+class ProgramSettings {
+public:
+    ProgramSettings() {
+        std::filesystem::create_directories(m_folder.Path("runtime"));
+        std::filesystem::permissions(m_folder.Path("runtime"), std::filesystem::perms::owner_all);
+    }
+    std::vector<std::string> Settings() const {
+        return {
+            "QT_QPA_PLATFORM=offscreen",
+            "ZOLT98_TEST_QUIT_AFTER_PAINT=1",
+            "ZOLT98_CONFIG_HOME=" + m_folder.Path("config"),
+            "XDG_STATE_HOME=" + m_folder.Path("state"),
+            "XDG_RUNTIME_DIR=" + m_folder.Path("runtime"),
+        };
+    }
+
+private:
+    BenchFolder m_folder{"zolt-start-bench"};
+};
+
 void BM_ProgramStartToFirstPaint(benchmark::State& state) {
-    BenchFolder folder("zolt-start-bench");
-    std::filesystem::create_directories(folder.Path("runtime"));
-    std::filesystem::permissions(folder.Path("runtime"), std::filesystem::perms::owner_all);
-    const std::vector<std::string> settings = {
-        "QT_QPA_PLATFORM=offscreen",
-        "ZOLT98_TEST_QUIT_AFTER_PAINT=1",
-        "ZOLT98_CONFIG_HOME=" + folder.Path("config"),
-        "XDG_STATE_HOME=" + folder.Path("state"),
-        "XDG_RUNTIME_DIR=" + folder.Path("runtime"),
-    };
+    const ProgramSettings settings;
+    const std::string& file = StartFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!RunToEnd(ZOLT98_PROGRAM, {ZOLT_SOURCE_DIR "/data/samples/sample.zlt"}, settings)) {
+        if (!RunToEnd(ZOLT98_PROGRAM, {file}, settings.Settings())) {
             state.SkipWithError("the program did not end well");
         }
     }
 }
-BENCHMARK(BM_ProgramStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramStartToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareWindowStartToFirstPaint(benchmark::State& state) {
+    const std::string& file = StartFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!RunToEnd(ZOLT_BARE_WINDOW, {ZOLT_SOURCE_DIR "/data/samples/sample.zlt"},
-                      {"QT_QPA_PLATFORM=offscreen"})) {
+        if (!RunToEnd(ZOLT_BARE_WINDOW, {file}, {"QT_QPA_PLATFORM=offscreen"})) {
             state.SkipWithError("the bare window did not end well");
         }
     }
 }
-BENCHMARK(BM_BareWindowStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareWindowStartToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Milliseconds of one run to its end; negative when it did not end well.
+double TimedRun(const std::string& program, const std::string& file, const std::vector<std::string>& settings) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunToEnd(program, {file}, settings)) {
+        return -1;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Rounds of the program, the other build ZOLT_BENCH_OTHER_PROGRAM names (when it names one) and the bare
+// window in turn, so that a change in the machine's load reaches them alike: the counters give each one's
+// mean milliseconds and the ratios to the bare window's. Argument 0 the sample, 1 the GBK text.
+void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
+    const ProgramSettings settings;
+    const std::string& file = StartFile(static_cast<int>(state.range(0)));
+    const char* named = std::getenv("ZOLT_BENCH_OTHER_PROGRAM");
+    const std::string other = named != nullptr ? named : "";
+    double program = 0;
+    double earlier = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        const double p = TimedRun(ZOLT98_PROGRAM, file, settings.Settings());
+        const double o = other.empty() ? 0 : TimedRun(other, file, settings.Settings());
+        const double b = TimedRun(ZOLT_BARE_WINDOW, file, {"QT_QPA_PLATFORM=offscreen"});
+        if (p < 0 || o < 0 || b < 0) {
+            state.SkipWithError("a start did not end well");
+            return;
+        }
+        program += p;
+        earlier += o;
+        bare += b;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["program_ms"] = program / n;
+    state.counters["bare_ms"] = bare / n;
+    state.counters["ratio"] = program / bare;
+    if (!other.empty()) {
+        state.counters["other_ms"] = earlier / n;
+        state.counters["other_ratio"] = earlier / bare;
+    }
+}
+BENCHMARK(BM_StartRoundsAgainstTheBareWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
