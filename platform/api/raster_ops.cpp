@@ -100,6 +100,24 @@ void RasterBlit(Bitmap& target, const Rect& dest, const Bitmap& source, const Re
     const bool flipY = (dest.Height() < 0) != (sourceRect.Height() < 0);
     const Rect s = sourceRect.Normalized();
     const bool usesPattern = Rop3UsesPattern(params.rop);
+    if (d.Width() == s.Width() && d.Height() == s.Height() && !flipX && !flipY && params.rop == SRCCOPY &&
+        params.mask == nullptr && !params.useTransparentColor && source.Format() == PixelFormat::Rgb32) {
+        // A picture copied at its own size (the common case): the pixels the loop below gives, a row at a time.
+        const std::uint32_t white = PixelFromColor(MakeRgb(255, 255, 255)) | 0xFF000000u;
+        ForEachPart(target, d, clip, [&](const Rect& part) {
+            for (int y = part.top; y < part.bottom; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(target.Row(y));
+                const int sy = s.top + (y - d.top);
+                const auto* from =
+                    sy >= 0 && sy < source.Height() ? reinterpret_cast<const std::uint32_t*>(source.Row(sy)) : nullptr;
+                for (int x = part.left; x < part.right; ++x) {
+                    const int sx = s.left + (x - d.left);
+                    row[x] = from != nullptr && sx >= 0 && sx < source.Width() ? from[sx] | 0xFF000000u : white;
+                }
+            }
+        });
+        return;
+    }
     ForEachPixel(target, d, clip, [&](int x, int y) {
         int u = static_cast<int>((static_cast<long long>(x - d.left) * s.Width()) / d.Width());
         int v = static_cast<int>((static_cast<long long>(y - d.top) * s.Height()) / d.Height());
@@ -138,6 +156,30 @@ void RasterFillCoverage(Bitmap& target, const Bitmap& coverage, Point offset, co
                         Rop2 rop, const Region* clip) {
     assert(target.Format() == PixelFormat::Rgb32 && coverage.Format() == PixelFormat::Mono1);
     const Rect area{offset.x, offset.y, offset.x + coverage.Width(), offset.y + coverage.Height()};
+    if (brush.kind == DeviceBrush::Solid) {
+        // One colour: a row at a time, stepping over whole bytes of uncovered pixels (an outline's mask is
+        // mostly those).
+        const std::uint32_t pen = PixelFromColor(brush.color);
+        ForEachPart(target, area, clip, [&](const Rect& part) {
+            for (int y = part.top; y < part.bottom; ++y) {
+                const std::uint8_t* bits = coverage.Row(y - offset.y);
+                auto* row = reinterpret_cast<std::uint32_t*>(target.Row(y));
+                for (int x = part.left; x < part.right;) {
+                    const int c = x - offset.x;
+                    const std::uint8_t byte = bits[c >> 3];
+                    if ((c & 7) == 0 && byte == 0xFF && x + 8 <= part.right) {
+                        x += 8;
+                        continue;
+                    }
+                    if (((byte >> (7 - (c & 7))) & 1) == 0) {
+                        row[x] = ApplyRop2(rop, pen, row[x]);
+                    }
+                    ++x;
+                }
+            }
+        });
+        return;
+    }
     ForEachPixel(target, area, clip, [&](int x, int y) {
         if (coverage.MonoBit(x - offset.x, y - offset.y)) {
             return;

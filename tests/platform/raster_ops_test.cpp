@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/api/device_context.h"
+#include "platform/api/region.h"
 
 namespace {
 
@@ -94,6 +96,67 @@ TEST(RasterOps, BlitsStretchMaskAndTransparency) {
     RasterBlit(target, Rect{0, 0, 2, 1}, mono, Rect{0, 0, 2, 1}, masked, nullptr);
     EXPECT_EQ(target.GetPixel(0, 0), MakeRgb(0, 0, 255));
     EXPECT_EQ(target.GetPixel(1, 0), MakeRgb(255, 255, 255));
+}
+
+// A bitmap of varied pixels; Rgb32 ones keep whatever top byte the seed gives them.
+Bitmap Varied(int width, int height, PixelFormat format, unsigned seed) {
+    Bitmap b(width, height, format);
+    for (std::uint8_t& byte : b.Bits()) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    if (format == PixelFormat::Mono1) {
+        // Whole bytes of uncovered pixels too, as an outline's mask has them.
+        for (int y = 0; y < height; y += 3) {
+            std::fill_n(b.Row(y), b.Stride() / 2, std::uint8_t{0xFF});
+        }
+    }
+    return b;
+}
+
+// The row paths (a blit at the picture's size, a one-colour fill) give the pixels of the pixel-by-pixel path,
+// which a transparent colour that no pixel has and a pattern brush of every bit take: inside and partly
+// outside the target and the source, with and without a clip.
+TEST(RasterOps, RowPathsGiveThePixelsOfThePixelPath) {
+    const Region clip = Region(Rect{2, 1, 9, 30}).Combined(Region(Rect{14, 6, 40, 12}), RegionOp::Or);
+    const Bitmap source = Varied(19, 13, PixelFormat::Rgb32, 7);
+    const Bitmap mask = Varied(29, 17, PixelFormat::Mono1, 11);
+    struct Case {
+        Rect dest;
+        Point offset;
+        const Region* clip;
+    };
+    const Case cases[] = {
+        {{3, 2, 22, 15}, {3, 2}, nullptr},   {{-4, -5, 15, 8}, {-4, -5}, nullptr},
+        {{30, 18, 49, 31}, {30, 18}, nullptr}, {{3, 2, 22, 15}, {1, 3}, &clip},
+        {{-2, 4, 17, 17}, {-6, 0}, &clip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dest.left << "," << c.dest.top);
+        for (const Rect from : {Rect{0, 0, 19, 13}, Rect{-3, -2, 16, 11}, Rect{5, 4, 24, 17}}) {
+            Bitmap rows = Varied(37, 23, PixelFormat::Rgb32, 3);
+            Bitmap pixels = rows;
+            BlitParams copy;
+            RasterBlit(rows, c.dest, source, from, copy, c.clip);
+            BlitParams throughPixels;
+            throughPixels.useTransparentColor = true;
+            throughPixels.transparentColor = MakeRgb(1, 2, 3);
+            RasterBlit(pixels, c.dest, source, from, throughPixels, c.clip);
+            EXPECT_EQ(rows, pixels);
+        }
+        for (const Rop2 rop : {Rop2::CopyPen, Rop2::XorPen, Rop2::MaskPen}) {
+            Bitmap rows = Varied(37, 23, PixelFormat::Rgb32, 5);
+            Bitmap pixels = rows;
+            DeviceBrush solid;
+            solid.color = MakeRgb(200, 30, 90);
+            RasterFillCoverage(rows, mask, c.offset, solid, rop, c.clip);
+            DeviceBrush pattern = solid;
+            pattern.kind = DeviceBrush::Pattern;
+            pattern.rows.fill(0xFF);
+            RasterFillCoverage(pixels, mask, c.offset, pattern, rop, c.clip);
+            EXPECT_EQ(rows, pixels);
+        }
+    }
 }
 
 }  // namespace
