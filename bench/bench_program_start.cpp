@@ -1,7 +1,7 @@
 // The start of the ZOLT98 program to the first paint of its document window, against the bare main window
 // listing the same file's lines (goal: at most 1.5 times the bare window), on the sample and on a 20 KB
-// realistic GBK text. Both run offscreen and end at the first paint. ZOLT_BENCH_OTHER_PROGRAM may name another
-// build of the program (an earlier one), timed in the same rounds.
+// realistic GBK text. Both run offscreen and end at the first paint. ZOLT_BENCH_OTHER_PROGRAM may name
+// another build of the program (an earlier one), timed in the same rounds.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -90,7 +90,8 @@ void BM_BareWindowStartToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_BareWindowStartToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Milliseconds of one run to its end; negative when it did not end well.
-double TimedRun(const std::string& program, const std::string& file, const std::vector<std::string>& settings) {
+double TimedRun(const std::string& program, const std::string& file,
+                const std::vector<std::string>& settings) {
     const auto start = std::chrono::steady_clock::now();
     if (!RunToEnd(program, {file}, settings)) {
         return -1;

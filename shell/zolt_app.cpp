@@ -203,8 +203,8 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     // before the backup or the file named is read, so that the desktop gives it the focus: keys typed during
     // the long load come to the program and wait, in their order, for the document window. A print from the
     // command line shows no window.
-    const bool printing =
-        m_commandLine.command == ShellCommand::kFilePrint || m_commandLine.command == ShellCommand::kFilePrintTo;
+    const bool printing = m_commandLine.command == ShellCommand::kFilePrint ||
+                          m_commandLine.command == ShellCommand::kFilePrintTo;
     const bool shownEarly = !printing && LongReadAhead(environment.earlyShowBytes);
     if (shownEarly) {
         ShowMainWindow(*window, true);

@@ -131,8 +131,8 @@ public:
     // Lets the desktop put the window just shown, and the program's popups over it, on the screen and paint
     // them before a long piece of work that does not turn the event loop (reading a large file): the desktop
     // then gives the window the focus, so keys typed during the work come to the program. No input is
-    // delivered meanwhile: keys and clicks stay queued, in their order, until the loop turns. Returns once the
-    // window shows, or after a short bound. The default does nothing.
+    // delivered meanwhile: keys and clicks stay queued, in their order, until the loop turns. Returns once
+    // the window shows, or after a short bound. The default does nothing.
     virtual void WaitUntilOnScreen() {}
     // Asks to close as the user's close box does (the handler decides).
     virtual void RequestClose() = 0;

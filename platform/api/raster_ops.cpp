@@ -102,17 +102,20 @@ void RasterBlit(Bitmap& target, const Rect& dest, const Bitmap& source, const Re
     const bool usesPattern = Rop3UsesPattern(params.rop);
     if (d.Width() == s.Width() && d.Height() == s.Height() && !flipX && !flipY && params.rop == SRCCOPY &&
         params.mask == nullptr && !params.useTransparentColor && source.Format() == PixelFormat::Rgb32) {
-        // A picture copied at its own size (the common case): the pixels the loop below gives, a row at a time.
+        // A picture copied at its own size (the common case): the pixels the loop below gives, a row at a
+        // time.
         const std::uint32_t white = PixelFromColor(MakeRgb(255, 255, 255)) | 0xFF000000u;
         ForEachPart(target, d, clip, [&](const Rect& part) {
             for (int y = part.top; y < part.bottom; ++y) {
                 auto* row = reinterpret_cast<std::uint32_t*>(target.Row(y));
                 const int sy = s.top + (y - d.top);
-                const auto* from =
-                    sy >= 0 && sy < source.Height() ? reinterpret_cast<const std::uint32_t*>(source.Row(sy)) : nullptr;
+                const auto* from = sy >= 0 && sy < source.Height()
+                                       ? reinterpret_cast<const std::uint32_t*>(source.Row(sy))
+                                       : nullptr;
                 for (int x = part.left; x < part.right; ++x) {
                     const int sx = s.left + (x - d.left);
-                    row[x] = from != nullptr && sx >= 0 && sx < source.Width() ? from[sx] | 0xFF000000u : white;
+                    row[x] =
+                        from != nullptr && sx >= 0 && sx < source.Width() ? from[sx] | 0xFF000000u : white;
                 }
             }
         });

@@ -127,7 +127,7 @@ TEST(RasterOps, RowPathsGiveThePixelsOfThePixelPath) {
         const Region* clip;
     };
     const Case cases[] = {
-        {{3, 2, 22, 15}, {3, 2}, nullptr},   {{-4, -5, 15, 8}, {-4, -5}, nullptr},
+        {{3, 2, 22, 15}, {3, 2}, nullptr},     {{-4, -5, 15, 8}, {-4, -5}, nullptr},
         {{30, 18, 49, 31}, {30, 18}, nullptr}, {{3, 2, 22, 15}, {1, 3}, &clip},
         {{-2, 4, 17, 17}, {-6, 0}, &clip},
     };

@@ -170,7 +170,7 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         ASSERT_EQ(typedAt.size(), 1u);
         EXPECT_EQ(typedAt[0], document.m_lines.GetSize() - 1);
         const std::string first(document.m_lines.GetAt(0));
-        EXPECT_NE(first.find("\xB5\xDA" "1\xD0\xD0 text"), std::string::npos);
+        EXPECT_NE(first.find(std::string("\xB5\xDA") + "1\xD0\xD0 text"), std::string::npos);
         std::string last;
         for (int i = document.m_lines.GetSize() - 1; i >= 0 && last.empty(); --i) {
             if (document.m_lines.GetAt(i).find("text") != std::string::npos) {
@@ -188,6 +188,8 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, ProgramStart, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Long" : "Short"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Long" : "Short";
+                         });
 
 }  // namespace
