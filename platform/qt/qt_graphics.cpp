@@ -176,9 +176,13 @@ public:
         if (image.isNull() || static_cast<qint64>(image.width()) * image.height() > kMaxPicturePixels) {
             return std::nullopt;
         }
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        {
+        // Laid on white, unless the picture has no transparency to show it through (as the program's own do).
+        QImage flat;
+        if (image.format() == QImage::Format_RGB32) {
+            flat = image;
+        } else {
+            flat = QImage(image.size(), QImage::Format_RGB32);
+            flat.fill(Qt::white);
             QPainter p(&flat);
             p.drawImage(0, 0, image);
         }
