@@ -145,38 +145,54 @@ const QtFontEngine::Realized* QtFontEngine::Realize(const DeviceFont& font) {
     return m_last;
 }
 
-std::optional<QtFontEngine::Realized> QtFontEngine::MakeRealized(const DeviceFont& font) {
+const QtFontEngine::Face* QtFontEngine::FaceOf(const DeviceFont& font) {
     const FontDesc& desc = font.font.Desc();
+    const bool bold = desc.weight >= 600;
+    auto [it, added] = m_faces.try_emplace(FaceKey{font.font.Data()->family, bold, desc.italic});
+    if (!added) {
+        return it->second ? &*it->second : nullptr;
+    }
     QFont qf(Utf8ToQString(font.font.Data()->family));
-    qf.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
+    qf.setWeight(bold ? QFont::Bold : QFont::Normal);
     qf.setItalic(desc.italic);
     qf.setHintingPreference(QFont::PreferNoHinting);
     qf.setStyleStrategy(QFont::NoFontMerging);
     qf.setPixelSize(100);
-    Realized r;
-    r.raw = QRawFont::fromFont(qf);
-    if (!r.raw.isValid()) {
+    Face face;
+    face.raw = QRawFont::fromFont(qf);
+    if (!face.raw.isValid()) {
+        return nullptr;
+    }
+    face.raw.setPixelSize(face.raw.unitsPerEm());
+    face.cell = face.raw.ascent() + face.raw.descent();
+    // Chinese faces count half an em as their average (half-width) character, as the system's Chinese faces
+    // report it; others take the average width their OS/2 table gives.
+    if (!QFontDatabase::writingSystems(qf.family()).contains(QFontDatabase::SimplifiedChinese)) {
+        const QByteArray os2 = face.raw.fontTable("OS/2");
+        if (os2.size() >= 4) {
+            face.average = std::max(0, static_cast<int>(static_cast<std::int16_t>(
+                                           (static_cast<unsigned char>(os2[2]) << 8) |
+                                           static_cast<unsigned char>(os2[3]))));
+        }
+    }
+    it->second = std::move(face);
+    return &*it->second;
+}
+
+std::optional<QtFontEngine::Realized> QtFontEngine::MakeRealized(const DeviceFont& font) {
+    const Face* face = FaceOf(font);
+    if (face == nullptr) {
         return std::nullopt;
     }
+    const FontDesc& desc = font.font.Desc();
+    Realized r;
+    r.raw = face->raw;
     const double upm = r.raw.unitsPerEm();
-    r.raw.setPixelSize(upm);
-    const double cell = r.raw.ascent() + r.raw.descent();
+    const double cell = face->cell;
     const int h = font.height == 0 ? 16 : font.height;
     r.em = h < 0 ? -h : (cell > 0 ? h * upm / cell : h);
     r.raw.setPixelSize(r.em);
-    // Chinese faces count half an em as their average (half-width) character, as the system's Chinese faces
-    // report it; others take the average width their OS/2 table gives.
-    r.naturalAverage = r.em / 2;
-    if (!QFontDatabase::writingSystems(qf.family()).contains(QFontDatabase::SimplifiedChinese)) {
-        const QByteArray os2 = r.raw.fontTable("OS/2");
-        if (os2.size() >= 4) {
-            const int avg = static_cast<std::int16_t>((static_cast<unsigned char>(os2[2]) << 8) |
-                                                      static_cast<unsigned char>(os2[3]));
-            if (avg > 0) {
-                r.naturalAverage = avg * r.em / upm;
-            }
-        }
-    }
+    r.naturalAverage = face->average > 0 ? face->average * r.em / upm : r.em / 2;
     r.scaleX = font.width > 0 && r.naturalAverage > 0 ? font.width / r.naturalAverage : 1.0;
     TextMetrics& tm = r.metrics;
     tm.ascent = static_cast<int>(std::lround(r.raw.ascent()));

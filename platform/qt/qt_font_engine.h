@@ -59,7 +59,17 @@ private:
         bool found = false;
         Glyph glyph;
     };
-    static std::optional<Realized> MakeRealized(const DeviceFont& font);
+    // A face in one style at its design size (an em of its font units), found in the font database once: each
+    // size of it starts from this.
+    struct Face {
+        QRawFont raw;
+        double cell = 0;  // ascent + descent at the design size
+        int average = 0;  // the average width its OS/2 table gives (font units); 0: half an em
+    };
+    using FaceKey = std::tuple<std::string, bool, bool>;
+    const Face* FaceOf(const DeviceFont& font);
+    std::optional<Realized> MakeRealized(const DeviceFont& font);
+    std::map<FaceKey, std::optional<Face>> m_faces;
     // The installed family a name stands for: a family of that name (ignoring case), else the family whose
     // Chinese name it is; empty when there is none.
     QString InstalledFamily(const QString& wanted);
