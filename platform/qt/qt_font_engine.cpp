@@ -170,9 +170,9 @@ const QtFontEngine::Face* QtFontEngine::FaceOf(const DeviceFont& font) {
     if (!QFontDatabase::writingSystems(qf.family()).contains(QFontDatabase::SimplifiedChinese)) {
         const QByteArray os2 = face.raw.fontTable("OS/2");
         if (os2.size() >= 4) {
-            face.average = std::max(0, static_cast<int>(static_cast<std::int16_t>(
-                                           (static_cast<unsigned char>(os2[2]) << 8) |
-                                           static_cast<unsigned char>(os2[3]))));
+            const int average = static_cast<std::int16_t>((static_cast<unsigned char>(os2[2]) << 8) |
+                                                          static_cast<unsigned char>(os2[3]));
+            face.average = std::max(0, average);
         }
     }
     it->second = std::move(face);
