@@ -3,12 +3,21 @@
 // are always lines 0 to Size() - 1): the width the line was laid out to, its height and the spacing after it
 // (1/600 inch) and its flags.
 //
+// A large document is laid out whole, so each entry is kept small. The width takes two bytes; a width outside
+// 0 to 65,534 is kept apart in a list of exceptions ordered by line. A document has few distinct
+// height/spacing/flags combinations (one per font size and spacing in use, times the two flags), so each
+// distinct combination is stored once in a table and a line holds its index in the table: one byte while the
+// table holds at most 256 combinations, two bytes up to 65,536, four bytes past that (the indexes are widened
+// in place when the table outgrows them).
+//
 // The arrays grow geometrically and are cut back by truncation; Reserve sizes them for a whole document up
-// front, so that a document laid out whole holds no growth reserve beyond a sixteenth. The lines that head a wrapped paragraph are
-// also kept in an ascending index, so that the paragraph width in force at a line is found by binary search
-// instead of a walk towards line 0.
+// front, so that a document laid out whole holds no growth reserve beyond a sixteenth. The lines that head a
+// wrapped paragraph are also kept in an ascending index, so that the paragraph width in force at a line is found
+// by binary search instead of a walk towards line 0.
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Flag bits of a laid-out line.
@@ -17,8 +26,9 @@ inline constexpr std::uint16_t LAYOUT_PARAGRAPH_HEAD = 2;  // first line of a wr
 
 class LineLayout {
 public:
-    int Size() const { return static_cast<int>(m_flags.size()); }
-    int Capacity() const { return static_cast<int>(m_flags.capacity()); }
+    int Size() const { return static_cast<int>(m_widths.size()); }
+    // The number of entries the arrays hold room for.
+    int Capacity() const;
     int UpperBound() const { return Size() - 1; }
 
     // Appends the entry of line Size().
@@ -27,25 +37,71 @@ public:
     void Reserve(int count);
     // Keeps the entries of lines 0 to count - 1.
     void Truncate(int count);
-    void Clear() { Truncate(0); }
+    // Keeps no entry and forgets the combinations.
+    void Clear();
 
-    std::int32_t LineValue(int line) const { return m_lineValue[Index(line)]; }
-    std::uint16_t Height(int line) const { return m_height[Index(line)]; }
-    std::int16_t Spacing(int line) const { return m_spacing[Index(line)]; }
-    std::uint16_t Flags(int line) const { return m_flags[Index(line)]; }
-    void SetLineValue(int line, std::int32_t value) { m_lineValue[Index(line)] = value; }
+    std::int32_t LineValue(int line) const {
+        const std::uint16_t stored = m_widths[Index(line)];
+        return stored != kWideWidth ? stored : WideLineValue(line);
+    }
+    std::uint16_t Height(int line) const { return CombinationOf(line).height; }
+    std::int16_t Spacing(int line) const { return CombinationOf(line).spacing; }
+    std::uint16_t Flags(int line) const { return CombinationOf(line).flags; }
+    void SetLineValue(int line, std::int32_t value);
 
     // The lineValue of the nearest laid-out line at or before line whose flags hold LAYOUT_PARAGRAPH_HEAD;
     // 0 when there is none.
     std::int32_t ParagraphWidthAtOrBefore(int line) const;
 
-private:
-    static std::size_t Index(int line) { return static_cast<std::size_t>(line); }
+    // The number of distinct height/spacing/flags combinations stored, and the bytes of a line's index into
+    // them (1, 2 or 4).
+    int CombinationCount() const { return static_cast<int>(m_combinations.size()); }
+    int CombinationIndexBytes() const { return m_indexBytes; }
 
-    std::vector<std::int32_t> m_lineValue;
-    std::vector<std::uint16_t> m_height;
-    std::vector<std::int16_t> m_spacing;
-    std::vector<std::uint16_t> m_flags;
+private:
+    struct Combination {
+        std::uint16_t height;
+        std::int16_t spacing;
+        std::uint16_t flags;
+    };
+    // The stored width of a line whose width is in m_wideWidths.
+    static constexpr std::uint16_t kWideWidth = 0xFFFF;
+
+    static std::size_t Index(int line) { return static_cast<std::size_t>(line); }
+    static std::uint64_t CombinationKey(std::uint16_t height, std::int16_t spacing, std::uint16_t flags);
+
+    std::uint32_t CombinationIndex(int line) const {
+        switch (m_indexBytes) {
+            case 1:
+                return m_index8[Index(line)];
+            case 2:
+                return m_index16[Index(line)];
+            default:
+                return m_index32[Index(line)];
+        }
+    }
+    const Combination& CombinationOf(int line) const { return m_combinations[CombinationIndex(line)]; }
+    // The index of the combination, added to the table when it is new (the line indexes widened when the
+    // table outgrows them).
+    std::uint32_t FindOrAddCombination(std::uint16_t height, std::int16_t spacing, std::uint16_t flags);
+    void WidenIndexes();
+    void AppendIndex(std::uint32_t index);
+    std::size_t IndexCapacity() const;
+    std::int32_t WideLineValue(int line) const;
+
+    std::vector<std::uint16_t> m_widths;
+    // Lines whose width does not fit two bytes below kWideWidth, ascending by line.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_wideWidths;
+    std::vector<Combination> m_combinations;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_combinationIndex;
+    // The combination of the line appended last, to skip the table lookup for runs of alike lines.
+    std::uint64_t m_lastKey = ~std::uint64_t{0};
+    std::uint32_t m_lastIndex = 0;
+    // Which of the three index arrays is in use; the others are empty.
+    int m_indexBytes = 1;
+    std::vector<std::uint8_t> m_index8;
+    std::vector<std::uint16_t> m_index16;
+    std::vector<std::uint32_t> m_index32;
     // Ascending indexes of the lines with LAYOUT_PARAGRAPH_HEAD.
     std::vector<std::int32_t> m_paragraphHeads;
 };

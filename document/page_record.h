@@ -4,17 +4,47 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "formatter/line_setting_list.h"
 #include "formatter/print_state.h"
 
+// The values of types 1-6 of a page (index type - 1): copies of the texts behind their commands; none when no
+// line sets the value. Pages nearly always carry the same values as the page before, so the six values are
+// kept once, unchangeable, and shared by every page that carries them: a change gives the page a set of its
+// own, and Assign shares the set of a neighbour or of the defaults that holds the same values.
+class PageValues {
+public:
+    using Values = std::array<std::optional<std::string>, kPageValueCount>;
+
+    // Headers and footers none, page-number prefix "· " and suffix " ·".
+    PageValues();
+    static const Values& DefaultValues();
+
+    const std::optional<std::string>& operator[](std::size_t index) const { return (*m_values)[index]; }
+    Values::const_iterator begin() const { return m_values->begin(); }
+    Values::const_iterator end() const { return m_values->end(); }
+
+    // Changes one value; the other pages that shared the set keep theirs.
+    void Set(std::size_t index, std::optional<std::string> value);
+    // Back to the defaults.
+    void Reset();
+    // Takes the values: the set this page holds, the neighbour's (when given) or the defaults' when one of them
+    // holds the same values, else a set of its own.
+    void Assign(const Values& values, const PageValues* neighbour);
+
+    bool SharesWith(const PageValues& other) const { return m_values == other.m_values; }
+
+private:
+    std::shared_ptr<const Values> m_values;
+};
+
 struct PageRecord {
-    // Values of types 1-6 (index type - 1): copies of the texts behind their commands; none when no line
-    // sets the value.
-    std::array<std::optional<std::string>, kPageValueCount> pageValues;
+    PageValues pageValues;
     PrintState startState;
     std::int32_t firstLine = 0;
     // INT_MAX while the page is open.
@@ -23,8 +53,6 @@ struct PageRecord {
     std::uint32_t recordsStart = 0;
     std::uint32_t recordsEnd = 0;
 
-    PageRecord() { ResetPageValues(); }
-    // Headers and footers none, page-number prefix "· " and suffix " ·".
-    void ResetPageValues();
+    void ResetPageValues() { pageValues.Reset(); }
     bool IsOpen() const { return lastLine == INT_MAX; }
 };

@@ -43,14 +43,15 @@ void CZOLTDoc::NotifyPageAdded() {
 }
 
 void CZOLTDoc::UpdatePageValues(int page) {
-    PageRecord& record = m_pages[static_cast<std::size_t>(page)];
-    record.ResetPageValues();
+    PageValues::Values values = PageValues::DefaultValues();
     const int lastLine = GetPageLastLine(page);
     for (int type = 1; type <= kPageValueCount; ++type) {
         if (const LineSettingNode* node = m_settingNodes.LatestAtOrBefore(type, lastLine)) {
-            record.pageValues[static_cast<std::size_t>(type - 1)] = node->value;
+            values[static_cast<std::size_t>(type - 1)] = node->value;
         }
     }
+    const PageValues* before = page > 0 ? &m_pages[static_cast<std::size_t>(page - 1)].pageValues : nullptr;
+    m_pages[static_cast<std::size_t>(page)].pageValues.Assign(values, before);
 }
 
 int CZOLTDoc::GetPageLastLine(int page) const {

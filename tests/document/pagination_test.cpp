@@ -258,6 +258,38 @@ TEST(PaginationTest, PageValuesAreTheLatestSetUpToEachPagesEnd) {
     EXPECT_EQ(*fresh.pageValues[5], " \xA1\xA4");
 }
 
+TEST(PaginationTest, PagesWithTheSameValuesShareThemAndAnEditKeepsEachPagesOwn) {
+    auto lines = Repeat("x", 50);  // pages of seven lines: 0-6 7-13 ... 49-49
+    lines[2] = "{P1 head A}x";
+    lines[30] = "{P1 head B}x";
+    lines[37] = "{P1 head A}x";
+    PagedDoc paged(lines);
+    paged.doc.Paginate(INT_MAX);
+    const auto heads = [&paged] {
+        std::string out;
+        for (const PageRecord& page : paged.doc.m_pages) {
+            out += page.pageValues[0] ? *page.pageValues[0] + ";" : std::string("-;");
+        }
+        return out;
+    };
+    const auto shared = [&paged] {
+        std::string out;
+        for (std::size_t page = 1; page < paged.doc.m_pages.size(); ++page) {
+            out += paged.doc.m_pages[page].pageValues.SharesWith(paged.doc.m_pages[page - 1].pageValues) ? "=" : "|";
+        }
+        return out;
+    };
+    ASSERT_EQ(paged.Pages(), "0-6 7-13 14-20 21-27 28-34 35-41 42-48 49-49");
+    EXPECT_EQ(heads(), "head A;head A;head A;head A;head B;head A;head A;head A;");
+    EXPECT_EQ(shared(), "===||==");
+
+    paged.doc.m_lines.SetAt(16, "\x0A{P1 head C}x");
+    paged.doc.CutBackLayout(16);
+    paged.doc.Paginate(INT_MAX);
+    EXPECT_EQ(heads(), "head A;head A;head C;head C;head B;head A;head A;head A;");
+    EXPECT_EQ(shared(), "=|=||==");
+}
+
 // The state at (line, column) parsed from line 0 with the measurer alone.
 PrintState ParsedState(const CZOLTDoc& doc, int line, int column) {
     ScriptedLineMeasurer measurer;

@@ -721,10 +721,10 @@ TEST(PageWindowPaint, HeaderTextAndPageNumberByPositionAndParity) {
         w.Doc().m_pageSettings.headerDistance = 20;
         w.Doc().m_pageSettings.headerHeight = 100;
         w.Doc().m_pageSettings.footerHeight = 0;
-        w.Doc().m_pages[0].pageValues[4] = std::string();
-        w.Doc().m_pages[0].pageValues[5] = std::string();
-        w.Doc().m_pages[1].pageValues[4] = std::string();
-        w.Doc().m_pages[1].pageValues[5] = std::string();
+        w.Doc().m_pages[0].pageValues.Set(4, std::string());
+        w.Doc().m_pages[0].pageValues.Set(5, std::string());
+        w.Doc().m_pages[1].pageValues.Set(4, std::string());
+        w.Doc().m_pages[1].pageValues.Set(5, std::string());
         std::vector<std::string> log;
         w.view->SetLinePainter(std::make_unique<RecordingPainter>(log));
         w.view->m_nScrollY = c.page == 0 ? 0 : 24;
@@ -955,8 +955,8 @@ void HeadersAndFooters(PageWindow& w, int position) {
     s.footerDistance = 20;
     s.footerHeight = 100;
     for (PageRecord& page : w.Doc().m_pages) {
-        page.pageValues[4] = std::string();
-        page.pageValues[5] = std::string();
+        page.pageValues.Set(4, std::string());
+        page.pageValues.Set(5, std::string());
     }
 }
 
@@ -994,7 +994,7 @@ TEST(PageWindowPaint, HeaderFooterAndNumberAtEveryPositionWithFooters) {
 TEST(PageWindowPaint, AnEmptyHeaderValueDrawsOnlyTheNumber) {
     PageWindow w({"{P1 he}{P2 ho}{h 100}a"}, 600);
     HeadersAndFooters(w, 2);
-    w.Doc().m_pages[0].pageValues[1] = std::string();
+    w.Doc().m_pages[0].pageValues.Set(1, std::string());
     EXPECT_EQ(BandsOf(w, 0), "band '1' align1");
 }
 

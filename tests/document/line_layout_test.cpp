@@ -1,0 +1,197 @@
+#include "document/line_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::int32_t width;
+    std::uint16_t height;
+    std::int16_t spacing;
+    std::uint16_t flags;
+};
+
+// The plain layout the compact one must give back: one entry per line, as appended and changed.
+class ModelLayout {
+public:
+    void Append(const Entry& e) {
+        entries.push_back(e);
+        layout.Append(e.width, e.height, e.spacing, e.flags);
+    }
+    void Truncate(int count) {
+        entries.resize(static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(entries.size()))));
+        layout.Truncate(count);
+    }
+    void SetLineValue(int line, std::int32_t value) {
+        entries[static_cast<std::size_t>(line)].width = value;
+        layout.SetLineValue(line, value);
+    }
+    void Clear() {
+        entries.clear();
+        layout.Clear();
+    }
+
+    // The first line whose entry differs, as "line: expected / got"; empty when every entry is given back.
+    std::string FirstDifference() const {
+        if (layout.Size() != static_cast<int>(entries.size())) {
+            return "size " + std::to_string(entries.size()) + " / " + std::to_string(layout.Size());
+        }
+        std::int32_t paragraphWidth = 0;
+        for (int line = 0; line < layout.Size(); ++line) {
+            const Entry& e = entries[static_cast<std::size_t>(line)];
+            if (e.flags & LAYOUT_PARAGRAPH_HEAD) {
+                paragraphWidth = e.width;
+            }
+            if (layout.LineValue(line) != e.width || layout.Height(line) != e.height ||
+                layout.Spacing(line) != e.spacing || layout.Flags(line) != e.flags ||
+                layout.ParagraphWidthAtOrBefore(line) != paragraphWidth) {
+                return std::to_string(line) + ": " + Dump(e) + " / " +
+                       Dump({layout.LineValue(line), layout.Height(line), layout.Spacing(line),
+                             layout.Flags(line)}) +
+                       " paragraph " + std::to_string(paragraphWidth) + " / " +
+                       std::to_string(layout.ParagraphWidthAtOrBefore(line));
+            }
+        }
+        return {};
+    }
+
+    std::vector<Entry> entries;
+    LineLayout layout;
+
+private:
+    static std::string Dump(const Entry& e) {
+        return std::to_string(e.width) + "," + std::to_string(e.height) + "," + std::to_string(e.spacing) + "," +
+               std::to_string(e.flags);
+    }
+};
+
+constexpr std::int32_t kWidths[] = {0,      1,     4962,   0xFFFE,
+                                    0xFFFF, 65536, 80400,  -1,
+                                    -80,    std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max()};
+constexpr std::uint16_t kHeights[] = {0, 1, 80, 160, 0x7FFF, 0xFFFF};
+constexpr std::int16_t kSpacings[] = {0, 20, -20, 1, std::numeric_limits<std::int16_t>::min(),
+                                      std::numeric_limits<std::int16_t>::max()};
+constexpr std::uint16_t kFlags[] = {0, LAYOUT_PAGE_BREAK, LAYOUT_PARAGRAPH_HEAD,
+                                    LAYOUT_PAGE_BREAK | LAYOUT_PARAGRAPH_HEAD, 0x8000, 0xFFFF};
+
+TEST(LineLayoutTest, GivesBackEveryWidthAndEveryKindOfCombination) {
+    ModelLayout model;
+    for (std::int32_t width : kWidths) {
+        for (std::uint16_t height : kHeights) {
+            for (std::int16_t spacing : kSpacings) {
+                for (std::uint16_t flags : kFlags) {
+                    model.Append({width, height, spacing, flags});
+                }
+            }
+        }
+    }
+    ASSERT_EQ(model.FirstDifference(), "");
+    EXPECT_EQ(model.layout.CombinationCount(), 6 * 6 * 6);
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 1);
+
+    // Every width over every width, in place: wide to narrow, narrow to wide, wide to another wide.
+    for (int line = 0; line < model.layout.Size(); line += 7) {
+        model.SetLineValue(line, kWidths[static_cast<std::size_t>(line / 7) % std::size(kWidths)]);
+    }
+    ASSERT_EQ(model.FirstDifference(), "");
+    for (int line = model.layout.Size() - 1; line >= 0; line -= 5) {
+        model.SetLineValue(line, kWidths[static_cast<std::size_t>(line) % std::size(kWidths)]);
+    }
+    ASSERT_EQ(model.FirstDifference(), "");
+
+    model.Truncate(1000);
+    ASSERT_EQ(model.FirstDifference(), "");
+    model.Append({0xFFFF, 80, 20, LAYOUT_PARAGRAPH_HEAD});
+    model.Append({5, 80, 20, 0});
+    ASSERT_EQ(model.FirstDifference(), "");
+}
+
+TEST(LineLayoutTest, ManyDistinctCombinationsWidenTheLineIndexesAndKeepEveryEntry) {
+    ModelLayout model;
+    model.layout.Reserve(40);
+    // 256 combinations fit one byte; the 257th widens to two, the 65,537th to four.
+    const auto entryOf = [](int k) {
+        return Entry{k, static_cast<std::uint16_t>(k % 1000), static_cast<std::int16_t>(k / 1000 - 40),
+                     static_cast<std::uint16_t>(k % 3 == 0 ? LAYOUT_PARAGRAPH_HEAD : 0)};
+    };
+    for (int k = 0; k < 256; ++k) {
+        model.Append(entryOf(k));
+    }
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 1);
+    model.Append(entryOf(256));
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 2);
+    ASSERT_EQ(model.FirstDifference(), "");
+    EXPECT_GE(model.layout.Capacity(), model.layout.Size());
+
+    for (int k = 257; k < 65536; ++k) {
+        model.Append(entryOf(k));
+    }
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 2);
+    model.Append(entryOf(0));
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 2) << "a combination seen before adds none";
+    model.Append(entryOf(65536));
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 4);
+    EXPECT_EQ(model.layout.CombinationCount(), 65537);
+    for (int k = 65537; k < 70000; ++k) {
+        model.Append(entryOf(k));
+    }
+    ASSERT_EQ(model.FirstDifference(), "");
+
+    model.Truncate(300);
+    model.Append(entryOf(69999));
+    model.Append(entryOf(12));
+    ASSERT_EQ(model.FirstDifference(), "");
+
+    model.Clear();
+    EXPECT_EQ(model.layout.CombinationCount(), 0);
+    EXPECT_EQ(model.layout.CombinationIndexBytes(), 1);
+    model.Append(entryOf(7));
+    ASSERT_EQ(model.FirstDifference(), "");
+}
+
+TEST(LineLayoutTest, RandomAppendsTruncationsAndWidthChangesEqualAPlainLayout) {
+    std::mt19937 random(48);
+    ModelLayout model;
+    const auto pick = [&random](const auto& values) {
+        return values[random() % std::size(values)];
+    };
+    for (int round = 0; round < 400; ++round) {
+        switch (random() % 8) {
+            case 0:
+                model.Truncate(static_cast<int>(random() % (model.entries.size() + 2)));
+                break;
+            case 1:
+                if (!model.entries.empty()) {
+                    model.SetLineValue(static_cast<int>(random() % model.entries.size()), pick(kWidths));
+                }
+                break;
+            case 2:
+                if (random() % 10 == 0) {
+                    model.Clear();
+                }
+                model.layout.Reserve(static_cast<int>(model.entries.size() + random() % 200));
+                break;
+            default: {
+                // Mostly a few combinations, now and then one of a wide range.
+                const bool rare = random() % 4 == 0;
+                for (int count = static_cast<int>(random() % 60); count > 0; --count) {
+                    model.Append({rare ? static_cast<std::int32_t>(random()) : pick(kWidths),
+                                  rare ? static_cast<std::uint16_t>(random()) : pick(kHeights),
+                                  rare ? static_cast<std::int16_t>(random()) : pick(kSpacings), pick(kFlags)});
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(model.FirstDifference(), "") << "round " << round;
+    }
+}
+
+}  // namespace
