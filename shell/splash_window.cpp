@@ -128,16 +128,18 @@ void CSplashWindow::OnPaint() {
     if (!dc) {
         return;
     }
-    // Decoded once, on the first paint after the platform's decoder is there.
-    static CPic panel;
-    if (!panel.IsDecoded()) {
-        panel.LoadBytes(SplashPictureBytes());
+    // Decoded on the first paint after the platform's decoder is there.
+    if (!m_panel) {
+        m_panel = std::make_unique<CPic>();
+    }
+    if (!m_panel->IsDecoded()) {
+        m_panel->LoadBytes(SplashPictureBytes());
     }
     dc->FillSolidRect(GetClientRect(), MakeRgb(248, 248, 240));
     DrawInfo info(dc.get(), 0, 0);
     info.width = kArtWidth;
     info.height = kArtHeight;
-    panel.Draw(info);
+    m_panel->Draw(info);
     // The title under the panel's name; the art leaves this band free.
     dc->SelectFont(DefaultGuiFont(*dc));
     dc->SetBkMode(BkMode::Transparent);

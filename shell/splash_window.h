@@ -4,8 +4,12 @@
 // hidden panel's window lives on for a short while, so that the keys the system already sent it (the rest
 // of a key combination typed while it showed) still reach the main window through the input relay.
 
+#include <memory>
+
 #include "platform/api/input_relay.h"
 #include "platform/api/window.h"
+
+class CPic;
 
 inline constexpr TimerId kSplashTimerId = 11;
 inline constexpr std::chrono::milliseconds kSplashTime{4000};
@@ -41,4 +45,6 @@ private:
     CSplashWindow() = default;
     static void DestroyLeaving();
     Window* m_parent = nullptr;
+    // The panel picture, decoded at the first paint and let go with the panel.
+    std::unique_ptr<CPic> m_panel;
 };
