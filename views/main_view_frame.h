@@ -51,6 +51,8 @@ public:
     int OnCreate() override;
     void OnSize(Size size) override;
     void OnPaint() override;
+    // Only the grey behind the page window, its bars and rulers is drawn.
+    bool KeepsPixels() const override { return false; }
     void OnHScroll(int code, int pos, ScrollBar* bar) override;
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
     std::intptr_t OnMessage(const Message& message) override;

@@ -54,6 +54,8 @@ public:
 
     void OnSize(Size size) override;
     void OnPaint() override;
+    // Only the divider is drawn: the panes cover the rest.
+    bool KeepsPixels() const override { return false; }
     void OnLButtonDown(unsigned keys, Point p) override;
     void OnMouseMove(unsigned keys, Point p) override;
     void OnLButtonUp(unsigned keys, Point p) override;

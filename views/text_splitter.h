@@ -93,6 +93,8 @@ public:
     void OnDestroy() override;
     void OnSize(Size size) override;
     void OnPaint() override;
+    // Only the dividers are drawn: panes and bars cover the rest.
+    bool KeepsPixels() const override { return false; }
     void OnHScroll(int code, int pos, ScrollBar* bar) override;
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
     void OnLButtonDown(unsigned keys, Point p) override;

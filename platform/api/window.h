@@ -4,7 +4,8 @@
 // the core. Coordinates are client pixels of the window unless a function says otherwise.
 //
 // Painting: each window has a back buffer that device contexts from GetDC draw into at any time; the screen
-// shows the buffer. Invalidation collects an update rectangle; the host calls OnPaint when the platform asks
+// shows the buffer. A window whose KeepsPixels answers false has none: it is drawn by OnPaint straight onto
+// the screen when the platform asks for a repaint. Invalidation collects an update rectangle; the host calls OnPaint when the platform asks
 // for a repaint and the rectangle is not empty, UpdateWindow calls it at once. A paint handler takes (and
 // validates) the rectangle with BeginPaint. Each invalidation says whether the background is to be erased
 // first; the update keeps whether any of them asked for it until the paint takes it.
@@ -260,6 +261,11 @@ public:
     virtual void OnDestroy() {}
     // The default validates the window without drawing.
     virtual void OnPaint() { BeginPaint(); }
+    // Whether the window keeps a back buffer. A window that draws only what its children leave uncovered
+    // (a frame's background, a splitter's dividers) answers false: the platform then calls OnPaint for every
+    // repaint it asks for, with GetDC drawing onto the screen, and a device context from GetDC at any other
+    // time draws nothing and asks for a repaint instead.
+    virtual bool KeepsPixels() const { return true; }
     virtual void OnSize(Size) {}
     virtual void OnSetFocus() {}
     virtual void OnKillFocus() {}

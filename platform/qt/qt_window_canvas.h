@@ -1,6 +1,8 @@
 // A window's drawing device: a back buffer of the window's size that device contexts draw into at any time
 // (painting, rubber bands, inversion), and that the window's paint event copies to the screen. Each drawing
-// call schedules a repaint of what it touched.
+// call schedules a repaint of what it touched. A window that keeps no pixels (Window::KeepsPixels) has no
+// buffer: its device contexts draw with the paint event's painter while it paints, and at other times draw
+// nothing and schedule a repaint of the whole window.
 #pragma once
 
 #include <QPainter>
@@ -16,6 +18,9 @@
 class QtWindowCanvas {
 public:
     QtWindowCanvas(QWidget& widget, QtFontEngine& fonts);
+    // Set once by the widget, from its window, before anything is drawn.
+    void SetKeepsPixels(bool keeps) { m_keepsPixels = keeps; }
+    bool KeepsPixels() const { return m_keepsPixels; }
 
     // The buffer follows the window's size, cleared to white when the size changes. A window goes through
     // several sizes while its frame settles, so the buffer takes the new size only when it is next drawn
@@ -23,9 +28,15 @@ public:
 
     // A device context on the window (the text mapping, no clip); several may exist at once.
     std::unique_ptr<DeviceContext> CreateDC();
+    // For a window that keeps no pixels: between the two calls, device contexts draw with the painter (the
+    // paint event's, on the widget); the contexts go before EndDirect.
+    void BeginDirect(QPainter& painter);
+    void EndDirect();
     // Copies the buffer's part in the paint event's rectangle to the window.
     void Present(QPainter& painter, const QRect& rect);
     const Bitmap& Pixels();
+    // The size of the back buffer as it stands (0 x 0 for one never drawn into).
+    Size BufferSize() const { return m_surface.PixelSize(); }
     // Moves pixels inside the buffer as ScrollBitmapPixels (window.h) does and returns the uncovered bounds.
     Rect Scroll(int dx, int dy, const Rect& scroll, const Rect& clip);
 
@@ -33,5 +44,11 @@ private:
     void TakeWindowSize();
 
     QPointer<QWidget> m_widget;
+    QtFontEngine& m_fonts;
     QtImageSurface m_surface;
+    bool m_keepsPixels = true;
+    // While a window that keeps no pixels paints.
+    std::unique_ptr<QtPainterSurface> m_direct;
+    // What its device contexts draw on at other times: nothing that shows.
+    std::unique_ptr<QtImageSurface> m_nowhere;
 };

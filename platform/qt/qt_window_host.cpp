@@ -264,6 +264,7 @@ QtWindowWidget::QtWindowWidget(Window& window, QWidget* parent, QtFontEngine& fo
     // handler gives it, once the window has answered OnMouseActivate. A window that takes the focus stays
     // one Qt may give it to (a document window coming up gives it to its view).
     setFocusPolicy(window.TakesFocusOnClick() ? Qt::TabFocus : Qt::NoFocus);
+    m_canvas.SetKeepsPixels(window.KeepsPixels());
 }
 
 QtWindowWidget::~QtWindowWidget() = default;
@@ -282,6 +283,13 @@ void QtWindowWidget::SetCaptured(bool captured) {
 }
 
 void QtWindowWidget::paintEvent(QPaintEvent* event) {
+    if (!m_canvas.KeepsPixels()) {
+        QPainter painter(this);
+        m_canvas.BeginDirect(painter);
+        m_window.OnPaint();
+        m_canvas.EndDirect();
+        return;
+    }
     if (!m_window.GetUpdateRect().IsEmpty()) {
         m_window.UpdateWindow();
     }

@@ -91,6 +91,40 @@ TEST_F(QtWindows, PaintingGoesIntoTheBackBufferAndChildrenSitInTheirParent) {
     EXPECT_EQ(top.paints, before + 1);
 }
 
+// A frame that draws only what its child leaves uncovered, keeping no back buffer.
+class FrameWindow : public PaintedWindow {
+public:
+    bool KeepsPixels() const override { return false; }
+};
+
+TEST_F(QtWindows, AWindowThatKeepsNoPixelsIsPaintedStraightOntoTheScreen) {
+    FrameWindow frame;
+    ASSERT_TRUE(frame.Create(nullptr, {0, 0, 120, 80}, 0));
+    PaintedWindow child;
+    child.colour = MakeRgb(0, 0, 255);
+    ASSERT_TRUE(child.Create(&frame, {20, 10, 60, 50}, 5));
+    QtWindowWidget* widget = QtWindowFactory::WidgetOf(frame);
+    widget->show();
+    QApplication::processEvents();
+    QImage shot = widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(25, 15), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(110, 70), QColor(255, 0, 0));
+    EXPECT_GT(frame.paints, 0);
+
+    // Drawn outside a paint, nothing shows until the repaint it asked for paints the window again.
+    frame.colour = MakeRgb(0, 160, 0);
+    const int before = frame.paints;
+    frame.GetDC()->FillSolidRect({0, 0, 120, 80}, MakeRgb(255, 255, 0));
+    QApplication::processEvents();
+    EXPECT_GT(frame.paints, before);
+    shot = widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 160, 0));
+    EXPECT_EQ(shot.pixelColor(25, 15), QColor(0, 0, 255)) << "the child keeps its own pixels";
+    EXPECT_EQ(widget->Canvas().BufferSize(), (Size{0, 0}));
+    EXPECT_EQ(QtWindowFactory::WidgetOf(child)->Canvas().BufferSize(), (Size{40, 40}));
+}
+
 TEST_F(QtWindows, AChildMadeHiddenStaysHiddenWhenItsParentShowsAndCarriesItsStates) {
     PaintedWindow top;
     ASSERT_TRUE(top.Create(nullptr, {0, 0, 120, 80}, 0));
