@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/formatter_line_measurer.h"
+#include "document/heap_release.h"
 #include "document/status_bar_service.h"
 #include "document/zolt_doc.h"
 #include "formatter/state_records.h"
@@ -273,12 +274,14 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     }
     m_pages.back().lastLine = last;
     UpdatePageValues(m_nPageCount - 1);
-    // The document is laid out to its end: the page records give back what their growth kept spare.
+    // The document is laid out to its end: the page records give back what their growth kept spare, and the
+    // heap what the growth of the layout's arrays left free.
     if (m_pages.size() > pagesBefore && m_pages.capacity() - m_pages.size() > m_pages.size() / 8) {
         std::vector<PageRecord> kept;
         kept.reserve(m_pages.size() + m_pages.size() / 16);
         std::move(m_pages.begin(), m_pages.end(), std::back_inserter(kept));
         m_pages = std::move(kept);
+        ReleaseFreeHeapMemory();
     }
 }
 
