@@ -36,16 +36,20 @@ Font CCharRenderer::CurrentTwin() const {
     return m_current >= 0 ? m_cache[static_cast<std::size_t>(m_current)].twin : Font{};
 }
 
-int CCharRenderer::SelectFontByIndex(int index, int height, int width, int escapement, int cellWidth) {
+std::optional<std::string_view> CCharRenderer::FaceOfIndex(int index) const {
     if (m_table.empty()) {
-        return 0;
+        return std::nullopt;
     }
     const int last = std::min(m_highestIndex, static_cast<int>(m_table.size()) - 1);
     if (index < 0 || index > last || SlotText(m_table[static_cast<std::size_t>(index)].face).empty()) {
         index = 0;
     }
-    return SelectFont(SlotText(m_table[static_cast<std::size_t>(index)].face), height, width, escapement,
-                      cellWidth);
+    return SlotText(m_table[static_cast<std::size_t>(index)].face);
+}
+
+int CCharRenderer::SelectFontByIndex(int index, int height, int width, int escapement, int cellWidth) {
+    const std::optional<std::string_view> face = FaceOfIndex(index);
+    return face ? SelectFont(*face, height, width, escapement, cellWidth) : 0;
 }
 
 Font CCharRenderer::MakeFont(std::string_view face, int height, int width, int escapement) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ public:
     // height and width (logical units), escapement (tenths of a degree, kEscapementUnset for none) and cell
     // width (0 proportional). Returns 1 when a font is selected, 0 when none could be made.
     int SelectFontByIndex(int index, int height, int width, int escapement, int cellWidth);
+    // The face name SelectFontByIndex selects for index; none when the table is empty.
+    std::optional<std::string_view> FaceOfIndex(int index) const;
     // The same with a face name (GBK bytes).
     int SelectFont(std::string_view faceName, int height, int width, int escapement, int cellWidth);
 

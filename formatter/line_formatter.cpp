@@ -23,6 +23,22 @@ std::int32_t UpToEven(std::int32_t v) {
     return v + (v & 1);
 }
 
+// Whether the lead byte starts a full-width mark of either punctuation set: most characters are none, and
+// are told so without a search through the sets.
+const std::array<bool, 256> theMarkLeads = [] {
+    std::array<bool, 256> marks{};
+    for (const MarkSet* set : {&theLineStartForbidden, &theLineEndForbidden}) {
+        for (std::size_t i = 0; i + 1 < set->fullWidth.size(); i += 2) {
+            marks[static_cast<unsigned char>(set->fullWidth[i])] = true;
+        }
+    }
+    return marks;
+}();
+
+inline bool MayBeFullWidthMark(unsigned char lead) {
+    return theMarkLeads[lead];
+}
+
 }  // namespace
 
 CLineFormatter::CLineFormatter(DeviceContext& displayDC, DeviceContext& measuringDC)
@@ -108,6 +124,8 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
 
     m_changedFields = 0;
     m_nodeChangeBits = 0;
+    // The font tables may have changed since the last line.
+    m_westernKey = WesternKey{};
     ResetLine();
     m_startState = m_state;
     if (parseNow == 1) {
@@ -167,6 +185,12 @@ void CLineFormatter::BuildStateRecord() {
 void CLineFormatter::ReadAllTokens() {
     std::size_t pos = 0;
     while (pos < m_text.size()) {
+        if (m_shortCuts) {
+            pos = ReadPlainRun(pos);
+            if (pos >= m_text.size()) {
+                break;
+            }
+        }
         const Token token = ReadToken(pos);
         if (token.code == 31) {
             break;
@@ -529,12 +553,8 @@ CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char
 void CLineFormatter::NoteSqueezePoint(unsigned code) {
     const std::int32_t width = Get(StateField::Width);
     const int width10 = Inch600ToTenthMM(width);
-    GlyphRecord glyph;
-    if (!m_measureChinese->SelectFontByIndex(0, Inch600ToTenthMM(Get(StateField::Height)), width10 / 2, 0,
-                                             1) ||
-        !m_measureChinese->GetGlyphMetrics(0, code, &glyph)) {
-        glyph = GlyphRecord{};
-    }
+    const GlyphRecord glyph = m_measured.ChineseGlyph(
+        *m_measureChinese, Inch600ToTenthMM(Get(StateField::Height)), width10 / 2, code);
     std::int32_t amount = 0;
     if (m_charClass == CHAR_CLOSING) {
         if (width10 / 6 < glyph.rightBearing) {
@@ -555,9 +575,10 @@ CLineFormatter::Token CLineFormatter::ReadDoubleByte(std::size_t pos, unsigned c
     // opening marks (those no line may end with) their empty left half.
     const auto lead = static_cast<unsigned char>(code >> 8);
     const auto trail = static_cast<unsigned char>(code & 0xFF);
-    m_charClass = theLineStartForbidden.HasFullWidth(lead, trail) ? CHAR_CLOSING
-                  : theLineEndForbidden.HasFullWidth(lead, trail) ? CHAR_OPENING
-                                                                  : CHAR_DOUBLE;
+    m_charClass = !MayBeFullWidthMark(lead)                         ? CHAR_DOUBLE
+                  : theLineStartForbidden.HasFullWidth(lead, trail) ? CHAR_CLOSING
+                  : theLineEndForbidden.HasFullWidth(lead, trail)   ? CHAR_OPENING
+                                                                    : CHAR_DOUBLE;
     if (m_charClass != CHAR_DOUBLE && Get(StateField::Rotation) == 0) {
         NoteSqueezePoint(code);
     }
@@ -572,15 +593,29 @@ CLineFormatter::Token CLineFormatter::ReadDoubleByte(std::size_t pos, unsigned c
 }
 
 std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
+    if (!m_shortCuts || byte >= m_westernAdvances.size()) {
+        return MeasureWesternNow(byte);
+    }
+    const WesternKey key{Get(StateField::WesternFont), Get(StateField::Height), Get(StateField::Width)};
+    if (!(key == m_westernKey)) {
+        m_westernKey = key;
+        m_westernAdvances.fill(-1);
+    }
+    std::int32_t& advance = m_westernAdvances[byte];
+    if (advance < 0) {
+        advance = MeasureWesternNow(byte);
+    }
+    return advance;
+}
+
+std::int32_t CLineFormatter::MeasureWesternNow(unsigned char byte) {
     const std::int32_t width = Get(StateField::Width);
     const std::int32_t font = Get(StateField::WesternFont);
     if (font >= 10 && font <= 20) {
         return width / 2;
     }
-    std::int32_t advance = 0;
-    if (m_measureWestern->SelectFontByIndex(font, Inch600ToTenthMM(Get(StateField::Height)), 0, 0, 0)) {
-        advance = TenthMMToInch600(m_measureWestern->MeasureChar(byte));
-    }
+    std::int32_t advance = TenthMMToInch600(
+        m_measured.WesternAdvance(*m_measureWestern, font, Inch600ToTenthMM(Get(StateField::Height)), byte));
     if (advance < width) {
         advance += (width - advance) / 16;
     }
@@ -644,12 +679,93 @@ CLineFormatter::Token CLineFormatter::ReadSingleByte(std::size_t pos, unsigned c
     return {byte, 1};
 }
 
+namespace {
+
+// A plain character: one the state does not change and that carries no class of its own beyond double,
+// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
+// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
+inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
+    const auto first = static_cast<unsigned char>(text[pos]);
+    if (first < 0x80) {
+        return first >= 0x20 && first < SOFT_SPACE && first != '^' ? 1 : 0;
+    }
+    if (first == 0x80 || first == 0xFF || pos + 1 >= text.size()) {
+        return 0;
+    }
+    const auto second = static_cast<unsigned char>(text[pos + 1]);
+    const bool trail = (second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE);
+    return trail && !IsBoxChar(first, second) && !MayBeFullWidthMark(first) ? 2 : 0;
+}
+
+}  // namespace
+
+std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
+    // What ReadToken does for each plain character, with the state's values read once for the run.
+    std::size_t length = PlainCharLength(m_text, pos);
+    if (length == 0) {
+        return pos;
+    }
+    const std::int32_t width = Get(StateField::Width);
+    const std::int32_t charSpacing = Get(StateField::CharSpacing);
+    const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
+    const std::int32_t tokenHeight = Get(StateField::Height) + raise;
+    const std::int32_t doubleStep = std::max(0, width + 2 * charSpacing);
+    const std::int32_t halfStep = std::max(0, width / 2 + charSpacing);
+    m_charClass = CHAR_DOUBLE;
+    const PlacedChar doubleChar = GlyphTemplate();
+    PlacedChar blankChar = doubleChar;
+    blankChar.charClass = CHAR_BLANK;
+    blankChar.attributes |= ATTR_BLANK;
+    PlacedChar singleChar = doubleChar;
+    singleChar.charClass = CHAR_SINGLE;
+    m_lineHeight = std::max(m_lineHeight, tokenHeight);
+    do {
+        PlacedChar c;
+        const auto byte = static_cast<unsigned char>(m_text[pos]);
+        if (length == 2) {
+            c = doubleChar;
+            c.advance = width;
+            m_charClass = CHAR_DOUBLE;
+            m_spacing = 2 * charSpacing;
+            m_seenVisible = true;
+        } else if (byte == ' ') {
+            c = blankChar;
+            c.advance = width / 2;
+            if (!m_seenVisible) {
+                m_leadingBlanks += std::max(0, c.advance + charSpacing);
+            }
+            m_charClass = CHAR_BLANK;
+            m_spacing = charSpacing;
+        } else {
+            c = singleChar;
+            c.advance = MeasureWestern(byte);
+            m_charClass = CHAR_SINGLE;
+            m_spacing = charSpacing;
+            m_seenVisible = true;
+        }
+        c.offset = static_cast<std::int32_t>(pos);
+        c.x = m_penX;
+        c.gridX = m_gridX;
+        m_chars.push_back(c);
+        m_column += static_cast<int>(length);
+        m_penX += std::max(0, c.advance + m_spacing);
+        m_gridX += length == 2 ? doubleStep : halfStep;
+        pos += length;
+    } while (pos < m_text.size() && (length = PlainCharLength(m_text, pos)) != 0);
+    return pos;
+}
+
 void CLineFormatter::AddGlyph(std::int32_t advance, std::size_t offset) {
-    PlacedChar c;
+    PlacedChar c = GlyphTemplate();
     c.offset = static_cast<std::int32_t>(offset);
     c.x = m_penX;
     c.gridX = m_gridX;
     c.advance = advance;
+    m_chars.push_back(c);
+}
+
+PlacedChar CLineFormatter::GlyphTemplate() const {
+    PlacedChar c;
     const std::int32_t height = Get(StateField::Height);
     const std::int32_t superSub = Get(StateField::SuperSub);
     c.height = superSub ? height / 2 : height;
@@ -699,7 +815,7 @@ void CLineFormatter::AddGlyph(std::int32_t advance, std::size_t offset) {
         }
     }
     c.attributes = a;
-    m_chars.push_back(c);
+    return c;
 }
 
 void CLineFormatter::MoveBack(int n) {

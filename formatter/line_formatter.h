@@ -22,6 +22,7 @@
 #include "formatter/char_renderer.h"
 #include "formatter/line_document.h"
 #include "formatter/line_request.h"
+#include "formatter/measure_memo.h"
 #include "formatter/picture_cache.h"
 #include "formatter/print_state.h"
 #include "formatter/state_records.h"
@@ -154,6 +155,13 @@ public:
     // request's list and stores its page-level values into the request's setting list. The request's text,
     // state and lists must stay valid until the next SetLine.
     void SetLine(const LineRequest& request, int parseNow);
+    // Whether the formatter takes its short cuts (the default): runs of plain characters read at once, and
+    // characters measured once per face and size. Off, every character is read and measured by itself; both
+    // give the same layout.
+    void SetShortCuts(bool on) {
+        m_shortCuts = on;
+        m_measured.SetRemembering(on);
+    }
     // Copies the running 40-byte state into the state the request pointed to.
     void CopyStateOut() const;
     // Builds the compact record of the fields this line changed.
@@ -237,10 +245,17 @@ private:
     Token ReadDoubleByte(std::size_t pos, unsigned code);
     Token ReadSingleByte(std::size_t pos, unsigned char byte);
     Token ReadCaretAt(std::size_t pos, std::size_t textStart);
+    // Reads the plain characters from pos on (see PlainCharLength) as ReadToken would, faster; returns the
+    // position behind them.
+    std::size_t ReadPlainRun(std::size_t pos);
     void AddGlyph(std::int32_t advance, std::size_t offset);
+    // A placed character of the current state and class at no position.
+    PlacedChar GlyphTemplate() const;
     void MoveBack(int n);
     void NoteSqueezePoint(unsigned code);
+    // The advance of a single byte in the current state; MeasureWesternNow measures it again.
     std::int32_t MeasureWestern(unsigned char byte);
+    std::int32_t MeasureWesternNow(unsigned char byte);
 
     // State changes. Set writes the field; Change also writes a line-form record at column unless records are
     // suppressed; Mark sets changed-field bits.
@@ -283,6 +298,18 @@ private:
     std::unique_ptr<CCharRenderer> m_displayWestern;
     std::unique_ptr<CCharRenderer> m_measureChinese;
     std::unique_ptr<CCharRenderer> m_measureWestern;
+    MeasureMemo m_measured;
+    bool m_shortCuts = true;
+    // The advances MeasureWestern gave the ASCII bytes in the line so far, in the state of the key (its
+    // Western font, height and width), -1 until measured.
+    struct WesternKey {
+        std::int32_t font = -1;
+        std::int32_t height = -1;
+        std::int32_t width = -1;
+        bool operator==(const WesternKey&) const = default;
+    };
+    WesternKey m_westernKey;
+    std::array<std::int32_t, 0x80> m_westernAdvances{};
 
     // Copied from the request.
     std::int32_t m_line = INT_MAX;

@@ -2,32 +2,6 @@
 
 #include <algorithm>
 
-std::size_t StateFieldSize(StateField field) {
-    switch (field) {
-        case StateField::Height:
-        case StateField::Width:
-        case StateField::CharSpacing:
-        case StateField::LineSpacing:
-        case StateField::Effect:
-        case StateField::Rotation:
-        case StateField::RuleHeight:
-        case StateField::RuleWidth:
-        case StateField::RuleSpacing:
-        case StateField::Raise:
-            return 2;
-        case StateField::TextColor:
-        case StateField::RuleColor:
-        case StateField::EffectColor:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
-bool IsSignedStateField(StateField field) {
-    return field == StateField::CharSpacing || field == StateField::LineSpacing || field == StateField::Raise;
-}
-
 template <std::size_t N>
 std::uint32_t StateBytes<N>::GetRaw(std::size_t pos, std::size_t size) const {
     if (size > 4 || pos > N || size > N - pos) {
@@ -58,16 +32,6 @@ bool StateBytes<N>::CopyRaw(std::size_t pos, std::span<const std::uint8_t> bytes
     }
     std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(pos));
     return true;
-}
-
-template <std::size_t N>
-std::int32_t StateBytes<N>::Get(StateField field) const {
-    const std::size_t size = StateFieldSize(field);
-    const std::uint32_t raw = GetRaw(static_cast<std::size_t>(field), size);
-    if (size == 2 && IsSignedStateField(field)) {
-        return static_cast<std::int16_t>(raw);
-    }
-    return static_cast<std::int32_t>(raw);
 }
 
 template <std::size_t N>

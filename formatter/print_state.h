@@ -43,8 +43,30 @@ enum class StateField : std::uint8_t {
 };
 
 // Width in bytes of the field at a position, and whether it reads signed.
-std::size_t StateFieldSize(StateField field);
-bool IsSignedStateField(StateField field);
+constexpr std::size_t StateFieldSize(StateField field) {
+    switch (field) {
+        case StateField::Height:
+        case StateField::Width:
+        case StateField::CharSpacing:
+        case StateField::LineSpacing:
+        case StateField::Effect:
+        case StateField::Rotation:
+        case StateField::RuleHeight:
+        case StateField::RuleWidth:
+        case StateField::RuleSpacing:
+        case StateField::Raise:
+            return 2;
+        case StateField::TextColor:
+        case StateField::RuleColor:
+        case StateField::EffectColor:
+            return 4;
+        default:
+            return 1;
+    }
+}
+constexpr bool IsSignedStateField(StateField field) {
+    return field == StateField::CharSpacing || field == StateField::LineSpacing || field == StateField::Raise;
+}
 
 // A colour field holding kNoColor (INT_MAX) has no colour.
 
@@ -72,6 +94,26 @@ public:
 protected:
     std::array<std::uint8_t, N> m_bytes{};
 };
+
+// Get is read for every character laid out, so it is defined here to be inlined.
+template <std::size_t N>
+inline std::int32_t StateBytes<N>::Get(StateField field) const {
+    const auto pos = static_cast<std::size_t>(field);
+    const std::size_t size = StateFieldSize(field);
+    if (pos + size > N) {
+        return 0;
+    }
+    const std::uint8_t* b = m_bytes.data() + pos;
+    if (size == 1) {
+        return b[0];
+    }
+    if (size == 2) {
+        const auto raw = static_cast<std::uint16_t>(b[0] | b[1] << 8);
+        return IsSignedStateField(field) ? static_cast<std::int16_t>(raw) : static_cast<std::int32_t>(raw);
+    }
+    return static_cast<std::int32_t>(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
+                                     std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24);
+}
 
 extern template class StateBytes<40>;
 extern template class StateBytes<44>;

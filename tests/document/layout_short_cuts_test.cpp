@@ -1,0 +1,184 @@
+// The line formatter's short cuts (plain characters read in runs, characters measured once per face and
+// size) change nothing: generated documents with every code character, caret commands, tables, long
+// wrapped lines, blank lines and size, font and spacing changes are laid out with and without them, and
+// every page, every laid-out line, the state records and every line's placed characters are the same.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "document/formatter_line_measurer.h"
+#include "generated_document_lines.h"
+#include "pagination_support.h"
+#include "platform/testing/recording_device.h"
+
+using namespace doctest;
+
+namespace {
+
+// A code character given in catalogue order, in the text order lines store.
+std::string Code(unsigned char lead, unsigned char parameter) {
+    return {static_cast<char>(parameter), static_cast<char>(lead - 0x60)};
+}
+
+// Everything the formatter gives for its last line.
+std::string Described(CLineFormatter& f) {
+    f.BuildStateRecord();
+    std::ostringstream out;
+    out << f.LineWidth() << '/' << f.LineHeight() << '/' << f.LineSpacing() << '/' << f.PageBreak() << '/'
+        << f.LeadingBlanks() << '/' << f.ChangedFields() << '/' << f.NodeChangeBits() << '/'
+        << f.PageValueBits() << " chars";
+    for (const PlacedChar& c : f.Chars()) {
+        out << ' ' << c.offset << ',' << c.x << ',' << c.gridX << ',' << c.advance << ',' << c.height << ','
+            << c.raise << ',' << c.top << ',' << static_cast<int>(c.vertical) << ','
+            << static_cast<int>(c.charClass) << ',' << c.attributes;
+    }
+    out << " squeeze";
+    for (const SqueezePoint& p : f.SqueezePoints()) {
+        out << ' ' << p.charIndex << ',' << p.amount;
+    }
+    out << " records";
+    for (const std::uint8_t b : f.LineRecords()) {
+        out << ' ' << static_cast<int>(b);
+    }
+    out << " compact";
+    for (const std::uint8_t b : f.StateRecord().View()) {
+        out << ' ' << static_cast<int>(b);
+    }
+    out << " state";
+    for (const std::uint8_t b : f.RunningState().Bytes()) {
+        out << ' ' << static_cast<int>(b);
+    }
+    return out.str();
+}
+
+std::unique_ptr<FormatterLineMeasurer> MeasurerWithShortCuts(bool on) {
+    std::unique_ptr<FormatterLineMeasurer> measurer = MakeFormatterLineMeasurer();
+    measurer->Formatter().SetShortCuts(on);
+    return measurer;
+}
+
+// Text of about length bytes: Chinese characters and punctuation, ASCII words, blanks and fillers.
+std::string PlainText(generated::Random& random, std::size_t length) {
+    static const char* const kPieces[] = {"\xD6\xD0", "\xCE\xC4", "\xA1\xA3", "\xA3\xAC", "\xA1\xB0",
+                                          "\xA1\xB1", "word",     " ",        "  ",       "\x7F",
+                                          ".",        ",",        "(x)",      "12",       "\xB0\xA1"};
+    std::string text;
+    while (text.size() < length) {
+        text += kPieces[random.Next(std::size(kPieces))];
+    }
+    return text;
+}
+
+// Lines that hold every code character of the catalogue, each amid text, with size, font, spacing and
+// justification codes that carry to the lines behind them; caret commands, page values and breaks, box
+// tables, lines up to the longest a line holds, blank lines and lines of blanks.
+std::vector<std::string> EveryKindOfLine(std::uint32_t seed) {
+    generated::Random random(seed);
+    static const char* const kCommands[] = {
+        "^^",         "^@%head", "^@>foot", "^@$<x",   "^#FC(255,0,0)", "^#-FC()",
+        "^#FS(2)",    "^#-FS()", "^#BC(1)", "^#-BC()", "^*(1,3,2)",     "^#RT(1,2,1,(255,220,200))",
+        "^#FTS(1,2)", "^\\(",    "^&(",     "^#CC(1)", "^#LN(1,2,3)",   "^"};
+    static const char* const kRules[] = {"\xA9\xB0", "\xA9\xA4", "\xA9\xB4", "\xA9\xA6",
+                                         "\xA9\xC0", "\xA9\xD0", "\xA9\xBC", "\xA9\xB8"};
+    std::vector<std::string> lines;
+    const auto soft = [&] { return random.Next(3) == 0 ? std::string("S:") : std::string(); };
+    for (unsigned lead = 0x81; lead <= 0x9F; ++lead) {
+        for (unsigned parameter = 0x80; parameter <= 0xFF; parameter += 1 + random.Next(3)) {
+            std::string line = soft() + PlainText(random, random.Next(30));
+            line += Code(static_cast<unsigned char>(lead), static_cast<unsigned char>(parameter));
+            line += PlainText(random, random.Next(50));
+            if (random.Next(4) == 0) {
+                // Back to the body's size, font and spacing now and then, so that the text stays readable.
+                line += Code(0x92, 0x8A) + Code(0x96, 0x80) + Code(0x99, 0xBF) + Code(0x91, 0x80);
+            }
+            lines.push_back(std::move(line));
+            switch (random.Next(12)) {
+                case 0:
+                    lines.push_back(soft() + PlainText(random, 10) +
+                                    kCommands[random.Next(std::size(kCommands))] + PlainText(random, 20));
+                    break;
+                case 1: {
+                    const std::uint32_t cells = 1 + random.Next(6);
+                    for (std::uint32_t row = 0, rows = 1 + random.Next(4); row < rows; ++row) {
+                        std::string table;
+                        for (std::uint32_t cell = 0; cell < cells; ++cell) {
+                            table += kRules[random.Next(std::size(kRules))];
+                            table += random.Next(2) == 0 ? "\xA9\xA4\xA9\xA4" : "\xD6\xD0 1";
+                        }
+                        lines.push_back(table);
+                    }
+                    break;
+                }
+                case 2:
+                    lines.push_back("S:" + PlainText(random, 400 + random.Next(1200)));
+                    break;
+                case 3:
+                    lines.push_back(random.Next(2) == 0 ? "" : "    ");
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    return lines;
+}
+
+class LayoutShortCutsTest : public testing::Test {
+protected:
+    void SetUp() override { SetGraphics(&m_graphics); }
+    void TearDown() override { SetGraphics(nullptr); }
+
+    // The document laid out whole with and without the short cuts: the same pages, lines, records and nodes;
+    // and every line placed on its page by both ways alike.
+    static void CheckAlike(const std::vector<std::string>& lines, int pageHeight) {
+        PagedDoc fast(lines, pageHeight, Measuring::Formatter);
+        PagedDoc slow(lines, pageHeight, Measuring::Formatter);
+        slow.doc.SetLineMeasurerFactory([] { return MeasurerWithShortCuts(false); });
+        fast.doc.Paginate(INT_MAX);
+        slow.doc.Paginate(INT_MAX);
+        ASSERT_GT(fast.doc.m_nPageCount, 1);
+        ASSERT_EQ(fast.Everything(), slow.Everything());
+        ASSERT_EQ(fast.doc.m_settingNodes.Size(), slow.doc.m_settingNodes.Size());
+        ASSERT_EQ(fast.doc.m_attrNodes.Size(), slow.doc.m_attrNodes.Size());
+
+        const std::unique_ptr<FormatterLineMeasurer> withShortCuts = MeasurerWithShortCuts(true);
+        const std::unique_ptr<FormatterLineMeasurer> without = MeasurerWithShortCuts(false);
+        for (int line = 0; line < fast.doc.m_lines.GetSize(); ++line) {
+            int pages[2] = {};
+            int tops[2] = {};
+            ASSERT_EQ(fast.doc.PrepareLineLayout(*withShortCuts, line, pages[0], tops[0]),
+                      fast.doc.PrepareLineLayout(*without, line, pages[1], tops[1]));
+            ASSERT_EQ(pages[0], pages[1]) << line;
+            ASSERT_EQ(tops[0], tops[1]) << line;
+            ASSERT_EQ(Described(withShortCuts->Formatter()), Described(without->Formatter()))
+                << "line " << line << ": "
+                << testing::PrintToString(std::string(fast.doc.m_lines.GetAt(line)));
+        }
+    }
+
+    RecordingGraphics m_graphics;
+};
+
+TEST_F(LayoutShortCutsTest, EveryKindOfLineIsLaidOutAsWithoutTheShortCuts) {
+    for (const std::uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        CheckAlike(EveryKindOfLine(seed), seed == 1 ? 2970 : 700);
+    }
+}
+
+TEST_F(LayoutShortCutsTest, GeneratedDocumentsAreLaidOutAsWithoutTheShortCuts) {
+    for (const std::uint32_t seed : {3u, 4u}) {
+        SCOPED_TRACE(seed);
+        CZOLTDoc loaded;
+        generated::LoadGenerated(loaded, seed, 60 * 1024);
+        std::vector<std::string> lines;
+        for (std::string line : generated::Lines(loaded)) {
+            // PagedDoc takes hard lines bare and soft lines after "S:".
+            lines.push_back((line[0] == '\x0D' ? "S:" : "") + line.substr(1));
+        }
+        CheckAlike(lines, 1500);
+    }
+}
+
+}  // namespace
