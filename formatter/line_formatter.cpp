@@ -125,7 +125,9 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     m_changedFields = 0;
     m_nodeChangeBits = 0;
     // The font tables may have changed since the last line.
-    m_westernKey = WesternKey{};
+    if (m_westernKey.font >= 0 && m_measureWestern->FaceOfIndex(m_westernKey.font) != m_westernFace) {
+        m_westernKey = WesternKey{};
+    }
     ResetLine();
     m_startState = m_state;
     if (parseNow == 1) {
@@ -599,6 +601,7 @@ std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
     const WesternKey key{Get(StateField::WesternFont), Get(StateField::Height), Get(StateField::Width)};
     if (!(key == m_westernKey)) {
         m_westernKey = key;
+        m_westernFace = m_measureWestern->FaceOfIndex(key.font).value_or(std::string_view());
         m_westernAdvances.fill(-1);
     }
     std::int32_t& advance = m_westernAdvances[byte];

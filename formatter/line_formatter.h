@@ -289,6 +289,10 @@ private:
     void PlaceVertically();
     void Justify(std::size_t leading);
     void ShiftFrom(std::size_t first, std::int32_t by);
+    // Adds change(p) to the advance of the character at each squeeze point p (the points in order; a change
+    // of 0 leaves the point out) and moves every character behind it on by the same; returns the sum.
+    template <typename Delta>
+    std::int32_t ResizeAtPoints(Delta change);
 
     DeviceContext& m_displayDC;
     DeviceContext& m_measuringDC;
@@ -300,8 +304,8 @@ private:
     std::unique_ptr<CCharRenderer> m_measureWestern;
     MeasureMemo m_measured;
     bool m_shortCuts = true;
-    // The advances MeasureWestern gave the ASCII bytes in the line so far, in the state of the key (its
-    // Western font, height and width), -1 until measured.
+    // The advances MeasureWestern gave the ASCII bytes, in the state of the key (its Western font, height
+    // and width), -1 until measured; with the face the font's index named then.
     struct WesternKey {
         std::int32_t font = -1;
         std::int32_t height = -1;
@@ -309,6 +313,7 @@ private:
         bool operator==(const WesternKey&) const = default;
     };
     WesternKey m_westernKey;
+    std::string m_westernFace;
     std::array<std::int32_t, 0x80> m_westernAdvances{};
 
     // Copied from the request.

@@ -6,10 +6,71 @@
 
 #include "formatter/line_formatter.h"
 
+namespace {
+
+// A total split over count parts (count above 0) part by part, each taking the rest divided by
+// the parts left: the same as every part taking total / count and the last total % count parts one more,
+// which needs no division per part (for a total of 0 or more). Without the short cuts each share is
+// divided out as it comes.
+class EvenShares {
+public:
+    EvenShares(std::int32_t total, std::int32_t count, bool shortCut)
+        : m_rest(total),
+          m_count(count),
+          m_base(total / count),
+          m_firstMore(count - total % count),
+          m_shortCut(shortCut && total >= 0) {}
+
+    // The share of the next part.
+    std::int32_t Next() {
+        const std::int32_t share =
+            m_shortCut ? m_base + (m_part >= m_firstMore ? 1 : 0) : m_rest / (m_count - m_part);
+        m_rest -= share;
+        ++m_part;
+        return share;
+    }
+
+private:
+    std::int32_t m_rest;
+    std::int32_t m_count;
+    std::int32_t m_base;
+    std::int32_t m_firstMore;
+    bool m_shortCut;
+    std::int32_t m_part = 0;
+};
+
+}  // namespace
+
 void CLineFormatter::ShiftFrom(std::size_t first, std::int32_t by) {
     for (std::size_t i = first; i < m_chars.size(); ++i) {
         m_chars[i].x += by;
     }
+}
+
+template <typename Delta>
+std::int32_t CLineFormatter::ResizeAtPoints(Delta change) {
+    // The points lie in character order, so one walk moves each character by the changes before it.
+    std::int32_t moved = 0;
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < m_squeeze.size(); ++p) {
+        const auto index = static_cast<std::size_t>(m_squeeze[p].charIndex);
+        if (index >= m_chars.size()) {
+            continue;
+        }
+        const std::int32_t by = change(p);
+        if (by == 0) {
+            continue;
+        }
+        for (; next <= index; ++next) {
+            m_chars[next].x += moved;
+        }
+        m_chars[index].advance += by;
+        moved += by;
+    }
+    for (; next < m_chars.size(); ++next) {
+        m_chars[next].x += moved;
+    }
+    return moved;
 }
 
 void CLineFormatter::SqueezeAt(std::size_t point) {
@@ -138,10 +199,19 @@ void CLineFormatter::Justify(std::size_t leading) {
         }
     }
 
-    for (std::size_t p = 0; p < m_squeeze.size(); ++p) {
-        if (!squeezed[p]) {
-            SqueezeAt(p);
+    // Every point not squeezed yet is squeezed now (without the short cuts, one after the other).
+    if (m_shortCuts) {
+        m_lineWidth += ResizeAtPoints([&](std::size_t p) {
+            const bool done = squeezed[p];
             squeezed[p] = true;
+            return done ? 0 : -std::abs(m_squeeze[p].amount);
+        });
+    } else {
+        for (std::size_t p = 0; p < m_squeeze.size(); ++p) {
+            if (!squeezed[p]) {
+                SqueezeAt(p);
+                squeezed[p] = true;
+            }
         }
     }
     const std::int32_t over = m_lineWidth - target;
@@ -149,12 +219,11 @@ void CLineFormatter::Justify(std::size_t leading) {
         // Compress: each character after the leading blanks moves left by its running share, unless a
         // character would reach the middle of the one before it.
         std::vector<std::int32_t> moved(m_chars.size(), 0);
-        std::int32_t remainder = over;
+        EvenShares shares(over, static_cast<std::int32_t>(std::max<std::size_t>(last, leading + 1) - leading),
+                          m_shortCuts);
         std::int32_t sum = 0;
         for (std::size_t i = leading + 1; i <= last; ++i) {
-            const std::int32_t share = remainder / static_cast<std::int32_t>(last - i + 1);
-            remainder -= share;
-            sum += share;
+            sum += shares.Next();
             moved[i] = sum;
             const PlacedChar& before = m_chars[i - 1];
             if (m_chars[i].x - sum <= before.x - moved[i - 1] + before.advance / 2) {
@@ -204,7 +273,9 @@ void CLineFormatter::Justify(std::size_t leading) {
         }
         if (count > 0) {
             const std::int32_t share = e / count;
-            if (share > 0) {
+            if (share > 0 && m_shortCuts) {
+                e -= ResizeAtPoints([&](std::size_t p) { return std::min(share, amounts[p]); });
+            } else if (share > 0) {
                 for (std::size_t p = 0; p < m_squeeze.size(); ++p) {
                     if (amounts[p] == 0) {
                         continue;
@@ -217,11 +288,11 @@ void CLineFormatter::Justify(std::size_t leading) {
                 }
             }
         }
+        EvenShares shares(e, static_cast<std::int32_t>(std::max<std::size_t>(last, leading + 1) - leading),
+                          m_shortCuts);
         std::int32_t sum = 0;
         for (std::size_t i = leading + 1; i <= last; ++i) {
-            const std::int32_t share = e / static_cast<std::int32_t>(last - i + 1);
-            e -= share;
-            sum += share;
+            sum += shares.Next();
             m_chars[i].x += sum;
         }
     }

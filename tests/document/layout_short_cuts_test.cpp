@@ -10,7 +10,10 @@
 #include "document/formatter_line_measurer.h"
 #include "generated_document_lines.h"
 #include "pagination_support.h"
+#include "platform/api/measuring_surface.h"
+#include "platform/testing/fake_font_engine.h"
 #include "platform/testing/recording_device.h"
+#include "textlib/settings_records.h"
 
 using namespace doctest;
 
@@ -124,6 +127,44 @@ std::vector<std::string> EveryKindOfLine(std::uint32_t seed) {
     return lines;
 }
 
+// Fake fonts whose advances differ from character to character, face to face and size to size, and whose
+// glyphs have side bearings of their own, so that Western widths and the squeezing of punctuation vary.
+class VariedFonts : public FakeFontEngine {
+public:
+    double GetAdvance(const DeviceFont& font, char32_t ch) override {
+        const double base = FakeFontEngine::GetAdvance(font, ch);
+        return ch < 0x100 ? base * (0.4 + static_cast<double>((ch + FaceShift(font) + font.height) % 9) / 10)
+                          : base;
+    }
+    bool GetGlyph(const DeviceFont& font, char32_t ch, const GlyphTransform& transform, GlyphFormat format,
+                  Glyph& out) override {
+        if (!FakeFontEngine::GetGlyph(font, ch, transform, format, out)) {
+            return false;
+        }
+        GlyphMetrics& m = out.metrics;
+        const int em = std::max(4, std::abs(font.height));
+        m.originX = static_cast<int>((ch + FaceShift(font)) % 5) * em / 8;
+        m.blackBoxX = std::max(1, m.cellIncX - m.originX - static_cast<int>(ch % 4) * em / 8);
+        return true;
+    }
+
+private:
+    static unsigned FaceShift(const DeviceFont& font) {
+        return font.font ? static_cast<unsigned>(font.font.Desc().faceName.size()) : 0;
+    }
+};
+
+class VariedGraphics : public RecordingGraphics {
+public:
+    FontEngine& Fonts() override { return m_fonts; }
+    std::unique_ptr<DeviceContext> CreateMeasuringDC() override {
+        return std::make_unique<DeviceContext>(std::make_unique<MeasuringSurface>(m_fonts));
+    }
+
+private:
+    VariedFonts m_fonts;
+};
+
 class LayoutShortCutsTest : public testing::Test {
 protected:
     void SetUp() override { SetGraphics(&m_graphics); }
@@ -157,7 +198,7 @@ protected:
         }
     }
 
-    RecordingGraphics m_graphics;
+    VariedGraphics m_graphics;
 };
 
 TEST_F(LayoutShortCutsTest, EveryKindOfLineIsLaidOutAsWithoutTheShortCuts) {
@@ -179,6 +220,37 @@ TEST_F(LayoutShortCutsTest, GeneratedDocumentsAreLaidOutAsWithoutTheShortCuts) {
         }
         CheckAlike(lines, 1500);
     }
+}
+
+// The measurer keeps its measures from line to line; a face given to a Western font between two lines is
+// measured anew.
+TEST_F(LayoutShortCutsTest, AFontTableChangedBetweenLinesIsMeasuredAnew) {
+    CSystemSettings& settings = theSystemSettings();
+    struct Restore {
+        CSystemSettings& settings;
+        decltype(CSystemSettings::m_WesternFonts) fonts;
+        ~Restore() { settings.m_WesternFonts = fonts; }
+    } restore{settings, settings.m_WesternFonts};
+    const std::unique_ptr<FormatterLineMeasurer> kept = MeasurerWithShortCuts(true);
+    std::vector<std::string> laidOut;
+    for (const char* face : {"Liberation Serif", "Liberation Sans", "Liberation Serif"}) {
+        ASSERT_TRUE(SetSlotText(settings.m_WesternFonts[0].face, face));
+        const std::unique_ptr<FormatterLineMeasurer> fresh = MeasurerWithShortCuts(false);
+        PrintState keptState;
+        PrintState freshState;
+        LineRequest request;
+        request.width = 4960;
+        request.text =
+            "\x0A"
+            "abc, xyz.";
+        request.state = &keptState;
+        kept->SetLine(request);
+        request.state = &freshState;
+        fresh->SetLine(request);
+        laidOut.push_back(Described(fresh->Formatter()));
+        EXPECT_EQ(Described(kept->Formatter()), laidOut.back()) << face;
+    }
+    EXPECT_NE(laidOut[0], laidOut[1]) << "the two faces measure differently";
 }
 
 }  // namespace
