@@ -124,10 +124,7 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
 
     m_changedFields = 0;
     m_nodeChangeBits = 0;
-    // The font tables may have changed since the last line.
-    if (m_westernKey.font >= 0 && m_measureWestern->FaceOfIndex(m_westernKey.font) != m_westernFace) {
-        m_westernKey = WesternKey{};
-    }
+    ++m_lineCount;
     ResetLine();
     m_startState = m_state;
     if (parseNow == 1) {
@@ -595,20 +592,39 @@ CLineFormatter::Token CLineFormatter::ReadDoubleByte(std::size_t pos, unsigned c
 }
 
 std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
-    if (!m_shortCuts || byte >= m_westernAdvances.size()) {
+    if (!m_shortCuts || byte >= 0x80) {
         return MeasureWesternNow(byte);
     }
     const WesternKey key{Get(StateField::WesternFont), Get(StateField::Height), Get(StateField::Width)};
-    if (!(key == m_westernKey)) {
-        m_westernKey = key;
-        m_westernFace = m_measureWestern->FaceOfIndex(key.font).value_or(std::string_view());
-        m_westernAdvances.fill(-1);
+    if (!(m_western[m_westernLast].key == key)) {
+        std::size_t found = 0;
+        while (found < kWesternStates && !(m_western[found].key == key)) {
+            ++found;
+        }
+        if (found == kWesternStates) {
+            found = m_westernNext;
+            m_westernNext = (m_westernNext + 1) % kWesternStates;
+            m_western[found].key = key;
+            m_western[found].checkedInLine = 0;
+        }
+        m_westernLast = found;
     }
-    std::int32_t& advance = m_westernAdvances[byte];
-    if (advance < 0) {
-        advance = MeasureWesternNow(byte);
+    WesternAdvances& state = m_western[m_westernLast];
+    if (state.checkedInLine != m_lineCount) {
+        const std::string_view face = m_measureWestern->FaceOfIndex(key.font).value_or(std::string_view());
+        if (state.checkedInLine == 0 || state.face != face) {
+            state.face.assign(face);
+            state.known = {};
+        }
+        state.checkedInLine = m_lineCount;
     }
-    return advance;
+    std::uint64_t& known = state.known[byte / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (byte % 64);
+    if (!(known & bit)) {
+        state.advances[byte] = MeasureWesternNow(byte);
+        known |= bit;
+    }
+    return state.advances[byte];
 }
 
 std::int32_t CLineFormatter::MeasureWesternNow(unsigned char byte) {
@@ -722,39 +738,52 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
     PlacedChar singleChar = doubleChar;
     singleChar.charClass = CHAR_SINGLE;
     m_lineHeight = std::max(m_lineHeight, tokenHeight);
+    // Every character takes a byte or more, so the characters to come fit in this room.
+    m_chars.reserve(m_chars.size() + (m_text.size() - pos));
+    std::int32_t penX = m_penX;
+    std::int32_t gridX = m_gridX;
+    std::int32_t spacing = m_spacing;
+    bool seenVisible = m_seenVisible;
+    CharClass charClass = m_charClass;
+    const std::size_t start = pos;
     do {
         PlacedChar c;
         const auto byte = static_cast<unsigned char>(m_text[pos]);
         if (length == 2) {
             c = doubleChar;
             c.advance = width;
-            m_charClass = CHAR_DOUBLE;
-            m_spacing = 2 * charSpacing;
-            m_seenVisible = true;
+            charClass = CHAR_DOUBLE;
+            spacing = 2 * charSpacing;
+            seenVisible = true;
         } else if (byte == ' ') {
             c = blankChar;
             c.advance = width / 2;
-            if (!m_seenVisible) {
+            if (!seenVisible) {
                 m_leadingBlanks += std::max(0, c.advance + charSpacing);
             }
-            m_charClass = CHAR_BLANK;
-            m_spacing = charSpacing;
+            charClass = CHAR_BLANK;
+            spacing = charSpacing;
         } else {
             c = singleChar;
             c.advance = MeasureWestern(byte);
-            m_charClass = CHAR_SINGLE;
-            m_spacing = charSpacing;
-            m_seenVisible = true;
+            charClass = CHAR_SINGLE;
+            spacing = charSpacing;
+            seenVisible = true;
         }
         c.offset = static_cast<std::int32_t>(pos);
-        c.x = m_penX;
-        c.gridX = m_gridX;
+        c.x = penX;
+        c.gridX = gridX;
         m_chars.push_back(c);
-        m_column += static_cast<int>(length);
-        m_penX += std::max(0, c.advance + m_spacing);
-        m_gridX += length == 2 ? doubleStep : halfStep;
+        penX += std::max(0, c.advance + spacing);
+        gridX += length == 2 ? doubleStep : halfStep;
         pos += length;
     } while (pos < m_text.size() && (length = PlainCharLength(m_text, pos)) != 0);
+    m_penX = penX;
+    m_gridX = gridX;
+    m_spacing = spacing;
+    m_seenVisible = seenVisible;
+    m_charClass = charClass;
+    m_column += static_cast<int>(pos - start);
     return pos;
 }
 

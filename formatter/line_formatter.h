@@ -304,17 +304,29 @@ private:
     std::unique_ptr<CCharRenderer> m_measureWestern;
     MeasureMemo m_measured;
     bool m_shortCuts = true;
-    // The advances MeasureWestern gave the ASCII bytes, in the state of the key (its Western font, height
-    // and width), -1 until measured; with the face the font's index named then.
+    // The advances MeasureWestern gave the ASCII bytes in the states used last (their Western font, height
+    // and width), with the face the font's index named then; the face is looked at again in every line
+    // that uses the state, as the font table may change between lines.
     struct WesternKey {
         std::int32_t font = -1;
         std::int32_t height = -1;
         std::int32_t width = -1;
         bool operator==(const WesternKey&) const = default;
     };
-    WesternKey m_westernKey;
-    std::string m_westernFace;
-    std::array<std::int32_t, 0x80> m_westernAdvances{};
+    struct WesternAdvances {
+        WesternKey key;
+        std::string face;
+        std::uint64_t checkedInLine = 0;
+        // Bit b: the advance of byte b is known.
+        std::array<std::uint64_t, 2> known{};
+        std::array<std::int32_t, 0x80> advances{};
+    };
+    static constexpr std::size_t kWesternStates = 8;
+    std::array<WesternAdvances, kWesternStates> m_western;
+    std::size_t m_westernLast = 0;
+    std::size_t m_westernNext = 0;
+    // Counts the lines laid out.
+    std::uint64_t m_lineCount = 0;
 
     // Copied from the request.
     std::int32_t m_line = INT_MAX;
