@@ -596,20 +596,14 @@ std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
         return MeasureWesternNow(byte);
     }
     const WesternKey key{Get(StateField::WesternFont), Get(StateField::Height), Get(StateField::Width)};
-    if (!(m_western[m_westernLast].key == key)) {
-        std::size_t found = 0;
-        while (found < kWesternStates && !(m_western[found].key == key)) {
-            ++found;
+    if (m_westernLast == nullptr || !(m_westernLastKey == key)) {
+        if (m_western.size() >= kWesternStates) {
+            m_western.clear();
         }
-        if (found == kWesternStates) {
-            found = m_westernNext;
-            m_westernNext = (m_westernNext + 1) % kWesternStates;
-            m_western[found].key = key;
-            m_western[found].checkedInLine = 0;
-        }
-        m_westernLast = found;
+        m_westernLast = &m_western[key];
+        m_westernLastKey = key;
     }
-    WesternAdvances& state = m_western[m_westernLast];
+    WesternAdvances& state = *m_westernLast;
     if (state.checkedInLine != m_lineCount) {
         const std::string_view face = m_measureWestern->FaceOfIndex(key.font).value_or(std::string_view());
         if (state.checkedInLine == 0 || state.face != face) {

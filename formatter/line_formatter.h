@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formatter/attr_node.h"
@@ -304,27 +305,33 @@ private:
     std::unique_ptr<CCharRenderer> m_measureWestern;
     MeasureMemo m_measured;
     bool m_shortCuts = true;
-    // The advances MeasureWestern gave the ASCII bytes in the states used last (their Western font, height
-    // and width), with the face the font's index named then; the face is looked at again in every line
-    // that uses the state, as the font table may change between lines.
+    // The advances MeasureWestern gave the ASCII bytes per state (its Western font, height and width), with
+    // the face the font's index named then; the face is looked at again in every line that uses the state,
+    // as the font table may change between lines.
     struct WesternKey {
         std::int32_t font = -1;
         std::int32_t height = -1;
         std::int32_t width = -1;
         bool operator==(const WesternKey&) const = default;
     };
+    struct WesternKeyHash {
+        std::size_t operator()(const WesternKey& key) const {
+            return (static_cast<std::size_t>(key.font) * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<std::size_t>(key.height) << 24) ^ static_cast<std::size_t>(key.width);
+        }
+    };
     struct WesternAdvances {
-        WesternKey key;
         std::string face;
         std::uint64_t checkedInLine = 0;
         // Bit b: the advance of byte b is known.
         std::array<std::uint64_t, 2> known{};
         std::array<std::int32_t, 0x80> advances{};
     };
-    static constexpr std::size_t kWesternStates = 8;
-    std::array<WesternAdvances, kWesternStates> m_western;
-    std::size_t m_westernLast = 0;
-    std::size_t m_westernNext = 0;
+    // More states than a document uses; past it the map starts again.
+    static constexpr std::size_t kWesternStates = 4096;
+    std::unordered_map<WesternKey, WesternAdvances, WesternKeyHash> m_western;
+    WesternKey m_westernLastKey;
+    WesternAdvances* m_westernLast = nullptr;
     // Counts the lines laid out.
     std::uint64_t m_lineCount = 0;
 
