@@ -60,15 +60,7 @@ int MeasureMemo::WesternAdvance(CCharRenderer& renderer, int index, int height, 
     });
     std::int32_t& advance = advances[byte];
     if (advance < 0) {
-        if (byte >= ' ' && byte < 0x7F) {
-            // The printable ASCII bytes all at once, with one font selection.
-            const bool selected = renderer.SelectFontByIndex(index, height, 0, 0, 0) != 0;
-            for (unsigned b = ' '; b < 0x7F; ++b) {
-                advances[b] = selected ? renderer.MeasureChar(b) : 0;
-            }
-        } else {
-            advance = MeasureWestern(renderer, index, height, byte);
-        }
+        advance = MeasureWestern(renderer, index, height, byte);
     }
     return advance;
 }
