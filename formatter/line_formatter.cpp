@@ -551,9 +551,13 @@ CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char
 
 void CLineFormatter::NoteSqueezePoint(unsigned code) {
     const std::int32_t width = Get(StateField::Width);
-    const int width10 = Inch600ToTenthMM(width);
-    const GlyphRecord glyph = m_measured.ChineseGlyph(
-        *m_measureChinese, Inch600ToTenthMM(Get(StateField::Height)), width10 / 2, code);
+    const std::int32_t height = Get(StateField::Height);
+    if (m_squeezeSize.width != width || m_squeezeSize.height != height) {
+        m_squeezeSize = {width, height, Inch600ToTenthMM(width), Inch600ToTenthMM(height)};
+    }
+    const int width10 = m_squeezeSize.width10;
+    const GlyphRecord glyph =
+        m_measured.ChineseGlyph(*m_measureChinese, m_squeezeSize.height10, width10 / 2, code);
     std::int32_t amount = 0;
     if (m_charClass == CHAR_CLOSING) {
         if (width10 / 6 < glyph.rightBearing) {

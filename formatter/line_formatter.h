@@ -386,6 +386,16 @@ private:
 
     std::vector<PlacedChar> m_chars;
     std::vector<SqueezePoint> m_squeeze;
+    // Justification's room for how far each character moves, kept from line to line.
+    std::vector<std::int32_t> m_moved;
+    // The last full width and height NoteSqueezePoint converted to 0.1 mm, and what they gave.
+    struct TenthMMSize {
+        std::int32_t width = -1;
+        std::int32_t height = -1;
+        int width10 = 0;
+        int height10 = 0;
+    };
+    TenthMMSize m_squeezeSize;
 
     std::int32_t m_lineWidth = 0;
     std::int32_t m_lineHeight = 0;

@@ -218,7 +218,8 @@ void CLineFormatter::Justify(std::size_t leading) {
     if (over >= 1) {
         // Compress: each character after the leading blanks moves left by its running share, unless a
         // character would reach the middle of the one before it.
-        std::vector<std::int32_t> moved(m_chars.size(), 0);
+        std::vector<std::int32_t>& moved = m_moved;
+        moved.assign(m_chars.size(), 0);
         EvenShares shares(over, static_cast<std::int32_t>(std::max<std::size_t>(last, leading + 1) - leading),
                           m_shortCuts);
         std::int32_t sum = 0;
