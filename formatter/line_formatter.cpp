@@ -701,17 +701,55 @@ namespace {
 // A plain character: one the state does not change and that carries no class of its own beyond double,
 // single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
 // printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
+// What a byte may start, for PlainCharLength.
+enum PlainStart : std::uint8_t {
+    kNotPlain = 0,
+    kPlainSingle,
+    // A lead byte whose character is plain with any trail byte of a two-byte character.
+    kPlainLead,
+    // A lead byte whose character is plain with some trail bytes only.
+    kMaybePlainLead,
+};
+
+const std::array<PlainStart, 256> thePlainStarts = [] {
+    std::array<PlainStart, 256> starts{};
+    for (unsigned b = 0x20; b < SOFT_SPACE; ++b) {
+        starts[b] = b == '^' ? kNotPlain : kPlainSingle;
+    }
+    for (unsigned b = 0x81; b <= 0xFE; ++b) {
+        starts[b] = MayBeFullWidthMark(static_cast<unsigned char>(b)) ? kNotPlain
+                    : IsBoxChar(static_cast<unsigned char>(b), 0xB0)  ? kMaybePlainLead
+                                                                      : kPlainLead;
+    }
+    return starts;
+}();
+
+// Trail bytes of a two-byte character.
+const std::array<bool, 256> theTrails = [] {
+    std::array<bool, 256> trails{};
+    for (unsigned b = 0; b < 256; ++b) {
+        trails[b] = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    }
+    return trails;
+}();
+
 inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
     const auto first = static_cast<unsigned char>(text[pos]);
-    if (first < 0x80) {
-        return first >= 0x20 && first < SOFT_SPACE && first != '^' ? 1 : 0;
+    switch (thePlainStarts[first]) {
+        case kPlainSingle:
+            return 1;
+        case kPlainLead:
+            return pos + 1 < text.size() && theTrails[static_cast<unsigned char>(text[pos + 1])] ? 2 : 0;
+        case kMaybePlainLead: {
+            if (pos + 1 >= text.size()) {
+                return 0;
+            }
+            const auto second = static_cast<unsigned char>(text[pos + 1]);
+            return theTrails[second] && !IsBoxChar(first, second) ? 2 : 0;
+        }
+        default:
+            return 0;
     }
-    if (first == 0x80 || first == 0xFF || pos + 1 >= text.size()) {
-        return 0;
-    }
-    const auto second = static_cast<unsigned char>(text[pos + 1]);
-    const bool trail = (second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE);
-    return trail && !IsBoxChar(first, second) && !MayBeFullWidthMark(first) ? 2 : 0;
 }
 
 }  // namespace
@@ -729,12 +767,15 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
     const std::int32_t doubleStep = std::max(0, width + 2 * charSpacing);
     const std::int32_t halfStep = std::max(0, width / 2 + charSpacing);
     m_charClass = CHAR_DOUBLE;
-    const PlacedChar doubleChar = GlyphTemplate();
-    PlacedChar blankChar = doubleChar;
+    const PlacedChar glyph = GlyphTemplate();
+    PlacedChar blankChar = glyph;
     blankChar.charClass = CHAR_BLANK;
     blankChar.attributes |= ATTR_BLANK;
-    PlacedChar singleChar = doubleChar;
+    PlacedChar singleChar = glyph;
     singleChar.charClass = CHAR_SINGLE;
+    PlacedChar doubleChar = glyph;
+    doubleChar.charClass = CHAR_DOUBLE;
+    doubleChar.advance = width;
     m_lineHeight = std::max(m_lineHeight, tokenHeight);
     // Every character takes a byte or more, so the characters to come fit in this room.
     m_chars.reserve(m_chars.size() + (m_text.size() - pos));
@@ -748,12 +789,24 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
         PlacedChar c;
         const auto byte = static_cast<unsigned char>(m_text[pos]);
         if (length == 2) {
-            c = doubleChar;
-            c.advance = width;
+            // A run of two-byte characters, each of the same advance.
             charClass = CHAR_DOUBLE;
             spacing = 2 * charSpacing;
             seenVisible = true;
-        } else if (byte == ' ') {
+            do {
+                PlacedChar& placed = m_chars.emplace_back(doubleChar);
+                placed.offset = static_cast<std::int32_t>(pos);
+                placed.x = penX;
+                placed.gridX = gridX;
+                penX += doubleStep;
+                gridX += doubleStep;
+                pos += 2;
+            } while (pos + 1 < m_text.size() &&
+                     thePlainStarts[static_cast<unsigned char>(m_text[pos])] == kPlainLead &&
+                     theTrails[static_cast<unsigned char>(m_text[pos + 1])]);
+            continue;
+        }
+        if (byte == ' ') {
             c = blankChar;
             c.advance = width / 2;
             if (!seenVisible) {
@@ -773,8 +826,8 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
         c.gridX = gridX;
         m_chars.push_back(c);
         penX += std::max(0, c.advance + spacing);
-        gridX += length == 2 ? doubleStep : halfStep;
-        pos += length;
+        gridX += halfStep;
+        ++pos;
     } while (pos < m_text.size() && (length = PlainCharLength(m_text, pos)) != 0);
     m_penX = penX;
     m_gridX = gridX;
