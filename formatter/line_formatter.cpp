@@ -698,9 +698,6 @@ CLineFormatter::Token CLineFormatter::ReadSingleByte(std::size_t pos, unsigned c
 
 namespace {
 
-// A plain character: one the state does not change and that carries no class of its own beyond double,
-// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
-// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
 // What a byte may start, for PlainCharLength.
 enum PlainStart : std::uint8_t {
     kNotPlain = 0,
@@ -733,6 +730,9 @@ const std::array<bool, 256> theTrails = [] {
     return trails;
 }();
 
+// A plain character: one the state does not change and that carries no class of its own beyond double,
+// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
+// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
 inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
     const auto first = static_cast<unsigned char>(text[pos]);
     switch (thePlainStarts[first]) {
