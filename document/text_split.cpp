@@ -103,82 +103,185 @@ std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEnd
     return end;
 }
 
-// Where the text of a line from `from` ends when the line rules take it as it stands, found sixteen bytes at a
-// time: the offset of the first byte below 0x20 in front of end, when every unit before it reads and cleans
-// to itself: no lead byte before that byte (it would be dropped), no full-width blank (A1 A1, cleaned to two
-// blanks) and, under the double-byte rule, no lead byte 0x80 and no soft-return mark (8C 8A, 8D 8A). npos
-// when a unit needs the rules, the text runs on past limit bytes or no such byte comes before end. Under the
-// double-byte rule, codes tells whether the text holds catalogue-order codes (a lead 0x81-0x9F before a byte
-// 0x80 or above), which are then to be turned into text order; caretAt whether the text holds "^@".
-std::size_t PlainLineEnd(const char* bytes, std::size_t from, std::size_t end, bool doubleByte,
-                         std::size_t limit, bool& codes, bool& caretAt) {
-    codes = false;
-    caretAt = false;
+// The leads of the catalogue-order codes of a plain line, as offsets from the line's start; overflow when
+// there were more than the room holds (the line is then turned into text order by the unit walk).
+struct CodeLeads {
+    static constexpr std::size_t kRoom = 32;
+    std::size_t count = 0;
+    bool overflow = false;
+    std::uint16_t offsets[kRoom];
+
+    bool Any() const { return count != 0 || overflow; }
+    void Add(std::size_t offset) {
+        if (count < kRoom) {
+            offsets[count++] = static_cast<std::uint16_t>(offset);
+        } else {
+            overflow = true;
+        }
+    }
+    // Turns the codes of the line's text (a copy of it, or the text itself) into text order.
+    void ToTextOrder(char* text, std::size_t size) const {
+        if (overflow) {
+            LineToTextOrder(std::span<char>(text, size));
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            char* unit = text + offsets[i];
+            CodeToTextOrder(std::span<char, 2>(unit, 2), std::span<const char, 2>(unit, 2));
+        }
+    }
+};
+
+// What the line rules look at in 64 bytes of the text (a window), bit i for byte i.
+struct WindowMasks {
+    std::uint64_t control = 0;  // bytes below 0x20
+    std::uint64_t leads = 0;    // bytes that open a two-byte unit
+    std::uint64_t bad = 0;      // leads of units the rules change (see PlainLines)
+    std::uint64_t codes = 0;    // leads of catalogue-order codes, under the double-byte rule
+    std::uint64_t carets = 0;   // '^' before '@'
+};
+
 #if defined(__SSE2__)
+// The masks of the 64 bytes from bytes on, of which 65 are read (the byte behind the window is the second
+// one of the last pair); carry tells that the first byte is the second byte of a unit opened before.
+template <bool kDoubleByte>
+WindowMasks MasksOfWindow(const char* bytes, std::uint64_t carry) {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
-    const __m128i lowHighAbove = _mm_set1_epi8(0);    // 0x81-0x9F: above 0 ...
-    const __m128i lowHighBelow = _mm_set1_epi8(0x20);  // ... below 0x20
+    const __m128i zero = _mm_setzero_si128();                            // 0x81-0x9F: above 0 ...
+    const __m128i lowHighBelow = _mm_set1_epi8(0x20);                   // ... below 0x20
     const __m128i fullHalf = _mm_set1_epi8(static_cast<char>(0xA1));
-    const __m128i lead80 = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i softLeadMask = _mm_set1_epi8(static_cast<char>(0xFE));
     const __m128i softLead = _mm_set1_epi8(static_cast<char>(0x8C));
     const __m128i softTrail = _mm_set1_epi8(static_cast<char>(0x8A));
     const __m128i caret = _mm_set1_epi8('^');
     const __m128i at = _mm_set1_epi8('@');
-    std::uint64_t caretBefore = 0;  // whether the byte before the block is '^', as bit 0
     const auto mask = unit_scan_detail::Mask16;
-    std::size_t i = from;
-    while (i < end && i - from <= limit) {
-        const std::size_t count = std::min<std::size_t>(16, end - i);
-        const __m128i v = unit_scan_detail::LoadBlock(bytes + i, count);
+    WindowMasks m;
+    std::uint64_t high = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k + 1));
         const __m128i s = _mm_xor_si128(v, bias);
-        const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
-        const int stop = control != 0 ? std::countr_zero(control) : 16;
-        const std::uint64_t before = (std::uint64_t{1} << stop) - 1;
-        const std::uint64_t high = mask(v);
-        // A lead byte on the last byte (its second byte lies behind the block) is judged in the next block.
-        const std::uint64_t leads = unit_scan_detail::LeadsOf(high & before, 0);
-        const std::uint64_t judged = stop == 16 ? leads & 0x7FFF : leads;
-        const std::uint64_t carets = mask(_mm_cmpeq_epi8(v, caret));
-        const std::uint64_t ats = mask(_mm_cmpeq_epi8(v, at)) & before;
-        caretAt = caretAt || (ats & ((carets << 1) | caretBefore)) != 0;
-        const std::uint64_t half = mask(_mm_cmpeq_epi8(v, fullHalf));
-        std::uint64_t bad = judged & half & (half >> 1);
-        if (doubleByte) {
-            const std::uint64_t lowHigh =
-                mask(_mm_and_si128(_mm_cmpgt_epi8(s, lowHighAbove), _mm_cmplt_epi8(s, lowHighBelow)));
-            const std::uint64_t soft = mask(_mm_cmpeq_epi8(_mm_and_si128(v, softLeadMask), softLead)) &
-                                       (mask(_mm_cmpeq_epi8(v, softTrail)) >> 1);
-            bad |= judged & (mask(_mm_cmpeq_epi8(v, lead80)) | soft);
-            codes = codes || (judged & lowHigh & (high >> 1)) != 0;
+        const int shift = 16 * k;
+        m.control |= mask(_mm_cmplt_epi8(s, belowSpace)) << shift;
+        high |= mask(v) << shift;
+        __m128i bad = _mm_and_si128(_mm_cmpeq_epi8(v, fullHalf), _mm_cmpeq_epi8(next, fullHalf));
+        if constexpr (kDoubleByte) {
+            const __m128i soft = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, softLeadMask), softLead),
+                                               _mm_cmpeq_epi8(next, softTrail));
+            bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(v, bias), soft));
+            const __m128i lowHigh = _mm_and_si128(_mm_cmpgt_epi8(s, zero), _mm_cmplt_epi8(s, lowHighBelow));
+            m.codes |= mask(_mm_and_si128(lowHigh, next)) << shift;  // the top bit: a second byte 0x80 or above
         }
-        if (stop < 16) {
-            // A lead byte right before the control byte would be dropped with it.
-            if ((bad | (stop > 0 ? (leads >> (stop - 1)) & 1 : 0)) != 0 ||
-                i + static_cast<std::size_t>(stop) >= end) {
-                return std::string_view::npos;
-            }
-            const std::size_t at = i + static_cast<std::size_t>(stop);
-            return at - from <= limit ? at : std::string_view::npos;
-        }
-        // A lead byte on the last byte is looked at again with its second byte, in the next block.
-        if (bad != 0 || count < 16) {
-            return std::string_view::npos;
-        }
-        const std::size_t step = ((leads >> 15) & 1) != 0 ? 15 : 16;
-        caretBefore = (carets >> (step - 1)) & 1;
-        i += step;
+        m.bad |= mask(bad) << shift;
+        m.carets |= mask(_mm_and_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(next, at))) << shift;
     }
-#else
-    (void)bytes;
-    (void)from;
-    (void)end;
-    (void)doubleByte;
-    (void)limit;
-#endif
-    return std::string_view::npos;
+    m.leads = unit_scan_detail::LeadsOf(high, carry);
+    m.bad &= m.leads;
+    m.codes &= m.leads;
+    return m;
 }
+#endif
+
+// Finds where the text of each line ends when the line rules take it as it stands, 64 bytes at a time: the
+// first byte below 0x20 (the control byte) when every unit before it reads and cleans to itself: no lead
+// byte right before the control byte (it would be dropped), no full-width blank (A1 A1, cleaned to two
+// blanks) and, under the double-byte rule, no lead byte 0x80 and no soft-return mark (8C 8A, 8D 8A). The
+// windows' masks run on from line to line: behind a line taken as it stands the next one starts on a unit
+// boundary, so the units the masks found from the first window on are the line's own; a line that starts
+// anywhere else starts a window of its own. No byte from end on is read.
+class PlainLines {
+public:
+    PlainLines(const char* bytes, std::size_t end, bool doubleByte)
+        : m_bytes(bytes), m_end(end), m_doubleByte(doubleByte) {}
+
+    // The offset of the control byte that ends the text of the line from `from`; npos when a unit needs the
+    // rules, the text runs on past limit bytes or there is no control byte in front of end. codes gets the
+    // leads of the catalogue-order codes (to be turned into text order), caretAt whether the text holds "^@".
+    std::size_t LineEnd(std::size_t from, std::size_t limit, CodeLeads& codes, bool& caretAt) {
+        codes.count = 0;
+        codes.overflow = false;
+        caretAt = false;
+#if defined(__SSE2__)
+        if (from >= m_end) {
+            return Fail();
+        }
+        if (from != m_next) {
+            Load(from, 0);
+        } else if (from - m_base >= 64) {
+            Load(m_base + 64, (m_masks.leads >> 63) & 1);
+        }
+        std::uint64_t carets = 0;
+        for (std::size_t r = from - m_base;; r = 0) {
+            const std::uint64_t tail = ~std::uint64_t{0} << r;
+            const std::uint64_t stops = m_masks.control & tail;
+            const std::uint64_t inLine = stops != 0 ? tail & ((stops & (0 - stops)) - 1) : tail;
+            if ((m_masks.bad & inLine) != 0) {
+                return Fail();
+            }
+            carets |= m_masks.carets & inLine;
+            for (std::uint64_t found = m_masks.codes & inLine; found != 0; found &= found - 1) {
+                codes.Add(m_base + static_cast<std::size_t>(std::countr_zero(found)) - from);
+            }
+            if (stops != 0) {
+                const std::size_t bit = static_cast<std::size_t>(std::countr_zero(stops));
+                const std::size_t stop = m_base + bit;
+                // A lead right before the control byte (in the window before when bit is 0).
+                const bool leadBefore =
+                    stop > from && (bit > 0 ? (m_masks.leads >> (bit - 1)) & 1 : m_leadBefore) != 0;
+                if (stop >= m_end || stop - from > limit || leadBefore) {
+                    return Fail();
+                }
+                caretAt = carets != 0;
+                return stop;
+            }
+            if (m_base + 64 - from > limit) {
+                return Fail();
+            }
+            Load(m_base + 64, (m_masks.leads >> 63) & 1);
+        }
+#else
+        (void)from;
+        (void)limit;
+        return Fail();
+#endif
+    }
+
+    // The line taken as it stands ended, its line end included, before next: the next line starts there.
+    void Continue(std::size_t next) { m_next = next; }
+
+private:
+    std::size_t Fail() {
+        m_next = std::string_view::npos;
+        return std::string_view::npos;
+    }
+
+#if defined(__SSE2__)
+    // The masks of the window from base on; leadBefore tells that the byte before it opens a unit.
+    void Load(std::size_t base, std::uint64_t leadBefore) {
+        m_base = base;
+        m_leadBefore = leadBefore;
+        const char* bytes = m_bytes + base;
+        char padded[80];
+        if (m_end - base < 65) {
+            // The bytes behind end read as NUL, a control byte that ends no line taken as it stands.
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, bytes, m_end - base);
+            bytes = padded;
+        }
+        m_masks = m_doubleByte ? MasksOfWindow<true>(bytes, leadBefore) : MasksOfWindow<false>(bytes, leadBefore);
+    }
+#endif
+
+    const char* m_bytes;
+    std::size_t m_end;
+    bool m_doubleByte;
+    std::size_t m_next = std::string_view::npos;  // where a line goes on the windows, or npos
+    std::size_t m_base = 0;                       // the window's first byte
+    std::uint64_t m_leadBefore = 0;
+    WindowMasks m_masks;
+};
 
 class Splitter {
 public:
@@ -203,14 +306,17 @@ public:
         std::size_t cursor = chunk.begin;
         const std::string_view bytes(m_text, chunk.end);
         SpareBlock block;
+        PlainLines plainLines(m_text, chunk.end, m_rule == DoubleByteRule::On);
         for (;;) {
             const std::size_t begin = cursor;
             bool carried = false;
             std::string_view text;
-            bool codes = false;
+            CodeLeads codes;
             bool caretAt = false;
-            LineEnd end = carry.empty() ? ReadPlain(bytes, cursor, text, codes, caretAt) : LineEnd::EndOfText;
+            LineEnd end = carry.empty() ? ReadPlain(plainLines, bytes, cursor, text, codes, caretAt)
+                                        : LineEnd::EndOfText;
             const bool plain = end != LineEnd::EndOfText;
+            const bool plainCodes = plain && codes.Any();
             if (plain) {
                 chunk.maxLineLength = std::max(chunk.maxLineLength, static_cast<int>(text.size()));
             } else {
@@ -228,10 +334,10 @@ public:
                 text.size() < CLineArray::kLongestBufferLine) {
                 // A plain line's codes are turned into text order where the line is placed.
                 const bool textInPlace =
-                    plain ? !codes : text.compare(0, text.size(), m_text + begin, text.size()) == 0;
+                    plain ? !plainCodes : text.compare(0, text.size(), m_text + begin, text.size()) == 0;
                 if (m_spare == nullptr) {
-                    if (plain && codes) {
-                        LineToTextOrder(std::span<char>(m_text + begin, text.size()));
+                    if (plainCodes) {
+                        codes.ToTextOrder(m_text + begin, text.size());
                     } else if (!textInPlace) {
                         std::memcpy(m_text + begin, text.data(), text.size());
                     }
@@ -251,8 +357,8 @@ public:
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
                     m_spare->base[at] = kind;
                     std::memcpy(m_spare->base + at + 1, text.data(), text.size());
-                    if (plain && codes) {
-                        LineToTextOrder(std::span<char>(m_spare->base + at + 1, text.size()));
+                    if (plainCodes) {
+                        codes.ToTextOrder(m_spare->base + at + 1, text.size());
                     }
                     chunk.places.push_back(Chunk::Place(m_spareAt + at, text.size() + 1, caretAt));
                     continue;
@@ -260,8 +366,8 @@ public:
             }
             std::string own(1, kind);
             own += text;
-            if (plain && codes) {
-                LineToTextOrder(std::span<char>(own).subspan(1));
+            if (plainCodes) {
+                codes.ToTextOrder(own.data() + 1, text.size());
             }
             chunk.ownLines.emplace_back(static_cast<int>(chunk.places.size()), std::move(own));
             chunk.places.push_back(Chunk::kOwnLine);
@@ -283,14 +389,13 @@ private:
     // Takes the next line straight from the bytes when the line rules leave it as it stands and it ends in
     // CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views its bytes and the cursor
     // moves behind its end. EndOfText, cursor unchanged, when the line needs the rules (Read).
-    LineEnd ReadPlain(std::string_view bytes, std::size_t& cursor, std::string_view& text, bool& codes,
-                      bool& caretAt) const {
+    LineEnd ReadPlain(PlainLines& plain, std::string_view bytes, std::size_t& cursor, std::string_view& text,
+                      CodeLeads& codes, bool& caretAt) const {
         if (m_rules.version < 6) {
             return LineEnd::EndOfText;  // older codes are converted
         }
         const std::size_t size = bytes.size();
-        const std::size_t stop =
-            PlainLineEnd(bytes.data(), cursor, size, m_rule == DoubleByteRule::On, kMaxLineText, codes, caretAt);
+        const std::size_t stop = plain.LineEnd(cursor, kMaxLineText, codes, caretAt);
         if (stop == std::string_view::npos ||
             (stop > cursor && IsBlank(static_cast<unsigned char>(bytes[stop - 1])))) {
             return LineEnd::EndOfText;  // trailing blanks are cut
@@ -310,6 +415,7 @@ private:
         }
         text = bytes.substr(cursor, stop - cursor);
         cursor = behind;
+        plain.Continue(behind);
         return end;
     }
 

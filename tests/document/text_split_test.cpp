@@ -164,6 +164,23 @@ std::string PlainText(awkward::Random& random, int lineCount, std::string_view e
     return text;
 }
 
+// Plain lines holding catalogue-order codes, from none to more than a line's record of them holds, at every
+// offset from the line's start and behind ASCII and GBK text of every length.
+std::string CodeText(awkward::Random& random, int lineCount) {
+    std::string text;
+    for (int n = 0; n < lineCount; ++n) {
+        std::string line(random.Next(70), 'x');
+        for (std::uint32_t k = random.Next(4) == 0 ? 40 + random.Next(40) : random.Next(5); k > 0; --k) {
+            line += random.Next(2) == 0 ? "\x85\xC1" : "\x9F\xFE";
+            for (std::uint32_t i = random.Next(4); i > 0; --i) {
+                line += random.Next(3) == 0 ? "a" : "\xD6\xD0";
+            }
+        }
+        text += line + (random.Next(4) == 0 ? "\r\r" : "\r\n");
+    }
+    return text;
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -186,6 +203,7 @@ std::vector<Case> AwkwardCases() {
         {"plain text behind the header", header + PlainText(random, 1000, {})},
         {"plain text in CR LF lines", PlainText(random, 1000, "\r\n")},
         {"plain text in LF lines", PlainText(random, 1000, "\n")},
+        {"plain lines full of codes", CodeText(random, 1000)},
         {"empty", ""},
         {"only an end mark", "\x1A"},
     };
