@@ -245,6 +245,11 @@ int TakeView(int fileDescriptor, std::uint64_t position, std::size_t front, std:
     }
     // The cached pages entered into the mapping at once rather than page by page as they are read.
     (void)madvise(filePart, fileLength, MADV_POPULATE_READ);
+    // The spare room in huge pages where the system offers them: a page fault, and a page to find, for every
+    // 2 MiB written rather than every 4 KiB.
+    if (regionLength > kPage + fileLength) {
+        (void)madvise(filePart + fileLength, regionLength - kPage - fileLength, MADV_HUGEPAGE);
+    }
     slot.region = static_cast<char*>(region);
     slot.fileLength = fileLength;
     slot.regionLength = regionLength;
