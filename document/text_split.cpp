@@ -372,6 +372,11 @@ public:
             chunk.ownLines.emplace_back(static_cast<int>(chunk.places.size()), std::move(own));
             chunk.places.push_back(Chunk::kOwnLine);
         }
+        // The text ended before the chunk's end only at an end mark.
+        if (cursor < chunk.end) {
+            chunk.end = cursor;
+            chunk.marked = true;
+        }
         chunk.lineCount = static_cast<int>(chunk.places.size());
     }
 
@@ -494,9 +499,9 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     }
     // Threads write to the bytes: a change of the file on disk waits for them.
     const FileChangesWait wait;
-    // Chunks are cut over all the bytes; each ends at an end mark in it, since every end mark ends the text
-    // where it stands, however the bytes before it are read. The chunks behind the first one with a mark
-    // are then dropped. (The mark is looked for in the threads: the first reading of a view's pages costs.)
+    // Chunks are cut over all the bytes; the split of each ends at an end mark in it, since every end mark
+    // ends the text where it stands, however the bytes before it are read. The chunks behind the first one
+    // with a mark are then dropped.
     std::vector<Chunk> chunks;
     const std::size_t step = std::max<std::size_t>(options.chunkBytes, 1);
     for (std::size_t begin = start; begin < size || chunks.empty();) {
@@ -511,17 +516,23 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size);
-    ForEachChunk(chunks, threads, [bytes](Chunk& chunk) {
-        if (const void* mark = std::memchr(bytes + chunk.begin, TEXT_END_MARK, chunk.end - chunk.begin)) {
-            chunk.end = static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
-            chunk.marked = true;
+    // The chunks are taken in order: one behind a chunk known to end at a mark is left alone.
+    std::atomic<std::size_t> firstMarked{chunks.size()};
+    ForEachChunk(chunks, threads, [&](Chunk& chunk) {
+        const auto index = static_cast<std::size_t>(&chunk - chunks.data());
+        if (index > firstMarked.load()) {
+            return;
+        }
+        text.PrepareForReading(chunk.begin, chunk.end - chunk.begin);
+        splitter.Split(chunk);
+        for (std::size_t known = firstMarked.load(); chunk.marked && index < known;) {
+            firstMarked.compare_exchange_weak(known, index);
         }
     });
     const auto marked = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.marked; });
     if (marked != chunks.end()) {
         chunks.erase(marked + 1, chunks.end());
     }
-    ForEachChunk(chunks, threads, [&splitter](Chunk& chunk) { splitter.Split(chunk); });
     const std::size_t textEnd = chunks.back().end;
     int total = 0;
     for (Chunk& chunk : chunks) {

@@ -243,8 +243,6 @@ int TakeView(int fileDescriptor, std::uint64_t position, std::size_t front, std:
         munmap(region, regionLength);
         return giveUp(own);
     }
-    // The cached pages entered into the mapping at once rather than page by page as they are read.
-    (void)madvise(filePart, fileLength, MADV_POPULATE_READ);
     // The spare room in huge pages where the system offers them: a page fault, and a page to find, for every
     // 2 MiB written rather than every 4 KiB.
     if (regionLength > kPage + fileLength) {
@@ -295,6 +293,16 @@ void PrepareForWriting(char* start, std::size_t count) {
     if (last > first) {
         (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     }
+}
+
+void TextBytes::PrepareForReading(std::size_t offset, std::size_t count) const {
+    if (m_view < 0 || offset >= m_size) {
+        return;
+    }
+    // The whole pages that hold the bytes: all of them lie in the view's region.
+    const auto first = reinterpret_cast<std::uintptr_t>(m_data + offset) / kPage * kPage;
+    const auto last = RoundUp(reinterpret_cast<std::uintptr_t>(m_data + offset + std::min(count, m_size - offset)));
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_READ);
 }
 
 FileChangesWait::FileChangesWait() : m_blocked(!BlockChangeSignal()) {}
