@@ -22,7 +22,7 @@ struct ReadLineRules {
 // cut, which is what counts toward the longest line.
 int CleanReadLine(std::string& line, bool convertOrder, int version);
 
-// At most how many threads split a text (0: one per processor) and about how many bytes each chunk takes.
+// At most how many threads split a text (0: one per processor the program may run on) and about how many bytes each chunk takes.
 // The lines are the same for every choice.
 struct TextSplitOptions {
     int threads = 0;

@@ -1,6 +1,7 @@
 #include "platform/api/text_bytes.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -284,6 +285,15 @@ TextBytes TextBytes::ReadRest(File& file, std::size_t front, std::size_t spare) 
     }
     bytes.m_size = front + got;
     return bytes;
+}
+
+int UsableProcessorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return CPU_COUNT(&set);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void PrepareForWriting(char* start, std::size_t count) {

@@ -51,6 +51,9 @@ private:
     int m_view = -1;  // the view's slot in the table of views
 };
 
+// The processors the program may run on (at least one): how many threads a reader of the bytes may keep busy.
+int UsableProcessorCount();
+
 // Makes the count bytes from start on (of a view's spare room, say) ready for writing in one go rather than
 // page by page as they are first written; nothing when the system does not offer it.
 void PrepareForWriting(char* start, std::size_t count);
