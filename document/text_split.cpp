@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <thread>
 #include <utility>
@@ -26,6 +27,63 @@ namespace {
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 
+// Room the chunks share for the places of their lines, taken in blocks, so that the places of all lines
+// take fresh memory once and in large pages.
+struct PlaceRoom {
+    static constexpr std::size_t kBlock = 8192;  // places in a block
+    std::uint64_t* base = nullptr;
+    std::size_t blocks = 0;
+    std::atomic<std::size_t> taken{0};
+};
+
+// A chunk's places, in order, in blocks of the place room (or blocks of the chunk's own once it is used up).
+class PlaceList {
+public:
+    bool Empty() const { return m_count == 0; }
+    std::size_t Size() const { return m_count; }
+    void Push(std::uint64_t place, PlaceRoom& room) {
+        if (m_at == m_end) {
+            NewBlock(room);
+        }
+        *m_at++ = place;
+        ++m_count;
+    }
+    template <typename Visit>
+    void ForEach(const Visit& visit) const {
+        std::size_t left = m_count;
+        for (const std::uint64_t* block : m_blocks) {
+            const std::size_t count = std::min(left, PlaceRoom::kBlock);
+            for (std::size_t i = 0; i < count; ++i) {
+                visit(block[i]);
+            }
+            left -= count;
+        }
+    }
+
+private:
+    void NewBlock(PlaceRoom& room) {
+        std::uint64_t* block = nullptr;
+        if (room.taken.load() < room.blocks) {
+            if (const std::size_t index = room.taken.fetch_add(1); index < room.blocks) {
+                block = room.base + index * PlaceRoom::kBlock;
+            }
+        }
+        if (block == nullptr) {
+            m_own.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(PlaceRoom::kBlock));
+            block = m_own.back().get();
+        }
+        m_blocks.push_back(block);
+        m_at = block;
+        m_end = block + PlaceRoom::kBlock;
+    }
+
+    std::vector<std::uint64_t*> m_blocks;
+    std::vector<std::unique_ptr<std::uint64_t[]>> m_own;
+    std::uint64_t* m_at = nullptr;
+    std::uint64_t* m_end = nullptr;
+    std::size_t m_count = 0;
+};
+
 // A chunk of the text: its bytes, the index of its first line, and what its split found.
 struct Chunk {
     std::size_t begin = 0;
@@ -39,7 +97,7 @@ struct Chunk {
     char firstKind = 0;
     // Where each line's bytes lie in the text (offset and length, Place), or kOwnLine for the lines that did
     // not fit where they were read: those are stored on their own after the join (index in the chunk, line).
-    std::vector<std::uint64_t> places;
+    PlaceList places;
     std::vector<std::pair<int, std::string>> ownLines;
 
     static constexpr int kLengthBits = 12;  // a line in the text buffer is shorter than 4096 bytes
@@ -285,9 +343,11 @@ private:
 
 class Splitter {
 public:
-    Splitter(char* text, LineEndRule ends, const ReadLineRules& rules, SpareRoom* spare, std::size_t spareAt)
+    Splitter(char* text, LineEndRule ends, const ReadLineRules& rules, SpareRoom* spare, std::size_t spareAt,
+             PlaceRoom& places)
         : m_text(text),
           m_spare(spare),
+          m_places(&places),
           m_spareAt(spareAt),
           m_ends(ends),
           m_rules(rules),
@@ -341,17 +401,17 @@ public:
                     } else if (!textInPlace) {
                         std::memcpy(m_text + begin, text.data(), text.size());
                     }
-                    if (chunk.places.empty()) {
+                    if (chunk.places.Empty()) {
                         chunk.firstKindAt = begin - 1;
                         chunk.firstKind = kind;
                     } else if (m_text[begin - 1] != kind) {
                         m_text[begin - 1] = kind;
                     }
-                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1, caretAt));
+                    chunk.places.Push(Chunk::Place(begin - 1, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
                 if (textInPlace && m_text[begin - 1] == kind) {
-                    chunk.places.push_back(Chunk::Place(begin - 1, text.size() + 1, caretAt));
+                    chunk.places.Push(Chunk::Place(begin - 1, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
@@ -360,7 +420,7 @@ public:
                     if (plainCodes) {
                         codes.ToTextOrder(m_spare->base + at + 1, text.size());
                     }
-                    chunk.places.push_back(Chunk::Place(m_spareAt + at, text.size() + 1, caretAt));
+                    chunk.places.Push(Chunk::Place(m_spareAt + at, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
             }
@@ -369,15 +429,15 @@ public:
             if (plainCodes) {
                 codes.ToTextOrder(own.data() + 1, text.size());
             }
-            chunk.ownLines.emplace_back(static_cast<int>(chunk.places.size()), std::move(own));
-            chunk.places.push_back(Chunk::kOwnLine);
+            chunk.ownLines.emplace_back(static_cast<int>(chunk.places.Size()), std::move(own));
+            chunk.places.Push(Chunk::kOwnLine, *m_places);
         }
         // The text ended before the chunk's end only at an end mark.
         if (cursor < chunk.end) {
             chunk.end = cursor;
             chunk.marked = true;
         }
-        chunk.lineCount = static_cast<int>(chunk.places.size());
+        chunk.lineCount = static_cast<int>(chunk.places.Size());
     }
 
 private:
@@ -443,6 +503,7 @@ private:
 
     char* m_text;
     SpareRoom* m_spare;
+    PlaceRoom* m_places;
     std::size_t m_spareAt;
     LineEndRule m_ends;
     ReadLineRules m_rules;
@@ -515,7 +576,13 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size);
+    // Every line but one at a chunk's end takes at least one byte.
+    const ScratchRoom placeMemory(((size - start + chunks.size()) / PlaceRoom::kBlock + 2 * chunks.size() + 1) *
+                                  PlaceRoom::kBlock * sizeof(std::uint64_t));
+    PlaceRoom places;
+    places.base = reinterpret_cast<std::uint64_t*>(placeMemory.Data());
+    places.blocks = placeMemory.Size() / (PlaceRoom::kBlock * sizeof(std::uint64_t));
+    const Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size, places);
     // The chunks are taken in order: one behind a chunk known to end at a mark is left alone.
     std::atomic<std::size_t> firstMarked{chunks.size()};
     ForEachChunk(chunks, threads, [&](Chunk& chunk) {
@@ -542,14 +609,14 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     lines.AdoptTextBuffer(std::move(text), total);
     ForEachChunk(chunks, threads, [&lines](Chunk& chunk) {
         int index = chunk.firstLine;
-        for (const std::uint64_t place : chunk.places) {
+        chunk.places.ForEach([&lines, &index](std::uint64_t place) {
             if (place != Chunk::kOwnLine) {
                 lines.SetBufferLine(index, static_cast<std::size_t>(place >> Chunk::kOffsetShift),
                                     static_cast<std::size_t>(place & ((1u << Chunk::kLengthBits) - 1)),
                                     (place & Chunk::kCaretAtBit) != 0);
             }
             ++index;
-        }
+        });
         chunk.places = {};
     });
     lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));

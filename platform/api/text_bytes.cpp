@@ -287,6 +287,25 @@ TextBytes TextBytes::ReadRest(File& file, std::size_t front, std::size_t spare) 
     return bytes;
 }
 
+ScratchRoom::ScratchRoom(std::size_t size) {
+    if (size == 0) {
+        return;
+    }
+    void* room = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        return;
+    }
+    (void)madvise(room, size, MADV_HUGEPAGE);
+    m_data = static_cast<char*>(room);
+    m_size = size;
+}
+
+ScratchRoom::~ScratchRoom() {
+    if (m_data != nullptr) {
+        munmap(m_data, m_size);
+    }
+}
+
 int UsableProcessorCount() {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -51,6 +51,24 @@ private:
     int m_view = -1;  // the view's slot in the table of views
 };
 
+// Private room for a job's working data: size bytes of no given value, taking memory only where written, in
+// huge pages where the system offers them (a page fault, and a page to find, for every 2 MiB written rather
+// than every 4 KiB), given back whole with the object. Data() is null when the system has no such room.
+class ScratchRoom {
+public:
+    explicit ScratchRoom(std::size_t size);
+    ~ScratchRoom();
+    ScratchRoom(const ScratchRoom&) = delete;
+    ScratchRoom& operator=(const ScratchRoom&) = delete;
+
+    char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 // The processors the program may run on (at least one): how many threads a reader of the bytes may keep busy.
 int UsableProcessorCount();
 
