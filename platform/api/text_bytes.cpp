@@ -17,6 +17,7 @@
 #include <span>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #ifndef MADV_POPULATE_READ
 #define MADV_POPULATE_READ 22
@@ -35,6 +36,8 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
+// From how many bytes on a file read whole goes into huge pages.
+constexpr std::size_t kLargeRead = std::size_t{4} << 20;
 constexpr std::size_t kSlotCount = 64;
 
 enum SlotState : int {
@@ -167,6 +170,7 @@ TextBytes::TextBytes(TextBytes&& other) noexcept
       m_size(std::exchange(other.m_size, 0)),
       m_spare(std::exchange(other.m_spare, 0)),
       m_heap(std::move(other.m_heap)),
+      m_room(std::move(other.m_room)),
       m_view(std::exchange(other.m_view, -1)) {}
 
 TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
@@ -176,6 +180,7 @@ TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
         m_size = std::exchange(other.m_size, 0);
         m_spare = std::exchange(other.m_spare, 0);
         m_heap = std::move(other.m_heap);
+        m_room = std::move(other.m_room);
         m_view = std::exchange(other.m_view, -1);
     }
     return *this;
@@ -259,6 +264,53 @@ int TakeView(int fileDescriptor, std::uint64_t position, std::size_t front, std:
     return index;
 }
 
+constexpr std::size_t kReadFailed = SIZE_MAX;
+
+// Reads count bytes of the file from position on into to, in parts of several threads at once (each part's
+// copy into fresh pages takes a processor); the bytes read up to the first part cut short by the file's end,
+// or kReadFailed when a read failed.
+std::size_t ReadInParts(int descriptor, std::uint64_t position, char* to, std::size_t count) {
+    const std::size_t parts = std::clamp<std::size_t>(count / kLargeRead, 1, static_cast<std::size_t>(UsableProcessorCount()));
+    std::vector<std::size_t> got(parts, 0);
+    std::atomic<bool> failed{false};
+    auto readPart = [&](std::size_t part) {
+        const std::size_t from = count / parts * part;
+        const std::size_t length = part + 1 < parts ? count / parts : count - from;
+        while (got[part] < length) {
+            const ssize_t n = pread(descriptor, to + from + got[part], length - got[part],
+                                    static_cast<off_t>(position + from + got[part]));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                failed.store(true);
+            }
+            if (n <= 0) {
+                break;
+            }
+            got[part] += static_cast<std::size_t>(n);
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t part = 1; part < parts; ++part) {
+            threads.emplace_back(readPart, part);
+        }
+        readPart(0);
+    }
+    if (failed.load()) {
+        return kReadFailed;
+    }
+    std::size_t total = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        total += got[part];
+        if (got[part] < (part + 1 < parts ? count / parts : count - count / parts * part)) {
+            break;
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 TextBytes TextBytes::ReadRest(File& file, std::size_t front, std::size_t spare) {
@@ -274,8 +326,25 @@ TextBytes TextBytes::ReadRest(File& file, std::size_t front, std::size_t spare) 
     const std::uint64_t position = file.Position();
     const std::uint64_t length = file.Length();
     const std::size_t rest = length > position ? static_cast<std::size_t>(length - position) : 0;
-    TextBytes bytes = Allocate(front + rest);
+    TextBytes bytes;
+    if (front + rest >= kLargeRead) {
+        // A large file into huge pages: a page fault, and a page to find, for every 2 MiB read.
+        bytes.m_room = ScratchRoom(front + rest);
+        bytes.m_data = bytes.m_room.Data();
+    }
+    if (bytes.m_data == nullptr) {
+        bytes = Allocate(front + rest);
+    }
     std::size_t got = 0;
+    if (auto* disk = dynamic_cast<DiskFile*>(&file); disk != nullptr && bytes.m_room.Data() != nullptr) {
+        got = ReadInParts(disk->Descriptor(), position, bytes.m_data + front, rest);
+        if (got != kReadFailed) {
+            file.Seek(static_cast<std::int64_t>(position + got), SeekOrigin::Begin);
+            bytes.m_size = front + got;
+            return bytes;
+        }
+        got = 0;  // read again through the file, which tells what went wrong
+    }
     while (got < rest) {
         const std::size_t n = file.Read(std::span<char>(bytes.m_data + front + got, rest - got));
         if (n == 0) {
@@ -304,6 +373,18 @@ ScratchRoom::~ScratchRoom() {
     if (m_data != nullptr) {
         munmap(m_data, m_size);
     }
+}
+
+ScratchRoom::ScratchRoom(ScratchRoom&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+
+ScratchRoom& ScratchRoom::operator=(ScratchRoom&& other) noexcept {
+    if (this != &other) {
+        ScratchRoom old(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
 }
 
 int UsableProcessorCount() {

@@ -5,6 +5,27 @@
 
 #include "platform/api/file.h"
 
+// Private room for a job's working data: size bytes of no given value, taking memory only where written, in
+// huge pages where the system offers them (a page fault, and a page to find, for every 2 MiB written rather
+// than every 4 KiB), given back whole with the object. Data() is null when the system has no such room.
+class ScratchRoom {
+public:
+    ScratchRoom() = default;
+    explicit ScratchRoom(std::size_t size);
+    ~ScratchRoom();
+    ScratchRoom(ScratchRoom&& other) noexcept;
+    ScratchRoom& operator=(ScratchRoom&& other) noexcept;
+    ScratchRoom(const ScratchRoom&) = delete;
+    ScratchRoom& operator=(const ScratchRoom&) = delete;
+
+    char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 // The bytes a document's text lives in, writable by their owner: a block of the heap, or a private view of
 // a file's bytes straight from the system's file cache, so that opening a large file neither copies nor
 // clears what the cache already holds. A view keeps what the file held when it was taken: writes go to
@@ -48,25 +69,8 @@ private:
     std::size_t m_size = 0;
     std::size_t m_spare = 0;
     std::unique_ptr<char[]> m_heap;
+    ScratchRoom m_room;  // the heap of a large file read whole
     int m_view = -1;  // the view's slot in the table of views
-};
-
-// Private room for a job's working data: size bytes of no given value, taking memory only where written, in
-// huge pages where the system offers them (a page fault, and a page to find, for every 2 MiB written rather
-// than every 4 KiB), given back whole with the object. Data() is null when the system has no such room.
-class ScratchRoom {
-public:
-    explicit ScratchRoom(std::size_t size);
-    ~ScratchRoom();
-    ScratchRoom(const ScratchRoom&) = delete;
-    ScratchRoom& operator=(const ScratchRoom&) = delete;
-
-    char* Data() const { return m_data; }
-    std::size_t Size() const { return m_size; }
-
-private:
-    char* m_data = nullptr;
-    std::size_t m_size = 0;
 };
 
 // The processors the program may run on (at least one): how many threads a reader of the bytes may keep busy.

@@ -73,6 +73,33 @@ TEST_F(TextBytesTest, ViewsFilesTheSystemKeepsAndReadsTheOthers) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), m_contents);
 }
 
+// A large file open for writing elsewhere is read into the heap in parts at once: the same bytes from any
+// position, behind the front bytes, the file left at its end, every byte writable, and a file in memory of
+// the same size read alike.
+TEST_F(TextBytesTest, LargeFilesReadIntoTheHeapInPartsKeepEveryByte) {
+    std::string large;
+    for (std::uint64_t i = 0; large.size() < (std::size_t{13} << 20) + 12345; ++i) {
+        large += "row " + std::to_string(i * 7919) + "\r\n";
+    }
+    std::ofstream(m_path, std::ios::binary | std::ios::trunc) << large;
+    DiskFile writer(m_path, FileMode::ReadWrite);
+    for (const std::uint64_t position : {0, 1, 4097}) {
+        DiskFile file(m_path, FileMode::Read);
+        file.Seek(static_cast<std::int64_t>(position), SeekOrigin::Begin);
+        TextBytes bytes = TextBytes::ReadRest(file, 1);
+        EXPECT_FALSE(bytes.IsFileView());
+        ASSERT_EQ(bytes.Size(), 1 + large.size() - position);
+        EXPECT_TRUE(Rest(bytes, 1) == std::string_view(large).substr(position)) << position;
+        EXPECT_EQ(file.Position(), large.size());
+        bytes.Data()[0] = '?';
+        bytes.Data()[bytes.Size() - 1] = '!';
+    }
+    MemoryFile memory(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(large.data()), large.size()));
+    const TextBytes bytes = TextBytes::ReadRest(memory, 1);
+    EXPECT_TRUE(Rest(bytes, 1) == large);
+}
+
 // More views than the system's table of them holds at once: the last ones are read into the heap. A
 // truncation on disk leaves every one of them, moved views included, with its bytes.
 TEST_F(TextBytesTest, ManyViewsKeepTheirBytesWhenTheFileIsTruncated) {
