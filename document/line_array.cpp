@@ -283,7 +283,16 @@ void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
     RemoveAll();
     m_text = std::move(text);
     m_textSize = m_text.Size();
-    m_index.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
+    const auto size = static_cast<std::size_t>(std::max(count, 0));
+    if (m_index.capacity() < size) {
+        // The index of a large text in huge pages where the system offers them: a page fault for every 2 MiB
+        // cleared rather than every 4 KiB.
+        std::vector<std::uint64_t> fresh;
+        fresh.reserve(size);
+        PreferHugePages(fresh.data(), size * sizeof(std::uint64_t));
+        m_index = std::move(fresh);
+    }
+    m_index.assign(size, 0);
     m_markCountsValid = false;
 }
 

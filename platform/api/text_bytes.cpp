@@ -387,6 +387,14 @@ ScratchRoom& ScratchRoom::operator=(ScratchRoom&& other) noexcept {
     return *this;
 }
 
+void PreferHugePages(const void* start, std::size_t count) {
+    const auto first = RoundUp(reinterpret_cast<std::uintptr_t>(start));
+    const auto last = (reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage;
+    if (last > first) {
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
 int UsableProcessorCount() {
     cpu_set_t set;
     CPU_ZERO(&set);

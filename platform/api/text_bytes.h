@@ -73,6 +73,10 @@ private:
     int m_view = -1;  // the view's slot in the table of views
 };
 
+// Asks for the whole pages within the count bytes from start on (fresh memory not yet written, say) to be
+// given huge pages where the system offers them; nothing otherwise.
+void PreferHugePages(const void* start, std::size_t count);
+
 // The processors the program may run on (at least one): how many threads a reader of the bytes may keep busy.
 int UsableProcessorCount();
 
