@@ -1,7 +1,7 @@
 // Opening and saving 100 MB documents through the document file code, each against the plain job on the same
 // bytes in the same iteration: the open against `cat` of the file to /dev/null (the file viewed, and read
-// into the heap as when another program holds it open for writing), the save of the text part against a plain
-// write of the saved bytes. The documents are realistic GBK text (bench/realistic_gbk_text.h): one of GB2312
+// into the heap as when another program holds it open for writing; `threads` is how many the split uses),
+// the save of the text part against a plain write of the saved bytes. The documents are realistic GBK text (bench/realistic_gbk_text.h): one of GB2312
 // characters saved in catalogue order, one with GBK characters of every lead byte saved behind the
 // special-text header. The files are generated once into a private temporary folder (warm in the file cache)
 // and removed at exit. The counters give both times and their ratio; the loader's search for the
@@ -22,6 +22,7 @@
 #include "document/document_file.h"
 #include "document/text_body.h"
 #include "platform/api/file.h"
+#include "platform/api/text_bytes.h"
 
 extern char** environ;
 
@@ -122,6 +123,7 @@ void BM_OpenAgainstCat(benchmark::State& state) {
         state.ResumeTiming();
     }
     SetTimes(state, open, cat, "cat_ms");
+    state.counters["threads"] = UsableProcessorCount();  // the split's threads
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(which)));
 }
 BENCHMARK(BM_OpenAgainstCat)
