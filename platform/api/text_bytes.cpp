@@ -67,6 +67,16 @@ std::size_t RoundUp(std::size_t size) {
     return (size + kPage - 1) / kPage * kPage;
 }
 
+// The advice for the whole pages within the count bytes from start on only: the pages at either end may be
+// shared with other bytes.
+void AdviseWholePages(const void* start, std::size_t count, int advice) {
+    const auto first = RoundUp(reinterpret_cast<std::uintptr_t>(start));
+    const auto last = (reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage;
+    if (last > first) {
+        (void)madvise(reinterpret_cast<void*>(first), last - first, advice);
+    }
+}
+
 // The file part's pages into private memory at the same addresses; false when there is no memory for them.
 bool CopyToPrivateMemory(ViewSlot& slot) {
     char* filePart = slot.region + kPage;
@@ -251,9 +261,7 @@ int TakeView(int fileDescriptor, std::uint64_t position, std::size_t front, std:
     }
     // The spare room in huge pages where the system offers them: a page fault, and a page to find, for every
     // 2 MiB written rather than every 4 KiB.
-    if (regionLength > kPage + fileLength) {
-        (void)madvise(filePart + fileLength, regionLength - kPage - fileLength, MADV_HUGEPAGE);
-    }
+    AdviseWholePages(filePart + fileLength, regionLength - kPage - fileLength, MADV_HUGEPAGE);
     slot.region = static_cast<char*>(region);
     slot.fileLength = fileLength;
     slot.regionLength = regionLength;
@@ -388,11 +396,7 @@ ScratchRoom& ScratchRoom::operator=(ScratchRoom&& other) noexcept {
 }
 
 void PreferHugePages(const void* start, std::size_t count) {
-    const auto first = RoundUp(reinterpret_cast<std::uintptr_t>(start));
-    const auto last = (reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage;
-    if (last > first) {
-        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
+    AdviseWholePages(start, count, MADV_HUGEPAGE);
 }
 
 int UsableProcessorCount() {
@@ -405,12 +409,7 @@ int UsableProcessorCount() {
 }
 
 void PrepareForWriting(char* start, std::size_t count) {
-    // Whole pages within the bytes only: the pages at either end may be shared with other bytes.
-    const auto first = RoundUp(reinterpret_cast<std::uintptr_t>(start));
-    const auto last = (reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage;
-    if (last > first) {
-        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-    }
+    AdviseWholePages(start, count, MADV_POPULATE_WRITE);
 }
 
 void TextBytes::PrepareForReading(std::size_t offset, std::size_t count) const {
