@@ -39,18 +39,21 @@ struct PlaceRoom {
 // A chunk's places, in order, in blocks of the place room (or blocks of the chunk's own once it is used up).
 class PlaceList {
 public:
-    bool Empty() const { return m_count == 0; }
-    std::size_t Size() const { return m_count; }
+    bool Empty() const { return m_blocks.empty(); }
+    std::size_t Size() const {
+        return m_blocks.empty() ? 0
+                                : (m_blocks.size() - 1) * PlaceRoom::kBlock +
+                                      static_cast<std::size_t>(m_at - m_blocks.back());
+    }
     void Push(std::uint64_t place, PlaceRoom& room) {
         if (m_at == m_end) {
             NewBlock(room);
         }
         *m_at++ = place;
-        ++m_count;
     }
     template <typename Visit>
     void ForEach(const Visit& visit) const {
-        std::size_t left = m_count;
+        std::size_t left = Size();
         for (const std::uint64_t* block : m_blocks) {
             const std::size_t count = std::min(left, PlaceRoom::kBlock);
             for (std::size_t i = 0; i < count; ++i) {
@@ -81,7 +84,6 @@ private:
     std::vector<std::unique_ptr<std::uint64_t[]>> m_own;
     std::uint64_t* m_at = nullptr;
     std::uint64_t* m_end = nullptr;
-    std::size_t m_count = 0;
 };
 
 // A chunk of the text: its bytes, the index of its first line, and what its split found.
@@ -367,6 +369,7 @@ public:
         const std::string_view bytes(m_text, chunk.end);
         SpareBlock block;
         PlainLines plainLines(m_text, chunk.end, m_rule == DoubleByteRule::On);
+        int maxLength = 0;
         for (;;) {
             const std::size_t begin = cursor;
             bool carried = false;
@@ -378,14 +381,13 @@ public:
             const bool plain = end != LineEnd::EndOfText;
             const bool plainCodes = plain && codes.Any();
             if (plain) {
-                chunk.maxLineLength = std::max(chunk.maxLineLength, static_cast<int>(text.size()));
+                maxLength = std::max(maxLength, static_cast<int>(text.size()));
             } else {
                 end = Read(line, carry, carried, bytes, cursor);
                 if (end == LineEnd::EndOfText) {
                     break;
                 }
-                chunk.maxLineLength =
-                    std::max(chunk.maxLineLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
+                maxLength = std::max(maxLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
                 text = line;
                 caretAt = CLineArray::HoldsCaretAt(text);
             }
@@ -438,6 +440,7 @@ public:
             chunk.marked = true;
         }
         chunk.lineCount = static_cast<int>(chunk.places.Size());
+        chunk.maxLineLength = maxLength;
     }
 
 private:
