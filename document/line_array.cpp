@@ -279,12 +279,19 @@ void CLineArray::RemoveAll() {
     m_markCountsValid = true;
 }
 
+namespace {
+
+// From how many lines on a text's index is asked for in huge pages (4 MiB of entries).
+constexpr std::size_t kHugeIndex = std::size_t{1} << 19;
+
+}  // namespace
+
 void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
     RemoveAll();
     m_text = std::move(text);
     m_textSize = m_text.Size();
     const auto size = static_cast<std::size_t>(std::max(count, 0));
-    if (m_index.capacity() < size) {
+    if (m_index.capacity() < size && size >= kHugeIndex) {
         // The index of a large text in huge pages where the system offers them: a page fault for every 2 MiB
         // cleared rather than every 4 KiB.
         std::vector<std::uint64_t> fresh;
