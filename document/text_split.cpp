@@ -205,7 +205,7 @@ struct WindowMasks {
 // The masks of the 64 bytes from bytes on, of which 65 are read (the byte behind the window is the second
 // one of the last pair); carry tells that the first byte is the second byte of a unit opened before.
 template <bool kDoubleByte>
-WindowMasks MasksOfWindow(const char* bytes, std::uint64_t carry) {
+[[gnu::always_inline]] inline WindowMasks MasksOfWindow(const char* bytes, std::uint64_t carry) {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
     const __m128i zero = _mm_setzero_si128();                            // 0x81-0x9F: above 0 ...
