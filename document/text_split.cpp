@@ -374,14 +374,15 @@ public:
             const std::size_t begin = cursor;
             bool carried = false;
             std::string_view text;
+            std::size_t length = 0;
             CodeLeads codes;
             bool caretAt = false;
-            LineEnd end = carry.empty() ? ReadPlain(plainLines, bytes, cursor, text, codes, caretAt)
+            LineEnd end = carry.empty() ? ReadPlain(plainLines, bytes, cursor, text, length, codes, caretAt)
                                         : LineEnd::EndOfText;
             const bool plain = end != LineEnd::EndOfText;
             const bool plainCodes = plain && codes.Any();
             if (plain) {
-                maxLength = std::max(maxLength, static_cast<int>(text.size()));
+                maxLength = std::max(maxLength, static_cast<int>(length));
             } else {
                 end = Read(line, carry, carried, bytes, cursor);
                 if (end == LineEnd::EndOfText) {
@@ -454,19 +455,28 @@ private:
         return end;
     }
 
-    // Takes the next line straight from the bytes when the line rules leave it as it stands and it ends in
-    // CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views its bytes and the cursor
-    // moves behind its end. EndOfText, cursor unchanged, when the line needs the rules (Read).
+    // Takes the next line straight from the bytes when the line rules leave it as it stands but for trailing
+    // blanks and it ends in CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views
+    // its bytes, length is how long it was before the blanks were cut, and the cursor moves behind its end.
+    // EndOfText, cursor unchanged, when the line needs the rules (Read).
     LineEnd ReadPlain(PlainLines& plain, std::string_view bytes, std::size_t& cursor, std::string_view& text,
-                      CodeLeads& codes, bool& caretAt) const {
+                      std::size_t& length, CodeLeads& codes, bool& caretAt) const {
         if (m_rules.version < 6) {
             return LineEnd::EndOfText;  // older codes are converted
         }
         const std::size_t size = bytes.size();
         const std::size_t stop = plain.LineEnd(cursor, kMaxLineText, codes, caretAt);
-        if (stop == std::string_view::npos ||
-            (stop > cursor && IsBlank(static_cast<unsigned char>(bytes[stop - 1])))) {
-            return LineEnd::EndOfText;  // trailing blanks are cut
+        if (stop == std::string_view::npos) {
+            return LineEnd::EndOfText;
+        }
+        // Trailing blanks are cut: behind a byte below 0x80, which opens no unit, they are blanks of their own;
+        // behind any other the first of them may be a unit's second byte.
+        std::size_t textEnd = stop;
+        while (textEnd > cursor && IsBlank(static_cast<unsigned char>(bytes[textEnd - 1]))) {
+            --textEnd;
+        }
+        if (textEnd < stop && textEnd > cursor && static_cast<unsigned char>(bytes[textEnd - 1]) >= 0x80) {
+            return LineEnd::EndOfText;
         }
         const char next = stop + 1 < size ? bytes[stop + 1] : '\0';
         LineEnd end = LineEnd::Hard;
@@ -481,7 +491,8 @@ private:
         } else {
             return LineEnd::EndOfText;
         }
-        text = bytes.substr(cursor, stop - cursor);
+        text = bytes.substr(cursor, textEnd - cursor);
+        length = stop - cursor;
         cursor = behind;
         plain.Continue(behind);
         return end;

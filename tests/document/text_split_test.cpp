@@ -204,6 +204,9 @@ std::vector<Case> AwkwardCases() {
         {"plain text in CR LF lines", PlainText(random, 1000, "\r\n")},
         {"plain text in LF lines", PlainText(random, 1000, "\n")},
         {"plain lines full of codes", CodeText(random, 1000)},
+        {"the longest line ends in blanks, lines of blanks",
+         "abc\r\n" + std::string(100, 'x') + std::string(30, ' ') + "\x7F \r\n" + std::string(50, ' ') +
+             "\r\r\x7F\r\n\xB0\xA1 \r\nd\xB0 \r\n"},
         {"empty", ""},
         {"only an end mark", "\x1A"},
     };
