@@ -605,7 +605,8 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+        event->type() != QEvent::ShortcutOverride) {
         return QMainWindow::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
@@ -613,7 +614,8 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (target == nullptr || target->window() != this || QApplication::activePopupWidget() != nullptr) {
         return QMainWindow::eventFilter(watched, event);
     }
-    // A lone Alt never takes the focus to the menu bar.
+    // A lone Alt never takes the focus to the menu bar. The bar arms itself on the offer of the Alt press to the
+    // shortcuts, which comes before the press, and takes the keys at the release, so the offer is kept from it too.
     if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
         return true;
     }

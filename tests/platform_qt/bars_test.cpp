@@ -402,11 +402,8 @@ public:
     int left = 0;
 };
 
-// A menu opened with Alt and its title's letter and closed with one Escape: the bar lets go of the keys at
-// once, the focus is back where it was, the menu loop has ended, and the next Alt and letter opens the menu.
-TEST_F(QtBars, OneEscapeClosesAMenuOpenedWithAltAndItsLetterAndGivesTheKeysBack) {
-    QtMainWindow window;
-    MenuLoops loops;
+// A main window with a 文件(&F) menu and a line edit that has the focus.
+QLineEdit* ShowWindowWithFileMenu(QtMainWindow& window, MenuLoops& loops) {
     window.SetHandler(&loops);
     MenuEntry file{MenuEntry::Kind::kPopup, Utf8ToGbk("文件(&F)"), -1, {}};
     file.children.push_back(MenuEntry{MenuEntry::Kind::kItem, Utf8ToGbk("新建(&N)"), 100, {}});
@@ -418,6 +415,15 @@ TEST_F(QtBars, OneEscapeClosesAMenuOpenedWithAltAndItsLetterAndGivesTheKeysBack)
     window.activateWindow();
     edit->setFocus();
     QApplication::processEvents();
+    return edit;
+}
+
+// A menu opened with Alt and its title's letter and closed with one Escape: the bar lets go of the keys at
+// once, the focus is back where it was, the menu loop has ended, and the next Alt and letter opens the menu.
+TEST_F(QtBars, OneEscapeClosesAMenuOpenedWithAltAndItsLetterAndGivesTheKeysBack) {
+    QtMainWindow window;
+    MenuLoops loops;
+    QLineEdit* edit = ShowWindowWithFileMenu(window, loops);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         SystemKey(edit, Qt::Key_F, Qt::AltModifier, "f");
@@ -433,6 +439,31 @@ TEST_F(QtBars, OneEscapeClosesAMenuOpenedWithAltAndItsLetterAndGivesTheKeysBack)
         EXPECT_EQ(loops.left, round);
         EXPECT_EQ(QApplication::focusWidget(), edit);
     }
+}
+
+// Alt pressed and let go alone, as the window system delivers it (the state before the press, which the key
+// event turns into the Alt state):
+// the menu bar does not take the keys, so the letters typed next reach the window that has the focus and no
+// menu loop begins.
+TEST_F(QtBars, ALoneAltLeavesTheKeysWithTheWindow) {
+    QtMainWindow window;
+    MenuLoops loops;
+    QLineEdit* edit = ShowWindowWithFileMenu(window, loops);
+    SystemKey(edit, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+    SystemKey(QApplication::focusWidget(), Qt::Key_X, Qt::NoModifier, "x");
+    SystemKey(QApplication::focusWidget(), Qt::Key_Y, Qt::NoModifier, "y");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->text(), "xy");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(loops.entered, 0);
+    // Alt with a title's letter still opens its menu.
+    SystemKey(edit, Qt::Key_F, Qt::AltModifier, "f");
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(loops.entered, 1);
 }
 
 }  // namespace
