@@ -546,43 +546,77 @@ const Dialog::Item* CRecordFormDlg::EditItem(int field) const {
 }
 
 bool CRecordFormDlg::ShowsBuffer() const {
-    return m_shownChanges == m_fields.ValueChanges() &&
-           m_shownValues.size() == static_cast<std::size_t>(m_fields.GetCount());
+    return m_shownChanges == m_fields.ValueChanges() && m_shownCount == m_fields.GetCount();
+}
+
+bool CRecordFormDlg::ShownText(int field, DbfDateRoom& room, std::string_view& text) const {
+    if (field < 0 || field >= m_shownCount) {
+        return false;
+    }
+    const std::size_t at = static_cast<std::size_t>(field);
+    if (m_shownKept) {
+        if (at >= m_shownTexts.size() || !m_shownTexts[at]) {
+            return false;
+        }
+        text = *m_shownTexts[at];
+        return true;
+    }
+    if (ShowsBuffer()) {
+        text = m_fields.GetDisplayView(field, room);
+        return true;
+    }
+    const Item* edit = EditsAsShown() ? EditItem(field) : nullptr;
+    if (edit == nullptr) {
+        return false;
+    }
+    text = edit->text;
+    return true;
+}
+
+void CRecordFormDlg::KeepShownTexts() {
+    if (m_shownKept) {
+        return;
+    }
+    m_shownTexts.assign(static_cast<std::size_t>(m_shownCount), std::nullopt);
+    for (int i = 0; i < m_shownCount; ++i) {
+        DbfDateRoom room;
+        std::string_view text;
+        if (ShownText(i, room, text)) {
+            m_shownTexts[static_cast<std::size_t>(i)].emplace(text);
+        }
+    }
+    m_shownKept = true;
+}
+
+bool CRecordFormDlg::DiffersFromShown(int field, std::string_view display) const {
+    DbfDateRoom room;
+    std::string_view shown;
+    return !ShownText(field, room, shown) || !SameText(display, shown);
 }
 
 void CRecordFormDlg::ShowRecord(bool resetShown) {
-    const int count = m_fields.GetCount();
-    // With the buffer as it was shown last, its display texts are the shown values.
-    const bool unchanged = resetShown && ShowsBuffer();
-    const std::uint64_t changes = m_fields.ValueChanges();
     if (resetShown) {
-        m_shownValues.resize(static_cast<std::size_t>(count));
+        m_shownChanges = m_fields.ValueChanges();
+        m_shownCount = m_fields.GetCount();
+        m_shownKept = false;
     }
+    // Each edit shows its field's display text; one that shows it already is left alone.
     m_bShowing = true;
     DbfDateRoom room;
-    for (int i = 0; i < count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
+    for (int i = 0; i < m_fields.GetCount(); ++i) {
         const Item* edit = EditItem(i);
-        if (unchanged) {
-            if (edit != nullptr && !SameText(edit->text, m_shownValues[at])) {
-                SetItemText(*edit, m_shownValues[at]);
-            }
+        if (edit == nullptr) {
             continue;
         }
-        const std::string_view text = m_fields.GetDisplayView(i, room);
-        // An edit whose shown value changes is given the text; another one only when it does not show it.
-        if (resetShown && !SameText(m_shownValues[at], text)) {
-            m_shownValues[at].assign(text);
-            if (edit != nullptr) {
-                SetItemText(*edit, text);
-            }
-        } else if (edit != nullptr && !SameText(edit->text, text)) {
+        const DbfField& field = *m_fields.GetField(i);
+        const std::string_view text = DbfDisplayView(field.value, field.type, room);
+        if (!SameText(edit->text, text)) {
             SetItemText(*edit, text);
         }
     }
     m_bShowing = false;
     if (resetShown) {
-        m_shownChanges = changes;
+        m_shownTextChanges = TextChanges();
     }
     if (FieldOfEdit(GetFocusId()) >= 0) {
         SetSel(GetFocusId(), 0, -1);
@@ -590,22 +624,25 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
 }
 
 bool CRecordFormDlg::CollectEditsAndCompare() {
-    // An edit that shows its shown value stores nothing while the buffer is as it was shown.
+    // While the buffer is as shown, an edit that shows its field's display text stores nothing and is as shown.
     const bool unchanged = ShowsBuffer();
+    if (unchanged && EditsAsShown()) {
+        return false;
+    }
     bool modified = false;
-    std::string display;
+    DbfDateRoom room;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
         const Item* edit = EditItem(i);
-        if (unchanged && (edit == nullptr || SameText(edit->text, m_shownValues[at]))) {
+        std::string_view display = m_fields.GetDisplayView(i, room);
+        if (unchanged && (edit == nullptr || SameText(edit->text, display))) {
             continue;
         }
-        m_fields.GetDisplayText(i, display);
-        if (edit != nullptr && edit->text != display) {
+        if (edit != nullptr && !SameText(edit->text, display)) {
+            KeepShownTexts();
             m_fields.SetText(i, edit->text);
-            m_fields.GetDisplayText(i, display);
+            display = m_fields.GetDisplayView(i, room);
         }
-        modified = modified || at >= m_shownValues.size() || display != m_shownValues[at];
+        modified = modified || DiffersFromShown(i, display);
     }
     return modified;
 }
@@ -618,14 +655,9 @@ bool CRecordFormDlg::IsRecordModified() const {
     if (ShowsBuffer()) {
         return false;
     }
-    std::string display;
+    DbfDateRoom room;
     for (int i = 0; i < m_fields.GetCount(); ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        if (at >= m_shownValues.size()) {
-            return true;
-        }
-        m_fields.GetDisplayText(i, display);
-        if (display != m_shownValues[at]) {
+        if (DiffersFromShown(i, m_fields.GetDisplayView(i, room))) {
             return true;
         }
     }
@@ -656,6 +688,7 @@ int CRecordFormDlg::AskSaveRecord() {
         return 0;
     }
     if (answer == DialogAnswer::kYes) {
+        KeepShownTexts();  // a failed write leaves the form on the shown record
         RecordRequest request = MakeRequest(kRecordWrite);
         const int result = m_record(request);
         if (request.writeFailed) {
@@ -672,6 +705,7 @@ int CRecordFormDlg::AskSaveRecord() {
 
 void CRecordFormDlg::Write() {
     if (CollectEditsAndCompare() && m_record) {
+        KeepShownTexts();  // a failed write leaves the form on the shown record
         RecordRequest request = MakeRequest(kRecordWrite);
         const int result = m_record(request);
         if (request.writeFailed) {
@@ -695,6 +729,7 @@ void CRecordFormDlg::MoveRecord(int action) {
         return;
     }
     if (m_nMode == 2 && (action == kRecordPrevious || action == kRecordNext)) {
+        KeepShownTexts();
         for (int i = 0; i < m_fields.GetCount() && static_cast<std::size_t>(i) < m_searchValues.size(); ++i) {
             m_fields.SetText(i, m_searchValues[static_cast<std::size_t>(i)]);
         }
@@ -758,6 +793,7 @@ void CRecordFormDlg::Search() {
             if (count > 0) {
                 GotoDlgCtrl(EditId(0));
             }
+            KeepShownTexts();  // a search that finds nothing leaves the form on the shown record
             m_searchFlags.assign(static_cast<std::size_t>(count), 0);
             m_searchValues.clear();
             for (int i = 0; i < count; ++i) {

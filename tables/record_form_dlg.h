@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,9 @@
 #include "platform/api/dialog.h"
 #include "platform/api/dialog_page_keys.h"
 #include "tables/record_form_layout.h"
+#include "textlib/dbf_field_list.h"
 
 class CArrowMoveComboBox;
-class CDbfFieldList;
 class CFieldGridWnd;
 class CRecordFormDlg;
 
@@ -151,9 +152,16 @@ private:
     std::string DisplayText(int field) const;
     // The edit item of a field, null when there is none.
     const Item* EditItem(int field) const;
-    // True while the buffer holds the values the shown values were made from, each shown value being its
-    // field's display text.
+    // True while the buffer holds the record as shown, each edit's shown value being its field's display text.
     bool ShowsBuffer() const;
+    // True while no edit's text changed since the record was shown.
+    bool EditsAsShown() const { return m_shownTextChanges == TextChanges(); }
+    // The display text a field was shown with; false when the field was not shown or it is not known.
+    bool ShownText(int field, DbfDateRoom& room, std::string_view& text) const;
+    // Keeps the shown texts before the buffer or the edits change in a way that loses them.
+    void KeepShownTexts();
+    // Whether the field's display text differs from the one it was shown with (one not known differs).
+    bool DiffersFromShown(int field, std::string_view display) const;
     RecordRequest MakeRequest(int action);
     void MoveGrid(Point origin);
     // The grid's messages that reach the dialog.
@@ -168,9 +176,14 @@ private:
     std::vector<std::uint8_t> m_searchFlags;
     std::string m_strNormalCaption;
     std::vector<std::string> m_searchValues;
-    std::vector<std::string> m_shownValues;
-    // The buffer's count of value changes when the shown values were made (none made: never matches).
-    std::uint64_t m_shownChanges = ~std::uint64_t{0};
+    // The record as last shown is the buffer's while the buffer's count of value changes stays, and the edits'
+    // while the dialog's count of text changes stays; before the form itself changes the buffer or writes, it
+    // keeps the shown texts.
+    std::uint64_t m_shownChanges = ~std::uint64_t{0};  // none shown: never matches
+    std::uint64_t m_shownTextChanges = ~std::uint64_t{0};
+    int m_shownCount = 0;
+    bool m_shownKept = false;
+    std::vector<std::optional<std::string>> m_shownTexts;  // when kept: each field's, none when unknown
     int m_nMode = 0;
     RecordFormLayout m_layout;
     RecordFormMeasurer* m_measurer = nullptr;

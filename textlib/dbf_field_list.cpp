@@ -384,10 +384,6 @@ int CDbfFieldList::AddTextField(std::string_view name, int length, char type, in
     return 1;
 }
 
-const DbfField* CDbfFieldList::GetField(int i) const {
-    return i >= 0 && i < GetCount() ? &m_fields[static_cast<std::size_t>(i)] : nullptr;
-}
-
 DbfField* CDbfFieldList::Field(int i) {
     ++m_valueChanges;
     return i >= 0 && i < GetCount() ? &m_fields[static_cast<std::size_t>(i)] : nullptr;
@@ -484,14 +480,10 @@ int CDbfFieldList::GetDisplayText(int i, std::string& buffer) const {
     return GetLength(i);
 }
 
-std::string_view CDbfFieldList::GetDisplayView(int i, DbfDateRoom& room) const {
-    const DbfField* field = GetField(i);
-    if (field == nullptr) {
-        return {};
-    }
+std::string_view DbfDisplayView(std::string_view value, char type, DbfDateRoom& room) {
     // The display text is the start of the value, a date apart.
-    const std::string_view text = std::string_view(field->value).substr(0, DisplayLength(field->value));
-    if (field->type == kDbfDate && text.size() == 8 && IsEightDigitDate(text)) {
+    const std::string_view text = value.substr(0, DisplayLength(value));
+    if (type == kDbfDate && text.size() == 8 && IsEightDigitDate(text)) {
         // yyyy.mm.dd
         std::copy_n(text.data(), 4, room.data());
         room[4] = '.';
@@ -501,6 +493,11 @@ std::string_view CDbfFieldList::GetDisplayView(int i, DbfDateRoom& room) const {
         return std::string_view(room.data(), room.size());
     }
     return text;
+}
+
+std::string_view CDbfFieldList::GetDisplayView(int i, DbfDateRoom& room) const {
+    const DbfField* field = GetField(i);
+    return field == nullptr ? std::string_view() : DbfDisplayView(field->value, field->type, room);
 }
 
 double CDbfFieldList::GetNumber(int i) const {

@@ -36,6 +36,10 @@ struct DbfField {
 // Room for a date value shown as yyyy.mm.dd.
 using DbfDateRoom = std::array<char, 10>;
 
+// The display text of a value of a field of the type (see CDbfFieldList::GetDisplayText): a view of the value,
+// or of room for a date shown with its dots.
+std::string_view DbfDisplayView(std::string_view value, char type, DbfDateRoom& room);
+
 // Whether SetFromTableRow reads the cells into the values or writes the values into the cells.
 enum class TableRowDirection { RecordToCells = 0, CellsToRecord = 1 };
 
@@ -60,7 +64,9 @@ public:
 
     int GetCount() const { return static_cast<int>(m_fields.size()); }
     // The field, null for an index out of range.
-    const DbfField* GetField(int i) const;
+    const DbfField* GetField(int i) const {
+        return i >= 0 && i < GetCount() ? &m_fields[static_cast<std::size_t>(i)] : nullptr;
+    }
     // Name and value, empty for an index out of range.
     std::string_view GetName(int i) const;
     std::string_view GetValue(int i) const;

@@ -446,6 +446,7 @@ void Dialog::Changed(int id) {
 void Dialog::ChangeText(Item& item, std::string_view text, bool notify) {
     int id = item.desc.id;
     item.text.assign(text);
+    ++m_textChanges;
     item.selStart = item.selEnd = static_cast<int>(item.text.size());
     Changed(id);
     if (notify) {
@@ -673,6 +674,7 @@ bool Dialog::SetCurSel(int id, int index) {
     item->curSel = index;
     if (item->desc.kind == ControlKind::ComboBox) {
         item->text = index >= 0 ? item->items[index].text : std::string();
+        ++m_textChanges;
     }
     if (item->desc.kind == ControlKind::Tab) {
         ShowTabPage(*item);

@@ -350,6 +350,9 @@ public:
     const Item* FindItem(int id) const;
     std::vector<int> ItemIds() const;
     std::string GetDlgItemText(int id) const;
+    // A count that moves on whenever an item's text changes, by the program or by the user: while it stays,
+    // every item shows the text it showed.
+    std::uint64_t TextChanges() const { return m_textChanges; }
     void SetDlgItemText(int id, std::string_view text);
     // SetDlgItemText on an item of this dialog found before (forms that write many items on every record
     // find them once).
@@ -546,6 +549,7 @@ private:
     mutable std::unordered_map<int, Item*> m_itemIndex;
     mutable bool m_itemIndexValid = false;
     mutable Item* m_lastItem = nullptr;  // the item found last
+    std::uint64_t m_textChanges = 0;
     std::map<std::pair<int, Notify>, std::function<void()>> m_handlers;
     std::map<MessageId, std::function<std::intptr_t(const Message&)>> m_messageHandlers;
     std::map<int, std::function<std::string()>> m_focusChecks;
