@@ -416,6 +416,99 @@ TEST_F(RecordFormFixture, ABufferChangedUnderTheFormIsTakenFromTheEditsAgain) {
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }
 
+// Whatever field takes the typing, the save question before Next comes exactly when a field's stored value
+// shows otherwise than it was shown: on the first record and on one the callback read after it, whose number
+// and date show otherwise.
+TEST_F(RecordFormFixture, TheSaveQuestionComesForEveryFieldWhoseValueChanged) {
+    enum class Typing {
+        kNothing,
+        kOther,    // a text the field shows otherwise
+        kBack,     // another text, then the shown one again
+        kTrimmed,  // the shown text without its blanks, which stores the same value
+        kChinese,  // a Chinese text: the number or date field becomes a text field
+    };
+    struct Case {
+        const char* name;
+        int field;
+        Typing typing;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing typed", 0, Typing::kNothing, false},
+        {"name", 0, Typing::kOther, true},         {"name typed back", 0, Typing::kBack, false},
+        {"number", 1, Typing::kOther, true},       {"number typed back", 1, Typing::kBack, false},
+        {"number as typed", 1, Typing::kTrimmed, false}, {"number in Chinese", 1, Typing::kChinese, true},
+        {"city", 2, Typing::kOther, true},         {"city typed back", 2, Typing::kBack, false},
+        {"date", 3, Typing::kOther, true},         {"date typed back", 3, Typing::kBack, false},
+        {"date in Chinese", 3, Typing::kChinese, true},
+    };
+    const char* const others[] = {"Zhao", "7", "Hankou", "2023.12.24"};
+    for (const bool secondRecord : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (secondRecord ? " on the second record" : "");
+            // Fields of their own: a Chinese text makes a number or date field a text field for good.
+            CDbfFieldList fields;
+            fields.AddTextField("NAME", 10, kDbfCharacter, 0, "Li");
+            fields.AddDoubleField("SUM", 8, kDbfNumeric, 2, 12.5);
+            fields.AddTextField("CITY", 6, kDbfCharacter, 0, "Wuhan");
+            fields.AddTextField("BORN", 8, kDbfDate, 0, "20240131");
+            int writes = 0;
+            CRecordFormDlg form("Form", fields, 5, nullptr, [&](RecordRequest& request) {
+                if (request.action == kRecordWrite) {
+                    ++writes;
+                } else if (request.action == kRecordNext) {
+                    request.fields->SetText(0, "Next");
+                    request.fields->SetDouble(1, 3.25);
+                    request.fields->SetText(3, "20250615");
+                    return request.recordNumber + 1;
+                }
+                return request.recordNumber;
+            });
+            form.m_buttons[3].visible = 1;  // Next
+            form.m_bCloseAfterWrite = 0;
+            const std::size_t shownBefore = m_boxes.Shown().size();
+            m_driver.Queue([&](FakeDialogView& view) {
+                CRecordFormDlg& dialog = static_cast<CRecordFormDlg&>(view.GetDialog());
+                if (secondRecord) {
+                    view.Click(kFormNextId);
+                    ASSERT_EQ(dialog.GetDlgItemText(Edit(3)), "2025.06.15") << name;
+                }
+                const std::string shown = dialog.GetDlgItemText(Edit(c.field));
+                switch (c.typing) {
+                    case Typing::kNothing:
+                        break;
+                    case Typing::kOther:
+                        view.Type(Edit(c.field), others[c.field]);
+                        break;
+                    case Typing::kBack:
+                        view.Type(Edit(c.field), others[c.field]);
+                        view.Type(Edit(c.field), shown);
+                        break;
+                    case Typing::kTrimmed:
+                        view.Type(Edit(c.field), shown.substr(shown.find_first_not_of(' ')));
+                        break;
+                    case Typing::kChinese:
+                        view.Type(Edit(c.field), "\xCA\xAE");
+                        break;
+                }
+                if (c.asks) {
+                    m_boxes.Answer(DialogAnswer::kYes);
+                }
+                EXPECT_EQ(dialog.IsRecordModified(), false) << name << ": the typing is not stored yet";
+                view.Click(kFormNextId);
+                EXPECT_EQ(dialog.GetDlgItemText(Edit(0)), "Next") << name;
+                EXPECT_FALSE(dialog.IsRecordModified()) << name;
+                dialog.EndDialog(IDCANCEL);
+            });
+            form.DoModal();
+            EXPECT_EQ(m_boxes.Shown().size() - shownBefore, c.asks ? 1u : 0u) << name;
+            EXPECT_EQ(writes, c.asks ? 1 : 0) << name;
+            EXPECT_EQ(m_boxes.AnswersLeft(), 0u) << name;
+        }
+    }
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
 TEST_F(RecordFormFixture, AButtonThatClosesTheFormAsksTheSaveQuestionOnce) {
     m_button8Closes = true;
     for (const DialogAnswer answer : {DialogAnswer::kYes, DialogAnswer::kNo}) {
