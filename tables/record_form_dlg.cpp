@@ -603,7 +603,8 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
     // Each edit shows its field's display text; one that shows it already is left alone.
     m_bShowing = true;
     DbfDateRoom room;
-    for (int i = 0; i < m_fields.GetCount(); ++i) {
+    const int count = m_fields.GetCount();
+    for (int i = 0; i < count; ++i) {
         const Item* edit = EditItem(i);
         if (edit == nullptr) {
             continue;

@@ -3,10 +3,35 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/api/message_box.h"
 
 namespace {
+
+// Puts the text into the string. One that fits in the string's length is copied eight bytes at a time
+// without the library's general path: a form writes its edits on every record it shows.
+void AssignText(std::string& to, std::string_view from) {
+    const std::size_t n = from.size();
+    const char* source = from.data();
+    char* out = to.data();
+    const auto at = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    if (n > to.size() || (n > 0 && at(source) < at(out) + to.size() && at(out) < at(source) + n)) {
+        to.assign(from);
+        return;
+    }
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(out + i, source + i, 8);
+        }
+        std::memcpy(out + n - 8, source + n - 8, 8);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = source[i];
+        }
+    }
+    to.resize(n);
+}
 
 DialogService* theDialogService = nullptr;
 
@@ -445,7 +470,7 @@ void Dialog::Changed(int id) {
 
 void Dialog::ChangeText(Item& item, std::string_view text, bool notify) {
     int id = item.desc.id;
-    item.text.assign(text);
+    AssignText(item.text, text);
     ++m_textChanges;
     item.selStart = item.selEnd = static_cast<int>(item.text.size());
     Changed(id);

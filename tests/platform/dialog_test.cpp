@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,45 @@ TEST(Dialog, EditsKeepTheirLimitWithoutSplittingACharacter) {
     dialog.EnableItem(kEditName, false);
     view.Type(kEditName, "zz");
     EXPECT_EQ(dialog.GetDlgItemText(kEditName), "a\xd6\xd0");
+}
+
+// Every text an item is given arrives whole, shorter or longer than the one before, taken from the item's own
+// text included; every text change, the program's and the user's, moves the dialog's count of them.
+TEST(Dialog, ItemTextsArriveWholeAndEveryChangeIsCounted) {
+    TestDialog dialog;
+    FakeDialogView view(dialog);
+    Open(view);
+    const Dialog::Item& edit = *dialog.FindItem(kEditName);
+    dialog.SetDlgItemText(kEditName, "a longer text of 24 byte");
+    std::uint64_t changes = dialog.TextChanges();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"shorter, over eight bytes", [&] { dialog.SetItemText(edit, "nine byte"); }, "nine byte"},
+        {"shorter, under eight", [&] { dialog.SetItemText(edit, "seven!!"); }, "seven!!"},
+        {"the same length", [&] { dialog.SetItemText(edit, "SEVEN??"); }, "SEVEN??"},
+        {"its own tail", [&] { dialog.SetItemText(edit, std::string_view(edit.text).substr(2)); }, "VEN??"},
+        {"its own head", [&] { dialog.SetItemText(edit, std::string_view(edit.text).substr(0, 3)); }, "VEN"},
+        {"empty", [&] { dialog.SetItemText(edit, ""); }, ""},
+        {"longer again", [&] { dialog.SetItemText(edit, "sixteen bytes ok"); }, "sixteen bytes ok"},
+        {"typed", [&] { view.Type(kEditName, "typed"); }, "typed"},
+        {"a combo's choice", [&] { dialog.SetCurSel(kCombo, 1); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        if (c.text != nullptr) {
+            EXPECT_EQ(edit.text, c.text) << c.name;
+            EXPECT_EQ(edit.text.size(), std::string_view(c.text).size()) << c.name;
+        }
+        EXPECT_GT(dialog.TextChanges(), changes) << c.name;
+        changes = dialog.TextChanges();
+    }
+    EXPECT_EQ(dialog.GetDlgItemText(kCombo), "two");
+    dialog.EnableItem(kEditName, false);
+    EXPECT_EQ(dialog.TextChanges(), changes);
 }
 
 TEST(FakeDialogDriver, RunsModalDialogsWithQueuedScriptsAndCancelsForgottenOnes) {
