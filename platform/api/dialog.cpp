@@ -646,6 +646,7 @@ int Dialog::InsertString(int id, int index, std::string_view text) {
         index = static_cast<int>(item->items.size());
     }
     item->items.insert(item->items.begin() + index, ListItem{std::string(text), 0, 0, -1});
+    ++item->listChanges;
     if (item->curSel >= index) {
         ++item->curSel;
     }
@@ -656,11 +657,13 @@ int Dialog::InsertString(int id, int index, std::string_view text) {
 void Dialog::ResetContent(int id) {
     if (Item* item = ItemOf(id)) {
         item->items.clear();
+        ++item->listChanges;
         item->curSel = -1;
         item->labelEdit = -1;
         ++item->treeShape;
         if (item->desc.kind == ControlKind::ComboBox && (item->desc.style & kStyleDropList)) {
             item->text.clear();
+            ++m_textChanges;
         }
         Changed(id);
     }
@@ -672,6 +675,7 @@ bool Dialog::DeleteString(int id, int index) {
         return false;
     }
     item->items.erase(item->items.begin() + index);
+    ++item->listChanges;
     if (item->curSel == index) {
         item->curSel = -1;
     } else if (item->curSel > index) {

@@ -271,6 +271,7 @@ public:
         int limit = 0;
         std::vector<ListItem> items;
         int curSel = -1;
+        int listChanges = 0;  // lists and combos: counts every change of their entries
         int lower = 0;
         int upper = 100;
         int pos = 0;

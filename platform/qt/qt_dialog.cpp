@@ -542,6 +542,7 @@ void QtDialogWindow::BuildWidget(const Dialog::Item& item) {
     const ControlDesc& c = item.desc;
     const int id = c.id;
     QWidget* w = nullptr;
+    m_looks.erase(id);
     // A control inside a pane is a child of the pane's widget, which clips it and carries it along.
     QWidget* host = this;
     if (c.pane != 0) {
@@ -774,13 +775,15 @@ void QtDialogWindow::Sync(int id) {
     if (!item) {
         std::erase_if(m_ids, [id](const auto& entry) { return entry.second == id; });
         m_widgets.erase(id);
+        m_looks.erase(id);
         w->deleteLater();
         return;
     }
     m_syncing = true;
     w->setEnabled(item->enabled);
     w->setVisible(item->visible);
-    SyncLook(*w, *item);
+    KeptLook& kept = m_looks[id];
+    SyncLook(*w, *item, kept);
     if (!item->pixels.IsEmpty()) {
         QRect geometry = ToQRect(item->pixels);
         if (item->desc.kind == ControlKind::ComboBox) {
@@ -826,15 +829,20 @@ void QtDialogWindow::Sync(int id) {
         radio->setChecked(item->check != 0);
         radio->setDown(item->pressed);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // The entries are converted only when the item's list changed since the widget was given it: a record
+        // form's value list of thousands stays while only the edit text changes.
         bool same = combo->count() == static_cast<int>(item->items.size());
-        for (int i = 0; same && i < combo->count(); ++i) {
-            same = combo->itemText(i) == GbkToQString(item->items[i].text);
-        }
-        if (!same) {
-            combo->clear();
-            for (const Dialog::ListItem& li : item->items) {
-                combo->addItem(GbkToQString(li.text));
+        if (!same || kept.listChanges != item->listChanges) {
+            for (int i = 0; same && i < combo->count(); ++i) {
+                same = combo->itemText(i) == GbkToQString(item->items[i].text);
             }
+            if (!same) {
+                combo->clear();
+                for (const Dialog::ListItem& li : item->items) {
+                    combo->addItem(GbkToQString(li.text));
+                }
+            }
+            kept.listChanges = item->listChanges;
         }
         // Setting the index again would put the item's text into an editable combo's edit first.
         if (combo->currentIndex() != item->curSel) {
@@ -906,14 +914,14 @@ void QtDialogWindow::Sync(int id) {
     m_syncing = false;
 }
 
-void QtDialogWindow::SyncLook(QWidget& widget, const Dialog::Item& item) {
+void QtDialogWindow::SyncLook(QWidget& widget, const Dialog::Item& item, KeptLook& kept) {
     const ControlColors colors = m_dialog->OnCtlColor(item.desc.id);
     const bool text = qobject_cast<QPlainTextEdit*>(&widget) || qobject_cast<QLineEdit*>(&widget) ||
                       qobject_cast<QListWidget*>(&widget);
     QWidget& painted = qobject_cast<QPlainTextEdit*>(&widget)
                            ? *static_cast<QPlainTextEdit&>(widget).viewport()
                            : widget;
-    if (colors != ControlColors{} || widget.property("colored").toBool()) {
+    if (colors != ControlColors{} || kept.colored) {
         QPalette palette = this->palette();
         const QPalette::ColorRole fore = text ? QPalette::Text
                                          : qobject_cast<QAbstractButton*>(&widget) ? QPalette::ButtonText
@@ -934,9 +942,11 @@ void QtDialogWindow::SyncLook(QWidget& widget, const Dialog::Item& item) {
         }
         painted.setAutoFillBackground(colors.background == ControlBackground::kBrush ||
                                       (text && colors.background == ControlBackground::kDefault));
-        widget.setProperty("colored", true);
+        kept.colored = true;
     }
-    if (item.font) {
+    // The font is built only when the item's font changed since the widget was given it.
+    if (item.font && item.font != kept.font) {
+        kept.font = item.font;
         const FontDesc& desc = *item.font;
         std::string family = SubstituteFaceName(desc.faceName);
         if (family.empty()) {

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/api/dialog.h"
@@ -73,8 +74,15 @@ private:
     void BuildWidget(const Dialog::Item& item);
     void Sync(int id);
     void SyncTree(QTreeWidget& tree, const Dialog::Item& item);
+    // What a widget was last given of its item, so that a sync redoes only what changed: the font it was
+    // given, whether it was coloured, and the count of list changes its entries follow.
+    struct KeptLook {
+        std::optional<FontDesc> font;
+        bool colored = false;
+        int listChanges = -1;
+    };
     // The control's colours and font as the dialog asks for them.
-    void SyncLook(QWidget& widget, const Dialog::Item& item);
+    void SyncLook(QWidget& widget, const Dialog::Item& item, KeptLook& kept);
     int IdOf(QObject* object) const;
     // A letter or digit typed while a button has the focus presses the button it marks with '&'; true when
     // one took it.
@@ -85,6 +93,7 @@ private:
     std::map<QObject*, int> m_ids;
     std::map<int, std::vector<QTreeWidgetItem*>> m_treeNodes;
     std::map<int, std::vector<QIcon>> m_treeIcons;
+    std::map<int, KeptLook> m_looks;  // by item id, forgotten when its widget goes or is built again
     bool m_syncing = false;
     bool m_ended = false;
     bool m_open = false;

@@ -247,6 +247,79 @@ TEST_F(QtDialogs, UserActionsReachTheDialog) {
     EXPECT_EQ(dialog.Result(), IDCANCEL);
 }
 
+// An editable combo with a font of its own and a value list of thousands, as the record form's edits have.
+DialogDesc ValueComboDesc() {
+    DialogDesc d;
+    d.resourceId = 901;
+    d.caption = "values";
+    d.size = {200, 100};
+    d.controls = {
+        MakeControl(ControlKind::ComboBox, kCombo, "", 6, 6, 120, 80, kStyleTabStop | kStyleVScroll),
+        MakeControl(ControlKind::PushButton, IDOK, "OK", 140, 80, 50, 14, kStyleTabStop | kStyleDefault),
+    };
+    return d;
+}
+
+std::string ValueName(int i) {
+    return "\xd5\xc5" + std::to_string(i);  // a Chinese surname and a number
+}
+
+TEST_F(QtDialogs, AComboConvertsItsListOnlyWhenTheListChanges) {
+    Dialog dialog(ValueComboDesc());
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    FontDesc font;
+    font.faceName = kSong;
+    font.height = -14;
+    dialog.SetItemFont(kCombo, font);
+    constexpr int kValues = 3000;
+    for (int i = 0; i < kValues; ++i) {
+        dialog.AddString(kCombo, ValueName(i));
+    }
+    dialog.SetDlgItemText(kCombo, ValueName(7));
+    auto* combo = qobject_cast<QComboBox*>(window.Widget(kCombo));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEditable());
+    ASSERT_EQ(combo->count(), kValues);
+    EXPECT_EQ(combo->itemText(kValues - 1), QString::fromUtf8("张2999"));
+    EXPECT_EQ(combo->currentText(), QString::fromUtf8("张7"));
+    EXPECT_EQ(combo->font().pixelSize(), 14);
+
+    // While the list stays only the edit text is given to the widget: an entry the widget holds otherwise is
+    // not looked at again, and the font stays the one built.
+    combo->setItemText(5, "widget's own");
+    combo->setFont(QFont(combo->font().family(), 30));
+    for (int record = 0; record < 50; ++record) {
+        dialog.SetDlgItemText(kCombo, ValueName(record));
+        ASSERT_EQ(combo->currentText(), QString::fromUtf8("张") + QString::number(record)) << record;
+    }
+    dialog.SetDlgItemText(kCombo, "\xc0\xee typed");
+    EXPECT_EQ(combo->lineEdit()->text(), QString::fromUtf8("李 typed"));
+    EXPECT_EQ(combo->count(), kValues);
+    EXPECT_EQ(combo->itemText(5), "widget's own");
+    EXPECT_EQ(combo->font().pointSize(), 30);
+
+    // A change of the list gives the widget the whole list again; a change of the font, the font.
+    dialog.AddString(kCombo, ValueName(kValues));
+    ASSERT_EQ(combo->count(), kValues + 1);
+    EXPECT_EQ(combo->itemText(5), QString::fromUtf8("张5"));
+    EXPECT_EQ(combo->itemText(kValues), QString::fromUtf8("张3000"));
+    EXPECT_EQ(combo->currentText(), QString::fromUtf8("李 typed"));
+    dialog.DeleteString(kCombo, 0);
+    EXPECT_EQ(combo->count(), kValues);
+    EXPECT_EQ(combo->itemText(0), QString::fromUtf8("张1"));
+    dialog.InsertString(kCombo, 0, "first");
+    EXPECT_EQ(combo->itemText(0), "first");
+    font.height = -20;
+    dialog.SetItemFont(kCombo, font);
+    EXPECT_EQ(combo->font().pixelSize(), 20);
+    dialog.ResetContent(kCombo);
+    EXPECT_EQ(combo->count(), 0);
+    dialog.AddString(kCombo, "only");
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), "only");
+}
+
 // Selects its whole text when a click brings the focus from another control, as the value edits do.
 class SelectingEdit : public DialogControl {
 public:
