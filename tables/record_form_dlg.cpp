@@ -619,8 +619,10 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
     if (resetShown) {
         m_shownTextChanges = TextChanges();
     }
-    if (FieldOfEdit(GetFocusId()) >= 0) {
-        SetSel(GetFocusId(), 0, -1);
+    if (const int focus = FieldOfEdit(GetFocusId()); focus >= 0) {
+        if (const Item* edit = EditItem(focus)) {
+            SetItemSel(*edit, 0, -1);
+        }
     }
 }
 

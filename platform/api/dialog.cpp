@@ -576,18 +576,21 @@ void Dialog::GotoDlgCtrl(int id) {
 }
 
 void Dialog::SetSel(int id, int start, int end) {
-    Item* item = ItemOf(id);
-    if (!item) {
-        return;
+    if (const Item* item = ItemOf(id)) {
+        SetItemSel(*item, start, end);
     }
-    int size = static_cast<int>(item->text.size());
+}
+
+void Dialog::SetItemSel(const Item& item, int start, int end) {
+    Item& changed = const_cast<Item&>(item);  // the dialog's own item
+    int size = static_cast<int>(changed.text.size());
     if (end < 0 || end > size) {
         end = size;
     }
     start = std::clamp(start, 0, size);
-    item->selStart = std::min(start, end);
-    item->selEnd = std::max(start, end);
-    Changed(id);
+    changed.selStart = std::min(start, end);
+    changed.selEnd = std::max(start, end);
+    Changed(changed.desc.id);
 }
 
 std::pair<int, int> Dialog::GetSel(int id) const {

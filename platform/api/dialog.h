@@ -372,6 +372,8 @@ public:
     void GotoDlgCtrl(int id);
     int GetFocusId() const { return m_focus; }
     void SetSel(int id, int start, int end);  // end -1: to the end of the text
+    // SetSel on an item of this dialog found before.
+    void SetItemSel(const Item& item, int start, int end);
     std::pair<int, int> GetSel(int id) const;
     void LimitText(int id, int limit);
     Rect GetItemRect(int id) const;  // client pixels
