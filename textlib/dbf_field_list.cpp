@@ -1,7 +1,6 @@
 #include "textlib/dbf_field_list.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -241,12 +240,7 @@ std::string FitCellText(std::string text, const DbfField& field, int width) {
 std::size_t LengthWithoutTrailingBlanks(std::string_view value) {
     constexpr std::uint64_t kBlanks = 0x2020202020202020;
     std::size_t end = value.size();
-    while (end >= 8) {
-        // Zero bytes for the blanks: the last other byte is the word's highest byte that is not zero.
-        const std::uint64_t others = LoadWord(value, end - 8) ^ kBlanks;
-        if (others != 0) {
-            return end - 8 + static_cast<std::size_t>((63 - std::countl_zero(others)) / 8) + 1;
-        }
+    while (end >= 8 && LoadWord(value, end - 8) == kBlanks) {
         end -= 8;
     }
     while (end > 0 && value[end - 1] == ' ') {
