@@ -599,6 +599,8 @@ void CRecordFormDlg::ShowRecord(bool resetShown) {
         m_shownChanges = m_fields.ValueChanges();
         m_shownCount = m_fields.GetCount();
         m_shownKept = false;
+    } else {
+        KeepShownTexts();  // the edits are about to show the buffer
     }
     // Each edit shows its field's display text; one that shows it already is left alone.
     m_bShowing = true;
@@ -631,6 +633,9 @@ bool CRecordFormDlg::CollectEditsAndCompare() {
     const bool unchanged = ShowsBuffer();
     if (unchanged && EditsAsShown()) {
         return false;
+    }
+    if (!unchanged) {
+        KeepShownTexts();  // from the edits, which may change before the question
     }
     bool modified = false;
     DbfDateRoom room;
