@@ -86,7 +86,7 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
     if (m_gapLength < count) {
         const std::size_t size = static_cast<std::size_t>(GetSize());
         const std::size_t gap = std::max({count, kLeastGapGrowth, size / 16});
-        std::vector<std::uint64_t> grown(size + gap);
+        Entries grown(size + gap, 0);
         std::copy_n(m_index.begin(), m_gapStart, grown.begin());
         std::copy(m_index.begin() + static_cast<std::ptrdiff_t>(m_gapStart + m_gapLength), m_index.end(),
                   grown.begin() + static_cast<std::ptrdiff_t>(m_gapStart + gap));
@@ -261,7 +261,7 @@ void CLineArray::Reserve(int count) {
     if (wanted > size + m_gapLength) {
         // Room for exactly the lines asked for, at the end, where adding lines writes.
         OpenGap(size, 0);
-        m_index.resize(wanted);
+        m_index.resize(wanted, 0);
         m_gapLength = wanted - size;
     }
 }
@@ -294,12 +294,17 @@ void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
     if (m_index.capacity() < size && size >= kHugeIndex) {
         // The index of a large text in huge pages where the system offers them: a page fault for every 2 MiB
         // cleared rather than every 4 KiB.
-        std::vector<std::uint64_t> fresh;
+        Entries fresh;
         fresh.reserve(size);
         PreferHugePages(fresh.data(), size * sizeof(std::uint64_t));
         m_index = std::move(fresh);
     }
-    m_index.assign(size, 0);
+    // Unwritten (RemoveAll left the index empty): the loader places every line.
+    m_index.resize(size);
+#ifndef NDEBUG
+    // A line left unplaced reads as an owned line that does not exist.
+    std::fill(m_index.begin(), m_index.end(), kOwnedBit | kSlotMask);
+#endif
     m_markCountsValid = false;
 }
 

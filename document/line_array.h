@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/api/text_bytes.h"
@@ -85,9 +86,10 @@ public:
     // Empties the array (its text buffer too) without marking; callers reset the range afterwards.
     void RemoveAll();
 
-    // Loading from a text buffer: the array is emptied, takes the buffer and holds count lines, each empty
-    // until SetBufferLine places it. SetBufferLine may be called from several threads at once for different
-    // indexes; nothing else may run meanwhile. Neither marks.
+    // Loading from a text buffer: the array is emptied, takes the buffer and holds count lines of no given
+    // value, each to be placed by SetBufferLine before anything else reads or changes it (a line to be
+    // stored on its own with SetAt is first placed as an empty one, PlaceEmptyLine). Both may be called from
+    // several threads at once for different indexes; nothing else may run meanwhile. None of them marks.
     void AdoptTextBuffer(TextBytes text, int count);
     // The text buffer holds count more bytes, of its spare room (TextBytes::Spare), for SetBufferLine.
     void ExtendTextBuffer(std::size_t count);
@@ -102,6 +104,8 @@ public:
             static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift) |
             (holdsCaretAt ? kMarkBit : 0);
     }
+    // The line at the index is empty (no bytes of the text buffer), until SetAt stores it.
+    void PlaceEmptyLine(int index) { m_index[Physical(static_cast<std::size_t>(index))] = 0; }
     std::size_t TextBufferSize() const { return m_textSize; }
     // Whether the text buffer is a view of the file the lines were read from.
     bool TextBufferIsFileView() const { return m_text.IsFileView(); }
@@ -162,8 +166,27 @@ private:
 
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
+    // Allocates the entries; one made without a value is left unwritten, so that the index of a loaded text
+    // is written once, by the loader, rather than cleared first.
+    template <typename T>
+    struct EntryAllocator : std::allocator<T> {
+        using value_type = T;
+        EntryAllocator() = default;
+        template <typename U>
+        explicit EntryAllocator(const EntryAllocator<U>&) noexcept {}
+        template <typename U, typename... Args>
+        void construct(U* at, Args&&... args) {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+        template <typename U>
+        void construct(U* at) noexcept {
+            ::new (static_cast<void*>(at)) U;
+        }
+    };
+    using Entries = std::vector<std::uint64_t, EntryAllocator<std::uint64_t>>;
+
     // The entries, with m_gapLength unused ones from m_gapStart on.
-    std::vector<std::uint64_t> m_index;
+    Entries m_index;
     std::size_t m_gapStart = 0;
     std::size_t m_gapLength = 0;
     std::vector<std::string> m_owned;

@@ -628,6 +628,8 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
                 lines.SetBufferLine(index, static_cast<std::size_t>(place >> Chunk::kOffsetShift),
                                     static_cast<std::size_t>(place & ((1u << Chunk::kLengthBits) - 1)),
                                     (place & Chunk::kCaretAtBit) != 0);
+            } else {
+                lines.PlaceEmptyLine(index);
             }
             ++index;
         });

@@ -388,6 +388,43 @@ TEST(LineArrayTest, MarkedLinesFarApartAreFoundAcrossTheIndex) {
     }
 }
 
+// A load into an array that held lines before (its index reused) places every line anew: the lines of the
+// text buffer and those stored on their own, the latter first placed empty; the marker index follows.
+TEST(LineArrayTest, AReloadPlacesBufferLinesAndLinesStoredOnTheirOwn) {
+    std::vector<std::string> before;
+    for (int i = 0; i < 3000; ++i) {
+        before.push_back(i % 7 == 0 ? "\x0A" "a ^@L7" : "\x0A" "old");
+    }
+    CLineArray lines = BufferLoaded(before);
+    ASSERT_EQ(lines.FindCaretAtLine(0, lines.GetUpperBound()), 0);
+    const std::string text = "?\x0A" "one\x0A" "two ^@";
+    TextBytes buffer = TextBytes::Allocate(text.size());
+    std::memcpy(buffer.Data(), text.data(), text.size());
+    std::vector<std::string> model;
+    constexpr int kLines = 2000;
+    lines.AdoptTextBuffer(std::move(buffer), kLines);
+    for (int i = kLines; i-- > 0;) {
+        if (i % 3 == 0) {
+            lines.SetBufferLine(i, i % 2 == 0 ? 1 : 5, i % 2 == 0 ? 4 : 7);
+        } else {
+            lines.PlaceEmptyLine(i);
+        }
+    }
+    for (int i = 0; i < kLines; ++i) {
+        std::string line = i % 3 != 0 ? "\x0A" "own " + std::to_string(i) + (i % 5 == 0 ? " ^@" : "")
+                                      : std::string(i % 2 == 0 ? "\x0A" "one" : "\x0A" "two ^@");
+        if (i % 3 != 0) {
+            lines.SetAt(i, line);
+        }
+        model.push_back(std::move(line));
+    }
+    EXPECT_EQ(LineStrings(lines), model);
+    for (int first = 0; first < kLines; first += 97) {
+        EXPECT_EQ(lines.FindCaretAtLine(first, kLines - 1), PlainCaretAtForward(model, first, kLines - 1)) << first;
+        EXPECT_EQ(lines.FindCaretAtLineBackward(first, 0), PlainCaretAtBackward(model, first, 0)) << first;
+    }
+}
+
 TEST(LineArrayTest, MarksWrittenByTheCaller) {
     CLineArray lines = LinesOf(3);
     lines.MarkLineChanged(1);
