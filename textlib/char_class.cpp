@@ -170,19 +170,6 @@ int CodeToCatalogOrder(std::span<char, 2> output, std::span<const char, 2> input
     return 0;
 }
 
-int CodeToTextOrder(std::span<char, 2> output, std::span<const char, 2> input) {
-    const unsigned char first = static_cast<unsigned char>(input[0]);
-    const unsigned char second = static_cast<unsigned char>(input[1]);
-    if (IsCatalogCodeChar(first, second)) {
-        output[0] = static_cast<char>(second);
-        output[1] = static_cast<char>(first - kCatalogLeadOffset);
-        return 1;
-    }
-    output[0] = static_cast<char>(first);
-    output[1] = static_cast<char>(second);
-    return 0;
-}
-
 bool HasCatalogOrderCodes(std::string_view text) {
     std::size_t i = 0;
     const std::size_t size = text.size();

@@ -93,7 +93,18 @@ int CodeToCatalogOrder(std::span<char, 2> output, std::span<const char, 2> input
 
 // Converts one pair to text order: for a catalogue-order code character writes [second][first - 0x60] and
 // returns 1; otherwise copies the input unchanged and returns 0. output and input may be the same bytes.
-int CodeToTextOrder(std::span<char, 2> output, std::span<const char, 2> input);
+inline int CodeToTextOrder(std::span<char, 2> output, std::span<const char, 2> input) {
+    const unsigned char first = static_cast<unsigned char>(input[0]);
+    const unsigned char second = static_cast<unsigned char>(input[1]);
+    if (IsCatalogCodeChar(first, second)) {
+        output[0] = static_cast<char>(second);
+        output[1] = static_cast<char>(first - kCatalogLeadOffset);
+        return 1;
+    }
+    output[0] = static_cast<char>(first);
+    output[1] = static_cast<char>(second);
+    return 0;
+}
 
 // True when a two-byte unit of the string is a catalogue-order code character (walk stops at a broken unit).
 bool HasCatalogOrderCodes(std::string_view text);
