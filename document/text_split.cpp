@@ -587,9 +587,7 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         chunks.push_back(std::move(chunk));
         begin = end;
     }
-    const int threads = options.threads > 0
-                            ? options.threads
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = options.threads > 0 ? options.threads : UsableProcessorCount();
     // Every line but one at a chunk's end takes at least one byte.
     const ScratchRoom placeMemory(((size - start + chunks.size()) / PlaceRoom::kBlock + 2 * chunks.size() + 1) *
                                   PlaceRoom::kBlock * sizeof(std::uint64_t));
