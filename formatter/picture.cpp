@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "formatter/picture_file_check.h"
 #include "formatter/picture_folder.h"
@@ -85,6 +86,13 @@ int CPic::LoadBytes(std::span<const std::uint8_t> bytes) {
         return 0;
     }
     return 1;
+}
+
+int CPic::LoadPixels(Bitmap pixels, Size himetric) {
+    Free();
+    m_content = MakeBitmapContent(std::move(pixels), himetric);
+    m_himetric = m_content ? m_content->NaturalSize() : Size{};
+    return m_content ? 1 : 0;
 }
 
 int CPic::LoadFile(const std::string& path) {

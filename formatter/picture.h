@@ -33,6 +33,9 @@ public:
     int LoadDocumentPicture(std::string_view gbkName);
     // Copies the bytes and decodes them; 1, or 0 with the picture empty.
     int LoadBytes(std::span<const std::uint8_t> bytes);
+    // Takes pixels already decoded (the program's own pictures), drawn as a file of them would be; such a
+    // picture has no file bytes, so it stays empty for saving. 1, or 0 with the picture empty.
+    int LoadPixels(Bitmap pixels, Size himetric);
     void Free();
 
     bool IsEmpty() const { return m_bytes.empty(); }

@@ -13,10 +13,10 @@ Rect CClientBackground::PictureRect(Size client) {
 }
 
 void CClientBackground::Paint(DeviceContext& dc, Size client, const Rect* update) {
-    // Decoded once, on the first paint after the platform's decoder is there.
+    // Made once, at the first paint.
     static CPic picture;
     if (!picture.IsDecoded()) {
-        picture.LoadBytes(WorkspacePictureBytes());
+        picture.LoadPixels(WorkspacePicturePixels(), kArtHimetric);
     }
     const Rect whole{0, 0, client.cx, client.cy};
     const Rect area = update ? Intersect(*update, whole) : whole;

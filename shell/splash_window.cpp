@@ -128,12 +128,9 @@ void CSplashWindow::OnPaint() {
     if (!dc) {
         return;
     }
-    // Decoded on the first paint after the platform's decoder is there.
     if (!m_panel) {
         m_panel = std::make_unique<CPic>();
-    }
-    if (!m_panel->IsDecoded()) {
-        m_panel->LoadBytes(SplashPictureBytes());
+        m_panel->LoadPixels(SplashPicturePixels(), kArtHimetric);
     }
     dc->FillSolidRect(GetClientRect(), MakeRgb(248, 248, 240));
     DrawInfo info(dc.get(), 0, 0);

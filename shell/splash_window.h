@@ -45,6 +45,6 @@ private:
     CSplashWindow() = default;
     static void DestroyLeaving();
     Window* m_parent = nullptr;
-    // The panel picture, decoded at the first paint and let go with the panel.
+    // The panel picture, made at the first paint and let go with the panel.
     std::unique_ptr<CPic> m_panel;
 };

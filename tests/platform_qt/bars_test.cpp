@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/application_services.h"
+#include "formatter/picture.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
 #include "platform/api/surface.h"
@@ -317,6 +319,32 @@ TEST_F(QtBars, TheWorkspacePictureIsCentredOnTheWorkspaceColour) {
     EXPECT_NE(image.pixel(place.left + 2, place.top + 2), image.pixel(5, 5));
     // Smaller than the picture: it starts at the top left.
     EXPECT_EQ(CClientBackground::PictureRect({300, 200}), (Rect{0, 0, kArtWidth, kArtHeight}));
+}
+
+// The built-in art is what the platform's decoder makes of its picture files, pixel for pixel and in size;
+// runs that stop short leave white, runs that go on past the picture are cut.
+TEST_F(QtBars, TheBuiltInArtIsItsPictureFilesDecoded) {
+    const struct {
+        const char* file;
+        Bitmap pixels;
+    } arts[] = {{"splash.png", SplashPicturePixels()}, {"workspace.png", WorkspacePicturePixels()}};
+    for (const auto& art : arts) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(ReadPictureFile(std::string(ZOLT_SOURCE_DIR "/data/art/") + art.file, bytes)) << art.file;
+        const std::optional<DecodedPicture> decoded = GetGraphics().DecodePicture(bytes);
+        ASSERT_TRUE(decoded.has_value()) << art.file;
+        EXPECT_TRUE(decoded->pixels == art.pixels) << art.file;
+        EXPECT_EQ(decoded->himetric, kArtHimetric) << art.file;
+    }
+    const ArtRun shortRuns[] = {{2, 0xFF102030u}};
+    const Bitmap few = ArtPixels(shortRuns);
+    EXPECT_EQ(few.RawPixel(1, 0), 0xFF102030u);
+    EXPECT_EQ(few.RawPixel(2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(few.RawPixel(kArtWidth - 1, kArtHeight - 1), 0xFFFFFFFFu);
+    const ArtRun longRuns[] = {{5, 0xFF000001u}, {0xFFFFFFFFu, 0xFF000002u}, {7, 0xFF000003u}};
+    const Bitmap many = ArtPixels(longRuns);
+    EXPECT_EQ(many.RawPixel(4, 0), 0xFF000001u);
+    EXPECT_EQ(many.RawPixel(kArtWidth - 1, kArtHeight - 1), 0xFF000002u);
 }
 
 // The workspace picture is made when the workspace paints, at the size it paints at: setting the painter makes
