@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -31,12 +30,11 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_gbk_text.h"
 #include "platform/qt/qt_key_numbers.h"
+#include "platform/qt/qt_toolbar_images.h"
 #include "platform/qt/qt_window_host.h"
 
 namespace {
 
-constexpr int kToolbarImageWidth = 16;
-constexpr int kToolbarImageHeight = 15;
 // How long the start waits for the desktop to show the main window.
 constexpr qint64 kOnScreenWaitMs = 1000;
 
@@ -46,23 +44,6 @@ QString StatusDisplayText(std::string_view text) {
         text.remove_prefix(2);
     }
     return GbkToQString(text);
-}
-
-// A toolbar image: the first character of the tip in a small framed square.
-QIcon DrawToolbarImage(const QString& tip, int index) {
-    QPixmap pixmap(kToolbarImageWidth * 2, kToolbarImageHeight * 2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    static const QColor colours[] = {QColor(0, 0, 128), QColor(0, 110, 0), QColor(128, 0, 0),
-                                     QColor(0, 96, 128), QColor(96, 0, 128)};
-    const QColor colour = colours[index % 5];
-    painter.setPen(QPen(colour, 2));
-    painter.drawRoundedRect(QRectF(1, 1, pixmap.width() - 2, pixmap.height() - 2), 4, 4);
-    QFont font = painter.font();
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, tip.left(1));
-    return QIcon(pixmap);
 }
 
 int CommandOf(const QAction* action) {
@@ -253,14 +234,22 @@ void QtMainWindow::FillRecentFiles() {
 
 void QtMainWindow::SetToolbar(const std::vector<ToolbarButton>& buttons) {
     m_toolbar->clear();
-    int index = 0;
+    QStringList tips;
+    for (const ToolbarButton& button : buttons) {
+        if (button.commandId != 0) {
+            tips.push_back(GbkToQString(button.tip));
+        }
+    }
+    const std::vector<QPixmap> images = DrawToolbarImages(tips);
+    std::size_t index = 0;
     for (const ToolbarButton& button : buttons) {
         if (button.commandId == 0) {
             m_toolbar->addSeparator();
             continue;
         }
-        const QString tip = GbkToQString(button.tip);
-        QAction* action = m_toolbar->addAction(DrawToolbarImage(tip, index++), tip);
+        const QString& tip = tips[static_cast<qsizetype>(index)];
+        QAction* action = m_toolbar->addAction(QIcon(images[index]), tip);
+        ++index;
         action->setData(button.commandId);
         const int id = button.commandId;
         connect(action, &QAction::triggered, this, [this, id] {

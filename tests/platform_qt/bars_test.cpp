@@ -27,14 +27,17 @@
 #include "platform/api/system_colors.h"
 #include "platform/qt/qt_combo_box.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_gbk_text.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_input_relay.h"
 #include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_toolbar_images.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_services.h"
 #include "shell/art_pictures.h"
 #include "shell/client_background.h"
+#include "shell/main_frame.h"
 #include "shell/main_frame_bars.h"
 #include "shell/main_status_bar.h"
 #include "shell/splash_window.h"
@@ -345,6 +348,30 @@ TEST_F(QtBars, TheBuiltInArtIsItsPictureFilesDecoded) {
     const Bitmap many = ArtPixels(longRuns);
     EXPECT_EQ(many.RawPixel(4, 0), 0xFF000001u);
     EXPECT_EQ(many.RawPixel(kArtWidth - 1, kArtHeight - 1), 0xFF000002u);
+}
+
+// The toolbar's images drawn together are the pixels of each drawn on its own: the main toolbar's, and tips
+// whose first character is drawn on its own (none, Latin letters that would join or kern beside others, a
+// character outside the Basic Multilingual Plane, full-width punctuation) amid Han characters.
+TEST_F(QtBars, TheToolbarImagesDrawnTogetherAreEachDrawnAlone) {
+    QStringList tips;
+    for (const ToolbarButton& button : MainToolbarButtons()) {
+        if (button.commandId != 0) {
+            tips.push_back(GbkToQString(button.tip));
+        }
+    }
+    const int mainCount = static_cast<int>(tips.size());
+    tips << QString() << QStringLiteral("fi") << QString::fromUtf8("\xE6\x96\xB0") << QStringLiteral("AV")
+         << QStringLiteral("V") << QString::fromUtf8("\xF0\xA0\x80\x80\xE5\xAD\x97")
+         << QString::fromUtf8("\xEF\xBC\x8C") << QString::fromUtf8("\xE5\xAD\x97");
+    const std::vector<QPixmap> together = DrawToolbarImages(tips);
+    ASSERT_EQ(together.size(), static_cast<std::size_t>(tips.size()));
+    for (int i = 0; i < tips.size(); ++i) {
+        const QImage alone = DrawToolbarImage(tips[i], i).toImage();
+        EXPECT_EQ(together[static_cast<std::size_t>(i)].toImage(), alone) << i;
+    }
+    ASSERT_GT(mainCount, 0);
+    EXPECT_TRUE(together[0].toImage().save(ShotPath("toolbar_image.png")));
 }
 
 // The workspace picture is made when the workspace paints, at the size it paints at: setting the painter makes
