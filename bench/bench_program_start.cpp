@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -99,9 +100,20 @@ double TimedRun(const std::string& program, const std::string& file,
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The median of the milliseconds of the rounds.
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // Rounds of the program, the other build ZOLT_BENCH_OTHER_PROGRAM names (when it names one) and the bare
 // window in turn, so that a change in the machine's load reaches them alike: the counters give each one's
-// mean milliseconds and the ratios to the bare window's. Argument 0 the sample, 1 the GBK text.
+// mean and median milliseconds and the ratios to the bare window's (of the means; *_median_ratio of the
+// medians, which a round slowed by the machine moves less). Argument 0 the sample, 1 the GBK text.
 void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     const ProgramSettings settings;
     const std::string& file = StartFile(static_cast<int>(state.range(0)));
@@ -110,6 +122,9 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     double program = 0;
     double earlier = 0;
     double bare = 0;
+    std::vector<double> programRounds;
+    std::vector<double> earlierRounds;
+    std::vector<double> bareRounds;
     for (auto _ : state) {
         const double p = TimedRun(ZOLT98_PROGRAM, file, settings.Settings());
         const double o = other.empty() ? 0 : TimedRun(other, file, settings.Settings());
@@ -121,14 +136,23 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
         program += p;
         earlier += o;
         bare += b;
+        programRounds.push_back(p);
+        earlierRounds.push_back(o);
+        bareRounds.push_back(b);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["program_ms"] = program / n;
     state.counters["bare_ms"] = bare / n;
     state.counters["ratio"] = program / bare;
+    const double bareMedian = Median(bareRounds);
+    state.counters["program_median_ms"] = Median(programRounds);
+    state.counters["bare_median_ms"] = bareMedian;
+    state.counters["median_ratio"] = Median(programRounds) / bareMedian;
     if (!other.empty()) {
         state.counters["other_ms"] = earlier / n;
         state.counters["other_ratio"] = earlier / bare;
+        state.counters["other_median_ms"] = Median(earlierRounds);
+        state.counters["other_median_ratio"] = Median(earlierRounds) / bareMedian;
     }
 }
 BENCHMARK(BM_StartRoundsAgainstTheBareWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
