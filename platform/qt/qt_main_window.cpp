@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <optional>
+#include <utility>
 
 #include "platform/api/application.h"
 #include "platform/api/floating_bars.h"
@@ -127,10 +128,14 @@ void QtMainWindow::SetMenuBar(const std::vector<MenuEntry>& bar) {
     m_recentMenus.clear();
     for (const MenuEntry& entry : bar) {
         QMenu* menu = menuBar()->addMenu(GbkToQString(entry.text));
-        FillMenu(menu, entry.children);
         const int index = static_cast<int>(m_topMenus.size());
         m_topMenus.push_back(menu);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu, index] {
+        // A menu's items are made when it first opens, which the start then does not wait for.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, index, items = entry.children]() mutable {
+            if (!items.empty()) {
+                FillMenu(menu, std::exchange(items, {}));
+                FillRecentFiles();
+            }
             MenuShown(menu);
             if (m_handler != nullptr) {
                 m_handler->OnInitMenuPopup(index);

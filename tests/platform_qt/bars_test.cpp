@@ -457,6 +457,49 @@ public:
     int left = 0;
 };
 
+// A menu's items are made when it first opens: its items, its submenus' and the recent files (set before it
+// opened); opening it again makes none twice.
+TEST_F(QtBars, AMenuIsFilledWhenItFirstOpens) {
+    QtMainWindow window;
+    MenuLoops loops;
+    window.SetHandler(&loops);
+    MenuEntry file{MenuEntry::Kind::kPopup, Utf8ToGbk("文件(&F)"), -1, {}};
+    file.children.push_back(MenuEntry{MenuEntry::Kind::kItem, Utf8ToGbk("新建(&N)"), 100, {}});
+    MenuEntry more{MenuEntry::Kind::kPopup, Utf8ToGbk("更多(&M)"), -1, {}};
+    more.children.push_back(MenuEntry{MenuEntry::Kind::kItem, Utf8ToGbk("打开(&O)"), 101, {}});
+    file.children.push_back(more);
+    file.children.push_back(MenuEntry{MenuEntry::Kind::kRecentFiles, Utf8ToGbk("最近的文件"), 102, {}});
+    window.SetMenuBar({file});
+    window.SetRecentFiles({"/tmp/first.txt", "/tmp/second.txt"});
+    EXPECT_EQ(window.MenuTitles(), QStringList{QString::fromUtf8("文件(&F)")});
+    QMenu* menu = window.menuBar()->actions().at(0)->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions().isEmpty());
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        window.OpenMenu(0);
+        QApplication::processEvents();
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            texts << (action->menu() != nullptr ? QStringLiteral("> ") + action->menu()->actions().at(0)->text()
+                                                : action->text());
+        }
+        EXPECT_EQ(texts, (QStringList{QString::fromUtf8("新建(&N)"), QString::fromUtf8("> 打开(&O)"),
+                                      QStringLiteral("&1 /tmp/first.txt"), QStringLiteral("&2 /tmp/second.txt"),
+                                      QString::fromUtf8("最近的文件")}));
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            SystemKey(popup, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::processEvents();
+        }
+        window.menuBar()->setActiveAction(nullptr);
+        QApplication::processEvents();
+    }
+}
+
 // A main window with a 文件(&F) menu and a line edit that has the focus.
 QLineEdit* ShowWindowWithFileMenu(QtMainWindow& window, MenuLoops& loops) {
     window.SetHandler(&loops);
