@@ -228,6 +228,33 @@ TEST_F(PicturesTest, DrawsDirectlyOrThroughAWorkBitmapByPlacement) {
     EXPECT_EQ(none.Draw(stretch), 0);
 }
 
+// Pixels already decoded draw as a file of them does, and leave no file bytes to store.
+TEST_F(PicturesTest, PixelsAlreadyDecodedDrawAsTheirFileAndStoreNothing) {
+    const CPic file(std::vector<std::uint8_t>{'P', 'I', 'C'});
+    CPic pixels;
+    EXPECT_EQ(pixels.LoadPixels(Bitmap(4, 2, PixelFormat::Rgb32, MakeRgb(1, 2, 3)), file.GetSizeHimetric()), 1);
+    EXPECT_TRUE(pixels.IsDecoded());
+    EXPECT_TRUE(pixels.IsEmpty());
+    EXPECT_EQ(pixels.GetSizeHimetric(), file.GetSizeHimetric());
+    RecordingDevice device(96);
+    for (const int placement : {0, 10}) {
+        DrawInfo info(&device.DC(), 10, 20);
+        info.width = 400;
+        info.height = 100;
+        info.placement = placement;
+        device.Clear();
+        EXPECT_EQ(file.Draw(info), 1);
+        const std::string fromFile = device.Dump();
+        device.Clear();
+        EXPECT_EQ(pixels.Draw(info), 1);
+        EXPECT_EQ(device.Dump(), fromFile) << placement;
+    }
+    EXPECT_EQ(Store(pixels), (std::vector<std::uint8_t>{0x47, 0x49, 0, 0, 0, 0}));
+    CPic none;
+    EXPECT_EQ(none.LoadPixels(Bitmap(), {100, 100}), 0);
+    EXPECT_FALSE(none.IsDecoded());
+}
+
 TEST(GradientPicture, RowsFollowTheStopsAndThePureLastStopOnlyAtTheSpan) {
     CCtPic gradient;
     const ColorRef stops[] = {MakeRgb(255, 0, 0), MakeRgb(0, 0, 255)};
