@@ -1,6 +1,7 @@
 // The main frame's bars on real widgets: the status bar (icon, buttons, progress), the zoom bar driven with
-// keys, the tooltip over a window, the start-up panel and the workspace picture; screenshots in
-// <build>/tests/screenshots/status_bar_*.png, zoom_bar.png, tooltip.png, splash.png and workspace.png.
+// keys, the tooltip over a window, the start-up panel and the workspace picture, the toolbar's images and the
+// menus; screenshots in <build>/tests/screenshots/status_bar_*.png, zoom_bar.png, tooltip.png, splash.png,
+// workspace.png and toolbar_image.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
