@@ -92,15 +92,52 @@ void DbfBrowseSession::Retitle(CRecordFormDlg* dialog, long record) {
     if (dialog == nullptr) {
         return;
     }
-    const std::string_view read = CutWhole(dialog->GetWindowText(), kTitleRead);
+    const long count = m_file.GetRecordCount();
+    const std::string& shown = dialog->GetWindowText();
+    // A title this session set (never empty), no longer than what is read of a title, keeps all of its text
+    // from the first blank on: only its number changes.
+    if (!m_title.empty() && count == m_titleCount && (record < count) == (m_titleRecord < count) &&
+        m_title.size() <= kTitleRead && shown == m_title) {
+        RenumberTitle(record);
+        dialog->SetWindowText(m_title);
+        return;
+    }
+    const std::string_view read = CutWhole(shown, kTitleRead);
     const std::size_t blank = read.find(' ');
     const std::string_view kept =
         blank == std::string_view::npos ? std::string_view() : CutWhole(read.substr(blank), kTitleKept);
-    // Built on the stack: the form retitles itself on every record it moves to.
     char title[kNumbersRoom + kTitleKept];
-    char* end = WriteRecordNumbers(title, record, m_file.GetRecordCount());
+    char* end = WriteRecordNumbers(title, record, count);
     end = std::copy(kept.begin(), kept.end(), end);
-    dialog->SetWindowText(std::string_view(title, static_cast<std::size_t>(end - title)));
+    m_title.assign(title, end);
+    m_numberStart = record >= count ? kNewMark.size() : 0;
+    m_numberEnd = m_title.find('/', m_numberStart);
+    m_titleRecord = record;
+    m_titleCount = count;
+    dialog->SetWindowText(m_title);
+}
+
+void DbfBrowseSession::RenumberTitle(long record) {
+    if (record == m_titleRecord + 1) {
+        // One on: the decimal digits count up in place, growing by a digit past the last nine.
+        std::size_t at = m_numberEnd;
+        while (at > m_numberStart && m_title[at - 1] == '9') {
+            m_title[--at] = '0';
+        }
+        if (at > m_numberStart) {
+            ++m_title[at - 1];
+        } else {
+            m_title.insert(m_numberStart, 1, '1');
+            ++m_numberEnd;
+        }
+    } else if (record != m_titleRecord) {
+        char digits[kNumbersRoom];
+        const char* end = std::to_chars(digits, digits + kNumbersRoom, record + 1).ptr;
+        const std::size_t length = static_cast<std::size_t>(end - digits);
+        m_title.replace(m_numberStart, m_numberEnd - m_numberStart, digits, length);
+        m_numberEnd = m_numberStart + length;
+    }
+    m_titleRecord = record;
 }
 
 long DbfBrowseSession::SearchRecords(long first, long last, int step, const std::uint8_t* flags) {

@@ -42,9 +42,19 @@ private:
     // Reads the record again after a move that went nowhere; the new record keeps a copy of the last one.
     void ReadAgain(long record);
     void Retitle(CRecordFormDlg* dialog, long record);
+    // Writes the title's record number (without "New!") for the record into the kept title in place.
+    void RenumberTitle(long record);
 
     CDbfFile& m_file;
     RecordClock m_clock;
+    // The title last set and what it was made of: while the window still shows it, the record count stays and
+    // the record stays on the same side of the count, the next title only renumbers it (what a title
+    // keeps depends on its text alone).
+    std::string m_title;
+    std::size_t m_numberStart = 0;  // the record number in m_title, after "New!" for the new record
+    std::size_t m_numberEnd = 0;
+    long m_titleRecord = 0;
+    long m_titleCount = 0;
 };
 
 // The record form on the session's file as the command shows it: its current record (read already) as record

@@ -1492,7 +1492,7 @@ int Dialog::GetDroppedHeight(int id) const {
 }
 
 void Dialog::SetWindowText(std::string_view title) {
-    m_title.assign(title);  // keeps the title's room (a form retitles itself on every record)
+    AssignText(m_title, title);  // keeps the title's room (a form retitles itself on every record)
     if (m_view) {
         m_view->TitleChanged();
     }

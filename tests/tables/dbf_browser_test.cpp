@@ -65,7 +65,7 @@ protected:
         EXPECT_EQ(table.WriteHeader(file), kDbfOk);
         for (long r = 0; r < records; ++r) {
             for (int f = 0; f < 4; ++f) {
-                table.SetText(f, Utf8ToGbk(kRows[r][f]));
+                table.SetText(f, Utf8ToGbk(kRows[r % 3][f]));
             }
             EXPECT_EQ(table.WriteRecord(r, DbfWriteMode::KeepOpen), kDbfOk);
         }
@@ -168,6 +168,48 @@ TEST_F(DbfBrowser, StepsThroughTheRecordsAndAppendsPastTheLast) {
     EXPECT_TRUE(m_dialogs.Shown()[0].flags & kFileDialogHideReadOnly);
     EXPECT_EQ(m_boxes.Unexpected(), 0);
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
+}
+
+// The title follows the record as its number grows by a digit, the count after an append, and a title that
+// something else set: its text from the first blank on stays after the numbers.
+TEST_F(DbfBrowser, TheTitleFollowsTheRecordTheCountAndATitleSetElsewhere) {
+    const std::string path = WriteTable("hundred.dbf", 100);
+    const std::string name = GbkToUtf8(path);
+    Browse(path, [&](FakeDialogView& view) {
+        CRecordFormDlg& form = Form(view);
+        for (int r = 1; r < 100; ++r) {
+            view.Click(kFormNextId);
+            if (r == 9 || r == 10 || r == 99) {
+                EXPECT_EQ(Title(view), std::to_string(r + 1) + "/100  " + name);
+            }
+        }
+        view.Click(kFormNextId);
+        EXPECT_EQ(Title(view), "New!101/100  " + name);
+        view.Type(Edit(0), "Zhao Liu");
+        view.Click(IDOK);  // appended
+        EXPECT_EQ(Title(view), "101/101  " + name);
+        view.Click(kFormPreviousId);
+        EXPECT_EQ(Title(view), "100/101  " + name);
+
+        const struct {
+            const char* set;
+            int button;
+            const char* title;
+        } cases[] = {
+            {"x  other", kFormPreviousId, "99/101  other"},
+            {"x  other", kFormNextId, "100/101  other"},
+            {"100/101  other", kFormNextId, "101/101  other"},  // the same text set again
+            {"nothing", kFormNextId, "New!102/101"},
+            {"New!102/101 kept", kFormPreviousId, "101/101 kept"},
+            {"101/101 kept", kFormNextId, "New!102/101 kept"},
+        };
+        for (const auto& c : cases) {
+            form.SetWindowText(c.set);
+            view.Click(c.button);
+            EXPECT_EQ(Title(view), c.title) << c.set;
+        }
+        view.Key(VK_ESCAPE);
+    });
 }
 
 TEST_F(DbfBrowser, SearchesByExampleThroughTheFile) {
