@@ -733,7 +733,8 @@ void CRecordFormDlg::Write() {
 }
 
 void CRecordFormDlg::MoveRecord(int action) {
-    if (!m_record || AskSaveRecord() == 0) {
+    // The save question is asked only of a form whose edits or buffer changed since the record was shown.
+    if (!m_record || (!(ShowsBuffer() && EditsAsShown()) && AskSaveRecord() == 0)) {
         return;
     }
     if (m_nMode == 2 && (action == kRecordPrevious || action == kRecordNext)) {
