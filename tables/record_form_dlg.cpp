@@ -528,6 +528,7 @@ void CRecordFormDlg::CreateFields() {
         LimitText(edit.id, edit.limit);
         SetDroppedHeight(edit.id, kListExtra + m_layout.rowHeight);
     }
+    m_editItemsRemovals = ItemRemovals();
 }
 
 std::string CRecordFormDlg::DisplayText(int field) const {
@@ -538,8 +539,10 @@ std::string CRecordFormDlg::DisplayText(int field) const {
 
 const Dialog::Item* CRecordFormDlg::EditItem(int field) const {
     const std::size_t at = static_cast<std::size_t>(field);
-    // The item found when the edit was created serves while its control object stays attached to it.
-    if (at < m_editItems.size() && m_editItems[at] != nullptr && m_edits[at]->IsAttached()) {
+    // The item found when the edit was created serves while its control object stays attached to it, which it
+    // does while the dialog has removed no item and detached no control since.
+    if (at < m_editItems.size() && m_editItems[at] != nullptr &&
+        (m_editItemsRemovals == ItemRemovals() || m_edits[at]->IsAttached())) {
         return m_editItems[at];
     }
     return FindItem(EditId(field));

@@ -192,6 +192,7 @@ private:
     std::unique_ptr<DialogControl> m_viewport;
     std::vector<std::unique_ptr<CArrowMoveComboBox>> m_edits;
     std::vector<const Item*> m_editItems;  // each edit's item as created, while its control is attached
+    std::uint64_t m_editItemsRemovals = ~std::uint64_t{0};  // the dialog's item removals when they were found
     bool m_bShowing = false;  // the form itself is writing the edits
 };
 

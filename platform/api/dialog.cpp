@@ -351,6 +351,7 @@ void Dialog::DetachView(const DialogView* view) {
 }
 
 void Dialog::DetachControls() {
+    ++m_itemRemovals;
     for (Item& item : m_items) {
         if (DialogControl* control = item.control) {
             item.control = nullptr;
@@ -1178,6 +1179,7 @@ void Dialog::DestroyControl(int id) {
         ChangeFocus(0);
     }
     DialogControl* control = item->control;
+    ++m_itemRemovals;
     m_items.remove_if([id](const Item& i) { return i.desc.id == id; });
     m_itemIndexValid = false;
     if (m_view) {
@@ -1492,7 +1494,7 @@ int Dialog::GetDroppedHeight(int id) const {
 }
 
 void Dialog::SetWindowText(std::string_view title) {
-    AssignText(m_title, title);  // keeps the title's room (a form retitles itself on every record)
+    m_title.assign(title);  // keeps the title's room (a form retitles itself on every record)
     if (m_view) {
         m_view->TitleChanged();
     }

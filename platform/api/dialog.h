@@ -354,6 +354,9 @@ public:
     // A count that moves on whenever an item's text changes, by the program or by the user: while it stays,
     // every item shows the text it showed.
     std::uint64_t TextChanges() const { return m_textChanges; }
+    // A count that moves on whenever an item is destroyed or a control detached: while it stays, every item
+    // found before is still the dialog's and every control attached then still is.
+    std::uint64_t ItemRemovals() const { return m_itemRemovals; }
     void SetDlgItemText(int id, std::string_view text);
     // SetDlgItemText on an item of this dialog found before (forms that write many items on every record
     // find them once).
@@ -553,6 +556,7 @@ private:
     mutable bool m_itemIndexValid = false;
     mutable Item* m_lastItem = nullptr;  // the item found last
     std::uint64_t m_textChanges = 0;
+    std::uint64_t m_itemRemovals = 0;
     std::map<std::pair<int, Notify>, std::function<void()>> m_handlers;
     std::map<MessageId, std::function<std::intptr_t(const Message&)>> m_messageHandlers;
     std::map<int, std::function<std::string()>> m_focusChecks;

@@ -416,6 +416,24 @@ TEST_F(RecordFormFixture, ABufferChangedUnderTheFormIsTakenFromTheEditsAgain) {
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }
 
+// An edit destroyed while the form is open is left out of every record shown after it; the others go on.
+TEST_F(RecordFormFixture, AnEditDestroyedWhileOpenIsLeftOut) {
+    auto form = MakeForm();
+    m_driver.Queue([&](FakeDialogView& view) {
+        CRecordFormDlg& dialog = static_cast<CRecordFormDlg&>(view.GetDialog());
+        dialog.DestroyControl(Edit(1));
+        EXPECT_FALSE(dialog.HasItem(Edit(1)));
+        view.Click(kFormNextId);
+        EXPECT_EQ(dialog.GetDlgItemText(Edit(0)), "Next");
+        EXPECT_EQ(dialog.GetDlgItemText(Edit(2)), "Wuhan");
+        EXPECT_FALSE(dialog.HasItem(Edit(1)));
+        dialog.EndDialog(IDCANCEL);
+    });
+    form->DoModal();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"2@5 Li,   12.50,Wuhan"}));
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
 // Whatever field takes the typing, the save question before Next comes exactly when a field's stored value
 // shows otherwise than it was shown: on the first record and on one the callback read after it, whose number
 // and date show otherwise.
