@@ -192,21 +192,27 @@ TEST_F(DbfBrowser, TheTitleFollowsTheRecordTheCountAndATitleSetElsewhere) {
         EXPECT_EQ(Title(view), "100/101  " + name);
 
         const struct {
-            const char* set;
+            const char* set;  // null: the title stays as the browser left it
             int button;
             const char* title;
         } cases[] = {
             {"x  other", kFormPreviousId, "99/101  other"},
             {"x  other", kFormNextId, "100/101  other"},
             {"100/101  other", kFormNextId, "101/101  other"},  // the same text set again
+            {nullptr, kFormPreviousId, "100/101  other"},
+            {nullptr, kFormPreviousId, "99/101  other"},
+            {nullptr, kFormNextId, "100/101  other"},
+            {nullptr, kFormNextId, "101/101  other"},
             {"nothing", kFormNextId, "New!102/101"},
             {"New!102/101 kept", kFormPreviousId, "101/101 kept"},
             {"101/101 kept", kFormNextId, "New!102/101 kept"},
         };
         for (const auto& c : cases) {
-            form.SetWindowText(c.set);
+            if (c.set != nullptr) {
+                form.SetWindowText(c.set);
+            }
             view.Click(c.button);
-            EXPECT_EQ(Title(view), c.title) << c.set;
+            EXPECT_EQ(Title(view), c.title) << (c.set ? c.set : c.title);
         }
         view.Key(VK_ESCAPE);
     });
