@@ -2,7 +2,8 @@
 // behind the special-text header): resident memory from the program's /proc status after the open, and after
 // the document is laid out whole and Ctrl+End has taken the caret to its end, against the file's size (goal:
 // at most 1.5 times the file). The program runs offscreen on its input script; the benchmark reads its status
-// when the script reports each step, and the counters give the figures in MiB and as ratios.
+// when the script reports each step, and the counters give the figures in MiB and as ratios; a run on a
+// one-line text in the same run gives what the program holds without a document.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,12 +49,17 @@ bool WaitForFile(const std::string& path, pid_t pid) {
     }
 }
 
-void BM_ProgramMemoryOn100MB(benchmark::State& state) {
-    BenchFolder folder("zolt-memory-bench");
-    const std::string text = folder.Path("poems.txt");
-    const double fileMib = static_cast<double>(realistic::WriteDocumentFile(
-                               text, kFileBytes, realistic::Characters::Extended, 7)) /
-                           (1024.0 * 1024.0);
+// Resident memory, in MiB, of the program at the script's two reports: after the open, and at the end with its
+// anonymous and file-backed parts.
+struct ProgramMemory {
+    double afterOpen = 0;
+    double atEnd = 0;
+    double anon = 0;
+    double fileBacked = 0;
+};
+
+// Runs the program on a text through the input script; an empty result's message says why it failed.
+std::string MeasureProgram(BenchFolder& folder, const std::string& text, ProgramMemory& memory) {
     std::filesystem::create_directories(folder.Path("runtime"));
     std::filesystem::permissions(folder.Path("runtime"), std::filesystem::perms::owner_all);
     const std::string opened = folder.Path("opened");
@@ -69,39 +75,61 @@ void BM_ProgramMemoryOn100MB(benchmark::State& state) {
         "ZOLT98_TEST_INPUT=" + folder.Path("input.txt"),
         "ZOLT98_TEST_QUIT_WHEN_EXISTS=" + quit,
     });
+    std::filesystem::remove(opened);
+    std::filesystem::remove(atEnd);
+    std::filesystem::remove(quit);
+    std::vector<char*> argv = {const_cast<char*>(ZOLT98_PROGRAM), const_cast<char*>(text.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, ZOLT98_PROGRAM, nullptr, nullptr, argv.data(), environment.Pointers()) != 0) {
+        return "the program did not start";
+    }
+    if (!WaitForFile(opened, pid)) {
+        return "the program ended before the open was reported";
+    }
+    memory.afterOpen = StatusKib(pid, "VmRSS") / 1024;
+    if (!WaitForFile(atEnd, pid)) {
+        return "the program ended before Ctrl+End was reported";
+    }
+    memory.atEnd = StatusKib(pid, "VmRSS") / 1024;
+    memory.anon = StatusKib(pid, "RssAnon") / 1024;
+    memory.fileBacked = StatusKib(pid, "RssFile") / 1024;
+    std::ofstream(quit) << "";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {};
+}
+
+// The 100 MB document against its file, and the same run on a one-line text in the same run: what the program
+// holds with no document to speak of (its libraries, fonts and windows), so that `growth_ratio` gives what the
+// document adds, against the file.
+void BM_ProgramMemoryOn100MB(benchmark::State& state) {
+    BenchFolder folder("zolt-memory-bench");
+    const std::string text = folder.Path("poems.txt");
+    const double fileMib = static_cast<double>(realistic::WriteDocumentFile(
+                               text, kFileBytes, realistic::Characters::Extended, 7)) /
+                           (1024.0 * 1024.0);
+    const std::string line = folder.Path("line.txt");
+    std::ofstream(line) << "one line\r\n";
     for (auto _ : state) {
-        std::filesystem::remove(opened);
-        std::filesystem::remove(atEnd);
-        std::filesystem::remove(quit);
-        std::vector<char*> argv = {const_cast<char*>(ZOLT98_PROGRAM), const_cast<char*>(text.c_str()),
-                                   nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, ZOLT98_PROGRAM, nullptr, nullptr, argv.data(), environment.Pointers()) != 0) {
-            state.SkipWithError("the program did not start");
+        ProgramMemory empty;
+        ProgramMemory full;
+        std::string failure = MeasureProgram(folder, line, empty);
+        if (failure.empty()) {
+            failure = MeasureProgram(folder, text, full);
+        }
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             return;
         }
-        if (!WaitForFile(opened, pid)) {
-            state.SkipWithError("the program ended before the open was reported");
-            return;
-        }
-        const double afterOpen = StatusKib(pid, "VmRSS") / 1024;
-        if (!WaitForFile(atEnd, pid)) {
-            state.SkipWithError("the program ended before Ctrl+End was reported");
-            return;
-        }
-        const double atEndMib = StatusKib(pid, "VmRSS") / 1024;
-        const double anonMib = StatusKib(pid, "RssAnon") / 1024;
-        const double fileMapped = StatusKib(pid, "RssFile") / 1024;
-        std::ofstream(quit) << "";
-        int status = 0;
-        waitpid(pid, &status, 0);
         state.counters["file_MiB"] = fileMib;
-        state.counters["open_MiB"] = afterOpen;
-        state.counters["end_MiB"] = atEndMib;
-        state.counters["end_anon_MiB"] = anonMib;
-        state.counters["end_file_MiB"] = fileMapped;
-        state.counters["open_ratio"] = afterOpen / fileMib;
-        state.counters["end_ratio"] = atEndMib / fileMib;
+        state.counters["open_MiB"] = full.afterOpen;
+        state.counters["end_MiB"] = full.atEnd;
+        state.counters["end_anon_MiB"] = full.anon;
+        state.counters["end_file_MiB"] = full.fileBacked;
+        state.counters["one_line_MiB"] = empty.atEnd;
+        state.counters["open_ratio"] = full.afterOpen / fileMib;
+        state.counters["end_ratio"] = full.atEnd / fileMib;
+        state.counters["growth_ratio"] = (full.atEnd - empty.atEnd) / fileMib;
     }
 }
 BENCHMARK(BM_ProgramMemoryOn100MB)->Unit(benchmark::kSecond)->Iterations(1);
