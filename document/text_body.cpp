@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -368,47 +369,109 @@ WrittenForm JudgeFrom(std::string_view text, std::size_t at, WrittenForm otherwi
     return control ? WrittenForm::Unsure : otherwise;
 }
 
-// The length of the stretch from the unit start at `from` up to `end` made only of units that the one-walk
-// judgement below passes on as they are: no byte below 0x20 (no control byte), no lead byte 0x80-0x9F (no
-// catalogue-order code) and no lead byte before a byte 0x21-0x3F (no code). Taken sixteen bytes at a time
-// (the last bytes through a padded copy) and ending on a unit start; the unit that stopped it, or a lead byte
-// at the end, is left to the walk.
-std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::size_t end) {
+// Bit i of each mask for byte i of up to 32 bytes from a unit start; bits from the count on are clear.
+struct PlainMasks {
+    std::uint64_t high = 0;     // 0x80 or above
+    std::uint64_t control = 0;  // below 0x20
+    std::uint64_t command = 0;  // 0x21-0x3F: the second byte of a code
+    std::uint64_t low = 0;      // 0x81-0x9F: the lead of a catalogue-order code
+    std::uint64_t mark = 0;     // 0x2C-0x2D: the command of a soft-return mark ...
+    std::uint64_t soft = 0;     // ... 0x8A: its first byte in text order
+};
+
+#if defined(__SSE2__)
+void AddPlainMasks(__m128i v, std::size_t at, PlainMasks& m) {
+    const auto bits = unit_scan_detail::MaskBits;
+    const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // compared as signed
+    const auto within = [&](int above, int below) {
+        return _mm_and_si128(_mm_cmpgt_epi8(s, _mm_set1_epi8(static_cast<char>(above ^ 0x80))),
+                             _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(below ^ 0x80))));
+    };
+    m.high |= bits(v, at);
+    m.control |= bits(_mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80))), at);
+    m.command |= bits(within(0x20, 0x40), at);
+    m.low |= bits(within(0x80, 0xA0), at);
+    m.mark |= bits(within(0x2B, 0x2E), at);
+    m.soft |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x8A))), at);
+}
+
+// The masks of the count bytes (at most 32) from bytes + i, reading nothing outside [bytes, bytes + end).
+PlainMasks PlainMasksOf(const unsigned char* bytes, std::size_t i, std::size_t count, std::size_t end) {
+    PlainMasks m;
+    if (count == 32) {
+        AddPlainMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), 0, m);
+        AddPlainMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16)), 16, m);
+        return m;
+    }
+    if (end >= 32) {
+        // The 32 bytes that end at end, shifted down to the count bytes from i.
+        const std::size_t from = end - 32;
+        AddPlainMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), 0, m);
+        AddPlainMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from + 16)), 16, m);
+        const std::size_t shift = 32 - count;
+        for (std::uint64_t* mask : {&m.high, &m.control, &m.command, &m.low, &m.mark, &m.soft}) {
+            *mask >>= shift;
+        }
+        return m;
+    }
+    AddPlainMasks(unit_scan_detail::LoadBlock(bytes + i, std::min<std::size_t>(count, 16)), 0, m);
+    if (count > 16) {
+        AddPlainMasks(unit_scan_detail::LoadBlock(bytes + i + 16, count - 16), 16, m);
+    }
+    const std::uint64_t inRange = (std::uint64_t{1} << count) - 1;
+    for (std::uint64_t* mask : {&m.high, &m.control, &m.command, &m.low, &m.mark, &m.soft}) {
+        *mask &= inRange;
+    }
+    return m;
+}
+#endif
+
+// The stretch from the unit start at `from` up to `end` made only of units that the one-walk judgement below
+// passes on with nothing to decide: single bytes 0x20-0x7F, and pairs whose second byte is 0x20 or above that
+// are no catalogue-order code (a lead 0x81-0x9F before a byte 0x80 or above) and no soft-return mark. Taken
+// 32 bytes at a time, written to out where given (room for the bytes up to end) in catalogue order,
+// text-order codes turned round. Returns where it ends, a unit start: the unit that stopped it, a lead byte
+// whose second byte lies at or behind end, or end; the units from there on are left to the walk. high is set
+// when the stretch holds a byte 0x80 or above.
+std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::size_t end, char* out,
+                           bool& high) {
     std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));    // 0x20 as signed after the bias
-    const __m128i commandAbove = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x21-0x3F: above 0xA0 ...
-    const __m128i commandBelow = _mm_set1_epi8(static_cast<char>(0xC0));  // ... below 0xC0
-    const __m128i highLow = _mm_set1_epi8(-1);                            // 0x80-0x9F: above -1 ...
-    const __m128i highHigh = _mm_set1_epi8(0x20);                         // ... below 0x20
     while (i < end) {
-        const std::size_t count = std::min<std::size_t>(16, end - i);
-        const __m128i v = unit_scan_detail::LoadBlock(bytes + i, count);
-        const __m128i s = _mm_xor_si128(v, bias);
-        const auto mask = unit_scan_detail::Mask16;
-        const std::uint64_t high = mask(v);
-        const std::uint64_t control = mask(_mm_cmplt_epi8(s, belowSpace));
-        const std::uint64_t command =
-            mask(_mm_and_si128(_mm_cmpgt_epi8(s, commandAbove), _mm_cmplt_epi8(s, commandBelow)));
-        const std::uint64_t lowHigh =
-            mask(_mm_and_si128(_mm_cmpgt_epi8(s, highLow), _mm_cmplt_epi8(s, highHigh)));
-        const std::uint64_t leads = unit_scan_detail::LeadsOf(high, 0);
-        if ((control | (leads & (lowHigh | (command >> 1)))) != 0) {
-            break;
+        const std::size_t count = std::min<std::size_t>(32, end - i);
+        const PlainMasks m = PlainMasksOf(bytes, i, count, end);
+        const std::uint64_t leads = unit_scan_detail::LeadsOf(m.high, 0);
+        const std::uint64_t starts = ~(leads << 1) & ((std::uint64_t{1} << count) - 1);
+        // A lead on the last byte has its second byte behind the block: the walk or the next block takes it.
+        const std::uint64_t lastLead = leads & (std::uint64_t{1} << (count - 1));
+        const std::uint64_t stops =
+            (m.control & starts) |
+            (leads & ((m.control >> 1) | (m.low & (m.high >> 1)) | (m.soft & (m.mark >> 1))));
+        const std::size_t passed = stops != 0   ? static_cast<std::size_t>(std::countr_zero(stops))
+                                   : lastLead != 0 ? count - 1
+                                                   : count;
+        if (out != nullptr) {
+            std::memcpy(out + i, bytes + i, passed);
+            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
+            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
+                out[at] = static_cast<char>(bytes[at + 1] + kCatalogLeadOffset);
+                out[at + 1] = static_cast<char>(bytes[at]);
+            }
         }
-        // A lead byte on the last byte opens a pair that goes on behind the block, or ends the text.
-        const std::size_t step = ((leads >> (count - 1)) & 1) != 0 ? count - 1 : count;
-        i += step;
-        if (count < 16) {
+        high = high || (m.high & ((std::uint64_t{1} << passed) - 1)) != 0;
+        i += passed;
+        if (stops != 0 || count < 32) {
             break;
         }
     }
 #else
     (void)bytes;
     (void)end;
+    (void)out;
+    (void)high;
 #endif
-    return i - from;
+    return i;
 }
 
 // How a stored line's text fares written in catalogue order without the header line, judged in one walk over
@@ -438,13 +501,8 @@ WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr) {
     std::size_t blocksFrom = 0;  // where a stretch of plain blocks is looked for next
     while (i < size) {
         if (i >= blocksFrom) {
-            const std::size_t plain = PlainUnitsFrom(bytes, i, std::min(size, kMaxLineText));
-            if (out != nullptr) {
-                std::memcpy(out + i, bytes + i, plain);
-            }
-            high = high || HasHighByte(text.substr(i, plain));
-            i += plain;
-            blocksFrom = i + 16;  // the block that stopped it is walked unit by unit
+            i = PlainUnitsFrom(bytes, i, std::min(size, kMaxLineText), out, high);
+            blocksFrom = i + 1;  // the unit that stopped it is walked
             if (i >= size) {
                 break;
             }

@@ -626,6 +626,24 @@ TEST(TextBodyTest, TheOneWalkSaveEqualsReadingEveryLineBack) {
             texts.push_back(std::string(length, 'a') + std::string(unit));
         }
     }
+    // The save takes its lines 32 bytes at a time: a unit that stops it at every offset of a few blocks of
+    // pairs, codes and single bytes (in the middle of a pair too), and runs of high bytes of both parities
+    // up to, across and at the end of a block.
+    const std::string coded =
+        plain + "\xC1%\xB2\xA1\xE1)z\x80\x41\x81\x20\x9F!" + plain + "\xCA\x29" + plain;
+    const std::initializer_list<std::string_view> stoppers = {
+        std::string_view("\x00", 1), "\x01", "\x09", "\x1B", "\x1F", "\x8A\x2C", "\x9F\x80", "\x85\xC1"};
+    for (const std::string_view unit : stoppers) {
+        for (std::size_t at = 0; at <= coded.size(); ++at) {
+            texts.push_back(coded.substr(0, at) + std::string(unit) + coded.substr(at));
+        }
+    }
+    for (std::size_t before = 0; before < 40; ++before) {
+        for (std::size_t run = 1; run < 70; run += before % 3 == 0 ? 1 : 7) {
+            texts.push_back(std::string(before, 'a') + std::string(run, '\xB0'));
+            texts.push_back(coded.substr(0, before) + std::string(run, '\xB0') + "%");
+        }
+    }
     for (const std::string& text : texts) {
         const CLineArray one = LinesOf({"\x0A" + text, "\x0D" + plain});
         ASSERT_EQ(NeedsTextHeader(one), NeedsHeaderByReadingBack(text)) << Dump(one);
