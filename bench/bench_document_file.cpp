@@ -22,6 +22,7 @@
 #include "document/document_file.h"
 #include "document/text_body.h"
 #include "platform/api/file.h"
+#include "platform/api/processor_count.h"
 #include "platform/api/text_bytes.h"
 
 extern char** environ;

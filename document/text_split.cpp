@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/api/processor_count.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"

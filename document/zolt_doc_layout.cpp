@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/formatter_line_measurer.h"
-#include "document/heap_release.h"
+#include "platform/api/heap_release.h"
 #include "document/status_bar_service.h"
 #include "document/zolt_doc.h"
 #include "formatter/state_records.h"

@@ -1,7 +1,6 @@
 #include "platform/api/text_bytes.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,6 +17,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/api/processor_count.h"
 
 #ifndef MADV_POPULATE_READ
 #define MADV_POPULATE_READ 22
@@ -397,15 +398,6 @@ ScratchRoom& ScratchRoom::operator=(ScratchRoom&& other) noexcept {
 
 void PreferHugePages(const void* start, std::size_t count) {
     AdviseWholePages(start, count, MADV_HUGEPAGE);
-}
-
-int UsableProcessorCount() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return CPU_COUNT(&set);
-    }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void PrepareForWriting(char* start, std::size_t count) {

@@ -77,9 +77,6 @@ private:
 // given huge pages where the system offers them; nothing otherwise.
 void PreferHugePages(const void* start, std::size_t count);
 
-// The processors the program may run on (at least one): how many threads a reader of the bytes may keep busy.
-int UsableProcessorCount();
-
 // Makes the count bytes from start on (of a view's spare room, say) ready for writing in one go rather than
 // page by page as they are first written; nothing when the system does not offer it.
 void PrepareForWriting(char* start, std::size_t count);

@@ -1,4 +1,4 @@
-#include "document/heap_release.h"
+#include "platform/api/heap_release.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
