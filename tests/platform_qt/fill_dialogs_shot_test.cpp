@@ -117,7 +117,7 @@ TEST_F(QtFillDialogs, ThePresetListShowsTheChosenPresetsSample) {
     Open(window);
     ChooseRow(window.Widget(IDC_PRESET_LIST), 1);
     EXPECT_NE(dialog.SampleLine().find("\xC8\xD5\xB3\xF6\xBD\xAD\xC9\xBD"), std::string::npos);  // 日出江山
-    Shoot(window, "preset_list.png");
+    Shoot(window, "preset_list_foreground_gradient.png");
     SystemClick(window.Widget(IDOK), Centre(window.Widget(IDOK)));
     ASSERT_TRUE(window.DialogEnded());
     EXPECT_EQ(dialog.Result(), IDOK);

@@ -152,7 +152,7 @@ TEST_F(QtPrintFontDialog, APresetIsChosenByTypingItsLetter) {
     ASSERT_NE(list, nullptr);
     SystemKey(list, Qt::Key_Down, Qt::NoModifier);
     Settle();
-    Shoot(window, "preset_list.png");
+    Shoot(window, "preset_list_rect_gradient.png");
     SystemKey(list, Qt::Key_C, Qt::ShiftModifier, "C");
     EXPECT_TRUE(window.DialogEnded());
     EXPECT_EQ(dialog.GetText(), "2");  // 海天一色
