@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -10,12 +11,49 @@ constexpr std::size_t kLeastGapGrowth = 1024;
 
 }  // namespace
 
+CLineArray::Entries::Entries(const Entries& other) {
+    reserve(other.m_size);
+    if (other.m_size > 0) {
+        std::memcpy(m_bytes.get(), other.m_bytes.get(), other.m_size * kEntryBytes);
+    }
+    m_size = other.m_size;
+}
+
+CLineArray::Entries& CLineArray::Entries::operator=(const Entries& other) {
+    if (this != &other) {
+        Entries copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+void CLineArray::Entries::reserve(std::size_t count) {
+    if (count > m_capacity) {
+        auto bytes = std::make_unique_for_overwrite<unsigned char[]>(RoomBytes(count));
+        if (m_size > 0) {
+            std::memcpy(bytes.get(), m_bytes.get(), m_size * kEntryBytes);
+        }
+        // The spare bytes behind the last entry are read with it, never used.
+        std::memset(bytes.get() + RoomBytes(count) - 2, 0, 2);
+        m_bytes = std::move(bytes);
+        m_capacity = count;
+    }
+}
+
+void CLineArray::Entries::resize(std::size_t count) {
+    if (count > m_capacity) {
+        reserve(std::max(count, m_capacity + m_capacity / 2));
+    }
+    m_size = count;
+}
+
 CLineArray::CLineArray(const CLineArray& other)
     : m_textSize(other.m_textSize),
       m_index(other.m_index),
       m_gapStart(other.m_gapStart),
       m_gapLength(other.m_gapLength),
       m_owned(other.m_owned),
+      m_far(other.m_far),
       m_freeSlots(other.m_freeSlots),
       m_markCounts(other.m_markCounts),
       m_markGroupCounts(other.m_markGroupCounts),
@@ -74,7 +112,7 @@ std::uint64_t CLineArray::StoreOwned(std::string line) {
 }
 
 void CLineArray::Release(std::uint64_t entry) {
-    if ((entry & kOwnedBit) != 0) {
+    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         const auto slot = static_cast<std::uint32_t>(entry & kSlotMask);
         std::string().swap(m_owned[slot]);
         m_freeSlots.push_back(slot);
@@ -86,15 +124,19 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
     if (m_gapLength < count) {
         const std::size_t size = static_cast<std::size_t>(GetSize());
         const std::size_t gap = std::max({count, kLeastGapGrowth, size / 16});
-        Entries grown(size + gap, 0);
-        std::copy_n(m_index.begin(), m_gapStart, grown.begin());
-        std::copy(m_index.begin() + static_cast<std::ptrdiff_t>(m_gapStart + m_gapLength), m_index.end(),
-                  grown.begin() + static_cast<std::ptrdiff_t>(m_gapStart + gap));
+        Entries grown;
+        grown.resize(size + gap);
+        if (m_index.size() > 0) {
+            std::memcpy(grown.data(), m_index.data(), m_gapStart * Entries::kEntryBytes);
+            std::memcpy(grown.data() + (m_gapStart + gap) * Entries::kEntryBytes,
+                        m_index.data() + (m_gapStart + m_gapLength) * Entries::kEntryBytes,
+                        (m_index.size() - m_gapStart - m_gapLength) * Entries::kEntryBytes);
+        }
+        grown.Fill(m_gapStart, gap, 0);
         m_index = std::move(grown);
         m_gapLength = gap;
         m_markCountsValid = false;
     }
-    auto at = [this](std::size_t i) { return m_index.begin() + static_cast<std::ptrdiff_t>(i); };
     // The marked-line counts follow the entries that moved, each by the gap's length: only an entry that
     // changed chunks changes them, and the places the gap now covers are counted nowhere. A chunk that the
     // entries came from and whose count is 0 holds no marked entry still to move, so it is passed at once.
@@ -110,7 +152,7 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
                 p += ((oldChunk + 1) << kMarkChunkShift) - old;
                 continue;
             }
-            if ((m_index[p] & kMarkBit) != 0 && oldChunk != (p >> kMarkChunkShift)) {
+            if ((m_index.Get(p) & kMarkBit) != 0 && oldChunk != (p >> kMarkChunkShift)) {
                 CountMark(old, -1);
                 CountMark(p, 1);
             }
@@ -118,10 +160,10 @@ void CLineArray::OpenGap(std::size_t index, std::size_t count) {
         }
     };
     if (index < m_gapStart) {
-        std::move_backward(at(index), at(m_gapStart), at(m_gapStart + m_gapLength));
+        m_index.Move(index, index + m_gapLength, m_gapStart - index);
         moveCounts(index + m_gapLength, m_gapStart + m_gapLength, true);
     } else if (index > m_gapStart) {
-        std::move(at(m_gapStart + m_gapLength), at(index + m_gapLength), at(m_gapStart));
+        m_index.Move(m_gapStart + m_gapLength, m_gapStart, index - m_gapStart);
         moveCounts(m_gapStart, index, false);
     }
     m_gapStart = index;
@@ -162,7 +204,7 @@ void CLineArray::RecountMarks(std::size_t from, std::size_t to) const {
         const std::size_t begin = chunk << kMarkChunkShift;
         const std::size_t end = std::min(begin + (std::size_t{1} << kMarkChunkShift), m_index.size());
         for (std::size_t p = begin; p < end; ++p) {
-            if ((m_index[p] & kMarkBit) != 0 && !IsGap(p)) {
+            if ((m_index.Get(p) & kMarkBit) != 0 && !IsGap(p)) {
                 ++count;
             }
         }
@@ -214,7 +256,7 @@ int CLineArray::FindCaretAtLine(int first, int last) const {
                 p = (chunk + 1) << kMarkChunkShift;
                 continue;
             }
-            if ((m_index[p] & kMarkBit) != 0) {
+            if ((m_index.Get(p) & kMarkBit) != 0) {
                 return static_cast<int>(p - shift);
             }
             ++p;
@@ -245,7 +287,7 @@ int CLineArray::FindCaretAtLineBackward(int first, int last) const {
                 p = static_cast<std::ptrdiff_t>(chunk << kMarkChunkShift) - 1;
                 continue;
             }
-            if ((m_index[static_cast<std::size_t>(p)] & kMarkBit) != 0) {
+            if ((m_index.Get(static_cast<std::size_t>(p)) & kMarkBit) != 0) {
                 return static_cast<int>(static_cast<std::size_t>(p) - shift);
             }
             --p;
@@ -261,7 +303,9 @@ void CLineArray::Reserve(int count) {
     if (wanted > size + m_gapLength) {
         // Room for exactly the lines asked for, at the end, where adding lines writes.
         OpenGap(size, 0);
-        m_index.resize(wanted, 0);
+        const std::size_t had = m_index.size();
+        m_index.resize(wanted);
+        m_index.Fill(had, wanted - had, 0);
         m_gapLength = wanted - size;
     }
 }
@@ -273,6 +317,7 @@ void CLineArray::RemoveAll() {
     m_gapStart = 0;
     m_gapLength = 0;
     m_owned.clear();
+    m_far.clear();
     m_freeSlots.clear();
     m_markCounts.clear();
     m_markGroupCounts.clear();
@@ -281,7 +326,7 @@ void CLineArray::RemoveAll() {
 
 namespace {
 
-// From how many lines on a text's index is asked for in huge pages (4 MiB of entries).
+// From how many lines on a text's index is asked for in huge pages (3 MiB of entries).
 constexpr std::size_t kHugeIndex = std::size_t{1} << 19;
 
 }  // namespace
@@ -296,16 +341,28 @@ void CLineArray::AdoptTextBuffer(TextBytes text, int count) {
         // cleared rather than every 4 KiB.
         Entries fresh;
         fresh.reserve(size);
-        PreferHugePages(fresh.data(), size * sizeof(std::uint64_t));
+        PreferHugePages(fresh.data(), size * Entries::kEntryBytes);
         m_index = std::move(fresh);
     }
     // Unwritten (RemoveAll left the index empty): the loader places every line.
     m_index.resize(size);
 #ifndef NDEBUG
     // A line left unplaced reads as an owned line that does not exist.
-    std::fill(m_index.begin(), m_index.end(), kOwnedBit | kSlotMask);
+    m_index.Fill(0, size, kOwnedBit | kSlotMask);
 #endif
     m_markCountsValid = false;
+}
+
+void CLineArray::SetFarBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt) {
+    // Loaders place lines from several threads at once.
+    static std::mutex farLines;
+    std::uint64_t slot = 0;
+    {
+        const std::lock_guard lock(farLines);
+        slot = m_far.size();
+        m_far.push_back(static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kFarLengthShift));
+    }
+    m_index.Set(Physical(static_cast<std::size_t>(index)), kOwnedBit | kFarBit | slot | (holdsCaretAt ? kMarkBit : 0));
 }
 
 void CLineArray::ExtendTextBuffer(std::size_t count) {
@@ -314,8 +371,8 @@ void CLineArray::ExtendTextBuffer(std::size_t count) {
 }
 
 std::size_t CLineArray::MemoryUse() const {
-    std::size_t bytes = m_textSize + m_index.capacity() * sizeof(std::uint64_t) +
-                        m_owned.capacity() * sizeof(std::string) +
+    std::size_t bytes = m_textSize + m_index.capacity() * Entries::kEntryBytes +
+                        m_owned.capacity() * sizeof(std::string) + m_far.capacity() * sizeof(std::uint64_t) +
                         m_freeSlots.capacity() * sizeof(std::uint32_t) +
                         (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
@@ -330,7 +387,7 @@ int CLineArray::Add(std::string_view line) {
     const std::uint64_t entry = StoreOwned(std::string(line)) | (HoldsCaretAt(line) ? kMarkBit : 0);
     const auto size = static_cast<std::size_t>(GetSize());
     OpenGap(size, 1);
-    m_index[m_gapStart] = entry;
+    m_index.Set(m_gapStart, entry);
     if ((entry & kMarkBit) != 0) {
         CountMark(m_gapStart, 1);
     }
@@ -343,10 +400,10 @@ int CLineArray::Add(std::string_view line) {
 void CLineArray::SetAt(int index, std::string_view line) {
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
-    std::uint64_t& entry = m_index[physical];
+    std::uint64_t entry = m_index.Get(physical);
     const bool wasMarked = (entry & kMarkBit) != 0;
     const bool marked = HoldsCaretAt(line);
-    if ((entry & kOwnedBit) != 0) {
+    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         // assign copes with a view of the string it assigns to.
         m_owned[static_cast<std::size_t>(entry & kSlotMask)].assign(line);
         entry &= ~kMarkBit;
@@ -356,6 +413,7 @@ void CLineArray::SetAt(int index, std::string_view line) {
     if (marked) {
         entry |= kMarkBit;
     }
+    m_index.Set(physical, entry);
     if (marked != wasMarked) {
         CountMark(physical, marked ? 1 : -1);
     }
@@ -365,13 +423,17 @@ void CLineArray::SetAt(int index, std::string_view line) {
 void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view bytes) {
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
-    std::uint64_t& entry = m_index[physical];
+    const std::uint64_t entry = m_index.Get(physical);
     char* stored = nullptr;
     std::size_t length = 0;
-    if ((entry & kOwnedBit) != 0) {
+    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         std::string& line = m_owned[static_cast<std::size_t>(entry & kSlotMask)];
         stored = line.data();
         length = line.size();
+    } else if ((entry & kOwnedBit) != 0) {
+        const std::uint64_t far = m_far[static_cast<std::size_t>(entry & kSlotMask)];
+        stored = m_text.Data() + (far & kFarOffsetMask);
+        length = static_cast<std::size_t>(far >> kFarLengthShift);
     } else {
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
@@ -382,7 +444,7 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     const bool wasMarked = (entry & kMarkBit) != 0;
     const bool marked = HoldsCaretAt(std::string_view(stored, length));
     if (marked != wasMarked) {
-        entry ^= kMarkBit;
+        m_index.Set(physical, entry ^ kMarkBit);
         CountMark(physical, marked ? 1 : -1);
     }
     MarkLineChanged(index);
@@ -396,7 +458,7 @@ void CLineArray::InsertAt(int index, std::string_view line, int count) {
     const std::uint64_t mark = HoldsCaretAt(copy) ? kMarkBit : 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t entry = StoreOwned(copy) | mark;
-        m_index[m_gapStart] = entry;
+        m_index.Set(m_gapStart, entry);
         if (mark != 0) {
             CountMark(m_gapStart, 1);
         }
@@ -410,15 +472,15 @@ void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward)
     if (cycle.size() < 2) {
         return;
     }
-    auto entry = [&](std::size_t j) -> std::uint64_t& {
-        return m_index[Physical(static_cast<std::size_t>(cycle[j]))];
-    };
+    auto place = [&](std::size_t j) { return Physical(static_cast<std::size_t>(cycle[j])); };
+    auto entry = [&](std::size_t j) { return m_index.Get(place(j)); };
+    auto setEntry = [&](std::size_t j, std::uint64_t value) { m_index.Set(place(j), value); };
     const std::size_t last = cycle.size() - 1;
     // The marked-line counts follow the entries from chunk to chunk.
     auto countMarks = [&](int delta) {
         for (std::size_t j = 0; j <= last; ++j) {
             if ((entry(j) & kMarkBit) != 0) {
-                CountMark(Physical(static_cast<std::size_t>(cycle[j])), delta);
+                CountMark(place(j), delta);
             }
         }
     };
@@ -426,15 +488,15 @@ void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward)
     if (backward) {
         const std::uint64_t kept = entry(last);
         for (std::size_t j = last; j > 0; --j) {
-            entry(j) = entry(j - 1);
+            setEntry(j, entry(j - 1));
         }
-        entry(0) = kept;
+        setEntry(0, kept);
     } else {
         const std::uint64_t kept = entry(0);
         for (std::size_t j = 0; j < last; ++j) {
-            entry(j) = entry(j + 1);
+            setEntry(j, entry(j + 1));
         }
-        entry(last) = kept;
+        setEntry(last, kept);
     }
     countMarks(1);
     const auto [lowest, highest] = std::minmax_element(cycle.begin(), cycle.end());
@@ -448,10 +510,11 @@ void CLineArray::RemoveAt(int index, int count) {
     OpenGap(static_cast<std::size_t>(index), 0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t physical = m_gapStart + m_gapLength + i;
-        if ((m_index[physical] & kMarkBit) != 0) {
+        const std::uint64_t entry = m_index.Get(physical);
+        if ((entry & kMarkBit) != 0) {
             CountMark(physical, -1);
         }
-        Release(m_index[physical]);
+        Release(entry);
     }
     m_gapLength += n;
     MarkChanged(index, LineChange::Lines);

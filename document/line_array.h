@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,9 +76,9 @@ public:
     int GetUpperBound() const { return GetSize() - 1; }
     // The bytes of the line at a valid index, kind byte first. The view is valid until the array changes.
     std::string_view GetAt(int index) const {
-        const std::uint64_t entry = m_index[Physical(static_cast<std::size_t>(index))];
+        const std::uint64_t entry = m_index.Get(Physical(static_cast<std::size_t>(index)));
         if ((entry & kOwnedBit) != 0) {
-            return m_owned[static_cast<std::size_t>(entry & kSlotMask)];
+            return OwnedLine(entry);
         }
         return {m_text.Data() + (entry & kOffsetMask), static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask)};
     }
@@ -100,12 +102,16 @@ public:
     }
     // The same for a caller that knows whether the line holds "^@".
     void SetBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt) {
-        m_index[Physical(static_cast<std::size_t>(index))] =
-            static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift) |
-            (holdsCaretAt ? kMarkBit : 0);
+        if (offset > kOffsetMask) {
+            SetFarBufferLine(index, offset, length, holdsCaretAt);
+            return;
+        }
+        m_index.Set(Physical(static_cast<std::size_t>(index)),
+                    static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift) |
+                        (holdsCaretAt ? kMarkBit : 0));
     }
     // The line at the index is empty (no bytes of the text buffer), until SetAt stores it.
-    void PlaceEmptyLine(int index) { m_index[Physical(static_cast<std::size_t>(index))] = 0; }
+    void PlaceEmptyLine(int index) { m_index.Set(Physical(static_cast<std::size_t>(index)), 0); }
     std::size_t TextBufferSize() const { return m_textSize; }
     // Whether the text buffer is a view of the file the lines were read from.
     bool TextBufferIsFileView() const { return m_text.IsFileView(); }
@@ -137,23 +143,121 @@ public:
     }
 
 private:
-    // An index entry is a line in the text buffer (offset in the low 48 bits, length above) or, with the top
-    // bit, the slot of a line stored on its own.
-    static constexpr std::uint64_t kOwnedBit = std::uint64_t{1} << 63;
+    // An index entry (48 bits) is a line in the text buffer (offset in the low 34 bits, length above) or, with
+    // the top bit, the slot of a line stored on its own; with kFarBit as well, the slot of a line of the text
+    // buffer whose offset needs more than 34 bits, in m_far.
+    static constexpr std::uint64_t kOwnedBit = std::uint64_t{1} << 47;
+    static constexpr std::uint64_t kFarBit = std::uint64_t{1} << 45;
     static constexpr std::uint64_t kSlotMask = 0xFFFFFFFFu;
-    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 48) - 1;
-    static constexpr int kLengthShift = 48;
+    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 34) - 1;
+    static constexpr int kLengthShift = 34;
     static constexpr std::uint64_t kLengthMask = 0xFFF;
-    // Set on the entry of a line that holds "^@" (bits above a buffer line's length and an owned line's slot).
-    static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 62;
+    static_assert(kLongestBufferLine <= kLengthMask);
+    // Set on the entry of a line that holds "^@" (a bit above a buffer line's length and an owned line's slot).
+    static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 46;
+    // A far line's offset and length in m_far.
+    static constexpr int kFarLengthShift = 48;
+    static constexpr std::uint64_t kFarOffsetMask = (std::uint64_t{1} << kFarLengthShift) - 1;
     // The index entries counted in one marked-line count, and in one count of a group of such chunks.
     static constexpr int kMarkChunkShift = 9;
     static constexpr int kMarkGroupShift = 18;
+
+    // The entries of the index, six bytes each, side by side. Writing one writes its own six bytes only, so
+    // that several threads may write different entries at once.
+    class Entries {
+    public:
+        static constexpr std::size_t kEntryBytes = 6;
+
+        Entries() = default;
+        Entries(const Entries& other);
+        Entries& operator=(const Entries& other);
+        Entries(Entries&& other) noexcept { Swap(other); }
+        Entries& operator=(Entries&& other) noexcept {
+            Entries gone(std::move(other));
+            Swap(gone);
+            return *this;
+        }
+        ~Entries() = default;
+
+        std::size_t size() const { return m_size; }
+        std::size_t capacity() const { return m_capacity; }
+        // Room for count entries in all; keeps the entries there are.
+        void reserve(std::size_t count);
+        // Holds count entries; those it gains are unwritten.
+        void resize(std::size_t count);
+        // Holds none; keeps its room.
+        void clear() { m_size = 0; }
+        unsigned char* data() { return m_bytes.get(); }
+
+        std::uint64_t Get(std::size_t at) const {
+            const unsigned char* p = m_bytes.get() + at * kEntryBytes;
+            if constexpr (std::endian::native == std::endian::little) {
+                // One load over the entry and two bytes behind it (the room holds two spare bytes at its end).
+                std::uint64_t value;
+                std::memcpy(&value, p, sizeof value);
+                return value & kEntryMask;
+            } else {
+                std::uint64_t value = 0;
+                for (std::size_t i = 0; i < kEntryBytes; ++i) {
+                    value |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+                }
+                return value;
+            }
+        }
+        void Set(std::size_t at, std::uint64_t value) {
+            unsigned char* p = m_bytes.get() + at * kEntryBytes;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(p, &value, kEntryBytes);
+            } else {
+                for (std::size_t i = 0; i < kEntryBytes; ++i) {
+                    p[i] = static_cast<unsigned char>(value >> (8 * i));
+                }
+            }
+        }
+        // Moves count entries from one position to another (the two ranges may overlap).
+        void Move(std::size_t from, std::size_t to, std::size_t count) {
+            if (count == 0) {
+                return;
+            }
+            std::memmove(m_bytes.get() + to * kEntryBytes, m_bytes.get() + from * kEntryBytes, count * kEntryBytes);
+        }
+        // Writes the value to count entries from the position on.
+        void Fill(std::size_t from, std::size_t count, std::uint64_t value) {
+            for (std::size_t i = 0; i < count; ++i) {
+                Set(from + i, value);
+            }
+        }
+
+    private:
+        static constexpr std::uint64_t kEntryMask = (std::uint64_t{1} << (8 * kEntryBytes)) - 1;
+        static std::size_t RoomBytes(std::size_t count) { return count * kEntryBytes + 2; }
+        void Swap(Entries& other) noexcept {
+            std::swap(m_bytes, other.m_bytes);
+            std::swap(m_size, other.m_size);
+            std::swap(m_capacity, other.m_capacity);
+        }
+
+        std::unique_ptr<unsigned char[]> m_bytes;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
 
     std::size_t Physical(std::size_t index) const { return index < m_gapStart ? index : index + m_gapLength; }
     // Moves the gap to the index and makes it at least count long.
     void OpenGap(std::size_t index, std::size_t count);
     std::uint64_t StoreOwned(std::string line);
+    // The bytes of a line whose entry has kOwnedBit.
+    std::string_view OwnedLine(std::uint64_t entry) const {
+        const std::uint64_t slot = entry & kSlotMask;
+        if ((entry & kFarBit) != 0) {
+            const std::uint64_t far = m_far[static_cast<std::size_t>(slot)];
+            return {m_text.Data() + (far & kFarOffsetMask),
+                    static_cast<std::size_t>(far >> kFarLengthShift)};
+        }
+        return m_owned[static_cast<std::size_t>(slot)];
+    }
+    // SetBufferLine for an offset past kOffsetMask: the place goes to m_far.
+    void SetFarBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt);
     void Release(std::uint64_t entry);
     // The marked-line counts: one more or less for the entry at the physical position, recounted over the
     // chunks that meet [from, to), all recounted when they were given up.
@@ -166,30 +270,14 @@ private:
 
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
-    // Allocates the entries; one made without a value is left unwritten, so that the index of a loaded text
-    // is written once, by the loader, rather than cleared first.
-    template <typename T>
-    struct EntryAllocator : std::allocator<T> {
-        using value_type = T;
-        EntryAllocator() = default;
-        template <typename U>
-        explicit EntryAllocator(const EntryAllocator<U>&) noexcept {}
-        template <typename U, typename... Args>
-        void construct(U* at, Args&&... args) {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-        }
-        template <typename U>
-        void construct(U* at) noexcept {
-            ::new (static_cast<void*>(at)) U;
-        }
-    };
-    using Entries = std::vector<std::uint64_t, EntryAllocator<std::uint64_t>>;
-
     // The entries, with m_gapLength unused ones from m_gapStart on.
     Entries m_index;
     std::size_t m_gapStart = 0;
     std::size_t m_gapLength = 0;
     std::vector<std::string> m_owned;
+    // The places of the text buffer's lines beyond kOffsetMask (the offset, the length above
+    // kFarLengthShift), each taken by one entry; a slot is not used again once its line is changed or removed.
+    std::vector<std::uint64_t> m_far;
     std::vector<std::uint32_t> m_freeSlots;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold
     // "^@"; rebuilt on the first search after they were given up (loading, the index growing).

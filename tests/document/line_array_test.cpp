@@ -1,14 +1,18 @@
 #include "document/line_array.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/api/file.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/line_strings.h"
 
@@ -423,6 +427,134 @@ TEST(LineArrayTest, AReloadPlacesBufferLinesAndLinesStoredOnTheirOwn) {
         EXPECT_EQ(lines.FindCaretAtLine(first, kLines - 1), PlainCaretAtForward(model, first, kLines - 1)) << first;
         EXPECT_EQ(lines.FindCaretAtLineBackward(first, 0), PlainCaretAtBackward(model, first, 0)) << first;
     }
+}
+
+// Lines of a file view at offsets the index holds in its entries (up to the last one below 16 GiB, across
+// 4 GiB) and beyond them (kept on the side), longest lines among them: read back, changed in place, stored on
+// their own, moved, removed, copied and loaded again, always equal to a plain vector of the lines. The file is
+// sparse, so only the pages holding lines are ever read.
+TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zolt-line-array-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    struct Removed {
+        std::filesystem::path path;
+        ~Removed() { std::filesystem::remove_all(path); }
+    } removed{folder};
+    const std::string small = (folder / "small.txt").string();
+    std::ofstream(small) << "x";
+    {
+        // A view taken for a small file stands for the large one: never read a sparse 16 GiB file into memory.
+        DiskFile file(small, FileMode::Read);
+        ASSERT_TRUE(TextBytes::ReadRest(file, 1).IsFileView());
+    }
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    const std::string longest = "\x0A" + std::string(CLineArray::kLongestBufferLine - 3, 'L') + "^@";
+    // Offsets in the buffer (the file's byte 0 at buffer offset 1).
+    const std::vector<std::pair<std::uint64_t, std::string>> placed = {
+        {1, "\x0A" "first"},
+        {4 * kGiB - 3, "\x0D" "across 4 GiB ^@"},
+        {4 * kGiB + 20, longest},
+        {16 * kGiB - 15, "\x0A" "last near line"},
+        {16 * kGiB, "\x0A" "first far line"},
+        {16 * kGiB + 100, longest},
+        {16 * kGiB + 4300, "\x0D" "far ^@ marked"},
+    };
+    const std::uint64_t fileSize = 16 * kGiB + 8192;
+    const std::string big = (folder / "big.txt").string();
+    {
+        std::ofstream out(big, std::ios::binary);
+        for (const auto& [offset, line] : placed) {
+            out.seekp(static_cast<std::streamoff>(offset - 1));
+            out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        }
+        out.seekp(static_cast<std::streamoff>(fileSize - 1));
+        out.put('\n');
+        ASSERT_TRUE(out.good());
+    }
+    // Each placed line with an empty line stored on its own behind it.
+    auto load = [&](CLineArray& lines, std::vector<std::string>& model) {
+        DiskFile file(big, FileMode::Read);
+        TextBytes text = TextBytes::ReadRest(file, 1);
+        ASSERT_TRUE(text.IsFileView());
+        ASSERT_EQ(text.Size(), fileSize + 1);
+        const std::size_t count = placed.size() * 2;
+        lines.AdoptTextBuffer(std::move(text), static_cast<int>(count));
+        model.clear();
+        for (std::size_t i = count; i-- > 0;) {
+            if (i % 2 == 1) {
+                lines.PlaceEmptyLine(static_cast<int>(i));
+            } else {
+                lines.SetBufferLine(static_cast<int>(i), placed[i / 2].first, placed[i / 2].second.size());
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 2 == 1) {
+                lines.SetAt(static_cast<int>(i), "\x0A");
+            }
+            model.push_back(i % 2 == 1 ? "\x0A" : placed[i / 2].second);
+        }
+    };
+    auto check = [](const CLineArray& lines, const std::vector<std::string>& model, const std::string& step) {
+        ASSERT_EQ(lines.GetSize(), static_cast<int>(model.size())) << step;
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            // Compared as a whole, reported short.
+            ASSERT_TRUE(lines[i] == model[static_cast<std::size_t>(i)])
+                << step << " line " << i << ": " << lines[i].substr(0, 40) << " is not "
+                << model[static_cast<std::size_t>(i)].substr(0, 40);
+        }
+        const int last = static_cast<int>(model.size()) - 1;
+        for (int first = 0; first <= last; ++first) {
+            ASSERT_EQ(lines.FindCaretAtLine(first, last), PlainCaretAtForward(model, first, last)) << step;
+            ASSERT_EQ(lines.FindCaretAtLineBackward(first, 0), PlainCaretAtBackward(model, first, 0)) << step;
+        }
+    };
+    CLineArray lines;
+    std::vector<std::string> model;
+    load(lines, model);
+    check(lines, model, "loaded");
+    EXPECT_TRUE(lines.TextBufferIsFileView());
+
+    // In place: the bytes stay in the buffer, near and far alike (a marker made and one overwritten).
+    auto overwrite = [&](int at, std::size_t offset, const std::string& bytes) {
+        lines.OverwriteAt(at, offset, bytes);
+        model[static_cast<std::size_t>(at)].replace(offset, bytes.size(), bytes);
+    };
+    for (const int at : {2, 4, 8, 10, 12}) {
+        overwrite(at, model[static_cast<std::size_t>(at)].size() - 2, "^@");
+        overwrite(at, 0, "\x0D");
+    }
+    overwrite(12, model[12].size() - 2, "xx");
+    overwrite(3, 0, "\x0D");
+    check(lines, model, "overwritten");
+    // Buffer lines stored on their own, and a far line's view stored over a near line.
+    lines.SetAt(8, "\x0A" "was the first far line");
+    model[8] = "\x0A" "was the first far line";
+    lines.SetAt(0, lines.GetAt(10));
+    model[0] = model[10];
+    lines.SetAt(12, lines.GetAt(12).substr(0, 3));
+    model[12] = model[12].substr(0, 3);
+    check(lines, model, "stored");
+    // Moved round a cycle, removed and inserted (the gap moving over far and near entries).
+    const std::vector<std::int32_t> cycle = {2, 11, 6, 10};
+    lines.RotateLines(cycle, false);
+    const std::string kept = model[2];
+    model[2] = model[11];
+    model[11] = model[6];
+    model[6] = model[10];
+    model[10] = kept;
+    check(lines, model, "rotated");
+    lines.RemoveAt(3, 3);
+    model.erase(model.begin() + 3, model.begin() + 6);
+    lines.InsertAt(7, "\x0A" "new ^@", 2);
+    model.insert(model.begin() + 7, 2, "\x0A" "new ^@");
+    lines.RemoveAt(9, 2);
+    model.erase(model.begin() + 9, model.begin() + 11);
+    check(lines, model, "moved");
+    // Loaded again over the changed array: every line back as the file has it.
+    load(lines, model);
+    check(lines, model, "reloaded");
+    EXPECT_GE(lines.MemoryUse(), fileSize);
 }
 
 TEST(LineArrayTest, MarksWrittenByTheCaller) {
