@@ -360,9 +360,11 @@ void CLineArray::SetFarBufferLine(int index, std::size_t offset, std::size_t len
     {
         const std::lock_guard lock(farLines);
         slot = m_far.size();
-        m_far.push_back(static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kFarLengthShift));
+        m_far.push_back(static_cast<std::uint64_t>(offset) |
+                        (static_cast<std::uint64_t>(length) << kFarLengthShift));
     }
-    m_index.Set(Physical(static_cast<std::size_t>(index)), kOwnedBit | kFarBit | slot | (holdsCaretAt ? kMarkBit : 0));
+    m_index.Set(Physical(static_cast<std::size_t>(index)),
+                kOwnedBit | kFarBit | slot | (holdsCaretAt ? kMarkBit : 0));
 }
 
 void CLineArray::ExtendTextBuffer(std::size_t count) {

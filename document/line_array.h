@@ -31,8 +31,8 @@ enum class LineChange { Lines = 0, Text = 1 };
 // side by side in it, where the reader placed them; a view of the file's own bytes where the system lets it
 // be kept, written only where a line is overwritten in place); a line that is stored anew gets storage of
 // its own. The
-// line index keeps a gap where the last insertion or removal was, so that inserting and removing lines near
-// there costs the same at any size.
+// line index (six bytes a line) keeps a gap where the last insertion or removal was, so that inserting and
+// removing lines near there costs the same at any size.
 class CLineArray {
 public:
     static constexpr std::uint32_t kTextChanged = 1;
@@ -107,8 +107,8 @@ public:
             return;
         }
         m_index.Set(Physical(static_cast<std::size_t>(index)),
-                    static_cast<std::uint64_t>(offset) | (static_cast<std::uint64_t>(length) << kLengthShift) |
-                        (holdsCaretAt ? kMarkBit : 0));
+                    static_cast<std::uint64_t>(offset) |
+                        (static_cast<std::uint64_t>(length) << kLengthShift) | (holdsCaretAt ? kMarkBit : 0));
     }
     // The line at the index is empty (no bytes of the text buffer), until SetAt stores it.
     void PlaceEmptyLine(int index) { m_index.Set(Physical(static_cast<std::size_t>(index)), 0); }
@@ -143,9 +143,9 @@ public:
     }
 
 private:
-    // An index entry (48 bits) is a line in the text buffer (offset in the low 34 bits, length above) or, with
-    // the top bit, the slot of a line stored on its own; with kFarBit as well, the slot of a line of the text
-    // buffer whose offset needs more than 34 bits, in m_far.
+    // An index entry (48 bits) is a line in the text buffer (offset in the low 34 bits, length above) or,
+    // with the top bit, the slot of a line stored on its own; with kFarBit as well, the slot of a line of the
+    // text buffer whose offset needs more than 34 bits, in m_far.
     static constexpr std::uint64_t kOwnedBit = std::uint64_t{1} << 47;
     static constexpr std::uint64_t kFarBit = std::uint64_t{1} << 45;
     static constexpr std::uint64_t kSlotMask = 0xFFFFFFFFu;
@@ -153,7 +153,7 @@ private:
     static constexpr int kLengthShift = 34;
     static constexpr std::uint64_t kLengthMask = 0xFFF;
     static_assert(kLongestBufferLine <= kLengthMask);
-    // Set on the entry of a line that holds "^@" (a bit above a buffer line's length and an owned line's slot).
+    // Set on the entry of a line that holds "^@" (above a buffer line's length and an owned line's slot).
     static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 46;
     // A far line's offset and length in m_far.
     static constexpr int kFarLengthShift = 48;
@@ -162,8 +162,9 @@ private:
     static constexpr int kMarkChunkShift = 9;
     static constexpr int kMarkGroupShift = 18;
 
-    // The entries of the index, six bytes each, side by side. Writing one writes its own six bytes only, so
-    // that several threads may write different entries at once.
+    // The entries of the index, six bytes each, side by side, the low byte first. Writing one writes its own
+    // six bytes only, so that several threads may write different entries at once.
+    static_assert(std::endian::native == std::endian::little);
     class Entries {
     public:
         static constexpr std::size_t kEntryBytes = 6;
@@ -190,36 +191,21 @@ private:
         unsigned char* data() { return m_bytes.get(); }
 
         std::uint64_t Get(std::size_t at) const {
-            const unsigned char* p = m_bytes.get() + at * kEntryBytes;
-            if constexpr (std::endian::native == std::endian::little) {
-                // One load over the entry and two bytes behind it (the room holds two spare bytes at its end).
-                std::uint64_t value;
-                std::memcpy(&value, p, sizeof value);
-                return value & kEntryMask;
-            } else {
-                std::uint64_t value = 0;
-                for (std::size_t i = 0; i < kEntryBytes; ++i) {
-                    value |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-                }
-                return value;
-            }
+            // One load over the entry and the two bytes behind it (the room ends in two spare bytes).
+            std::uint64_t value;
+            std::memcpy(&value, m_bytes.get() + at * kEntryBytes, sizeof value);
+            return value & kEntryMask;
         }
         void Set(std::size_t at, std::uint64_t value) {
-            unsigned char* p = m_bytes.get() + at * kEntryBytes;
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(p, &value, kEntryBytes);
-            } else {
-                for (std::size_t i = 0; i < kEntryBytes; ++i) {
-                    p[i] = static_cast<unsigned char>(value >> (8 * i));
-                }
-            }
+            std::memcpy(m_bytes.get() + at * kEntryBytes, &value, kEntryBytes);
         }
         // Moves count entries from one position to another (the two ranges may overlap).
         void Move(std::size_t from, std::size_t to, std::size_t count) {
             if (count == 0) {
                 return;
             }
-            std::memmove(m_bytes.get() + to * kEntryBytes, m_bytes.get() + from * kEntryBytes, count * kEntryBytes);
+            std::memmove(m_bytes.get() + to * kEntryBytes, m_bytes.get() + from * kEntryBytes,
+                         count * kEntryBytes);
         }
         // Writes the value to count entries from the position on.
         void Fill(std::size_t from, std::size_t count, std::uint64_t value) {
@@ -251,8 +237,7 @@ private:
         const std::uint64_t slot = entry & kSlotMask;
         if ((entry & kFarBit) != 0) {
             const std::uint64_t far = m_far[static_cast<std::size_t>(slot)];
-            return {m_text.Data() + (far & kFarOffsetMask),
-                    static_cast<std::size_t>(far >> kFarLengthShift)};
+            return {m_text.Data() + (far & kFarOffsetMask), static_cast<std::size_t>(far >> kFarLengthShift)};
         }
         return m_owned[static_cast<std::size_t>(slot)];
     }
@@ -276,7 +261,7 @@ private:
     std::size_t m_gapLength = 0;
     std::vector<std::string> m_owned;
     // The places of the text buffer's lines beyond kOffsetMask (the offset, the length above
-    // kFarLengthShift), each taken by one entry; a slot is not used again once its line is changed or removed.
+    // kFarLengthShift), one for each such entry; a slot is not used again once its line changes or goes.
     std::vector<std::uint64_t> m_far;
     std::vector<std::uint32_t> m_freeSlots;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold

@@ -431,7 +431,7 @@ TEST(LineArrayTest, AReloadPlacesBufferLinesAndLinesStoredOnTheirOwn) {
 
 // Lines of a file view at offsets the index holds in its entries (up to the last one below 16 GiB, across
 // 4 GiB) and beyond them (kept on the side), longest lines among them: read back, changed in place, stored on
-// their own, moved, removed, copied and loaded again, always equal to a plain vector of the lines. The file is
+// their own, moved, removed and loaded again, always equal to a plain vector of the lines. The file is
 // sparse, so only the pages holding lines are ever read.
 TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zolt-line-array-XXXXXX").string();
@@ -444,7 +444,7 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     const std::string small = (folder / "small.txt").string();
     std::ofstream(small) << "x";
     {
-        // A view taken for a small file stands for the large one: never read a sparse 16 GiB file into memory.
+        // A view of a small file stands for one of the large file: a 16 GiB file is never read in.
         DiskFile file(small, FileMode::Read);
         ASSERT_TRUE(TextBytes::ReadRest(file, 1).IsFileView());
     }
@@ -452,13 +452,23 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     const std::string longest = "\x0A" + std::string(CLineArray::kLongestBufferLine - 3, 'L') + "^@";
     // Offsets in the buffer (the file's byte 0 at buffer offset 1).
     const std::vector<std::pair<std::uint64_t, std::string>> placed = {
-        {1, "\x0A" "first"},
-        {4 * kGiB - 3, "\x0D" "across 4 GiB ^@"},
+        {1,
+         "\x0A"
+         "first"},
+        {4 * kGiB - 3,
+         "\x0D"
+         "across 4 GiB ^@"},
         {4 * kGiB + 20, longest},
-        {16 * kGiB - 15, "\x0A" "last near line"},
-        {16 * kGiB, "\x0A" "first far line"},
+        {16 * kGiB - 15,
+         "\x0A"
+         "last near line"},
+        {16 * kGiB,
+         "\x0A"
+         "first far line"},
         {16 * kGiB + 100, longest},
-        {16 * kGiB + 4300, "\x0D" "far ^@ marked"},
+        {16 * kGiB + 4300,
+         "\x0D"
+         "far ^@ marked"},
     };
     const std::uint64_t fileSize = 16 * kGiB + 8192;
     const std::string big = (folder / "big.txt").string();
@@ -528,8 +538,12 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     overwrite(3, 0, "\x0D");
     check(lines, model, "overwritten");
     // Buffer lines stored on their own, and a far line's view stored over a near line.
-    lines.SetAt(8, "\x0A" "was the first far line");
-    model[8] = "\x0A" "was the first far line";
+    lines.SetAt(8,
+                "\x0A"
+                "was the first far line");
+    model[8] =
+        "\x0A"
+        "was the first far line";
     lines.SetAt(0, lines.GetAt(10));
     model[0] = model[10];
     lines.SetAt(12, lines.GetAt(12).substr(0, 3));
@@ -546,8 +560,13 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     check(lines, model, "rotated");
     lines.RemoveAt(3, 3);
     model.erase(model.begin() + 3, model.begin() + 6);
-    lines.InsertAt(7, "\x0A" "new ^@", 2);
-    model.insert(model.begin() + 7, 2, "\x0A" "new ^@");
+    lines.InsertAt(7,
+                   "\x0A"
+                   "new ^@",
+                   2);
+    model.insert(model.begin() + 7, 2,
+                 "\x0A"
+                 "new ^@");
     lines.RemoveAt(9, 2);
     model.erase(model.begin() + 9, model.begin() + 11);
     check(lines, model, "moved");

@@ -69,7 +69,6 @@ TEST(PageValuesTest, AssignSharesANeighbourOrTheDefaultsThatHoldTheSameValues) {
     EXPECT_EQ(Dump(page), kDefaults);
 }
 
-
 // Pages copied, moved, assigned, changed and dropped in any order, as a vector of page records does it: each
 // page keeps exactly its own values (a page moved from holds the defaults), compared with plain arrays; the
 // sanitizers see every set freed once, when its last page lets it go.
