@@ -73,6 +73,9 @@ QtMainWindow::QtMainWindow() {
 
 QtMainWindow::~QtMainWindow() {
     qApp->removeEventFilter(this);
+    // Document windows still standing go with the area after this object is gone: their activations must not
+    // reach it.
+    disconnect(m_mdi, nullptr, this, nullptr);
 }
 
 void QtMainWindow::SetTitle(std::string_view title) {
@@ -364,6 +367,8 @@ void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
             hide(bar);
         }
         hide(statusBar());
+        m_activeBeforeInPlace = m_mdi->activeSubWindow();
+        m_focusBeforeInPlace = QApplication::focusWidget();
         takeCentralWidget();
         m_mdi->setParent(this);
         m_mdi->hide();
@@ -386,8 +391,16 @@ void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
         }
     }
     m_hiddenBars.clear();
+    if (!m_activeBeforeInPlace.isNull()) {
+        m_mdi->setActiveSubWindow(m_activeBeforeInPlace);
+    }
+    const QPointer<QWidget> focus = m_focusBeforeInPlace;
+    m_activeBeforeInPlace = nullptr;
+    m_focusBeforeInPlace = nullptr;
     if (QMdiSubWindow* active = m_mdi->activeSubWindow()) {
-        if (active->widget() != nullptr) {
+        if (!focus.isNull() && active->isAncestorOf(focus)) {
+            focus->setFocus(Qt::OtherFocusReason);
+        } else if (active->widget() != nullptr) {
             active->widget()->setFocus(Qt::OtherFocusReason);
         }
     }

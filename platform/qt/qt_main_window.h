@@ -83,9 +83,13 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPointer<QWidget> m_statusWindow;
     std::vector<QPointer<QToolBar>> m_barWindows;
-    // The window shown in the document area's place, and the bars it hid.
+    // The window shown in the document area's place, the bars it hid, and the document window that was active
+    // before it with the widget that had the focus there (the area loses its active window while it is out of
+    // the main window).
     QPointer<QWidget> m_inPlaceWindow;
     std::vector<QPointer<QWidget>> m_hiddenBars;
+    QPointer<QMdiSubWindow> m_activeBeforeInPlace;
+    QPointer<QWidget> m_focusBeforeInPlace;
     WorkspacePainter m_workspacePainter;
     std::string m_statusText;
     std::vector<QPointer<QMenu>> m_topMenus;

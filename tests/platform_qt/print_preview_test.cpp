@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -134,6 +135,66 @@ TEST_F(QtPrintPreview, ThePreviewTakesTheWindowAndAnswersKeysAndItsToolbar) {
     EXPECT_TRUE(m_window.menuBar()->isVisible());
     EXPECT_TRUE(m_window.statusBar()->isVisible());
     EXPECT_TRUE(m_window.IsToolbarVisible());
+}
+
+// The document windows stand in the MDI area; the one that was active when the preview started is active
+// again when it closes, with the keyboard focus, whether the preview's close button or its print button ended
+// it (the print dialog cancelled here).
+TEST_F(QtPrintPreview, TheDocumentWindowActiveBeforeThePreviewIsActiveAgainWithTheFocus) {
+    // Each frame holds two views, the second of which has the focus, as a document frame holds its page and
+    // text windows.
+    const auto makeFrame = [this](const char* title) {
+        auto* frame = new QWidget;
+        frame->setWindowTitle(QString::fromUtf8(title));
+        for (int i = 0; i < 2; ++i) {
+            auto* view = new QWidget(frame);
+            view->setFocusPolicy(Qt::StrongFocus);
+            view->setGeometry(0, i * 100, 200, 100);
+        }
+        return m_window.AddDocumentWindow(frame);
+    };
+    const auto focusedView = [](QMdiSubWindow* sub) {
+        return sub->widget()->findChildren<QWidget*>().at(1);
+    };
+    QMdiSubWindow* first = makeFrame("first.zlt");
+    QMdiSubWindow* second = makeFrame("second.zlt");
+    QMdiSubWindow* third = makeFrame("third.zlt");
+    static_cast<void>(third);
+    QMdiArea* area = m_window.MdiArea();
+    for (QMdiSubWindow* shown : {first, second}) {
+        area->setActiveSubWindow(shown);
+        focusedView(shown)->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(area->activeSubWindow(), shown);
+
+        ASSERT_TRUE(PrintPreview(m_doc, 0));
+        CMyPreView* preview = ActivePreview();
+        ASSERT_NE(preview, nullptr);
+        QApplication::processEvents();
+        ClickWidget(ButtonWidget(*preview, ID_PREVIEW_CLOSE));
+        QApplication::processEvents();
+        EXPECT_EQ(area->activeSubWindow(), shown);
+        EXPECT_TRUE(focusedView(shown)->hasFocus());
+        EXPECT_TRUE(m_window.windowTitle().contains(shown->widget()->windowTitle()))
+            << m_window.windowTitle().toStdString();
+
+        ASSERT_TRUE(PrintPreview(m_doc, 0));
+        preview = ActivePreview();
+        ASSERT_NE(preview, nullptr);
+        QApplication::processEvents();
+        {
+            FakeDialogDriver dialogs;
+            dialogs.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
+            ClickWidget(ButtonWidget(*preview, ID_PREVIEW_PRINT));
+            EXPECT_EQ(dialogs.Unexpected(), 0);
+            EXPECT_EQ(dialogs.Shown().size(), 1u);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(ActivePreview(), nullptr);
+        EXPECT_EQ(area->activeSubWindow(), shown);
+        EXPECT_TRUE(focusedView(shown)->hasFocus());
+    }
+    Shot("print_preview_closed_document.png");
 }
 
 }  // namespace
