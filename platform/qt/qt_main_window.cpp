@@ -550,6 +550,11 @@ QMdiSubWindow* QtMainWindow::AddDocumentWindow(QWidget* frame) {
     QMdiSubWindow* window = m_mdi->addSubWindow(frame);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
+    if (!m_inPlaceWindow.isNull()) {
+        // Opened while another window stands in the document area's place: it is the one to come back.
+        m_activeBeforeInPlace = window;
+        m_focusBeforeInPlace = nullptr;
+    }
     UpdateToolbar();
     return window;
 }

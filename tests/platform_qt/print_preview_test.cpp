@@ -194,6 +194,15 @@ TEST_F(QtPrintPreview, TheDocumentWindowActiveBeforeThePreviewIsActiveAgainWithT
         EXPECT_EQ(area->activeSubWindow(), shown);
         EXPECT_TRUE(focusedView(shown)->hasFocus());
     }
+    // A document window opened while the preview shows is the active one once it closes.
+    ASSERT_TRUE(PrintPreview(m_doc, 0));
+    CMyPreView* preview = ActivePreview();
+    ASSERT_NE(preview, nullptr);
+    QMdiSubWindow* opened = makeFrame("opened.zlt");
+    QApplication::processEvents();
+    ClickWidget(ButtonWidget(*preview, ID_PREVIEW_CLOSE));
+    QApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), opened);
     Shot("print_preview_closed_document.png");
 }
 
