@@ -392,6 +392,8 @@ void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
     }
     m_hiddenBars.clear();
     if (!m_activeBeforeInPlace.isNull()) {
+        // Activated afresh, so that it puts its title and its maximized buttons back into the main window.
+        m_mdi->setActiveSubWindow(nullptr);
         m_mdi->setActiveSubWindow(m_activeBeforeInPlace);
     }
     const QPointer<QWidget> focus = m_focusBeforeInPlace;

@@ -203,6 +203,9 @@ TEST_F(QtPrintPreview, TheDocumentWindowActiveBeforeThePreviewIsActiveAgainWithT
     ClickWidget(ButtonWidget(*preview, ID_PREVIEW_CLOSE));
     QApplication::processEvents();
     EXPECT_EQ(area->activeSubWindow(), opened);
+    EXPECT_TRUE(opened->isMaximized());
+    EXPECT_EQ(opened->geometry(), area->viewport()->rect());
+    EXPECT_TRUE(m_window.windowTitle().contains(QStringLiteral("opened.zlt"))) << m_window.windowTitle().toStdString();
     Shot("print_preview_closed_document.png");
 }
 
