@@ -122,6 +122,11 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         }
         const InstanceStart start = environment.instance->Start(path);
         if (start == InstanceStart::kHandedOver) {
+            // The running editor only opens the file: a print asked for here has not printed.
+            if (m_commandLine.command == ShellCommand::kFilePrint ||
+                m_commandLine.command == ShellCommand::kFilePrintTo) {
+                m_nExitStatus = 1;
+            }
             return false;
         }
         if (start == InstanceStart::kPrimary) {

@@ -192,4 +192,40 @@ INSTANTIATE_TEST_SUITE_P(Reads, ProgramStart, ::testing::Values(true, false),
                              return info.param ? "Long" : "Short";
                          });
 
+// A running editor that takes every path handed to it.
+class TakingInstance : public SingleInstance {
+public:
+    InstanceStart Start(const std::optional<std::string>& path) override {
+        handed = path;
+        return path ? InstanceStart::kHandedOver : InstanceStart::kSecondary;
+    }
+    void SetOpenHandler(OpenHandler) override {}
+    std::optional<std::string> handed;
+};
+
+// A start that hands its file to the running editor ends at once; the running editor only opens the file, so a
+// print from the command line ends with the failure status, an open with success.
+TEST(ProgramHandOver, APrintHandedToTheRunningEditorEndsWithTheFailureStatus) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"/tmp/handed.zlt"}, 0},
+        {{"-p", "/tmp/handed.zlt"}, 1},
+        {{"-pt", "/tmp/handed.zlt", "PDF", "driver", "/tmp/out.pdf"}, 1},
+    };
+    for (const auto& c : cases) {
+        TakingInstance instance;
+        CZOLTApp app;
+        StartupEnvironment environment;
+        environment.arguments = c.arguments;
+        environment.instance = &instance;
+        environment.createMainWindow = []() -> MainWindow* { return nullptr; };
+        EXPECT_FALSE(app.InitInstance(std::move(environment)));
+        EXPECT_EQ(instance.handed, std::optional<std::string>("/tmp/handed.zlt"));
+        EXPECT_EQ(app.ExitStatus(), c.status) << c.arguments.front();
+        app.ExitInstance();
+    }
+}
+
 }  // namespace
