@@ -153,9 +153,7 @@ TEST_F(QtPrintPreview, TheDocumentWindowActiveBeforeThePreviewIsActiveAgainWithT
         }
         return m_window.AddDocumentWindow(frame);
     };
-    const auto focusedView = [](QMdiSubWindow* sub) {
-        return sub->widget()->findChildren<QWidget*>().at(1);
-    };
+    const auto focusedView = [](QMdiSubWindow* sub) { return sub->widget()->findChildren<QWidget*>().at(1); };
     QMdiSubWindow* first = makeFrame("first.zlt");
     QMdiSubWindow* second = makeFrame("second.zlt");
     QMdiSubWindow* third = makeFrame("third.zlt");
@@ -205,7 +203,8 @@ TEST_F(QtPrintPreview, TheDocumentWindowActiveBeforeThePreviewIsActiveAgainWithT
     EXPECT_EQ(area->activeSubWindow(), opened);
     EXPECT_TRUE(opened->isMaximized());
     EXPECT_EQ(opened->geometry(), area->viewport()->rect());
-    EXPECT_TRUE(m_window.windowTitle().contains(QStringLiteral("opened.zlt"))) << m_window.windowTitle().toStdString();
+    EXPECT_TRUE(m_window.windowTitle().contains(QStringLiteral("opened.zlt")))
+        << m_window.windowTitle().toStdString();
     Shot("print_preview_closed_document.png");
 }
 

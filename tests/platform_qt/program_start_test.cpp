@@ -203,8 +203,8 @@ public:
     std::optional<std::string> handed;
 };
 
-// A start that hands its file to the running editor ends at once; the running editor only opens the file, so a
-// print from the command line ends with the failure status, an open with success.
+// A start that hands its file to the running editor ends at once; the running editor only opens the file, so
+// a print from the command line ends with the failure status, an open with success.
 TEST(ProgramHandOver, APrintHandedToTheRunningEditorEndsWithTheFailureStatus) {
     const struct {
         std::vector<std::string> arguments;
