@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -13,6 +17,7 @@
 #endif
 
 #include "document/text_split.h"
+#include "platform/api/processor_count.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
 #include "textlib/line_break.h"
@@ -380,7 +385,7 @@ struct PlainMasks {
 };
 
 #if defined(__SSE2__)
-void AddPlainMasks(__m128i v, std::size_t at, PlainMasks& m) {
+[[gnu::always_inline]] inline void AddPlainMasks(__m128i v, std::size_t at, PlainMasks& m) {
     const auto bits = unit_scan_detail::MaskBits;
     const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // compared as signed
     const auto within = [&](int above, int below) {
@@ -396,7 +401,7 @@ void AddPlainMasks(__m128i v, std::size_t at, PlainMasks& m) {
 }
 
 // The masks of the count bytes (at most 32) from bytes + i, reading nothing outside [bytes, bytes + end).
-PlainMasks PlainMasksOf(const unsigned char* bytes, std::size_t i, std::size_t count, std::size_t end) {
+[[gnu::always_inline]] inline PlainMasks PlainMasksOf(const unsigned char* bytes, std::size_t i, std::size_t count, std::size_t end) {
     PlainMasks m;
     if (count == 32) {
         AddPlainMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), 0, m);
@@ -482,13 +487,17 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
 // before a byte 0x1B-0x1F (the reader drops the lead, the line keeps the pair), a soft-return mark and a
 // unit past the stored limit (the reader ends the line softly there) need the header. Only control bytes
 // below 0x1B other than NUL, which no line read or typed holds, are Unsure. out is complete only for
-// ReadsBack.
-WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr) {
+// ReadsBack. controlSeen, where given, is set when a byte below 0x1B or the limit was reached (and then
+// the text may hold a NUL); otherwise the text holds none.
+WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr, bool* controlSeen = nullptr) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     bool high = false;
     // Bytes from i on decide alone when no high byte came before: the line has none, or needs what they say.
     auto restDecides = [&](std::size_t i, WrittenForm withHigh) {
+        if (controlSeen != nullptr) {
+            *controlSeen = true;
+        }
         if (!high && !HasHighByte(text.substr(i))) {
             if (out != nullptr) {
                 text.substr(i).copy(out + i, size - i);
@@ -573,52 +582,231 @@ bool LineNeedsTextHeader(std::string_view line) {
     return HasCatalogOrderCodes(text) || !ReadsBackWithoutHeader(text);
 }
 
-// Writes the lines, in catalogue order without the header line or behind it in text order. Without the
-// header, stops before the first line that needs it and returns false.
-bool WriteTextLines(File& file, const CLineArray& lines, bool header) {
-    constexpr std::size_t kFlushAt = 64 * 1024;
-    // Filled up to used: each line's bytes go straight to their place, nothing is cleared before.
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kFlushAt + kMaxLineText + 8);
-    char* const out = buffer.get();
+// The bytes of a line as written: its text (at most the stored limit, up to a NUL) with its end.
+constexpr std::size_t kMostLineBytes = kMaxLineText + 2;
+
+// Writes the lines [first, last) into out (room for kMostLineBytes per line): in catalogue order without the
+// header line or behind it in text order (the stored bytes as they are). Returns the bytes written, or
+// kNeedsHeader without the header at the first line that needs it.
+constexpr std::size_t kNeedsHeader = static_cast<std::size_t>(-1);
+
+std::size_t PutLines(const CLineArray& lines, int first, int last, bool header, char* const out) {
     std::size_t used = 0;
-    auto append = [&](std::string_view bytes) {
-        bytes.copy(out + used, bytes.size());
-        used += bytes.size();
-    };
-    if (header) {
-        append(kSpecialTextHeader);
-        append("\r\n");
-    }
-    for (int i = 0; i < lines.GetSize(); ++i) {
+    for (int i = first; i < last; ++i) {
         const std::string_view line = lines[i];
         if (line.empty()) {
-            append("\r\n");
+            out[used] = '\r';
+            out[used + 1] = '\n';
+            used += 2;
             continue;
         }
-        std::string_view text = line.substr(1, kMaxLineText);
-        text = text.substr(0, text.find('\0'));
         char* const at = out + used;
+        std::string_view text = line.substr(1);
+        bool controlSeen = false;
+        if (!header && text.size() <= kMaxLineText &&
+            JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen) {
+            // Judged and written in one walk: a text within the limit and without a NUL.
+            used += text.size();
+            out[used] = '\r';
+            out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
+            used += 2;
+            continue;
+        }
+        text = text.substr(0, std::min(text.size(), kMaxLineText));
+        text = text.substr(0, text.find('\0'));
         if (header) {
             text.copy(at, text.size());
         } else if (line.size() - 1 == text.size() &&
                    JudgeWithoutHeader(text, at) == WrittenForm::ReadsBack) {
             // Judged and written in one walk.
         } else if (LineNeedsTextHeader(line)) {
-            return false;
+            return kNeedsHeader;
         } else {
             // Judged on the whole text, written up to the limit or a NUL.
             text.copy(at, text.size());
             LineToCatalogOrder(std::span<char>(at, text.size()));
         }
         used += text.size();
-        append((static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? "\r\r" : "\r\n");
-        if (used >= kFlushAt) {
-            file.Write(std::string_view(out, used));
-            used = 0;
+        out[used] = '\r';
+        out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
+        used += 2;
+    }
+    return used;
+}
+
+// The lines go out in batches of consecutive lines, each put into a buffer of its own and written in one
+// go: a batch ends before the line that would take it past kBatchBytes of stored bytes.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+
+// Where the batch from the line first ends.
+int BatchEnd(const CLineArray& lines, int first, std::size_t batchBytes) {
+    const int size = lines.GetSize();
+    std::size_t bytes = 0;
+    int i = first;
+    do {
+        bytes += std::min(lines[i].size(), kMaxLineText + 1) + 1;
+        ++i;
+    } while (i < size && bytes + std::min(lines[i].size(), kMaxLineText + 1) + 1 <= batchBytes);
+    return i;
+}
+
+// A batch's buffer, with room for at least bytes bytes.
+void MakeRoom(std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::size_t bytes) {
+    if (capacity < bytes) {
+        buffer = std::make_unique_for_overwrite<char[]>(bytes);
+        capacity = bytes;
+    }
+}
+
+// The batches put by `workers` threads, kept at most `slots` ahead of the one being written, and written in
+// order by the calling thread. A failure of a worker (no memory for its buffer) is raised by the writer;
+// a failed write stops the workers before it passes on.
+class BatchPipeline {
+public:
+    BatchPipeline(const CLineArray& lines, bool header, int workers, std::size_t batchBytes)
+        : m_lines(lines), m_header(header), m_batchBytes(batchBytes),
+          m_slots(static_cast<std::size_t>(workers) * 2) {
+        for (int i = 0; i < workers; ++i) {
+            m_workers.emplace_back([this] { Work(); });
         }
     }
-    out[used++] = static_cast<char>(TEXT_END_MARK);
-    file.Write(std::string_view(out, used));
+
+    ~BatchPipeline() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_workers.clear();  // joins
+    }
+
+    BatchPipeline(const BatchPipeline&) = delete;
+    BatchPipeline& operator=(const BatchPipeline&) = delete;
+
+    // Writes every batch; false without the header at the first line that needs it (nothing of its batch
+    // written).
+    bool WriteAll(File& file) {
+        for (std::size_t batch = 0;; ++batch) {
+            Slot& slot = m_slots[batch % m_slots.size()];
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return slot.batch == batch && slot.done; });
+                if (slot.failure) {
+                    std::rethrow_exception(slot.failure);
+                }
+                if (slot.last) {
+                    return true;
+                }
+            }
+            if (slot.used == kNeedsHeader) {
+                return false;
+            }
+            file.Write(std::string_view(slot.bytes.get(), slot.used));
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_written;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t batch = static_cast<std::size_t>(-1);
+        bool done = false;
+        bool last = false;  // no batch: the lines are all taken
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        std::exception_ptr failure;
+    };
+
+    void Work() {
+        for (;;) {
+            std::size_t batch = 0;
+            int first = 0;
+            int last = 0;
+            Slot* slot = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || m_next < m_written + m_slots.size(); });
+                if (m_stop || m_ended) {
+                    return;
+                }
+                batch = m_next++;
+                slot = &m_slots[batch % m_slots.size()];
+                slot->batch = batch;
+                slot->done = false;
+                first = m_nextLine;
+                slot->last = first >= m_lines.GetSize();
+                if (slot->last) {
+                    m_ended = true;
+                    slot->done = true;
+                    lock.unlock();
+                    m_changed.notify_all();
+                    return;
+                }
+                last = BatchEnd(m_lines, first, m_batchBytes);
+                m_nextLine = last;
+            }
+            try {
+                MakeRoom(slot->bytes, slot->capacity, static_cast<std::size_t>(last - first) * kMostLineBytes);
+                slot->used = PutLines(m_lines, first, last, m_header, slot->bytes.get());
+            } catch (...) {
+                slot->failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                slot->done = true;
+                if (slot->used == kNeedsHeader || slot->failure) {
+                    m_stop = true;  // the batches behind it are not wanted
+                }
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const CLineArray& m_lines;
+    const bool m_header;
+    const std::size_t m_batchBytes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    std::size_t m_next = 0;     // the next batch to be taken
+    std::size_t m_written = 0;  // batches written
+    int m_nextLine = 0;         // where the next batch starts
+    bool m_ended = false;       // the last batch was taken
+    bool m_stop = false;
+    std::vector<std::jthread> m_workers;  // last: joined first
+};
+
+// Writes the lines, in catalogue order without the header line or behind it in text order, then the end
+// mark. Without the header, stops before the batch of the first line that needs it and returns false.
+bool WriteTextLines(File& file, const CLineArray& lines, bool header, const TextBodyWriting& writing) {
+    if (header) {
+        file.Write(std::string(kSpecialTextHeader) + "\r\n");
+    }
+    if (writing.threads > 1 && lines.GetSize() > 0 && BatchEnd(lines, 0, writing.batchBytes) < lines.GetSize()) {
+        BatchPipeline pipeline(lines, header, writing.threads, writing.batchBytes);
+        if (!pipeline.WriteAll(file)) {
+            return false;
+        }
+    } else {
+        std::unique_ptr<char[]> buffer;
+        std::size_t capacity = 0;
+        for (int first = 0; first < lines.GetSize();) {
+            const int last = BatchEnd(lines, first, writing.batchBytes);
+            MakeRoom(buffer, capacity, static_cast<std::size_t>(last - first) * kMostLineBytes);
+            const std::size_t used = PutLines(lines, first, last, header, buffer.get());
+            if (used == kNeedsHeader) {
+                return false;
+            }
+            file.Write(std::string_view(buffer.get(), used));
+            first = last;
+        }
+    }
+    const char mark = static_cast<char>(TEXT_END_MARK);
+    file.Write(std::string_view(&mark, 1));
     return true;
 }
 
@@ -633,15 +821,23 @@ bool NeedsTextHeader(const CLineArray& lines) {
     return false;
 }
 
-void WriteTextBody(File& file, const CLineArray& lines) {
+TextBodyWriting TextBodyWriting::Usual() {
+    return {UsableProcessorCount(), kBatchBytes};
+}
+
+void WriteTextBody(File& file, const CLineArray& lines, const TextBodyWriting& writing) {
     // The lines are judged as they are written: the first one that needs the header line sends the writing
     // back to the start, where the header and the lines in text order (the stored bytes as they are) go over
     // what was written, which is never longer.
     const std::uint64_t start = file.Position();
-    if (!WriteTextLines(file, lines, false)) {
+    if (!WriteTextLines(file, lines, false, writing)) {
         file.Seek(static_cast<std::int64_t>(start), SeekOrigin::Begin);
-        WriteTextLines(file, lines, true);
+        WriteTextLines(file, lines, true, writing);
     }
+}
+
+void WriteTextBody(File& file, const CLineArray& lines) {
+    WriteTextBody(file, lines, TextBodyWriting::Usual());
 }
 
 int MakeDefaultFileName(const CLineArray& lines, std::string& out) {

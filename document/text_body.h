@@ -5,6 +5,7 @@
 // older protected forms (after the pre-open check has given their kind and key), files with the old
 // 1024-byte header and files with the old 128-byte trailer and its attribute records.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,17 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
 // Writes the text part at the file's position: the header line when NeedsTextHeader, then every line (at most
 // kMaxLineText bytes of its text) with its end, then 0x1A. FileError passes to the caller.
 void WriteTextBody(File& file, const CLineArray& lines);
+
+// How the text part is written: the lines are put into batches of about batchBytes stored bytes, by threads
+// of their own when there are several (the file is still written by the calling thread, batch after batch).
+struct TextBodyWriting {
+    int threads = 1;
+    std::size_t batchBytes = 0;
+    // The processors the program may use, batches of 1 MiB.
+    static TextBodyWriting Usual();
+};
+// The same with the writing given; the file's bytes are the same for any.
+void WriteTextBody(File& file, const CLineArray& lines, const TextBodyWriting& writing);
 
 // True when some line's text holds catalogue-order code characters, so that converting would make them
 // ambiguous, or any other bytes that would read back differently without the header line (a code whose

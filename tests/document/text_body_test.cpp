@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -659,5 +660,145 @@ TEST(TextBodyTest, TheOneWalkSaveEqualsReadingEveryLineBack) {
             lines.Add((random.Next(4) == 0 ? "\x0D" : "\x0A") + text);
         }
         ASSERT_EQ(Write(lines), WriteByReadingBack(lines)) << round;
+    }
+}
+
+// The save in batches, put on several threads and written in order, writes what the one walk over the lines
+// writes, whatever the batches and threads: lines of a text read from a file (side by side in the text
+// buffer, the codes turned round there), lines stored on their own, edited, inserted and removed lines,
+// every line kind and blank lines, codes at every offset, lines at and past the limit, and a line that needs
+// the header in the first batch, in the last one or in none.
+TEST(TextBodyTest, BatchesOnSeveralThreadsWriteWhatTheOneWalkWrites) {
+    const std::initializer_list<TextBodyWriting> writings = {
+        {1, 1}, {2, 1}, {2, 97}, {3, 700}, {2, 4096}, {4, 1 << 16}};
+    auto writeWith = [](const CLineArray& lines, const TextBodyWriting& writing) {
+        MemoryFile file;
+        WriteTextBody(file, lines, writing);
+        return BytesOf(file);
+    };
+    awkward::Random random(4711);
+    const std::string plain = "\xD6\xD0\xCE\xC4 abc \xC1%\xB1\xED\xB8\xF1\xA9\xA6(x)\x8B\x2D";
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; at <= plain.size() + 40; ++at) {
+        texts.push_back(std::string(at, 'a') + "\xC1%" + plain);  // a code at every offset
+        texts.push_back(std::string(at, '\xB0') + "\xC1%" + plain);
+    }
+    for (int n = 0; n < 300; ++n) {
+        // Bytes a file's line can hold: no line end, no end mark.
+        texts.push_back(awkward::Without(awkward::Line(random), std::string("\x00\x0A\x0D\x1A", 4)));
+    }
+    texts.push_back(std::string(kMaxLineText, 'q'));
+    texts.push_back(std::string(kMaxLineText - 1, 'q') + "\xB0\xA1");
+    texts.push_back("");
+    texts.push_back(std::string(40, ' '));
+    for (const bool withHeader : {false, true}) {
+        // A file in catalogue order, each text read back as a line of the text buffer.
+        std::string file;
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            if (NeedsHeaderByReadingBack(texts[n]) && !withHeader) {
+                continue;
+            }
+            std::string text = texts[n];
+            if (!withHeader) {
+                LineToCatalogOrder(std::span<char>(text.data(), text.size()));
+            }
+            file += text + (random.Next(3) == 0 ? "\r\r" : "\r\n");
+        }
+        MemoryFile source = FileOf((withHeader ? kHeader : std::string()) + file + "\x1A");
+        CLineArray lines;
+        TextBodyModes modes;
+        int maxLength = 0;
+        ReadTextBody(source, {}, lines, modes, maxLength);
+        ASSERT_GT(lines.GetSize(), 150);
+        for (int round = 0; round < 4; ++round) {
+            const std::string expected = WriteByReadingBack(lines);
+            ASSERT_EQ(expected.starts_with(kHeader), withHeader || round == 3) << round;
+            for (const TextBodyWriting& writing : writings) {
+                ASSERT_EQ(writeWith(lines, writing), expected)
+                    << "round " << round << " threads " << writing.threads << " batch " << writing.batchBytes;
+            }
+            // Edits: lines stored on their own, inserted, removed; in the last round a line that needs the
+            // header near the end.
+            for (int k = 0; k < 40; ++k) {
+                const int at = static_cast<int>(random.Next(static_cast<std::uint32_t>(lines.GetSize())));
+                std::string text = texts[random.Next(static_cast<std::uint32_t>(texts.size()))];
+                if (NeedsHeaderByReadingBack(text) && !withHeader) {
+                    text = plain;
+                }
+                const std::string line = (random.Next(2) == 0 ? "\x0D" : "\x0A") + text;
+                switch (random.Next(3)) {
+                    case 0:
+                        lines.SetAt(at, line);
+                        break;
+                    case 1:
+                        lines.InsertAt(at, line);
+                        break;
+                    default:
+                        lines.RemoveAt(at);
+                        break;
+                }
+            }
+            if (round == 2) {
+                lines.InsertAt(lines.GetSize() - 3, "\x0A late \x85\xC1");
+            }
+        }
+    }
+    // No lines, one line, a first line that needs the header.
+    for (const TextBodyWriting& writing : writings) {
+        EXPECT_EQ(writeWith(CLineArray(), writing), "\x1A");
+        const CLineArray one = LinesOf({"\x0A" + plain});
+        EXPECT_EQ(writeWith(one, writing), WriteByReadingBack(one));
+        CLineArray early = LinesOf({"\x0A x\x85\xC1"});
+        for (int n = 0; n < 500; ++n) {
+            early.Add("\x0D" + plain);
+        }
+        EXPECT_EQ(writeWith(early, writing), WriteByReadingBack(early));
+    }
+}
+
+// A file that takes its first bytes and then refuses, like a full disk.
+class RefusingFile final : public File {
+public:
+    explicit RefusingFile(std::size_t goodBytes) : m_goodBytes(goodBytes) {}
+    std::uint64_t Seek(std::int64_t offset, SeekOrigin origin) override { return m_inner.Seek(offset, origin); }
+    std::uint64_t Position() const override { return m_inner.Position(); }
+    std::uint64_t Length() const override { return m_inner.Length(); }
+    void SetLength(std::uint64_t length) override { m_inner.SetLength(length); }
+    void Flush() override {}
+    void Close() override { m_inner.Close(); }
+    bool IsOpen() const override { return m_inner.IsOpen(); }
+
+protected:
+    std::size_t DoRead(std::span<std::uint8_t> buffer) override { return m_inner.Read(buffer); }
+    void DoWrite(std::span<const std::uint8_t> bytes) override {
+        if (m_inner.Length() + bytes.size() > m_goodBytes) {
+            throw FileError(FileErrorCause::DiskFull, "full.txt", "write", ENOSPC);
+        }
+        m_inner.Write(bytes);
+    }
+
+private:
+    MemoryFile m_inner;
+    std::size_t m_goodBytes;
+};
+
+// A write refused in the middle of the batches passes to the caller as the failure it is, with the threads
+// stopped; so does one refused in the rewrite behind the header line.
+TEST(TextBodyTest, ARefusedWriteOfABatchPassesToTheCaller) {
+    CLineArray lines;
+    for (int n = 0; n < 5000; ++n) {
+        lines.Add("\x0A line " + std::to_string(n) + " \xD6\xD0\xCE\xC4 \xC1%");
+    }
+    const std::size_t size = Write(lines).size();
+    for (const std::size_t good : {std::size_t{0}, std::size_t{100}, size / 2, size - 1}) {
+        for (const int threads : {1, 2, 3}) {
+            RefusingFile file(good);
+            EXPECT_THROW(WriteTextBody(file, lines, {threads, 512}), FileError) << good << " " << threads;
+        }
+    }
+    lines.Add("\x0D late \x85\xC1");
+    for (const int threads : {1, 2}) {
+        RefusingFile file(size);  // room for the lines without the header, not behind it
+        EXPECT_THROW(WriteTextBody(file, lines, {threads, 512}), FileError) << threads;
     }
 }
