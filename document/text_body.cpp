@@ -456,7 +456,11 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
                                    : lastLead != 0 ? count - 1
                                                    : count;
         if (out != nullptr) {
-            std::memcpy(out + i, bytes + i, passed);
+            if (passed == 32) {
+                std::memcpy(out + i, bytes + i, 32);
+            } else {
+                std::memcpy(out + i, bytes + i, passed);
+            }
             const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
             for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
                 const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
