@@ -589,6 +589,83 @@ bool LineNeedsTextHeader(std::string_view line) {
 // The bytes of a line as written: its text (at most the stored limit, up to a NUL) with its end.
 constexpr std::size_t kMostLineBytes = kMaxLineText + 2;
 
+// Writes the size bytes of text (no more than the stored limit) to out in catalogue order, text-order codes
+// turned round, when every unit of it passes the one-walk judgement below with nothing to decide
+// (PlainUnitsFrom's units, and a lead byte at the end): then the text reads back as it is, and true is
+// returned. Otherwise returns false with out partly written. Takes 64 bytes at a time, read 16 at a time from
+// the text (the last 16 of it for its end), and reads nothing outside the text.
+bool PutPlainText(const char* const text, const std::size_t size, char* const out) {
+#if defined(__SSE2__)
+    std::memcpy(out, text, size);
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));  // compared as signed
+    const auto within = [&](__m128i s, int above, int below) {
+        return _mm_and_si128(_mm_cmpgt_epi8(s, _mm_set1_epi8(static_cast<char>(above ^ 0x80))),
+                             _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(below ^ 0x80))));
+    };
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t count = std::min<std::size_t>(64, size - i);
+        const std::uint64_t inRange = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+        std::uint64_t high = 0;
+        std::uint64_t control = 0;
+        std::uint64_t command = 0;
+        std::uint64_t low = 0;
+        std::uint64_t mark = 0;
+        std::uint64_t soft = 0;
+        for (std::size_t at = 0; at < count; at += 16) {
+            // Sixteen bytes from i + at, or the text's last sixteen (bytes met before give the same bits
+            // again), or a short text padded with plain bytes.
+            __m128i v;
+            std::size_t from = i + at;
+            if (from + 16 > size) {
+                from = size >= 16 ? size - 16 : 0;
+                v = unit_scan_detail::LoadBlock(bytes + from, std::min<std::size_t>(size, 16));
+            } else {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+            }
+            const auto place = [&](__m128i m) {
+                const std::uint64_t got = unit_scan_detail::Mask16(m);
+                return from >= i ? got << (from - i) : got >> (i - from);
+            };
+            const __m128i s = _mm_xor_si128(v, bias);
+            high |= place(v);
+            control |= place(_mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80))));
+            command |= place(within(s, 0x20, 0x40));
+            low |= place(within(s, 0x80, 0xA0));
+            mark |= place(within(s, 0x2B, 0x2E));
+            soft |= place(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x8A))));
+        }
+        high &= inRange;
+        control &= inRange;
+        command &= inRange;
+        mark &= inRange;
+        const std::uint64_t leads = unit_scan_detail::LeadsOf(high, 0);
+        const std::uint64_t starts = ~(leads << 1) & inRange;
+        const std::uint64_t stops =
+            (control & starts) | (leads & ((control >> 1) | (low & (high >> 1)) | (soft & (mark >> 1))));
+        if (stops != 0) {
+            return false;
+        }
+        // A lead on a whole block's last byte has its second byte in the next block, which starts with it;
+        // a lead on the text's last byte is written as it is.
+        const std::size_t passed = count == 64 && (leads >> 63) != 0 ? 63 : count;
+        const std::uint64_t before = passed == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << passed) - 1;
+        for (std::uint64_t codes = leads & (command >> 1) & before; codes != 0; codes &= codes - 1) {
+            const std::size_t code = i + static_cast<std::size_t>(std::countr_zero(codes));
+            out[code] = static_cast<char>(bytes[code + 1] + kCatalogLeadOffset);
+            out[code + 1] = static_cast<char>(bytes[code]);
+        }
+        i += passed;
+    }
+    return true;
+#else
+    (void)text;
+    (void)size;
+    (void)out;
+    return false;
+#endif
+}
+
 // Writes the lines [first, last) into out (room for kMostLineBytes per line): in catalogue order without the
 // header line or behind it in text order (the stored bytes as they are). Returns the bytes written, or
 // kNeedsHeader without the header at the first line that needs it.
@@ -606,15 +683,17 @@ std::size_t PutLines(const CLineArray& lines, int first, int last, bool header, 
         }
         char* const at = out + used;
         std::string_view text = line.substr(1);
-        bool controlSeen = false;
-        if (!header && text.size() <= kMaxLineText &&
-            JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen) {
-            // Judged and written in one walk: a text within the limit and without a NUL.
-            used += text.size();
-            out[used] = '\r';
-            out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
-            used += 2;
-            continue;
+        if (!header && text.size() <= kMaxLineText) {
+            bool controlSeen = false;
+            if (PutPlainText(text.data(), text.size(), at) ||
+                (JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen)) {
+                // A text within the limit and without a NUL, judged and written in one walk.
+                used += text.size();
+                out[used] = '\r';
+                out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
+                used += 2;
+                continue;
+            }
         }
         text = text.substr(0, std::min(text.size(), kMaxLineText));
         text = text.substr(0, text.find('\0'));
@@ -754,7 +833,8 @@ private:
                 m_nextLine = last;
             }
             try {
-                MakeRoom(slot->bytes, slot->capacity, static_cast<std::size_t>(last - first) * kMostLineBytes);
+                MakeRoom(slot->bytes, slot->capacity,
+                         static_cast<std::size_t>(last - first) * kMostLineBytes);
                 slot->used = PutLines(m_lines, first, last, m_header, slot->bytes.get());
             } catch (...) {
                 slot->failure = std::current_exception();
