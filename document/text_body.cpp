@@ -586,9 +586,6 @@ bool LineNeedsTextHeader(std::string_view line) {
     return HasCatalogOrderCodes(text) || !ReadsBackWithoutHeader(text);
 }
 
-// The bytes of a line as written: its text (at most the stored limit, up to a NUL) with its end.
-constexpr std::size_t kMostLineBytes = kMaxLineText + 2;
-
 // Writes the size bytes of text (no more than the stored limit) to out in catalogue order, text-order codes
 // turned round, when every unit of it passes the one-walk judgement below with nothing to decide
 // (PlainUnitsFrom's units, and a lead byte at the end): then the text reads back as it is, and true is
@@ -666,7 +663,7 @@ bool PutPlainText(const char* const text, const std::size_t size, char* const ou
 #endif
 }
 
-// Writes the lines [first, last) into out (room for kMostLineBytes per line): in catalogue order without the
+// Writes the lines [first, last) into out (room for their WrittenBytes): in catalogue order without the
 // header line or behind it in text order (the stored bytes as they are). Returns the bytes written, or
 // kNeedsHeader without the header at the first line that needs it.
 constexpr std::size_t kNeedsHeader = static_cast<std::size_t>(-1);
@@ -721,16 +718,27 @@ std::size_t PutLines(const CLineArray& lines, int first, int last, bool header, 
 // go: a batch ends before the line that would take it past kBatchBytes of stored bytes.
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 
-// Where the batch from the line first ends.
-int BatchEnd(const CLineArray& lines, int first, std::size_t batchBytes) {
-    const int size = lines.GetSize();
+// The bytes a line is written as at most: its text up to the limit and its end.
+std::size_t WrittenBytes(std::string_view line) {
+    return std::min(std::max<std::size_t>(line.size(), 1), kMaxLineText + 1) + 1;
+}
+
+// The lines [first, last) and the room they are written in.
+struct Batch {
+    int first = 0;
+    int last = 0;
     std::size_t bytes = 0;
-    int i = first;
+};
+
+// The batch from the line first on: at least that line, and those behind it within batchBytes.
+Batch BatchFrom(const CLineArray& lines, int first, std::size_t batchBytes) {
+    const int size = lines.GetSize();
+    Batch batch{first, first, 0};
     do {
-        bytes += std::min(lines[i].size(), kMaxLineText + 1) + 1;
-        ++i;
-    } while (i < size && bytes + std::min(lines[i].size(), kMaxLineText + 1) + 1 <= batchBytes);
-    return i;
+        batch.bytes += WrittenBytes(lines[batch.last]);
+        ++batch.last;
+    } while (batch.last < size && batch.bytes + WrittenBytes(lines[batch.last]) <= batchBytes);
+    return batch;
 }
 
 // A batch's buffer, with room for at least bytes bytes.
@@ -807,8 +815,7 @@ private:
     void Work() {
         for (;;) {
             std::size_t batch = 0;
-            int first = 0;
-            int last = 0;
+            Batch lines;
             Slot* slot = nullptr;
             {
                 std::unique_lock lock(m_mutex);
@@ -820,8 +827,7 @@ private:
                 slot = &m_slots[batch % m_slots.size()];
                 slot->batch = batch;
                 slot->done = false;
-                first = m_nextLine;
-                slot->last = first >= m_lines.GetSize();
+                slot->last = m_nextLine >= m_lines.GetSize();
                 if (slot->last) {
                     m_ended = true;
                     slot->done = true;
@@ -829,13 +835,12 @@ private:
                     m_changed.notify_all();
                     return;
                 }
-                last = BatchEnd(m_lines, first, m_batchBytes);
-                m_nextLine = last;
+                lines = BatchFrom(m_lines, m_nextLine, m_batchBytes);
+                m_nextLine = lines.last;
             }
             try {
-                MakeRoom(slot->bytes, slot->capacity,
-                         static_cast<std::size_t>(last - first) * kMostLineBytes);
-                slot->used = PutLines(m_lines, first, last, m_header, slot->bytes.get());
+                MakeRoom(slot->bytes, slot->capacity, lines.bytes);
+                slot->used = PutLines(m_lines, lines.first, lines.last, m_header, slot->bytes.get());
             } catch (...) {
                 slot->failure = std::current_exception();
             }
@@ -870,7 +875,8 @@ bool WriteTextLines(File& file, const CLineArray& lines, bool header, const Text
     if (header) {
         file.Write(std::string(kSpecialTextHeader) + "\r\n");
     }
-    if (writing.threads > 1 && lines.GetSize() > 0 && BatchEnd(lines, 0, writing.batchBytes) < lines.GetSize()) {
+    if (writing.threads > 1 && lines.GetSize() > 0 &&
+        BatchFrom(lines, 0, writing.batchBytes).last < lines.GetSize()) {
         BatchPipeline pipeline(lines, header, writing.threads, writing.batchBytes);
         if (!pipeline.WriteAll(file)) {
             return false;
@@ -879,14 +885,14 @@ bool WriteTextLines(File& file, const CLineArray& lines, bool header, const Text
         std::unique_ptr<char[]> buffer;
         std::size_t capacity = 0;
         for (int first = 0; first < lines.GetSize();) {
-            const int last = BatchEnd(lines, first, writing.batchBytes);
-            MakeRoom(buffer, capacity, static_cast<std::size_t>(last - first) * kMostLineBytes);
-            const std::size_t used = PutLines(lines, first, last, header, buffer.get());
+            const Batch batch = BatchFrom(lines, first, writing.batchBytes);
+            MakeRoom(buffer, capacity, batch.bytes);
+            const std::size_t used = PutLines(lines, first, batch.last, header, buffer.get());
             if (used == kNeedsHeader) {
                 return false;
             }
             file.Write(std::string_view(buffer.get(), used));
-            first = last;
+            first = batch.last;
         }
     }
     const char mark = static_cast<char>(TEXT_END_MARK);
