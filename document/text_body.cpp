@@ -8,7 +8,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -401,7 +403,8 @@ struct PlainMasks {
 }
 
 // The masks of the count bytes (at most 32) from bytes + i, reading nothing outside [bytes, bytes + end).
-[[gnu::always_inline]] inline PlainMasks PlainMasksOf(const unsigned char* bytes, std::size_t i, std::size_t count, std::size_t end) {
+[[gnu::always_inline]] inline PlainMasks PlainMasksOf(const unsigned char* bytes, std::size_t i,
+                                                      std::size_t count, std::size_t end) {
     PlainMasks m;
     if (count == 32) {
         AddPlainMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), 0, m);
@@ -696,8 +699,7 @@ std::size_t PutLines(const CLineArray& lines, int first, int last, bool header, 
         text = text.substr(0, text.find('\0'));
         if (header) {
             text.copy(at, text.size());
-        } else if (line.size() - 1 == text.size() &&
-                   JudgeWithoutHeader(text, at) == WrittenForm::ReadsBack) {
+        } else if (line.size() - 1 == text.size() && JudgeWithoutHeader(text, at) == WrittenForm::ReadsBack) {
             // Judged and written in one walk.
         } else if (LineNeedsTextHeader(line)) {
             return kNeedsHeader;
@@ -755,12 +757,22 @@ void MakeRoom(std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::size_
 class BatchPipeline {
 public:
     BatchPipeline(const CLineArray& lines, bool header, int workers, std::size_t batchBytes)
-        : m_lines(lines), m_header(header), m_batchBytes(batchBytes),
+        : m_lines(lines),
+          m_header(header),
+          m_batchBytes(batchBytes),
           m_slots(static_cast<std::size_t>(workers) * 2) {
-        for (int i = 0; i < workers; ++i) {
-            m_workers.emplace_back([this] { Work(); });
+        m_workers.reserve(static_cast<std::size_t>(workers));
+        try {
+            for (int i = 0; i < workers; ++i) {
+                m_workers.emplace_back([this] { Work(); });
+            }
+        } catch (const std::system_error&) {
+            // The threads started do the work; with none the caller writes the lines itself.
         }
     }
+
+    // Whether some thread puts the batches.
+    bool Started() const { return !m_workers.empty(); }
 
     ~BatchPipeline() {
         {
@@ -875,10 +887,13 @@ bool WriteTextLines(File& file, const CLineArray& lines, bool header, const Text
     if (header) {
         file.Write(std::string(kSpecialTextHeader) + "\r\n");
     }
+    std::optional<BatchPipeline> pipeline;
     if (writing.threads > 1 && lines.GetSize() > 0 &&
         BatchFrom(lines, 0, writing.batchBytes).last < lines.GetSize()) {
-        BatchPipeline pipeline(lines, header, writing.threads, writing.batchBytes);
-        if (!pipeline.WriteAll(file)) {
+        pipeline.emplace(lines, header, writing.threads, writing.batchBytes);
+    }
+    if (pipeline && pipeline->Started()) {
+        if (!pipeline->WriteAll(file)) {
             return false;
         }
     } else {

@@ -43,8 +43,9 @@ struct TextBodyModes {
 
 // Reads the text part from the file's start into lines (which the caller has emptied) and returns the file
 // offset where what follows the text begins: the byte after the text's own end mark 0x1A when there is one,
-// the file's end when there is none, or the byte after the old trailer when a valid one follows the text. The file is left positioned there. maxLineLength is raised
-// to the longest line read. Damaged or unknown headers read as plain text. FileError passes to the caller.
+// the file's end when there is none, or the byte after the old trailer when a valid one follows the text. The
+// file is left positioned there. maxLineLength is raised to the longest line read. Damaged or unknown headers
+// read as plain text. FileError passes to the caller.
 std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
                            int& maxLineLength);
 
