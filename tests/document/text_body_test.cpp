@@ -607,23 +607,10 @@ TEST(TextBodyTest, TheOneWalkSaveEqualsReadingEveryLineBack) {
         texts.push_back(line);
     }
     const std::string plain = "\xD6\xD0\xCE\xC4 abc 123 \xB1\xED\xB8\xF1\xA9\xA6(x)\xC4\xE3\xBA\xC3!";
-    const std::initializer_list<std::string_view> units = {"\x85\xC1",
-                                                           "\xC1%",
-                                                           "\x8A\x2C",
-                                                           "\x8A\x2D",
-                                                           "\xB0\x20",
-                                                           "\xB0\x1B",
-                                                           "\xB0\x1E",
-                                                           "\xB0\x09",
-                                                           "\x1B",
-                                                           "\x1F",
-                                                           "\xA1\xA1",
-                                                           "\x8C\x8A",
-                                                           "\x8D\x8A",
-                                                           "\x9F\x80",
-                                                           "\xB0",
-                                                           "\x00z",
-                                                           std::string_view("\xB0\x00", 2)};
+    const std::initializer_list<std::string_view> units = {
+        "\x85\xC1", "\xC1%",  "\x8A\x2C",   "\x8A\x2D", "\xB0\x20", "\xB0\x1B", "\xB0\x1E",
+        "\xB0\x09", "\x1B",   "\x1F",       "\xA1\xA1", "\x8C\x8A", "\x8D\x8A", "\x9F\x80",
+        "\xB0",      "\x00z",  std::string_view("\xB0\x00", 2)};
     for (const std::string& placed : awkward::Placements(units)) {
         texts.push_back(plain + placed + plain);
         texts.push_back(placed + plain + plain + plain);
@@ -643,7 +630,8 @@ TEST(TextBodyTest, TheOneWalkSaveEqualsReadingEveryLineBack) {
     // The save takes its lines 32 bytes at a time: a unit that stops it at every offset of a few blocks of
     // pairs, codes and single bytes (in the middle of a pair too), and runs of high bytes of both parities
     // up to, across and at the end of a block.
-    const std::string coded = plain + "\xC1%\xB2\xA1\xE1)z\x80\x41\x81\x20\x9F!" + plain + "\xCA\x29" + plain;
+    const std::string coded =
+        plain + "\xC1%\xB2\xA1\xE1)z\x80\x41\x81\x20\x9F!" + plain + "\xCA\x29" + plain;
     const std::initializer_list<std::string_view> stoppers = {
         std::string_view("\x00", 1), "\x01", "\x09", "\x1B", "\x1F", "\x8A\x2C", "\x9F\x80", "\x85\xC1"};
     for (const std::string_view unit : stoppers) {
