@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/api/memory_file.h"
 #include "tests/document/line_strings.h"
 #include "tests/textlib/awkward_lines.h"
+#include "tests/textlib/full_disk_file.h"
 #include "tests/textlib/packed_records.h"
 #include "tests/textlib/plain_line_rules.h"
 #include "textlib/char_class.h"
@@ -756,34 +756,6 @@ TEST(TextBodyTest, BatchesOnSeveralThreadsWriteWhatTheOneWalkWrites) {
     }
 }
 
-// A file that takes its first bytes and then refuses, like a full disk.
-class RefusingFile final : public File {
-public:
-    explicit RefusingFile(std::size_t goodBytes) : m_goodBytes(goodBytes) {}
-    std::uint64_t Seek(std::int64_t offset, SeekOrigin origin) override {
-        return m_inner.Seek(offset, origin);
-    }
-    std::uint64_t Position() const override { return m_inner.Position(); }
-    std::uint64_t Length() const override { return m_inner.Length(); }
-    void SetLength(std::uint64_t length) override { m_inner.SetLength(length); }
-    void Flush() override {}
-    void Close() override { m_inner.Close(); }
-    bool IsOpen() const override { return m_inner.IsOpen(); }
-
-protected:
-    std::size_t DoRead(std::span<std::uint8_t> buffer) override { return m_inner.Read(buffer); }
-    void DoWrite(std::span<const std::uint8_t> bytes) override {
-        if (m_inner.Length() + bytes.size() > m_goodBytes) {
-            throw FileError(FileErrorCause::DiskFull, "full.txt", "write", ENOSPC);
-        }
-        m_inner.Write(bytes);
-    }
-
-private:
-    MemoryFile m_inner;
-    std::size_t m_goodBytes;
-};
-
 // A write refused in the middle of the batches passes to the caller as the failure it is, with the threads
 // stopped; so does one refused in the rewrite behind the header line.
 TEST(TextBodyTest, ARefusedWriteOfABatchPassesToTheCaller) {
@@ -794,13 +766,13 @@ TEST(TextBodyTest, ARefusedWriteOfABatchPassesToTheCaller) {
     const std::size_t size = Write(lines).size();
     for (const std::size_t good : {std::size_t{0}, std::size_t{100}, size / 2, size - 1}) {
         for (const int threads : {1, 2, 3}) {
-            RefusingFile file(good);
+            FullDiskFile file({}, good);
             EXPECT_THROW(WriteTextBody(file, lines, {threads, 512}), FileError) << good << " " << threads;
         }
     }
     lines.Add("\x0D late \x85\xC1");
     for (const int threads : {1, 2}) {
-        RefusingFile file(size);  // room for the lines without the header, not behind it
+        FullDiskFile file({}, size);  // room for the lines without the header, not behind it
         EXPECT_THROW(WriteTextBody(file, lines, {threads, 512}), FileError) << threads;
     }
 }
