@@ -927,7 +927,9 @@ bool NeedsTextHeader(const CLineArray& lines) {
 }
 
 TextBodyWriting TextBodyWriting::Usual() {
-    return {UsableProcessorCount(), kBatchBytes};
+    // More than a few threads put the lines faster than the system takes them.
+    constexpr int kMostThreads = 4;
+    return {std::min(UsableProcessorCount(), kMostThreads), kBatchBytes};
 }
 
 void WriteTextBody(File& file, const CLineArray& lines, const TextBodyWriting& writing) {

@@ -58,7 +58,7 @@ void WriteTextBody(File& file, const CLineArray& lines);
 struct TextBodyWriting {
     int threads = 1;
     std::size_t batchBytes = 0;
-    // The processors the program may use, batches of 1 MiB.
+    // A thread for each processor the program may use (at most 4), batches of 1 MiB.
     static TextBodyWriting Usual();
 };
 // The same with the writing given; the file's bytes are the same for any.
