@@ -666,6 +666,28 @@ bool PutPlainText(const char* const text, const std::size_t size, char* const ou
 #endif
 }
 
+// Copies the size bytes of text to out when none of them is NUL, and returns whether it did (out is partly
+// written otherwise). Takes 16 bytes at a time, reading and writing nothing outside the text and its copy.
+bool CopyWithoutNul(const char* const text, const std::size_t size, char* const out) {
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto copy = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0;
+        };
+        for (std::size_t at = 0; at + 16 <= size; at += 16) {
+            if (!copy(at)) {
+                return false;
+            }
+        }
+        return copy(size - 16);  // the last sixteen, some again
+    }
+#endif
+    std::memcpy(out, text, size);
+    return std::memchr(text, 0, size) == nullptr;
+}
+
 // Writes the lines [first, last) into out (room for their WrittenBytes): in catalogue order without the
 // header line or behind it in text order (the stored bytes as they are). Returns the bytes written, or
 // kNeedsHeader without the header at the first line that needs it.
@@ -683,17 +705,17 @@ std::size_t PutLines(const CLineArray& lines, int first, int last, bool header, 
         }
         char* const at = out + used;
         std::string_view text = line.substr(1);
-        if (!header && text.size() <= kMaxLineText) {
-            bool controlSeen = false;
-            if (PutPlainText(text.data(), text.size(), at) ||
-                (JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen)) {
-                // A text within the limit and without a NUL, judged and written in one walk.
-                used += text.size();
-                out[used] = '\r';
-                out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
-                used += 2;
-                continue;
-            }
+        bool controlSeen = false;
+        if (text.size() <= kMaxLineText &&
+            (header ? CopyWithoutNul(text.data(), text.size(), at)
+                    : PutPlainText(text.data(), text.size(), at) ||
+                          (JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen))) {
+            // A text within the limit and without a NUL, judged and written in one walk.
+            used += text.size();
+            out[used] = '\r';
+            out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
+            used += 2;
+            continue;
         }
         text = text.substr(0, std::min(text.size(), kMaxLineText));
         text = text.substr(0, text.find('\0'));
