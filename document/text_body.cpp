@@ -758,10 +758,14 @@ struct Batch {
 Batch BatchFrom(const CLineArray& lines, int first, std::size_t batchBytes) {
     const int size = lines.GetSize();
     Batch batch{first, first, 0};
-    do {
-        batch.bytes += WrittenBytes(lines[batch.last]);
+    while (batch.last < size) {
+        const std::size_t bytes = WrittenBytes(lines[batch.last]);
+        if (batch.last > first && batch.bytes + bytes > batchBytes) {
+            break;
+        }
+        batch.bytes += bytes;
         ++batch.last;
-    } while (batch.last < size && batch.bytes + WrittenBytes(lines[batch.last]) <= batchBytes);
+    }
     return batch;
 }
 
