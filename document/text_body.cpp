@@ -590,8 +590,8 @@ bool LineNeedsTextHeader(std::string_view line) {
 }
 
 // Writes the size bytes of text (no more than the stored limit) to out in catalogue order, text-order codes
-// turned round, when every unit of it passes the one-walk judgement below with nothing to decide
-// (PlainUnitsFrom's units, and a lead byte at the end): then the text reads back as it is, and true is
+// turned round, when every unit of it passes JudgeWithoutHeader with nothing to decide (PlainUnitsFrom's
+// units, and a lead byte at the end): then the text reads back as it is, and true is
 // returned. Otherwise returns false with out partly written. Takes 64 bytes at a time, read 16 at a time from
 // the text (the last 16 of it for its end), and reads nothing outside the text.
 bool PutPlainText(const char* const text, const std::size_t size, char* const out) {
@@ -777,7 +777,7 @@ void MakeRoom(std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::size_
     }
 }
 
-// The batches put by `workers` threads, kept at most `slots` ahead of the one being written, and written in
+// The batches put by `workers` threads, at most two a thread ahead of the one being written, and written in
 // order by the calling thread. A failure of a worker (no memory for its buffer) is raised by the writer;
 // a failed write stops the workers before it passes on.
 class BatchPipeline {
