@@ -705,12 +705,16 @@ std::size_t PutLines(const CLineArray& lines, int first, int last, bool header, 
         }
         char* const at = out + used;
         std::string_view text = line.substr(1);
-        bool controlSeen = false;
-        if (text.size() <= kMaxLineText &&
-            (header ? CopyWithoutNul(text.data(), text.size(), at)
-                    : PutPlainText(text.data(), text.size(), at) ||
-                          (JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen))) {
-            // A text within the limit and without a NUL, judged and written in one walk.
+        // A text within the limit and without a NUL is judged and written in one walk.
+        const auto inOneWalk = [&] {
+            if (header) {
+                return CopyWithoutNul(text.data(), text.size(), at);
+            }
+            bool controlSeen = false;
+            return PutPlainText(text.data(), text.size(), at) ||
+                   (JudgeWithoutHeader(text, at, &controlSeen) == WrittenForm::ReadsBack && !controlSeen);
+        };
+        if (text.size() <= kMaxLineText && inOneWalk()) {
             used += text.size();
             out[used] = '\r';
             out[used + 1] = (static_cast<std::uint8_t>(line[0]) & 0x0F) == LINE_SOFT ? '\r' : '\n';
