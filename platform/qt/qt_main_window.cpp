@@ -16,11 +16,13 @@
 #include <QPixmap>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -412,7 +414,8 @@ void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
 void QtMainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != this && top->isVisible() && top->windowType() == Qt::ToolTip && top->parentWidget() == nullptr) {
+        if (top != this && top->isVisible() && top->windowType() == Qt::ToolTip &&
+            top->parentWidget() == nullptr) {
             if (QWindow* popup = top->windowHandle()) {
                 popup->setTransientParent(windowHandle());
             }
@@ -452,8 +455,8 @@ void QtMainWindow::PaintWorkspace() {
 void QtMainWindow::SetStatusText(std::string_view text) {
     m_statusText.assign(text);
     m_statusLabel->setText(StatusDisplayText(text));
-    // Painted at once: a long command (a sort's progress) shows its texts while it runs, before the loop turns.
-    // The program's own status bar window, when it has one, shows the text in place of the label.
+    // Painted at once: a long command (a sort's progress) shows its texts while it runs, before the loop
+    // turns. The program's own status bar window, when it has one, shows the text in place of the label.
     if (m_statusLabel->isVisible()) {
         m_statusLabel->repaint();
     }
@@ -480,8 +483,40 @@ void QtMainWindow::ActivateNextChild() {
     m_mdi->activateNextSubWindow();
 }
 
+// The document windows that are not minimized, restored, one size for all, each a title bar's height right of
+// and below the one behind it, the active one in front: the area less the steps of the windows in front of
+// the first, but at least two thirds of it; a cascade that would run out of the area starts again at its top
+// left.
 void QtMainWindow::CascadeChildren() {
-    m_mdi->cascadeSubWindows();
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (!window->isMinimized() && !window->isHidden()) {
+            windows.push_back(window);
+        }
+    }
+    if (windows.isEmpty()) {
+        return;
+    }
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const QSize room = m_mdi->viewport()->size();
+    const int step =
+        std::max(1, m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()));
+    const int behind = static_cast<int>(windows.size()) - 1;
+    const int width = std::max(room.width() - step * behind, room.width() * 2 / 3);
+    const int height = std::max(room.height() - step * behind, room.height() * 2 / 3);
+    const int places = std::min(room.width() - width, room.height() - height) / step + 1;
+    for (int i = 0; i <= behind; ++i) {
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized()) {
+            window->showNormal();
+        }
+        const int at = (i % places) * step;
+        window->setGeometry(at, at, width, height);
+        window->raise();
+    }
+    if (active != nullptr && windows.contains(active)) {
+        m_mdi->setActiveSubWindow(active);
+    }
 }
 
 void QtMainWindow::TileChildren() {
@@ -599,9 +634,9 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_mdi->viewport()) {
-        // The workspace picture is made when the workspace paints, at the size it paints at: the start does not
-        // wait for a picture that a maximised document window hides (the workspace then does not paint), and a
-        // layout settling in several resizes makes it once.
+        // The workspace picture is made when the workspace paints, at the size it paints at: the start does
+        // not wait for a picture that a maximised document window hides (the workspace then does not paint),
+        // and a layout settling in several resizes makes it once.
         if (event->type() == QEvent::Resize) {
             m_bWorkspaceStale = true;
         } else if (event->type() == QEvent::Paint && m_bWorkspaceStale) {
@@ -628,8 +663,9 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (target == nullptr || target->window() != this || QApplication::activePopupWidget() != nullptr) {
         return QMainWindow::eventFilter(watched, event);
     }
-    // A lone Alt never takes the focus to the menu bar. The bar arms itself on the offer of the Alt press to the
-    // shortcuts, which comes before the press, and takes the keys at the release, so the offer is kept from it too.
+    // A lone Alt never takes the focus to the menu bar. The bar arms itself on the offer of the Alt press to
+    // the shortcuts, which comes before the press, and takes the keys at the release, so the offer is kept
+    // from it too.
     if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
         return true;
     }
