@@ -15,6 +15,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// The 32-byte form of the window scan, chosen at run time on processors that have it.
+#define ZOLT_SPLIT_WIDE_VECTORS 1
+#include <immintrin.h>
+#endif
 
 #include "platform/api/processor_count.h"
 #include "textlib/char_class.h"
@@ -65,7 +70,7 @@ public:
     }
 
 private:
-    void NewBlock(PlaceRoom& room) {
+    [[gnu::noinline]] void NewBlock(PlaceRoom& room) {
         std::uint64_t* block = nullptr;
         if (room.taken.load() < room.blocks) {
             if (const std::size_t index = room.taken.fetch_add(1); index < room.blocks) {
@@ -164,31 +169,31 @@ std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEnd
     return end;
 }
 
-// The leads of the catalogue-order codes of a plain line, as offsets from the line's start; overflow when
-// there were more than the room holds (the line is then turned into text order by the unit walk).
-struct CodeLeads {
-    static constexpr std::size_t kRoom = 32;
+// The leads of the catalogue-order codes of a plain line: for each window the line meets, from the first
+// on, the window's first byte and the bits of the leads in it.
+struct CodeMasks {
+    // A line takes at most kMaxLineText bytes and its end: the windows it meets.
+    static constexpr std::size_t kRoom = (kMaxLineText + 63) / 64 + 2;
     std::size_t count = 0;
-    bool overflow = false;
-    std::uint16_t offsets[kRoom];
+    std::uint64_t any = 0;
+    std::size_t bases[kRoom];
+    std::uint64_t leads[kRoom];
 
-    bool Any() const { return count != 0 || overflow; }
-    void Add(std::size_t offset) {
-        if (count < kRoom) {
-            offsets[count++] = static_cast<std::uint16_t>(offset);
-        } else {
-            overflow = true;
-        }
+    void Add(std::size_t base, std::uint64_t found) {
+        assert(count < kRoom);
+        bases[count] = base;
+        leads[count++] = found;
+        any |= found;
     }
-    // Turns the codes of the line's text (a copy of it, or the text itself) into text order.
-    void ToTextOrder(char* text, std::size_t size) const {
-        if (overflow) {
-            LineToTextOrder(std::span<char>(text, size));
-            return;
-        }
+    // Turns the codes of the text of the line from `from` (a copy of it, or the text itself) into text order.
+    void ToTextOrder(char* text, std::size_t from) const {
         for (std::size_t i = 0; i < count; ++i) {
-            char* unit = text + offsets[i];
-            CodeToTextOrder(std::span<char, 2>(unit, 2), std::span<const char, 2>(unit, 2));
+            for (std::uint64_t found = leads[i]; found != 0; found &= found - 1) {
+                char* unit = text + (bases[i] + static_cast<std::size_t>(std::countr_zero(found)) - from);
+                const char first = unit[0];
+                unit[0] = unit[1];
+                unit[1] = static_cast<char>(first - kCatalogLeadOffset);
+            }
         }
     }
 };
@@ -197,7 +202,7 @@ struct CodeLeads {
 struct WindowMasks {
     std::uint64_t control = 0;  // bytes below 0x20
     std::uint64_t leads = 0;    // bytes that open a two-byte unit
-    std::uint64_t bad = 0;      // leads of units the rules change (see PlainLines)
+    std::uint64_t bad = 0;      // leads of units the rules change (see TakePlainLines)
     std::uint64_t codes = 0;    // leads of catalogue-order codes, under the double-byte rule
     std::uint64_t carets = 0;   // '^' before '@'
 };
@@ -206,7 +211,7 @@ struct WindowMasks {
 // The masks of the 64 bytes from bytes on, of which 65 are read (the byte behind the window is the second
 // one of the last pair); carry tells that the first byte is the second byte of a unit opened before.
 template <bool kDoubleByte>
-[[gnu::always_inline]] inline WindowMasks MasksOfWindow(const char* bytes, std::uint64_t carry) {
+[[gnu::always_inline]] inline WindowMasks MasksOfWindowSse2(const char* bytes, std::uint64_t carry) {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
     const __m128i zero = _mm_setzero_si128();                            // 0x81-0x9F: above 0 ...
@@ -245,104 +250,119 @@ template <bool kDoubleByte>
 }
 #endif
 
-// Finds where the text of each line ends when the line rules take it as it stands, 64 bytes at a time: the
-// first byte below 0x20 (the control byte) when every unit before it reads and cleans to itself: no lead
-// byte right before the control byte (it would be dropped), no full-width blank (A1 A1, cleaned to two
-// blanks) and, under the double-byte rule, no lead byte 0x80 and no soft-return mark (8C 8A, 8D 8A). The
-// windows' masks run on from line to line: behind a line taken as it stands the next one starts on a unit
-// boundary, so the units the masks found from the first window on are the line's own; a line that starts
-// anywhere else starts a window of its own. No byte from end on is read.
-class PlainLines {
-public:
-    PlainLines(const char* bytes, std::size_t end, bool doubleByte)
-        : m_bytes(bytes), m_end(end), m_doubleByte(doubleByte) {}
+#if defined(ZOLT_SPLIT_WIDE_VECTORS)
+// The top bits of the 32 bytes as the low 32 bits.
+[[gnu::target("avx2")]] inline std::uint64_t Mask32(__m256i v) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)));
+}
 
-    // The offset of the control byte that ends the text of the line from `from`; npos when a unit needs the
-    // rules, the text runs on past limit bytes or there is no control byte in front of end. codes gets the
-    // leads of the catalogue-order codes (to be turned into text order), caretAt whether the text holds "^@".
-    std::size_t LineEnd(std::size_t from, std::size_t limit, CodeLeads& codes, bool& caretAt) {
-        codes.count = 0;
-        codes.overflow = false;
-        caretAt = false;
+// The same masks from 32-byte vectors.
+template <bool kDoubleByte>
+[[gnu::target("avx2")]] inline WindowMasks MasksOfWindowAvx2(const char* bytes, std::uint64_t carry) {
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i belowSpace = _mm256_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
+    const __m256i zero = _mm256_setzero_si256();                           // 0x81-0x9F: above 0 ...
+    const __m256i lowHighBelow = _mm256_set1_epi8(0x20);                   // ... below 0x20
+    const __m256i fullHalf = _mm256_set1_epi8(static_cast<char>(0xA1));
+    const __m256i softLeadMask = _mm256_set1_epi8(static_cast<char>(0xFE));
+    const __m256i softLead = _mm256_set1_epi8(static_cast<char>(0x8C));
+    const __m256i softTrail = _mm256_set1_epi8(static_cast<char>(0x8A));
+    const __m256i caret = _mm256_set1_epi8('^');
+    const __m256i at = _mm256_set1_epi8('@');
+    const auto mask = Mask32;
+    WindowMasks m;
+    std::uint64_t high = 0;
+    for (int k = 0; k < 2; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * k));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * k + 1));
+        const __m256i s = _mm256_xor_si256(v, bias);
+        const int shift = 32 * k;
+        m.control |= mask(_mm256_cmpgt_epi8(belowSpace, s)) << shift;
+        high |= mask(v) << shift;
+        __m256i bad = _mm256_and_si256(_mm256_cmpeq_epi8(v, fullHalf), _mm256_cmpeq_epi8(next, fullHalf));
+        if constexpr (kDoubleByte) {
+            const __m256i soft =
+                _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(v, softLeadMask), softLead),
+                                 _mm256_cmpeq_epi8(next, softTrail));
+            bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi8(v, bias), soft));
+            const __m256i lowHigh =
+                _mm256_and_si256(_mm256_cmpgt_epi8(s, zero), _mm256_cmpgt_epi8(lowHighBelow, s));
+            // The top bit: a second byte 0x80 or above.
+            m.codes |= mask(_mm256_and_si256(lowHigh, next)) << shift;
+        }
+        m.bad |= mask(bad) << shift;
+        m.carets |= mask(_mm256_and_si256(_mm256_cmpeq_epi8(v, caret), _mm256_cmpeq_epi8(next, at))) << shift;
+    }
+    m.leads = unit_scan_detail::LeadsOf(high, carry);
+    m.bad &= m.leads;
+    m.codes &= m.leads;
+    return m;
+}
+#endif
+
+// The window scan in 16-byte vectors, which every processor the program runs on has, and in 32-byte ones.
+struct NarrowVectors {
 #if defined(__SSE2__)
-        if (from >= m_end) {
-            return Fail();
-        }
-        if (from != m_next) {
-            Load(from, 0);
-        } else if (from - m_base >= 64) {
-            Load(m_base + 64, (m_masks.leads >> 63) & 1);
-        }
-        std::uint64_t carets = 0;
-        for (std::size_t r = from - m_base;; r = 0) {
-            const std::uint64_t tail = ~std::uint64_t{0} << r;
-            const std::uint64_t stops = m_masks.control & tail;
-            const std::uint64_t inLine = stops != 0 ? tail & ((stops & (0 - stops)) - 1) : tail;
-            if ((m_masks.bad & inLine) != 0) {
-                return Fail();
-            }
-            carets |= m_masks.carets & inLine;
-            for (std::uint64_t found = m_masks.codes & inLine; found != 0; found &= found - 1) {
-                codes.Add(m_base + static_cast<std::size_t>(std::countr_zero(found)) - from);
-            }
-            if (stops != 0) {
-                const std::size_t bit = static_cast<std::size_t>(std::countr_zero(stops));
-                const std::size_t stop = m_base + bit;
-                // A lead right before the control byte (in the window before when bit is 0).
-                const bool leadBefore =
-                    stop > from && (bit > 0 ? (m_masks.leads >> (bit - 1)) & 1 : m_leadBefore) != 0;
-                if (stop >= m_end || stop - from > limit || leadBefore) {
-                    return Fail();
-                }
-                caretAt = carets != 0;
-                return stop;
-            }
-            if (m_base + 64 - from > limit) {
-                return Fail();
-            }
-            Load(m_base + 64, (m_masks.leads >> 63) & 1);
-        }
+    static constexpr bool kAvailable = true;
 #else
-        (void)from;
-        (void)limit;
-        return Fail();
+    static constexpr bool kAvailable = false;  // every line is read by the rules
 #endif
-    }
-
-    // The line taken as it stands ended, its line end included, before next: the next line starts there.
-    void Continue(std::size_t next) { m_next = next; }
-
-private:
-    std::size_t Fail() {
-        m_next = std::string_view::npos;
-        return std::string_view::npos;
-    }
-
+    template <bool kDoubleByte>
+    static WindowMasks Masks(const char* bytes, std::uint64_t carry) {
 #if defined(__SSE2__)
-    // The masks of the window from base on; leadBefore tells that the byte before it opens a unit.
-    void Load(std::size_t base, std::uint64_t leadBefore) {
-        m_base = base;
-        m_leadBefore = leadBefore;
-        const char* bytes = m_bytes + base;
-        char padded[80];
-        if (m_end - base < 65) {
-            // The bytes behind end read as NUL, a control byte that ends no line taken as it stands.
-            std::memset(padded, 0, sizeof padded);
-            std::memcpy(padded, bytes, m_end - base);
-            bytes = padded;
-        }
-        m_masks = m_doubleByte ? MasksOfWindow<true>(bytes, leadBefore) : MasksOfWindow<false>(bytes, leadBefore);
+        return MasksOfWindowSse2<kDoubleByte>(bytes, carry);
+#else
+        (void)bytes;
+        (void)carry;
+        return {};
+#endif
     }
+};
+
+#if defined(ZOLT_SPLIT_WIDE_VECTORS)
+struct WideVectors {
+    static constexpr bool kAvailable = true;
+    template <bool kDoubleByte>
+    [[gnu::target("avx2")]] static WindowMasks Masks(const char* bytes, std::uint64_t carry) {
+        return MasksOfWindowAvx2<kDoubleByte>(bytes, carry);
+    }
+};
 #endif
 
-    const char* m_bytes;
-    std::size_t m_end;
-    bool m_doubleByte;
-    std::size_t m_next = std::string_view::npos;  // where a line goes on the windows, or npos
-    std::size_t m_base = 0;                       // the window's first byte
-    std::uint64_t m_leadBefore = 0;
-    WindowMasks m_masks;
-};
+// Whether this processor has the 32-byte vectors.
+bool HasWideVectors() {
+#if defined(ZOLT_SPLIT_WIDE_VECTORS)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+// Copies count bytes between buffers apart, inline, in steps of 16, 8, 4, 2 and 1 bytes, the last of each
+// kind ending at the end; no byte outside either range is read or written.
+inline void CopyBytes(char* to, const char* from, std::size_t count) {
+    if (count >= 16) {
+        for (std::size_t at = 0; at + 16 < count; at += 16) {
+            std::memcpy(to + at, from + at, 16);
+        }
+        std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + count - 2, from + count - 2, 2);
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
 
 class Splitter {
 public:
@@ -355,6 +375,9 @@ public:
           m_ends(ends),
           m_rules(rules),
           m_rule(rules.convertOrder ? DoubleByteRule::On : DoubleByteRule::Off) {}
+
+    // The window scan in 32-byte vectors where the processor has them (wide) or in 16-byte ones.
+    void UseWideVectors(bool wide) { m_wide = wide && HasWideVectors(); }
 
     // Reads the chunk's lines, cleans each, and places it where it was read when it fits there: the kind
     // byte on the byte before its text (the last byte the line before consumed), the text in its own bytes;
@@ -369,48 +392,29 @@ public:
         std::size_t cursor = chunk.begin;
         const std::string_view bytes(m_text, chunk.end);
         SpareBlock block;
-        PlainLines plainLines(m_text, chunk.end, m_rule == DoubleByteRule::On);
         int maxLength = 0;
         for (;;) {
+            if (carry.empty()) {
+                cursor = TakePlainLines(chunk, block, cursor, maxLength);
+            }
             const std::size_t begin = cursor;
             bool carried = false;
-            std::string_view text;
-            std::size_t length = 0;
-            CodeLeads codes;
-            bool caretAt = false;
-            LineEnd end = carry.empty() ? ReadPlain(plainLines, bytes, cursor, text, length, codes, caretAt)
-                                        : LineEnd::EndOfText;
-            const bool plain = end != LineEnd::EndOfText;
-            const bool plainCodes = plain && codes.Any();
-            if (plain) {
-                maxLength = std::max(maxLength, static_cast<int>(length));
-            } else {
-                end = Read(line, carry, carried, bytes, cursor);
-                if (end == LineEnd::EndOfText) {
-                    break;
-                }
-                maxLength = std::max(maxLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
-                text = line;
-                caretAt = CLineArray::HoldsCaretAt(text);
+            LineEnd end = Read(line, carry, carried, bytes, cursor);
+            if (end == LineEnd::EndOfText) {
+                break;
             }
+            maxLength = std::max(maxLength, CleanReadLine(line, m_rules.convertOrder, m_rules.version));
+            const std::string_view text = line;
+            const bool caretAt = CLineArray::HoldsCaretAt(text);
             const char kind = static_cast<char>(end == LineEnd::Soft ? LINE_SOFT : LINE_HARD);
             if (!carried && text.size() + 1 <= cursor - begin &&
                 text.size() < CLineArray::kLongestBufferLine) {
-                // A plain line's codes are turned into text order where the line is placed.
-                const bool textInPlace =
-                    plain ? !plainCodes : text.compare(0, text.size(), m_text + begin, text.size()) == 0;
+                const bool textInPlace = text.compare(0, text.size(), m_text + begin, text.size()) == 0;
                 if (m_spare == nullptr) {
-                    if (plainCodes) {
-                        codes.ToTextOrder(m_text + begin, text.size());
-                    } else if (!textInPlace) {
+                    if (!textInPlace) {
                         std::memcpy(m_text + begin, text.data(), text.size());
                     }
-                    if (chunk.places.Empty()) {
-                        chunk.firstKindAt = begin - 1;
-                        chunk.firstKind = kind;
-                    } else if (m_text[begin - 1] != kind) {
-                        m_text[begin - 1] = kind;
-                    }
+                    PlaceKind(chunk, begin, kind);
                     chunk.places.Push(Chunk::Place(begin - 1, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
@@ -421,20 +425,11 @@ public:
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
                     m_spare->base[at] = kind;
                     std::memcpy(m_spare->base + at + 1, text.data(), text.size());
-                    if (plainCodes) {
-                        codes.ToTextOrder(m_spare->base + at + 1, text.size());
-                    }
                     chunk.places.Push(Chunk::Place(m_spareAt + at, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
             }
-            std::string own(1, kind);
-            own += text;
-            if (plainCodes) {
-                codes.ToTextOrder(own.data() + 1, text.size());
-            }
-            chunk.ownLines.emplace_back(static_cast<int>(chunk.places.Size()), std::move(own));
-            chunk.places.Push(Chunk::kOwnLine, *m_places);
+            OwnLine(chunk, kind, text, nullptr, begin);
         }
         // The text ended before the chunk's end only at an end mark.
         if (cursor < chunk.end) {
@@ -446,6 +441,30 @@ public:
     }
 
 private:
+    // TakePlainLinesWith in the vectors chosen; each form a function of its own, which keeps the state of
+    // its loop in registers.
+    std::size_t TakePlainLines(Chunk& chunk, SpareBlock& block, std::size_t cursor, int& maxLength) const {
+#if defined(ZOLT_SPLIT_WIDE_VECTORS)
+        if (m_wide) {
+            return TakePlainLinesWide(chunk, block, cursor, maxLength);
+        }
+#endif
+        return TakePlainLinesNarrow(chunk, block, cursor, maxLength);
+    }
+
+    [[gnu::noinline]] std::size_t TakePlainLinesNarrow(Chunk& chunk, SpareBlock& block, std::size_t cursor,
+                                                       int& maxLength) const {
+        return TakePlainLinesWith<NarrowVectors>(chunk, block, cursor, maxLength);
+    }
+
+#if defined(ZOLT_SPLIT_WIDE_VECTORS)
+    // Compiled for the 32-byte vectors with everything it calls.
+    [[gnu::noinline, gnu::target("avx2"), gnu::flatten]] std::size_t TakePlainLinesWide(
+        Chunk& chunk, SpareBlock& block, std::size_t cursor, int& maxLength) const {
+        return TakePlainLinesWith<WideVectors>(chunk, block, cursor, maxLength);
+    }
+#endif
+
     // Reads the next line up to the stored limit. A unit stored whole past the limit is cut off and goes on
     // at the start of the next line (carried tells that the line starts with such bytes; its bytes then do
     // not lie where it was read), which a text that ends behind it gets as a line of its own.
@@ -456,64 +475,206 @@ private:
         return end;
     }
 
-    // Takes the next line straight from the bytes when the line rules leave it as it stands but for trailing
-    // blanks and it ends in CR LF, CR CR (with an LF behind it) or, where LF alone ends lines, LF: text views
-    // its bytes, length is how long it was before the blanks were cut, and the cursor moves behind its end.
-    // EndOfText, cursor unchanged, when the line needs the rules (Read).
-    LineEnd ReadPlain(PlainLines& plain, std::string_view bytes, std::size_t& cursor, std::string_view& text,
-                      std::size_t& length, CodeLeads& codes, bool& caretAt) const {
-        if (m_rules.version < 6) {
-            return LineEnd::EndOfText;  // older codes are converted
+    // The masks of the window from base on (of the chunk that ends at end); leadBefore tells that the byte
+    // before it opens a unit. No byte from end on is read.
+    template <typename Vectors>
+    WindowMasks WindowAt(std::size_t base, std::uint64_t leadBefore, std::size_t end) const {
+        const char* bytes = m_text + base;
+        char padded[80];
+        if (end - base < 65) {
+            // The bytes behind end read as NUL, a control byte that ends no line taken as it stands.
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, bytes, end - base);
+            bytes = padded;
         }
-        const std::size_t size = bytes.size();
-        const std::size_t stop = plain.LineEnd(cursor, kMaxLineText, codes, caretAt);
-        if (stop == std::string_view::npos) {
-            return LineEnd::EndOfText;
+        return m_rule == DoubleByteRule::On ? Vectors::template Masks<true>(bytes, leadBefore)
+                                            : Vectors::template Masks<false>(bytes, leadBefore);
+    }
+
+    // A line taken as it stands: where its text ends (trailing blanks cut), where its line end is, which
+    // kind it is, its codes and whether it holds "^@".
+    struct PlainLine {
+        std::size_t textEnd = 0;
+        std::size_t stop = 0;
+        bool soft = false;
+        bool caretAt = false;
+        CodeMasks codes;
+    };
+
+    // Takes the lines from cursor on straight from the bytes, one after the other, while the line rules leave
+    // them as they stand but for trailing blanks and they end in CR LF, CR CR (with an LF behind it) or,
+    // where LF alone ends lines, LF; returns where the first line that needs the rules (Read) starts, or the
+    // chunk's end.
+    //
+    // The text of such a line ends at its first byte below 0x20 (the control byte) when every unit before it
+    // reads and cleans to itself: no lead byte right before the control byte (it would be dropped), no
+    // full-width blank (A1 A1, cleaned to two blanks) and, under the double-byte rule, no lead byte 0x80
+    // and no soft-return mark (8C 8A, 8D 8A). This is found 64 bytes at a time (a window), and the windows'
+    // masks run on from line to line: behind a line taken as it stands the next one starts on a unit
+    // boundary, so the units the masks found from the first window on are the line's own.
+    template <typename Vectors>
+    std::size_t TakePlainLinesWith(Chunk& chunk, SpareBlock& block, std::size_t cursor,
+                                   int& maxLength) const {
+        const std::size_t end = chunk.end;
+        if (!Vectors::kAvailable || m_rules.version < 6 || cursor >= end) {
+            return cursor;  // older codes are converted
         }
-        // Trailing blanks are cut: behind a byte below 0x80, which opens no unit, they are blanks of their own;
-        // behind any other the first of them may be a unit's second byte.
-        std::size_t textEnd = stop;
-        while (textEnd > cursor && IsBlank(static_cast<unsigned char>(bytes[textEnd - 1]))) {
-            --textEnd;
+        const char* bytes = m_text;
+        std::size_t base = cursor;
+        std::uint64_t leadBefore = 0;
+        WindowMasks w = WindowAt<Vectors>(base, leadBefore, end);
+        PlainLine plain;
+        for (;;) {
+            const std::size_t begin = cursor;
+            plain.codes.count = 0;
+            plain.codes.any = 0;
+            std::uint64_t carets = 0;
+            std::size_t stop = 0;
+            for (std::size_t r = begin - base;; r = 0) {
+                const std::uint64_t tail = ~std::uint64_t{0} << r;
+                const std::uint64_t stops = w.control & tail;
+                // The bits below the first stop (all of them when there is none).
+                const std::uint64_t inLine = tail & ((stops & (0 - stops)) - 1);
+                if ((w.bad & inLine) != 0) {
+                    return begin;
+                }
+                carets |= w.carets & inLine;
+                plain.codes.Add(base, w.codes & inLine);
+                if (stops != 0) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(stops));
+                    stop = base + bit;
+                    // A lead right before the control byte (in the window before when bit is 0).
+                    const bool leadAtEnd =
+                        ((((w.leads << 1) | leadBefore) >> bit) & (stop > begin ? 1 : 0)) != 0;
+                    if ((stop >= end) | (stop - begin > kMaxLineText) | leadAtEnd) {
+                        return begin;
+                    }
+                    break;
+                }
+                if (base + 64 - begin > kMaxLineText) {
+                    return begin;
+                }
+                leadBefore = w.leads >> 63;
+                base += 64;
+                w = WindowAt<Vectors>(base, leadBefore, end);
+            }
+            // Trailing blanks are cut: behind a byte below 0x80, which opens no unit, they are blanks of
+            // their own; behind any other the first of them may be a unit's second byte.
+            std::size_t textEnd = stop;
+            if (stop > begin && IsBlank(static_cast<unsigned char>(bytes[stop - 1]))) {
+                while (textEnd > begin && IsBlank(static_cast<unsigned char>(bytes[textEnd - 1]))) {
+                    --textEnd;
+                }
+                if (textEnd > begin && static_cast<unsigned char>(bytes[textEnd - 1]) >= 0x80) {
+                    return begin;
+                }
+            }
+            // The line end, worked out without branches on its kind, which runs of soft and hard lines mix.
+            const char next = stop + 1 < end ? bytes[stop + 1] : '\0';
+            const char after = stop + 2 < end ? bytes[stop + 2] : '\0';
+            const bool cr = bytes[stop] == kCr;
+            const bool soft = cr & (next == kCr);
+            const bool lfAlone = (bytes[stop] == kLf) & (m_ends == LineEndRule::LfIsHard);
+            if (!((cr & (next == kLf)) | soft | lfAlone)) {
+                return begin;
+            }
+            cursor = stop + 2 - static_cast<std::size_t>(lfAlone) +
+                     static_cast<std::size_t>(soft & (after == kLf));
+            maxLength = std::max(maxLength, static_cast<int>(stop - begin));
+            plain.textEnd = textEnd;
+            plain.stop = stop;
+            plain.soft = soft;
+            plain.caretAt = carets != 0;
+            PlacePlain(chunk, block, begin, plain);
+            if (cursor >= end) {
+                return cursor;
+            }
+            // The next line starts in this window or in the next one.
+            if (cursor - base >= 64) {
+                leadBefore = w.leads >> 63;
+                base += 64;
+                w = WindowAt<Vectors>(base, leadBefore, end);
+            }
         }
-        if (textEnd < stop && textEnd > cursor && static_cast<unsigned char>(bytes[textEnd - 1]) >= 0x80) {
-            return LineEnd::EndOfText;
+    }
+
+    // Places a line taken as it stands, whose text is the bytes from begin to plain.textEnd: where it lies
+    // when its bytes and kind byte are already there (or may be written there), else in the spare room or
+    // on its own. Its codes are turned into text order where it is placed.
+    void PlacePlain(Chunk& chunk, SpareBlock& block, std::size_t begin, const PlainLine& plain) const {
+        const char kind = static_cast<char>(plain.soft ? LINE_SOFT : LINE_HARD);
+        const std::size_t size = plain.textEnd - begin;
+        const bool codes = plain.codes.any != 0;
+        if (m_spare == nullptr) {
+            if (codes) {
+                plain.codes.ToTextOrder(m_text + begin, begin);
+            }
+            PlaceKind(chunk, begin, kind);
+            chunk.places.Push(Chunk::Place(begin - 1, size + 1, plain.caretAt), *m_places);
+            return;
         }
-        const char next = stop + 1 < size ? bytes[stop + 1] : '\0';
-        LineEnd end = LineEnd::Hard;
-        std::size_t behind = stop + 2;
-        if (bytes[stop] == kCr && next == kLf) {
-            end = LineEnd::Hard;
-        } else if (bytes[stop] == kCr && next == kCr) {
-            end = LineEnd::Soft;
-            behind += stop + 2 < size && bytes[stop + 2] == kLf ? 1 : 0;
-        } else if (bytes[stop] == kLf && m_ends == LineEndRule::LfIsHard) {
-            behind = stop + 1;
-        } else {
-            return LineEnd::EndOfText;
+        if (!codes && m_text[begin - 1] == kind) {
+            chunk.places.Push(Chunk::Place(begin - 1, size + 1, plain.caretAt), *m_places);
+            return;
         }
-        text = bytes.substr(cursor, textEnd - cursor);
-        length = stop - cursor;
-        cursor = behind;
-        plain.Continue(behind);
-        return end;
+        if (const std::size_t at = TakeSpare(block, size + 1); at != kNoSpare) {
+            char* to = m_spare->base + at;
+            to[0] = kind;
+            CopyBytes(to + 1, m_text + begin, size);
+            if (codes) {
+                plain.codes.ToTextOrder(to + 1, begin);
+            }
+            chunk.places.Push(Chunk::Place(m_spareAt + at, size + 1, plain.caretAt), *m_places);
+            return;
+        }
+        OwnLine(chunk, kind, std::string_view(m_text + begin, size), codes ? &plain.codes : nullptr, begin);
+    }
+
+    // Writes the kind byte of a line in the text, in front of its text (the first line's kind byte lies in
+    // the chunk before, so it is written after the join).
+    void PlaceKind(Chunk& chunk, std::size_t begin, char kind) const {
+        if (chunk.places.Empty()) {
+            chunk.firstKindAt = begin - 1;
+            chunk.firstKind = kind;
+        } else if (m_text[begin - 1] != kind) {
+            m_text[begin - 1] = kind;
+        }
+    }
+
+    // Stores a line on its own after the join: its kind byte and text, the codes of a plain line (whose text
+    // started at begin in the text) turned into text order.
+    [[gnu::noinline]] void OwnLine(Chunk& chunk, char kind, std::string_view text, const CodeMasks* codes,
+                                   std::size_t begin) const {
+        std::string own(1, kind);
+        own += text;
+        if (codes != nullptr) {
+            codes->ToTextOrder(own.data() + 1, begin);
+        }
+        chunk.ownLines.emplace_back(static_cast<int>(chunk.places.Size()), std::move(own));
+        chunk.places.Push(Chunk::kOwnLine, *m_places);
     }
 
     static constexpr std::size_t kNoSpare = SIZE_MAX;
 
     // The offset in the spare room of count bytes for the chunk, or kNoSpare when the room is used up.
     std::size_t TakeSpare(SpareBlock& block, std::size_t count) const {
-        if (block.end - block.at < count) {
-            const std::size_t taken = m_spare->used.fetch_add(SpareRoom::kBlock);
-            if (taken + SpareRoom::kBlock > m_spare->capacity) {
-                return kNoSpare;
-            }
-            block = {taken, taken + SpareRoom::kBlock};
-            PrepareForWriting(m_spare->base + taken, SpareRoom::kBlock);
+        if (block.end - block.at < count && !NewSpareBlock(block)) {
+            return kNoSpare;
         }
         const std::size_t at = block.at;
         block.at += count;
         return at;
+    }
+
+    // The chunk's next block of the spare room; false when the room is used up.
+    [[gnu::noinline]] bool NewSpareBlock(SpareBlock& block) const {
+        const std::size_t taken = m_spare->used.fetch_add(SpareRoom::kBlock);
+        if (taken + SpareRoom::kBlock > m_spare->capacity) {
+            return false;
+        }
+        block = {taken, taken + SpareRoom::kBlock};
+        PrepareForWriting(m_spare->base + taken, SpareRoom::kBlock);
+        return true;
     }
 
     char* m_text;
@@ -523,6 +684,7 @@ private:
     LineEndRule m_ends;
     ReadLineRules m_rules;
     DoubleByteRule m_rule;
+    bool m_wide = false;
 };
 
 // Runs work on every chunk, in up to threads threads.
@@ -595,7 +757,8 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     PlaceRoom places;
     places.base = reinterpret_cast<std::uint64_t*>(placeMemory.Data());
     places.blocks = placeMemory.Size() / (PlaceRoom::kBlock * sizeof(std::uint64_t));
-    const Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size, places);
+    Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size, places);
+    splitter.UseWideVectors(options.wideVectors);
     // The chunks are taken in order: one behind a chunk known to end at a mark is left alone.
     std::atomic<std::size_t> firstMarked{chunks.size()};
     ForEachChunk(chunks, threads, [&](Chunk& chunk) {
@@ -635,6 +798,7 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         chunk.places = {};
     });
     lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));
+
     // The range as adding the lines one by one would leave it.
     const int first = std::min(lines.GetFirstChanged(), 0);
     const std::uint32_t flags = lines.GetChangeFlags();
@@ -653,4 +817,8 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         lines.SetChangeRange(first, total - 1, flags | CLineArray::kLinesChanged);
     }
     return result;
+}
+
+bool SplitHasWideVectors() {
+    return HasWideVectors();
 }

@@ -27,7 +27,13 @@ int CleanReadLine(std::string& line, bool convertOrder, int version);
 struct TextSplitOptions {
     int threads = 0;
     std::size_t chunkBytes = std::size_t{1} << 20;
+    // Whether the text is scanned with the processor's 32-byte vectors where it has them (16-byte ones
+    // otherwise).
+    bool wideVectors = true;
 };
+
+// Whether this processor has the 32-byte vectors that TextSplitOptions::wideVectors asks for.
+bool SplitHasWideVectors();
 
 struct TextSplitResult {
     std::size_t textEnd =

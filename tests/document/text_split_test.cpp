@@ -98,8 +98,9 @@ Lines StreamRead(const std::string& text) {
     return out;
 }
 
-// The lines split from the text in memory, in chunks of about chunkBytes, by up to threads threads.
-Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes) {
+// The lines split from the text in memory, in chunks of about chunkBytes, by up to threads threads, with the
+// processor's 32-byte vectors where it has them (wide) or with 16-byte ones.
+Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes, bool wide = true) {
     TextBytes buffer = TextBytes::Allocate(text.size() + 1);
     buffer.Data()[0] = '?';
     std::memcpy(buffer.Data() + 1, text.data(), text.size());
@@ -113,7 +114,7 @@ Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes) {
     }
     CLineArray lines;
     const TextSplitResult split =
-        SplitTextIntoLines(std::move(buffer), start, ends, rules, lines, {threads, chunkBytes});
+        SplitTextIntoLines(std::move(buffer), start, ends, rules, lines, {threads, chunkBytes, wide});
     return {LineStrings(lines), split.maxLineLength, split.textEnd - 1,
             lines.GetSize() > 0 ? CaretLines(lines) : std::vector<int>()};
 }
@@ -246,12 +247,23 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
         // The text's own end mark belongs to the text part.
         const bool marked = want.end < c.text.size() && c.text[want.end] == '\x1A';
         EXPECT_EQ(offset, want.end + (marked ? 1 : 0)) << c.name;
-        // One chunk, many small ones, and chunks of a few lines, in one thread and in several.
-        const std::pair<int, std::size_t> splits[] = {{1, std::size_t{1} << 20}, {1, 16}, {3, 16}, {3, 700}};
-        for (const auto& [threads, chunk] : splits) {
-            const Lines got = SplitRead(c.text, threads, chunk);
+        // One chunk, many small ones, and chunks of a few lines, in one thread and in several; the scan in
+        // 16-byte vectors and in 32-byte ones (where the processor has them).
+        struct Split {
+            int threads;
+            std::size_t chunk;
+            bool wide;
+        };
+        const Split splits[] = {{1, std::size_t{1} << 20, true},
+                                {1, std::size_t{1} << 20, false},
+                                {1, 16, true},
+                                {3, 16, false},
+                                {3, 700, true},
+                                {3, 700, false}};
+        for (const auto& [threads, chunk, wide] : splits) {
+            const Lines got = SplitRead(c.text, threads, chunk, wide);
             const std::string context = std::string(c.name) + ", threads " + std::to_string(threads) +
-                                        ", chunk " + std::to_string(chunk);
+                                        ", chunk " + std::to_string(chunk) + (wide ? ", wide" : ", narrow");
             ASSERT_EQ(got.lines.size(), want.lines.size()) << context;
             for (std::size_t i = 0; i < got.lines.size(); ++i) {
                 ASSERT_EQ(got.lines[i], want.lines[i]) << context << ", line " << i;
