@@ -57,6 +57,12 @@ public:
         }
         *m_at++ = place;
     }
+    // A loop that pushes many places writes them itself into the free room of the last block, from At to
+    // End, gives back where it got to with SetAt and has a new block taken with Refill.
+    std::uint64_t* At() const { return m_at; }
+    std::uint64_t* End() const { return m_end; }
+    void SetAt(std::uint64_t* at) { m_at = at; }
+    void Refill(PlaceRoom& room) { NewBlock(room); }
     template <typename Visit>
     void ForEach(const Visit& visit) const {
         std::size_t left = Size();
@@ -475,31 +481,38 @@ private:
         return end;
     }
 
-    // The masks of the window from base on (of the chunk that ends at end); leadBefore tells that the byte
-    // before it opens a unit. No byte from end on is read.
+    // A window as the line loop reads it: where a line may end (control bytes and the leads of units the
+    // rules change), which of those end no line taken as it stands (changed units, control bytes behind a
+    // lead, bytes from the chunk's end on), the leads of codes, the carets before '@', and whether the
+    // window's last byte opens a unit.
+    struct LineWindow {
+        std::uint64_t stops;
+        std::uint64_t failing;
+        std::uint64_t codes;
+        std::uint64_t carets;
+        std::uint64_t leadOut;
+    };
+
+    // The window from base on (of the chunk that ends at end); leadBefore tells that the byte before it
+    // opens a unit. No byte from end on is read.
     template <typename Vectors>
-    WindowMasks WindowAt(std::size_t base, std::uint64_t leadBefore, std::size_t end) const {
+    LineWindow WindowAt(std::size_t base, std::uint64_t leadBefore, std::size_t end) const {
         const char* bytes = m_text + base;
         char padded[80];
+        std::uint64_t beyond = 0;
         if (end - base < 65) {
-            // The bytes behind end read as NUL, a control byte that ends no line taken as it stands.
+            // The bytes behind end read as NUL, a control byte, which ends no line taken as it stands.
             std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, bytes, end - base);
             bytes = padded;
+            beyond = end - base < 64 ? ~std::uint64_t{0} << (end - base) : 0;
         }
-        return m_rule == DoubleByteRule::On ? Vectors::template Masks<true>(bytes, leadBefore)
-                                            : Vectors::template Masks<false>(bytes, leadBefore);
+        const WindowMasks m = m_rule == DoubleByteRule::On
+                                  ? Vectors::template Masks<true>(bytes, leadBefore)
+                                  : Vectors::template Masks<false>(bytes, leadBefore);
+        return {m.control | m.bad, m.bad | (m.control & ((m.leads << 1) | leadBefore)) | beyond, m.codes,
+                m.carets, m.leads >> 63};
     }
-
-    // A line taken as it stands: where its text ends (trailing blanks cut), where its line end is, which
-    // kind it is, its codes and whether it holds "^@".
-    struct PlainLine {
-        std::size_t textEnd = 0;
-        std::size_t stop = 0;
-        bool soft = false;
-        bool caretAt = false;
-        CodeMasks codes;
-    };
 
     // Takes the lines from cursor on straight from the bytes, one after the other, while the line rules leave
     // them as they stand but for trailing blanks and they end in CR LF, CR CR (with an LF behind it) or,
@@ -513,127 +526,137 @@ private:
     // masks run on from line to line: behind a line taken as it stands the next one starts on a unit
     // boundary, so the units the masks found from the first window on are the line's own.
     template <typename Vectors>
-    std::size_t TakePlainLinesWith(Chunk& chunk, SpareBlock& block, std::size_t cursor,
+    std::size_t TakePlainLinesWith(Chunk& chunk, SpareBlock& spareBlock, std::size_t cursor,
                                    int& maxLength) const {
         const std::size_t end = chunk.end;
         if (!Vectors::kAvailable || m_rules.version < 6 || cursor >= end) {
             return cursor;  // older codes are converted
         }
-        const char* bytes = m_text;
+        // The loop's state in locals, which the bytes it writes cannot change.
+        char* const text = m_text;
+        char* const spare = m_spare != nullptr ? m_spare->base : nullptr;
+        const std::size_t spareAt = m_spareAt;
+        const bool lfIsHard = m_ends == LineEndRule::LfIsHard;
+        PlaceRoom& room = *m_places;
+        SpareBlock block = spareBlock;
+        int longest = maxLength;
+        std::uint64_t* place = chunk.places.At();
+        std::uint64_t* placeEnd = chunk.places.End();
+        const auto push = [&](std::uint64_t value) {
+            if (place == placeEnd) {
+                chunk.places.SetAt(place);
+                chunk.places.Refill(room);
+                place = chunk.places.At();
+                placeEnd = chunk.places.End();
+            }
+            *place++ = value;
+        };
+        const auto done = [&](std::size_t at) {
+            chunk.places.SetAt(place);
+            spareBlock = block;
+            maxLength = longest;
+            return at;
+        };
         std::size_t base = cursor;
-        std::uint64_t leadBefore = 0;
-        WindowMasks w = WindowAt<Vectors>(base, leadBefore, end);
-        PlainLine plain;
+        LineWindow w = WindowAt<Vectors>(base, 0, end);
+        CodeMasks codes;
         for (;;) {
             const std::size_t begin = cursor;
-            plain.codes.count = 0;
-            plain.codes.any = 0;
+            codes.count = 0;
+            codes.any = 0;
             std::uint64_t carets = 0;
             std::size_t stop = 0;
             for (std::size_t r = begin - base;; r = 0) {
                 const std::uint64_t tail = ~std::uint64_t{0} << r;
-                const std::uint64_t stops = w.control & tail;
+                const std::uint64_t first = w.stops & tail;
                 // The bits below the first stop (all of them when there is none).
-                const std::uint64_t inLine = tail & ((stops & (0 - stops)) - 1);
-                if ((w.bad & inLine) != 0) {
-                    return begin;
-                }
+                const std::uint64_t inLine = tail & ((first & (0 - first)) - 1);
                 carets |= w.carets & inLine;
-                plain.codes.Add(base, w.codes & inLine);
-                if (stops != 0) {
-                    const auto bit = static_cast<unsigned>(std::countr_zero(stops));
+                codes.Add(base, w.codes & inLine);
+                if (first != 0) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(first));
                     stop = base + bit;
-                    // A lead right before the control byte (in the window before when bit is 0).
-                    const bool leadAtEnd =
-                        ((((w.leads << 1) | leadBefore) >> bit) & (stop > begin ? 1 : 0)) != 0;
-                    if ((stop >= end) | (stop - begin > kMaxLineText) | leadAtEnd) {
-                        return begin;
+                    if ((((w.failing >> bit) & 1) != 0) | (stop - begin > kMaxLineText)) {
+                        return done(begin);
                     }
                     break;
                 }
                 if (base + 64 - begin > kMaxLineText) {
-                    return begin;
+                    return done(begin);
                 }
-                leadBefore = w.leads >> 63;
+                const std::uint64_t leadBefore = w.leadOut;
                 base += 64;
                 w = WindowAt<Vectors>(base, leadBefore, end);
             }
             // Trailing blanks are cut: behind a byte below 0x80, which opens no unit, they are blanks of
             // their own; behind any other the first of them may be a unit's second byte.
             std::size_t textEnd = stop;
-            if (stop > begin && IsBlank(static_cast<unsigned char>(bytes[stop - 1]))) {
-                while (textEnd > begin && IsBlank(static_cast<unsigned char>(bytes[textEnd - 1]))) {
+            if (stop > begin && IsBlank(static_cast<unsigned char>(text[stop - 1]))) {
+                while (textEnd > begin && IsBlank(static_cast<unsigned char>(text[textEnd - 1]))) {
                     --textEnd;
                 }
-                if (textEnd > begin && static_cast<unsigned char>(bytes[textEnd - 1]) >= 0x80) {
-                    return begin;
+                if (textEnd > begin && static_cast<unsigned char>(text[textEnd - 1]) >= 0x80) {
+                    return done(begin);
                 }
             }
             // The line end, worked out without branches on its kind, which runs of soft and hard lines mix.
-            const char next = stop + 1 < end ? bytes[stop + 1] : '\0';
-            const char after = stop + 2 < end ? bytes[stop + 2] : '\0';
-            const bool cr = bytes[stop] == kCr;
+            const char next = stop + 1 < end ? text[stop + 1] : '\0';
+            const char after = stop + 2 < end ? text[stop + 2] : '\0';
+            const bool cr = text[stop] == kCr;
             const bool soft = cr & (next == kCr);
-            const bool lfAlone = (bytes[stop] == kLf) & (m_ends == LineEndRule::LfIsHard);
+            const bool lfAlone = (text[stop] == kLf) & lfIsHard;
             if (!((cr & (next == kLf)) | soft | lfAlone)) {
-                return begin;
+                return done(begin);
             }
             cursor = stop + 2 - static_cast<std::size_t>(lfAlone) +
                      static_cast<std::size_t>(soft & (after == kLf));
-            maxLength = std::max(maxLength, static_cast<int>(stop - begin));
-            plain.textEnd = textEnd;
-            plain.stop = stop;
-            plain.soft = soft;
-            plain.caretAt = carets != 0;
-            PlacePlain(chunk, block, begin, plain);
+            longest = std::max(longest, static_cast<int>(stop - begin));
+            // The line is placed where it lies when its bytes and kind byte are already there (or may be
+            // written there), else in the spare room or on its own; its codes are turned into text order
+            // where it is placed.
+            const char kind = static_cast<char>(soft ? LINE_SOFT : LINE_HARD);
+            const std::size_t size = textEnd - begin;
+            const bool caretAt = carets != 0;
+            if (spare == nullptr) {
+                if (codes.any != 0) {
+                    codes.ToTextOrder(text + begin, begin);
+                }
+                PlaceKind(chunk, begin, kind);
+                push(Chunk::Place(begin - 1, size + 1, caretAt));
+            } else if (codes.any == 0 && text[begin - 1] == kind) {
+                push(Chunk::Place(begin - 1, size + 1, caretAt));
+            } else if (block.end - block.at >= size + 1 || NewSpareBlock(block, size + 1)) {
+                char* to = spare + block.at;
+                to[0] = kind;
+                CopyBytes(to + 1, text + begin, size);
+                if (codes.any != 0) {
+                    codes.ToTextOrder(to + 1, begin);
+                }
+                push(Chunk::Place(spareAt + block.at, size + 1, caretAt));
+                block.at += size + 1;
+            } else {
+                chunk.places.SetAt(place);
+                OwnLine(chunk, kind, std::string_view(text + begin, size), codes.any != 0 ? &codes : nullptr,
+                        begin);
+                place = chunk.places.At();
+                placeEnd = chunk.places.End();
+            }
             if (cursor >= end) {
-                return cursor;
+                return done(cursor);
             }
             // The next line starts in this window or in the next one.
             if (cursor - base >= 64) {
-                leadBefore = w.leads >> 63;
+                const std::uint64_t leadBefore = w.leadOut;
                 base += 64;
                 w = WindowAt<Vectors>(base, leadBefore, end);
             }
         }
     }
 
-    // Places a line taken as it stands, whose text is the bytes from begin to plain.textEnd: where it lies
-    // when its bytes and kind byte are already there (or may be written there), else in the spare room or
-    // on its own. Its codes are turned into text order where it is placed.
-    void PlacePlain(Chunk& chunk, SpareBlock& block, std::size_t begin, const PlainLine& plain) const {
-        const char kind = static_cast<char>(plain.soft ? LINE_SOFT : LINE_HARD);
-        const std::size_t size = plain.textEnd - begin;
-        const bool codes = plain.codes.any != 0;
-        if (m_spare == nullptr) {
-            if (codes) {
-                plain.codes.ToTextOrder(m_text + begin, begin);
-            }
-            PlaceKind(chunk, begin, kind);
-            chunk.places.Push(Chunk::Place(begin - 1, size + 1, plain.caretAt), *m_places);
-            return;
-        }
-        if (!codes && m_text[begin - 1] == kind) {
-            chunk.places.Push(Chunk::Place(begin - 1, size + 1, plain.caretAt), *m_places);
-            return;
-        }
-        if (const std::size_t at = TakeSpare(block, size + 1); at != kNoSpare) {
-            char* to = m_spare->base + at;
-            to[0] = kind;
-            CopyBytes(to + 1, m_text + begin, size);
-            if (codes) {
-                plain.codes.ToTextOrder(to + 1, begin);
-            }
-            chunk.places.Push(Chunk::Place(m_spareAt + at, size + 1, plain.caretAt), *m_places);
-            return;
-        }
-        OwnLine(chunk, kind, std::string_view(m_text + begin, size), codes ? &plain.codes : nullptr, begin);
-    }
-
     // Writes the kind byte of a line in the text, in front of its text (the first line's kind byte lies in
     // the chunk before, so it is written after the join).
     void PlaceKind(Chunk& chunk, std::size_t begin, char kind) const {
-        if (chunk.places.Empty()) {
+        if (begin == chunk.begin) {
             chunk.firstKindAt = begin - 1;
             chunk.firstKind = kind;
         } else if (m_text[begin - 1] != kind) {
@@ -658,7 +681,7 @@ private:
 
     // The offset in the spare room of count bytes for the chunk, or kNoSpare when the room is used up.
     std::size_t TakeSpare(SpareBlock& block, std::size_t count) const {
-        if (block.end - block.at < count && !NewSpareBlock(block)) {
+        if (block.end - block.at < count && !NewSpareBlock(block, count)) {
             return kNoSpare;
         }
         const std::size_t at = block.at;
@@ -666,8 +689,10 @@ private:
         return at;
     }
 
-    // The chunk's next block of the spare room; false when the room is used up.
-    [[gnu::noinline]] bool NewSpareBlock(SpareBlock& block) const {
+    // The chunk's next block of the spare room, for count bytes and more; false when the room is used up.
+    [[gnu::noinline]] bool NewSpareBlock(SpareBlock& block, std::size_t count) const {
+        assert(count <= SpareRoom::kBlock);
+        (void)count;
         const std::size_t taken = m_spare->used.fetch_add(SpareRoom::kBlock);
         if (taken + SpareRoom::kBlock > m_spare->capacity) {
             return false;
