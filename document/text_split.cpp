@@ -214,96 +214,93 @@ struct WindowMasks {
 };
 
 #if defined(__SSE2__)
-// The masks of the 64 bytes from bytes on, of which 65 are read (the byte behind the window is the second
-// one of the last pair); carry tells that the first byte is the second byte of a unit opened before.
-template <bool kDoubleByte>
-[[gnu::always_inline]] inline WindowMasks MasksOfWindowSse2(const char* bytes, std::uint64_t carry) {
-    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i belowSpace = _mm_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
-    const __m128i zero = _mm_setzero_si128();                            // 0x81-0x9F: above 0 ...
-    const __m128i lowHighBelow = _mm_set1_epi8(0x20);                   // ... below 0x20
-    const __m128i fullHalf = _mm_set1_epi8(static_cast<char>(0xA1));
-    const __m128i softLeadMask = _mm_set1_epi8(static_cast<char>(0xFE));
-    const __m128i softLead = _mm_set1_epi8(static_cast<char>(0x8C));
-    const __m128i softTrail = _mm_set1_epi8(static_cast<char>(0x8A));
-    const __m128i caret = _mm_set1_epi8('^');
-    const __m128i at = _mm_set1_epi8('@');
-    const auto mask = unit_scan_detail::Mask16;
-    WindowMasks m;
-    std::uint64_t high = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k + 1));
-        const __m128i s = _mm_xor_si128(v, bias);
-        const int shift = 16 * k;
-        m.control |= mask(_mm_cmplt_epi8(s, belowSpace)) << shift;
-        high |= mask(v) << shift;
-        __m128i bad = _mm_and_si128(_mm_cmpeq_epi8(v, fullHalf), _mm_cmpeq_epi8(next, fullHalf));
-        if constexpr (kDoubleByte) {
-            const __m128i soft = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, softLeadMask), softLead),
-                                               _mm_cmpeq_epi8(next, softTrail));
-            bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(v, bias), soft));
-            const __m128i lowHigh = _mm_and_si128(_mm_cmpgt_epi8(s, zero), _mm_cmplt_epi8(s, lowHighBelow));
-            m.codes |= mask(_mm_and_si128(lowHigh, next)) << shift;  // the top bit: a second byte 0x80 or above
-        }
-        m.bad |= mask(bad) << shift;
-        m.carets |= mask(_mm_and_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(next, at))) << shift;
-    }
-    m.leads = unit_scan_detail::LeadsOf(high, carry);
-    m.bad &= m.leads;
-    m.codes &= m.leads;
-    return m;
-}
+// Byte-wise operations on 16-byte vectors, which every processor the program runs on has.
+struct Bytes16 {
+    using V = __m128i;
+    static constexpr int kWidth = 16;
+    static V Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static V Set(int byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+    static V Equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+    static V Greater(V a, V b) { return _mm_cmpgt_epi8(a, b); }  // as signed bytes
+    static std::uint64_t TopBits(V v) { return unit_scan_detail::Mask16(v); }
+};
 #endif
 
 #if defined(ZOLT_SPLIT_WIDE_VECTORS)
-// The top bits of the 32 bytes as the low 32 bits.
-[[gnu::target("avx2")]] inline std::uint64_t Mask32(__m256i v) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)));
-}
+// The same on 32-byte vectors, for processors that have them.
+struct Bytes32 {
+    using V = __m256i;
+    static constexpr int kWidth = 32;
+    [[gnu::target("avx2")]] static V Load(const char* at) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    }
+    [[gnu::target("avx2")]] static V Set(int byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
+    [[gnu::target("avx2")]] static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    [[gnu::target("avx2")]] static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    [[gnu::target("avx2")]] static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    [[gnu::target("avx2")]] static V Equal(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
+    [[gnu::target("avx2")]] static V Greater(V a, V b) { return _mm256_cmpgt_epi8(a, b); }
+    [[gnu::target("avx2")]] static std::uint64_t TopBits(V v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)));
+    }
+};
+#endif
 
-// The same masks from 32-byte vectors.
-template <bool kDoubleByte>
-[[gnu::target("avx2")]] inline WindowMasks MasksOfWindowAvx2(const char* bytes, std::uint64_t carry) {
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i belowSpace = _mm256_set1_epi8(static_cast<char>(0xA0));  // 0x20 as signed after the bias
-    const __m256i zero = _mm256_setzero_si256();                           // 0x81-0x9F: above 0 ...
-    const __m256i lowHighBelow = _mm256_set1_epi8(0x20);                   // ... below 0x20
-    const __m256i fullHalf = _mm256_set1_epi8(static_cast<char>(0xA1));
-    const __m256i softLeadMask = _mm256_set1_epi8(static_cast<char>(0xFE));
-    const __m256i softLead = _mm256_set1_epi8(static_cast<char>(0x8C));
-    const __m256i softTrail = _mm256_set1_epi8(static_cast<char>(0x8A));
-    const __m256i caret = _mm256_set1_epi8('^');
-    const __m256i at = _mm256_set1_epi8('@');
-    const auto mask = Mask32;
+#if defined(__SSE2__)
+#if defined(__GNUC__) && !defined(__clang__)
+// The 32-byte form is only ever inlined into functions compiled for those vectors, so the way a function
+// compiled without them would pass them does not arise.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+// The masks of the 64 bytes from bytes on, of which 65 are read (the byte behind the window is the second
+// one of the last pair), in vectors of Ops; carry tells that the first byte is the second byte of a unit
+// opened before.
+template <typename Ops, bool kDoubleByte>
+[[gnu::always_inline]] inline WindowMasks MasksOfWindow(const char* bytes, std::uint64_t carry) {
+    using V = typename Ops::V;
+    const V bias = Ops::Set(0x80);
+    const V belowSpace = Ops::Set(0xA0);    // 0x20 as signed after the bias
+    const V zero = Ops::Set(0);             // 0x81-0x9F: above 0 ...
+    const V lowHighBelow = Ops::Set(0x20);  // ... below 0x20
+    const V fullHalf = Ops::Set(0xA1);
+    const V softLeadMask = Ops::Set(0xFE);
+    const V softLead = Ops::Set(0x8C);
+    const V softTrail = Ops::Set(0x8A);
+    const V caret = Ops::Set('^');
+    const V at = Ops::Set('@');
     WindowMasks m;
     std::uint64_t high = 0;
-    for (int k = 0; k < 2; ++k) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * k));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * k + 1));
-        const __m256i s = _mm256_xor_si256(v, bias);
-        const int shift = 32 * k;
-        m.control |= mask(_mm256_cmpgt_epi8(belowSpace, s)) << shift;
-        high |= mask(v) << shift;
-        __m256i bad = _mm256_and_si256(_mm256_cmpeq_epi8(v, fullHalf), _mm256_cmpeq_epi8(next, fullHalf));
+    for (int k = 0; k < 64 / Ops::kWidth; ++k) {
+        const V v = Ops::Load(bytes + Ops::kWidth * k);
+        const V next = Ops::Load(bytes + Ops::kWidth * k + 1);
+        const V s = Ops::Xor(v, bias);
+        const int shift = Ops::kWidth * k;
+        m.control |= Ops::TopBits(Ops::Greater(belowSpace, s)) << shift;
+        high |= Ops::TopBits(v) << shift;
+        V bad = Ops::And(Ops::Equal(v, fullHalf), Ops::Equal(next, fullHalf));
         if constexpr (kDoubleByte) {
-            const __m256i soft =
-                _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(v, softLeadMask), softLead),
-                                 _mm256_cmpeq_epi8(next, softTrail));
-            bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi8(v, bias), soft));
-            const __m256i lowHigh =
-                _mm256_and_si256(_mm256_cmpgt_epi8(s, zero), _mm256_cmpgt_epi8(lowHighBelow, s));
+            const V soft =
+                Ops::And(Ops::Equal(Ops::And(v, softLeadMask), softLead), Ops::Equal(next, softTrail));
+            bad = Ops::Or(bad, Ops::Or(Ops::Equal(v, bias), soft));
+            const V lowHigh = Ops::And(Ops::Greater(s, zero), Ops::Greater(lowHighBelow, s));
             // The top bit: a second byte 0x80 or above.
-            m.codes |= mask(_mm256_and_si256(lowHigh, next)) << shift;
+            m.codes |= Ops::TopBits(Ops::And(lowHigh, next)) << shift;
         }
-        m.bad |= mask(bad) << shift;
-        m.carets |= mask(_mm256_and_si256(_mm256_cmpeq_epi8(v, caret), _mm256_cmpeq_epi8(next, at))) << shift;
+        m.bad |= Ops::TopBits(bad) << shift;
+        m.carets |= Ops::TopBits(Ops::And(Ops::Equal(v, caret), Ops::Equal(next, at))) << shift;
     }
     m.leads = unit_scan_detail::LeadsOf(high, carry);
     m.bad &= m.leads;
     m.codes &= m.leads;
     return m;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 // The window scan in 16-byte vectors, which every processor the program runs on has, and in 32-byte ones.
@@ -316,7 +313,7 @@ struct NarrowVectors {
     template <bool kDoubleByte>
     static WindowMasks Masks(const char* bytes, std::uint64_t carry) {
 #if defined(__SSE2__)
-        return MasksOfWindowSse2<kDoubleByte>(bytes, carry);
+        return MasksOfWindow<Bytes16, kDoubleByte>(bytes, carry);
 #else
         (void)bytes;
         (void)carry;
@@ -330,7 +327,7 @@ struct WideVectors {
     static constexpr bool kAvailable = true;
     template <bool kDoubleByte>
     [[gnu::target("avx2")]] static WindowMasks Masks(const char* bytes, std::uint64_t carry) {
-        return MasksOfWindowAvx2<kDoubleByte>(bytes, carry);
+        return MasksOfWindow<Bytes32, kDoubleByte>(bytes, carry);
     }
 };
 #endif
