@@ -788,7 +788,8 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         if (index > firstMarked.load()) {
             return;
         }
-        text.PrepareForReading(chunk.begin, chunk.end - chunk.begin);
+        // The view's pages are entered as the split first reads them, a few at a time: entering a chunk's
+        // pages in one go beforehand took longer on the whole.
         splitter.Split(chunk);
         for (std::size_t known = firstMarked.load(); chunk.marked && index < known;) {
             firstMarked.compare_exchange_weak(known, index);

@@ -20,9 +20,6 @@
 
 #include "platform/api/processor_count.h"
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -402,16 +399,6 @@ void PreferHugePages(const void* start, std::size_t count) {
 
 void PrepareForWriting(char* start, std::size_t count) {
     AdviseWholePages(start, count, MADV_POPULATE_WRITE);
-}
-
-void TextBytes::PrepareForReading(std::size_t offset, std::size_t count) const {
-    if (m_view < 0 || offset >= m_size) {
-        return;
-    }
-    // The whole pages that hold the bytes: all of them lie in the view's region.
-    const auto first = reinterpret_cast<std::uintptr_t>(m_data + offset) / kPage * kPage;
-    const auto last = RoundUp(reinterpret_cast<std::uintptr_t>(m_data + offset + std::min(count, m_size - offset)));
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_READ);
 }
 
 FileChangesWait::FileChangesWait() : m_blocked(!BlockChangeSignal()) {}

@@ -60,9 +60,6 @@ public:
     std::size_t Spare() const { return m_spare; }
     // Whether the bytes are a view of a file (rather than of the heap).
     bool IsFileView() const { return m_view >= 0; }
-    // Enters the count bytes of a view from the offset on into memory in one go rather than page by page as
-    // they are first read (readers in several threads each prepare their own part); nothing for the heap.
-    void PrepareForReading(std::size_t offset, std::size_t count) const;
 
 private:
     char* m_data = nullptr;
