@@ -36,8 +36,8 @@ constexpr char kLf = 0x0A;
 // Room the chunks share for the places of their lines, taken in blocks, so that the places of all lines
 // take fresh memory once and in large pages.
 struct PlaceRoom {
-    static constexpr std::size_t kBlock = 8192;  // places in a block
-    std::uint64_t* base = nullptr;
+    static constexpr std::size_t kBlock = 16384;  // places in a block
+    std::uint32_t* base = nullptr;
     std::size_t blocks = 0;
     std::atomic<std::size_t> taken{0};
 };
@@ -51,7 +51,7 @@ public:
                                 : (m_blocks.size() - 1) * PlaceRoom::kBlock +
                                       static_cast<std::size_t>(m_at - m_blocks.back());
     }
-    void Push(std::uint64_t place, PlaceRoom& room) {
+    void Push(std::uint32_t place, PlaceRoom& room) {
         if (m_at == m_end) {
             NewBlock(room);
         }
@@ -59,14 +59,14 @@ public:
     }
     // A loop that pushes many places writes them itself into the free room of the last block, from At to
     // End, gives back where it got to with SetAt and has a new block taken with Refill.
-    std::uint64_t* At() const { return m_at; }
-    std::uint64_t* End() const { return m_end; }
-    void SetAt(std::uint64_t* at) { m_at = at; }
+    std::uint32_t* At() const { return m_at; }
+    std::uint32_t* End() const { return m_end; }
+    void SetAt(std::uint32_t* at) { m_at = at; }
     void Refill(PlaceRoom& room) { NewBlock(room); }
     template <typename Visit>
     void ForEach(const Visit& visit) const {
         std::size_t left = Size();
-        for (const std::uint64_t* block : m_blocks) {
+        for (const std::uint32_t* block : m_blocks) {
             const std::size_t count = std::min(left, PlaceRoom::kBlock);
             for (std::size_t i = 0; i < count; ++i) {
                 visit(block[i]);
@@ -77,14 +77,14 @@ public:
 
 private:
     [[gnu::noinline]] void NewBlock(PlaceRoom& room) {
-        std::uint64_t* block = nullptr;
+        std::uint32_t* block = nullptr;
         if (room.taken.load() < room.blocks) {
             if (const std::size_t index = room.taken.fetch_add(1); index < room.blocks) {
                 block = room.base + index * PlaceRoom::kBlock;
             }
         }
         if (block == nullptr) {
-            m_own.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(PlaceRoom::kBlock));
+            m_own.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(PlaceRoom::kBlock));
             block = m_own.back().get();
         }
         m_blocks.push_back(block);
@@ -92,10 +92,10 @@ private:
         m_end = block + PlaceRoom::kBlock;
     }
 
-    std::vector<std::uint64_t*> m_blocks;
-    std::vector<std::unique_ptr<std::uint64_t[]>> m_own;
-    std::uint64_t* m_at = nullptr;
-    std::uint64_t* m_end = nullptr;
+    std::vector<std::uint32_t*> m_blocks;
+    std::vector<std::unique_ptr<std::uint32_t[]>> m_own;
+    std::uint32_t* m_at = nullptr;
+    std::uint32_t* m_end = nullptr;
 };
 
 // A chunk of the text: its bytes, the index of its first line, and what its split found.
@@ -109,17 +109,74 @@ struct Chunk {
     // The kind byte of the chunk's first line goes before it, into the chunk before: written after the join.
     std::size_t firstKindAt = 0;
     char firstKind = 0;
-    // Where each line's bytes lie in the text (offset and length, Place), or kOwnLine for the lines that did
-    // not fit where they were read: those are stored on their own after the join (index in the chunk, line).
+    // Where each line's bytes lie in the text, four bytes a line (Code); the lines that did not fit where
+    // they were read are stored on their own after the join (index in the chunk, line).
     PlaceList places;
     std::vector<std::pair<int, std::string>> ownLines;
 
-    static constexpr int kLengthBits = 12;  // a line in the text buffer is shorter than 4096 bytes
-    static constexpr std::uint64_t kCaretAtBit = std::uint64_t{1} << kLengthBits;  // the line holds "^@"
-    static constexpr int kOffsetShift = kLengthBits + 1;
-    static constexpr std::uint64_t kOwnLine = ~std::uint64_t{0};
-    static std::uint64_t Place(std::size_t offset, std::size_t length, bool caretAt) {
-        return (static_cast<std::uint64_t>(offset) << kOffsetShift) | (caretAt ? kCaretAtBit : 0) | length;
+    // A code is a line's place as its distance from where the line before it in the same part of the text
+    // (the file's bytes, or the spare room behind them) ended, with its length, whether it lies in the spare
+    // room and whether it holds "^@". A place that is too far for that, and a line stored on its own, is
+    // kept whole in far, its code giving the index there (length 0).
+    struct Far {
+        std::size_t offset;
+        std::uint32_t length;  // 0: a line stored on its own
+        bool spare;
+        bool caretAt;
+    };
+    std::vector<Far> far;
+    // Where the last line placed in the file's bytes and in the spare room ended, for the next code.
+    std::size_t lastInText = 0;
+    std::size_t lastInSpare = 0;
+
+    static constexpr int kDistanceBits = 18;
+    static constexpr int kLengthShift = kDistanceBits;  // 12 bits: a buffer line is shorter than 4096 bytes
+    static constexpr std::uint32_t kLengthMask = 0xFFF;
+    static constexpr std::uint32_t kCaretAtBit = std::uint32_t{1} << 30;
+    static constexpr std::uint32_t kSpareBit = std::uint32_t{1} << 31;
+
+    // The code of a line of length bytes (its kind byte first, 1 or more) at the offset, which lies behind
+    // the end of the line before it in its part of the text; ends is that end, which the line moves on.
+    std::uint32_t Code(std::size_t offset, std::size_t length, bool caretAt, bool spare, std::size_t& ends) {
+        const std::size_t distance = offset - ends;
+        ends = offset + length;
+        if (distance < (std::size_t{1} << kDistanceBits)) {
+            return (spare ? kSpareBit : 0) | (caretAt ? kCaretAtBit : 0) |
+                   static_cast<std::uint32_t>(length << kLengthShift) | static_cast<std::uint32_t>(distance);
+        }
+        return FarCode({offset, static_cast<std::uint32_t>(length), spare, caretAt});
+    }
+    std::uint32_t TextCode(std::size_t offset, std::size_t length, bool caretAt) {
+        return Code(offset, length, caretAt, false, lastInText);
+    }
+    std::uint32_t SpareCode(std::size_t offset, std::size_t length, bool caretAt) {
+        return Code(offset, length, caretAt, true, lastInSpare);
+    }
+    std::uint32_t OwnCode() { return FarCode({0, 0, false, false}); }
+    [[gnu::noinline]] std::uint32_t FarCode(const Far& place) {
+        far.push_back(place);
+        return static_cast<std::uint32_t>(far.size() - 1);
+    }
+
+    // Places the chunk's lines in the array, from its first line on.
+    void PlaceLines(CLineArray& lines) const {
+        int index = firstLine;
+        std::size_t ends[2] = {begin - 1, 0};  // lastInText and lastInSpare as the chunk's split began
+        places.ForEach([&](std::uint32_t code) {
+            const std::uint32_t length = (code >> kLengthShift) & kLengthMask;
+            if (length != 0) {
+                const std::size_t part = code >> 31;
+                const std::size_t offset = ends[part] + (code & ((std::uint32_t{1} << kDistanceBits) - 1));
+                ends[part] = offset + length;
+                lines.SetBufferLine(index, offset, length, (code & kCaretAtBit) != 0);
+            } else if (const Far& place = far[code]; place.length != 0) {
+                ends[place.spare ? 1 : 0] = place.offset + place.length;
+                lines.SetBufferLine(index, place.offset, place.length, place.caretAt);
+            } else {
+                lines.PlaceEmptyLine(index);
+            }
+            ++index;
+        });
     }
 };
 
@@ -418,17 +475,17 @@ public:
                         std::memcpy(m_text + begin, text.data(), text.size());
                     }
                     PlaceKind(chunk, begin, kind);
-                    chunk.places.Push(Chunk::Place(begin - 1, text.size() + 1, caretAt), *m_places);
+                    chunk.places.Push(chunk.TextCode(begin - 1, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
                 if (textInPlace && m_text[begin - 1] == kind) {
-                    chunk.places.Push(Chunk::Place(begin - 1, text.size() + 1, caretAt), *m_places);
+                    chunk.places.Push(chunk.TextCode(begin - 1, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
                 if (const std::size_t at = TakeSpare(block, text.size() + 1); at != kNoSpare) {
                     m_spare->base[at] = kind;
                     std::memcpy(m_spare->base + at + 1, text.data(), text.size());
-                    chunk.places.Push(Chunk::Place(m_spareAt + at, text.size() + 1, caretAt), *m_places);
+                    chunk.places.Push(chunk.SpareCode(m_spareAt + at, text.size() + 1, caretAt), *m_places);
                     continue;
                 }
             }
@@ -537,9 +594,11 @@ private:
         PlaceRoom& room = *m_places;
         SpareBlock block = spareBlock;
         int longest = maxLength;
-        std::uint64_t* place = chunk.places.At();
-        std::uint64_t* placeEnd = chunk.places.End();
-        const auto push = [&](std::uint64_t value) {
+        std::uint32_t* place = chunk.places.At();
+        std::uint32_t* placeEnd = chunk.places.End();
+        std::size_t textEnds = chunk.lastInText;
+        std::size_t spareEnds = chunk.lastInSpare;
+        const auto push = [&](std::uint32_t value) {
             if (place == placeEnd) {
                 chunk.places.SetAt(place);
                 chunk.places.Refill(room);
@@ -550,6 +609,8 @@ private:
         };
         const auto done = [&](std::size_t at) {
             chunk.places.SetAt(place);
+            chunk.lastInText = textEnds;
+            chunk.lastInSpare = spareEnds;
             spareBlock = block;
             maxLength = longest;
             return at;
@@ -619,9 +680,9 @@ private:
                     codes.ToTextOrder(text + begin, begin);
                 }
                 PlaceKind(chunk, begin, kind);
-                push(Chunk::Place(begin - 1, size + 1, caretAt));
+                push(chunk.Code(begin - 1, size + 1, caretAt, false, textEnds));
             } else if (codes.any == 0 && text[begin - 1] == kind) {
-                push(Chunk::Place(begin - 1, size + 1, caretAt));
+                push(chunk.Code(begin - 1, size + 1, caretAt, false, textEnds));
             } else if (block.end - block.at >= size + 1 || NewSpareBlock(block, size + 1)) {
                 char* to = spare + block.at;
                 to[0] = kind;
@@ -629,10 +690,12 @@ private:
                 if (codes.any != 0) {
                     codes.ToTextOrder(to + 1, begin);
                 }
-                push(Chunk::Place(spareAt + block.at, size + 1, caretAt));
+                push(chunk.Code(spareAt + block.at, size + 1, caretAt, true, spareEnds));
                 block.at += size + 1;
             } else {
                 chunk.places.SetAt(place);
+                chunk.lastInText = textEnds;
+                chunk.lastInSpare = spareEnds;
                 OwnLine(chunk, kind, std::string_view(text + begin, size), codes.any != 0 ? &codes : nullptr,
                         begin);
                 place = chunk.places.At();
@@ -671,7 +734,7 @@ private:
             codes->ToTextOrder(own.data() + 1, begin);
         }
         chunk.ownLines.emplace_back(static_cast<int>(chunk.places.Size()), std::move(own));
-        chunk.places.Push(Chunk::kOwnLine, *m_places);
+        chunk.places.Push(chunk.OwnCode(), *m_places);
     }
 
     static constexpr std::size_t kNoSpare = SIZE_MAX;
@@ -769,16 +832,18 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         Chunk chunk;
         chunk.begin = begin;
         chunk.end = end;
+        chunk.lastInText = begin - 1;
         chunks.push_back(std::move(chunk));
         begin = end;
     }
     const int threads = options.threads > 0 ? options.threads : UsableProcessorCount();
     // Every line but one at a chunk's end takes at least one byte.
-    const ScratchRoom placeMemory(((size - start + chunks.size()) / PlaceRoom::kBlock + 2 * chunks.size() + 1) *
-                                  PlaceRoom::kBlock * sizeof(std::uint64_t));
+    const ScratchRoom placeMemory(
+        ((size - start + chunks.size()) / PlaceRoom::kBlock + 2 * chunks.size() + 1) * PlaceRoom::kBlock *
+        sizeof(std::uint32_t));
     PlaceRoom places;
-    places.base = reinterpret_cast<std::uint64_t*>(placeMemory.Data());
-    places.blocks = placeMemory.Size() / (PlaceRoom::kBlock * sizeof(std::uint64_t));
+    places.base = reinterpret_cast<std::uint32_t*>(placeMemory.Data());
+    places.blocks = placeMemory.Size() / (PlaceRoom::kBlock * sizeof(std::uint32_t));
     Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size, places);
     splitter.UseWideVectors(options.wideVectors);
     // The chunks are taken in order: one behind a chunk known to end at a mark is left alone.
@@ -807,17 +872,7 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     }
     lines.AdoptTextBuffer(std::move(text), total);
     ForEachChunk(chunks, threads, [&lines](Chunk& chunk) {
-        int index = chunk.firstLine;
-        chunk.places.ForEach([&lines, &index](std::uint64_t place) {
-            if (place != Chunk::kOwnLine) {
-                lines.SetBufferLine(index, static_cast<std::size_t>(place >> Chunk::kOffsetShift),
-                                    static_cast<std::size_t>(place & ((1u << Chunk::kLengthBits) - 1)),
-                                    (place & Chunk::kCaretAtBit) != 0);
-            } else {
-                lines.PlaceEmptyLine(index);
-            }
-            ++index;
-        });
+        chunk.PlaceLines(lines);
         chunk.places = {};
     });
     lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));

@@ -205,6 +205,18 @@ std::vector<Case> AwkwardCases() {
         {"plain text in CR LF lines", PlainText(random, 1000, "\r\n")},
         {"plain text in LF lines", PlainText(random, 1000, "\n")},
         {"plain lines full of codes", CodeText(random, 1000)},
+        // Behind a view, more than 256 KiB of lines that go to the spare room, then lines that stay in place.
+        {"a long run of lines with codes, then plain lines",
+         [] {
+             std::string text;
+             for (int n = 0; n < 6000; ++n) {
+                 text += "\x85\xC1" + std::string(static_cast<std::size_t>(40 + n % 17), 'a') + "\r\n";
+             }
+             for (int n = 0; n < 200; ++n) {
+                 text += std::string(static_cast<std::size_t>(n % 70), 'b') + "\r\n";
+             }
+             return text;
+         }()},
         {"the longest line ends in blanks, lines of blanks",
          "abc\r\n" + std::string(100, 'x') + std::string(30, ' ') + "\x7F \r\n" + std::string(50, ' ') +
              "\r\r\x7F\r\n\xB0\xA1 \r\nd\xB0 \r\n"},
