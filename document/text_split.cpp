@@ -757,8 +757,8 @@ private:
         if (taken + SpareRoom::kBlock > m_spare->capacity) {
             return false;
         }
+        // Its pages are taken as they are first written (in huge pages where the system offers them).
         block = {taken, taken + SpareRoom::kBlock};
-        PrepareForWriting(m_spare->base + taken, SpareRoom::kBlock);
         return true;
     }
 

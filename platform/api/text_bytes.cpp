@@ -20,10 +20,6 @@
 
 #include "platform/api/processor_count.h"
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 // A view is a private mapping of the file behind one private page (where the caller's front bytes go when
 // the file part starts at a page boundary), on a descriptor of its own that holds a read lease: the system
 // then holds back every open for writing and every truncation of the file, by anyone, and signals the
@@ -395,10 +391,6 @@ ScratchRoom& ScratchRoom::operator=(ScratchRoom&& other) noexcept {
 
 void PreferHugePages(const void* start, std::size_t count) {
     AdviseWholePages(start, count, MADV_HUGEPAGE);
-}
-
-void PrepareForWriting(char* start, std::size_t count) {
-    AdviseWholePages(start, count, MADV_POPULATE_WRITE);
 }
 
 FileChangesWait::FileChangesWait() : m_blocked(!BlockChangeSignal()) {}

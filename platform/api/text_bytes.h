@@ -74,10 +74,6 @@ private:
 // given huge pages where the system offers them; nothing otherwise.
 void PreferHugePages(const void* start, std::size_t count);
 
-// Makes the count bytes from start on (of a view's spare room, say) ready for writing in one go rather than
-// page by page as they are first written; nothing when the system does not offer it.
-void PrepareForWriting(char* start, std::size_t count);
-
 // While it lives, a change on disk to a file the calling thread holds a view of waits, and so does the
 // copy of the view that lets it go ahead: other threads may then write to the view's bytes too.
 class FileChangesWait {
