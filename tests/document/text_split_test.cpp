@@ -244,6 +244,8 @@ std::vector<Case> AwkwardCases() {
 }
 
 TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
+    // On a processor without the 32-byte vectors both forms of each split below take the 16-byte ones.
+    RecordProperty("wide_vectors", SplitHasWideVectors() ? "yes" : "no");
     const std::vector<Case> cases = AwkwardCases();
     for (const Case& c : cases) {
         const Lines want = StreamRead(c.text);
