@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "document/formatter_line_measurer.h"
-#include "platform/api/heap_release.h"
 #include "document/status_bar_service.h"
 #include "document/zolt_doc.h"
 #include "formatter/state_records.h"
 #include "platform/api/application.h"
+#include "platform/api/heap_release.h"
 #include "textlib/char_class.h"
 #include "textlib/units.h"
 
@@ -190,7 +190,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     if (background && loop != nullptr) {
         poll.emplace(*loop);
     }
-    const auto inputWaits = [&] { return background && loop != nullptr && loop->InputPending(); };
+    const auto inputWaits = [&] { return background && loop != nullptr && loop->InputPendingSampled(); };
     if (background && done < last && inputWaits()) {
         return;
     }

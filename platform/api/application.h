@@ -66,6 +66,11 @@ public:
     // came, when the outermost scope ends; outside a scope it is delivered when control returns to the loop.
     // Neither posted messages nor timer ticks are delivered while a scope is open.
     virtual bool InputPending() = 0;
+    // The same for checks made between small steps of long work, many times a millisecond: a loop whose
+    // asking is costly may answer no from an ask made less than kInputSampleInterval before, when that one
+    // found nothing. The default asks every time.
+    virtual bool InputPendingSampled() { return InputPending(); }
+    static constexpr std::chrono::milliseconds kInputSampleInterval{1};
 
     // Shows the waiting key presses, key releases, mouse-button presses and mouse moves to look, oldest
     // first, without waiting, until it answers a Stop or nothing more waits. What it removes is gone; the

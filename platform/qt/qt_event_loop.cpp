@@ -14,7 +14,9 @@
 
 namespace {
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-}
+// The longest run of idle work between two turns of Qt's events.
+constexpr std::chrono::milliseconds kIdleSlice{8};
+}  // namespace
 
 QtEventLoop::QtEventLoop() {
     QCoreApplication::instance()->installEventFilter(this);
@@ -45,7 +47,15 @@ int QtEventLoop::Run() {
             continue;
         }
         if (idle && m_idleHandler) {
-            idle = m_idleHandler(idleCount++);
+            // Idle work that wants more runs on for a slice of a few milliseconds while nothing is posted,
+            // with no turn of Qt's events between: paints (a scroll bar that grows with each page laid out in
+            // the background, say) then come once a slice rather than after every small step. Work that
+            // yields to input stops wanting more when input waits, which ends the slice.
+            const auto sliceEnd = std::chrono::steady_clock::now() + kIdleSlice;
+            do {
+                idle = m_idleHandler(idleCount++);
+            } while (idle && !m_quit && !m_activity && m_queue.empty() &&
+                     std::chrono::steady_clock::now() < sliceEnd);
             continue;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -197,12 +207,25 @@ bool QtEventLoop::InputPending() {
     return false;
 }
 
+// Qt's whole event dispatch runs for each ask: an ask that found nothing holds for a millisecond.
+bool QtEventLoop::InputPendingSampled() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_sampledNothing && now - m_sampledAt < kInputSampleInterval) {
+        return false;
+    }
+    const bool pending = InputPending();
+    m_sampledNothing = !pending;
+    m_sampledAt = now;
+    return pending;
+}
+
 bool QtEventLoop::DescribeInput(const QEvent& event, WaitingInput& input) {
     switch (event.type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto& key = static_cast<const QKeyEvent&>(event);
-            input.kind = event.type() == QEvent::KeyPress ? WaitingInputKind::KeyPress : WaitingInputKind::KeyRelease;
+            input.kind =
+                event.type() == QEvent::KeyPress ? WaitingInputKind::KeyPress : WaitingInputKind::KeyRelease;
             input.key = KeyNumberFromEvent(key).value_or(0);
             return true;
         }
@@ -210,7 +233,8 @@ bool QtEventLoop::DescribeInput(const QEvent& event, WaitingInput& input) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             const auto& mouse = static_cast<const QMouseEvent&>(event);
-            input.kind = event.type() == QEvent::MouseMove ? WaitingInputKind::MouseMove : WaitingInputKind::ButtonPress;
+            input.kind = event.type() == QEvent::MouseMove ? WaitingInputKind::MouseMove
+                                                           : WaitingInputKind::ButtonPress;
             const QPoint global = mouse.globalPosition().toPoint();
             input.screen = Point{global.x(), global.y()};
             return true;
@@ -223,7 +247,8 @@ bool QtEventLoop::DescribeInput(const QEvent& event, WaitingInput& input) {
 bool QtEventLoop::PressHeld() const {
     return std::any_of(m_held.begin(), m_held.end(), [](const HeldInput& held) {
         const QEvent::Type type = held.event->type();
-        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+               type == QEvent::MouseButtonDblClick;
     });
 }
 

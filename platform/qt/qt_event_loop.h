@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ public:
     bool KillTimer(MessageTarget& target, TimerId id) override;
     void SetIdleHandler(IdleHandler handler) override { m_idleHandler = std::move(handler); }
     bool InputPending() override;
+    bool InputPendingSampled() override;
     void LookAtInput(const std::function<InputVerdict(const WaitingInput&)>& look) override;
     bool PauseUnlessInput(std::chrono::milliseconds delay) override;
 
@@ -82,4 +84,7 @@ private:
     // While above 0 (inside a look or a pause) mouse moves are held as well, so that the look sees them.
     int m_watchMoves = 0;
     std::vector<HeldInput> m_held;
+    // The last ask of InputPendingSampled: when it came and whether it found nothing.
+    std::chrono::steady_clock::time_point m_sampledAt{};
+    bool m_sampledNothing = false;
 };

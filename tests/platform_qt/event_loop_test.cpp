@@ -65,9 +65,9 @@ private:
 
 void PostMouse(QObject* to, QEvent::Type type, QPoint global) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QCoreApplication::postEvent(to, new QMouseEvent(type, QPointF(1, 1), QPointF(global), button,
-                                                    button == Qt::NoButton ? Qt::NoButton : Qt::LeftButton,
-                                                    Qt::NoModifier));
+    QCoreApplication::postEvent(
+        to, new QMouseEvent(type, QPointF(1, 1), QPointF(global), button,
+                            button == Qt::NoButton ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier));
 }
 
 void PostKey(QObject* to, QEvent::Type type, Qt::Key key, const char* text) {
@@ -103,8 +103,8 @@ TEST(QtEventLoop, TimersFireByIdInOrderOfTheirIntervals) {
     loop.SetTimer(view, -5, std::chrono::milliseconds(600));
     loop.SetTimer(view, 86, std::chrono::milliseconds(40));
     ASSERT_EQ(RunBounded(loop, guard), 0);
-    // 86 ticks three times (40, 80, 120 ms) and stops; -5 ticks at 600 ms; 7 at 900 ms ends the run. The gaps are
-    // wide so that a loaded machine cannot reorder them.
+    // 86 ticks three times (40, 80, 120 ms) and stops; -5 ticks at 600 ms; 7 at 900 ms ends the run. The gaps
+    // are wide so that a loaded machine cannot reorder them.
     EXPECT_EQ(log, (std::vector<std::string>{"timer 86", "timer 86", "timer 86", "timer -5", "timer 7"}));
     EXPECT_FALSE(loop.KillTimer(view, 86));
     EXPECT_TRUE(loop.KillTimer(view, -5));
@@ -214,6 +214,49 @@ TEST(QtEventLoop, InputPendingHoldsKeysDuringAPolledLoopAndDeliversThemInOrder) 
                                              "msg 1", "key c"}));
 }
 
+// The sampled ask, made between small steps of long work: an ask that found nothing holds for at most the
+// sample interval, a key that waits is found by the first ask after it, and one that found input asks again.
+TEST(QtEventLoop, ASampledAskFindsAWaitingKeyOnceTheIntervalIsOverAndHoldsOnlyNothing) {
+    QtEventLoop loop;
+    std::vector<std::string> log;
+    KeyWidget widget(log);
+    {
+        InputPollScope poll(loop);
+        EXPECT_FALSE(loop.InputPendingSampled());
+        PostKey(&widget, QEvent::KeyPress, Qt::Key_A, "a");
+        QElapsedTimer clock;
+        clock.start();
+        while (!clock.hasExpired(3 * EventLoop::kInputSampleInterval.count())) {
+        }
+        EXPECT_TRUE(loop.InputPendingSampled());
+        EXPECT_TRUE(loop.InputPendingSampled()) << "an answer that found input is not held";
+        EXPECT_TRUE(log.empty());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"key a"}));
+}
+
+// Idle work that wants more runs on in a slice, without Qt's events between its calls; the slice ends when
+// the work wants no more, and Qt's events come then.
+TEST(QtEventLoop, IdleWorkRunsOnInASliceBeforeQtsEventsTakeTheirTurn) {
+    QtEventLoop loop;
+    std::vector<std::string> log;
+    LogTarget guard(log);
+    guard.onMessage = [&](const Message&) { loop.Quit(-1); };
+    loop.SetIdleHandler([&](int count) {
+        log.push_back("idle " + std::to_string(count));
+        if (count == 0) {
+            QTimer::singleShot(0, [&] {
+                log.push_back("qt event");
+                loop.Quit(0);
+            });
+        }
+        return count < 2;
+    });
+    ASSERT_EQ(RunBounded(loop, guard), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"idle 0", "idle 1", "idle 2", "qt event"}));
+}
+
 // Records its close requests.
 class ClosingWidget : public QWidget {
 public:
@@ -281,10 +324,12 @@ TEST(QtEventLoop, ALookSeesKeysButtonsAndMovesAndWhatItKeepsArrivesAfterThePoll)
                     seen.push_back("up");
                     return InputVerdict::RemoveAndGoOn;
                 case WaitingInputKind::MouseMove:
-                    seen.push_back("move " + std::to_string(input.screen.x) + "," + std::to_string(input.screen.y));
+                    seen.push_back("move " + std::to_string(input.screen.x) + "," +
+                                   std::to_string(input.screen.y));
                     return InputVerdict::RemoveAndGoOn;
                 case WaitingInputKind::ButtonPress:
-                    seen.push_back("press " + std::to_string(input.screen.x) + "," + std::to_string(input.screen.y));
+                    seen.push_back("press " + std::to_string(input.screen.x) + "," +
+                                   std::to_string(input.screen.y));
                     return InputVerdict::KeepAndStop;
             }
             return InputVerdict::KeepAndGoOn;
