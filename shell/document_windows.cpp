@@ -45,8 +45,7 @@ void CDocumentWindows::Open(CZOLTDoc& document) {
     if (!frame->Create(nullptr, kNewFrameRect, 0)) {
         return;
     }
-    const std::string title = document.GetTitle().empty() ? std::string("ZOLT98") : document.GetTitle();
-    m_area.OpenCoreWindow(*frame, title);
+    m_area.OpenCoreWindow(*frame, frame->GetWindowText());
     m_frames.push_back(std::move(frame));
     if (Window* view = m_frames.back()->GetActiveView()) {
         view->SetFocus();
@@ -62,6 +61,12 @@ void CDocumentWindows::Close(CZOLTDoc& document) {
     std::unique_ptr<CChildFrame> frame = std::move(*at);
     m_frames.erase(at);
     m_area.CloseCoreWindow(*frame);
+}
+
+void CDocumentWindows::UpdateFrameTitles() {
+    for (const auto& frame : m_frames) {
+        frame->OnUpdateFrameTitle();
+    }
 }
 
 CChildFrame* CDocumentWindows::FrameOf(const CZOLTDoc& document) const {

@@ -41,6 +41,7 @@ public:
     bool HasDragRectangle() const override;
     bool IsLineSelect() const override;
     int HandleViewRequest(int code, void* data, int value) override;
+    void UpdateFrameTitles() override;
 
 private:
     CMainView* ActivePageWindow() const;

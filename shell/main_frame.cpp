@@ -257,6 +257,9 @@ bool CMainFrame::CreateBars(bool splash) {
 }
 
 void CMainFrame::OnIdle() {
+    if (m_viewHost != nullptr) {
+        m_viewHost->UpdateFrameTitles();
+    }
     if (!m_bars) {
         return;
     }

@@ -62,6 +62,8 @@ public:
     // The active view (when it takes commands) and then its frame: where the bars' idle updates and the
     // status buttons' clicks go. Empty without an active document window.
     virtual std::vector<CommandTarget*> CommandRoute() const { return {}; }
+    // Every document window's caption shows its document's title again (a save may have renamed it).
+    virtual void UpdateFrameTitles() {}
     // The active page window's answer to a view request (ViewKind::kPage only).
     virtual int HandleViewRequest(int code, void* data, int value) {
         static_cast<void>(code);

@@ -74,8 +74,9 @@ int CChildFrame::OnCreate() {
 }
 
 void CChildFrame::OnUpdateFrameTitle() {
-    if (GetWindowText() != m_doc.GetTitle()) {
-        SetWindowText(m_doc.GetTitle());
+    const std::string caption = m_doc.GetTitle().empty() ? std::string("ZOLT98") : m_doc.GetTitle();
+    if (GetWindowText() != caption) {
+        SetWindowText(caption);
     }
 }
 

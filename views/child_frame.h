@@ -66,7 +66,8 @@ public:
     // A document window: its caption is the document's title, and it opens maximised.
     int OnCreate() override;
     void OnSize(Size size) override;
-    // Shows the document's title as the caption (after a save under a new name, for instance).
+    // Shows the document's title as the caption (after a save under a new name, for instance), the program's
+    // name while the document has none.
     void OnUpdateFrameTitle();
 
 private:

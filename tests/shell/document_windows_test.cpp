@@ -141,6 +141,18 @@ TEST_F(DocumentWindowsTest, AnUntitledDocumentsWindowIsCaptionedWithTheProgramsN
     m_windows->Close(untitled);
 }
 
+TEST_F(DocumentWindowsTest, ACaptionFollowsItsDocumentsNewNameAtTheNextTitleUpdate) {
+    CZOLTDoc untitled;
+    untitled.m_lines.Add("\x0A");
+    m_windows->Open(m_first);
+    m_windows->Open(untitled);
+    m_first.SetPathName("/docs/renamed.txt", false);
+    m_windows->UpdateFrameTitles();
+    EXPECT_EQ(m_windows->FrameOf(m_first)->GetWindowText(), "renamed.txt");
+    EXPECT_EQ(m_windows->FrameOf(untitled)->GetWindowText(), "ZOLT98");
+    m_windows->Close(untitled);
+}
+
 TEST_F(DocumentWindowsTest, ASequenceRunsInTheActiveFramesViewAndItsFrameCodesReachTheApplication) {
     const auto sequence = Sequence({"1F", "text", "0F", "3G"}, "ab");
     m_windows->RunKeySequence(*sequence);

@@ -69,6 +69,7 @@ public:
         return takesCommands;
     }
     std::vector<CommandTarget*> CommandRoute() const override { return route; }
+    void UpdateFrameTitles() override { ++titleUpdates; }
     int HandleViewRequest(int code, void* data, int) override {
         if (code != VIEWREQ_HAS_FOCUS) {
             return VIEWREQ_NOT_HANDLED;
@@ -86,6 +87,7 @@ public:
     std::vector<std::string> ran;
     std::vector<int> routed;
     std::vector<CommandTarget*> route;
+    int titleUpdates = 0;
 };
 
 // A document frame as the status buttons' updates see it: fixed captions by id.
@@ -375,6 +377,8 @@ TEST(MainFrame, TheBarsShowTheFramesStatesAndSendTheirClicksAsCommands) {
         f.views.route = {};
         f.frame.OnIdle();
         EXPECT_EQ(bar.GetItemText(1), "");
+        // Each idle update also brings the document windows' captions up to date.
+        EXPECT_EQ(f.views.titleUpdates, 2);
 
         bar.m_onCommand(193);
         f.frame.Bars()->ZoomBar().m_onCommand(ID_DISPLAY_SCALE);
