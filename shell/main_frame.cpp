@@ -365,6 +365,10 @@ CommandState CMainFrame::OnUpdateCommand(int commandId) {
     if (IsOwnItemId(commandId)) {
         return UpdateOwnItem(commandId);
     }
+    // Every entry of the recent-file list opens its file, not only the first.
+    if (commandId >= kFirstRecentFileCommand && commandId < kFirstRecentFileCommand + kMaxRecentFiles) {
+        return {true, false};
+    }
     switch (commandId) {
         case ID_VIEW_TOOLBAR:
             return {true, m_window != nullptr && m_window->IsToolbarVisible()};
@@ -375,7 +379,6 @@ CommandState CMainFrame::OnUpdateCommand(int commandId) {
         case ID_APP_EXIT:
         case ID_APP_ABOUT:
         case ID_HELP_USER_NOTICE:
-        case ID_FILE_MRU_FILE1:
             return {true, false};
         case ID_OLE_VERB_FIRST:
         case ID_FILE_SEND_MAIL:

@@ -250,6 +250,15 @@ TEST(MainFrame, EnablingRulesByWindowAndBlockState) {
     EXPECT_FALSE(f.frame.OnUpdateCommand(f.IdOf("&Toolbar")).checked);
 }
 
+// Each of the recent-file list's entries can be chosen, the eighth as well as the first.
+TEST(MainFrame, EveryRecentFileEntryIsEnabled) {
+    FrameFixture f;
+    for (int entry = 0; entry < kMaxRecentFiles; ++entry) {
+        SCOPED_TRACE(entry);
+        EXPECT_TRUE(f.frame.OnUpdateCommand(kFirstRecentFileCommand + entry).enabled);
+    }
+}
+
 TEST(MainFrame, PromptsAndCommandsOfOwnItems) {
     FrameFixture f;
     CZOLTDoc doc;
