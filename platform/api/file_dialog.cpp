@@ -25,8 +25,23 @@ std::string WithDefaultExtension(std::string path, const std::string& extension)
     return path + "." + extension;
 }
 
+std::string FilterExtension(const FileDialogRequest& request, int filterIndex) {
+    if (request.mode != FileDialogMode::kSave || request.defaultExtension.empty() || filterIndex < 0 ||
+        filterIndex >= static_cast<int>(request.filters.size())) {
+        return request.defaultExtension;
+    }
+    const std::string& patterns = request.filters[static_cast<std::size_t>(filterIndex)].patterns;
+    const bool single = patterns.size() > 2 && patterns.compare(0, 2, "*.") == 0 &&
+                        patterns.find_first_of("*?;. ", 2) == std::string::npos;
+    return single ? patterns.substr(2) : request.defaultExtension;
+}
+
 std::string ChosenPath(std::string path, const FileDialogRequest& request) {
-    std::string extended = WithDefaultExtension(path, request.defaultExtension);
+    return ChosenPath(std::move(path), request, request.filterIndex);
+}
+
+std::string ChosenPath(std::string path, const FileDialogRequest& request, int filterIndex) {
+    std::string extended = WithDefaultExtension(path, FilterExtension(request, filterIndex));
     if (request.mode == FileDialogMode::kSave || extended == path) {
         return extended;
     }

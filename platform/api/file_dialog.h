@@ -44,8 +44,16 @@ struct FileDialogResult {
 // the extension is empty.
 std::string WithDefaultExtension(std::string path, const std::string& extension);
 
-// What a dialog returns for a chosen path: a save dialog adds the default extension to a name without one; an
-// open dialog adds it only when the name does not exist as typed and does with the extension.
+// The extension a name without one takes under the filter at filterIndex: in a save dialog the filter's own when
+// it names exactly one ("*.txt"), else the request's default extension; none when the request has no default
+// extension.
+std::string FilterExtension(const FileDialogRequest& request, int filterIndex);
+
+// What a dialog returns for a chosen path under the filter chosen at the end: a save dialog adds the filter's
+// extension (FilterExtension) to a name without one; an open dialog adds it only when the name does not exist
+// as typed and does with the extension.
+std::string ChosenPath(std::string path, const FileDialogRequest& request, int filterIndex);
+// The same under the filter the request chose at the start.
 std::string ChosenPath(std::string path, const FileDialogRequest& request);
 
 class FileDialogService {

@@ -50,7 +50,15 @@ std::unique_ptr<QFileDialog> QtFileDialogService::Build(const FileDialogRequest&
             request.filterIndex >= 0 && request.filterIndex < nameFilters.size() ? request.filterIndex : 0;
         dialog->selectNameFilter(dialog->nameFilters().value(index));
     }
-    dialog->setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
+    // A name typed without an extension takes the one of the filter chosen, as the saved format follows it.
+    const auto suffixFor = [request](int index) {
+        return QString::fromLatin1(FilterExtension(request, index).c_str());
+    };
+    dialog->setDefaultSuffix(suffixFor(static_cast<int>(nameFilters.indexOf(dialog->selectedNameFilter()))));
+    QFileDialog* shown = dialog.get();
+    QObject::connect(shown, &QFileDialog::filterSelected, shown, [shown, suffixFor](const QString& filter) {
+        shown->setDefaultSuffix(suffixFor(static_cast<int>(shown->nameFilters().indexOf(filter))));
+    });
     if (!request.initialPath.empty()) {
         QFileInfo initial(PathToQString(request.initialPath));
         if (initial.isDir()) {
@@ -82,7 +90,8 @@ FileDialogResult QtFileDialogService::Show(const FileDialogRequest& request) {
     }
     result.accepted = true;
     for (const QString& file : *chosen) {
-        result.paths.push_back(ChosenPath(QStringToPath(QFileInfo(file).absoluteFilePath()), request));
+        result.paths.push_back(
+            ChosenPath(QStringToPath(QFileInfo(file).absoluteFilePath()), request, result.filterIndex));
     }
     return result;
 }

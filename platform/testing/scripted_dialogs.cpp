@@ -55,7 +55,7 @@ FileDialogResult ScriptedFileDialogs::Show(const FileDialogRequest& request) {
         result.filterIndex = answer.filterIndex;
     }
     for (std::string& path : answer.paths) {
-        result.paths.push_back(ChosenPath(std::move(path), request));
+        result.paths.push_back(ChosenPath(std::move(path), request, result.filterIndex));
     }
     return result;
 }

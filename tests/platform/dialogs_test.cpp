@@ -78,6 +78,25 @@ TEST(FileDialog, ChosenPathAddsTheDefaultExtensionAsTheDialogWould) {
     for (const Case& c : cases) {
         EXPECT_EQ(ChosenPath(c.path, *c.request), c.expected);
     }
+    // A save under a filter of one extension takes that extension; other filters take the default one.
+    save.filters = {{"doc", "*.zlt"}, {"text", "*.txt"}, {"all", "*.*"}, {"two", "*.zlt;*.txt"}};
+    open.filters = save.filters;
+    FileDialogRequest bare = save;
+    bare.defaultExtension.clear();
+    struct FilterCase {
+        const FileDialogRequest* request;
+        int filterIndex;
+        std::string expected;
+    };
+    const FilterCase filterCases[] = {
+        {&save, 0, d + "letter.zlt"}, {&save, 1, d + "letter.txt"}, {&save, 2, d + "letter.zlt"},
+        {&save, 3, d + "letter.zlt"}, {&save, 7, d + "letter.zlt"}, {&bare, 1, d + "letter"},
+        {&open, 1, d + "letter"},
+    };
+    for (const FilterCase& c : filterCases) {
+        SCOPED_TRACE(c.filterIndex);
+        EXPECT_EQ(ChosenPath(d + "letter", *c.request, c.filterIndex), c.expected);
+    }
     std::filesystem::remove_all(dir);
 }
 

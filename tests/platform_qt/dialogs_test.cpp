@@ -198,4 +198,29 @@ TEST(QtFileDialog, HookChoosesAndTheSaveDialogAddsTheExtension) {
 
     service.SetTestHook([](QFileDialog&) -> std::optional<QStringList> { return std::nullopt; });
     EXPECT_FALSE(service.Show(request).accepted);
+
+    // Under the plain-text filter a name without extension takes ".txt"; choosing the document filter in the
+    // dialog brings ".zlt" back.
+    request.filters = {{"ZOLT98 (*.zlt)", "*.zlt"}, {"Text (*.txt)", "*.txt"}};
+    request.filterIndex = 1;
+    QString suffix;
+    service.SetTestHook([&](QFileDialog& dialog) -> std::optional<QStringList> {
+        suffix = dialog.defaultSuffix();
+        return QStringList{dir.path() + QStringLiteral("/信")};
+    });
+    result = service.Show(request);
+    EXPECT_EQ(suffix, QStringLiteral("txt"));
+    EXPECT_EQ(result.paths,
+              std::vector<std::string>{QDir(dir.path()).absolutePath().toStdString() + "/信.txt"});
+    service.SetTestHook([&](QFileDialog& dialog) -> std::optional<QStringList> {
+        dialog.selectNameFilter(dialog.nameFilters().at(0));
+        emit dialog.filterSelected(dialog.nameFilters().at(0));
+        suffix = dialog.defaultSuffix();
+        return QStringList{dir.path() + QStringLiteral("/信")};
+    });
+    result = service.Show(request);
+    EXPECT_EQ(suffix, QStringLiteral("zlt"));
+    EXPECT_EQ(result.filterIndex, 0);
+    EXPECT_EQ(result.paths,
+              std::vector<std::string>{QDir(dir.path()).absolutePath().toStdString() + "/信.zlt"});
 }
