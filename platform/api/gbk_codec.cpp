@@ -197,6 +197,10 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
+// In document text every byte of 0x80 or above opens a two-byte unit with the byte after it, so the single
+// byte 0x80 that code page 936 gives the euro sign would join whatever follows it ("€5" would read as a
+// print-control code, which pasting then removes with the 5): a character whose form is one such byte has no
+// form here, and becomes the default character like any other.
 std::string EncodeGbkChar(char32_t codePoint) {
     if (codePoint < 0x80) {
         return std::string(1, static_cast<char>(codePoint));
@@ -210,7 +214,7 @@ std::string EncodeGbkChar(char32_t codePoint) {
                                [](const auto& entry, char32_t cp) { return entry.first < cp; });
     if (it != reverse.end() && it->first == codePoint) {
         if (it->second < 0x100) {
-            return std::string(1, static_cast<char>(it->second));
+            return {};  // the euro sign's single byte, see below
         }
         return {static_cast<char>(it->second >> 8), static_cast<char>(it->second & 0xFF)};
     }
@@ -220,8 +224,8 @@ std::string EncodeGbkChar(char32_t codePoint) {
                         static_cast<char>((codePoint >> 16) & 0xFF), static_cast<char>(codePoint >> 24)};
     char out[8];
     std::size_t written = 0;
-    if (cd.Valid() && cd.Convert(std::string_view(in, 4), out, sizeof out, written) && written >= 1 &&
-        written <= 2) {
+    if (cd.Valid() && cd.Convert(std::string_view(in, 4), out, sizeof out, written) &&
+        (written == 2 || (written == 1 && static_cast<unsigned char>(out[0]) < 0x80))) {
         return std::string(out, written);
     }
     return {};

@@ -35,7 +35,8 @@ GbkChar DecodeGbkChar(std::string_view bytes);
 std::u32string GbkToUtf32(std::string_view gbk);
 std::string GbkToUtf8(std::string_view gbk);
 
-// The GBK bytes of one code point; empty when CP936 has no form for it.
+// The GBK bytes of one code point: one byte below 0x80 or two bytes; empty when CP936 has no such form for it
+// (the euro sign, whose CP936 form is the single byte 0x80, has none).
 std::string EncodeGbkChar(char32_t codePoint);
 
 // Encodes character by character; a code point without a GBK form, and a broken UTF-8 sequence, become

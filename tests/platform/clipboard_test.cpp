@@ -24,6 +24,10 @@ TEST(ClipboardText, ConvertsGbkAndLineEndsBothWays) {
     EXPECT_EQ(ClipboardTextToUtf8(std::string("ab\0cd", 5)), "ab");
     EXPECT_EQ(ClipboardTextFromUtf8("x\r\ny\nz"), "x\r\ny\r\nz");
     EXPECT_EQ(ClipboardTextFromUtf8("\xf0\x9f\x98\x80!"), "?!");  // no GBK form
+    // Nor has the euro sign: its single byte would make "€5" a print-control code, removed with the 5.
+    EXPECT_EQ(ClipboardTextFromUtf8("\xe2\x82\xac"
+                                    "50 \xe2\x82\xac!x"),
+              "?50 ?!x");
 }
 
 TEST(ClipboardFormats, SameNameSameFormat) {

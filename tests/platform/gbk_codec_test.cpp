@@ -136,12 +136,30 @@ TEST(GbkCodec, EncodesCharacterByCharacterWithTheDefaultCharForTheRest) {
                         "a\xE2\x94\x8C"),
               "\xB0\xA1"
               "a\xA9\xB0");
-    EXPECT_EQ(Utf8ToGbk("\xE2\x82\xAC"), "\x80");
+    // The euro sign's single byte would open a two-byte unit with the byte after it: it has no form.
+    EXPECT_EQ(Utf8ToGbk("\xE2\x82\xAC"
+                        "50"),
+              "?50");
     // A character outside GBK (an emoji), a broken UTF-8 sequence and a lone continuation byte.
     EXPECT_EQ(Utf8ToGbk("x\xF0\x9F\x98\x80y"), "x?y");
     EXPECT_EQ(Utf8ToGbk("\xE5\x95z\x80"), "??z?");
     EXPECT_EQ(Utf32ToGbk(U"\u554A\uFFFD"), "\xB0\xA1?");
     EXPECT_EQ(EncodeGbkChar(0x1F600), "");
+}
+
+// Document text steps over every byte of 0x80 or above as the lead of a pair, so no character may encode to
+// such a byte alone: it would take the next character's first byte as its own.
+TEST(GbkCodec, NoCharacterEncodesToALoneHighByte) {
+    int lone = 0;
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+        const std::string bytes = EncodeGbkChar(cp);
+        if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80 && ++lone <= 5) {
+            ADD_FAILURE() << std::hex << static_cast<std::uint32_t>(cp) << " encodes to one byte "
+                          << static_cast<int>(static_cast<unsigned char>(bytes[0]));
+        }
+    }
+    EXPECT_EQ(lone, 0);
+    EXPECT_EQ(DecodeGbkChar("\x80").codePoint, 0x20AC);  // a file's lone 0x80 still shows as the euro sign
 }
 
 TEST(GbkCodec, Utf8DecodeRejectsOverlongAndSurrogateForms) {
