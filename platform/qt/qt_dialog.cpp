@@ -338,8 +338,13 @@ public:
                           const QModelIndex& index) const override {
         const int item = index.data(Qt::UserRole).toInt();
         if (m_dialog.EditedLabelItem(m_id) != item) {
+            // The dialog's consent shows in the tree at once; the editor made here counts as open already,
+            // so that showing it does not open a second one whose loss of the focus would end the edit.
+            const bool wasOpen = m_open;
+            m_open = true;
             m_dialog.UserBeginLabelEdit(m_id, item);
             if (m_dialog.EditedLabelItem(m_id) != item) {
+                m_open = wasOpen;
                 return nullptr;
             }
         }

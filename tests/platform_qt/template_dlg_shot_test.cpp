@@ -161,6 +161,39 @@ TEST_F(QtTemplateDialog, TheManagerPreviewsATemplateFittedAndAtFullSizeAndRename
     EXPECT_TRUE(dlg.HasEnded());
 }
 
+// With the dialog the active window, as on a desktop: F2 opens exactly one editor, which has the focus and
+// keeps the edit going; Enter in it renames the template and leaves the manager open.
+TEST_F(QtTemplateDialog, EnterInTheFocusedLabelEditorRenamesAndKeepsTheManagerOpen) {
+    CTemplateDlg dlg(nullptr, TemplateDlgMode::Manager, nullptr, Lib());
+    QtDialogWindow window(dlg);
+    window.OpenDialog();
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    ClickItem(window, dlg, 30000);
+    auto* tree = qobject_cast<QTreeWidget*>(window.Widget(IDC_TEMPLATE_TREE));
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QCoreApplication::processEvents();
+    Key(tree, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tree->findChildren<QLineEdit*>().size(), 1u);
+    EXPECT_EQ(dlg.EditedLabelItem(IDC_TEMPLATE_TREE), dlg.ItemOfKey(30000));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Memo");
+    Key(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dlg.HasEnded());
+    EXPECT_EQ(dlg.EditedLabelItem(IDC_TEMPLATE_TREE), -1);
+    EXPECT_EQ(ReadTemplateFile(Lib() + "00000001.ZTP")->name, "Memo");
+    EXPECT_EQ(dlg.GetItemString(IDC_TEMPLATE_TREE, dlg.ItemOfKey(30000)), "Memo");
+    Key(&window, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.HasEnded());
+}
+
 TEST_F(QtTemplateDialog, TheNewFileDialogShowsOnlyItsTwoButtons) {
     CTemplateDlg dlg(nullptr, TemplateDlgMode::NewFile, nullptr, Lib());
     QtDialogWindow window(dlg);
