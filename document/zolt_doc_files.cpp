@@ -215,7 +215,9 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         SaveAsRequest request;
         request.mode = replace ? SaveAsMode::Replace : SaveAsMode::Copy;
         request.path = GetPathName();
-        request.saveFormat = m_nSaveFormat;
+        // The dialog offers the form of the document's file; a document without one (new, also when made
+        // from a template, whose reading left the template form behind) is offered as a document.
+        request.saveFormat = request.path.empty() ? SAVE_DOCUMENT : m_nSaveFormat;
         if (replace && request.path.empty()) {
             std::string name;
             const int found = MakeDefaultFileName(name);

@@ -281,6 +281,40 @@ TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
 }
 
+// A document made from a template has never been saved: its save dialog starts on the document filter, so
+// that Save with the offered name writes a document; a template opened from its file keeps the template filter.
+TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPicksTheTemplateFilter) {
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    CZOLTDoc templ;
+    templ.OnNewDocument();
+    templ.m_lines.SetAt(0, "\x0A" "letter head");
+    dialogs.Choose({PathOf("t.ztp")}, 1);
+    ASSERT_TRUE(templ.DoSave(nullptr, true));
+
+    theDefaultContentFile = PathOf("t.ztp");
+    CZOLTDoc fromTemplate;
+    ASSERT_TRUE(fromTemplate.OnNewDocument());
+    fromTemplate.m_lines.Add("\x0A" "my letter");
+    dialogs.Choose({PathOf("letter.zlt")});
+    ASSERT_TRUE(fromTemplate.DoSave(nullptr, true));
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown()[1].filterIndex, 0);
+    EXPECT_EQ(fromTemplate.m_nSaveFormat, SAVE_DOCUMENT);
+    CZOLTDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(PathOf("letter.zlt")));
+    EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
+    EXPECT_EQ(LineStrings(back.m_lines), (std::vector<std::string>{"\x0A" "letter head", "\x0A" "my letter"}));
+
+    CZOLTDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(PathOf("t.ztp")));
+    dialogs.Cancel();
+    EXPECT_FALSE(opened.DoSave(nullptr, false));
+    ASSERT_EQ(dialogs.Shown().size(), 3u);
+    EXPECT_EQ(dialogs.Shown()[2].filterIndex, 1);
+    EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+}
+
 TEST_F(DocFilesTest, PageObjectsOfEveryClassSaveReopenAndSaveAgainByteForByte) {
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
