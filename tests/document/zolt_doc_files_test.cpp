@@ -282,20 +282,25 @@ TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
 }
 
 // A document made from a template has never been saved: its save dialog starts on the document filter, so
-// that Save with the offered name writes a document; a template opened from its file keeps the template filter.
+// that Save with the offered name writes a document; a template opened from its file keeps the template
+// filter.
 TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPicksTheTemplateFilter) {
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
     CZOLTDoc templ;
     templ.OnNewDocument();
-    templ.m_lines.SetAt(0, "\x0A" "letter head");
+    templ.m_lines.SetAt(0,
+                        "\x0A"
+                        "letter head");
     dialogs.Choose({PathOf("t.ztp")}, 1);
     ASSERT_TRUE(templ.DoSave(nullptr, true));
 
     theDefaultContentFile = PathOf("t.ztp");
     CZOLTDoc fromTemplate;
     ASSERT_TRUE(fromTemplate.OnNewDocument());
-    fromTemplate.m_lines.Add("\x0A" "my letter");
+    fromTemplate.m_lines.Add(
+        "\x0A"
+        "my letter");
     dialogs.Choose({PathOf("letter.zlt")});
     ASSERT_TRUE(fromTemplate.DoSave(nullptr, true));
     ASSERT_EQ(dialogs.Shown().size(), 2u);
@@ -304,7 +309,10 @@ TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPic
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(PathOf("letter.zlt")));
     EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
-    EXPECT_EQ(LineStrings(back.m_lines), (std::vector<std::string>{"\x0A" "letter head", "\x0A" "my letter"}));
+    EXPECT_EQ(LineStrings(back.m_lines), (std::vector<std::string>{"\x0A"
+                                                                   "letter head",
+                                                                   "\x0A"
+                                                                   "my letter"}));
 
     CZOLTDoc opened;
     ASSERT_TRUE(opened.OnOpenDocument(PathOf("t.ztp")));
