@@ -211,6 +211,8 @@ bool CZOLTDoc::WriteToFile(const std::string& path) {
 
 bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
     std::string target = path != nullptr ? *path : std::string();
+    // A save that fails leaves the document in the form of the file it still names.
+    const int formatBefore = m_nSaveFormat;
     if (target.empty()) {
         SaveAsRequest request;
         request.mode = replace ? SaveAsMode::Replace : SaveAsMode::Copy;
@@ -235,10 +237,11 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         target = choice.path;
         m_nSaveFormat = choice.saveFormat;
     }
-    if (!replace) {
-        return WriteToFile(target);
+    const bool saved = replace ? OnSaveDocument(target) : WriteToFile(target);
+    if (!saved) {
+        m_nSaveFormat = formatBefore;
     }
-    return OnSaveDocument(target);
+    return saved;
 }
 
 bool CZOLTDoc::EditorSettingsDifferFromNew() const {

@@ -323,6 +323,38 @@ TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPic
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
 }
 
+// Save As (and Save Copy As) plain text that cannot be written leaves the document in the form of its own
+// file, so that the next Save does not drop its page settings into a plain text file without asking.
+TEST_F(DocFilesTest, ASaveAsThatFailsKeepsTheFormOfTheDocumentsFile) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "save as" : "save copy as");
+        ScriptedMessageBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        CZOLTDoc doc;
+        doc.OnNewDocument();
+        doc.m_lines.SetAt(0,
+                          "\x0A"
+                          "text");
+        doc.m_pageSettings.orientation = 1;
+        dialogs.Choose({PathOf("kept.zlt")}, 0);
+        ASSERT_TRUE(doc.DoSave(nullptr, true));
+        dialogs.Choose({PathOf("missing/copy.txt")}, 2);
+        boxes.Answer(DialogAnswer::kNo);
+        boxes.Answer(DialogAnswer::kOk);
+        EXPECT_FALSE(doc.DoSave(nullptr, replace));
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[1].icon, MessageBoxIcon::kExclamation);
+        EXPECT_EQ(doc.m_nSaveFormat, SAVE_DOCUMENT);
+        EXPECT_EQ(doc.GetPathName(), PathOf("kept.zlt"));
+        ASSERT_TRUE(doc.DoFileSave());
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(PathOf("kept.zlt")));
+        EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
+        EXPECT_EQ(back.m_pageSettings.orientation, 1);
+        EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
+    }
+}
+
 TEST_F(DocFilesTest, PageObjectsOfEveryClassSaveReopenAndSaveAgainByteForByte) {
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
