@@ -211,7 +211,7 @@ bool CZOLTDoc::WriteToFile(const std::string& path) {
 
 bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
     std::string target = path != nullptr ? *path : std::string();
-    // A save that fails leaves the document in the form of the file it still names.
+    // A save that fails, and a copy, leave the document in the form of the file it still names.
     const int formatBefore = m_nSaveFormat;
     if (target.empty()) {
         SaveAsRequest request;
@@ -238,7 +238,7 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         m_nSaveFormat = choice.saveFormat;
     }
     const bool saved = replace ? OnSaveDocument(target) : WriteToFile(target);
-    if (!saved) {
+    if (!saved || !replace) {
         m_nSaveFormat = formatBefore;
     }
     return saved;

@@ -324,7 +324,8 @@ TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPic
 }
 
 // Save As (and Save Copy As) plain text that cannot be written leaves the document in the form of its own
-// file, so that the next Save does not drop its page settings into a plain text file without asking.
+// file, so that the next Save does not drop its page settings into a plain text file without asking; so does
+// a copy written as plain text.
 TEST_F(DocFilesTest, ASaveAsThatFailsKeepsTheFormOfTheDocumentsFile) {
     for (const bool replace : {true, false}) {
         SCOPED_TRACE(replace ? "save as" : "save copy as");
@@ -351,6 +352,17 @@ TEST_F(DocFilesTest, ASaveAsThatFailsKeepsTheFormOfTheDocumentsFile) {
         ASSERT_TRUE(back.OnOpenDocument(PathOf("kept.zlt")));
         EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
         EXPECT_EQ(back.m_pageSettings.orientation, 1);
+        if (!replace) {
+            dialogs.Choose({PathOf("copy.txt")}, 2);
+            boxes.Answer(DialogAnswer::kNo);
+            ASSERT_TRUE(doc.DoSave(nullptr, false));
+            EXPECT_EQ(ReadBytes("copy.txt"), "text\r\n\x1A");
+            EXPECT_EQ(doc.m_nSaveFormat, SAVE_DOCUMENT);
+            ASSERT_TRUE(doc.DoFileSave());
+            CZOLTDoc again;
+            ASSERT_TRUE(again.OnOpenDocument(PathOf("kept.zlt")));
+            EXPECT_EQ(again.m_pageSettings.orientation, 1);
+        }
         EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
     }
 }
