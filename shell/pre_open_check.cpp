@@ -1,5 +1,7 @@
 #include "shell/pre_open_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -27,6 +29,9 @@ constexpr std::size_t kPackedKeyOffset = 15;
 constexpr std::size_t kMaxStoredPassword = 11;
 constexpr std::string_view kWarnMarker = "\x07\x07WARN";
 constexpr std::string_view kPackedMarker = "\x07\x07ZOLT";
+// 不是普通文件, the reason after the read-failure message (UTF-8, as the system's reasons are).
+constexpr const char* kNotRegularFileReason =
+    "\xE4\xB8\x8D\xE6\x98\xAF\xE6\x99\xAE\xE9\x80\x9A\xE6\x96\x87\xE4\xBB\xB6";
 
 // The password field from offset: up to the first CR, at most 11 bytes, never past the bytes read, cut at its
 // first zero.
@@ -137,6 +142,14 @@ bool IsDefaultPasswordField(std::string_view field, std::uint8_t keyByte) {
 int PreOpenCheck(const std::string& path, const PreOpenContext& context) {
     std::array<std::uint8_t, kPreOpenReadSize> buffer{};
     std::size_t n = 0;
+    // Only a regular file is a document: opening a FIFO would wait for a writer without end, and a device or
+    // a folder holds no document.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        thePreOpenFindings = PreOpenFindings();
+        ReportFileFailure(path, kNotRegularFileReason);
+        return 0;
+    }
     try {
         DiskFile file(path, FileMode::Read);
         while (n < buffer.size()) {

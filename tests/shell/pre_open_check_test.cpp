@@ -1,6 +1,11 @@
 #include "shell/pre_open_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "definition_test_support.h"
 #include "document/pre_open_findings.h"
@@ -180,6 +185,40 @@ TEST(PreOpenCheck, FieldsCutAtTheBytesReadAndUnreadableFiles) {
     EXPECT_EQ(PreOpenCheck((scratch.Path() / "missing.zlt").string(), {}), 0);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("missing.zlt"), std::string::npos);
+}
+
+// A path handed to the editor that names a FIFO or a folder is refused with the read-failure message, and a
+// FIFO is never opened: opening it would wait for a writer without end. (A writer stands by here, so that a
+// check that did open it would read an empty file and let it open as plain text.)
+TEST(PreOpenCheck, AFifoOrAFolderIsRefusedWithoutOpeningIt) {
+    ScratchFolder scratch;
+    const std::string fifo = (scratch.Path() / "pipe.zlt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    });
+    const std::filesystem::path folder = scratch.Path() / "folder.zlt";
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder.string()}) {
+        SCOPED_TRACE(path);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(DialogAnswer::kOk);
+        EXPECT_EQ(PreOpenCheck(path, {}), 0);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        if (!boxes.Shown().empty()) {
+            EXPECT_NE(boxes.Shown()[0].text.find(".zlt"), std::string::npos);
+            EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kExclamation);
+        }
+    }
+    // Lets the writer go when the check left the FIFO alone.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0) {
+        ::close(reader);
+    }
 }
 
 }  // namespace
