@@ -1,7 +1,10 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <utility>
 
@@ -10,6 +13,9 @@
 namespace {
 
 const char* const kAnswerProperty = "zoltAnswer";
+// Room on a title bar beside its caption, in caption line heights: the window icon, three buttons and their
+// gaps.
+constexpr int kCaptionBarExtraLines = 6;
 
 QString ButtonText(DialogAnswer answer) {
     switch (answer) {
@@ -86,6 +92,18 @@ std::unique_ptr<QMessageBox> QtMessageBoxService::Build(const MessageBoxRequest&
             (request.buttons == MessageBoxButtons::kOk && answer == DialogAnswer::kOk)) {
             box->setEscapeButton(button);
         }
+    }
+    // The window manager draws the caption in a bold face beside the window's icon and its three title
+    // buttons; a box only as wide as a short text shows it cut ("Z... 序"). The box is made wide enough for
+    // the whole caption, as the system's own message boxes are.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont captionFont = box->font();
+        captionFont.setBold(true);
+        const QFontMetrics metrics(captionFont);
+        const int width =
+            metrics.horizontalAdvance(box->windowTitle()) + kCaptionBarExtraLines * metrics.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
     return box;
 }

@@ -86,6 +86,27 @@ TEST(QtMessageBox, BuildsTheRequestedBoxWithChineseButtons) {
     }
 }
 
+// A short message under a long caption: the box is as wide as the caption needs in a bold face beside a
+// title bar's icon and three buttons, so that the window manager does not cut it.
+TEST(QtMessageBox, AShortMessageIsAsWideAsItsCaptionNeeds) {
+    QtMessageBoxService service(QStringLiteral("中文字表编辑软件ZOLT98"));
+    for (const MessageBoxButtons buttons : {MessageBoxButtons::kOk, MessageBoxButtons::kYesNo}) {
+        MessageBoxRequest request;
+        request.text = "\xb0\xb2\xd7\xb0\xb3\xc9\xb9\xa6!";
+        request.icon = MessageBoxIcon::kInformation;
+        request.buttons = buttons;
+        std::unique_ptr<QMessageBox> box = service.Build(request);
+        box->show();
+        QCoreApplication::processEvents();
+        QFont bold = box->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GE(box->width(), metrics.horizontalAdvance(box->windowTitle()) + 6 * metrics.height());
+        EXPECT_EQ(box->text(), QStringLiteral("安装成功!"));
+        box->hide();
+    }
+}
+
 TEST(QtMessageBox, HookAnswersForTheUser) {
     QtMessageBoxService service(QStringLiteral("ZOLT98"));
     MessageBoxRequest request;
