@@ -1465,10 +1465,15 @@ void Dialog::ShowDropDown(int id, bool show) {
     if (!item || item->desc.kind != ControlKind::ComboBox || item->dropped == show) {
         return;
     }
-    item->dropped = show;
     if (show) {
+        // The owner hears of the list before it opens, so that entries it adds then are there when it shows.
         SendNotify(id, Notify::DropDown);
+        item = ItemOf(id);
+        if (!item || item->dropped) {
+            return;
+        }
     }
+    item->dropped = show;
     if (Item* still = ItemOf(id); still && m_view) {
         m_view->ItemChanged(id);
     }

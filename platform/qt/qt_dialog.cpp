@@ -264,11 +264,17 @@ class DialogComboBox : public QComboBox {
 public:
     DialogComboBox(std::function<void(bool)> dropped, QWidget* parent)
         : QComboBox(parent), m_dropped(std::move(dropped)) {}
+    // The dialog hears of the opening first: the entries its owner adds then are in the list when it opens,
+    // which is then as tall as they need. The dialog may have opened the list itself meanwhile.
     void showPopup() override {
-        QComboBox::showPopup();
         if (m_dropped) {
+            const QPointer<DialogComboBox> self(this);
             m_dropped(true);
+            if (!self || view()->isVisible()) {
+                return;
+            }
         }
+        QComboBox::showPopup();
     }
     void hidePopup() override {
         QComboBox::hidePopup();

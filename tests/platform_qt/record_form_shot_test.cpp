@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_graphics.h"
@@ -234,4 +235,57 @@ TEST_F(QtRecordForm, TheDbfBrowserStepsWithItsKeysIntoANewRecord) {
     EXPECT_EQ(table.GetValue(0), std::string("\xCD\xF5\xCE\xE5") + "      ");
     EXPECT_EQ(table.GetValue(1), "   880.00");
     std::filesystem::remove_all(pattern);
+}
+
+// A click on an edit's arrow asks for the field's value list before the list opens, so the list is as tall as
+// its values and not one row high with the values scrolled behind it.
+TEST_F(QtRecordForm, AClickedListOpensWithTheValuesItWasFilledWith) {
+    CDbfFieldList fields;
+    AddPeople(fields);
+    const std::vector<std::string> names = {"\xC0\xEE\xCB\xC4", "\xC5\xB7\xD1\xF4\xD0\xDE", "\xCD\xF5\xCE\xE5",
+                                            "\xD5\xC5\xC8\xFD", "\xD5\xD4\xC1\xF9", "\xD6\xDC\xC6\xDF"};
+    int fills = 0;
+    CRecordFormDlg form(
+        "Values", fields, 0,
+        [&](CRecordFormDlg& dialog, int editId, const ValueListRequest&) {
+            ++fills;
+            for (const std::string& name : names) {
+                dialog.AddString(editId, name);
+            }
+        },
+        [](RecordRequest& request) { return request.recordNumber; });
+    QtDialogWindow window(form);
+    window.OpenDialog();
+    window.show();
+    QCoreApplication::processEvents();
+    auto* combo = qobject_cast<QComboBox*>(window.Widget(kFormEditIdBase));
+    ASSERT_NE(combo, nullptr);
+    Mouse(combo, QEvent::MouseButtonPress, QPoint(combo->width() - 4, combo->height() / 2), Qt::LeftButton);
+    Mouse(combo, QEvent::MouseButtonRelease, QPoint(combo->width() - 4, combo->height() / 2), Qt::NoButton);
+    SettleEvents();
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(form.GetDroppedState(kFormEditIdBase));
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(combo->count(), static_cast<int>(names.size()));
+    const int row = list->sizeHintForRow(0);
+    EXPECT_GE(list->viewport()->height(), static_cast<int>(names.size()) * row);
+    ShootWidget(*list->window(), "record_form_value_list.png");
+    combo->hidePopup();
+    SettleEvents();
+    EXPECT_FALSE(form.GetDroppedState(kFormEditIdBase));
+
+    // Insert in another text field opens its list the program's way, with the same result.
+    auto* address = qobject_cast<QComboBox*>(window.Widget(kFormEditIdBase + 4));
+    ASSERT_NE(address, nullptr);
+    form.GotoDlgCtrl(kFormEditIdBase + 4);
+    SendKey(EditOf(window, 4), Qt::Key_Insert);
+    SettleEvents();
+    EXPECT_EQ(fills, 2);
+    ASSERT_TRUE(address->view()->isVisible());
+    ASSERT_EQ(address->count(), static_cast<int>(names.size()));
+    EXPECT_GE(address->view()->viewport()->height(), static_cast<int>(names.size()) * row);
+    address->hidePopup();
+    SettleEvents();
+    form.EndDialog(IDCANCEL);
 }
