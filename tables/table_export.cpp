@@ -10,6 +10,7 @@
 #include "controls/my_file_dialog.h"
 #include "document/zolt_doc.h"
 #include "platform/api/dialog_desc.h"
+#include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
 #include "tables/table_record_fields.h"
 #include "textlib/dbf_file.h"
@@ -123,7 +124,8 @@ int ExportTableToDbf(CZOLTDoc& doc) {
     BuildTableFields(doc, lastRow, FindTableRegion(doc, lastRow), fields);
     fields.MakeValidFieldNames();
 
-    const std::string& documentPath = doc.GetPathName();
+    // A document opened by a relative name (one given on the command line) stands in the current folder.
+    const std::string documentPath = doc.GetPathName().empty() ? std::string() : FullPathOf(doc.GetPathName());
     const std::size_t slash = documentPath.rfind('/');
     std::string proposal;
     std::string folder;

@@ -112,6 +112,28 @@ TEST_F(TableExport, ATableOverTwoPagesExportsBothParts) {
     EXPECT_EQ(Records(path)[2], "CD|  1.00|2000.02.29");
 }
 
+// The target proposed is the document's name with the extension DBF in the document's folder, also when the
+// document was opened by a name relative to the current folder (as a name given on the command line is).
+TEST_F(TableExport, TheProposedTargetStandsInTheDocumentsFolder) {
+    SetTable(m_doc, kScores);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{before};
+    const std::string path = PathOf("scores.dbf");
+    for (const std::string& name : {PathOf("calc.txt"), std::string("calc.txt"), std::string("./calc.txt")}) {
+        m_doc.SetPathName(name, false);
+        EXPECT_EQ(Export(path), kExportDone) << name;
+        EXPECT_EQ(m_dialogs.Shown().back().initialPath, PathOf("calc.DBF")) << name;
+    }
+    // A document without a name proposes nothing and starts in the current folder.
+    m_doc.SetPathName("", false);
+    EXPECT_EQ(Export(path), kExportDone);
+    EXPECT_EQ(m_dialogs.Shown().back().initialPath, "");
+}
+
 TEST_F(TableExport, RefusalsAndTheirMessages) {
     SetTable(m_doc, {"no table here", "at all"});
     m_boxes.Answer(DialogAnswer::kOk);
