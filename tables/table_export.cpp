@@ -10,7 +10,6 @@
 #include "controls/my_file_dialog.h"
 #include "document/zolt_doc.h"
 #include "platform/api/dialog_desc.h"
-#include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
 #include "tables/table_record_fields.h"
 #include "textlib/dbf_file.h"
@@ -124,8 +123,7 @@ int ExportTableToDbf(CZOLTDoc& doc) {
     BuildTableFields(doc, lastRow, FindTableRegion(doc, lastRow), fields);
     fields.MakeValidFieldNames();
 
-    // A document opened by a relative name (one given on the command line) stands in the current folder.
-    const std::string documentPath = doc.GetPathName().empty() ? std::string() : FullPathOf(doc.GetPathName());
+    const std::string& documentPath = doc.GetPathName();
     const std::size_t slash = documentPath.rfind('/');
     std::string proposal;
     std::string folder;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
 
 // "是否保存对 %s 的修改?"
@@ -30,11 +31,13 @@ CDocumentBase::~CDocumentBase() {
 }
 
 void CDocumentBase::SetPathName(const std::string& path, bool addToRecent) {
-    m_strPathName = path;
-    const std::size_t slash = path.find_last_of('/');
-    m_strTitle = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A name relative to the current folder (one given on the command line) is kept as the full path, so that
+    // the document keeps naming its file and its folder whatever becomes current later.
+    m_strPathName = path.empty() ? path : FullPathOf(path);
+    const std::size_t slash = m_strPathName.find_last_of('/');
+    m_strTitle = slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
     if (addToRecent && RecentSink()) {
-        RecentSink()(path);
+        RecentSink()(m_strPathName);
     }
 }
 

@@ -40,8 +40,8 @@ public:
     CDocumentBase& operator=(const CDocumentBase&) = delete;
 
     const std::string& GetPathName() const { return m_strPathName; }
-    // Sets the path and, as the title, its last component; with addToRecent the path goes to the recent-file
-    // sink.
+    // Sets the path, made a full path when given relative to the current folder, and, as the title, its last
+    // component; with addToRecent the path goes to the recent-file sink.
     virtual void SetPathName(const std::string& path, bool addToRecent = true);
     const std::string& GetTitle() const { return m_strTitle; }
     void SetTitle(std::string title) { m_strTitle = std::move(title); }

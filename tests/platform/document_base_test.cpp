@@ -1,0 +1,67 @@
+// A document's path name: kept as a full path whatever form it was given in, as the title and the recent-file
+// list take it.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/api/document_base.h"
+
+namespace {
+
+class DocumentPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-docpath-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = std::filesystem::canonical(pattern);
+        std::filesystem::create_directory(m_folder / "sub");
+        m_before = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder);
+        CDocumentBase::SetRecentFileSink([this](const std::string& path) { m_recent.push_back(path); });
+    }
+    void TearDown() override {
+        CDocumentBase::SetRecentFileSink(nullptr);
+        std::filesystem::current_path(m_before);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_before;
+    std::vector<std::string> m_recent;
+};
+
+}  // namespace
+
+TEST_F(DocumentPath, ARelativeNameBecomesTheFullPathInTheCurrentFolder) {
+    const std::string folder = m_folder.string();
+    struct Case {
+        std::string given;
+        std::string path;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"calc.txt", folder + "/calc.txt", "calc.txt"},
+        {"./sub/../calc.zlt", folder + "/calc.zlt", "calc.zlt"},
+        {"sub/a.zlt", folder + "/sub/a.zlt", "a.zlt"},
+        {folder + "/sub/b.zlt", folder + "/sub/b.zlt", "b.zlt"},
+        {"/no/such/folder/c.zlt", "/no/such/folder/c.zlt", "c.zlt"},
+    };
+    CDocumentBase document;
+    for (const Case& c : cases) {
+        document.SetPathName(c.given);
+        EXPECT_EQ(document.GetPathName(), c.path) << c.given;
+        EXPECT_EQ(document.GetTitle(), c.title) << c.given;
+        ASSERT_FALSE(m_recent.empty());
+        EXPECT_EQ(m_recent.back(), c.path) << c.given;
+    }
+    // No name stays no name, and is not offered to the recent-file list.
+    m_recent.clear();
+    document.SetPathName("", false);
+    EXPECT_EQ(document.GetPathName(), "");
+    EXPECT_TRUE(m_recent.empty());
+}
