@@ -83,7 +83,7 @@ void TableRecordSession::RemoveHighlight() {
     }
 }
 
-void TableRecordSession::Highlight(int row, int moved) {
+void TableRecordSession::Highlight(int row, int moved, bool textChanged) {
     BlockState block;
     block.type = BLOCK_TEMP;
     block.startLine = row;
@@ -96,7 +96,7 @@ void TableRecordSession::Highlight(int row, int moved) {
             continue;
         }
         if (window->IsPageWindow()) {
-            if (moved != 0) {
+            if (moved != 0 || textChanged) {
                 window->RefreshLinesAndFollow(row, 0);
             }
             window->RedrawBlockLines();
@@ -186,10 +186,12 @@ int TableRecordSession::OnRecord(RecordRequest& request) {
     }
     RemoveHighlight();
     int next = current;
+    bool changed = false;
     const bool searching = request.searching != 0;
     switch (request.action) {
         case kRecordWrite:
-            if (!WriteRow(current)) {
+            changed = WriteRow(current);
+            if (!changed) {
                 // The typed values stay in the form, which stays modified.
                 request.writeFailed = true;
                 ShowMessageBox(kRowTooNarrow, MessageBoxIcon::kExclamation);
@@ -225,6 +227,7 @@ int TableRecordSession::OnRecord(RecordRequest& request) {
                 }
                 if (next < 0) {
                     const int inserted = InsertRowAt(current + 1);
+                    changed = true;
                     next = ReadRow(inserted) ? inserted : -1;
                 }
             }
@@ -235,6 +238,7 @@ int TableRecordSession::OnRecord(RecordRequest& request) {
             break;
         case kRecordButton8:
             InsertRowAt(current);
+            changed = true;
             next = ReadRow(current) ? current : current + 1;
             if (next != current) {
                 ReadRow(next);
@@ -254,7 +258,7 @@ int TableRecordSession::OnRecord(RecordRequest& request) {
         default:
             break;
     }
-    Highlight(next, next - current);
+    Highlight(next, next - current, changed);
     return next;
 }
 

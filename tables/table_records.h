@@ -42,8 +42,9 @@ public:
     // fields' cells in `current`.
     int SearchRows(int current, int first, int last, int step, const std::uint8_t* flags);
 
-    // The temporary block on the row (its whole text), the views refreshed; moved is the change of row.
-    void Highlight(int row, int moved);
+    // The temporary block on the row (its whole text), the views refreshed; moved is the change of row, and
+    // textChanged tells that a write or an inserted row changed the text, which a page window lays out again.
+    void Highlight(int row, int moved, bool textChanged = false);
     // Removes the highlight: with a page window showing, its drawn block becomes the block and it clears it.
     void RemoveHighlight();
 

@@ -375,3 +375,31 @@ TEST_F(TableRecordsFixture, TheWindowsRedrawTheHighlightAndFollowTheRecord) {
                        "page RedrawBlockLines", "page PlaceCaret 6,0", "text RepaintPanes", "text ScrollBy 1",
                        "text RepaintPanes", "--- close", "page ClearBlock"}));
 }
+
+// A write and an insertion above change the text without moving to another line: the page window still lays
+// its changed lines out again, so that it shows the written values and the new row under the highlight.
+TEST_F(TableRecordsFixture, AWriteAndAnInsertionAboveRefreshThePageWindow) {
+    std::vector<std::string> log;
+    RecordingWindow page(true, log);
+    RecordingWindow text(false, log);
+    m_windows = {&page, &text};
+    int line = 5;
+    int column = 2;
+    Run(line, column, [&](FakeDialogView& view) {
+        log.push_back("--- write");
+        view.Type(Edit(0), "Chen");
+        view.Click(IDOK);
+        log.push_back("--- insert above");
+        view.Click(kFormButton8Id);
+        log.push_back("--- close");
+        view.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(GbkToUtf8(std::string(TableLineText(m_doc, 6))), "│Chen  │ 12.50│1998.12.05│");
+    EXPECT_EQ(line, 5);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "page EraseDragRect", "page ClearBlock", "page RedrawBlockLines", "page PlaceCaret 5,0",
+                       "text RepaintPanes", "--- write", "page ClearBlock", "page RefreshLinesAndFollow 5,0",
+                       "page RedrawBlockLines", "page PlaceCaret 5,0", "text RepaintPanes", "--- insert above",
+                       "page ClearBlock", "page RefreshLinesAndFollow 5,0", "page RedrawBlockLines",
+                       "page PlaceCaret 5,0", "text RepaintPanes", "--- close", "page ClearBlock"}));
+}
