@@ -114,7 +114,9 @@ TEST(Program, ShowsTheDefinitionsMenuAndTheSample) {
     ASSERT_EQ(menus.size(), 9);
     EXPECT_EQ(lines.mid(0, menus.size()), menus);
     ASSERT_EQ(lines.size(), menus.size() + 2);
-    EXPECT_TRUE(lines[menus.size()].startsWith(QStringLiteral("document sample.zlt 10 ")));
+    // The document opened from the command line names its file by the full path.
+    const QString document = QStringLiteral("document ") + QFileInfo(kSample).canonicalFilePath() + " 10 ";
+    EXPECT_TRUE(lines[menus.size()].startsWith(document)) << lines[menus.size()].toStdString();
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("trailer ")));
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
