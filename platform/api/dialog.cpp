@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/api/key_state.h"
 #include "platform/api/message_box.h"
 
 namespace {
@@ -1623,7 +1624,7 @@ bool Dialog::UserKey(int virtualKey) {
             SendNotify(IDCANCEL, Notify::Clicked);
             return true;
         case VK_TAB:
-            if (int next = NextTabStop(m_focus, false)) {
+            if (int next = NextTabStop(m_focus, IsShiftHeld())) {
                 GotoDlgCtrl(next);
             }
             return true;

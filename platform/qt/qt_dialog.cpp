@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -1171,8 +1172,10 @@ void QtDialogWindow::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-bool QtDialogWindow::focusNextPrevChild(bool) {
+bool QtDialogWindow::focusNextPrevChild(bool next) {
     if (m_dialog) {
+        // Shift+Tab goes to the previous tab stop.
+        KeyEventModifiers scope(!next, false, false);
         m_dialog->UserKey(VK_TAB);
     }
     return true;
@@ -1233,6 +1236,12 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+                qobject_cast<QLineEdit*>(watched) && m_dialog->GetControl(id)) {
+                // Qt gives the focus before the press reaches the edit: the press below moves the dialog's
+                // focus through the control object, once, so that a value edit can select its text.
+                break;
+            }
             if (!m_syncing && m_dialog->GetFocusId() != id) {
                 m_dialog->UserFocus(id);
                 if (m_dialog && m_dialog->GetFocusId() != id) {
@@ -1253,7 +1262,12 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
                     m_dialog->UserLButtonDown(id, {p.x(), p.y()});
                     if (m_dialog) {
                         Sync(id);
-                        edit->setFocus(Qt::MouseFocusReason);
+                        if (m_dialog->GetFocusId() == id) {
+                            edit->setFocus(Qt::MouseFocusReason);
+                        } else {
+                            // The control that had the focus kept it (its check failed).
+                            FocusChanged(m_dialog->GetFocusId());
+                        }
                     }
                     return true;
                 }

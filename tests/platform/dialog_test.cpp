@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/key_state.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/scripted_dialogs.h"
 
@@ -239,6 +240,13 @@ TEST(Dialog, NotificationsComeInTheSystemsOrder) {
         {"check list", [](FakeDialogView& v) { v.ToggleCheck(kCheckList, 1); },
          "100:killfocus 103:setfocus 103:selchange 103:checkchange "},
         {"tab key", [](FakeDialogView& v) { v.Key(VK_TAB); }, "100:killfocus 101:setfocus "},
+        {"shift tab key",
+         [](FakeDialogView& v) {
+             v.Key(VK_TAB);
+             KeyEventModifiers shift(true, false, false);
+             v.Key(VK_TAB);
+         },
+         "100:killfocus 101:setfocus 101:killfocus 100:setfocus "},
         {"radio", [](FakeDialogView& v) { v.Click(kRadioD); }, "100:killfocus 113:setfocus 113:clicked "},
         {"program writes to an edit", [](FakeDialogView& v) { v.GetDialog().SetDlgItemText(kEditName, "q"); },
          "101:changed "},

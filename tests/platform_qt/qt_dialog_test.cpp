@@ -22,6 +22,7 @@
 #include "platform/api/graphics.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
@@ -345,6 +346,40 @@ TEST_F(QtDialogs, AClickIntoAnEditReachesItsControlObjectFirst) {
     EXPECT_EQ(dialog.GetFocusId(), kPageEdit);
     EXPECT_EQ(dialog.GetSel(kPageEdit), (std::pair{0, 6}));
     EXPECT_EQ(edit->selectedText(), "page 1");
+}
+
+// The user's own click: Qt gives the edit the focus before the edit sees the press, and the press must still
+// reach the control object, so that a value edit's text is selected and the typed value replaces it.
+TEST_F(QtDialogs, AUsersClickIntoAnEditReachesItsControlObjectFirst) {
+    EveryControlDialog dialog;
+    SelectingEdit selecting;
+    dialog.SubclassDlgItem(kPageEdit, selecting);
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    dialog.SetSel(kPageEdit, 2, 2);
+    ASSERT_NE(dialog.GetFocusId(), kPageEdit);
+    auto* edit = qobject_cast<QLineEdit*>(window.Widget(kPageEdit));
+    SystemClick(edit, QPoint(edit->width() - 2, edit->height() / 2));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(dialog.GetFocusId(), kPageEdit);
+    EXPECT_EQ(dialog.GetSel(kPageEdit), (std::pair{0, 6}));
+    EXPECT_EQ(edit->selectedText(), "page 1");
+    SystemKey(edit, Qt::Key_7, Qt::NoModifier, "7");
+    EXPECT_EQ(dialog.GetDlgItemText(kPageEdit), "7");
+
+    // A second click inside the focused edit places the cursor as usual.
+    SystemClick(edit, QPoint(edit->width() - 2, edit->height() / 2));
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    // Tab goes on to the next tab stop, Shift+Tab back to the edit.
+    SystemKey(edit, Qt::Key_Tab, Qt::NoModifier);
+    const int next = dialog.GetFocusId();
+    ASSERT_NE(next, kPageEdit);
+    SystemKey(window.Widget(next), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.GetFocusId(), kPageEdit);
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(QtDialogs, ModalDialogsRunThroughTheServiceWithAHook) {
