@@ -108,6 +108,25 @@ bool IsAllBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
+// Whether the packed text ends in half a square: an odd number of single bytes after its last double-byte
+// character (code characters take no square).
+bool EndsInHalfSquare(std::string_view text) {
+    int singles = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t unit = UnitLengthAt(text, i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit == 1) {
+            ++singles;
+        } else if (!IsCodeChar(ByteAt(text, i), ByteAt(text, i + 1))) {
+            singles = 0;
+        }
+        i += unit;
+    }
+    return singles % 2 == 1;
+}
+
 // Keeps a layout line within the reader's limit: code characters are dropped from the end of the line
 // first, then, when the text alone is too long, it is cut on a character boundary.
 std::string FitLayoutLine(std::string_view text) {
@@ -162,6 +181,14 @@ private:
         m_pending.clear();
         m_pendingCells = 0;
         return written;
+    }
+    // Appends the packed text of a line that runs on. The pending line counts a half square at its end as a
+    // whole one; a blank fills it, so that the text goes on at the start of a square, as it was packed.
+    void AppendPending(std::string_view text) {
+        if (!text.empty() && EndsInHalfSquare(m_pending)) {
+            m_pending += ' ';
+        }
+        m_pending.append(text);
     }
     bool HeaderOrFooter(const FilteredLine& line);
     bool AlignedLine(const GridCells& cells, bool rightAligned);
@@ -259,7 +286,7 @@ bool LayoutWriter::RunningLine(const GridCells& cells, bool closesParagraph) {
     int room = m_grid.m_cols - m_pendingCells;
     while (count > room) {
         const auto bytes = static_cast<std::size_t>(ColumnsToBytes(text, room));
-        m_pending.append(text.substr(0, bytes));
+        AppendPending(text.substr(0, bytes));
         if (!WritePending()) {
             return false;
         }
@@ -267,7 +294,7 @@ bool LayoutWriter::RunningLine(const GridCells& cells, bool closesParagraph) {
         count -= room;
         room = m_grid.m_cols;
     }
-    m_pending.append(text);
+    AppendPending(text);
     m_pendingCells += count;
     if (closesParagraph) {
         return WritePending();

@@ -382,6 +382,41 @@ TEST_F(QtDialogs, AUsersClickIntoAnEditReachesItsControlObjectFirst) {
     EXPECT_TRUE(edit->hasFocus());
 }
 
+// A field whose check fails when it loses the focus: the user's click on another control shows the message
+// once and leaves the focus in the field.
+TEST_F(QtDialogs, AUsersClickAwayFromAFieldThatFailsItsCheckWarnsOnce) {
+    ScriptedMessageBoxes boxes;
+    EveryControlDialog dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    dialog.OnCommand(kEdit, Notify::KillFocus, [&dialog] {
+        if (dialog.GetDlgItemText(kEdit) == "bad") {
+            ShowMessageBox("bad value", MessageBoxIcon::kStop);
+            dialog.GotoDlgCtrl(kEdit);
+        }
+    });
+    dialog.GotoDlgCtrl(kEdit);
+    dialog.SetDlgItemText(kEdit, "bad");
+    auto* edit = qobject_cast<QLineEdit*>(window.Widget(kEdit));
+    ASSERT_TRUE(edit->hasFocus());
+    const int checked = dialog.IsDlgButtonChecked(kCheck);
+
+    QWidget* check = window.Widget(kCheck);
+    SystemClick(check, QPoint(check->width() / 2, check->height() / 2));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(dialog.GetFocusId(), kEdit);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(dialog.IsDlgButtonChecked(kCheck), checked);
+
+    QWidget* other = window.Widget(kPageEdit);
+    SystemClick(other, QPoint(other->width() / 2, other->height() / 2));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(dialog.GetFocusId(), kEdit);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
 TEST_F(QtDialogs, ModalDialogsRunThroughTheServiceWithAHook) {
     QtDialogService service;
     SetDialogService(&service);

@@ -237,6 +237,55 @@ TEST(ManuscriptPaper, ACodeDenseParagraphKeepsEverySquareWithinTheLineLimit) {
     EXPECT_EQ(run.grid.m_rowCount, 2);
 }
 
+// Whether the row of squares holds the character as a character of its own (not split across squares).
+bool HoldsCharacter(std::string_view row, std::string_view character) {
+    for (std::size_t i = 0; i + 1 < row.size();) {
+        if (row.substr(i, 2) == character) {
+            return true;
+        }
+        i += static_cast<unsigned char>(row[i]) >= 0x80 ? 2 : 1;
+    }
+    return false;
+}
+
+TEST(ManuscriptPaper, ADoubleByteCharacterRunningOnAfterAnOddSingleByteKeepsItsSquare) {
+    // A line that ends in one single byte (half a square, so the row counts a whole one) runs on into a line
+    // of Chinese: the first character of that line fills the last square of the row, after a blank that
+    // keeps it whole, as a blank keeps it inside one line.
+    const std::string eighteen = [] {
+        std::string text;
+        for (int i = 0; i < 18; ++i) {
+            text += "\xCE\xC4";  // 文
+        }
+        return text;
+    }();
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> layout;
+    } cases[] = {
+        {{"S:" + eighteen + ",", "\xC6\xE4\xD6\xD0"},  // 其中
+         {eighteen + ", \xC6\xE4", "\xD6\xD0", "end \x1A"}},
+        {{"S:" + eighteen + "ab,", "\xC6\xE4"},  // three single bytes: the character goes on the next row
+         {eighteen + "ab,", "\xC6\xE4", "end \x1A"}},
+        {{"S:" + eighteen + "ab", "\xC6\xE4"},  // two share a square: no blank
+         {eighteen + "ab\xC6\xE4", "end \x1A"}},
+    };
+    for (const Case& c : cases) {
+        Passes run;
+        RunPasses(c.lines, run);
+        std::vector<std::string> expected;
+        for (const std::string& line : c.layout) {
+            expected.push_back(Escape(Unescape(line)));
+        }
+        EXPECT_EQ(LayoutLines(run.layout), expected) << c.lines[0];
+        bool found = false;
+        for (int i = 0; i < run.output.m_lines.GetSize(); ++i) {
+            found = found || HoldsCharacter(run.output.m_lines.GetAt(i).substr(1), "\xC6\xE4");
+        }
+        EXPECT_TRUE(found) << c.lines[0];
+    }
+}
+
 TEST(ManuscriptPaper, CaptionsOfMoreThanNinetyNinePagesKeepABlankBeforeThePageFigures) {
     // 12 squares, 40 rows: 480 a page; 49 lines of 1000 squares fill 4084 rows, 103 pages.
     std::vector<std::string> lines;
