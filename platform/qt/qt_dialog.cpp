@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialog.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -813,7 +815,8 @@ void QtDialogWindow::Sync(int id) {
         }
         int start = CharsOfBytes(item->text, item->selStart);
         int end = CharsOfBytes(item->text, item->selEnd);
-        if (start != end) {
+        // Only the edit with the dialog's focus shows its selection, as the system's edits hide theirs.
+        if (start != end && m_dialog->GetFocusId() == id) {
             edit->setSelection(start, end - start);
         } else {
             edit->setCursorPosition(start);
@@ -1053,6 +1056,11 @@ void QtDialogWindow::ItemChanged(int id) {
 }
 
 void QtDialogWindow::FocusChanged(int id) {
+    // The edit that had the focus hides its selection, the one that gets it shows its own.
+    const int previous = std::exchange(m_shownFocus, id);
+    if (previous != id && qobject_cast<QLineEdit*>(Widget(previous))) {
+        Sync(previous);
+    }
     QWidget* w = Widget(id);
     if (!w) {
         return;
@@ -1060,6 +1068,20 @@ void QtDialogWindow::FocusChanged(int id) {
     m_syncing = true;
     w->setFocus(Qt::OtherFocusReason);
     m_syncing = false;
+    if (qobject_cast<QLineEdit*>(w)) {
+        Sync(id);
+    }
+}
+
+void QtDialogWindow::KeepDialogFocus() {
+    // Qt gave a clicked control the focus; the dialog may have kept it where it was (a field failed its check,
+    // or the click was not one that moves the focus).
+    if (m_dialog && m_dialog->GetFocusId() != 0) {
+        QWidget* w = Widget(m_dialog->GetFocusId());
+        if (w && !w->hasFocus()) {
+            FocusChanged(m_dialog->GetFocusId());
+        }
+    }
 }
 
 void QtDialogWindow::Invalidate(int id) {
@@ -1237,9 +1259,11 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusIn:
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
-                qobject_cast<QLineEdit*>(watched) && m_dialog->GetControl(id)) {
-                // Qt gives the focus before the press reaches the edit: the press below moves the dialog's
-                // focus through the control object, once, so that a value edit can select its text.
+                ((qobject_cast<QLineEdit*>(watched) && m_dialog->GetControl(id)) ||
+                 qobject_cast<QAbstractButton*>(watched))) {
+                // Qt gives the focus before the press reaches the control: the press below moves the
+                // dialog's focus, once (a field that fails its check warns once), and through the control
+                // object of an edit, so that a value edit can select its text.
                 break;
             }
             if (!m_syncing && m_dialog->GetFocusId() != id) {
@@ -1265,8 +1289,7 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
                         if (m_dialog->GetFocusId() == id) {
                             edit->setFocus(Qt::MouseFocusReason);
                         } else {
-                            // The control that had the focus kept it (its check failed).
-                            FocusChanged(m_dialog->GetFocusId());
+                            KeepDialogFocus();
                         }
                     }
                     return true;
@@ -1278,6 +1301,7 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             }
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) {
+                KeepDialogFocus();
                 return true;
             }
             QPoint p = mouse->position().toPoint();
@@ -1288,6 +1312,7 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
             }
             if (m_dialog) {
                 Sync(id);
+                KeepDialogFocus();
             }
             return true;  // the dialog decides presses, checks and clicks
         }

@@ -73,6 +73,8 @@ protected:
 private:
     void BuildWidget(const Dialog::Item& item);
     void Sync(int id);
+    // Gives the Qt focus back to the control that has the dialog's focus, when Qt put it elsewhere.
+    void KeepDialogFocus();
     void SyncTree(QTreeWidget& tree, const Dialog::Item& item);
     // What a widget was last given of its item, so that a sync redoes only what changed: the font it was
     // given, whether it was coloured, and the count of list changes its entries follow.
@@ -95,6 +97,8 @@ private:
     std::map<int, std::vector<QIcon>> m_treeIcons;
     std::map<int, KeptLook> m_looks;  // by item id, forgotten when its widget goes or is built again
     bool m_syncing = false;
+    // The control whose edit shows its selection: the dialog's focus as last handed to Qt.
+    int m_shownFocus = 0;
     bool m_ended = false;
     bool m_open = false;
     bool m_popup = false;

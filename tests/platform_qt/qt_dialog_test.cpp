@@ -382,6 +382,32 @@ TEST_F(QtDialogs, AUsersClickIntoAnEditReachesItsControlObjectFirst) {
     EXPECT_TRUE(edit->hasFocus());
 }
 
+// As in the system's dialogs, only the edit with the focus shows its selection; the others keep theirs unseen.
+TEST_F(QtDialogs, OnlyTheFocusedEditShowsItsSelection) {
+    EveryControlDialog dialog;
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    auto* first = qobject_cast<QLineEdit*>(window.Widget(kEdit));
+    auto* second = qobject_cast<QLineEdit*>(window.Widget(kPassword));
+    dialog.GotoDlgCtrl(kEdit);
+    EXPECT_EQ(first->selectedText(), first->text());
+    SystemKey(first, Qt::Key_Tab, Qt::NoModifier);
+    ASSERT_EQ(dialog.GetFocusId(), kPassword);
+    EXPECT_EQ(second->selectedText(), second->text());
+    EXPECT_FALSE(first->hasSelectedText());
+    EXPECT_EQ(dialog.GetSel(kEdit), (std::pair{0, static_cast<int>(dialog.GetDlgItemText(kEdit).size())}));
+
+    // A selection the program sets in an edit without the focus shows when the edit gets it.
+    dialog.SetSel(kEdit, 0, 2);
+    EXPECT_FALSE(first->hasSelectedText());
+    SystemKey(second, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(dialog.GetFocusId(), kEdit);
+    EXPECT_FALSE(second->hasSelectedText());
+    EXPECT_TRUE(first->hasSelectedText());
+}
+
 // A field whose check fails when it loses the focus: the user's click on another control shows the message
 // once and leaves the focus in the field.
 TEST_F(QtDialogs, AUsersClickAwayFromAFieldThatFailsItsCheckWarnsOnce) {
