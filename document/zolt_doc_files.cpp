@@ -271,6 +271,8 @@ bool CZOLTDoc::OnOpenDocument(const std::string& path) {
     }
     SetPathName(path);
     MarkSavePoint();
+    // The paper's background picture, which the page settings only name.
+    LoadBackgroundPicture();
     m_bLoading = 0;
     return true;
 }
@@ -300,6 +302,7 @@ bool CZOLTDoc::OnNewDocument(bool startupDocument) {
         m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
         m_lines.ResetChangeRange();
     }
+    LoadBackgroundPicture();  // a template's paper may have one
     m_bLoading = 0;
     return true;
 }

@@ -311,4 +311,20 @@ TEST_F(PageSetupPictureTest, SetChoosesThePapersBackgroundPictureAndItsPlacement
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(PageSetupPictureTest, TheBackgroundPictureComesBackWithTheSavedDocument) {
+    AddPicture("005.JPG");
+    const std::string path = TempSubfolder("docs") + "/background.zlt";
+    {
+        CZOLTDoc doc;
+        doc.m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
+        doc.m_pageSettings.backgroundKind = 1;
+        doc.m_pageSettings.SetPictureFile("005");
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    CZOLTDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(opened.m_pageSettings.PictureFile(), "005");
+    EXPECT_EQ(opened.m_background.GetSizeTenthMM(), (Size{400, 200})) << "the paper shows its picture again";
+}
+
 }  // namespace
