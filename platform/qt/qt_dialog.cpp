@@ -1074,8 +1074,8 @@ void QtDialogWindow::FocusChanged(int id) {
 }
 
 void QtDialogWindow::KeepDialogFocus() {
-    // Qt gave a clicked control the focus; the dialog may have kept it where it was (a field failed its check,
-    // or the click was not one that moves the focus).
+    // Qt gave a clicked control the focus; the dialog may have kept it where it was (a field failed its
+    // check, or the click was not one that moves the focus).
     if (m_dialog && m_dialog->GetFocusId() != 0) {
         QWidget* w = Widget(m_dialog->GetFocusId());
         if (w && !w->hasFocus()) {

@@ -382,7 +382,8 @@ TEST_F(QtDialogs, AUsersClickIntoAnEditReachesItsControlObjectFirst) {
     EXPECT_TRUE(edit->hasFocus());
 }
 
-// As in the system's dialogs, only the edit with the focus shows its selection; the others keep theirs unseen.
+// As in the system's dialogs, only the edit with the focus shows its selection; the others keep theirs
+// unseen.
 TEST_F(QtDialogs, OnlyTheFocusedEditShowsItsSelection) {
     EveryControlDialog dialog;
     QtDialogWindow window(dialog);
