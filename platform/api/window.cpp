@@ -232,6 +232,11 @@ void Window::EnableWindow(bool enable) {
         return;
     }
     m_enabled = enable;
+    // A disabled window hears no mouse: it gives up the capture, as the system cancels the mode of a window
+    // it disables, so that the mouse reaches the other windows again.
+    if (!enable && HasCapture()) {
+        ReleaseCapture();
+    }
     if (m_host) {
         m_host->Enable(enable);
         Invalidate();

@@ -181,6 +181,26 @@ TEST_F(PrintPreviewTest, KeysAndButtonsTurnThePagesWithinTheJob) {
     EXPECT_EQ(preview.CurrentPage(), 2);
 }
 
+// The mouse over a button gives it the capture; a click that disables the button (the last page reached)
+// takes the capture from it, so that the toolbar and the window hear the mouse again.
+TEST_F(PrintPreviewTest, AButtonItsOwnClickDisablesLetsGoOfTheMouse) {
+    CMyPreView& preview = Start(12);
+    for (const int id : {ID_PREVIEW_NEXT, ID_PREVIEW_ZOOM_IN}) {
+        FlatButtonWindow* button = preview.ToolBar().Button(id);
+        ASSERT_NE(button, nullptr);
+        for (int click = 0; click < 2 && button->IsWindowEnabled(); ++click) {
+            button->OnMouseMove(0, {2, 2});
+            ASSERT_TRUE(button->HasCapture()) << id;
+            Click(preview, id);
+        }
+        EXPECT_FALSE(button->IsWindowEnabled()) << id;
+        EXPECT_FALSE(button->HasCapture()) << id;
+        EXPECT_FALSE(button->IsHot()) << id;
+    }
+    EXPECT_EQ(preview.CurrentPage(), 4);
+    EXPECT_EQ(preview.ZoomState(), ZOOM_IN);
+}
+
 TEST_F(PrintPreviewTest, TwoPagesShowSideBySideAndStayForTheNextPreview) {
     CMyPreView& preview = Start(0);
     Click(preview, ID_PREVIEW_TWO);
