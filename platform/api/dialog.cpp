@@ -708,6 +708,9 @@ bool Dialog::SetCurSel(int id, int index) {
     item->curSel = index;
     if (item->desc.kind == ControlKind::ComboBox) {
         item->text = index >= 0 ? item->items[index].text : std::string();
+        // The chosen entry stands in the edit wholly selected.
+        item->selStart = 0;
+        item->selEnd = static_cast<int>(item->text.size());
         ++m_textChanges;
     }
     if (item->desc.kind == ControlKind::Tab) {

@@ -260,6 +260,23 @@ TEST(Dialog, NotificationsComeInTheSystemsOrder) {
     }
 }
 
+// A combo's chosen entry stands in its edit wholly selected, as the system's combos show it, whatever was
+// selected of the text before (a longer or shorter one, an end inside a double-byte character).
+TEST(Dialog, AChosenComboEntryStandsWhollySelected) {
+    TestDialog dialog;
+    FakeDialogView view(dialog);
+    Open(view);
+    const int shorter = dialog.AddString(kCombo, "\xB7\xC2\xCB\xCE_GB2312");  // 11 bytes
+    const int longer =
+        dialog.AddString(kCombo, "\xCE\xC4\xC8\xAA\xD2\xDB\xB5\xC8\xBF\xED\xD5\xFD\xBA\xDA");  // 14
+    dialog.SetCurSel(kCombo, shorter);
+    EXPECT_EQ(dialog.GetSel(kCombo), (std::pair{0, 11}));
+    view.Pick(kCombo, longer);
+    EXPECT_EQ(dialog.GetSel(kCombo), (std::pair{0, 14}));
+    dialog.SetCurSel(kCombo, shorter);
+    EXPECT_EQ(dialog.GetSel(kCombo), (std::pair{0, 11}));
+}
+
 TEST(Dialog, CheckListAndRadioGroupsKeepTheirState) {
     TestDialog dialog;
     FakeDialogView view(dialog);
