@@ -35,7 +35,9 @@ CLineArray SampleLines() {
     constexpr int kCentreLine = 27;
     constexpr int kBoldStrokes = 29;
     const std::string centre = CodeOfKind(kCentreLine);
-    const std::string bold = CodeOfKind(kBoldStrokes);
+    const std::string bold = CodeOfKind(kBoldStrokes);  // parameter 0xFE: bold on
+    // The same command with parameter 0xFF turns bold off again.
+    const std::string boldOff = {'\xFF', bold[1]};
     CLineArray lines;
     auto hard = [&lines](const std::string& text) { lines.Add("\x0A" + text); };
     auto soft = [&lines](const std::string& text) { lines.Add("\x0D" + text); };
@@ -47,7 +49,7 @@ CLineArray SampleLines() {
         "    \xD5\xE2\xCA\xC7\xD2\xBB\xB7\xDD\xD3\xC9\xB3\xCC\xD0\xF2\xD7\xD4\xBC\xBA\xD0\xB4\xB3\xF6\xB5\xC4"
         "\xCA\xBE\xC0\xFD\xCE\xC4\xB5\xB5,");
     hard("\xC6\xE4\xD6\xD0\xD3\xD0\xCE\xC4\xD7\xD6\xA1\xA2\xB1\xED\xB8\xF1\xBA\xCD" + bold +
-         "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC2\xEB" + bold + "\xA1\xA3");
+         "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC2\xEB" + boldOff + "\xA1\xA3");
     hard("");
     // ┌────┬────┐ / │ 项目 │ 金额 │ / ├────┼────┤ / │ 纸张 │  120 │ / └────┴────┘
     hard("\xA9\xB0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xB4");
@@ -107,14 +109,15 @@ TEST(SampleDocumentTest, ShippedSampleHasTheFileLayout) {
     ASSERT_TRUE(in) << kSamplePath;
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-    const std::string centre = "\x94\x9D";  // kind 27, catalogue order
-    const std::string bold = "\x88\xFE";    // kind 29, catalogue order
+    const std::string centre = "\x94\x9D";   // kind 27, catalogue order
+    const std::string bold = "\x88\xFE";     // kind 29, catalogue order: bold on
+    const std::string boldOff = "\x88\xFF";  // and off
     const std::string text =
         centre + "ZOLT98 \xCA\xBE\xC0\xFD\xCE\xC4\xB5\xB5\r\n" + "\r\n" +
         "    \xD5\xE2\xCA\xC7\xD2\xBB\xB7\xDD\xD3\xC9\xB3\xCC\xD0\xF2\xD7\xD4\xBC\xBA\xD0\xB4\xB3\xF6\xB5\xC4"
         "\xCA\xBE\xC0\xFD\xCE\xC4\xB5\xB5,\r\r" +
         "\xC6\xE4\xD6\xD0\xD3\xD0\xCE\xC4\xD7\xD6\xA1\xA2\xB1\xED\xB8\xF1\xBA\xCD" + bold +
-        "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC2\xEB" + bold + "\xA1\xA3\r\n" + "\r\n" +
+        "\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC2\xEB" + boldOff + "\xA1\xA3\r\n" + "\r\n" +
         "\xA9\xB0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xB4\r\n"
         "\xA9\xA6  \xCF\xEE\xC4\xBF  \xA9\xA6  \xBD\xF0\xB6\xEE  \xA9\xA6\r\n"
         "\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xC8\r\n"
