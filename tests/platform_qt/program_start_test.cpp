@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/code_sequence.h"
+#include "controls/key_bindings.h"
+#include "controls/menu_items.h"
 #include "document/zolt_doc.h"
 #include "platform/qt/qt_program.h"
 #include "platform/testing/memory_settings_store.h"
@@ -81,6 +84,12 @@ class ProgramStart : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     const bool longRead = GetParam();
+    // The start loads the definition file into the process-wide lists: they begin empty, as in a new process,
+    // also when another start ran before in this one.
+    theMenuItems().RemoveAll();
+    theKeyBindings().RemoveAll();
+    theKeyBindings().ResetLookup();
+    theCodeSequences().RemoveAll();
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     for (const char* folder : {"config", "state", "runtime"}) {
