@@ -698,9 +698,10 @@ int CZOLTDoc::FindStringComplement(int& line, int& column, int& endColumn, std::
         if (!m) {
             return 0;
         }
-        // The start is reached by passing m normalised bytes from the search's start.
+        // The start is the unit of the first matched byte: blanks and codes in front of it, which give no
+        // bytes, are not part of the match.
         line = l;
-        column = static_cast<int>(*m == 0 ? pos : unitAt[*m - 1] + UnitLengthAt(text, unitAt[*m - 1]));
+        column = static_cast<int>(unitAt[*m]);
         const std::size_t lastByte = *m + pattern.size() - 1;
         std::size_t endUnit = unitAt[lastByte];
         endColumn = static_cast<int>(endUnit + UnitLengthAt(text, endUnit));

@@ -364,7 +364,11 @@ TEST(FindStringComplement, IgnoresBlanksCodesAndFullWidth) {
         {"case compared", "x" + fullAB, "ab", CaseSensitivity::Exact, "none"},
         {"a half-width pair reads as its letter, codes are dropped", "\xE1\x29\x81\x21" "b", "ab",
          CaseSensitivity::Exact, "0,0-0,5"},
-        {"leading blanks before the match are passed with it", "  ab", "ab", CaseSensitivity::Exact, "0,0-0,4"},
+        // The match starts at its first character: blanks and codes in front of it are not part of it, so
+        // that a replacement lands where the text was and the next search does not find it a second time.
+        {"leading blanks before the match stay out of it", "  ab", "ab", CaseSensitivity::Exact, "0,2-0,4"},
+        {"a blank before a match in mid-line stays out of it", "xy ab", "ab", CaseSensitivity::Exact, "0,3-0,5"},
+        {"a code before the match stays out of it", "x\x81\x21" "ab", "ab", CaseSensitivity::Exact, "0,3-0,5"},
         {"a rest shorter than the pattern", "a", "ab", CaseSensitivity::Exact, "none"},
     };
     for (const Case& c : cases) {

@@ -365,6 +365,23 @@ TEST_F(FindReplaceTest, ReplaceAllWithDisplayKeepsItsPaceAndAKeyStopsIt) {
     EXPECT_TRUE(loop.TakeArrivedInput().empty());  // the key that stopped it was taken
 }
 
+TEST_F(FindReplaceTest, ComplementFindsEachOccurrenceOnceAndReplacesItWhereItStands) {
+    doctest::SetLines(doc, {"x abc \xA3\xC1\xA3\xC2\xA3\xC3 Abc y"});  // x abc ＡＢＣ Abc y
+    OpenDialog open(doc, 0, 0);
+    open.Settings("abc", "XY", false, false);
+    open.dialog.CheckDlgButton(IDC_SEARCH_COMPLEMENT, 1);
+    std::string found;
+    for (int i = 0; i < 4; ++i) {
+        Operation(open.dialog, kSearchFindComplement);
+        found += Match() + ";";
+    }
+    EXPECT_EQ(found, "0,2-0,5;0,6-0,12;0,13-0,16;none;");
+    open.dialog.m_nLine = 0;
+    open.dialog.m_nColumn = 0;
+    Undoable(open.dialog, kSearchQuickReplace);
+    EXPECT_EQ(doctest::Dump(doc), "x XY XY XY y");
+}
+
 TEST_F(FindReplaceTest, ReplaceRefusedWithoutAMatch) {
     doctest::SetLines(doc, {"ab"});
     int line = 0;
