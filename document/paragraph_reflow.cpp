@@ -158,8 +158,16 @@ int CZOLTDoc::FormatParagraph(int& line, int& caret, int indentA, int indentB) {
     const int first = indentAt(line, &shape.cell);
     shape.inCell = shape.cell.width != 0;
     const bool blockReform = m_block.type == BLOCK_TEMP && m_block.startLine == line;
+    // A table line outside the cell being filled, a separator or a masked line is no paragraph text: it
+    // neither starts a paragraph nor joins one, so that a table is never filled as text.
+    auto isPlainLine = [&](int at) {
+        int length = 0;
+        const int kind = GetLineKind(at, length);
+        return kind != 15 && length >= 0;
+    };
     if (!blockReform) {
-        if (first < 1 || (givenIndents && std::abs(first - a) > 2 && std::abs(first - (indentB + 1)) > 2)) {
+        if (first < 1 || (givenIndents && std::abs(first - a) > 2 && std::abs(first - (indentB + 1)) > 2) ||
+            (!shape.inCell && !isPlainLine(line))) {
             ++line;
             return 0;
         }
@@ -185,11 +193,7 @@ int CZOLTDoc::FormatParagraph(int& line, int& caret, int indentA, int indentB) {
         }
         return LineExists(at) && CellAtColumn(TextOf(at), shape.cell.startColumn).IsSame(shape.cell);
     };
-    auto isPlainLine = [&](int at) {
-        int length = 0;
-        const int kind = GetLineKind(at, length);
-        return kind != 15 && length >= 0;
-    };
+    auto joins = [&](int at) { return shape.inCell ? sameCell(at) : LineExists(at) && isPlainLine(at); };
     int n = 1;
     FirstLine firstShape = FirstLine::Indented;
     const int upper = m_lines.GetUpperBound();
@@ -208,7 +212,7 @@ int CZOLTDoc::FormatParagraph(int& line, int& caret, int indentA, int indentB) {
             return -1;
         }
     } else if ((m_nTypesetMode == 2 || shape.inCell) && !givenIndents) {
-        const int second = sameCell(line + 1) ? indentAt(line + 1, nullptr) : 0;
+        const int second = joins(line + 1) ? indentAt(line + 1, nullptr) : 0;
         const int previous = line > 0 && sameCell(line - 1) ? indentAt(line - 1, nullptr) : 0;
         if (second > 0 && std::abs(first - second) < 2) {
             n = 2;
@@ -218,7 +222,7 @@ int CZOLTDoc::FormatParagraph(int& line, int& caret, int indentA, int indentB) {
             firstShape = first < second ? FirstLine::Hanging : FirstLine::Indented;
         }
         if (n == 2) {
-            while (sameCell(line + n)) {
+            while (joins(line + n)) {
                 const int next = indentAt(line + n, nullptr);
                 if (next <= 0 || std::abs(next - second) > 1) {
                     break;
@@ -228,7 +232,7 @@ int CZOLTDoc::FormatParagraph(int& line, int& caret, int indentA, int indentB) {
         }
     } else if (m_nTypesetMode == 2 || shape.inCell) {
         firstShape = FirstLine::None;
-        while (sameCell(line + n)) {
+        while (joins(line + n)) {
             const int next = indentAt(line + n, nullptr);
             if (next <= 0 || std::abs(next - a) > 2) {
                 break;

@@ -132,6 +132,51 @@ TEST(ReformAll, IndentsTwoApartChangeNothing) {
     EXPECT_EQ(notation::Readable(theStatusMessage), "无法识别自然段,请另定块范围");
 }
 
+// A table is never filled as text: its lines neither join the paragraph above them nor start one, whether
+// the whole text or one paragraph is re-flowed.
+TEST(ReformAll, TablesStayOutOfTheParagraphs) {
+    const std::vector<std::string> table = {"┌──┬──┐", "│ab│cd│", "└──┴──┘"};
+    struct Case {
+        const char* name;
+        int mode;
+        bool all;
+        int caretLine;
+        int right;
+        std::vector<std::string> lines;
+        const char* expected;
+    };
+    std::vector<std::string> below = {"    aaa", "bbb"};
+    below.insert(below.end(), table.begin(), table.end());
+    below.insert(below.end(), {"    ccc", "ddd"});
+    const Case cases[] = {
+        {"ReformAll with a table between two paragraphs", 2, true, 0, 20, below,
+         "    aaa bbb|┌──┬──┐|│ab│cd│|└──┴──┘|    ccc ddd"},
+        {"Reform of the paragraph just above a table", 2, false, 0, 20, below,
+         "    aaa bbb|┌──┬──┐|│ab│cd│|└──┴──┘|    ccc|ddd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZOLTDoc doc;
+        SetLines(doc, c.lines);
+        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.mode);
+        doc.m_nLeftBound = 1;
+        doc.m_nRightBound = c.right;
+        doc.m_bRuleProtect = 1;
+        theStatusMessage.clear();
+        doc.m_bMessagePending = 0;
+        int line = c.caretLine;
+        int caret = 0;
+        EditAndCheckUndo(doc, [&] {
+            if (c.all) {
+                doc.ReformAll(line, caret);
+            } else {
+                doc.ReformParagraph(line, caret);
+            }
+        });
+        EXPECT_EQ(Dump(doc), c.expected);
+    }
+}
+
 TEST(WrapLine, HeadLinesSoftCaretAtTheEnd) {
     CZOLTDoc doc;
     SetLines(doc, {"aaaa bbbb cccc dddd"});
