@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/api/key_state.h"
 #include "platform/api/system_clock.h"
 #include "platform/api/system_colors.h"
 
@@ -333,11 +334,17 @@ bool CSymbolGridEdit::PreTranslateKey(int virtualKey) {
             next = onLine(line + VisibleLines());
             ScrollTo(m_top + VisibleLines());
             break;
+        // With Ctrl held, as in an edit, Home and End go to the first and the last character of the text.
         case VK_HOME:
-            next = start;
+            next = IsCtrlHeld() ? 0 : start;
             break;
         case VK_END:
-            next = std::max(start, end - w);
+            if (IsCtrlHeld()) {
+                const int last = LineCount() - 1;
+                next = std::max(m_lineStarts[static_cast<std::size_t>(last)], LineEnd(last) - w);
+            } else {
+                next = std::max(start, end - w);
+            }
             break;
         default:
             return false;

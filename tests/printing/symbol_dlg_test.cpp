@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/graphics.h"
+#include "platform/api/key_state.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "textlib/settings_records.h"
 #include "textlib/symbol_tabs.h"
@@ -165,6 +166,38 @@ TEST_F(SymbolDlgTest, PressesAndKeysSelectWholeCharacters) {
         EXPECT_EQ(grid.TopLine(), 0);
         view.Key(VK_ESCAPE);
     });
+}
+
+// Ctrl+End reaches the last symbol of a grid, scrolled into view, and Ctrl+Home the first one again.
+TEST_F(SymbolDlgTest, CtrlEndAndCtrlHomeGoToTheLastAndTheFirstSymbol) {
+    struct Case {
+        int tab;
+        std::string last;
+    };
+    const Case cases[] = {{0, "\xA8\xE9"}, {2, "\xF7\xFE"}, {3, "\xFE\xA1"}, {4, "~"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        theLastSymbolTab() = c.tab;
+        Run([&](FakeDialogView& view, CSymbolDlg& dialog) {
+            CSymbolGridEdit& grid = dialog.Grid(c.tab);
+            {
+                KeyEventModifiers ctrl(false, true, false);
+                view.Key(VK_END);
+            }
+            EXPECT_EQ(grid.SelectedSymbol(), c.last);
+            EXPECT_EQ(grid.SelEnd() + 2, static_cast<int>(grid.Text().size())) << "the cell before the last line end";
+            if (c.tab != 4) {
+                EXPECT_GT(grid.TopLine(), 0);
+            }
+            {
+                KeyEventModifiers ctrl(false, true, false);
+                view.Key(VK_HOME);
+            }
+            EXPECT_EQ(grid.SelStart(), 0);
+            EXPECT_EQ(grid.TopLine(), 0);
+            view.Key(VK_ESCAPE);
+        });
+    }
 }
 
 TEST_F(SymbolDlgTest, QuickKeysInsertAtOnceAndEmptyEntriesLetTheKeyGoOn) {
