@@ -37,7 +37,7 @@ int FilterOfFormat(int saveFormat) {
 
 std::string ProposeFileName(const std::string& defaultName, int hasDefaultName, const std::string& title) {
     std::string name =
-        hasDefaultName ? GbkToUtf8(defaultName) : title.substr(0, title.find_first_of(" #%;/\\"));
+        GbkToUtf8(hasDefaultName ? defaultName : title.substr(0, title.find_first_of(" #%;/\\")));
     return name + ".zlt";
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The document name of the template: an untitled document is called by it and its number.
+constexpr char kUntitledName[] = "ZOLT98";
+
 int FrameworkIdOf(const MenuItem& item) {
     if (item.codes == nullptr) {
         return 0;
@@ -119,11 +122,19 @@ CZOLTDoc& CZOLTDocTemplate::Adopt(std::unique_ptr<CZOLTDoc> document) {
     return doc;
 }
 
+void CZOLTDocTemplate::NameUntitled(CZOLTDoc& document) {
+    ++m_nUntitledCount;
+    if (document.GetPathName().empty() && document.GetTitle().empty()) {
+        document.SetTitle(kUntitledName + std::to_string(m_nUntitledCount));
+    }
+}
+
 CZOLTDoc* CZOLTDocTemplate::CreateEmptyDocument() {
     auto document = std::make_unique<CZOLTDoc>();
     document->m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
     document->m_lines.ResetChangeRange();
     document->m_bLoading = 0;
+    NameUntitled(*document);
     return &Adopt(std::move(document));
 }
 
@@ -133,6 +144,7 @@ CZOLTDoc* CZOLTDocTemplate::CreateFilledDocument(const std::function<bool(CZOLTD
         return nullptr;
     }
     document->m_bLoading = 0;
+    NameUntitled(*document);
     return &Adopt(std::move(document));
 }
 
@@ -143,6 +155,7 @@ CZOLTDoc* CZOLTDocTemplate::OpenDocumentFile(const std::string* path, bool start
         if (!document->OnNewDocument(startup)) {
             return nullptr;
         }
+        NameUntitled(*document);
     } else {
         m_preOpen.openPasswords.clear();
         for (const CZOLTDoc* open : m_order) {

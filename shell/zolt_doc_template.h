@@ -47,7 +47,8 @@ public:
     // With no path a new document (startup: the start-up document); with a path the file after the
     // pre-open check. Null when refused or when the document cannot be read or made.
     CZOLTDoc* OpenDocumentFile(const std::string* path, bool startup = false);
-    // A new untitled document, filled by the caller (the crash backup).
+    // A new untitled document, filled by the caller (the crash backup). New documents without a file are
+    // named "ZOLT98" and their number among the untitled documents made so far.
     CZOLTDoc* CreateEmptyDocument();
     // A new document handed to fill before its windows are made; null (and no document) when fill refuses.
     CZOLTDoc* CreateFilledDocument(const std::function<bool(CZOLTDoc& document)>& fill);
@@ -60,12 +61,16 @@ public:
 
 private:
     CZOLTDoc& Adopt(std::unique_ptr<CZOLTDoc> document);
+    // Counts one more untitled document; one that has neither a file nor a title of its own is named after
+    // the count: "ZOLT981", "ZOLT982", ...
+    void NameUntitled(CZOLTDoc& document);
 
     std::vector<std::unique_ptr<CZOLTDoc>> m_documents;
     std::vector<CZOLTDoc*> m_order;
     WindowFactory m_makeWindows;
     WindowCloser m_closeWindows;
     PreOpenContext m_preOpen;
+    int m_nUntitledCount = 0;
     bool m_bMenuBuilt = false;
     std::vector<MenuEntry> m_menuBar;
 };

@@ -115,4 +115,5 @@ TEST(SaveAsChoiceTest, DialogTitlesFiltersAndProposedName) {
 
     EXPECT_EQ(ProposeFileName("\xD6\xD0\xCE\xC4_ab", 1, "x"), "\xE4\xB8\xAD\xE6\x96\x87_ab.zlt");
     EXPECT_EQ(ProposeFileName("", 0, "Untitled 2#x"), "Untitled.zlt");
+    EXPECT_EQ(ProposeFileName("", 0, "\xD6\xD0\xCE\xC4 x"), "\xE4\xB8\xAD\xE6\x96\x87.zlt");  // a GBK title
 }

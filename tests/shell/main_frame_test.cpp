@@ -6,6 +6,7 @@
 
 #include "definition_test_support.h"
 #include "document/block_state.h"
+#include "document/save_as_choice.h"
 #include "document/zolt_doc.h"
 #include "platform/api/key_numbers.h"
 #include "platform/api/single_instance.h"
@@ -326,6 +327,34 @@ TEST(MainFrame, CloseWalkAsksEachFlaggedDocumentOnceAndCancelClearsTheFlag) {
     EXPECT_EQ(first->m_bCloseRequested, 0);
     f.frame.HandleMessage(TimerMessage(TIMER_CLOSE_PENDING));
     EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+// New documents without a file are named by their number among the untitled ones, which the save question
+// and the save dialog's proposed name then show; one given a title of its own (a text box's) keeps it and
+// still counts.
+TEST(MainFrame, UntitledDocumentsAreNamedByTheirNumber) {
+    FrameFixture f;
+    CZOLTDoc* first = f.app.Template().CreateEmptyDocument();
+    CZOLTDoc* own = f.app.Template().CreateFilledDocument([](CZOLTDoc& doc) {
+        doc.SetTitle("box");
+        return true;
+    });
+    CZOLTDoc* third = f.app.Template().OpenDocumentFile(nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first->GetTitle(), "ZOLT981");
+    EXPECT_EQ(own->GetTitle(), "box");
+    EXPECT_EQ(third->GetTitle(), "ZOLT983");
+    EXPECT_EQ(ProposeFileName("", 0, third->GetTitle()), "ZOLT983.zlt");
+
+    first->SetModifiedFlag(true);
+    first->m_bCloseRequested = 1;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogAnswer::kCancel);
+    f.frame.HandleMessage(TimerMessage(TIMER_CLOSE_PENDING));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("ZOLT981"), std::string::npos) << boxes.Shown()[0].text;
 }
 
 TEST(MainFrame, HandOverRepliesEvenForAMissingFile) {
