@@ -463,6 +463,10 @@ void CMainView::UpdateCaret() {
             caret->Destroy(*this);
         }
         m_nCaretFlags = 0;
+        // A selected page object or item takes the keys: no caret stands in the text meanwhile.
+        if (m_pSelComponent != nullptr || m_pSelItem != nullptr) {
+            return;
+        }
     }
     const PagePlacement* placement = FindPlacement(m_nCaretPage);
     if (placement == nullptr) {

@@ -19,6 +19,7 @@
 #include "document/table_services.h"
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
+#include "platform/api/caret.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/input_relay.h"
 #include "platform/api/rect_tracker.h"
@@ -578,6 +579,46 @@ TEST(PageComponents, AMoveWithinTheSnapStepLeavesItAndAMoveSnapsItsEdges) {
     int column = 0;
     w.Doc().Undo(line, column);
     EXPECT_EQ(added.m_rect, (Rect{200, 100, 600, 300}));
+}
+
+TEST(PageComponents, TheCaretIsHiddenWhileAComponentIsSelected) {
+    MouseWindow w(TextLines(30, 10));
+    SystemCaret caret(w.events.loop, std::chrono::milliseconds(530));
+    SetCurrentCaret(&caret);
+    auto object = std::make_unique<CGraphCom>(SHAPE_RECTANGLE);
+    object->m_nPage = 0;
+    object->m_rect = {800, 100, 1200, 300};
+    CBaseCom& added = w.Doc().AddObject(std::move(object));
+    // A click into the text shows the caret.
+    const Point text = w.BodyPoint(0, 100, 20);
+    w.Press(text);
+    w.Release(text);
+    EXPECT_EQ(w.view->m_pSelComponent, nullptr);
+    EXPECT_TRUE(caret.IsShown());
+    // Selecting the object by a click, moving it, placing a new one: no caret while one is selected.
+    const Point inside = w.BodyPoint(0, 1000, 200);
+    w.Press(inside);
+    EXPECT_EQ(w.view->m_pSelComponent, &added);
+    EXPECT_FALSE(caret.IsShown());
+    w.Move({inside.x + 40, inside.y + 20});
+    w.Release({inside.x + 40, inside.y + 20});
+    EXPECT_EQ(w.view->m_pSelComponent, &added);
+    EXPECT_FALSE(caret.IsShown());
+    w.view->Tools().ArmComponent(std::make_unique<CGraphCom>(SHAPE_ELLIPSE));
+    const Point start = w.BodyPoint(0, 104, 196);
+    const Point end{start.x + w.view->PageToPixelsX(300), start.y + w.view->PageToPixelsY(200)};
+    w.Press(start);
+    w.Move(end);
+    w.Release(end);
+    ASSERT_EQ(w.Doc().m_objects.size(), 2u);
+    EXPECT_EQ(w.view->m_pSelComponent, w.Doc().m_objects[1].get());
+    EXPECT_FALSE(caret.IsShown());
+    // A click into the text again deselects it and brings the caret back.
+    w.Press(text);
+    w.Release(text);
+    EXPECT_EQ(w.view->m_pSelComponent, nullptr);
+    EXPECT_TRUE(caret.IsShown());
+    SetCurrentCaret(nullptr);
 }
 
 // A table of two rows of two cells, characters of 100 (1/600 inch).
