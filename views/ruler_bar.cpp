@@ -130,6 +130,11 @@ void CRulerBar::OnPaint() {
         return;
     }
     const Rect client = GetClientRect();
+    // Only the invalid part is painted: a scroll of the page window moves the rest of the ruler's pixels
+    // and leaves just the uncovered strip to draw.
+    if (!clip.IsEmpty()) {
+        dc->IntersectClipRect(clip);
+    }
     dc->FillSolidRect(client, kLightGrey);
     UpdateRange();
     if (m_nStart >= m_nEnd) {

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "controls/bitmap_resources.h"
@@ -18,6 +21,7 @@
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
 #include "views/main_view_frame.h"
+#include "views/ruler_bar.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -538,4 +542,44 @@ TEST_F(ChildFrameTest, TheFrameShowsTheTitleMaximisedAndItsWindowsAnswerTheToolt
     EXPECT_TRUE(button.IsPressed());
     button.OnLButtonUp(0, {2, 2});
     EXPECT_EQ(f.PageFrame()->View().m_nLastCode, MakeCommandCode('1', 'A'));
+}
+
+TEST_F(ChildFrameTest, ARulerPaintsOnlyWhatWasInvalid) {
+    CChildFrame& f = Open();
+    f.SetWindowKind(WINKIND_PAGE);
+    CMainViewFrame& p = *f.PageFrame();
+    p.View().m_bShowRulers = 1;
+    p.ShowRulers();
+    CRulerBar& ruler = p.Ruler(true);
+    FakeWindowHost* host = FakeWindowFactory::HostOf(ruler);
+    ruler.Invalidate(true);
+    ruler.OnPaint();
+    host->ClearDrawing();
+    const Rect client = ruler.GetClientRect();
+    const Rect strip{0, client.bottom - 20, client.right, client.bottom};
+    ruler.InvalidateRect(strip);
+    ruler.OnPaint();
+    // Every fill, cut by the clip in force, stays inside the strip: the rest of the ruler keeps its pixels
+    // (a scroll moved them there and left only the strip to paint).
+    const std::string dump = host->DumpDrawing();
+    std::optional<Rect> clip;
+    int fills = 0;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        const std::string line = dump.substr(at, end - at);
+        at = end + 1;
+        Rect r;
+        if (line.rfind("clip none", 0) == 0) {
+            clip.reset();
+        } else if (std::sscanf(line.c_str(), "clip (%d,%d)-(%d,%d)", &r.left, &r.top, &r.right, &r.bottom) == 4) {
+            clip = r;
+        } else if (std::sscanf(line.c_str(), "patblt (%d,%d)-(%d,%d)", &r.left, &r.top, &r.right, &r.bottom) ==
+                   4) {
+            ++fills;
+            const Rect drawn = clip ? Intersect(r, *clip) : r;
+            EXPECT_TRUE(drawn.IsEmpty() || Intersect(drawn, strip) == drawn) << line << "\n" << dump;
+        }
+    }
+    EXPECT_GT(fills, 0) << dump;
 }
