@@ -29,6 +29,9 @@ constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
 
+// The key number of Esc.
+constexpr KeyNumber kEscapeKey = 0x011B;
+
 // "%d行", "%d列"
 constexpr const char* kLinePaneFormat = "%d\xD0\xD0";
 constexpr const char* kColumnPaneFormat = "%d\xC1\xD0";
@@ -216,6 +219,13 @@ bool CMainView::OnCommand(int id) {
         case ID_INSERT_OLD_PCX:
             OnInsertOldPcx();
             return true;
+        case ID_ESCAPE:
+            // The frame's accelerator takes Esc while this window has the focus: a running mouse gesture
+            // (placing, a table tool, a move, a rule drag, a rectangle) ends on it as on the key itself.
+            if (GestureKeyDown(kEscapeKey)) {
+                return true;
+            }
+            return OnItemCommand(id);
         default:
             if (id >= ID_TABLE_TOOL_DRAW && id <= ID_TABLE_TOOL_ERASE) {
                 OnTableTool(id - ID_TABLE_TOOL_DRAW + 1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/command_ids.h"
 #include "document/graph_com.h"
 #include "document/status_message.h"
 #include "document/table_services.h"
@@ -579,6 +580,39 @@ TEST(PageComponents, AMoveWithinTheSnapStepLeavesItAndAMoveSnapsItsEdges) {
     int column = 0;
     w.Doc().Undo(line, column);
     EXPECT_EQ(added.m_rect, (Rect{200, 100, 600, 300}));
+}
+
+// With the page window focused the frame takes Esc as its accelerator (command 32768) and routes it to the
+// active view: a running gesture ends on it as on the key itself.
+TEST(PageGestures, TheFramesEscCommandCancelsTheRunningGesture) {
+    MouseWindow w(TextLines(30, 10));
+    auto object = std::make_unique<CGraphCom>(SHAPE_RECTANGLE);
+    object->m_nPage = 0;
+    object->m_rect = {200, 100, 600, 300};
+    CBaseCom& added = w.Doc().AddObject(std::move(object));
+    const int groups = w.Doc().GetUndoableGroupCount();
+    const Point inside = w.BodyPoint(0, 400, 200);
+    w.Press(inside);
+    w.Move({inside.x + 40, inside.y + 30});
+    ASSERT_TRUE(w.Running());
+    EXPECT_TRUE(w.view->OnCommand(ID_ESCAPE));
+    EXPECT_FALSE(w.Running());
+    w.Release({inside.x + 40, inside.y + 30});
+    EXPECT_EQ(added.m_rect, (Rect{200, 100, 600, 300}));
+    EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
+    EXPECT_TRUE(w.NoFeedbackLeft());
+    // Placing a new object: Esc drops it.
+    w.view->Tools().ArmComponent(std::make_unique<CGraphCom>(SHAPE_ELLIPSE));
+    const Point start = w.BodyPoint(0, 804, 96);
+    const Point end{start.x + w.view->PageToPixelsX(300), start.y + w.view->PageToPixelsY(200)};
+    w.Press(start);
+    w.Move(end);
+    ASSERT_TRUE(w.Running());
+    EXPECT_TRUE(w.view->OnCommand(ID_ESCAPE));
+    EXPECT_FALSE(w.Running());
+    w.Release(end);
+    EXPECT_EQ(w.Doc().m_objects.size(), 1u);
+    EXPECT_TRUE(w.NoFeedbackLeft());
 }
 
 TEST(PageComponents, TheCaretIsHiddenWhileAComponentIsSelected) {
