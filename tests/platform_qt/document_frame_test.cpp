@@ -14,6 +14,8 @@
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
 #include "views/child_frame.h"
+#include "views/main_view.h"
+#include "views/main_view_frame.h"
 #include "views/zolt_view.h"
 
 namespace {
@@ -172,6 +174,47 @@ TEST_F(QtDocumentFrame, ScreenshotsOfTheKinds) {
     f.OnCommand(ID_TEXT_WINDOW);
     EXPECT_EQ(f.GetWindowKind(), WINKIND_TEXT);
     Shot("document_frame_kind3.png");
+}
+
+// The page scrolled down with the scroll bar's arrow: the vertical ruler's labels that scroll along with the
+// page stay drawn, not only those of the strip that scrolls in.
+TEST_F(QtDocumentFrame, TheVerticalRulerKeepsItsLabelsWhileThePageScrolls) {
+    CChildFrame& f = Open();
+    f.OnCommand(ID_PAGE_WINDOW);
+    CMainViewFrame& p = *f.PageFrame();
+    p.View().m_bShowRulers = 1;
+    p.View().m_bShowScrollBars = 1;
+    p.ShowRulers();
+    p.ShowScrollBars();
+    QApplication::processEvents();
+    QWidget* ruler = QtWindowFactory::WidgetOf(p.Ruler(true));
+    QWidget* bar = QtWindowFactory::WidgetOf(p.VScroll());
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_NE(bar, nullptr);
+    // Dark pixels (labels and ticks) in the upper half of the ruler.
+    const auto marks = [&] {
+        const QImage image = ruler->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height() / 2; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const int before = marks();
+    ASSERT_GT(before, 20);
+    const QPoint arrow(bar->width() / 2, bar->height() - 4);
+    for (int i = 0; i < 4; ++i) {
+        Mouse(bar, QEvent::MouseButtonPress, arrow, Qt::LeftButton);
+        Mouse(bar, QEvent::MouseButtonRelease, arrow, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(p.View().m_nScrollY, 1);
+    EXPECT_GT(marks(), before / 2);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QtWindowFactory::WidgetOf(p)->grab().save(folder + "/document_frame_scrolled_ruler.png"));
 }
 
 }  // namespace
