@@ -74,6 +74,8 @@ BackupReadResult ReadBackupRecords(Archive& archive, const std::function<CZOLTDo
         archive.SetDocument(document);
         document->SerializeTrailer(archive);
         document->m_lines.ResetChangeRange();
+        // The paper's background picture, which the page settings only name.
+        document->LoadBackgroundPicture();
         document->m_bLoading = 0;
         // What came back is in no file: closing it or quitting asks to save it, the next auto-save writes it
         // again, and no undo makes it count as saved.

@@ -12,6 +12,7 @@
 #include "platform/api/file.h"
 #include "platform/api/temp_folder.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/printing/picture_folder_fixture.h"
 #include "textlib/char_class.h"
 
 namespace {
@@ -252,6 +253,29 @@ TEST(CrashBackup, TwoLiveInstancesHoldApartSlotsAndNeitherIsOfferedTheOthers) {
     EXPECT_TRUE(std::filesystem::exists(first->Path()));
     EXPECT_EQ(first->Slot(), 0);
     EXPECT_EQ(std::filesystem::path(second->Path()).filename(), "ZOLTBAK1.TMP");
+}
+
+class CrashBackupPicture : public PictureFolderTest {};
+
+// A document whose paper has a picture background shows the picture again when it comes back from the
+// backup, as it does when its file is opened.
+TEST_F(CrashBackupPicture, ARecoveredDocumentShowsItsPaperPicture) {
+    AddPicture("005.JPG");
+    BackupFixture f;
+    std::vector<std::unique_ptr<CZOLTDoc>> documents;
+    documents.push_back(MakeDocument({"picture"}));
+    documents.back()->m_pageSettings.backgroundKind = 1;
+    documents.back()->m_pageSettings.SetPictureFile("005");
+    documents.push_back(MakeDocument({"plain"}));
+    std::optional<CrashBackup> backup = CrashBackup::Claim(*f.folder);
+    ASSERT_TRUE(backup);
+    ASSERT_TRUE(backup->Save(Pointers(documents), f.Status()));
+    DiskFile file(backup->Path(), FileMode::Read);
+    Archive archive(file, ArchiveMode::Load);
+    ASSERT_EQ(ReadBackupRecords(archive, f.NewDocument()).documents, 2);
+    EXPECT_EQ(f.loaded[0]->m_pageSettings.PictureFile(), "005");
+    EXPECT_EQ(f.loaded[0]->m_background.GetSizeTenthMM(), (Size{400, 200})) << "the paper shows its picture";
+    EXPECT_TRUE(f.loaded[1]->m_background.IsEmpty());
 }
 
 }  // namespace
