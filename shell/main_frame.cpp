@@ -305,7 +305,8 @@ CommandState CMainFrame::UpdateOwnItem(int commandId) {
         return {allowed, false};
     }
     if (const std::optional<int> mapped = FindRoutedCommand(*code, view)) {
-        if (*mapped == ID_VIEW_TOOLBAR || *mapped == ID_VIEW_STATUS_BAR || *mapped == ID_FILE_SEND_MAIL) {
+        if (*mapped == ID_VIEW_TOOLBAR || *mapped == ID_VIEW_STATUS_BAR || *mapped == ID_VIEW_ZOOM_BAR ||
+            *mapped == ID_FILE_SEND_MAIL) {
             return OnUpdateCommand(*mapped);
         }
         if (std::optional<CommandState> state = m_viewHost->UpdateMappedCommand(*mapped)) {
@@ -374,6 +375,8 @@ CommandState CMainFrame::OnUpdateCommand(int commandId) {
             return {true, m_window != nullptr && m_window->IsToolbarVisible()};
         case ID_VIEW_STATUS_BAR:
             return {true, m_window != nullptr && m_window->IsStatusBarVisible()};
+        case ID_VIEW_ZOOM_BAR:
+            return {m_bars != nullptr, m_bars != nullptr && m_bars->IsZoomBarVisible()};
         case ID_FILE_NEW:
         case ID_FILE_OPEN:
         case ID_APP_EXIT:
@@ -476,6 +479,11 @@ void CMainFrame::OnCommand(int commandId) {
         case ID_VIEW_STATUS_BAR:
             if (m_window != nullptr) {
                 m_window->SetStatusBarVisible(!m_window->IsStatusBarVisible());
+            }
+            break;
+        case ID_VIEW_ZOOM_BAR:
+            if (m_bars) {
+                m_bars->SetZoomBarVisible(!m_bars->IsZoomBarVisible());
             }
             break;
         case ID_NEXT_WINDOW:

@@ -44,6 +44,16 @@ bool MainFrameBars::Create(MainWindow& window, bool splash) {
     return true;
 }
 
+bool MainFrameBars::IsZoomBarVisible() const {
+    return m_window != nullptr && m_window->IsBarWindowVisible(m_zoom);
+}
+
+void MainFrameBars::SetZoomBarVisible(bool visible) {
+    if (m_window != nullptr) {
+        m_window->SetBarWindowVisible(m_zoom, visible);
+    }
+}
+
 void MainFrameBars::OnIdle(std::span<CommandTarget* const> route) {
     m_status.OnUpdateCmdUI(route);
     m_zoom.OnUpdateCmdUI();

@@ -35,6 +35,9 @@ public:
     void OnIdle(std::span<CommandTarget* const> route);
     void OnEnterMenuLoop() { m_status.HideButtons(); }
     void OnExitMenuLoop() { m_status.ShowButtons(); }
+    // The zoom bar shown or hidden in the main window.
+    bool IsZoomBarVisible() const;
+    void SetZoomBarVisible(bool visible);
     // Receives the ids of clicked status buttons (190-194) and of the zoom bar's button (122).
     std::function<void(int id)> m_onCommand;
 

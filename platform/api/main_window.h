@@ -109,6 +109,15 @@ public:
         static_cast<void>(bar);
         static_cast<void>(caption);
     }
+    // Shows or hides a bar given to AddBarWindow, docked or floating; whether it shows.
+    virtual void SetBarWindowVisible(Window& bar, bool visible) {
+        static_cast<void>(bar);
+        static_cast<void>(visible);
+    }
+    virtual bool IsBarWindowVisible(const Window& bar) const {
+        static_cast<void>(bar);
+        return false;
+    }
     virtual void SetWorkspacePainter(WorkspacePainter painter) { static_cast<void>(painter); }
     // One of the program's own windows (made without a parent) in the place of the document windows' area,
     // with the menu bar, the toolbars and the status line hidden while it shows; null gives the area and the

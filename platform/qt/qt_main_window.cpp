@@ -347,6 +347,27 @@ void QtMainWindow::AddBarWindow(Window& bar, std::string_view caption) {
     m_barWindows.push_back(toolbar);
 }
 
+QToolBar* QtMainWindow::BarOf(const Window& bar) const {
+    QWidget* widget = QtWindowFactory::WidgetOf(bar);
+    for (const QPointer<QToolBar>& toolbar : m_barWindows) {
+        if (widget != nullptr && !toolbar.isNull() && widget->parentWidget() == toolbar.data()) {
+            return toolbar.data();
+        }
+    }
+    return nullptr;
+}
+
+void QtMainWindow::SetBarWindowVisible(Window& bar, bool visible) {
+    if (QToolBar* toolbar = BarOf(bar)) {
+        toolbar->setVisible(visible);
+    }
+}
+
+bool QtMainWindow::IsBarWindowVisible(const Window& bar) const {
+    const QToolBar* toolbar = BarOf(bar);
+    return toolbar != nullptr && toolbar->isVisible();
+}
+
 void QtMainWindow::ShowInPlaceOfDocuments(Window* window) {
     QWidget* widget = window != nullptr ? QtWindowFactory::WidgetOf(*window) : nullptr;
     if (!m_inPlaceWindow.isNull()) {

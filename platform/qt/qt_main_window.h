@@ -37,6 +37,8 @@ public:
     void RestoreBarState(const std::vector<std::uint8_t>& state) override;
     void SetStatusBarWindow(Window* bar) override;
     void AddBarWindow(Window& bar, std::string_view caption) override;
+    void SetBarWindowVisible(Window& bar, bool visible) override;
+    bool IsBarWindowVisible(const Window& bar) const override;
     void SetWorkspacePainter(WorkspacePainter painter) override;
     void ShowInPlaceOfDocuments(Window* window) override;
     void SetStatusText(std::string_view text) override;
@@ -74,6 +76,8 @@ private:
     void MenuShown(QMenu* menu);
     void MenuHidden();
     void UpdateToolbar();
+    // The movable bar that holds a window given to AddBarWindow; null when none does.
+    QToolBar* BarOf(const Window& bar) const;
     // Makes the workspace picture at the workspace's size and sets it as the background.
     void PaintWorkspace();
 

@@ -422,6 +422,16 @@ TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(zoom->window(), &window);
     EXPECT_TRUE(zoom->isVisible());
+    // The View menu's zoom bar item hides the whole bar, not only the combo in it, and shows it again.
+    EXPECT_TRUE(window.IsBarWindowVisible(bars.ZoomBar()));
+    window.SetBarWindowVisible(bars.ZoomBar(), false);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.IsBarWindowVisible(bars.ZoomBar()));
+    EXPECT_FALSE(zoom->parentWidget()->isVisible());
+    window.SetBarWindowVisible(bars.ZoomBar(), true);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.IsBarWindowVisible(bars.ZoomBar()));
+    EXPECT_TRUE(zoom->isVisible());
     // Without a page window the zoom combo is empty and disabled after the idle update.
     bars.OnIdle({});
     EXPECT_FALSE(ComboBoxWidgetOf(bars.ZoomBar().Combo())->isEnabled());

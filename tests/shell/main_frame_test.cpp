@@ -30,6 +30,11 @@ public:
     void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }
     bool IsToolbarVisible() const override { return toolbarVisible; }
     void SetStatusBarVisible(bool visible) override { statusVisible = visible; }
+    void SetBarWindowVisible(Window& bar, bool visible) override { barsVisible[&bar] = visible; }
+    bool IsBarWindowVisible(const Window& bar) const override {
+        const auto it = barsVisible.find(&bar);
+        return it == barsVisible.end() || it->second;
+    }
     bool IsStatusBarVisible() const override { return statusVisible; }
     std::vector<std::uint8_t> SaveBarState() const override { return {1, 2, 3}; }
     void RestoreBarState(const std::vector<std::uint8_t>&) override {}
@@ -54,6 +59,7 @@ public:
     bool statusVisible = true;
     std::string status;
     std::vector<int> opened;
+    std::map<const Window*, bool> barsVisible;
 };
 
 class FakeViewHost : public ViewHost {
@@ -162,6 +168,7 @@ constexpr char kSmallDefinition[] =
     "def = [Tool-Bar] @:&Toolbar\n"
     "def = [Sort] @:S&ort\n"
     "def = [Flat-PageView] @:&Flat\n"
+    "def = [Zoom-Bar] @:&Zoom\n"
     "EndMenu\n";
 
 struct FrameFixture {
@@ -203,7 +210,8 @@ TEST(MainFrame, MenuBarFromTheDefinitionWithIdsAndFrameworkCodes) {
               "  C&opychar 40011\n"
               "  &Toolbar 40012\n"
               "  S&ort 40013\n"
-              "  &Flat 40014\n");
+              "  &Flat 40014\n"
+              "  &Zoom 40015\n");
     EXPECT_EQ(CMainFrame::FindMenuItem(40010), 10);
     EXPECT_EQ(CMainFrame::FindMenuItem(40099), -1);
     EXPECT_EQ(DumpMenu(f.window.menu).substr(0, 8), DumpMenu(NoDocumentMenu()).substr(0, 8));
@@ -431,6 +439,38 @@ TEST(MainFrame, TheBarsShowTheFramesStatesAndSendTheirClicksAsCommands) {
         EXPECT_EQ(bar.GetItemText(0), kReadyText);
     }
     EXPECT_EQ(theStatusBar(), nullptr);
+    SetCurrentEventLoop(nullptr);
+}
+
+// The zoom bar's item of the View menu, a page-window toggle: it hides and shows the zoom bar and carries its
+// check mark.
+TEST(MainFrame, TheZoomBarItemHidesAndShowsTheZoomBarWithItsCheckMark) {
+    FixedSystemMetrics metrics;
+    ManualEventLoop loop;
+    SetCurrentEventLoop(&loop);
+    FakeWindowFactory factory;
+    {
+        FrameFixture f;
+        CZOLTDoc doc;
+        f.views.document = &doc;
+        f.views.kind = ViewKind::kPage;
+        ASSERT_TRUE(f.frame.CreateBars(false));
+        const Window& zoom = f.frame.Bars()->ZoomBar();
+        const int item = f.IdOf("&Zoom");
+        const auto state = [&] {
+            const CommandState s = f.frame.OnUpdateCommand(item);
+            return std::pair(s.enabled, s.checked);
+        };
+        EXPECT_EQ(state(), std::pair(true, true));
+        f.frame.OnCommand(ID_VIEW_ZOOM_BAR);
+        EXPECT_FALSE(f.window.IsBarWindowVisible(zoom));
+        EXPECT_EQ(state(), std::pair(true, false));
+        f.frame.OnCommand(ID_VIEW_ZOOM_BAR);
+        EXPECT_TRUE(f.window.IsBarWindowVisible(zoom));
+        EXPECT_EQ(state(), std::pair(true, true));
+        f.views.kind = ViewKind::kText;
+        EXPECT_FALSE(f.frame.OnUpdateCommand(item).enabled);
+    }
     SetCurrentEventLoop(nullptr);
 }
 
