@@ -236,11 +236,6 @@ void CMainFrame::Create(MainWindow& window, SettingsStore* store) {
     window.SetToolbar(MainToolbarButtons());
     m_bDocumentMenu = false;
     window.SetMenuBar(NoDocumentMenu());
-    if (store != nullptr && !IsShiftHeld()) {
-        if (auto state = store->GetBinary(SETTINGS_SECTION, kBarStateValue)) {
-            window.RestoreBarState(*state);
-        }
-    }
 }
 
 bool CMainFrame::CreateBars(bool splash) {
@@ -253,6 +248,12 @@ bool CMainFrame::CreateBars(bool splash) {
         return false;
     }
     m_bars = std::move(bars);
+    // The bars' saved places and visibility, once every bar is there: the zoom bar's too.
+    if (m_store != nullptr && !IsShiftHeld()) {
+        if (auto state = m_store->GetBinary(SETTINGS_SECTION, kBarStateValue)) {
+            m_window->RestoreBarState(*state);
+        }
+    }
     return true;
 }
 

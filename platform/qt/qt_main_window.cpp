@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/api/application.h"
@@ -299,14 +301,31 @@ bool QtMainWindow::IsStatusBarVisible() const {
     return statusBar()->isVisible();
 }
 
+namespace {
+
+// The saved state: this mark, the status line's visibility (one byte), then the toolbars' state as Qt keeps
+// it. A state without the mark is the toolbars' alone, as earlier versions saved it.
+constexpr std::string_view kBarStateMark = "ZSB1";
+
+}  // namespace
+
 std::vector<std::uint8_t> QtMainWindow::SaveBarState() const {
     const QByteArray state = saveState();
-    return {state.begin(), state.end()};
+    std::vector<std::uint8_t> bytes(kBarStateMark.begin(), kBarStateMark.end());
+    bytes.push_back(statusBar()->isHidden() ? 0 : 1);
+    bytes.insert(bytes.end(), state.begin(), state.end());
+    return bytes;
 }
 
 void QtMainWindow::RestoreBarState(const std::vector<std::uint8_t>& state) {
-    restoreState(
-        QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
+    std::span<const std::uint8_t> toolbars(state);
+    if (state.size() > kBarStateMark.size() &&
+        std::equal(kBarStateMark.begin(), kBarStateMark.end(), state.begin())) {
+        statusBar()->setVisible(state[kBarStateMark.size()] != 0);
+        toolbars = toolbars.subspan(kBarStateMark.size() + 1);
+    }
+    restoreState(QByteArray(reinterpret_cast<const char*>(toolbars.data()),
+                            static_cast<qsizetype>(toolbars.size())));
 }
 
 void QtMainWindow::SetStatusBarWindow(Window* bar) {

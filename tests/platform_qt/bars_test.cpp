@@ -452,6 +452,40 @@ TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     EXPECT_TRUE(window.grab().save(ShotPath("main_window_bars.png")));
 }
 
+// The status line and the zoom bar hidden stay hidden in the next run: the saved bar state keeps them, and a
+// state saved without the status line's part still puts the toolbars back.
+TEST_F(QtBars, TheSavedBarStateKeepsTheStatusLineAndTheZoomBarHidden) {
+    std::vector<std::uint8_t> state;
+    std::vector<std::uint8_t> toolbarsOnly;
+    {
+        QtMainWindow window;
+        MainFrameBars bars;
+        ASSERT_TRUE(bars.Create(window, false));
+        window.show();
+        QApplication::processEvents();
+        window.SetStatusBarVisible(false);
+        window.SetBarWindowVisible(bars.ZoomBar(), false);
+        state = window.SaveBarState();
+        const QByteArray qt = window.saveState();
+        toolbarsOnly.assign(qt.begin(), qt.end());
+    }
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old);
+        QtMainWindow window;
+        MainFrameBars bars;
+        ASSERT_TRUE(bars.Create(window, false));
+        window.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(window.IsStatusBarVisible());
+        ASSERT_TRUE(window.IsBarWindowVisible(bars.ZoomBar()));
+        window.RestoreBarState(old ? toolbarsOnly : state);
+        QApplication::processEvents();
+        EXPECT_EQ(window.IsStatusBarVisible(), old);
+        EXPECT_FALSE(window.IsBarWindowVisible(bars.ZoomBar()));
+        EXPECT_TRUE(window.IsToolbarVisible());
+    }
+}
+
 // Counts the menu loops of the main window.
 class MenuLoops : public MainWindowHandler {
 public:

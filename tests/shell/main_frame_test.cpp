@@ -12,10 +12,12 @@
 #include "platform/api/single_instance.h"
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/manual_event_loop.h"
+#include "platform/testing/memory_settings_store.h"
 #include "platform/testing/recording_services.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "shell/zolt_app.h"
 #include "shell/zolt_doc_template.h"
+#include "textlib/settings_records.h"
 
 namespace {
 
@@ -37,7 +39,11 @@ public:
     }
     bool IsStatusBarVisible() const override { return statusVisible; }
     std::vector<std::uint8_t> SaveBarState() const override { return {1, 2, 3}; }
-    void RestoreBarState(const std::vector<std::uint8_t>&) override {}
+    void RestoreBarState(const std::vector<std::uint8_t>& state) override {
+        restored = state;
+        barsAtRestore = barsAdded;
+    }
+    void AddBarWindow(Window&, std::string_view) override { ++barsAdded; }
     void SetStatusText(std::string_view text) override { status = text; }
     std::string GetStatusText() const override { return status; }
     void OpenMenu(int index) override { opened.push_back(index); }
@@ -60,6 +66,9 @@ public:
     std::string status;
     std::vector<int> opened;
     std::map<const Window*, bool> barsVisible;
+    std::vector<std::uint8_t> restored;
+    int barsAdded = 0;
+    int barsAtRestore = -1;
 };
 
 class FakeViewHost : public ViewHost {
@@ -470,6 +479,28 @@ TEST(MainFrame, TheZoomBarItemHidesAndShowsTheZoomBarWithItsCheckMark) {
         EXPECT_EQ(state(), std::pair(true, true));
         f.views.kind = ViewKind::kText;
         EXPECT_FALSE(f.frame.OnUpdateCommand(item).enabled);
+    }
+    SetCurrentEventLoop(nullptr);
+}
+
+// The bars' saved state is put back once the zoom bar is among the main window's bars, so that its place and
+// visibility come back too.
+TEST(MainFrame, TheSavedBarStateIsPutBackWithTheZoomBarInPlace) {
+    FixedSystemMetrics metrics;
+    ManualEventLoop loop;
+    SetCurrentEventLoop(&loop);
+    FakeWindowFactory factory;
+    {
+        DefinitionFixture definition{kSmallDefinition};
+        RecordingMainWindow window;
+        MemorySettingsStore store;
+        store.SetBinary(SETTINGS_SECTION, kBarStateValue, std::vector<std::uint8_t>{7, 8});
+        CZOLTApp app;
+        CMainFrame frame(app, app.Template());
+        frame.Create(window, &store);
+        ASSERT_TRUE(frame.CreateBars(false));
+        EXPECT_EQ(window.restored, (std::vector<std::uint8_t>{7, 8}));
+        EXPECT_EQ(window.barsAtRestore, 1);
     }
     SetCurrentEventLoop(nullptr);
 }
