@@ -220,9 +220,10 @@ std::uint64_t LinesHash(const CZOLTDoc& document) {
 }
 
 // The save question of a document without a title, in UTF-8 as the scripted answers name it.
-QByteArray SaveQuestionOfUntitled() {
+// The save question of a document by its title (an untitled one's is "ZOLT98" and its number).
+QByteArray SaveQuestionOf(const std::string& title) {
     std::string text = kSaveChangesPrompt;
-    text.replace(text.find("%s"), 2, "");
+    text.replace(text.find("%s"), 2, title);
     return GbkToQString(text).toUtf8();
 }
 
@@ -257,8 +258,8 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\n");
         // Both documents came back modified: quitting asks for each, and No lets the backup go.
-        file.write(QByteArray("no ") + SaveQuestionOfUntitled() + "\n");
-        file.write(QByteArray("no ") + SaveQuestionOfUntitled() + "\n");
+        file.write(QByteArray("no ") + SaveQuestionOf("ZOLT981") + "\n");
+        file.write(QByteArray("no ") + SaveQuestionOf("ZOLT982") + "\n");
     }
     const QString report = run.root.path() + "/report.txt";
     auto process = run.Start({kSample}, {{"ZOLT98_TEST_ANSWERS", answers},
@@ -268,7 +269,8 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
     const QStringList lines = ProgramRun::ReadLines(report).filter(QRegularExpression("^document "));
     ASSERT_EQ(lines.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(lines[i], QStringLiteral("document - %1 %2")
+        EXPECT_EQ(lines[i], QStringLiteral("document ZOLT98%1 %2 %3")
+                                .arg(i + 1)
                                 .arg(documents[static_cast<std::size_t>(i)]->m_lines.GetSize())
                                 .arg(LinesHash(*documents[static_cast<std::size_t>(i)]), 16, 16, QChar('0')));
     }
@@ -421,7 +423,7 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
     // Quitting after Yes asks to save what came back; Cancel keeps the program, the documents and the backup.
     const QString answers = run.root.path() + "/answers.txt";
     WriteText(answers, QByteArray("yes ") + GbkToQString(kBackupQuestion).toUtf8() + "\ncancel " +
-                           SaveQuestionOfUntitled() + "\n");
+                           SaveQuestionOf("ZOLT981") + "\n");
     const QString after = run.root.path() + "/after.txt";
     auto again = run.Start({}, {{"ZOLT98_TEST_ANSWERS", answers},
                                 {"ZOLT98_TEST_QUIT_AFTER_MS", "1000"},
@@ -436,7 +438,7 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
 
     ASSERT_EQ(recovered.size(), 4);
     for (int i = 0; i < 4; i += 2) {
-        EXPECT_EQ(recovered[i].section(' ', 1, 1), QStringLiteral("-"));
+        EXPECT_EQ(recovered[i].section(' ', 1, 1), QStringLiteral("ZOLT98%1").arg(i / 2 + 1));
         EXPECT_EQ(recovered[i].section(' ', 2), before[i].section(' ', 2));
         EXPECT_EQ(recovered[i + 1], before[i + 1]);
     }
