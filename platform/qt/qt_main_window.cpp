@@ -636,6 +636,36 @@ QMdiSubWindow* QtMainWindow::AddDocumentWindow(QWidget* frame) {
     return window;
 }
 
+void QtMainWindow::RemoveDocumentWindow(QMdiSubWindow* window) {
+    if (window == nullptr) {
+        return;
+    }
+    const bool wasMaximized = window->isMaximized();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete window;
+    if (!wasMaximized) {
+        return;
+    }
+    // The area activates the next window itself, but with the maximized one gone it shows the next at its
+    // normal size, which a window opened maximized never had.
+    QMdiSubWindow* next = m_mdi->activeSubWindow();
+    if (next == nullptr) {
+        const QList<QMdiSubWindow*> stacked = m_mdi->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacked.rbegin(); it != stacked.rend() && next == nullptr; ++it) {
+            if (!(*it)->isMinimized()) {
+                next = *it;
+            }
+        }
+        if (next != nullptr) {
+            m_mdi->setActiveSubWindow(next);
+        }
+    }
+    if (next != nullptr && !next->isMaximized() && !next->isMinimized()) {
+        next->showMaximized();
+    }
+    UpdateToolbar();
+}
+
 QStringList QtMainWindow::MenuTitles() const {
     QStringList titles;
     for (QAction* action : menuBar()->actions()) {

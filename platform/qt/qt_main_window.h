@@ -58,6 +58,10 @@ public:
     // The document windows' area: the program adds each document frame as a sub-window.
     QMdiArea* MdiArea() const { return m_mdi; }
     QMdiSubWindow* AddDocumentWindow(QWidget* frame);
+    // Takes a document window away (its widget, when the caller keeps it, already taken out). When it was
+    // maximized, the window that comes to the front is maximized in its place, as document windows share
+    // that state.
+    void RemoveDocumentWindow(QMdiSubWindow* window);
     // The titles of the menu bar's popups, as shown (for tests).
     QStringList MenuTitles() const;
 

@@ -281,8 +281,7 @@ void QtProgram::CloseCoreWindow(Window& window) {
         if (QWidget* widget = sub->widget()) {
             widget->setParent(nullptr);
         }
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete sub.data();
+        MainWindow().RemoveDocumentWindow(sub.data());
     }
 }
 

@@ -99,4 +99,34 @@ TEST_F(QtDocumentArea, CascadedWindowsAreLargeEnoughToWorkInAndStepDownToTheActi
     }
 }
 
+// Document windows share the maximized state: when the maximized one goes, the one that comes to the front
+// is maximized in its place (it had never been shown at a size of its own); windows shown at their normal
+// size stay so.
+TEST_F(QtDocumentArea, TheWindowThatComesToTheFrontAfterAMaximizedOneClosesIsMaximized) {
+    QMdiArea* area = m_window.MdiArea();
+    QMdiSubWindow* first = AddDocument("a.zlt");
+    QMdiSubWindow* second = AddDocument("b.zlt");
+    ASSERT_EQ(area->activeSubWindow(), second);
+    ASSERT_TRUE(second->isMaximized());
+    m_window.RemoveDocumentWindow(second);
+    QApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), first);
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_GE(first->width(), area->viewport()->width());
+    Shot("document_area_after_close.png");
+
+    QMdiSubWindow* third = AddDocument("c.zlt");
+    for (QMdiSubWindow* window : {first, third}) {
+        window->showNormal();
+        window->resize(300, 200);
+    }
+    area->setActiveSubWindow(third);
+    QApplication::processEvents();
+    m_window.RemoveDocumentWindow(third);
+    QApplication::processEvents();
+    EXPECT_FALSE(first->isMaximized());
+    EXPECT_EQ(first->size(), QSize(300, 200));
+    m_window.RemoveDocumentWindow(first);
+}
+
 }  // namespace
