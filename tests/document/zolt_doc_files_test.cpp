@@ -46,6 +46,20 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // Saves a template "t.ztp" whose one line is "letter head", through the save dialog under the template
+    // filter, and makes it the content of the next new document.
+    void SaveLetterHeadTemplate(ScriptedFileDialogs& dialogs, const std::string& templateName = {}) const {
+        CZOLTDoc templ;
+        templ.OnNewDocument();
+        templ.m_lines.SetAt(0,
+                            "\x0A"
+                            "letter head");
+        templ.m_strTemplateName = templateName;
+        dialogs.Choose({PathOf("t.ztp")}, 1);
+        ASSERT_TRUE(templ.DoSave(nullptr, true));
+        theDefaultContentFile = PathOf("t.ztp");
+    }
+
     std::filesystem::path m_folder;
 };
 
@@ -252,16 +266,7 @@ TEST_F(DocFilesTest, UnreadableObjectsAreKeptAndNotSavedOverWithoutYes) {
 TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
-    CZOLTDoc templ;
-    templ.OnNewDocument();
-    templ.m_lines.SetAt(0,
-                        "\x0A"
-                        "letter head");
-    templ.m_strTemplateName = "\xD0\xC5";
-    dialogs.Choose({PathOf("t.ztp")}, 1);
-    ASSERT_TRUE(templ.DoSave(nullptr, true));
-
-    theDefaultContentFile = PathOf("t.ztp");
+    SaveLetterHeadTemplate(dialogs, "\xD0\xC5");
     CZOLTDoc fromTemplate;
     ASSERT_TRUE(fromTemplate.OnNewDocument());
     EXPECT_EQ(fromTemplate.m_lines[0],
@@ -287,15 +292,7 @@ TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
 TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPicksTheTemplateFilter) {
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
-    CZOLTDoc templ;
-    templ.OnNewDocument();
-    templ.m_lines.SetAt(0,
-                        "\x0A"
-                        "letter head");
-    dialogs.Choose({PathOf("t.ztp")}, 1);
-    ASSERT_TRUE(templ.DoSave(nullptr, true));
-
-    theDefaultContentFile = PathOf("t.ztp");
+    SaveLetterHeadTemplate(dialogs);
     CZOLTDoc fromTemplate;
     ASSERT_TRUE(fromTemplate.OnNewDocument());
     fromTemplate.m_lines.Add(
