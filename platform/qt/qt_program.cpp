@@ -222,8 +222,7 @@ void QtProgram::CloseLineListWindow(const LineListSource& source) {
     QPointer<QMdiSubWindow> window = at->second;
     m_windows.erase(at);
     if (!window.isNull()) {
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete window.data();
+        MainWindow().RemoveDocumentWindow(window.data());
     }
 }
 
