@@ -119,7 +119,6 @@ MenuEntry Popup(const char* text, std::vector<MenuEntry> children) {
     return MenuEntry{MenuEntry::Kind::kPopup, text, -1, std::move(children)};
 }
 
-constexpr KeyNumber kKeyEsc = 0x011B;
 constexpr KeyNumber kKeyF1 = 0x3B70;
 constexpr KeyNumber kKeyF2 = 0x3C71;
 constexpr KeyNumber kKeyEnter = 0x1C0D;
@@ -131,7 +130,7 @@ std::optional<int> TranslateFrameAccelerator(std::uint32_t keyNumber, bool pageW
     const KeyNumber key = keyNumber & ~(kKeyRepeat | kKeyExtended);
     std::optional<int> id;
     switch (key) {
-        case kKeyEsc:
+        case kKeyEscape:
             id = ID_ESCAPE;
             break;
         case kKeyF1:
@@ -617,7 +616,7 @@ bool CMainFrame::PreTranslateKey(std::uint32_t keyNumber) {
         return false;
     }
     const KeyNumber key = keyNumber & ~(kKeyRepeat | kKeyExtended);
-    if (key == kKeyEsc && m_template.Documents().empty()) {
+    if (key == kKeyEscape && m_template.Documents().empty()) {
         m_app.OpenMenuByClick();
         return true;
     }

@@ -16,6 +16,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/dialog_desc.h"
 #include "platform/api/input_relay.h"
+#include "platform/api/key_numbers.h"
 #include "platform/api/message_box.h"
 #include "textlib/units.h"
 #include "views/goto_line.h"
@@ -28,9 +29,6 @@ namespace {
 constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
-
-// The key number of Esc.
-constexpr KeyNumber kEscapeKey = 0x011B;
 
 // "%d行", "%d列"
 constexpr const char* kLinePaneFormat = "%d\xD0\xD0";
@@ -222,7 +220,7 @@ bool CMainView::OnCommand(int id) {
         case ID_ESCAPE:
             // The frame's accelerator takes Esc while this window has the focus: a running mouse gesture
             // (placing, a table tool, a move, a rule drag, a rectangle) ends on it as on the key itself.
-            if (GestureKeyDown(kEscapeKey)) {
+            if (GestureKeyDown(kKeyEscape)) {
                 return true;
             }
             return OnItemCommand(id);

@@ -15,6 +15,8 @@ inline constexpr KeyNumber kKeyCtrl = 0x20000;
 inline constexpr KeyNumber kKeyShift = 0x40000;
 inline constexpr KeyNumber kKeyAlt = 0x80000;
 inline constexpr KeyNumber kKeyRepeat = 0x100000;
+// Esc: virtual key 0x1B, scan code 1.
+inline constexpr KeyNumber kKeyEscape = 0x011B;
 
 // A physical key as the PC keyboard reports it.
 struct PcKey {
