@@ -5,6 +5,7 @@
 
 #include "document/table_services.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file_name_text.h"
 #include "textlib/char_class.h"
 
 namespace {
@@ -167,7 +168,7 @@ void CZOLTDoc::ShowStatistics() {
     for (std::size_t i = 0; i < kFigureCount; ++i) {
         request.record.AddIntField(kFieldNames[i], kNumberWidth, kDbfNumeric, 0, static_cast<long>(figures[i]));
     }
-    const std::string& path = GetPathName();
+    const std::string path = FileNameToGbk(GetPathName());
     request.record.AddTextField(kPathFieldName, static_cast<int>(path.size()) + 2, kDbfCharacter, 0, path);
     request.currentRecord = m_lines.GetSize();
     request.firstButtonCaption = kOkCaption;

@@ -2,7 +2,7 @@
 
 #include "document/document_trailer.h"
 #include "platform/api/file_dialog.h"
-#include "platform/api/gbk_codec.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/message_box.h"
 
 namespace {
@@ -37,7 +37,7 @@ int FilterOfFormat(int saveFormat) {
 
 std::string ProposeFileName(const std::string& defaultName, int hasDefaultName, const std::string& title) {
     std::string name =
-        GbkToUtf8(hasDefaultName ? defaultName : title.substr(0, title.find_first_of(" #%;/\\")));
+        GbkToFileName(hasDefaultName ? defaultName : title.substr(0, title.find_first_of(" #%;/\\")));
     return name + ".zlt";
 }
 

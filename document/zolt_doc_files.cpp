@@ -11,6 +11,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
 #include "platform/api/file.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/message_box.h"
 #include "platform/api/system_clock.h"
@@ -42,7 +43,7 @@ const char* const kFileFailed = "\xCE\xC4\xBC\xFE\xB6\xC1\xD0\xB4\xCA\xA7\xB0\xD
 }  // namespace
 
 void ReportFileFailure(const std::string& path, const std::string& reason) {
-    std::string text = kFileFailed + Utf8ToGbk(path);
+    std::string text = kFileFailed + FileNameToGbk(path);
     if (!reason.empty()) {
         text += "\r\n" + Utf8ToGbk(reason);
     }

@@ -1,7 +1,7 @@
 #include "formatter/picture_folder.h"
 
 #include "formatter/picture_file_check.h"
-#include "platform/api/gbk_codec.h"
+#include "platform/api/file_name_text.h"
 #include "textlib/file_name_case.h"
 
 namespace {
@@ -45,7 +45,7 @@ std::optional<std::string> FindDocumentPicture(std::string_view gbkName) {
         last.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    std::string name = GbkToUtf8(last);
+    std::string name = GbkToFileName(last);
     if (name.find('.') == std::string::npos) {
         name += ".jpg";
     }

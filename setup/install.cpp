@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/api/confined_writer.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 #include "setup/mem.h"
 #include "setup/setup_texts.h"
@@ -120,7 +121,7 @@ bool AddProgramItem(ProgramManager& programs, const std::string& editorPath, con
 InstallOutcome InstallPackage(const InstallRequest& request) {
     std::unique_ptr<File> package = OpenPackage(request.packagePath);
     if (package == nullptr) {
-        return Failed(InstallResult::kPackageFailed, Utf8ToGbk(request.packagePath), kReasonCannotOpen);
+        return Failed(InstallResult::kPackageFailed, FileNameToGbk(request.packagePath), kReasonCannotOpen);
     }
     PackageProblem problem;
     const std::optional<PackageContents> contents = ReadPackage(*package, &problem);
@@ -129,7 +130,7 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
     }
     ConfinedWriter writer;
     if (!writer.Open(request.target)) {
-        return Failed(InstallResult::kTargetFailed, Utf8ToGbk(request.target), SystemReason(writer.LastError()));
+        return Failed(InstallResult::kTargetFailed, FileNameToGbk(request.target), SystemReason(writer.LastError()));
     }
     std::string folderPath = request.target;
     if (folderPath.back() != '/') {
@@ -167,7 +168,7 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
                 }
             }
             if (!variants.empty()) {
-                if (!request.askOverwrite || !request.askOverwrite(Utf8ToGbk(path))) {
+                if (!request.askOverwrite || !request.askOverwrite(FileNameToGbk(path))) {
                     continue;
                 }
                 for (const std::string& name : variants) {
@@ -218,7 +219,7 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
         } while (left > 0);
     }
     if (!writer.Commit()) {
-        return Failed(InstallResult::kPackageFailed, Utf8ToGbk(request.target), SystemReason(writer.LastError()));
+        return Failed(InstallResult::kPackageFailed, FileNameToGbk(request.target), SystemReason(writer.LastError()));
     }
     InstallOutcome outcome;
     outcome.result = InstallResult::kDone;

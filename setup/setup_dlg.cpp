@@ -11,7 +11,7 @@
 #include "platform/api/beep.h"
 #include "platform/api/cursor.h"
 #include "platform/api/file_dialog.h"
-#include "platform/api/gbk_codec.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/message_box.h"
 #include "setup/install.h"
 #include "setup/package_view_dlg.h"
@@ -89,7 +89,7 @@ std::string DefaultTargetFolder() {
 }
 
 std::string AbsoluteTarget(const std::string& typedGbk) {
-    const std::string typed = GbkToUtf8(Trimmed(typedGbk));
+    const std::string typed = GbkToFileName(Trimmed(typedGbk));
     if (typed.empty()) {
         return {};
     }
@@ -142,7 +142,7 @@ bool CSetupDlg::OnInitDialog() {
     title.precision = FontPrecision::TrueTypeOnly;
     SetItemFont(IDC_TITLE, title);
     SetDlgItemText(IDC_LETTER, kWelcomeLetter);
-    SetDlgItemText(IDC_TARGET, Utf8ToGbk(DefaultTargetFolder()));
+    SetDlgItemText(IDC_TARGET, FileNameToGbk(DefaultTargetFolder()));
     if (GetCount(IDC_PACKAGES) > 0) {
         SetCurSel(IDC_PACKAGES, 0);
     }

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 #include "setup/setup_texts.h"
 
@@ -189,8 +190,8 @@ std::optional<PackageContents> ReadPackage(File& file, PackageProblem* problem) 
                 Refuse(problem, shown, kReasonDataPastEnd);
                 return std::nullopt;
             }
-            record.subFolderOnDisk = GbkToUtf8(record.subFolder);
-            record.fileNameOnDisk = GbkToUtf8(record.fileName);
+            record.subFolderOnDisk = GbkToFileName(record.subFolder);
+            record.fileNameOnDisk = GbkToFileName(record.fileName);
             const std::string folder = AsciiLower(record.subFolderOnDisk);
             const std::string name = AsciiLower(record.fileNameOnDisk);
             // A name may stand for one file only, and a root file may not take a sub-folder's name.

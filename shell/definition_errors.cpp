@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/api/file.h"
-#include "platform/api/gbk_codec.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/message_box.h"
 #include "textlib/path_helpers.h"
 #include "textlib/text_file_stream.h"
@@ -52,7 +52,7 @@ bool DefinitionErrorFile::TryOpen(const std::string& path) {
 bool DefinitionErrorFile::Open() {
     std::string beside = m_definitionPath;
     SetExtension(beside, "ERR");
-    const std::string definitionGbk = Utf8ToGbk(m_definitionPath);
+    const std::string definitionGbk = FileNameToGbk(m_definitionPath);
     if (TryOpen(beside)) {
         if (m_announce) {
             m_announce(definitionGbk + kAnnounceBeside);
@@ -67,7 +67,7 @@ bool DefinitionErrorFile::Open() {
         }
         if (m_announce) {
             m_announce(definitionGbk +
-                       (opened ? kAnnounceElsewhere + Utf8ToGbk(m_errorPath) : kAnnounceUnwritten));
+                       (opened ? kAnnounceElsewhere + FileNameToGbk(m_errorPath) : kAnnounceUnwritten));
         }
         if (!opened) {
             return false;

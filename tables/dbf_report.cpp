@@ -8,6 +8,7 @@
 #include "document/append_output_line.h"
 #include "document/sample_file_chooser.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/message_box.h"
 #include "tables/dbf_report_writers.h"
 #include "tables/record_form_dlg.h"
@@ -270,6 +271,8 @@ void MakeDbfReport(CZOLTDoc& doc, std::string_view databasePath, CDbfFile& datab
     ReportOptions options;
     options.recordCount = static_cast<int>(database.GetRecordCount());
     const std::string proposal = ProposedSample(databasePath);
+    // The report's texts name the database in GBK; the files go by its path.
+    const std::string databaseName = FileNameToGbk(databasePath);
     std::string sample;
     const int chosen = ChooseSampleFile(proposal.empty() ? nullptr : &proposal, sample);
     if (chosen < 0) {
@@ -304,8 +307,8 @@ void MakeDbfReport(CZOLTDoc& doc, std::string_view databasePath, CDbfFile& datab
         };
         const int written =
             options.kind == kReportThreeDimensional
-                ? GenerateDbfReport(databasePath, sample, database, choice.selection, choice.widths, options)
-                : GenerateDbfReportEx(databasePath, sample, database, choice.selection, choice.widths, options, ask);
+                ? GenerateDbfReport(databaseName, sample, database, choice.selection, choice.widths, options)
+                : GenerateDbfReportEx(databaseName, sample, database, choice.selection, choice.widths, options, ask);
         if (written == 0) {
             ShowMessageBox(kSampleFailed, MessageBoxIcon::kNone);
             return;
@@ -327,7 +330,7 @@ void MakeDbfReport(CZOLTDoc& doc, std::string_view databasePath, CDbfFile& datab
         report->DeleteLine(i, true);
     }
     int line = 0;
-    AppendOutputLine(*report, "^@ " + std::string(databasePath) + kControlLineEnd, line);
+    AppendOutputLine(*report, "^@ " + databaseName + kControlLineEnd, line);
     ReportOutput output(*report, line);
     WriteReport(lines, optionLine, database, options, output);
     if (report->m_lines.GetSize() > 1) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/api/file_name_text.h"
 #include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
 
@@ -35,7 +36,7 @@ void CDocumentBase::SetPathName(const std::string& path, bool addToRecent) {
     // the document keeps naming its file and its folder whatever becomes current later.
     m_strPathName = path.empty() ? path : FullPathOf(path);
     const std::size_t slash = m_strPathName.find_last_of('/');
-    m_strTitle = slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
+    m_strTitle = FileNameToGbk(slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1));
     if (addToRecent && RecentSink()) {
         RecentSink()(m_strPathName);
     }

@@ -39,10 +39,12 @@ public:
     CDocumentBase(const CDocumentBase&) = delete;
     CDocumentBase& operator=(const CDocumentBase&) = delete;
 
+    // The path as the file system spells it (file_name_text.h).
     const std::string& GetPathName() const { return m_strPathName; }
-    // Sets the path, made a full path when given relative to the current folder, and, as the title, its last
-    // component; with addToRecent the path goes to the recent-file sink.
+    // Sets the path, made a full path when given relative to the current folder, and, as the title, the GBK
+    // form of its last component (FileNameToGbk); with addToRecent the path goes to the recent-file sink.
     virtual void SetPathName(const std::string& path, bool addToRecent = true);
+    // GBK, as windows, messages and print jobs show it.
     const std::string& GetTitle() const { return m_strTitle; }
     void SetTitle(std::string title) { m_strTitle = std::move(title); }
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/api/file.h"
-#include "platform/api/gbk_codec.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/message_box.h"
 
 namespace {
@@ -62,7 +62,7 @@ FileDialogService* CurrentFileDialogService() {
 
 std::string ReadOnlyChoiceText(const std::string& path) {
     // 是只读文件,不能替换.请另选一个文件名.
-    return Utf8ToGbk(path) +
+    return FileNameToGbk(path) +
            "\xCA\xC7\xD6\xBB\xB6\xC1\xCE\xC4\xBC\xFE,\xB2\xBB\xC4\xDC\xCC\xE6\xBB\xBB."
            "\xC7\xEB\xC1\xED\xD1\xA1\xD2\xBB\xB8\xF6\xCE\xC4\xBC\xFE\xC3\xFB.";
 }

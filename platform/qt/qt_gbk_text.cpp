@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 
 QString GbkToQString(std::string_view gbk) {
@@ -22,4 +23,9 @@ QString PathToQString(std::string_view path) {
 std::string QStringToPath(const QString& path) {
     QByteArray bytes = QFile::encodeName(path);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString FileNameToQString(std::string_view path) {
+    const std::string utf8 = FileNameToUtf8(path);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

@@ -230,7 +230,7 @@ void QtMainWindow::FillRecentFiles() {
         for (std::size_t i = 0; i < m_recentFiles.size() && i < static_cast<std::size_t>(kMaxRecentFiles);
              ++i) {
             auto* action =
-                new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(PathToQString(m_recentFiles[i])), menu);
+                new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(FileNameToQString(m_recentFiles[i])), menu);
             action->setObjectName(QStringLiteral("RecentFile"));
             const int id = kFirstRecentFileCommand + static_cast<int>(i);
             action->setData(id);
@@ -672,6 +672,22 @@ QStringList QtMainWindow::MenuTitles() const {
         titles << action->text();
     }
     return titles;
+}
+
+QStringList QtMainWindow::RecentFileTexts() const {
+    QStringList texts;
+    for (const QPointer<QMenu>& menu : m_recentMenus) {
+        if (menu.isNull()) {
+            continue;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == "RecentFile") {
+                texts << action->text();
+            }
+        }
+        break;
+    }
+    return texts;
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {

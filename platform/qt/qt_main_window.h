@@ -64,6 +64,8 @@ public:
     void RemoveDocumentWindow(QMdiSubWindow* window);
     // The titles of the menu bar's popups, as shown (for tests).
     QStringList MenuTitles() const;
+    // The entries of the recent-file list, as the first menu that holds it shows them (for tests).
+    QStringList RecentFileTexts() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

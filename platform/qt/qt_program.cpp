@@ -316,6 +316,13 @@ void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& rep
     for (const QString& title : m_window->MenuTitles()) {
         lines << QStringLiteral("menu ") + title;
     }
+    lines << QStringLiteral("title ") + m_window->windowTitle();
+    for (const QMdiSubWindow* sub : m_window->MdiArea()->subWindowList()) {
+        lines << QStringLiteral("window ") + sub->windowTitle();
+    }
+    for (const QString& recent : m_window->RecentFileTexts()) {
+        lines << QStringLiteral("recent ") + recent;
+    }
     for (const std::string& line : report()) {
         lines << QString::fromStdString(line);
     }
@@ -354,6 +361,13 @@ void QtProgram::RunInputScript(std::shared_ptr<std::vector<QString>> script, std
             }
         } else if (verb == "next") {
             m_window->ActivateNextChild();
+        } else if (verb == "restore") {
+            if (QMdiSubWindow* active = m_window->MdiArea()->activeSubWindow()) {
+                active->showNormal();
+            }
+        } else if (verb == "shot") {
+            SettlePostedEvents();
+            m_window->grab().save(rest);
         } else if (verb == "close") {
             if (QMdiSubWindow* active = m_window->MdiArea()->activeSubWindow()) {
                 active->close();

@@ -10,6 +10,7 @@
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/memory_file.h"
 #include "platform/api/temp_folder.h"
@@ -70,7 +71,7 @@ std::string TrailerFields(const CZOLTDoc& document) {
     return bytes;
 }
 
-// Two lines per document: "document" with its path (or title), its line count and a 64-bit FNV-1a hash of its
+// Two lines per document: "document" with its path (or title) in UTF-8, its line count and a 64-bit FNV-1a hash of its
 // lines, each with its kind byte; "trailer" with the same hash of what its file trailer keeps.
 std::vector<std::string> DocumentReport(CZOLTApp& app) {
     std::vector<std::string> lines;
@@ -80,7 +81,8 @@ std::vector<std::string> DocumentReport(CZOLTApp& app) {
             hash = Fnv1a(hash, document->m_lines.GetAt(i));
             hash = (hash ^ 0xFFu) * 0x100000001B3ull;
         }
-        std::string name = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
+        std::string name = document->GetPathName().empty() ? GbkToUtf8(document->GetTitle())
+                                                            : FileNameToUtf8(document->GetPathName());
         if (name.empty()) {
             name = "-";
         }

@@ -38,7 +38,8 @@ TEST(Statistics, FirstOfEqualLongestLines) {
 TEST(Statistics, ShownInTheRecordForm) {
     CZOLTDoc doc;
     SetLines(doc, {"ab", "cd"});
-    doc.SetPathName("/tmp/a.zlt", false);
+    // 我的表.zlt: the form shows the GBK of the file system's UTF-8 name.
+    doc.SetPathName("/tmp/\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt", false);
     std::string caption;
     std::vector<std::pair<std::string, std::string>> fields;
     std::string button;
@@ -65,7 +66,7 @@ TEST(Statistics, ShownInTheRecordForm) {
     EXPECT_EQ(fields[13].first, "最长行行号");
     EXPECT_EQ(fields[14].first, "文件全路径名");
     EXPECT_NE(fields[1].second.find("9"), std::string::npos);
-    EXPECT_NE(fields[14].second.find("/tmp/a.zlt"), std::string::npos);
+    EXPECT_NE(fields[14].second.find("/tmp/\xCE\xD2\xB5\xC4\xB1\xED.zlt"), std::string::npos) << fields[14].second;
     EXPECT_EQ(notation::Readable(button), "确定(&O)");
     EXPECT_EQ(width, 16);
     EXPECT_EQ(current, 2);

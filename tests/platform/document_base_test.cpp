@@ -1,5 +1,5 @@
-// A document's path name: kept as a full path whatever form it was given in, as the title and the recent-file
-// list take it.
+// A document's path name: kept as a full path whatever form it was given in, as the recent-file list takes it,
+// and its last component as the title, in GBK.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,12 @@ TEST_F(DocumentPath, ARelativeNameBecomesTheFullPathInTheCurrentFolder) {
         {"sub/a.zlt", folder + "/sub/a.zlt", "a.zlt"},
         {folder + "/sub/b.zlt", folder + "/sub/b.zlt", "b.zlt"},
         {"/no/such/folder/c.zlt", "/no/such/folder/c.zlt", "c.zlt"},
+        // The path keeps the file system's bytes; the title is GBK: 我的表 from UTF-8, and an old archive's GBK
+        // name (not UTF-8) as its bytes.
+        {"\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt", folder + "/\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt",
+         "\xCE\xD2\xB5\xC4\xB1\xED.zlt"},
+        {"sub/\xCE\xD2\xB5\xC4\xB1\xED.zlt", folder + "/sub/\xCE\xD2\xB5\xC4\xB1\xED.zlt",
+         "\xCE\xD2\xB5\xC4\xB1\xED.zlt"},
     };
     CDocumentBase document;
     for (const Case& c : cases) {

@@ -59,6 +59,26 @@ std::vector<std::string> PdfPageTexts(const std::string& path) {
     return texts;
 }
 
+// The document information's title of a PDF file (pdfinfo, UTF-8), empty when it cannot be read.
+std::string PdfTitle(const std::string& path) {
+    const std::string command = "pdfinfo -enc UTF-8 '" + path + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string title;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const std::string text = line;
+        if (text.rfind("Title:", 0) == 0) {
+            const std::size_t start = text.find_first_not_of(' ', 6);
+            title = start == std::string::npos ? std::string() : text.substr(start, text.find('\n') - start);
+        }
+    }
+    pclose(pipe);
+    return title;
+}
+
 // The three pages' texts are on the three pages in order, with their header and footer.
 void ExpectThePages(const std::string& pdf, const std::vector<printeddoc::Page>& pages) {
     ASSERT_EQ(PdfPages(pdf), 3) << pdf;
@@ -141,6 +161,19 @@ TEST_F(PrintedFile, TheProgramPrintsToThePdfPrinterAndEndsWithTheJobsStatus) {
     file.write("ok 无法创建打印机设备.\n");
     file.close();
     EXPECT_EQ(RunProgram({"-pt", doc, "nowhere", "Acme", "Room 9"}, {{"ZOLT98_TEST_ANSWERS", answers}}), 1);
+}
+
+// A document with a Chinese name printed with -p to the PDF printer: the PDF beside it takes its name, and
+// its title is the document's name as the characters it is.
+TEST_F(PrintedFile, ADocumentWithAChineseNamePrintsToAPdfOfThatNameAndTitle) {
+    const std::string path = Folder("docs") + "/\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt";  // 我的表.zlt
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    EXPECT_EQ(RunProgram({"-p", QString::fromStdString(path)},
+                         {{"CUPS_SERVER", QString::fromStdString(Folder("runtime") + "/none.sock")}}),
+              0);
+    const std::string pdf = Folder("docs") + "/\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.pdf";
+    ExpectThePages(pdf, m_pages);
+    EXPECT_EQ(PdfTitle(pdf), "\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt");
 }
 
 TEST_F(PrintedFile, PrintToFileInThePrintDialogWritesThePdfChosen) {

@@ -444,4 +444,79 @@ TEST(Program, TypedDocumentsComeBackAfterAKillFromTheAutoSave) {
     }
 }
 
+
+// Chinese file names: the command line's UTF-8 name opens and is the window's title, a second start hands its
+// name over, the recent-file list keeps both across runs and shows them as the characters they are, and a
+// name that is not UTF-8 (an old archive's GBK name, given to the program as its bytes) still opens and shows
+// as the GBK it is.
+TEST(Program, ChineseFileNamesOpenHandOverAndComeBackInTheRecentFiles) {
+    ProgramRun run;
+    const QString docs = run.Folder("docs");
+    const QString mine = docs + QStringLiteral("/我的表.zlt");
+    const QString old = docs + QStringLiteral("/旧稿.zlt");
+    ASSERT_TRUE(QFile::copy(kSample, mine));
+    ASSERT_TRUE(QFile::copy(kSample, old));
+    // 旧档.zlt in GBK bytes.
+    const QByteArray gbkName = QByteArray("\xBE\xC9\xB5\xB5.zlt");
+    {
+        QFile sample(kSample);
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        const std::string path = docs.toStdString() + "/" + gbkName.toStdString();
+        DiskFile file(path, FileMode::Create);
+        file.Write(sample.readAll().toStdString());
+        file.Close();
+    }
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const QString shot = folder + "/program_chinese_file_name.png";
+    QFile::remove(shot);
+    const QString script = run.root.path() + "/input.txt";
+    const QString handed = run.root.path() + "/handed.txt";
+    WriteText(script, ("windows 1\nrestore\nshot " + shot + "\nwindows 2\nreport " + handed + "\n").toUtf8());
+    const QString report = run.root.path() + "/first.txt";
+    const QString done = run.root.path() + "/done";
+    auto first = run.Start({mine}, {{"ZOLT98_TEST_INPUT", script},
+                                    {"ZOLT98_TEST_REPORT", report},
+                                    {"ZOLT98_TEST_QUIT_WHEN_EXISTS", done}});
+    ASSERT_TRUE(run.WaitForPrimary());
+    ASSERT_TRUE(WaitForFile(shot));
+    auto second = run.Start({old}, {});
+    ASSERT_TRUE(second->waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(WaitForFile(handed));
+    WriteText(done, "");
+    ASSERT_TRUE(first->waitForFinished(kProcessWaitMs));
+    const QStringList lines = ProgramRun::ReadLines(report).filter(QRegularExpression("^(document|window|recent) "));
+    const QString sampleLines = QStringLiteral(" 10 ");
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("document ") + mine + sampleLines)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("document ") + old + sampleLines)) << lines[1].toStdString();
+    EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("window 我的表.zlt"), QStringLiteral("window 旧稿.zlt"),
+                                         QStringLiteral("recent &1 ") + old, QStringLiteral("recent &2 ") + mine}));
+    QImage image(shot);
+    EXPECT_FALSE(image.isNull());
+
+    // The next run lists both from the settings; the GBK name, passed as its bytes, opens by them.
+    const QString after = run.root.path() + "/after.txt";
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = run.Environment();
+    environment.insert("ZOLT98_TEST_REPORT", after);
+    environment.insert("ZOLT98_SCREENSHOT", run.root.path() + "/after.png");
+    environment.insert("ZOLT98_QUIT_AFTER_SCREENSHOT", "1");
+    environment.insert("ZOLT_DOCS", docs);
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$ZOLT_DOCS/$(printf '\\276\\311\\265\\265').zlt\""),
+                    QStringLiteral(ZOLT98_PROGRAM)});
+    ASSERT_TRUE(process->waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(process->exitCode(), 0);
+    const QString shown = docs + QStringLiteral("/旧档.zlt");
+    const QStringList again = ProgramRun::ReadLines(after).filter(QRegularExpression("^(document|window|recent) "));
+    ASSERT_EQ(again.size(), 5) << again.join('\n').toStdString();
+    EXPECT_TRUE(again[0].startsWith(QStringLiteral("document ") + shown + sampleLines)) << again[0].toStdString();
+    EXPECT_EQ(again.mid(1), (QStringList{QStringLiteral("window 旧档.zlt"), QStringLiteral("recent &1 ") + shown,
+                                         QStringLiteral("recent &2 ") + old, QStringLiteral("recent &3 ") + mine}));
+}
+
 }  // namespace

@@ -117,6 +117,21 @@ TEST_F(DbfReportTest, ASampleWithItsKindSkipsTheKindQuestionAndWritesTheReportDo
     EXPECT_EQ(boxes.Shown().size(), 0U);
 }
 
+// A database with a Chinese name: the sample proposed beside it goes by the file system's name, and the
+// report's control line names it as the characters it is.
+TEST_F(DbfReportTest, AChineseDatabaseNameIsProposedAsAFileAndShownAsItsCharacters) {
+    table = scratch.File("\xE5\xB7\xA5\xE8\xB5\x84.DBF");  // 工资.DBF
+    WriteTable(table, {{"NAME", 'C', 7}, {"SUM", 'N', 6}, {"DAY", 'D', 8}}, {{"Li", "3456", "20260101"}});
+    WriteSample(sample, kSample);
+    dialogs.Queue(ClickOk);
+    Run(sample);
+    ASSERT_EQ(files.Shown().size(), 1U);
+    EXPECT_EQ(files.Shown()[0].initialPath, scratch.File("\xE5\xB7\xA5\xE8\xB5\x84.SAM"));
+    EXPECT_EQ(ReportText(), "^@ " + scratch.File("工资.DBF") + " 数据库报表 (此文件为临时的,如需保存请改名存盘)\n"
+                                                              "[   1|Li     |20260101]\n"
+                                                              "--\n");
+}
+
 TEST_F(DbfReportTest, TheSamplesSwitchesOverrideTheDialogAndASecondReportReplacesTheFirst) {
     WriteSample(sample, kSample);
     // The dialog shows TD=0 from the sample; ticking the date fields there is overridden by the sample again.

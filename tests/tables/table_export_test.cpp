@@ -128,6 +128,10 @@ TEST_F(TableExport, TheProposedTargetStandsInTheDocumentsFolder) {
         EXPECT_EQ(Export(path), kExportDone) << name;
         EXPECT_EQ(m_dialogs.Shown().back().initialPath, PathOf("calc.DBF")) << name;
     }
+    // A Chinese name proposes its file-system (UTF-8) name.
+    m_doc.SetPathName(PathOf("\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt"), false);  // 我的表.zlt
+    EXPECT_EQ(Export(path), kExportDone);
+    EXPECT_EQ(m_dialogs.Shown().back().initialPath, PathOf("\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.DBF"));
     // A document without a name proposes nothing and starts in the current folder.
     m_doc.SetPathName("", false);
     EXPECT_EQ(Export(path), kExportDone);
