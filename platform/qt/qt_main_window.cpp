@@ -229,8 +229,7 @@ void QtMainWindow::FillRecentFiles() {
         placeholder->setVisible(m_recentFiles.empty());
         for (std::size_t i = 0; i < m_recentFiles.size() && i < static_cast<std::size_t>(kMaxRecentFiles);
              ++i) {
-            auto* action =
-                new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(FileNameToQString(m_recentFiles[i])), menu);
+            auto* action = new QAction(RecentFileText(i), menu);
             action->setObjectName(QStringLiteral("RecentFile"));
             const int id = kFirstRecentFileCommand + static_cast<int>(i);
             action->setData(id);
@@ -676,18 +675,14 @@ QStringList QtMainWindow::MenuTitles() const {
 
 QStringList QtMainWindow::RecentFileTexts() const {
     QStringList texts;
-    for (const QPointer<QMenu>& menu : m_recentMenus) {
-        if (menu.isNull()) {
-            continue;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->objectName() == "RecentFile") {
-                texts << action->text();
-            }
-        }
-        break;
+    for (std::size_t i = 0; i < m_recentFiles.size() && i < static_cast<std::size_t>(kMaxRecentFiles); ++i) {
+        texts << RecentFileText(i);
     }
     return texts;
+}
+
+QString QtMainWindow::RecentFileText(std::size_t index) const {
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(FileNameToQString(m_recentFiles[index]));
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {

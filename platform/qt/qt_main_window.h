@@ -64,7 +64,7 @@ public:
     void RemoveDocumentWindow(QMdiSubWindow* window);
     // The titles of the menu bar's popups, as shown (for tests).
     QStringList MenuTitles() const;
-    // The entries of the recent-file list, as the first menu that holds it shows them (for tests).
+    // The entries of the recent-file list as its menus show them (for tests).
     QStringList RecentFileTexts() const;
 
 protected:
@@ -79,6 +79,8 @@ private:
     void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries);
     void UpdateMenu(QMenu* menu);
     void FillRecentFiles();
+    // The menu text of the recent file at the index: its number as the access key, then its path.
+    QString RecentFileText(std::size_t index) const;
     void MenuShown(QMenu* menu);
     void MenuHidden();
     void UpdateToolbar();

@@ -364,6 +364,8 @@ void QtProgram::RunInputScript(std::shared_ptr<std::vector<QString>> script, std
         } else if (verb == "restore") {
             if (QMdiSubWindow* active = m_window->MdiArea()->activeSubWindow()) {
                 active->showNormal();
+                const QSize area = m_window->MdiArea()->viewport()->size();
+                active->setGeometry(0, 0, area.width() * 3 / 4, area.height() * 3 / 4);
             }
         } else if (verb == "shot") {
             SettlePostedEvents();

@@ -14,8 +14,8 @@
 // in order once the main window shows, as a user's input: "windows <n>" waits until n document windows are
 // open, "type <text>" presses and releases a key for each character with that text, "key <keys>" presses the
 // keys named as a key sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close"
-// closes the active one as its close box does, "restore" gives the active one its normal (not maximized)
-// size, so that its title bar shows, "shot <path>" writes the main window to a PNG file, "wait <ms>" pauses,
+// closes the active one as its close box does, "restore" shows the active one not maximized, over three
+// quarters of the document area, so that its title bar shows, "shot <path>" writes the main window to a PNG file, "wait <ms>" pauses,
 // and "report [path]" writes the report file (or the file named) without closing. The report also holds the
 // main window's title ("title <text>"), each document window's ("window <text>") and the recent-file list's
 // entries as the menu shows them ("recent <text>").

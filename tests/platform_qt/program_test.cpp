@@ -472,7 +472,9 @@ TEST(Program, ChineseFileNamesOpenHandOverAndComeBackInTheRecentFiles) {
     QFile::remove(shot);
     const QString script = run.root.path() + "/input.txt";
     const QString handed = run.root.path() + "/handed.txt";
-    WriteText(script, ("windows 1\nrestore\nshot " + shot + "\nwindows 2\nreport " + handed + "\n").toUtf8());
+    // The shot is taken once the splash has gone, with the document window not maximized, so that its title
+    // bar shows the title.
+    WriteText(script, ("windows 1\nrestore\nwait 4500\nshot " + shot + "\nwindows 2\nreport " + handed + "\n").toUtf8());
     const QString report = run.root.path() + "/first.txt";
     const QString done = run.root.path() + "/done";
     auto first = run.Start({mine}, {{"ZOLT98_TEST_INPUT", script},
@@ -489,10 +491,10 @@ TEST(Program, ChineseFileNamesOpenHandOverAndComeBackInTheRecentFiles) {
     const QStringList lines = ProgramRun::ReadLines(report).filter(QRegularExpression("^(document|window|recent) "));
     const QString sampleLines = QStringLiteral(" 10 ");
     ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("document ") + mine + sampleLines)) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("document ") + old + sampleLines)) << lines[1].toStdString();
-    EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("window 我的表.zlt"), QStringLiteral("window 旧稿.zlt"),
-                                         QStringLiteral("recent &1 ") + old, QStringLiteral("recent &2 ") + mine}));
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{QStringLiteral("window 我的表.zlt"), QStringLiteral("window 旧稿.zlt"),
+                                            QStringLiteral("recent &1 ") + old, QStringLiteral("recent &2 ") + mine}));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("document ") + mine + sampleLines)) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("document ") + old + sampleLines)) << lines[5].toStdString();
     QImage image(shot);
     EXPECT_FALSE(image.isNull());
 
@@ -514,9 +516,9 @@ TEST(Program, ChineseFileNamesOpenHandOverAndComeBackInTheRecentFiles) {
     const QString shown = docs + QStringLiteral("/旧档.zlt");
     const QStringList again = ProgramRun::ReadLines(after).filter(QRegularExpression("^(document|window|recent) "));
     ASSERT_EQ(again.size(), 5) << again.join('\n').toStdString();
-    EXPECT_TRUE(again[0].startsWith(QStringLiteral("document ") + shown + sampleLines)) << again[0].toStdString();
-    EXPECT_EQ(again.mid(1), (QStringList{QStringLiteral("window 旧档.zlt"), QStringLiteral("recent &1 ") + shown,
-                                         QStringLiteral("recent &2 ") + old, QStringLiteral("recent &3 ") + mine}));
+    EXPECT_EQ(again.mid(0, 4), (QStringList{QStringLiteral("window 旧档.zlt"), QStringLiteral("recent &1 ") + shown,
+                                            QStringLiteral("recent &2 ") + old, QStringLiteral("recent &3 ") + mine}));
+    EXPECT_TRUE(again[4].startsWith(QStringLiteral("document ") + shown + sampleLines)) << again[4].toStdString();
 }
 
 }  // namespace
