@@ -73,6 +73,23 @@ void CDocPrintInfo::Serialize(Archive& archive) {
     for (std::uint32_t& v : m_reserved) {
         v = archive.Read<std::uint32_t>();
     }
+    const CDocPrintInfo defaults;
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    if (!within(m_nJoinMargin, 0, kMaxJoinMargin)) {
+        m_nJoinMargin = defaults.m_nJoinMargin;
+    }
+    if (!within(m_nFirstPageNumber, 1, kMaxPrintPageNumber)) {
+        m_nFirstPageNumber = defaults.m_nFirstPageNumber;
+    }
+    if (!within(m_nRangeFirst, 1, kMaxPrintPageNumber)) {
+        m_nRangeFirst = defaults.m_nRangeFirst;
+    }
+    if (m_nRangeLast != -1 && !within(m_nRangeLast, 1, kMaxPrintPageNumber)) {
+        m_nRangeLast = defaults.m_nRangeLast;
+    }
+    if (m_nBookletSheets > kMaxPrintPageNumber) {
+        m_nBookletSheets = defaults.m_nBookletSheets;
+    }
     m_pszPrinter.reset();
     const auto nameLength = archive.Read<std::uint32_t>();
     if (nameLength > 0) {

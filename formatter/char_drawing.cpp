@@ -266,9 +266,10 @@ bool CCharRenderer::DrawPlain(int* x, int y, unsigned code, ColorRef colour) {
     const ColorRef old = m_dc.SetTextColor(colour);
     m_dc.TextOut(*x, y, bytes);
     if (m_bold) {
-        // One device pixel to the right, whatever a logical unit measures on this device.
+        // One device pixel to the right, whatever a logical unit measures on this device; ink only, so that
+        // a PDF's text holds each character once.
         m_dc.OffsetViewportOrg(1, 0);
-        m_dc.TextOut(*x, y, bytes);
+        m_dc.InkTextOut(*x, y, bytes);
         m_dc.OffsetViewportOrg(-1, 0);
     }
     m_dc.SetTextColor(old);

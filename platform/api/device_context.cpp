@@ -715,6 +715,12 @@ void DeviceContext::TextOut(int x, int y, std::string_view text) {
     ExtTextOut(x, y, 0, nullptr, text);
 }
 
+void DeviceContext::InkTextOut(int x, int y, std::string_view text) {
+    m_inkOnlyText = true;
+    ExtTextOut(x, y, 0, nullptr, text);
+    m_inkOnlyText = false;
+}
+
 void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                                std::span<const int> advances) {
     std::vector<TextUnit> units;
@@ -764,6 +770,7 @@ void DeviceContext::DrawTextUnits(int x, int y, unsigned options, const Rect* re
     run.color = m_state.textColor;
     run.underline = run.font.font.Desc().underline;
     run.strikeOut = run.font.font.Desc().strikeOut;
+    run.inkOnly = m_inkOnlyText;
 
     // Pen positions in device pixels: explicit advances are summed in logical units and each sum converted,
     // so rounding never accumulates along the run.

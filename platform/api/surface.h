@@ -122,6 +122,8 @@ struct DeviceText {
     ColorRef background = MakeRgb(255, 255, 255);
     bool underline = false;
     bool strikeOut = false;
+    // Ink alone: a surface with a text layer draws the glyphs as shapes, leaving the run out of that layer.
+    bool inkOnly = false;
 };
 
 // A bitmap copied (and stretched) to a device rectangle. With a mask (Mono1, the size of the source

@@ -237,7 +237,7 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
     }
     const FontDesc& desc = text.font.font.Desc();
     const PdfFonts::Use use = m_pdfFonts.For(m_fonts, *font, desc.italic);
-    if (!use.face->embeddable) {
+    if (!use.face->embeddable || text.inkOnly) {
         Flush();
         SetClip(state);
         DrawGlyphOutlines(text, *font);

@@ -330,8 +330,8 @@ void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& stat
         return;
     }
     const QtFontEngine::Realized* font = m_fonts.Realize(text.font);
-    const bool plain =
-        font && !text.opaque && !text.underline && !text.strikeOut && text.font.escapement == 0;
+    const bool plain = font && !text.opaque && !text.underline && !text.strikeOut && !text.inkOnly &&
+                       text.font.escapement == 0;
     if (plain && m_pendingStroke.isEmpty() && !m_pending.indexes.isEmpty() && font == m_pending.font &&
         m_fonts.Generation() == m_pending.generation && text.color == m_pending.color &&
         (state.clip ? m_pendingClip && *m_pendingClip == *state.clip : !m_pendingClip)) {
@@ -351,6 +351,21 @@ void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& stat
     ClipScope scope(m_painter, state);
     if (text.opaque) {
         m_painter.fillRect(ToQRect(text.opaqueRect), ToQColor(text.background));
+    }
+    if (text.inkOnly && font) {
+        // The glyphs' outlines filled: on a printer's PDF they are shapes, not text.
+        QPainterPath ink;
+        for (std::size_t i = 0; i < text.chars.size() && i < text.positions.size(); ++i) {
+            QTransform place;
+            place.scale(font->scaleX, 1);
+            ink.addPath(place.map(font->raw.pathForGlyph(font->GlyphIndex(text.chars[i])))
+                            .translated(text.positions[i], 0));
+        }
+        QTransform turn;
+        turn.translate(text.origin.x, text.origin.y);
+        turn.rotate(-text.font.escapement / 10.0);
+        m_painter.fillPath(turn.map(ink), ToQColor(text.color));
+        return;
     }
     PaintGlyphRun(m_painter, m_fonts, text);
 }
