@@ -414,13 +414,16 @@ std::vector<std::string> SymbolRowLines() {
 }  // namespace
 
 // What is copied or searched in a printed PDF is the text as written: bold characters (drawn twice, the
-// second time one pixel on) once each, and every character of the symbol rows, the closing quote among
-// them, with its Unicode value and in its place, through the own writer and through Qt's PDF device (the
-// printers' jobs).
+// second time one pixel on) once each, hollow and shadowed ones (drawn as outlines and pictures) once each,
+// and every character of the symbol rows, the closing quote (drawn as a picture) among them, with its Unicode
+// value and in its place, through the own writer and through Qt's PDF device (the printers' jobs).
 TEST_F(PdfWriter, TheTextLayerHoldsEveryCharacterOnceAndInPlace) {
     printeddoc::Setup(m_doc, printeddoc::Kind::Plain);
     const std::string bold = Code(0x88, 0xFE) + Utf8ToGbk("他说：“粗体字”Bold。") + Code(0x88, 0xFF);
-    std::vector<std::string> lines = {bold, Utf8ToGbk("前") + bold + Utf8ToGbk("后")};
+    // Hollow and shadowed characters, drawn as outlines and pictures, are in the text too.
+    const std::string effects = Code(0x94, 0x80) + Utf8ToGbk("空心字") + Code(0x94, 0x81) +
+                                "^#FS(1,3,(160,160,160))" + Utf8ToGbk("阴影字") + "^#-FS()";
+    std::vector<std::string> lines = {bold, Utf8ToGbk("前") + bold + Utf8ToGbk("后"), effects};
     for (const std::string& row : SymbolRowLines()) {
         lines.push_back(row);
     }
@@ -440,8 +443,8 @@ TEST_F(PdfWriter, TheTextLayerHoldsEveryCharacterOnceAndInPlace) {
         QtPdfReference reference(m_fonts, qtTarget);
         Print(reference);
     }
-    std::string expected = "他说：“粗体字”Bold。前他说：“粗体字”Bold。后";
-    for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::string expected = "他说：“粗体字”Bold。前他说：“粗体字”Bold。后空心字阴影字";
+    for (std::size_t i = 3; i < lines.size(); ++i) {
         expected += GbkToUtf8(lines[i]);
     }
     for (const PrintTarget* target : {&ownTarget, &qtTarget}) {
