@@ -167,4 +167,12 @@ TEST(DocPrintInfoTest, StoredNumbersOutsideTheirRangeReadAsTheDefaults) {
         EXPECT_EQ(read.m_nJoinMargin, c.wantJoin) << c.name;
         EXPECT_EQ(read.m_nBookletSheets, c.wantBooklet) << c.name;
     }
+    // A record cut short after the join margin keeps what it read, checked as well.
+    CDocPrintInfo stored;
+    stored.m_nJoinMargin = big;
+    stored.m_nFirstPageNumber = 3;
+    CDocPrintInfo read;
+    EXPECT_EQ(Load(Store(stored).substr(0, 24), read), ArchiveErrorCause::EndOfFile);
+    EXPECT_EQ(read.m_nFirstPageNumber, 3);
+    EXPECT_EQ(read.m_nJoinMargin, 0);
 }

@@ -106,8 +106,8 @@ TEST_F(QtCupsPrinters, AStartNamingTheQueuesPrinterDriverAndPortMakesItTheDefaul
     FakeDialogDriver dialogs;
     dialogs.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
-        EXPECT_EQ(d.GetCurSel(IDC_PP_PRINTERS), 0);
-        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, 0)), "Test Bench上的zolt-test");
+        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, d.GetCurSel(IDC_PP_PRINTERS))),
+                  "Test Bench上的zolt-test");
         view.Click(IDC_PRINTER_PROPERTIES);
         view.Click(IDOK);
     });
