@@ -32,8 +32,8 @@ constexpr const char* kLandscape = " (\xBA\xE1\xB7\xC5)";  //  (横放)
 
 constexpr std::uint32_t kRangeFlags = PIF_RANGE_FROM_CARET | PIF_RANGE_ALL | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM;
 
-// A spin's step: the value moved by `step` within the int's range, never up past `high` (a value already
-// there stays), before any check looks at it.
+// A value moved by `step` (a spin's step, a range shifted with the first page number) within the int's
+// range, never up past `high` (a value already there stays), before any check looks at it.
 int Stepped(int value, int step, int high = INT_MAX) {
     const long long moved = static_cast<long long>(value) + step;
     if (step > 0 && moved > high) {
@@ -226,9 +226,9 @@ CPrintPropertiesDlg::CPrintPropertiesDlg(CZOLTDoc& doc, int mode, MessageTarget*
         // Printer numbers count from 1; printed numbers from the first page number.
         const int shift = on ? 1 - m_info.m_nFirstPageNumber : m_info.m_nFirstPageNumber - 1;
         m_info.m_dwFlags = on ? m_info.m_dwFlags | PIF_PRINTER_NUMBERS : m_info.m_dwFlags & ~PIF_PRINTER_NUMBERS;
-        m_info.m_nRangeFirst += shift;
+        m_info.m_nRangeFirst = Stepped(m_info.m_nRangeFirst, shift);
         if (m_info.m_nRangeLast != -1) {
-            m_info.m_nRangeLast += shift;
+            m_info.m_nRangeLast = Stepped(m_info.m_nRangeLast, shift);
         }
         ShowRange();
     });
@@ -631,9 +631,9 @@ void CPrintPropertiesDlg::CheckField(int id) {
             }
             if (!printerNumbers) {
                 const int shift = value - m_info.m_nFirstPageNumber;
-                m_info.m_nRangeFirst += shift;
+                m_info.m_nRangeFirst = Stepped(m_info.m_nRangeFirst, shift);
                 if (m_info.m_nRangeLast != -1) {
-                    m_info.m_nRangeLast += shift;
+                    m_info.m_nRangeLast = Stepped(m_info.m_nRangeLast, shift);
                 }
                 ShowRange();
             }
