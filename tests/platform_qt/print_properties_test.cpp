@@ -18,6 +18,7 @@
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/fake_printers.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "printing/dev_mode_record.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/printer_options_dlg.h"
 #include "shell/command_line.h"
@@ -182,6 +183,10 @@ TEST(QtPrintProperties, ThePrinterButtonOfAPrinterWithoutPapersShowsTheMessage) 
         FakePrinters printers;
         printers.Add("bare", "Acme Bare", "Room 3").papers.clear();
         printers.SetDefault("bare");
+        // The document's own record for the printer, so that the button reaches the paper list.
+        doc.m_printInfo.m_pszPrinter = "bare";
+        doc.m_printInfo.m_pDevMode = WriteDevModeRecord("bare", PrinterSettings{});
+        doc.m_printInfo.m_nDevModeSize = static_cast<int>(doc.m_printInfo.m_pDevMode.size());
         ScriptedMessageBoxes boxes;
         CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
         QtDialogWindow window(dialog);
@@ -189,8 +194,11 @@ TEST(QtPrintProperties, ThePrinterButtonOfAPrinterWithoutPapersShowsTheMessage) 
         window.show();
         press(window.Widget(IDC_PRINTER_PROPERTIES));
         press(window.Widget(IDC_PRINTER_PROPERTIES));
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text), "寻找当前打印机的纸张出错!");
+        std::string shown;
+        for (const MessageBoxRequest& box : boxes.Shown()) {
+            shown += GbkToUtf8(box.text) + "\n";
+        }
+        EXPECT_EQ(shown, "寻找当前打印机的纸张出错!\n");
         EXPECT_TRUE(window.isVisible());
     }
     {

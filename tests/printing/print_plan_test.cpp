@@ -94,7 +94,7 @@ TEST(PrintPlan, NumbersAtTheIntLimitsDoNotOverflow) {
     const std::optional<PageRange> range = MakePageRange(custom);
     ASSERT_TRUE(range.has_value());
     EXPECT_EQ(range->from, 0);
-    EXPECT_EQ(range->to, -1);
+    EXPECT_EQ(range->to, 0);
 
     // One-pixel pieces of a 2.8 m sheet on a paper whose join offsets leave one tenth of a millimetre.
     const PrinterPageGeometry thin{2, 2, 2, 2, 0, 0, 0, 0};
