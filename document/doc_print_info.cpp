@@ -67,9 +67,19 @@ void CDocPrintInfo::Serialize(Archive& archive) {
         throw ArchiveError(ArchiveErrorCause::Generic, "print settings tag");
     }
     m_dwFlags = archive.Read<std::uint32_t>();
-    for (int* v : {&m_nFirstPageNumber, &m_nRangeFirst, &m_nRangeLast, &m_nJoinMargin, &m_nBookletSheets}) {
-        *v = archive.Read<std::int32_t>();
-    }
+    // Each number is checked as it is read, so that a record cut short keeps no value out of range either.
+    const CDocPrintInfo defaults;
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    const int first = archive.Read<std::int32_t>();
+    m_nFirstPageNumber = within(first, 1, kMaxPrintPageNumber) ? first : defaults.m_nFirstPageNumber;
+    const int rangeFirst = archive.Read<std::int32_t>();
+    m_nRangeFirst = within(rangeFirst, 1, kMaxPrintPageNumber) ? rangeFirst : defaults.m_nRangeFirst;
+    const int rangeLast = archive.Read<std::int32_t>();
+    m_nRangeLast = rangeLast == -1 || within(rangeLast, 1, kMaxPrintPageNumber) ? rangeLast : defaults.m_nRangeLast;
+    const int join = archive.Read<std::int32_t>();
+    m_nJoinMargin = within(join, 0, kMaxJoinMargin) ? join : defaults.m_nJoinMargin;
+    const int booklet = archive.Read<std::int32_t>();
+    m_nBookletSheets = booklet <= kMaxPrintPageNumber ? booklet : defaults.m_nBookletSheets;
     for (std::uint32_t& v : m_reserved) {
         v = archive.Read<std::uint32_t>();
     }

@@ -32,6 +32,11 @@ inline constexpr std::uint32_t PIF_PRINTER_NUMBERS = 0x20000000;
 // Serial form, little-endian: WORD 0x4450 ("PD"), flags, first page number, range first, range last, join
 // margin, booklet sheets, four reserved DWORDs, DWORD L (printer name length + 1, or 0) and L bytes of the
 // name with its zero, DWORD S (device-mode size, or 0) and S bytes of the block.
+inline constexpr int kMaxJoinMargin = 5000;
+// The largest page number the settings hold (far beyond any document's pages), so that page arithmetic on
+// them cannot overflow.
+inline constexpr int kMaxPrintPageNumber = 9999999;
+
 class CDocPrintInfo : public Serializable {
 public:
     static constexpr std::uint16_t kTag = 0x4450;
@@ -46,6 +51,9 @@ public:
     // Loading: a wrong tag raises ArchiveError (Generic), data cut short ArchiveError (EndOfFile), and a name
     // or block longer than the bytes that remain ArchiveError (TooLong) before anything is allocated; the
     // fields read before stay. Copies become 1.
+    // Loading keeps only values the settings can hold: a join margin outside 0..kMaxJoinMargin, a first page
+    // number or range page outside 1..kMaxPrintPageNumber (the range's last also -1) and a booklet size above
+    // kMaxPrintPageNumber read as their defaults.
     void Serialize(Archive& archive) override;
     void Store(Archive& archive) const;
 

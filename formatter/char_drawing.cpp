@@ -261,14 +261,19 @@ void CCharRenderer::Advance(int* x, unsigned code, int cellPixels) {
     }
 }
 
-bool CCharRenderer::DrawPlain(int* x, int y, unsigned code, ColorRef colour) {
+bool CCharRenderer::DrawPlain(int* x, int y, unsigned code, ColorRef colour, bool inkOnly) {
     const std::string bytes = CodeBytes(code);
     const ColorRef old = m_dc.SetTextColor(colour);
-    m_dc.TextOut(*x, y, bytes);
-    if (m_bold) {
-        // One device pixel to the right, whatever a logical unit measures on this device.
-        m_dc.OffsetViewportOrg(1, 0);
+    if (inkOnly) {
+        m_dc.InkTextOut(*x, y, bytes);
+    } else {
         m_dc.TextOut(*x, y, bytes);
+    }
+    if (m_bold) {
+        // One device pixel to the right, whatever a logical unit measures on this device; ink only, so that
+        // a PDF's text holds each character once.
+        m_dc.OffsetViewportOrg(1, 0);
+        m_dc.InkTextOut(*x, y, bytes);
         m_dc.OffsetViewportOrg(-1, 0);
     }
     m_dc.SetTextColor(old);
@@ -417,7 +422,7 @@ bool CCharRenderer::DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow) {
     if (plain) {
         if (fillOfHollow) {
             if (IsColourSet(m_hollowColor)) {
-                DrawPlain(x, y, code, m_hollowColor);
+                DrawPlain(x, y, code, m_hollowColor, true);
             }
             return true;
         }
@@ -466,6 +471,10 @@ bool CCharRenderer::DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow) {
         }
     }
     m_dc.RestoreDC(level);
+    if (!fillOfHollow) {
+        // The ink is a picture of the glyph: the character itself goes to a text layer where the device has one.
+        m_dc.TextLayerOut(*x, y, CodeBytes(code));
+    }
     Advance(x, code, placement.cellPixels);
     return true;
 }
@@ -521,6 +530,8 @@ bool CCharRenderer::DrawOutline(int* x, int y, unsigned code) {
         lines.clear();
     }
     m_dc.RestoreDC(level);
+    // The outline is shapes (its fill ink only): the character goes to a text layer once, here.
+    m_dc.TextLayerOut(*x, y, CodeBytes(code));
     Advance(x, code, placement.cellPixels);
     return true;
 }

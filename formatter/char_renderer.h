@@ -138,7 +138,8 @@ private:
     int Escapement() const;
     GlyphTransform RotationTransform() const;
     bool PlaceGlyph(unsigned code, GlyphPlacement& placement);
-    bool DrawPlain(int* x, int y, unsigned code, ColorRef colour);
+    // With inkOnly the character's ink alone (a hollow character's fill: its outline gives the text).
+    bool DrawPlain(int* x, int y, unsigned code, ColorRef colour, bool inkOnly = false);
     bool DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow);
     bool DrawOutline(int* x, int y, unsigned code);
     void PaintMask(const Bitmap& mask, Point topLeft, ColorRef colour);

@@ -188,6 +188,14 @@ PrintResult RunPrintJob(CZOLTDoc& doc, const PreparedPrint& job, const std::stri
         return result;
     }
     result.complete = output->Finish();
+    if (!result.complete) {
+        // The job did not reach the printer whole: the user learns why.
+        std::string text = kJobFailedMessage;
+        if (const std::string reason = output->FailureReason(); !reason.empty()) {
+            text += "\n" + Utf8ToGbk(reason);
+        }
+        ShowMessageBox(text, MessageBoxIcon::kStop);
+    }
     return result;
 }
 

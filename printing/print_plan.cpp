@@ -1,9 +1,11 @@
 #include "printing/print_plan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 const char* const kNoPrinterDeviceMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xB4\xF2\xD3\xA1\xBB\xFA\xC9\xE8\xB1\xB8.";  // 无法创建打印机设备.
+const char* const kJobFailedMessage = "\xB4\xF2\xD3\xA1\xD7\xF7\xD2\xB5\xCE\xB4\xC4\xDC\xCB\xCD\xB3\xF6, \xB4\xF2\xD3\xA1\xCF\xB5\xCD\xB3\xCE\xB4\xBD\xD3\xCA\xDC\xCB\xFC.";  // 打印作业未能送出, 打印系统未接受它.
 const char* const kRangeWrongMessage = "\xB5\xB1\xC7\xB0\xB6\xA8\xD2\xE5\xB5\xC4\xD2\xB3\xB7\xB6\xCE\xA7\xB4\xED\xCE\xF3\xBB\xF2\xC3\xBB\xD3\xD0\xCA\xFD\xBE\xDD";  // 当前定义的页范围错误或没有数据
 const char* const kNoSheetMessage = "\xB5\xB1\xC7\xB0\xB6\xA8\xD2\xE5\xB5\xC4\xD2\xB3\xB7\xB6\xCE\xA7\xC3\xBB\xD3\xD0\xCA\xFD\xBE\xDD";  // 当前定义的页范围没有数据
 const char* const kPaperNotSupportedMessage =
@@ -12,6 +14,12 @@ const char* const kPaperNotSupportedMessage =
 namespace {
 
 constexpr int kMinimumJoinExtent = 100;
+
+// Page and piece arithmetic is done in 64 bits and brought back into an int's range, so that no value a
+// document or a printer gives can overflow it.
+int Clamped(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 // The distance of a sheet to a page: the nearer of its halves; a half without a page is farther than any.
 long long Distance(const SheetHalves& sheet, int page) {
@@ -40,12 +48,12 @@ bool HalfWithin(std::int32_t half, int from, int to) { return half != kNoSheetPa
 
 // The pieces a logical length takes on printer pages of the length with the two join offsets.
 int Pieces(int logical, int paper, int joinBefore, int joinAfter) {
-    const int overflow = logical - (paper - joinAfter);
+    const long long overflow = static_cast<long long>(logical) - (static_cast<long long>(paper) - joinAfter);
     if (overflow < 11) {
         return 1;
     }
-    const int step = std::max(1, paper - joinBefore - joinAfter);
-    return (overflow + step - 1) / step + 1;
+    const long long step = std::max<long long>(1, static_cast<long long>(paper) - joinBefore - joinAfter);
+    return Clamped((overflow + step - 1) / step + 1);
 }
 
 // One direction of a joined piece: the part's start and length on the logical sheet and where it goes.
@@ -57,39 +65,39 @@ void JoinPiece(int index, int paper, int joinBefore, int joinAfter, int offsetBe
         place = -offsetBefore;
         return;
     }
-    const int step = paper - joinBefore - joinAfter;
-    start = (index - 1) * step + paper - joinAfter;
-    length = step;
-    place = joinBefore - offsetBefore;
+    const long long step = static_cast<long long>(paper) - joinBefore - joinAfter;
+    start = Clamped((index - 1) * step + paper - joinAfter);
+    length = Clamped(step);
+    place = Clamped(static_cast<long long>(joinBefore) - offsetBefore);
 }
 
 }  // namespace
 
 int NarrowJoinMargin(const PrinterPageGeometry& p, int joinMargin) {
-    const int m = joinMargin;
-    const int a = std::min(p.paperWidth - p.offsetLeft - p.offsetRight - 2 * m,
-                           p.paperHeight - p.offsetTop - p.offsetBottom - 2 * m);
+    const long long m = joinMargin;
+    const long long a = std::min(static_cast<long long>(p.paperWidth) - p.offsetLeft - p.offsetRight - 2 * m,
+                                 static_cast<long long>(p.paperHeight) - p.offsetTop - p.offsetBottom - 2 * m);
     if (a < kMinimumJoinExtent) {
-        return std::max(0, m - (kMinimumJoinExtent - a) / 2);
+        return Clamped(std::max(0LL, m - (kMinimumJoinExtent - a) / 2));
     }
-    return m;
+    return joinMargin;
 }
 
 PrintLayout MakePrintLayout(const PrinterPageGeometry& printer, Size logical, std::uint32_t flags, int joinMargin) {
     PrintLayout layout;
     layout.printer = printer;
-    layout.joinLeft = printer.offsetLeft + joinMargin;
-    layout.joinTop = printer.offsetTop + joinMargin;
-    layout.joinRight = printer.offsetRight + joinMargin;
-    layout.joinBottom = printer.offsetBottom + joinMargin;
-    const int w = logical.cx;
-    const int h = logical.cy;
-    const int pw = printer.paperWidth;
-    const int ph = printer.paperHeight;
+    layout.joinLeft = Clamped(static_cast<long long>(printer.offsetLeft) + joinMargin);
+    layout.joinTop = Clamped(static_cast<long long>(printer.offsetTop) + joinMargin);
+    layout.joinRight = Clamped(static_cast<long long>(printer.offsetRight) + joinMargin);
+    layout.joinBottom = Clamped(static_cast<long long>(printer.offsetBottom) + joinMargin);
+    const long long w = logical.cx;
+    const long long h = logical.cy;
+    const long long pw = printer.paperWidth;
+    const long long ph = printer.paperHeight;
     if (pw - w >= 11 && ph - h >= 11) {
         if (flags & PIF_TILE) {
-            int across = printer.printableWidth / (w + kTileGap);
-            int down = printer.printableHeight / (h + kTileGap);
+            int across = w + kTileGap > 0 ? Clamped(printer.printableWidth / (w + kTileGap)) : 1;
+            int down = h + kTileGap > 0 ? Clamped(printer.printableHeight / (h + kTileGap)) : 1;
             if (across < 1 || down < 1 || (across < 2 && down < 2)) {
                 across = down = 1;
             } else {
@@ -105,29 +113,30 @@ PrintLayout MakePrintLayout(const PrinterPageGeometry& printer, Size logical, st
         layout.across = Pieces(w, pw, layout.joinLeft, layout.joinRight);
         layout.down = Pieces(h, ph, layout.joinTop, layout.joinBottom);
     }
-    layout.per = layout.across * layout.down;
+    layout.per = Clamped(static_cast<long long>(layout.across) * layout.down);
     return layout;
 }
 
 void SheetToPrinterPages(const PrintLayout& layout, int sheet, int* first, int* last) {
+    const long long per = std::max(1, layout.per);
     if (layout.fitMode == PRINTFIT_TILE) {
-        *first = *last = sheet / layout.per + 1;
+        *first = *last = Clamped(sheet / per + 1);
     } else if (layout.fitMode == PRINTFIT_JOIN) {
-        *first = sheet * layout.per + 1;
-        *last = sheet * layout.per + layout.per;
+        *first = Clamped(sheet * per + 1);
+        *last = Clamped(sheet * per + per);
     } else {
-        *first = *last = sheet + 1;
+        *first = *last = Clamped(static_cast<long long>(sheet) + 1);
     }
 }
 
 std::optional<PageRange> MakePageRange(const RangeInput& in) {
     PageRange range;
     const std::uint32_t flags = in.flags;
-    const int fold = in.spanningFold ? 2 : 1;
+    const long long fold = in.spanningFold ? 2 : 1;
     if (flags & PIF_RANGE_FROM_CARET) {
         range.from = range.current = in.caretPage;
     } else if ((flags & PIF_RANGE_ALL) || ((flags & PIF_RANGE_CUSTOM) && (flags & PIF_PRINTER_NUMBERS))) {
-        range.current = in.caretPage >= 0 ? in.caretPage : in.pageCount - 1;
+        range.current = in.caretPage >= 0 ? in.caretPage : Clamped(static_cast<long long>(in.pageCount) - 1);
         range.from = 0;
     } else if (flags & PIF_RANGE_BLOCK) {
         if (in.hasBlock) {
@@ -135,12 +144,13 @@ std::optional<PageRange> MakePageRange(const RangeInput& in) {
             range.to = in.blockEndPage;
         }
     } else if (flags & PIF_RANGE_CUSTOM) {
-        const int from = (in.rangeFirst - in.firstPageNumber) * fold;
-        range.from = from > in.pageCount - 1 ? -1 : std::max(from, 0);
+        const long long lastPage = static_cast<long long>(in.pageCount) - 1;
+        const long long from = (static_cast<long long>(in.rangeFirst) - in.firstPageNumber) * fold;
+        range.from = from > lastPage ? -1 : Clamped(std::max(from, 0LL));
         range.current = range.from;
         if (in.rangeLast != -1) {
-            const int to = (in.rangeLast - in.firstPageNumber) * fold;
-            range.to = (to >= in.pageCount - 1 || to < 0) ? -1 : to;
+            const long long to = (static_cast<long long>(in.rangeLast) - in.firstPageNumber) * fold;
+            range.to = (to >= lastPage || to < 0) ? -1 : Clamped(to);
         }
     }
     if (range.from < 0 || (range.to != -1 && range.to < range.from)) {
@@ -218,15 +228,16 @@ std::vector<SheetPlacement> PlacePrinterPage(const PrintLayout& layout, Size log
             break;
         }
         case PRINTFIT_TILE: {
-            const int first = i * layout.per;
+            const long long first = static_cast<long long>(i) * layout.per;
             for (int row = 0; row < layout.down; ++row) {
                 for (int col = 0; col < layout.across; ++col) {
-                    const int sheet = first + row * layout.across + col;
+                    const long long sheet = first + static_cast<long long>(row) * layout.across + col;
                     if (sheet > lastSheet) {
                         return placements;
                     }
-                    placements.push_back({sheet, ox + col * (logical.cx + layout.tileGap),
-                                          oy + row * (logical.cy + layout.tileGap), Rect{}});
+                    placements.push_back(
+                        {static_cast<int>(sheet), Clamped(ox + col * (static_cast<long long>(logical.cx) + layout.tileGap)),
+                         Clamped(oy + row * (static_cast<long long>(logical.cy) + layout.tileGap)), Rect{}});
                 }
             }
             break;

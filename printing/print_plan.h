@@ -108,5 +108,7 @@ std::vector<int> JobPageSequence(const PrinterPageRange& range, int copies);
 // The messages that stop a job (GBK).
 extern const char* const kNoPrinterDeviceMessage;
 extern const char* const kRangeWrongMessage;
+// A job the printer or the print system did not take whole; the reason it gives follows on a line of its own.
+extern const char* const kJobFailedMessage;
 extern const char* const kNoSheetMessage;
 extern const char* const kPaperNotSupportedMessage;

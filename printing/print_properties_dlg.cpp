@@ -1,6 +1,7 @@
 #include "printing/print_properties_dlg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,8 +30,17 @@ constexpr const char* kOnPort = "\xC9\xCF\xB5\xC4";  // 上的
 constexpr const char* kMillimetres = "\xBA\xC1\xC3\xD7";  // 毫米
 constexpr const char* kLandscape = " (\xBA\xE1\xB7\xC5)";  //  (横放)
 
-constexpr int kMaxJoinMargin = 5000;
 constexpr std::uint32_t kRangeFlags = PIF_RANGE_FROM_CARET | PIF_RANGE_ALL | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM;
+
+// A value moved by `step` (a spin's step, a range shifted with the first page number) within the int's
+// range, never up past `high` (a value already there stays), before any check looks at it.
+int Stepped(int value, int step, int high = INT_MAX) {
+    const long long moved = static_cast<long long>(value) + step;
+    if (step > 0 && moved > high) {
+        return std::max(value, high);
+    }
+    return static_cast<int>(std::clamp<long long>(moved, INT_MIN, INT_MAX));
+}
 
 // The controls of each tab page, in tab order.
 const std::vector<int> kTabControls[4] = {
@@ -216,9 +226,9 @@ CPrintPropertiesDlg::CPrintPropertiesDlg(CZOLTDoc& doc, int mode, MessageTarget*
         // Printer numbers count from 1; printed numbers from the first page number.
         const int shift = on ? 1 - m_info.m_nFirstPageNumber : m_info.m_nFirstPageNumber - 1;
         m_info.m_dwFlags = on ? m_info.m_dwFlags | PIF_PRINTER_NUMBERS : m_info.m_dwFlags & ~PIF_PRINTER_NUMBERS;
-        m_info.m_nRangeFirst += shift;
+        m_info.m_nRangeFirst = Stepped(m_info.m_nRangeFirst, shift);
         if (m_info.m_nRangeLast != -1) {
-            m_info.m_nRangeLast += shift;
+            m_info.m_nRangeLast = Stepped(m_info.m_nRangeLast, shift);
         }
         ShowRange();
     });
@@ -331,14 +341,13 @@ const std::vector<PrinterPaper>* CPrintPropertiesDlg::Papers() {
         return nullptr;
     }
     if (!m_papers) {
-        std::vector<PrinterPaper> papers = PrinterPapers(m_devices[static_cast<std::size_t>(m_nPrinter)], LogicalPaper());
-        if (papers.empty()) {
+        // A printer that reports no papers is told once; its empty list is kept until another is chosen.
+        m_papers = PrinterPapers(m_devices[static_cast<std::size_t>(m_nPrinter)], LogicalPaper());
+        if (m_papers->empty()) {
             ShowMessageBox(kPaperListFailed, MessageBoxIcon::kStop);
-            return nullptr;
         }
-        m_papers = std::move(papers);
     }
-    return &*m_papers;
+    return m_papers->empty() ? nullptr : &*m_papers;
 }
 
 int CPrintPropertiesDlg::FindPrinterPaper(int w, int h) {
@@ -438,8 +447,12 @@ void CPrintPropertiesDlg::OnPrinterProperties() {
         ShowMessageBox(kCannotOpenPrinter, MessageBoxIcon::kStop);
         return;
     }
+    const std::vector<PrinterPaper>* papers = Papers();
+    if (papers == nullptr) {
+        return;
+    }
     const std::string& device = m_devices[static_cast<std::size_t>(m_nPrinter)];
-    CPrinterOptionsDlg options(device, *settings, *Papers(), PrinterCapabilitiesOf(device), this);
+    CPrinterOptionsDlg options(device, *settings, *papers, PrinterCapabilitiesOf(device), this);
     if (options.DoModal() == IDOK) {
         m_info.m_pDevMode = WriteDevModeRecord(device, options.m_settings);
         m_info.m_nDevModeSize = static_cast<int>(m_info.m_pDevMode.size());
@@ -618,9 +631,9 @@ void CPrintPropertiesDlg::CheckField(int id) {
             }
             if (!printerNumbers) {
                 const int shift = value - m_info.m_nFirstPageNumber;
-                m_info.m_nRangeFirst += shift;
+                m_info.m_nRangeFirst = Stepped(m_info.m_nRangeFirst, shift);
                 if (m_info.m_nRangeLast != -1) {
-                    m_info.m_nRangeLast += shift;
+                    m_info.m_nRangeLast = Stepped(m_info.m_nRangeLast, shift);
                 }
                 ShowRange();
             }
@@ -700,12 +713,12 @@ void CPrintPropertiesDlg::StepSpin(int spin) {
     const int minimum = printerNumbers ? 1 : m_info.m_nFirstPageNumber;
     switch (spin) {
         case IDC_PP_FIRST_NUMBER_SPIN: {
-            const int value = m_info.m_nFirstPageNumber + step;
-            if (value > 0) {
+            const int value = Stepped(m_info.m_nFirstPageNumber, step, kMaxPrintPageNumber);
+            if (value > 0 && value != m_info.m_nFirstPageNumber) {
                 if (!printerNumbers) {
-                    m_info.m_nRangeFirst += step;
+                    m_info.m_nRangeFirst = Stepped(m_info.m_nRangeFirst, step);
                     if (m_info.m_nRangeLast != -1) {
-                        m_info.m_nRangeLast += step;
+                        m_info.m_nRangeLast = Stepped(m_info.m_nRangeLast, step);
                     }
                     ShowRange();
                 }
@@ -715,7 +728,7 @@ void CPrintPropertiesDlg::StepSpin(int spin) {
             return;
         }
         case IDC_PP_RANGE_FIRST_SPIN: {
-            const int value = m_info.m_nRangeFirst + step;
+            const int value = Stepped(m_info.m_nRangeFirst, step, kMaxPrintPageNumber);
             if (value >= minimum) {
                 m_info.m_nRangeFirst = value;
                 if (m_info.m_nRangeLast != -1 && m_info.m_nRangeLast < value) {
@@ -726,7 +739,7 @@ void CPrintPropertiesDlg::StepSpin(int spin) {
             return;
         }
         case IDC_PP_RANGE_LAST_SPIN: {
-            const int from = m_info.m_nRangeLast == -1 ? minimum : m_info.m_nRangeLast + step;
+            const int from = m_info.m_nRangeLast == -1 ? minimum : Stepped(m_info.m_nRangeLast, step, kMaxPrintPageNumber);
             if (from >= minimum) {
                 m_info.m_nRangeLast = from;
                 if (m_info.m_nRangeFirst > from) {
@@ -738,19 +751,19 @@ void CPrintPropertiesDlg::StepSpin(int spin) {
             return;
         }
         case IDC_PP_COPIES_SPIN:
-            if (m_info.m_nCopies + step > 0) {
-                m_info.m_nCopies += step;
+            if (Stepped(m_info.m_nCopies, step) > 0) {
+                m_info.m_nCopies = Stepped(m_info.m_nCopies, step);
                 m_copies.SetInt(m_info.m_nCopies);
             }
             return;
         case IDC_PP_BOOKLET_SPIN:
-            if (m_info.m_nBookletSheets + step >= 0) {
-                m_info.m_nBookletSheets += step;
+            if (Stepped(m_info.m_nBookletSheets, step, kMaxPrintPageNumber) >= 0) {
+                m_info.m_nBookletSheets = Stepped(m_info.m_nBookletSheets, step, kMaxPrintPageNumber);
                 m_bookletSheets.SetInt(m_info.m_nBookletSheets);
             }
             return;
         case IDC_PP_JOIN_MARGIN_SPIN: {
-            const int value = std::clamp(m_info.m_nJoinMargin + step * 10, 0, kMaxJoinMargin);
+            const int value = std::clamp(Stepped(m_info.m_nJoinMargin, step * 10), 0, kMaxJoinMargin);
             m_info.m_nJoinMargin = value;
             m_joinMargin.SetTenthMM(value);
             return;

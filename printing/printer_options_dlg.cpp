@@ -13,13 +13,17 @@ constexpr const char* kDuplexNames[] = {"\xB5\xA5\xC3\xE6", "\xCB\xAB\xC3\xE6(\x
 }  // namespace
 
 std::string PrinterPaperName(const PrinterPaper& paper) {
+    const std::string size = FormatTenths(paper.size.cx) + " x " + FormatTenths(paper.size.cy) + "\xBA\xC1\xC3\xD7";  // 毫米
+    if (!paper.name.empty()) {
+        return Utf8ToGbk(paper.name) + " (" + size + ")";
+    }
     for (std::size_t i = 0; i < thePaperSizes.size() && !thePaperSizes[i].name.empty(); ++i) {
         if (i != kPaperUserDefined && thePaperSizes[i].width == paper.size.cx &&
             thePaperSizes[i].height == paper.size.cy) {
             return std::string(thePaperSizes[i].name);
         }
     }
-    return FormatTenths(paper.size.cx) + " x " + FormatTenths(paper.size.cy) + "\xBA\xC1\xC3\xD7";  // 毫米
+    return size;
 }
 
 DialogDesc PrinterOptionsLayout(const std::string& gbkDevice) {

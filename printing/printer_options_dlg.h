@@ -20,7 +20,8 @@ inline constexpr int IDC_PO_RESOLUTION = 1307;
 // The layout of the dialog for the printer (its device name in GBK in the caption).
 DialogDesc PrinterOptionsLayout(const std::string& gbkDevice);
 
-// A paper's name: the paper table's row of its size, else its size in millimetres (GBK).
+// A paper's name (GBK): the print system's name for it with its size in millimetres, "A4 (210 x 297毫米)";
+// for a paper without a name the paper table's row of its size, else its size alone.
 std::string PrinterPaperName(const PrinterPaper& paper);
 
 class CPrinterOptionsDlg : public Dialog {

@@ -26,6 +26,7 @@
 #include "printing/print_preview.h"
 #include "shell/about_dlg.h"
 #include "shell/definition_loader.h"
+#include "shell/unattended_prompts.h"
 #include "shell/main_frame.h"
 #include "shell/user_notice_dlg.h"
 #include "shell/zolt_doc_template.h"
@@ -279,6 +280,8 @@ std::optional<PrinterDestination> CZOLTApp::BuildDevNames(const CommandLineInfo&
 
 void CZOLTApp::PrintFromCommandLine() {
     m_nExitStatus = 1;
+    // Nobody answers a print from the command line: its messages go to standard error.
+    const UnattendedPrompts unattended;
     CZOLTDoc* doc = m_template->OpenDocumentFile(&m_commandLine.fileName, false);
     if (doc == nullptr) {
         return;

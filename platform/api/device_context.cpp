@@ -715,6 +715,21 @@ void DeviceContext::TextOut(int x, int y, std::string_view text) {
     ExtTextOut(x, y, 0, nullptr, text);
 }
 
+void DeviceContext::InkTextOut(int x, int y, std::string_view text) {
+    m_textLayer = DeviceText::Layer::InkOnly;
+    ExtTextOut(x, y, 0, nullptr, text);
+    m_textLayer = DeviceText::Layer::InkAndText;
+}
+
+void DeviceContext::TextLayerOut(int x, int y, std::string_view text) {
+    if (m_inPath) {
+        return;
+    }
+    m_textLayer = DeviceText::Layer::TextOnly;
+    ExtTextOut(x, y, 0, nullptr, text);
+    m_textLayer = DeviceText::Layer::InkAndText;
+}
+
 void DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                                std::span<const int> advances) {
     std::vector<TextUnit> units;
@@ -764,6 +779,7 @@ void DeviceContext::DrawTextUnits(int x, int y, unsigned options, const Rect* re
     run.color = m_state.textColor;
     run.underline = run.font.font.Desc().underline;
     run.strikeOut = run.font.font.Desc().strikeOut;
+    run.layer = m_textLayer;
 
     // Pen positions in device pixels: explicit advances are summed in logical units and each sum converted,
     // so rounding never accumulates along the run.
@@ -811,7 +827,8 @@ void DeviceContext::DrawTextUnits(int x, int y, unsigned options, const Rect* re
     const Point ref = LPtoDP(Point{x, y});
     run.origin = {static_cast<int>(std::lround(ref.x + along * ca + down * sa)),
                   static_cast<int>(std::lround(ref.y - along * sa + down * ca))};
-    if (m_state.bkMode == BkMode::Opaque && !(options & ETO_OPAQUE) && run.font.escapement % 3600 == 0) {
+    if (m_state.bkMode == BkMode::Opaque && !(options & ETO_OPAQUE) && run.font.escapement % 3600 == 0 &&
+        run.layer != DeviceText::Layer::TextOnly) {
         run.opaque = true;
         run.background = m_state.bkColor;
         run.opaqueRect = {run.origin.x, run.origin.y - tm.ascent, run.origin.x + width,

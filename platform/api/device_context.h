@@ -222,6 +222,12 @@ public:
     // bytes' entries) the characters are placed exactly there; without, by the font's advances plus the
     // character extra. Characters that do not decode show as U+FFFD.
     void TextOut(int x, int y, std::string_view text);
+    // TextOut as ink alone: the same glyphs, which a device with a text layer (a PDF) draws as shapes outside
+    // it, so that a second drawing that thickens text (bold) adds no characters to what is copied or found.
+    void InkTextOut(int x, int y, std::string_view text);
+    // TextOut for the text layer alone: nothing is seen; a device with a text layer (a PDF) holds the
+    // characters there, where TextOut would have put them (for characters whose ink is drawn otherwise).
+    void TextLayerOut(int x, int y, std::string_view text);
     void ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                     std::span<const int> advances = {});
     // The same for Unicode text (pictures whose text is stored as UTF-16): one advance per character.
@@ -283,6 +289,7 @@ private:
     State m_state;
     std::vector<State> m_saved;
     bool m_inPath = false;
+    DeviceText::Layer m_textLayer = DeviceText::Layer::InkAndText;
     DevicePath m_path;
     Font m_defaultFont;
 };

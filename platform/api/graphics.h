@@ -26,6 +26,8 @@ public:
     // Drops the document unfinished: a file is not written, a printer job is withdrawn. Destroying an
     // unfinished document drops it as well.
     virtual void Abort() {}
+    // Why Finish failed, as the printer or the print system put it (UTF-8; empty when it gave no reason).
+    virtual std::string FailureReason() const { return {}; }
 };
 
 struct PrintTarget {

@@ -10,7 +10,7 @@ PrinterProvider* theProvider = nullptr;
 std::optional<PrinterDestination> theRunDefault;
 
 // The papers offered when no provider names the toolkit's (0.1 mm, portrait).
-constexpr std::array<PrinterPaper, 7> kFallbackPapers = {{
+const std::array<PrinterPaper, 7> kFallbackPapers = {{
     {DMPAPER_LETTER, {2159, 2794}},
     {5, {2159, 3556}},  // Legal
     {DMPAPER_A3, {2970, 4200}},

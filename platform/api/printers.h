@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/api/geometry.h"
@@ -15,7 +16,7 @@
 #include "platform/api/printer_settings.h"
 
 // A print destination: device = queue name (with "/instance" for an instance), driver = make and model,
-// port = location; all UTF-8.
+// port = location (the device address, or the queue name, for a queue without one); all UTF-8.
 struct PrinterDestination {
     std::string device;
     std::string driver;
@@ -24,10 +25,16 @@ struct PrinterDestination {
     bool operator==(const PrinterDestination&) const = default;
 };
 
-// A paper a printer takes: its DMPAPER code and its size in 0.1 mm (portrait).
+// A paper a printer takes: its DMPAPER code, its size in 0.1 mm (portrait) and its name as the print system
+// gives it (UTF-8; empty when it has none).
 struct PrinterPaper {
+    PrinterPaper() = default;
+    PrinterPaper(int paperCode, Size paperSize, std::string paperName = {})
+        : code(paperCode), size(paperSize), name(std::move(paperName)) {}
+
     int code = 0;
     Size size;
+    std::string name;
 
     bool operator==(const PrinterPaper&) const = default;
 };

@@ -122,6 +122,11 @@ struct DeviceText {
     ColorRef background = MakeRgb(255, 255, 255);
     bool underline = false;
     bool strikeOut = false;
+    // What the run leaves on a surface with a text layer (a PDF): its ink and its text; its ink alone, the
+    // glyphs drawn as shapes (a second drawing that thickens text adds no characters); or its text alone,
+    // unseen (characters whose ink is drawn as pictures or outlines).
+    enum class Layer { InkAndText, InkOnly, TextOnly };
+    Layer layer = Layer::InkAndText;
 };
 
 // A bitmap copied (and stretched) to a device rectangle. With a mask (Mono1, the size of the source

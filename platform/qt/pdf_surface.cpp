@@ -237,14 +237,19 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
     }
     const FontDesc& desc = text.font.font.Desc();
     const PdfFonts::Use use = m_pdfFonts.For(m_fonts, *font, desc.italic);
-    if (!use.face->embeddable) {
+    const bool unseen = text.layer == DeviceText::Layer::TextOnly;
+    if (unseen && !use.face->embeddable) {
+        return;
+    }
+    if (!use.face->embeddable || text.layer == DeviceText::Layer::InkOnly) {
         Flush();
         SetClip(state);
         DrawGlyphOutlines(text, *font);
         DrawTextLines(text, *font);
         return;
     }
-    const bool joins = m_run.open && m_run.font == font && m_run.generation == m_fonts.Generation() &&
+    const bool joins = m_run.open && m_run.unseen == unseen && m_run.font == font &&
+                       m_run.generation == m_fonts.Generation() &&
                        m_run.color == text.color && m_run.escapement == 0 && text.font.escapement == 0 &&
                        m_run.origin.y == text.origin.y && ClipIs(state);
     if (!joins) {
@@ -252,6 +257,7 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
         SetClip(state);
         SetFill(text.color);
         m_run.open = true;
+        m_run.unseen = unseen;
         m_run.use = use;
         m_run.font = font;
         m_run.em = font->em;
@@ -290,7 +296,7 @@ void PdfSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
         AppendPdfHex16(m_run.shown, glyph);
         m_run.cursor += face.widths[glyph];
     }
-    if (text.underline || text.strikeOut) {
+    if ((text.underline || text.strikeOut) && !unseen) {
         Flush();
         DrawTextLines(text, *font);
     }
@@ -320,12 +326,19 @@ void PdfSurface::EndText() {
     const double em = m_run.em;
     const double slant = m_run.use.syntheticItalic ? kSyntheticSlant * sx : 0;
     m_out += "BT\n/" + m_run.use.face->name + " 1 Tf\n";
+    if (m_run.unseen) {
+        // Characters whose ink is drawn otherwise: in the text layer only.
+        m_out += "3 Tr\n";
+    }
     AppendNumbers(
         m_out, {sx * baseline.cos, -sx * baseline.sin, slant * baseline.cos - em * baseline.sin,
                 -slant * baseline.sin - em * baseline.cos, double(m_run.origin.x), double(m_run.origin.y)});
     m_out += "Tm[";
     m_out += m_run.shown;
     m_out += "]TJ\n";
+    if (m_run.unseen) {
+        m_out += "0 Tr\n";
+    }
     m_out += "ET\n";
 }
 

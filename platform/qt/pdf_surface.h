@@ -52,6 +52,7 @@ private:
         std::int64_t cursor = 0;  // where the next glyph would go, ten-thousandths of the stretched em
         std::string shown;        // the TJ array's elements
         bool inString = false;
+        bool unseen = false;  // text-layer characters only (render mode 3)
     };
 
     // Whether anything can be drawn under the state's clip (an empty clip hides everything).

@@ -8,6 +8,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <QDir>
 #include <QScreen>
 
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #endif
 
 #include "platform/api/measuring_surface.h"
+#include "platform/qt/cups_queues.h"
 #include "platform/qt/pdf_print_document.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_font_engine.h"
@@ -40,29 +44,31 @@ void KeepLargeBuffers() {
 #endif
 }
 
-// A printer job: one painter over the printer, one device context per page. (PDF files have their own
-// writer, PdfPrintDocument.)
+// A printer job: one painter over the printer, one device context per page, drawn into a PDF file of the
+// job's own that goes to the queue only when the job is finished; a cancelled or failed job removes the file
+// and sends nothing. (PDF files have their own writer, PdfPrintDocument.)
 class QtPrintDocument : public PrintDocument {
 public:
     QtPrintDocument(QtFontEngine& fonts, const PrintTarget& target) : m_fonts(fonts), m_target(target) {
-        const QPageSize page(QSizeF(target.paperSize.cx / 10.0, target.paperSize.cy / 10.0),
-                             QPageSize::Millimeter);
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!target.name.empty()) {
-            // The destination's paper, orientation, duplex and colour as the job's settings name them.
-            SetUpQtPrinter(*printer, target);
-        } else {
-            printer->setPageSize(page);
-        }
+        m_queue = target.name.empty() ? QStringToUtf8(QPrinterInfo::defaultPrinterName()) : target.name;
+        PrintTarget named = target;
+        named.name = m_queue;
+        m_options = SetUpQtPrinter(*printer, named);
         printer->setResolution(target.dpi);
         printer->setFullPage(true);
         printer->setDocName(Utf8ToQString(target.title));
+        m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/zolt98-job-XXXXXX.pdf"));
+        if (m_file.open()) {
+            m_file.close();
+            printer->setOutputFileName(m_file.fileName());
+        }
         m_device = std::move(printer);
         m_size = {MulDiv(target.paperSize.cx, target.dpi, 254), MulDiv(target.paperSize.cy, target.dpi, 254)};
     }
 
     bool Open() {
-        if (!m_painter.begin(m_device.get())) {
+        if (m_queue.empty() || m_device->outputFileName().isEmpty() || !m_painter.begin(m_device.get())) {
             return false;
         }
         // Pictures and glyph masks keep their exact pixels (never a lossy re-encoding of them).
@@ -95,23 +101,34 @@ public:
 
     bool Finish() override {
         EndPage();
-        if (!m_painter.isActive()) {
+        if (!m_painter.isActive() || !m_painter.end()) {
+            m_file.remove();
             return false;
         }
-        return m_painter.end();
+        const CupsSubmission sent =
+            SubmitCupsJob(m_queue, QStringToUtf8(m_file.fileName()), m_target.title, m_options);
+        m_file.remove();
+        m_reason = sent.reason;
+        return sent.accepted;
     }
 
     void Abort() override {
         EndPage();
-        m_device->abort();
         if (m_painter.isActive()) {
             m_painter.end();
         }
+        m_file.remove();
     }
+
+    std::string FailureReason() const override { return m_reason; }
 
 private:
     QtFontEngine& m_fonts;
     PrintTarget m_target;
+    std::string m_queue;
+    JobOptions m_options;
+    QTemporaryFile m_file;
+    std::string m_reason;
     std::unique_ptr<QPrinter> m_device;
     QPainter m_painter;
     Size m_size;

@@ -7,16 +7,38 @@
 
 #include <algorithm>
 
+#include "platform/qt/cups_queues.h"
 #include "platform/qt/qt_convert.h"
 
 namespace {
 
 QString Name(const std::string& device) { return Utf8ToQString(device); }
 
+// A paper with the print system's name for it and its size in 0.1 mm as the paper defines it: a standard
+// paper by its own definition (A4 is 210 x 297 mm, Letter 8.5 x 11 inches), whatever the printer's
+// description rounded it to in points.
 PrinterPaper PaperOf(const QPageSize& size) {
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    return {size.windowsId(), {static_cast<int>(std::lround(mm.width() * 10)),
-                               static_cast<int>(std::lround(mm.height() * 10))}};
+    const QPageSize defined = size.id() != QPageSize::Custom ? QPageSize(size.id()) : size;
+    const QSizeF length = defined.definitionSize();
+    double tenths = 0;
+    switch (defined.definitionUnits()) {
+        case QPageSize::Millimeter:
+            tenths = 10;
+            break;
+        case QPageSize::Inch:
+            tenths = 254;
+            break;
+        case QPageSize::Point:
+            tenths = 254.0 / 72;
+            break;
+        default:
+            tenths = 0;
+            break;
+    }
+    const QSizeF mm = tenths > 0 ? length * tenths : defined.size(QPageSize::Millimeter) * 10;
+    return {size.windowsId(),
+            {static_cast<int>(std::lround(mm.width())), static_cast<int>(std::lround(mm.height()))},
+            QStringToUtf8(size.name())};
 }
 
 // The page size a job's settings name: a paper of the printer with the code, else one of the settings' size.
@@ -55,9 +77,9 @@ class QtPrinters : public PrinterProvider {
 public:
     std::vector<PrinterDestination> Destinations() override {
         std::vector<PrinterDestination> list;
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-            list.push_back({QStringToUtf8(info.printerName()), QStringToUtf8(info.makeAndModel()),
-                            QStringToUtf8(info.location())});
+        // Every queue the print system reports; one without a location is where its device is.
+        for (const CupsQueue& queue : ListCupsQueues()) {
+            list.push_back({queue.name, queue.makeAndModel, CupsQueuePort(queue)});
         }
         return list;
     }
@@ -157,12 +179,30 @@ public:
 
 std::unique_ptr<PrinterProvider> CreateQtPrinters() { return std::make_unique<QtPrinters>(); }
 
-// The printer of a job, set up as the settings ask (used by the print engine's document).
-void SetUpQtPrinter(QPrinter& printer, const PrintTarget& target) {
+JobOptions SetUpQtPrinter(QPrinter& printer, const PrintTarget& target) {
+    const PrinterSettings& settings = target.settings;
+    printer.setOutputFormat(QPrinter::PdfFormat);
     const QPrinterInfo info = QPrinterInfo::printerInfo(Name(target.name));
-    if (info.isNull()) {
-        printer.setPrinterName(Name(target.name));
-        return;
+    const QPageSize page =
+        info.isNull() ? QPageSize(QSizeF(settings.paperSize.cx / 10.0, settings.paperSize.cy / 10.0),
+                                  QPageSize::Millimeter)
+                      : PageSizeOf(info, settings);
+    if (settings.resolution > 0) {
+        printer.setResolution(settings.resolution);
     }
-    SetUp(printer, info, target.settings);
+    printer.setPageSize(page);
+    printer.setPageOrientation(settings.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+    printer.setColorMode(settings.color == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setCopyCount(1);
+    JobOptions options;
+    options.emplace_back("media", QStringToUtf8(page.key()));
+    options.emplace_back("sides", settings.duplex == DMDUP_VERTICAL     ? "two-sided-long-edge"
+                                  : settings.duplex == DMDUP_HORIZONTAL ? "two-sided-short-edge"
+                                                                        : "one-sided");
+    options.emplace_back("print-color-mode", settings.color == DMCOLOR_MONOCHROME ? "monochrome" : "color");
+    if (settings.resolution > 0) {
+        options.emplace_back("printer-resolution", std::to_string(settings.resolution) + "dpi");
+    }
+    return options;
 }

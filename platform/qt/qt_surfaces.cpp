@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 
 #include <cmath>
@@ -139,7 +140,7 @@ void QtGlyphBatch::Draw(QPainter& painter) const {
     painter.translate(origin.x, origin.y);
     painter.rotate(-escapement / 10.0);
     painter.scale(scaleX, 1);
-    painter.setPen(ToQColor(color));
+    painter.setPen(transparent ? QColor(0, 0, 0, 0) : ToQColor(color));
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.drawGlyphRun(QPointF(0, 0), run);
     if (lineWidth > 0) {
@@ -219,6 +220,9 @@ void QtImageSurface::DrawPath(const DevicePath& path, const DevicePen* pen, cons
 }
 
 void QtImageSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
+    if (text.layer == DeviceText::Layer::TextOnly) {
+        return;
+    }
     if (text.opaque) {
         DeviceBrush bk;
         bk.kind = DeviceBrush::Solid;
@@ -330,8 +334,26 @@ void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& stat
         return;
     }
     const QtFontEngine::Realized* font = m_fonts.Realize(text.font);
-    const bool plain =
-        font && !text.opaque && !text.underline && !text.strikeOut && text.font.escapement == 0;
+    if (text.layer == DeviceText::Layer::TextOnly) {
+        // Only a PDF has a text layer: there the characters go unseen (fully transparent).
+        if (m_painter.paintEngine() == nullptr || m_painter.paintEngine()->type() != QPaintEngine::Pdf || !font) {
+            return;
+        }
+        Flush();
+        ClipScope scope(m_painter, state);
+        DeviceText unseen = text;
+        unseen.underline = unseen.strikeOut = unseen.opaque = false;
+        QtGlyphBatch batch;
+        batch.Start(m_fonts, *font, unseen.origin);
+        batch.escapement = unseen.font.escapement;
+        batch.color = unseen.color;
+        batch.Add(unseen);
+        batch.transparent = true;
+        batch.Draw(m_painter);
+        return;
+    }
+    const bool plain = font && !text.opaque && !text.underline && !text.strikeOut &&
+                       text.layer == DeviceText::Layer::InkAndText && text.font.escapement == 0;
     if (plain && m_pendingStroke.isEmpty() && !m_pending.indexes.isEmpty() && font == m_pending.font &&
         m_fonts.Generation() == m_pending.generation && text.color == m_pending.color &&
         (state.clip ? m_pendingClip && *m_pendingClip == *state.clip : !m_pendingClip)) {
@@ -351,6 +373,21 @@ void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& stat
     ClipScope scope(m_painter, state);
     if (text.opaque) {
         m_painter.fillRect(ToQRect(text.opaqueRect), ToQColor(text.background));
+    }
+    if (text.layer == DeviceText::Layer::InkOnly && font) {
+        // The glyphs' outlines filled: on a printer's PDF they are shapes, not text.
+        QPainterPath ink;
+        for (std::size_t i = 0; i < text.chars.size() && i < text.positions.size(); ++i) {
+            QTransform place;
+            place.scale(font->scaleX, 1);
+            ink.addPath(place.map(font->raw.pathForGlyph(font->GlyphIndex(text.chars[i])))
+                            .translated(text.positions[i], 0));
+        }
+        QTransform turn;
+        turn.translate(text.origin.x, text.origin.y);
+        turn.rotate(-text.font.escapement / 10.0);
+        m_painter.fillPath(turn.map(ink), ToQColor(text.color));
+        return;
     }
     PaintGlyphRun(m_painter, m_fonts, text);
 }

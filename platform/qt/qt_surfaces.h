@@ -67,6 +67,7 @@ struct QtGlyphBatch {
     bool underline = false;
     bool strikeOut = false;
     double lineWidth = 0;
+    bool transparent = false;  // drawn fully transparent: on a PDF, characters of its text layer only
     // Starts the batch with the font realised for a text; Add then appends texts of that font written
     // along the same baseline direction.
     void Start(QtFontEngine& fonts, const QtFontEngine::Realized& realized, Point at);

@@ -109,6 +109,10 @@ std::string DumpRecords(const Metafile& metafile) {
     std::string out;
     std::optional<Region> clip;
     for (const MetafileRecord& record : metafile.Records()) {
+        // Text for a text layer alone draws nothing, so a dump of what is drawn leaves it out.
+        if (const auto* t = std::get_if<TextRecord>(&record.op); t && t->text.layer == DeviceText::Layer::TextOnly) {
+            continue;
+        }
         if (record.clip != clip) {
             clip = record.clip;
             out += ClipText(clip) + "\n";

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api/memory_file.h"
 
@@ -127,4 +130,49 @@ TEST(DocPrintInfoTest, EqualityAssignmentAndSummary) {
     EXPECT_NE(text.find("\xD6\xBB\xB4\xF2\xD3\xA1\xC6\xE6"), std::string::npos);
     EXPECT_EQ(text.find("\xD6\xBB\xB4\xF2\xD3\xA1\xC5\xBC"), std::string::npos);
     EXPECT_NE(text.find("\xB7\xC7\xCD\xA8"), std::string::npos);
+}
+
+// Stored numbers outside what the settings hold read as their defaults (a join margin of 1,146,093,662
+// overflowed the print plan's arithmetic); those inside are kept as stored.
+TEST(DocPrintInfoTest, StoredNumbersOutsideTheirRangeReadAsTheDefaults) {
+    struct Case {
+        const char* name;
+        int first, rangeFirst, rangeLast, join, booklet;  // stored
+        int wantFirst, wantRangeFirst, wantRangeLast, wantJoin, wantBooklet;
+    };
+    const int big = 1146093662;
+    const std::vector<Case> cases = {
+        {"in range", 5, 7, 9, 5000, 0, 5, 7, 9, 5000, 0},
+        {"largest", kMaxPrintPageNumber, kMaxPrintPageNumber, kMaxPrintPageNumber, 0, kMaxPrintPageNumber,
+         kMaxPrintPageNumber, kMaxPrintPageNumber, kMaxPrintPageNumber, 0, kMaxPrintPageNumber},
+        {"join margin too large", 1, 1, -1, big, 10, 1, 1, -1, 0, 10},
+        {"join margin negative", 1, 1, -1, -10, 10, 1, 1, -1, 0, 10},
+        {"page numbers at the int limits", INT_MAX, INT_MIN, INT_MAX, 0, INT_MAX, 1, 1, -1, 0, 10},
+        {"page numbers of 0", 0, 0, 0, 0, 10, 1, 1, -1, 0, 10},
+        {"range last below -1", 1, 1, -2, 0, 10, 1, 1, -1, 0, 10},
+        {"one booklet, as stored", 1, 1, -1, 0, -3, 1, 1, -1, 0, -3},
+    };
+    for (const Case& c : cases) {
+        CDocPrintInfo stored;
+        stored.m_nFirstPageNumber = c.first;
+        stored.m_nRangeFirst = c.rangeFirst;
+        stored.m_nRangeLast = c.rangeLast;
+        stored.m_nJoinMargin = c.join;
+        stored.m_nBookletSheets = c.booklet;
+        CDocPrintInfo read;
+        ASSERT_EQ(Load(Store(stored), read), std::nullopt) << c.name;
+        EXPECT_EQ(read.m_nFirstPageNumber, c.wantFirst) << c.name;
+        EXPECT_EQ(read.m_nRangeFirst, c.wantRangeFirst) << c.name;
+        EXPECT_EQ(read.m_nRangeLast, c.wantRangeLast) << c.name;
+        EXPECT_EQ(read.m_nJoinMargin, c.wantJoin) << c.name;
+        EXPECT_EQ(read.m_nBookletSheets, c.wantBooklet) << c.name;
+    }
+    // A record cut short after the join margin keeps what it read, checked as well.
+    CDocPrintInfo stored;
+    stored.m_nJoinMargin = big;
+    stored.m_nFirstPageNumber = 3;
+    CDocPrintInfo read;
+    EXPECT_EQ(Load(Store(stored).substr(0, 24), read), ArchiveErrorCause::EndOfFile);
+    EXPECT_EQ(read.m_nFirstPageNumber, 3);
+    EXPECT_EQ(read.m_nJoinMargin, 0);
 }

@@ -1,6 +1,8 @@
-// A print scheduler of the tests' own: cupsd in the foreground on a private folder and socket, with one queue
+// A print scheduler of the tests' own: cupsd in the foreground on a private folder and socket, with a queue
 // "zolt-test" made from the small printer description in data/fixtures/cups (A4, Letter, A3, 18-point
-// margins) and paused, so that jobs stay in its spool where a test reads them. The process's CUPS_SERVER
+// margins) and paused, so that jobs stay in its spool where a test reads them; beside it the same printer
+// as a paused queue without a location, one that is stopped and takes no jobs (with its reason), and a
+// queue without a printer description. The process's CUPS_SERVER
 // points at the socket while the scheduler lives. Every wait is bounded; the scheduler is killed and its
 // folder removed when the object goes.
 #pragma once
@@ -22,6 +24,14 @@ public:
     static constexpr const char* kQueue = "zolt-test";
     static constexpr const char* kMakeAndModel = "ZOLT Test Printer";
     static constexpr const char* kLocation = "Test Bench";
+    // The same printer, paused, set up without a location.
+    static constexpr const char* kQueueWithoutLocation = "zolt-nowhere";
+    static constexpr const char* kDeviceUri = "file:///dev/null";
+    // Stopped and not accepting jobs, for the reason below.
+    static constexpr const char* kRefusingQueue = "zolt-refusing";
+    static constexpr const char* kRefusingReason = "Out of toner";
+    // A queue of no printer description, paused.
+    static constexpr const char* kRawQueue = "zolt-raw";
 
     PrivateCupsScheduler();
     ~PrivateCupsScheduler();

@@ -138,9 +138,16 @@ bool PrivateCupsScheduler::Start() {
         return false;
     }
     const std::string ppd = std::string(ZOLT_SOURCE_DIR) + "/data/fixtures/cups/zolt-test.ppd";
-    return Run(std::string("lpadmin -p ") + kQueue + " -E -v file:///dev/null -P '" + ppd + "' -L '" + kLocation +
-               "'") &&
-           Run(std::string("cupsdisable ") + kQueue) && Run(std::string("lpstat -p ") + kQueue);
+    const std::string device = std::string(" -v ") + kDeviceUri;
+    return Run(std::string("lpadmin -p ") + kQueue + " -E" + device + " -P '" + ppd + "' -L '" + kLocation + "'") &&
+           Run(std::string("cupsdisable ") + kQueue) &&
+           Run(std::string("lpadmin -p ") + kQueueWithoutLocation + " -E" + device + " -P '" + ppd + "'") &&
+           Run(std::string("cupsdisable ") + kQueueWithoutLocation) &&
+           Run(std::string("lpadmin -p ") + kRefusingQueue + " -E" + device + " -P '" + ppd + "'") &&
+           Run(std::string("cupsreject -r '") + kRefusingReason + "' " + kRefusingQueue) &&
+           Run(std::string("cupsdisable -r '") + kRefusingReason + "' " + kRefusingQueue) &&
+           Run(std::string("lpadmin -p ") + kRawQueue + " -E" + device) && Run(std::string("cupsdisable ") + kRawQueue) &&
+           Run(std::string("lpstat -p ") + kQueue);
 }
 
 std::vector<fs::path> PrivateCupsScheduler::SpooledDocuments(std::size_t count, int timeoutMs) const {

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/render_scope.h"
@@ -383,3 +384,84 @@ TEST_F(PdfWriter, SyntheticItalicSlantsAsOnTheImageSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// The characters of GBK's symbol rows that are punctuation and signs: row A1 (without its ideographic
+// space) and row A3 (the full-width forms of ASCII), in lines of twelve.
+std::vector<std::string> SymbolRowLines() {
+    std::vector<std::string> lines;
+    std::string line;
+    const auto add = [&](unsigned char lead, unsigned char trail) {
+        line += static_cast<char>(lead);
+        line += static_cast<char>(trail);
+        if (line.size() == 24) {
+            lines.push_back(std::exchange(line, {}));
+        }
+    };
+    for (unsigned trail = 0xA2; trail <= 0xFE; ++trail) {
+        add(0xA1, static_cast<unsigned char>(trail));
+    }
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+        add(0xA3, static_cast<unsigned char>(trail));
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// What is copied or searched in a printed PDF is the text as written: bold characters (drawn twice, the
+// second time one pixel on) once each, hollow and shadowed ones (drawn as outlines and pictures) once each,
+// and every character of the symbol rows, the closing quote (drawn as a picture) among them, with its Unicode
+// value and in its place, through the own writer and through Qt's PDF device (the printers' jobs).
+TEST_F(PdfWriter, TheTextLayerHoldsEveryCharacterOnceAndInPlace) {
+    printeddoc::Setup(m_doc, printeddoc::Kind::Plain);
+    const std::string bold = Code(0x88, 0xFE) + Utf8ToGbk("他说：“粗体字”Bold。") + Code(0x88, 0xFF);
+    // Hollow and shadowed characters, drawn as outlines and pictures, are in the text too.
+    const std::string effects = Code(0x94, 0x80) + Utf8ToGbk("空心字") + Code(0x94, 0x81) +
+                                "^#FS(1,3,(160,160,160))" + Utf8ToGbk("阴影字") + "^#-FS()";
+    std::vector<std::string> lines = {bold, Utf8ToGbk("前") + bold + Utf8ToGbk("后"), effects};
+    for (const std::string& row : SymbolRowLines()) {
+        lines.push_back(row);
+    }
+    for (const std::string& line : lines) {
+        m_doc.m_lines.Add("\x0A" + line);
+    }
+    m_doc.m_lines.ResetChangeRange();
+    ASSERT_TRUE(m_doc.BuildPrintSheets());
+    const PrintTarget ownTarget = Target("layer_own.pdf");
+    {
+        PdfPrintDocument own(m_fonts, ownTarget);
+        ASSERT_TRUE(own.IsOpen());
+        Print(own);
+    }
+    const PrintTarget qtTarget = Target("layer_qt.pdf");
+    {
+        QtPdfReference reference(m_fonts, qtTarget);
+        Print(reference);
+    }
+    std::string expected = "他说：“粗体字”Bold。前他说：“粗体字”Bold。后空心字阴影字";
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        expected += GbkToUtf8(lines[i]);
+    }
+    for (const PrintTarget* target : {&ownTarget, &qtTarget}) {
+        std::string extracted;
+        ASSERT_TRUE(testpictures::ReadPdfText(target->name, extracted)) << target->name;
+        const std::string text = testpictures::Squeezed(extracted);
+        std::string wanted = testpictures::Squeezed(expected);
+        if (target == &qtTarget) {
+            // Qt's PDF device leaves the full-width macron (A3FE) out of its text of its own accord.
+            wanted.erase(wanted.find("￣"), std::string("￣").size());
+        }
+        // The page number is the only other text of the page.
+        EXPECT_NE(text.find(wanted), std::string::npos) << target->name << ": " << text;
+        std::size_t bolds = 0;
+        for (std::size_t at = text.find("粗"); at != std::string::npos; at = text.find("粗", at + 1)) {
+            ++bolds;
+        }
+        EXPECT_EQ(bolds, 2u) << target->name << ": " << text;
+    }
+}

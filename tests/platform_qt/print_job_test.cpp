@@ -1,6 +1,7 @@
 // Printing as the user and the command line start it: the program started with -pt and -p writes the PDF
-// printer's file and ends with the job's status, the print dialog's "print to file" writes a PDF, and a job
-// on the private scheduler's paused queue stays in its spool as the PDF it sent.
+// printer's file and ends with the job's status (a failure told on standard error, never in a box that waits),
+// the print dialog's "print to file" writes a PDF, a job on the private scheduler's paused queues stays in its
+// spool as the PDF it sent, and a cancelled job sends nothing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/testing/fake_dialog_driver.h"
+#include "platform/testing/scripted_print_progress.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "printing/print_job.h"
 #include "tests/platform_qt/cups_scheduler.h"
@@ -114,8 +116,10 @@ protected:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path.toStdString();
     }
-    // Runs the program with the arguments to its end; its exit code (-1 when it did not end in time).
-    int RunProgram(const QStringList& arguments, const QMap<QString, QString>& extra = {}) {
+    // Runs the program with the arguments to its end; its exit code (-1 when it did not end in time). With
+    // `errors` its standard error is kept there, and it has no input at all.
+    int RunProgram(const QStringList& arguments, const QMap<QString, QString>& extra = {},
+                   std::string* errors = nullptr) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -127,11 +131,19 @@ protected:
             environment.insert(it.key(), it.value());
         }
         process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessChannelMode(errors != nullptr ? QProcess::ForwardedOutputChannel
+                                                        : QProcess::ForwardedChannels);
+        process.setStandardInputFile(QProcess::nullDevice());
         process.start(QStringLiteral(ZOLT98_PROGRAM), arguments);
-        if (!process.waitForStarted(5000) || !process.waitForFinished(60000)) {
+        const bool ended = process.waitForStarted(5000) && process.waitForFinished(60000);
+        if (!ended) {
             process.kill();
             process.waitForFinished(5000);
+        }
+        if (errors != nullptr) {
+            *errors = process.readAllStandardError().toStdString();
+        }
+        if (!ended) {
             return -1;
         }
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -154,13 +166,34 @@ TEST_F(PrintedFile, TheProgramPrintsToThePdfPrinterAndEndsWithTheJobsStatus) {
     EXPECT_EQ(RunProgram({"-p", doc}, {{"CUPS_SERVER", QString::fromStdString(Folder("runtime") + "/none.sock")}}),
               0);
     ExpectThePages(beside, m_pages);
-    // A printer that is not there: the message, answered, and a failed status; a file that is not there too.
-    const QString answers = QString::fromStdString(Folder("out") + "/answers.txt");
-    QFile file(answers);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ok 无法创建打印机设备.\n");
-    file.close();
-    EXPECT_EQ(RunProgram({"-pt", doc, "nowhere", "Acme", "Room 9"}, {{"ZOLT98_TEST_ANSWERS", answers}}), 1);
+}
+
+// A print from the command line that fails waits for nobody: with no input and no answers given, the
+// program ends at once with a failed status and the message on standard error, whether the printer is not
+// there, refuses the job (with the print system's reason) or is the default of -p, or the file is missing.
+TEST_F(PrintedFile, AFailedPrintFromTheCommandLineEndsWithItsMessageOnStandardError) {
+    const QString doc = QString::fromStdString(m_path);
+    std::string errors;
+    EXPECT_EQ(RunProgram({"-pt", doc, "nowhere", "Acme", "Room 9"}, {}, &errors), 1);
+    EXPECT_NE(errors.find("无法创建打印机设备."), std::string::npos) << errors;
+    EXPECT_EQ(RunProgram({"-p", QString::fromStdString(Folder("docs") + "/missing.zlt")}, {}, &errors), 1);
+
+    std::string why;
+    PrivateCupsScheduler* cups = SharedCupsScheduler(why);
+    if (why == "cupsd is not installed") {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_NE(cups, nullptr) << why;
+    const std::size_t before = cups->SpooledDocuments(0, 0).size();
+    EXPECT_EQ(RunProgram({"-pt", doc, PrivateCupsScheduler::kRefusingQueue, PrivateCupsScheduler::kMakeAndModel,
+                          PrivateCupsScheduler::kDeviceUri},
+                         {}, &errors),
+              1);
+    EXPECT_NE(errors.find("打印作业未能送出"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("accepting"), std::string::npos) << errors;
+    EXPECT_EQ(RunProgram({"-p", doc}, {{"PRINTER", PrivateCupsScheduler::kRefusingQueue}}, &errors), 1);
+    EXPECT_NE(errors.find("accepting"), std::string::npos) << errors;
+    EXPECT_EQ(cups->SpooledDocuments(0, 0).size(), before);
 }
 
 // A document with a Chinese name printed with -p to the PDF printer: the PDF beside it takes its name, and
@@ -220,6 +253,66 @@ TEST_F(PrintedFile, AJobOnThePausedQueueStaysInTheSpoolAsTheDocumentsPdf) {
     const std::vector<std::filesystem::path> spooled = cups->SpooledDocuments(before + 1);
     ASSERT_EQ(spooled.size(), before + 1);
     ExpectThePages(spooled.back().string(), m_pages);
+}
+
+// A queue set up without a location prints as any other: the job reaches its spool.
+TEST_F(PrintedFile, AQueueWithoutALocationPrints) {
+    std::string why;
+    PrivateCupsScheduler* cups = SharedCupsScheduler(why);
+    if (why == "cupsd is not installed") {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_NE(cups, nullptr) << why;
+    const std::size_t before = cups->SpooledDocuments(0, 0).size();
+    auto graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    auto printers = CreateQtPrinters();
+    SetPrinterProvider(printers.get());
+    PrintRequest request;
+    request.start = PrintStart::Direct;
+    request.printer = PrinterDestination{PrivateCupsScheduler::kQueueWithoutLocation,
+                                         PrivateCupsScheduler::kMakeAndModel, PrivateCupsScheduler::kDeviceUri};
+    EXPECT_TRUE(DocumentPrinting::PrintDocument(m_doc, request).complete);
+    SetPrinterProvider(nullptr);
+    SetGraphics(nullptr);
+    const std::vector<std::filesystem::path> spooled = cups->SpooledDocuments(before + 1);
+    ASSERT_EQ(spooled.size(), before + 1);
+    ExpectThePages(spooled.back().string(), m_pages);
+}
+
+// The job files of this process's printer jobs in the temporary folder.
+int JobFilesLeft() {
+    return static_cast<int>(QDir(QDir::tempPath()).entryList({"zolt98-job-*"}, QDir::Files).size());
+}
+
+// Cancel pressed in the middle of a job: nothing reaches the print system and no half-written file stays.
+TEST_F(PrintedFile, AJobCancelledInTheMiddleSendsNothing) {
+    std::string why;
+    PrivateCupsScheduler* cups = SharedCupsScheduler(why);
+    if (why == "cupsd is not installed") {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_NE(cups, nullptr) << why;
+    const std::size_t before = cups->SpooledDocuments(0, 0).size();
+    const int filesBefore = JobFilesLeft();
+    auto graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    auto printers = CreateQtPrinters();
+    SetPrinterProvider(printers.get());
+    ScriptedPrintProgress progress;
+    progress.CancelAtPage(2);
+    PrintRequest request;
+    request.start = PrintStart::Direct;
+    request.printer = PrinterDestination{PrivateCupsScheduler::kQueue, PrivateCupsScheduler::kMakeAndModel,
+                                         PrivateCupsScheduler::kLocation};
+    const PrintResult result = DocumentPrinting::PrintDocument(m_doc, request);
+    SetPrinterProvider(nullptr);
+    SetGraphics(nullptr);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.pagesPrinted, 1);
+    EXPECT_EQ(JobFilesLeft(), filesBefore);
+    EXPECT_EQ(cups->SpooledDocuments(before + 1, 2000).size(), before);
 }
 
 }  // namespace

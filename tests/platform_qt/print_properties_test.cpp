@@ -17,6 +17,8 @@
 #include "platform/qt/qt_printers.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/fake_printers.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "printing/dev_mode_record.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/printer_options_dlg.h"
 #include "shell/command_line.h"
@@ -46,19 +48,31 @@ protected:
     std::unique_ptr<PrinterProvider> m_provider;
 };
 
+// The listed destination of the device, or an empty one.
+PrinterDestination Listed(const std::string& device) {
+    for (const PrinterDestination& destination : ListPrinters()) {
+        if (destination.device == device) {
+            return destination;
+        }
+    }
+    return {};
+}
+
 TEST_F(QtCupsPrinters, TheQueueIsListedWithItsPapersAndQuarterInchMargins) {
     const std::vector<PrinterDestination> list = ListPrinters();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], (PrinterDestination{PrivateCupsScheduler::kQueue, PrivateCupsScheduler::kMakeAndModel,
-                                           PrivateCupsScheduler::kLocation}));
-    EXPECT_EQ(list[1].device, kPdfPrinterDevice);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(Listed(PrivateCupsScheduler::kQueue),
+              (PrinterDestination{PrivateCupsScheduler::kQueue, PrivateCupsScheduler::kMakeAndModel,
+                                  PrivateCupsScheduler::kLocation}));
+    EXPECT_EQ(list.back().device, kPdfPrinterDevice);
     // The scheduler has no default of its own: the PDF printer is the default.
     EXPECT_EQ(DefaultPrinterDevice(), kPdfPrinterDevice);
     std::vector<PrinterPaper> papers = PrinterPapers(PrivateCupsScheduler::kQueue, {});
     std::sort(papers.begin(), papers.end(), [](const PrinterPaper& a, const PrinterPaper& b) { return a.code < b.code; });
-    EXPECT_EQ(papers, (std::vector<PrinterPaper>{{DMPAPER_LETTER, {2159, 2794}},
-                                                 {DMPAPER_A3, {2970, 4200}},
-                                                 {DMPAPER_A4, {2100, 2970}}}));
+    // Each with the name the print system gives it and its size as the paper defines it.
+    EXPECT_EQ(papers, (std::vector<PrinterPaper>{{DMPAPER_LETTER, {2159, 2794}, "US Letter"},
+                                                 {DMPAPER_A3, {2970, 4200}, "A3"},
+                                                 {DMPAPER_A4, {2100, 2970}, "A4"}}));
     const std::optional<PrinterSettings> settings = PrinterDefaultSettings(PrivateCupsScheduler::kQueue);
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->paperCode, DMPAPER_A4);
@@ -93,15 +107,15 @@ TEST_F(QtCupsPrinters, AStartNamingTheQueuesPrinterDriverAndPortMakesItTheDefaul
     FakeDialogDriver dialogs;
     dialogs.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
-        EXPECT_EQ(d.GetCurSel(IDC_PP_PRINTERS), 0);
-        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, 0)), "Test Bench上的zolt-test");
+        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, d.GetCurSel(IDC_PP_PRINTERS))),
+                  "Test Bench上的zolt-test");
         view.Click(IDC_PRINTER_PROPERTIES);
         view.Click(IDOK);
     });
     dialogs.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         ASSERT_EQ(d.GetCount(IDC_PO_PAPER), 3);
-        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PO_PAPER, d.GetCurSel(IDC_PO_PAPER))), "210 x 297毫米");
+        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PO_PAPER, d.GetCurSel(IDC_PO_PAPER))), "A4 (210 x 297毫米)");
         view.Click(IDC_PO_LANDSCAPE);
         view.Click(IDOK);
     });
@@ -117,6 +131,95 @@ TEST_F(QtCupsPrinters, AStartNamingTheQueuesPrinterDriverAndPortMakesItTheDefaul
     EXPECT_EQ(page.paperWidth, 2968);
     EXPECT_EQ(page.offsetLeft, 64);
     EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+// A queue set up without a location is listed where its device is, in the printer list of the print
+// properties too; one without a printer description is listed by its device as well.
+TEST_F(QtCupsPrinters, AQueueWithoutALocationIsListedAtItsDevice) {
+    EXPECT_EQ(Listed(PrivateCupsScheduler::kQueueWithoutLocation),
+              (PrinterDestination{PrivateCupsScheduler::kQueueWithoutLocation, PrivateCupsScheduler::kMakeAndModel,
+                                  PrivateCupsScheduler::kDeviceUri}));
+    EXPECT_EQ(Listed(PrivateCupsScheduler::kRawQueue).port, PrivateCupsScheduler::kDeviceUri);
+    CZOLTDoc doc;
+    doc.m_lines.Add("\x0A");
+    doc.m_printInfo.m_pszPrinter = PrivateCupsScheduler::kQueueWithoutLocation;
+    CPrintPropertiesDlg dialog(doc, PRINTPROP_SETTINGS);
+    ASSERT_TRUE(dialog.LoadPrinters());
+    FakeDialogDriver dialogs;
+    dialogs.Queue([](FakeDialogView& view) {
+        Dialog& d = view.GetDialog();
+        ASSERT_EQ(d.GetCount(IDC_PP_PRINTERS), 5);
+        EXPECT_EQ(GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, d.GetCurSel(IDC_PP_PRINTERS))),
+                  std::string(PrivateCupsScheduler::kDeviceUri) + "上的" + PrivateCupsScheduler::kQueueWithoutLocation);
+        view.Click(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    const std::optional<PrinterDC> dc = dialog.CreatePrinterDC(0);
+    ASSERT_TRUE(dc.has_value());
+    EXPECT_EQ(dc->destination.port, PrivateCupsScheduler::kDeviceUri);
+}
+
+// The printer properties button of a printer that reports no papers, pressed on the real widgets: the
+// paper list's message once, and the dialog stays, whichever printer layer answers.
+TEST(QtPrintProperties, ThePrinterButtonOfAPrinterWithoutPapersShowsTheMessage) {
+    auto graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    CZOLTDoc doc;
+    doc.m_lines.Add("\x0A");
+    theLastPrintTab = 0;
+    const auto press = [](QWidget* button) {
+        ASSERT_NE(button, nullptr);
+        const QPointF at(button->rect().center());
+        QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(button, &up);
+        QApplication::processEvents();
+    };
+    {
+        FakePrinters printers;
+        printers.Add("bare", "Acme Bare", "Room 3").papers.clear();
+        printers.SetDefault("bare");
+        // The document's own record for the printer, so that the button reaches the paper list.
+        doc.m_printInfo.m_pszPrinter = "bare";
+        doc.m_printInfo.m_pDevMode = WriteDevModeRecord("bare", PrinterSettings{});
+        doc.m_printInfo.m_nDevModeSize = static_cast<int>(doc.m_printInfo.m_pDevMode.size());
+        ScriptedMessageBoxes boxes;
+        CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
+        QtDialogWindow window(dialog);
+        window.OpenDialog();
+        window.show();
+        press(window.Widget(IDC_PRINTER_PROPERTIES));
+        press(window.Widget(IDC_PRINTER_PROPERTIES));
+        std::string shown;
+        for (const MessageBoxRequest& box : boxes.Shown()) {
+            shown += GbkToUtf8(box.text) + "\n";
+        }
+        EXPECT_EQ(shown, "寻找当前打印机的纸张出错!\n");
+        EXPECT_TRUE(window.isVisible());
+    }
+    {
+        std::string why;
+        if (SharedCupsScheduler(why) != nullptr) {
+            auto provider = CreateQtPrinters();
+            SetPrinterProvider(provider.get());
+            doc.m_printInfo.m_pszPrinter = PrivateCupsScheduler::kRawQueue;
+            ScriptedMessageBoxes boxes;
+            FakeDialogDriver options;
+            options.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
+            CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
+            QtDialogWindow window(dialog);
+            window.OpenDialog();
+            window.show();
+            press(window.Widget(IDC_PRINTER_PROPERTIES));
+            EXPECT_TRUE(window.isVisible());
+            SetPrinterProvider(nullptr);
+        }
+    }
+    SetGraphics(nullptr);
 }
 
 // The dialog's four tabs as real widgets, each chosen with a click on its tab.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,43 @@ TEST(PrintPlan, AJoinMarginIsNarrowedToLeaveTenMillimetres) {
     }
     // A printable area of less than 10 mm leaves no margin at all.
     EXPECT_EQ(NarrowJoinMargin(Paper(150, 150, 40), 30), 0);
+}
+
+// Numbers far beyond what a document holds (the sanitizers of the test build catch any overflow): the join
+// margin is still narrowed, ranges at the int limits are wrong or end where the pages end, and a sheet
+// taking more pieces than an int counts ends on the last page an int can number.
+TEST(PrintPlan, NumbersAtTheIntLimitsDoNotOverflow) {
+    const PrinterPageGeometry a4 = Paper(2100, 2970, 64);
+    EXPECT_EQ(NarrowJoinMargin(a4, INT_MAX), 936);
+    EXPECT_EQ(NarrowJoinMargin(a4, 1146093662), 936);
+    const PrintLayout joined = MakePrintLayout(a4, kA3, PIF_JOIN, INT_MAX);
+    EXPECT_EQ(joined.joinLeft, INT_MAX);
+    EXPECT_GE(joined.per, 1);
+
+    RangeInput custom;
+    custom.flags = PIF_RANGE_CUSTOM;
+    custom.pageCount = 10;
+    custom.spanningFold = true;
+    custom.rangeFirst = INT_MAX;
+    custom.firstPageNumber = INT_MIN + 1;
+    EXPECT_EQ(MakePageRange(custom), std::nullopt);
+    custom.rangeFirst = INT_MIN;
+    custom.firstPageNumber = INT_MAX;
+    custom.rangeLast = INT_MAX;
+    const std::optional<PageRange> range = MakePageRange(custom);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->from, 0);
+    EXPECT_EQ(range->to, 0);
+
+    // One-pixel pieces of a 2.8 m sheet on a paper whose join offsets leave one tenth of a millimetre.
+    const PrinterPageGeometry thin{2, 2, 2, 2, 0, 0, 0, 0};
+    const PrintLayout many = MakePrintLayout(thin, {28000, 28000}, PIF_JOIN, 0);
+    EXPECT_EQ(many.fitMode, PRINTFIT_JOIN);
+    int first = 0;
+    int last = 0;
+    SheetToPrinterPages(many, INT_MAX / 2, &first, &last);
+    EXPECT_EQ(last, INT_MAX);
+    EXPECT_FALSE(PlacePrinterPage(many, {28000, 28000}, INT_MAX, INT_MAX / 2).empty());
 }
 
 TEST(PrintPlan, PlacementsOfEachFitMode) {

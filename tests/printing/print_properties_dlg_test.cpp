@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,34 @@ TEST_F(PrintPropertiesTest, EachFieldIsCheckedWhenItLosesTheFocusAndBlocksOkUnti
         EXPECT_EQ(m_doc.m_printInfo.*c.field, c.stored) << c.message;
     }
     EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
+// Values at the int's end, typed or stepped, never overflow (the sanitizers of the test build catch it): a
+// first page number typed as 2147483647 moves the range as far as an int goes, and the spins stop there.
+TEST_F(PrintPropertiesTest, ValuesAtTheIntsEndAreHeldThere) {
+    m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM;
+    m_doc.m_printInfo.m_nFirstPageNumber = 5;
+    m_doc.m_printInfo.m_nRangeFirst = 7;
+    m_doc.m_printInfo.m_nRangeLast = 9;
+    Run([](FakeDialogView& view) {
+        view.Select(IDC_PP_TAB, 2);
+        view.Type(IDC_PP_FIRST_NUMBER, "2147483647");
+        view.Focus(IDC_PP_COPIES);
+        view.Spin(IDC_PP_FIRST_NUMBER_SPIN, -1);
+        EXPECT_EQ(Text(view, IDC_PP_FIRST_NUMBER), "2147483647");
+        view.Type(IDC_PP_COPIES, "2147483647");
+        view.Focus(IDC_PP_FIRST_NUMBER);
+        view.Spin(IDC_PP_COPIES_SPIN, -1);
+        EXPECT_EQ(Text(view, IDC_PP_COPIES), "2147483647");
+        view.Select(IDC_PP_TAB, 1);
+        view.Spin(IDC_PP_RANGE_LAST_SPIN, -1);
+        view.Spin(IDC_PP_RANGE_FIRST_SPIN, -1);
+        EXPECT_EQ(Text(view, IDC_PP_RANGE_FIRST), "2147483647");
+        view.Click(IDOK);
+    });
+    EXPECT_EQ(m_doc.m_printInfo.m_nFirstPageNumber, INT_MAX);
+    EXPECT_EQ(m_doc.m_printInfo.m_nRangeFirst, INT_MAX);
+    EXPECT_EQ(m_doc.m_printInfo.m_nRangeLast, INT_MAX);
 }
 
 TEST_F(PrintPropertiesTest, FieldChangesMoveTheRangeAndAnEmptiedLastPageMeansAllFollowingPages) {
