@@ -255,13 +255,13 @@ InstallOutcome InstallFiles(const InstallRequest& request) {
         }
     }
     if (!writer.Commit()) {
-        const std::string failed = writer.FailedName();
-        std::string shown = Utf8ToGbk(failed.empty() ? request.target : failed);
+        // The entry as the listing names it (PIC\A.BMP); a flush concerns the target as a whole.
+        std::string shown = Utf8ToGbk(writer.FailedName());
         std::replace(shown.begin(), shown.end(), '/', '\\');
         return Failed(writer.LastCommitFailure() == ConfinedWriter::CommitFailure::kRename
                           ? InstallResult::kFileFailed
                           : InstallResult::kWriteFailed,
-                      failed.empty() ? Utf8ToGbk(request.target) : shown, SystemReason(writer.LastError()));
+                      shown.empty() ? Utf8ToGbk(request.target) : shown, SystemReason(writer.LastError()));
     }
     InstallOutcome outcome;
     outcome.result = InstallResult::kDone;
