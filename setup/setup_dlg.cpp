@@ -319,10 +319,11 @@ bool CSetupDlg::Install(const std::string& path) {
     struct stat info {};
     if (target != "/" && ::stat(parent.c_str(), &info) != 0) {
         request.makeParents = true;
-        if (target == DefaultTargetFolder()) {
-            request.privateBase = DefaultTargetBase();
-        } else if (ShowMessageBox(std::string(kAskMakeFolder) + "\n" + Utf8ToGbk(parent), MessageBoxIcon::kQuestion,
-                                  MessageBoxButtons::kYesNo, 0) != DialogAnswer::kYes) {
+        request.privateBase = DefaultTargetBase();
+        // The default folder's parents are the XDG folders a new account lacks; a typed folder's are the user's.
+        if (target != DefaultTargetFolder() &&
+            ShowMessageBox(std::string(kAskMakeFolder) + "\n" + Utf8ToGbk(parent), MessageBoxIcon::kQuestion,
+                           MessageBoxButtons::kYesNo, 0) != DialogAnswer::kYes) {
             GotoDlgCtrl(IDC_TARGET);
             return false;
         }
