@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <span>
 
 #include "platform/api/confined_writer.h"
 #include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/make_folders.h"
 #include "setup/mem.h"
 #include "setup/setup_texts.h"
+#include "setup/system_reason.h"
 #include "setup/zlp_package.h"
 
 namespace zsetup {
@@ -36,10 +37,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 bool IsDefinitionFile(std::string_view name) {
     return name.size() > 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".PRO");
-}
-
-std::string SystemReason(int error) {
-    return error != 0 ? Utf8ToGbk(std::strerror(error)) : std::string();
 }
 
 InstallOutcome Failed(InstallResult result, std::string file, std::string reason) {
@@ -118,7 +115,33 @@ bool AddProgramItem(ProgramManager& programs, const std::string& editorPath, con
     return !arguments.empty() && programs.AddItem(arguments, title) && replaced;
 }
 
+namespace {
+
+InstallOutcome InstallFiles(const InstallRequest& request);
+
+}  // namespace
+
 InstallOutcome InstallPackage(const InstallRequest& request) {
+    std::vector<std::string> made;
+    if (request.makeParents && !request.target.empty()) {
+        const std::size_t slash = request.target.find_last_of('/');
+        int error = 0;
+        if (slash != std::string::npos && slash > 0 &&
+            !MakeFolders(request.target.substr(0, slash), request.privateBase, &made, &error)) {
+            RemoveFoldersMade(made);
+            return Failed(InstallResult::kTargetFailed, FileNameToGbk(request.target), SystemReason(error));
+        }
+    }
+    InstallOutcome outcome = InstallFiles(request);
+    if (outcome.result != InstallResult::kDone && outcome.result != InstallResult::kRegistrationFailed) {
+        RemoveFoldersMade(made);
+    }
+    return outcome;
+}
+
+namespace {
+
+InstallOutcome InstallFiles(const InstallRequest& request) {
     std::unique_ptr<File> package = OpenPackage(request.packagePath);
     if (package == nullptr) {
         return Failed(InstallResult::kPackageFailed, FileNameToGbk(request.packagePath), kReasonCannotOpen);
@@ -128,7 +151,7 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
     if (!contents) {
         return Failed(InstallResult::kPackageFailed, problem.name, problem.reason);
     }
-    ConfinedWriter writer;
+    ConfinedWriter writer(request.fileSystem);
     if (!writer.Open(request.target)) {
         return Failed(InstallResult::kTargetFailed, FileNameToGbk(request.target), SystemReason(writer.LastError()));
     }
@@ -169,6 +192,17 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
             }
             if (!variants.empty()) {
                 if (!request.askOverwrite || !request.askOverwrite(FileNameToGbk(path))) {
+                    // The file kept gets the package's program item all the same.
+                    if (!record.itemFormat.empty()) {
+                        const std::string& kept =
+                            std::find(variants.begin(), variants.end(), record.fileNameOnDisk) != variants.end()
+                                ? record.fileNameOnDisk
+                                : variants.front();
+                        const unsigned mode = writer.Examine(folder, kept).mode;
+                        items.push_back(RememberedItem{path.substr(0, path.size() - record.fileNameOnDisk.size()) +
+                                                           kept,
+                                                       record.itemTitle, record.itemFormat, (mode & 0100) != 0});
+                    }
                     continue;
                 }
                 for (const std::string& name : variants) {
@@ -189,7 +223,7 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
             const std::uint32_t piece = std::min(left, kDataPiece);
             std::uint8_t* data = buffer.SetSize(static_cast<int>(piece));
             if (data == nullptr) {
-                return Failed(InstallResult::kPackageFailed, ShownName(record), SystemReason(ENOMEM));
+                return Failed(InstallResult::kMemoryFailed, ShownName(record), SystemReason(ENOMEM));
             }
             largest = std::max(largest, buffer.Capacity());
             std::size_t got = 0;
@@ -213,13 +247,22 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
                 }
             }
             if (!writer.Write(file, bytes)) {
-                return Failed(InstallResult::kPackageFailed, ShownName(record), SystemReason(writer.LastError()));
+                return Failed(InstallResult::kWriteFailed, ShownName(record), SystemReason(writer.LastError()));
             }
             left -= piece;
         } while (left > 0);
+        if (!writer.FinishFile(file)) {
+            return Failed(InstallResult::kWriteFailed, ShownName(record), SystemReason(writer.LastError()));
+        }
     }
     if (!writer.Commit()) {
-        return Failed(InstallResult::kPackageFailed, FileNameToGbk(request.target), SystemReason(writer.LastError()));
+        // The entry as the listing names it (PIC\A.BMP); a flush concerns the target as a whole.
+        std::string shown = FileNameToGbk(writer.FailedName());
+        std::replace(shown.begin(), shown.end(), '/', '\\');
+        return Failed(writer.LastCommitFailure() == ConfinedWriter::CommitFailure::kRename
+                          ? InstallResult::kFileFailed
+                          : InstallResult::kWriteFailed,
+                      shown.empty() ? FileNameToGbk(request.target) : shown, SystemReason(writer.LastError()));
     }
     InstallOutcome outcome;
     outcome.result = InstallResult::kDone;
@@ -246,6 +289,8 @@ InstallOutcome InstallPackage(const InstallRequest& request) {
     return outcome;
 }
 
+}  // namespace
+
 std::string OutcomeMessage(const InstallOutcome& outcome) {
     std::string text;
     switch (outcome.result) {
@@ -262,8 +307,14 @@ std::string OutcomeMessage(const InstallOutcome& outcome) {
         case InstallResult::kFileFailed:
             text = kCannotCreateFile;
             break;
-        case InstallResult::kPackageFailed:
+        case InstallResult::kWriteFailed:
             text = kInstallFailed;
+            break;
+        case InstallResult::kPackageFailed:
+            text = kPackageUnusable;
+            break;
+        case InstallResult::kMemoryFailed:
+            text = kOutOfMemory;
             break;
     }
     if (!outcome.file.empty() || !outcome.reason.empty()) {

@@ -1,6 +1,8 @@
 // Installing a package into a target folder, all or nothing: the whole package is read and checked first,
 // every file is written under a temporary name in its folder and renamed into place only when all are
-// written; on any failure the temporaries and the folders made go again and the target stays as it was.
+// written; on any failure (a rename part-way through included) the temporaries and the folders made go
+// again and the target stays as it was, files replaced over an earlier install included. One file of the
+// target is open at a time, so a package of any number of files installs.
 // Nothing is written outside the target (a link, folder, FIFO or device at a file's name is never written
 // through or replaced). After the files, the program items are registered with the program manager.
 #pragma once
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/file_system_calls.h"
 #include "platform/api/program_manager.h"
 
 namespace zsetup {
@@ -21,10 +24,12 @@ inline constexpr char kEditorFileName[] = "ZOLT98";
 enum class InstallResult {
     kDone,                // files installed, items registered
     kRegistrationFailed,  // files installed, an item could not be registered
-    kTargetFailed,        // the target folder cannot be opened or made
+    kTargetFailed,        // the target folder (or a folder above it) cannot be opened or made
     kSubFolderFailed,     // a sub-folder cannot be made (or its name is taken)
-    kFileFailed,          // a file cannot be created (or its name is taken)
-    kPackageFailed,       // a damaged package, short data, out of memory, a write error
+    kFileFailed,          // a file cannot be created or put in place (or its name is taken)
+    kWriteFailed,         // writing or flushing a file failed: a full disk, an input/output error
+    kPackageFailed,       // the package cannot be read, is damaged or names a file it may not
+    kMemoryFailed,        // no memory for the data
 };
 
 struct InstallRequest {
@@ -34,6 +39,11 @@ struct InstallRequest {
     // The question before an existing menu and key definition file (any ASCII case of a name ending
     // ".PRO") is replaced; the path is GBK. True: replace it.
     std::function<bool(const std::string& pathGbk)> askOverwrite;
+    // The folders above the target are made when missing; those at or above `privateBase` get mode 0700
+    // (the XDG base directory a default target lies in). They go again when the install fails.
+    bool makeParents = false;
+    std::string privateBase;
+    FileSystemCalls* fileSystem = nullptr;  // null: the system's
 };
 
 struct InstallOutcome {
@@ -46,7 +56,7 @@ struct InstallOutcome {
 InstallOutcome InstallPackage(const InstallRequest& request);
 
 // The message for the outcome (GBK): the text of the result, and after a failure a line with the file and
-// the reason.
+// the reason. "安装失败!请查看磁盘空间是否够用." heads write failures only.
 std::string OutcomeMessage(const InstallOutcome& outcome);
 
 // The arguments of a program item: the format's words (split at blanks) with "%s" filled by text

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +12,7 @@
 #include "platform/api/file_dialog.h"
 #include "platform/api/file_name_text.h"
 #include "platform/api/message_box.h"
+#include "platform/api/xdg_folders.h"
 #include "setup/install.h"
 #include "setup/package_view_dlg.h"
 #include "setup/setup_texts.h"
@@ -77,32 +77,38 @@ DialogDesc SetupLayout() {
 }
 
 std::string DefaultTargetFolder() {
-    if (::geteuid() == 0) {
-        return "/opt/zolt98";
-    }
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/zolt98";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/share/zolt98";
+    return ::geteuid() == 0 ? std::string("/opt/zolt98") : XdgDataHome() + "/zolt98";
 }
 
-std::string AbsoluteTarget(const std::string& typedGbk) {
-    const std::string typed = GbkToFileName(Trimmed(typedGbk));
+std::string DefaultTargetBase() {
+    return ::geteuid() == 0 ? std::string() : XdgDataHome();
+}
+
+TypedTarget ParseTarget(const std::string& typedGbk) {
+    std::string typed = GbkToFileName(Trimmed(typedGbk));
+    TypedTarget target;
     if (typed.empty()) {
-        return {};
+        return target;
     }
-    std::filesystem::path path(typed);
-    if (!path.is_absolute()) {
-        std::error_code error;
-        path = std::filesystem::current_path(error) / path;
+    if (typed == "~" || typed.compare(0, 2, "~/") == 0) {
+        const std::string home = HomeFolder();
+        if (home.empty()) {
+            target.kind = TypedTarget::Kind::kRelative;
+            return target;
+        }
+        typed = home + "/" + typed.substr(1);
     }
-    std::string text = path.lexically_normal().string();
+    if (typed.front() != '/') {
+        target.kind = TypedTarget::Kind::kRelative;
+        return target;
+    }
+    std::string text = std::filesystem::path(typed).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') {
         text.pop_back();
     }
-    return text;
+    target.kind = TypedTarget::Kind::kAbsolute;
+    target.path = std::move(text);
+    return target;
 }
 
 std::vector<std::string> FindPackages(const std::string& folder) {
@@ -284,36 +290,69 @@ bool CSetupDlg::AddPackage(const std::string& path, std::string* why) {
     return true;
 }
 
+void CSetupDlg::ShowInstalling(bool installing) {
+    for (const int id : {IDC_PACKAGES_LABEL, IDC_PACKAGES, IDC_VIEW, IDC_ADD, IDC_TARGET, IDC_TARGET_LABEL, IDC_NOTE,
+                         IDC_BACK, IDOK, IDCANCEL}) {
+        ShowItem(id, !installing);
+    }
+    ShowItem(IDC_INSTALLING, installing);
+    UpdateItem(IDC_INSTALLING);
+}
+
 bool CSetupDlg::Install(const std::string& path) {
-    const std::string target = AbsoluteTarget(GetDlgItemText(IDC_TARGET));
-    if (target.empty()) {
+    const TypedTarget typed = ParseTarget(GetDlgItemText(IDC_TARGET));
+    if (typed.kind == TypedTarget::Kind::kEmpty) {
         Beep(800, std::chrono::milliseconds(100));
         GotoDlgCtrl(IDC_TARGET);
         return false;
     }
-    WaitCursor wait;
-    for (const int id : {IDC_PACKAGES_LABEL, IDC_PACKAGES, IDC_VIEW, IDC_ADD, IDC_TARGET, IDC_TARGET_LABEL, IDC_NOTE,
-                         IDC_BACK, IDOK, IDCANCEL}) {
-        ShowItem(id, false);
+    if (typed.kind == TypedTarget::Kind::kRelative) {
+        ShowMessageBox(kNeedFullPath, MessageBoxIcon::kExclamation);
+        GotoDlgCtrl(IDC_TARGET);
+        return false;
     }
-    ShowItem(IDC_INSTALLING, true);
-    UpdateItem(IDC_INSTALLING);
-    std::unique_ptr<ProgramManager> programs =
-        m_programs ? m_programs(target) : std::make_unique<XdgProgramManager>(DesktopFoldersFor(target));
+    const std::string& target = typed.path;
     InstallRequest request;
     request.packagePath = path;
     request.target = target;
-    request.programs = programs.get();
-    request.askOverwrite = [](const std::string& pathGbk) {
-        const std::string question = std::string(kOverwriteQuestion) + "\"" + pathGbk + "\"?";
-        return ShowMessageBox(question, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo, 1) ==
-               DialogAnswer::kYes;
-    };
-    const InstallOutcome outcome = InstallPackage(request);
+    const std::string parent = target.substr(0, std::max<std::size_t>(target.find_last_of('/'), 1));
+    struct stat info {};
+    if (target != "/" && ::stat(parent.c_str(), &info) != 0) {
+        request.makeParents = true;
+        request.privateBase = DefaultTargetBase();
+        // The default folder's parents are the XDG folders a new account lacks; a typed folder's are the user's.
+        if (target != DefaultTargetFolder() &&
+            ShowMessageBox(std::string(kAskMakeFolder) + "\n" + FileNameToGbk(parent), MessageBoxIcon::kQuestion,
+                           MessageBoxButtons::kYesNo, 0) != DialogAnswer::kYes) {
+            GotoDlgCtrl(IDC_TARGET);
+            return false;
+        }
+    }
+    std::unique_ptr<ProgramManager> programs;
+    InstallOutcome outcome;
+    {
+        WaitCursor wait;
+        ShowInstalling(true);
+        programs = m_programs ? m_programs(target) : std::make_unique<XdgProgramManager>(DesktopFoldersFor(target));
+        request.programs = programs.get();
+        request.askOverwrite = [](const std::string& pathGbk) {
+            const std::string question = std::string(kOverwriteQuestion) + "\"" + pathGbk + "\"?";
+            return ShowMessageBox(question, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo, 1) ==
+                   DialogAnswer::kYes;
+        };
+        outcome = InstallPackage(request);
+    }
     const MessageBoxIcon icon = outcome.result == InstallResult::kDone ? MessageBoxIcon::kInformation
                                 : outcome.result == InstallResult::kRegistrationFailed ? MessageBoxIcon::kExclamation
                                                                                        : MessageBoxIcon::kStop;
     ShowMessageBox(OutcomeMessage(outcome), icon);
+    if (outcome.result == InstallResult::kTargetFailed) {
+        // Nothing was installed: the user may name another folder.
+        ShowInstalling(false);
+        ShowPage();
+        GotoDlgCtrl(IDC_TARGET);
+        return false;
+    }
     return true;
 }
 

@@ -39,9 +39,19 @@ DialogDesc SetupLayout();
 // The folder packages install into by default: $XDG_DATA_HOME/zolt98 (~/.local/share/zolt98) for a user,
 // /opt/zolt98 for the superuser.
 std::string DefaultTargetFolder();
-// The typed target as an absolute path (UTF-8): a relative one is taken from the current folder, and a
-// final '/' goes. Empty for an empty text.
-std::string AbsoluteTarget(const std::string& typedGbk);
+// The XDG base directory the default folder lies in, made with mode 0700 when missing; empty for the
+// superuser, whose default lies in the system's folders.
+std::string DefaultTargetBase();
+
+// The typed target folder.
+struct TypedTarget {
+    enum class Kind { kEmpty, kRelative, kAbsolute };
+    Kind kind = Kind::kEmpty;
+    std::string path;  // kAbsolute: the folder (UTF-8), normalised, without a final '/'
+};
+// Blanks around the text go; "~" and a text beginning "~/" name the home folder; a text beginning '/' is
+// absolute; anything else is relative (and refused: the installer's own folder is no place to guess).
+TypedTarget ParseTarget(const std::string& typedGbk);
 
 class CSetupDlg : public CBitmapDlg {
 public:
@@ -63,8 +73,11 @@ public:
     // Checks and lists the package and adds it; false (with the reason in GBK when `why` is given) when the
     // file is not a sound package, is a listed package's file under any name, or has a listed title.
     bool AddPackage(const std::string& path, std::string* why = nullptr);
-    // Installs the package into the folder of edit 1010. An empty folder text installs nothing: the page
-    // stays, the focus goes to the edit, a beep; then false. Otherwise true, whatever the install gave.
+    // Installs the package into the folder of edit 1010. The page stays (false, the focus on the edit) for
+    // an empty folder text (with a beep), a relative folder (with a message that asks for a full one), a
+    // folder whose parent is missing when the user declines to make it, and a target folder that cannot be
+    // made or opened (with its message). The default folder's missing parents are made without asking.
+    // Otherwise true, whatever the install gave.
     bool Install(const std::string& path);
 
     void SetProgramManagerFactory(ProgramManagerFactory factory) { m_programs = std::move(factory); }
@@ -78,6 +91,8 @@ public:
 private:
     // The package index of the selected list item; -1 when there is none that names a package.
     int SelectedPackage() const;
+    // Page 1's controls, or the line that says the install runs.
+    void ShowInstalling(bool installing);
 
     CSeparatorLine m_separator;
     std::vector<std::pair<unsigned long long, unsigned long long>> m_packageFiles;  // device and inode

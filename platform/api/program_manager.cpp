@@ -5,29 +5,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/api/confined_writer.h"
 #include "platform/api/desktop_launch.h"
+#include "platform/api/make_folders.h"
+#include "platform/api/xdg_folders.h"
 
 namespace {
 
 constexpr const char* kCategory = "X-ZOLT98";
 constexpr const char* kDirectoryFile = "zolt98.directory";
 constexpr const char* kMimeType = "application/x-zolt98-document";
-
-std::string EnvFolder(const char* name) {
-    const char* value = std::getenv(name);
-    // The XDG rules ignore a relative value.
-    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home != nullptr && home[0] == '/' ? std::string(home) : std::string();
-}
 
 bool IsBelow(const std::string& path, const std::string& folder) {
     if (folder.empty()) {
@@ -61,16 +49,9 @@ std::string Hex64(std::uint64_t value) {
 DesktopFolders DesktopFoldersFor(const std::string& target) {
     const std::string home = HomeFolder();
     if (::geteuid() == 0 && !IsBelow(target, home) && !IsBelow(target, "/home") && !IsBelow(target, "/root")) {
-        return DesktopFolders{"/usr/local/share", "/etc/xdg"};
+        return DesktopFolders{"/usr/local/share", "/etc/xdg", false};
     }
-    DesktopFolders folders{EnvFolder("XDG_DATA_HOME"), EnvFolder("XDG_CONFIG_HOME")};
-    if (folders.dataHome.empty()) {
-        folders.dataHome = home + "/.local/share";
-    }
-    if (folders.configHome.empty()) {
-        folders.configHome = home + "/.config";
-    }
-    return folders;
+    return DesktopFolders{XdgDataHome(), XdgConfigHome(), true};
 }
 
 std::string DesktopStringValue(std::string_view utf8) {
@@ -97,14 +78,19 @@ std::string DesktopStringValue(std::string_view utf8) {
 }
 
 std::string DesktopExecValue(const std::vector<std::string>& arguments) {
+    // The characters for which the desktop entry rules ask an argument to be quoted.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
     std::string exec;
     for (const std::string& argument : arguments) {
         if (!exec.empty()) {
             exec += ' ';
         }
-        exec += '"';
+        const bool quoted = argument.empty() || argument.find_first_of(kReserved) != std::string::npos;
+        if (quoted) {
+            exec += '"';
+        }
         for (const char c : argument) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\')) {
                 exec += '\\';
             }
             exec += c;
@@ -112,7 +98,9 @@ std::string DesktopExecValue(const std::vector<std::string>& arguments) {
                 exec += '%';
             }
         }
-        exec += '"';
+        if (quoted) {
+            exec += '"';
+        }
     }
     return DesktopStringValue(exec);
 }
@@ -148,14 +136,15 @@ std::string XdgProgramManager::ItemFileName(std::string_view title) {
     return "zolt98-" + Hex64(hash) + ".desktop";
 }
 
-bool XdgProgramManager::WriteFile(const std::string& folder, const std::string& name, const std::string& bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
+bool XdgProgramManager::WriteFile(const std::string& base, const std::string& folder, const std::string& name,
+                                  const std::string& bytes) {
+    const std::string path = base + "/" + folder;
+    int error = 0;
+    if (base.empty() || !MakeFolders(path, m_folders.personal ? base : std::string(), nullptr, &error)) {
         return false;
     }
     ConfinedWriter writer;
-    if (!writer.Open(folder)) {
+    if (!writer.Open(path)) {
         return false;
     }
     const ConfinedWriter::Entry existing = writer.Examine(0, name);
@@ -183,8 +172,8 @@ bool XdgProgramManager::CreateGroup(std::string_view name) {
         "    </Include>\n"
         "  </Menu>\n"
         "</Menu>\n";
-    return WriteFile(m_folders.dataHome + "/desktop-directories", kDirectoryFile, directory) &&
-           WriteFile(m_folders.configHome + "/menus/applications-merged", "zolt98.menu", menu);
+    return WriteFile(m_folders.dataHome, "desktop-directories", kDirectoryFile, directory) &&
+           WriteFile(m_folders.configHome, "menus/applications-merged", "zolt98.menu", menu);
 }
 
 bool XdgProgramManager::ReplaceItem(std::string_view title) {
@@ -204,7 +193,7 @@ bool XdgProgramManager::AddItem(const std::vector<std::string>& arguments, std::
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(title) +
                               "\nExec=" + DesktopExecValue(arguments) + "\nCategories=Office;" + kCategory +
                               ";\n";
-    return WriteFile(m_folders.dataHome + "/applications", ItemFileName(title), entry);
+    return WriteFile(m_folders.dataHome, "applications", ItemFileName(title), entry);
 }
 
 bool XdgProgramManager::RegisterDocumentType(const std::string& editorPath) {
@@ -222,8 +211,8 @@ bool XdgProgramManager::RegisterDocumentType(const std::string& editorPath) {
     // The editor's own entry: hidden from the menus, it only offers the editor for the document type.
     const std::string entry = "[Desktop Entry]\nType=Application\nName=ZOLT98\nNoDisplay=true\nExec=" +
                               DesktopExecValue({editorPath}) + " %f\nMimeType=" + kMimeType + ";\n";
-    if (!WriteFile(m_folders.dataHome + "/mime/packages", "zolt98.xml", types) ||
-        !WriteFile(m_folders.dataHome + "/applications", "zolt98-documents.desktop", entry)) {
+    if (!WriteFile(m_folders.dataHome, "mime/packages", "zolt98.xml", types) ||
+        !WriteFile(m_folders.dataHome, "applications", "zolt98-documents.desktop", entry)) {
         return false;
     }
     // The desktop's caches take the new type at once; without the tools they catch up on their own.

@@ -23,10 +23,11 @@ public:
 };
 
 // Where desktop entries go: the data folder (applications/, desktop-directories/, mime/) and the config
-// folder (menus/). Both absolute.
+// folder (menus/). Both absolute. The user's own base directories, when missing, are made with mode 0700.
 struct DesktopFolders {
     std::string dataHome;
     std::string configHome;
+    bool personal = true;  // the user's own, not the system's
 };
 
 // The folders for an install into the target: per user $XDG_DATA_HOME and $XDG_CONFIG_HOME (by default
@@ -55,16 +56,20 @@ public:
     static std::string ItemFileName(std::string_view title);
 
 private:
-    bool WriteFile(const std::string& folder, const std::string& name, const std::string& bytes);
+    // Writes the file into the folder below the base directory (made when missing).
+    bool WriteFile(const std::string& base, const std::string& folder, const std::string& name,
+                   const std::string& bytes);
     DesktopFolders m_folders;
 };
 
 // Desktop entry values. A string value escapes '\' and the line breaks and tab ("\\", "\n", "\r", "\t");
 // other control characters become blanks, so no value can start a new key.
 std::string DesktopStringValue(std::string_view utf8);
-// An Exec value: every argument in double quotes with '"', '`', '$' and '\' escaped by a backslash, '%'
-// doubled, then escaped as a string value. Parsed back as the desktop entry rules say, it gives exactly the
-// arguments.
+// An Exec value: an argument that is empty or holds a character the desktop entry rules reserve (blanks,
+// quotes, '\', '>', '<', '~', '|', '&', ';', '$', '*', '?', '#', '(', ')', '`') in double quotes with '"', '`',
+// '$' and '\' escaped by a backslash, any other as it is; '%' doubled; then escaped as a string value. Parsed
+// back as the desktop entry rules say, it gives exactly the arguments, and launchers that split the value at
+// blanks without reading quotes run a plain path as it is.
 std::string DesktopExecValue(const std::vector<std::string>& arguments);
 // A text for XML content and attribute values.
 std::string XmlEscaped(std::string_view utf8);

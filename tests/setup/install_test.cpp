@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/testing/failing_renames.h"
 #include "platform/testing/recording_program_manager.h"
 #include "setup/install.h"
 #include "setup/setup_texts.h"
+#include "setup/system_reason.h"
 #include "setup/zlp_package.h"
 #include "tests/setup/sandbox_fixture.h"
 #include "tests/setup/zlp_writer_fixture.h"
@@ -124,18 +128,25 @@ TEST(InstallPackage, ARecordInPicGoesIntoANewSubFolderAndOtherFilesAreReplacedWi
     EXPECT_EQ(asked, 0);
 }
 
-TEST(InstallPackage, AnExistingDefinitionFileInAnyCaseIsReplacedOnlyOnYesAndLeavesOneFile) {
+TEST(InstallPackage, AnExistingDefinitionFileInAnyCaseIsReplacedOnlyOnYesAndKeepsItsItem) {
     for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
         Sandbox box;
         WriteBytes(box.Target() + "/zolt98.pro", "mine");
-        WriteBytes(box.Package(),
-                   PackageBytes("P", {{"", "ZOLT98.PRO", "", "", "shipped"}, {"", "A.TXT", "", "", "a"}}));
+        WriteBytes(box.Package(), PackageBytes("P", {{"", "ZOLT98.PRO", "keys", "^^ %s", "shipped"},
+                                                     {"", "A.TXT", "", "", "a"}}));
         std::vector<std::string> questions;
-        const InstallOutcome outcome = Install(box, nullptr, [&](const std::string& path) {
+        RecordingProgramManager programs;
+        const InstallOutcome outcome = Install(box, &programs, [&](const std::string& path) {
             questions.push_back(path);
             return yes;
         });
-        EXPECT_EQ(outcome.result, InstallResult::kRegistrationFailed);
+        EXPECT_EQ(outcome.result, InstallResult::kDone);
+        // The item opens the definition file that is there after the install, whichever it is.
+        const std::string t = box.Target() + "/";
+        EXPECT_EQ(programs.Calls(),
+                  (std::vector<std::string>{"group " + GbkToUtf8(zsetup::kProgramGroup), "replace keys",
+                                            "add keys | " + t + "ZOLT98 | " + t + (yes ? "ZOLT98.PRO" : "zolt98.pro")}));
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0], box.Target() + "/ZOLT98.PRO");
         EXPECT_EQ(ReadBytes(box.Target() + "/A.TXT"), "a");
@@ -355,6 +366,8 @@ TEST(InstallPackage, HostilePackagesAreRefusedAndChangeNothing) {
         const InstallOutcome outcome = Install(box, &programs, [&](const std::string&) { return ++asked, true; });
         EXPECT_EQ(outcome.result, hostile.result) << GbkToUtf8(zsetup::OutcomeMessage(outcome));
         EXPECT_FALSE(outcome.reason.empty());
+        EXPECT_EQ(zsetup::OutcomeMessage(outcome).find(zsetup::kInstallFailed), std::string::npos)
+            << "the disk-space line is for write failures";
         EXPECT_EQ(Snapshot(box.Target()), target);
         EXPECT_EQ(Snapshot(box.Outside()), outside);
         EXPECT_EQ(ReadBytes(box.Outside() + "/canary"), "canary\n");
@@ -407,7 +420,7 @@ TEST(InstallPackage, AFailureNamesTheFileAndTheReasonAfterTheMessage) {
     WriteBytes(box.Package(), OneFile("", "../x"));
     const InstallOutcome outcome = Install(box);
     EXPECT_EQ(zsetup::OutcomeMessage(outcome),
-              std::string(zsetup::kInstallFailed) + "\n../x: " + zsetup::kReasonSeparator);
+              std::string(zsetup::kPackageUnusable) + "\n../x: " + zsetup::kReasonSeparator);
     InstallRequest request;
     request.packagePath = box.Package();
     request.target = box.Outside() + "/canary/sub";
@@ -415,6 +428,158 @@ TEST(InstallPackage, AFailureNamesTheFileAndTheReasonAfterTheMessage) {
     WriteBytes(box.Package(), PackageBytes("P", {}));
     EXPECT_EQ(zsetup::InstallPackage(request).result, InstallResult::kTargetFailed);
     EXPECT_EQ(ReadBytes(box.Outside() + "/canary"), "canary\n");
+}
+
+TEST(InstallPackage, ARenameFailingAtAnyPointOfTheCommitLeavesEverythingAsItWas) {
+    Sandbox box;
+    WriteBytes(box.Target() + "/A.TXT", "old a");
+    fs::permissions(box.Target() + "/A.TXT", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(box.Target() + "/PIC");
+    WriteBytes(box.Target() + "/PIC/B.BMP", "old b");
+    WriteBytes(box.Target() + "/zolt98.pro", "mine");
+    WriteBytes(box.Target() + "/KEEP", "keep");
+    WriteBytes(box.Package(), PackageBytes("P", {{"", "A.TXT", "", "", "new a"},
+                                                 {"PIC", "B.BMP", "", "", "new b"},
+                                                 {"PIC", "C.BMP", "", "", "c"},
+                                                 {"NEW", "D", "", "", "d"},
+                                                 {"", "ZOLT98.PRO", "", "", "shipped"},
+                                                 {"", "E", "", "", "e"}}));
+    const std::string before = Snapshot(box.Root());
+    FailingRenames renames;
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        renames.Reset();
+        renames.FailRename(n, EBUSY);
+        InstallRequest request;
+        request.packagePath = box.Package();
+        request.target = box.Target();
+        request.askOverwrite = [](const std::string&) { return true; };
+        request.fileSystem = &renames;
+        const InstallOutcome outcome = zsetup::InstallPackage(request);
+        if (n > renames.Renames()) {
+            EXPECT_EQ(outcome.result, InstallResult::kRegistrationFailed) << GbkToUtf8(zsetup::OutcomeMessage(outcome));
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(outcome.result, InstallResult::kFileFailed);
+        const std::string message = zsetup::OutcomeMessage(outcome);
+        EXPECT_EQ(message.find(std::string(zsetup::kCannotCreateFile) + "\n"), 0u) << GbkToUtf8(message);
+        EXPECT_NE(message.find(": " + zsetup::SystemReason(EBUSY)), std::string::npos) << GbkToUtf8(message);
+        ASSERT_EQ(Snapshot(box.Root()), before);
+    }
+    // Each file once, each file replaced once more to step aside, and the other case of the definition file.
+    EXPECT_EQ(failures, 6 + 2 + 1);
+    EXPECT_EQ(ReadBytes(box.Target() + "/A.TXT"), "new a");
+    EXPECT_EQ(ReadBytes(box.Target() + "/PIC/B.BMP"), "new b");
+    EXPECT_EQ(ReadBytes(box.Target() + "/NEW/D"), "d");
+    EXPECT_EQ(ReadBytes(box.Target() + "/ZOLT98.PRO"), "shipped");
+    EXPECT_FALSE(fs::exists(box.Target() + "/zolt98.pro"));
+    EXPECT_EQ(ReadBytes(box.Target() + "/KEEP"), "keep");
+    std::size_t entries = 0;
+    for (auto it = fs::recursive_directory_iterator(box.Target()); it != fs::recursive_directory_iterator(); ++it) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u + 7u) << "PIC, NEW and the files: no temporary stays";
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(InstallPackage, AFiveThousandFilePackageInstallsUnderALowLimitOfOpenFiles) {
+    Sandbox box(MemoryFolder());
+    std::vector<ZlpEntry> entries;
+    constexpr int kFiles = 5000;
+    constexpr int kFolders = 40;  // more than the writer keeps open at once
+    for (int i = 0; i < kFiles; ++i) {
+        const int folder = i * (kFolders + 1) / kFiles;  // the folders one after another, the last the target
+        entries.push_back({folder == kFolders ? "" : "D" + std::to_string(folder), "F" + std::to_string(i) + ".TXT", "",
+                           "", "file " + std::to_string(i)});
+    }
+    WriteBytes(box.Package(), PackageBytes("Many", entries));
+    const int status = InChild([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = OpenDescriptors() + 24;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            return 99;
+        }
+        const InstallOutcome outcome = Install(box);
+        return outcome.result == InstallResult::kRegistrationFailed ? 0 : 10 + static_cast<int>(outcome.result);
+    });
+    ASSERT_EQ(status, 0);
+    std::size_t files = 0;
+    for (auto it = fs::recursive_directory_iterator(box.Target()); it != fs::recursive_directory_iterator(); ++it) {
+        files += it->is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(ReadBytes(box.Target() + "/D0/F0.TXT"), "file 0");
+    EXPECT_EQ(ReadBytes(box.Target() + "/F4999.TXT"), "file 4999");
+}
+
+TEST(InstallPackage, OnlyAWriteFailureIsHeadedByTheDiskSpaceLine) {
+    Sandbox box;
+    WriteBytes(box.Target() + "/BIG.DAT", "old");
+    WriteBytes(box.Package(), PackageBytes("P", {{"", "A.TXT", "", "", "a"},
+                                                 {"", "BIG.DAT", "", "", std::string(20000, 'x')}}));
+    const std::string before = Snapshot(box.Target());
+    const std::string messageFile = box.Root() + "/message";
+    // A limit on the size of files written makes the write fail as a full disk would.
+    const int status = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 99;
+        }
+        const InstallOutcome outcome = Install(box);
+        WriteBytes(messageFile, zsetup::OutcomeMessage(outcome));
+        return static_cast<int>(outcome.result);
+    });
+    EXPECT_EQ(status, static_cast<int>(InstallResult::kWriteFailed));
+    EXPECT_EQ(ReadBytes(messageFile),
+              std::string(zsetup::kInstallFailed) + "\nBIG.DAT: " + zsetup::SystemReason(EFBIG));
+    EXPECT_EQ(Snapshot(box.Target()), before);
+}
+
+TEST(InstallPackage, MissingFoldersAboveTheTargetAreMadeAndGoAgainWhenTheInstallFails) {
+    Sandbox box;
+    const std::string home = box.Root() + "/home";
+    fs::create_directory(home);
+    const std::string base = home + "/.local/share";
+    InstallRequest request;
+    request.packagePath = box.Package();
+    request.target = base + "/zolt98";
+    request.makeParents = true;
+    request.privateBase = base;
+
+    WriteBytes(box.Package(), OneFile("", "../x"));
+    EXPECT_EQ(zsetup::InstallPackage(request).result, InstallResult::kPackageFailed);
+    EXPECT_FALSE(fs::exists(home + "/.local"));
+
+    WriteBytes(box.Package(), PackageBytes("P", {{"", "A.TXT", "", "", "a"}}));
+    EXPECT_EQ(zsetup::InstallPackage(request).result, InstallResult::kRegistrationFailed);
+    EXPECT_EQ(ReadBytes(request.target + "/A.TXT"), "a");
+    const unsigned mask = CurrentUmask();
+    EXPECT_EQ(ModeOf(home + "/.local"), 0700u);
+    EXPECT_EQ(ModeOf(base), 0700u);
+    EXPECT_EQ(ModeOf(request.target), 0777u & ~mask);
+
+    request.target = box.Root() + "/typed/deeper/zolt98";
+    request.privateBase.clear();
+    EXPECT_EQ(zsetup::InstallPackage(request).result, InstallResult::kRegistrationFailed);
+    EXPECT_EQ(ModeOf(box.Root() + "/typed"), 0777u & ~mask);
+    EXPECT_EQ(ReadBytes(request.target + "/A.TXT"), "a");
+
+    request.target = box.Outside() + "/canary/sub/zolt98";
+    const InstallOutcome outcome = zsetup::InstallPackage(request);
+    EXPECT_EQ(outcome.result, InstallResult::kTargetFailed);
+    EXPECT_EQ(zsetup::OutcomeMessage(outcome),
+              std::string(zsetup::kCannotCreateTarget) + "\n" + request.target + ": " + zsetup::SystemReason(ENOTDIR));
 }
 
 }  // namespace

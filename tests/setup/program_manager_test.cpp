@@ -1,6 +1,7 @@
 // The desktop's program items as files in temporary XDG folders inside the build tree: they pass
-// desktop-file-validate, their Exec values parse back into exactly the arguments, no title adds a key, and an
-// item of the same title is replaced.
+// desktop-file-validate, their Exec values parse back into exactly the arguments and quote only what needs it,
+// both desktop launchers (gio launch and xdg-open without a desktop environment) run them, no title adds a
+// key, and an item of the same title is replaced.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,106 @@ TEST_F(XdgItems, EntriesValidateAndTheirCommandsParseBackToTheExactArguments) {
     EXPECT_EQ(ParseExec(keys["Exec"]), (std::vector<std::string>{target + "/ZOLT98", "%f"}));
     const std::string types = zlp_test::ReadBytes(m_folders.dataHome + "/mime/packages/zolt98.xml");
     EXPECT_NE(types.find("<glob pattern=\"*.zlt\"/>"), std::string::npos);
+}
+
+TEST(DesktopExecValue, OnlyArgumentsWithReservedCharactersAreQuoted) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string exec;
+    };
+    const std::vector<Case> cases = {
+        {{"/opt/zolt98/ZOLT98", "/home/u/a.zlt"}, "/opt/zolt98/ZOLT98 /home/u/a.zlt"},
+        {{"/a/\xe4\xb8\xad-x_y.z+1=2,@:"}, "/a/\xe4\xb8\xad-x_y.z+1=2,@:"},
+        {{"/my dir/ZOLT98"}, "\"/my dir/ZOLT98\""},
+        {{"/a/100%"}, "/a/100%%"},
+        {{"/a b/100%"}, "\"/a b/100%%\""},
+        {{""}, "\"\""},
+        {{"it's"}, "\"it's\""},
+        {{"a\"b"}, "\"a\\\\\"b\""},           // \" inside the quotes, its backslash escaped as a string
+        {{"a\\b"}, "\"a\\\\\\\\b\""},         // \\ inside the quotes, each escaped as a string
+        {{"$HOME`id`"}, "\"\\\\$HOME\\\\`id\\\\`\""},
+        {{"~/x", "a|b", "a&b", "a;b", "a*b", "a?b", "#a", "(a)", "a>b", "a<b", "a\tb"},
+         "\"~/x\" \"a|b\" \"a&b\" \"a;b\" \"a*b\" \"a?b\" \"#a\" \"(a)\" \"a>b\" \"a<b\" \"a\\tb\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopExecValue(c.arguments), c.exec) << c.exec;
+        EXPECT_EQ(ParseExec(DesktopExecValue(c.arguments)), c.arguments) << c.exec;
+    }
+}
+
+// Runs the command with only the environment given (and PATH); its exit status.
+int RunWith(const std::vector<std::string>& environment, const std::string& command) {
+    std::string line = "env -i PATH=/usr/local/bin:/usr/bin:/bin";
+    for (const std::string& variable : environment) {
+        line += " '" + variable + "'";
+    }
+    const int status = std::system((line + " " + command + " > /dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the stub program was started with, one argument a line; waits a little for a launcher that returns
+// before the program has run.
+std::string RanWith(const std::string& record) {
+    for (int i = 0; i < 100 && !fs::exists(record); ++i) {
+        ::usleep(50 * 1000);
+    }
+    std::string text = zlp_test::ReadBytes(record);
+    fs::remove(record);
+    return text;
+}
+
+TEST_F(XdgItems, BothLaunchersRunTheDocumentTypeAndTheItems) {
+    ASSERT_EQ(std::system("command -v gio > /dev/null && command -v xdg-open > /dev/null && "
+                          "command -v mimetype > /dev/null"),
+              0)
+        << "gio (libglib2.0-bin), xdg-open (xdg-utils) and mimetype (libfile-mimeinfo-perl) are needed";
+    fs::create_directories(m_root + "/home");
+    fs::create_directories(m_root + "/my docs");
+    const std::string record = m_root + "/ran";
+    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n";
+    const std::string editor = m_root + "/ZOLT98";
+    const std::string spaced = m_root + "/my docs/ZOLT98";
+    for (const std::string& path : {editor, spaced}) {
+        zlp_test::WriteBytes(path, script);
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    const std::string document = m_root + "/a.zlt";
+    const std::string spacedDocument = m_root + "/my docs/b c.zlt";
+    zlp_test::WriteBytes(document, "text");
+    zlp_test::WriteBytes(spacedDocument, "text");
+
+    RecordingLauncher launcher;
+    XdgProgramManager programs(m_folders);
+    ASSERT_TRUE(programs.RegisterDocumentType(editor));
+    ASSERT_TRUE(programs.AddItem({spaced, spacedDocument, "--x=100%"}, "spaced"));
+    const std::string applications = m_folders.dataHome + "/applications";
+    ASSERT_EQ(RunWith({}, "update-mime-database '" + m_folders.dataHome + "/mime'"), 0);
+    ASSERT_EQ(RunWith({}, "update-desktop-database '" + applications + "'"), 0);
+    const std::vector<std::string> environment = {"HOME=" + m_root + "/home", "XDG_DATA_HOME=" + m_folders.dataHome,
+                                                  "XDG_CONFIG_HOME=" + m_folders.configHome,
+                                                  "XDG_DATA_DIRS=/usr/share", "DISPLAY=:0"};
+
+    // xdg-open without a desktop environment finds the type's entry and runs its command.
+    EXPECT_EQ(RunWith(environment, "xdg-open '" + document + "'"), 0);
+    EXPECT_EQ(RanWith(record), document + "\n");
+
+    const auto gio = [&](const std::string& entry, const std::string& file) {
+        return RunWith(environment, "gio launch '" + applications + "/" + entry + "'" +
+                                        (file.empty() ? "" : " '" + file + "'"));
+    };
+    EXPECT_EQ(gio("zolt98-documents.desktop", spacedDocument), 0);
+    EXPECT_EQ(RanWith(record), spacedDocument + "\n");
+    EXPECT_EQ(gio(XdgProgramManager::ItemFileName("spaced"), ""), 0);
+    EXPECT_EQ(RanWith(record), spacedDocument + "\n--x=100%\n");
+}
+
+TEST_F(XdgItems, MissingBaseFoldersAreMadePrivate) {
+    XdgProgramManager programs(m_folders);
+    ASSERT_TRUE(programs.CreateGroup("g"));
+    for (const std::string& base : {m_folders.dataHome, m_folders.configHome}) {
+        EXPECT_EQ(fs::status(base).permissions() & fs::perms::all, fs::perms::owner_all) << base;
+    }
+    EXPECT_EQ(fs::status(m_root).permissions() & fs::perms::all, fs::perms::owner_all) << "made as a parent";
 }
 
 TEST_F(XdgItems, TheSameTitleNamesTheSameFileAndReplaceRemovesIt) {

@@ -1,6 +1,7 @@
 #include "tests/setup/sandbox_fixture.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,9 +14,9 @@
 
 namespace zlp_test {
 
-Sandbox::Sandbox() {
+Sandbox::Sandbox(const std::string& base) {
     static std::atomic<int> counter{0};
-    m_root = (std::filesystem::temp_directory_path() /
+    m_root = ((base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
               ("zolt-setup-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
                  .string();
     std::filesystem::remove_all(m_root);
@@ -30,6 +31,10 @@ Sandbox::~Sandbox() {
     std::filesystem::permissions(m_root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  error);
     std::filesystem::remove_all(m_root, error);
+}
+
+std::string MemoryFolder() {
+    return ::access("/dev/shm", W_OK | X_OK) == 0 && std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "";
 }
 
 std::string Snapshot(const std::string& folder) {
@@ -71,6 +76,19 @@ unsigned CurrentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
+}
+
+int InChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace zlp_test

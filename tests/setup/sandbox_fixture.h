@@ -3,13 +3,15 @@
 // link target) that shows any change at all.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zlp_test {
 
 class Sandbox {
 public:
-    Sandbox();
+    // In the system's temporary folder, or in `base` when one is given.
+    explicit Sandbox(const std::string& base = {});
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
@@ -23,9 +25,15 @@ private:
     std::string m_root;
 };
 
+// A folder in memory (/dev/shm) for a test of many files, where the disk would only slow it; empty (the
+// system's temporary folder) when there is none.
+std::string MemoryFolder();
 // One line per entry below the folder, sorted: "path kind mode contents"; "absent" when the folder is not.
 std::string Snapshot(const std::string& folder);
 // The umask the process runs with.
 unsigned CurrentUmask();
+// Runs `body` in a child process (to change its limits, its user or its environment there alone) and answers
+// the child's exit status: what `body` returned, or -1 when it did not exit.
+int InChild(const std::function<int()>& body);
 
 }  // namespace zlp_test

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/api/xdg_folders.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/recording_program_manager.h"
 #include "platform/testing/recording_services.h"
@@ -264,21 +266,139 @@ TEST_F(SetupDialog, AnEmptyTargetKeepsThePageWithTheFocusOnTheFolderAndBeeps) {
     EXPECT_TRUE(m_targets.empty());
 }
 
-TEST_F(SetupDialog, ARelativeTargetIsTakenFromTheInstallersFolder) {
+TEST(ParseTarget, TheHomeFolderIsTildeAndARelativeFolderIsRefused) {
+    const std::string home = HomeFolder();
+    using Kind = TypedTarget::Kind;
+    struct Case {
+        std::string typed;
+        Kind kind;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"", Kind::kEmpty, ""},
+        {"  \t", Kind::kEmpty, ""},
+        {"~", Kind::kAbsolute, home},
+        {" ~/ ", Kind::kAbsolute, home},
+        {"~/zolt98/", Kind::kAbsolute, home + "/zolt98"},
+        {"~/a/../b//c", Kind::kAbsolute, home + "/b/c"},
+        {"/opt//zolt98/", Kind::kAbsolute, "/opt/zolt98"},
+        {"/", Kind::kAbsolute, "/"},
+        {"/\xd6\xd0\xce\xc4", Kind::kAbsolute, "/\xe4\xb8\xad\xe6\x96\x87"},
+        {"zolt98", Kind::kRelative, ""},
+        {"./zolt98", Kind::kRelative, ""},
+        {"~other/zolt98", Kind::kRelative, ""},
+        {"~zolt98", Kind::kRelative, ""},
+    };
+    for (const Case& c : cases) {
+        const TypedTarget target = ParseTarget(c.typed);
+        EXPECT_EQ(target.kind, c.kind) << c.typed;
+        EXPECT_EQ(target.path, c.path) << c.typed;
+    }
+}
+
+TEST_F(SetupDialog, ARelativeFolderOrAMissingParentDeclinedKeepsTheWizardOpen) {
     Package("p.zlp", "P", {{"", "X", "", "", "x"}});
-    const fs::path saved = fs::current_path();
-    fs::current_path(m_folder);
     FakeDialogView view(m_dialog);
     view.Open();
     view.Click(IDOK);
-    view.Type(IDC_TARGET, "sub/dir/");
+    const auto expectStill = [&](const char* why) {
+        SCOPED_TRACE(why);
+        EXPECT_FALSE(view.HasEnded());
+        EXPECT_EQ(m_dialog.m_nPage, 1);
+        EXPECT_EQ(m_dialog.GetFocusId(), IDC_TARGET);
+        EXPECT_TRUE(m_dialog.IsItemVisible(IDC_PACKAGES));
+        EXPECT_TRUE(m_dialog.IsItemVisible(IDOK));
+        EXPECT_FALSE(m_dialog.IsItemVisible(IDC_INSTALLING));
+    };
+
+    view.Type(IDC_TARGET, "sub/dir");
     m_boxes.Answer(DialogAnswer::kOk);
     view.Click(IDOK);
-    fs::current_path(saved);
-    ASSERT_EQ(m_targets.size(), 1u);
-    EXPECT_EQ(m_targets[0], fs::path(m_folder + "sub/dir").lexically_normal().string());
-    EXPECT_FALSE(fs::exists(m_folder + "sub")) << "the target is made one level only";
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().back().text, kNeedFullPath);
+    EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kExclamation);
+    expectStill("relative");
+
+    const std::string missing = m_box.Root() + "/new/parent";
+    view.Type(IDC_TARGET, Utf8ToGbk(missing + "/zolt98"));
+    m_boxes.Answer(DialogAnswer::kNo);
+    view.Click(IDOK);
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown().back().text, std::string(kAskMakeFolder) + "\n" + Utf8ToGbk(missing));
+    EXPECT_EQ(m_boxes.Shown().back().buttons, MessageBoxButtons::kYesNo);
+    EXPECT_FALSE(fs::exists(m_box.Root() + "/new"));
+    expectStill("declined");
+
+    // A target that cannot be made: its message, and the user may name another.
+    view.Type(IDC_TARGET, Utf8ToGbk(m_box.Outside() + "/canary/zolt98"));
+    m_boxes.Answer(DialogAnswer::kOk);
+    view.Click(IDOK);
+    ASSERT_EQ(m_boxes.Shown().size(), 3u);
+    EXPECT_EQ(m_boxes.Shown().back().text.find(std::string(kCannotCreateTarget) + "\n"), 0u);
     EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kStop);
+    expectStill("cannot be made");
+    EXPECT_TRUE(m_targets.size() == 1u && m_programs.Calls().empty());
+
+    view.Type(IDC_TARGET, Utf8ToGbk(missing + "/zolt98"));
+    m_boxes.Answer(DialogAnswer::kYes);
+    m_boxes.Answer(DialogAnswer::kOk);
+    view.Click(IDOK);
+    ASSERT_EQ(m_boxes.Shown().size(), 5u);
+    EXPECT_EQ(m_boxes.Shown().back().text, kInstallDone);
+    EXPECT_TRUE(view.HasEnded());
+    EXPECT_EQ(ReadBytes(missing + "/zolt98/X"), "x");
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
+// A new account has no ~/.local/share: the default folder is made with its parents, the base directories
+// private. Run in a child with a throwaway home folder, as another user when the tests run as the superuser
+// (whose default is /opt/zolt98).
+TEST(SetupNewUser, TheFirstInstallIntoTheDefaultFolderMakesItsParents) {
+    Sandbox box;
+    const std::string home = box.Root() + "/home";
+    const std::string installer = box.Root() + "/installer/";
+    fs::create_directories(home);
+    fs::create_directories(installer);
+    WriteBytes(installer + "ZOLT98.ZLP",
+               PackageBytes("ZOLT98", {{"", "ZOLT98", "ZOLT98", "%s", "#!/bin/sh\n"},
+                                       {"PIC", "000.jpg", "", "", "jpg"}}));
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+    }
+    const int status = InChild([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            return 90;
+        }
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        FakeDialogDriver driver;
+        ScriptedMessageBoxes boxes;
+        RecordingLauncher launcher;
+        CSetupDlg dialog;
+        dialog.m_strProgramFolder = installer;
+        FakeDialogView view(dialog);
+        view.Open();
+        if (GbkToUtf8(dialog.GetDlgItemText(IDC_TARGET)) != home + "/.local/share/zolt98") {
+            return 91;
+        }
+        view.Click(IDOK);
+        boxes.Answer(DialogAnswer::kOk);
+        view.Click(IDOK);
+        if (boxes.Shown().size() != 1u || !view.HasEnded()) {
+            return 92;
+        }
+        return boxes.Shown()[0].text == kInstallDone ? 0 : 93;
+    });
+    ASSERT_EQ(status, 0);
+    const std::string target = home + "/.local/share/zolt98";
+    EXPECT_EQ(ReadBytes(target + "/PIC/000.jpg"), "jpg");
+    EXPECT_EQ(fs::status(home + "/.local").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home + "/.local/share").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home + "/.config").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(home + "/.local/share/applications/zolt98-documents.desktop"));
+    EXPECT_TRUE(fs::exists(home + "/.config/menus/applications-merged/zolt98.menu"));
 }
 
 TEST_F(SetupDialog, TheBackgroundIsTiledAndStaticsLetItShowThrough) {

@@ -6,16 +6,16 @@
 #include <iterator>
 
 #include "platform/api/gbk_codec.h"
+#include "setup/zlp_writer.h"
 
 namespace zlp_test {
 
 std::string Tag(std::uint16_t tag) {
-    return {static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8)};
+    return zsetup::LittleEndian16(tag);
 }
 
 std::string Size32(std::uint32_t size) {
-    return {static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
-            static_cast<char>((size >> 16) & 0xFF), static_cast<char>(size >> 24)};
+    return zsetup::LittleEndian32(size);
 }
 
 std::string CountedAs(std::int32_t length, std::string_view bytes) {
@@ -23,20 +23,21 @@ std::string CountedAs(std::int32_t length, std::string_view bytes) {
 }
 
 std::string Counted(std::string_view text) {
-    return CountedAs(static_cast<std::int32_t>(text.size()), text);
+    return zsetup::CountedString(text);
 }
 
 std::string Record(const ZlpEntry& entry) {
-    return Tag(0x5AFF) + Counted(entry.subFolder) + Counted(entry.fileName) + Counted(entry.itemTitle) +
-           Counted(entry.itemFormat) + Size32(static_cast<std::uint32_t>(entry.data.size())) + entry.data;
+    return zsetup::RecordHead({entry.subFolder, entry.fileName, entry.itemTitle, entry.itemFormat},
+                              static_cast<std::uint32_t>(entry.data.size())) +
+           entry.data;
 }
 
 std::string PackageBytes(std::string_view title, const std::vector<ZlpEntry>& entries) {
-    std::string bytes = Tag(0x5A4C) + Counted(title) + Tag(0x5A4C);
+    std::string bytes = zsetup::PackageHead(title);
     for (const ZlpEntry& entry : entries) {
         bytes += Record(entry);
     }
-    return bytes + Tag(0x5A4C);
+    return bytes + zsetup::PackageEnd();
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -1,5 +1,6 @@
-// A package writer for the installer's tests, its benchmark and the packaging script: a package from a list of
-// entries (which may come from a folder), and the byte pieces a test puts together to make a damaged one.
+// Packages for the installer's tests and its benchmark, made in memory with the installer's own writer: a
+// package from a list of entries (which may come from a folder), and the byte pieces a test puts together to
+// make a damaged one.
 #pragma once
 
 #include <cstdint>
