@@ -234,14 +234,14 @@ TEST_F(QtHelp, ShiftFOneShowsTheHelpCursorAndTheNextChoiceOpensItsEntryInsteadOf
     // A menu command chosen in the mode shows its entry and does not run.
     started.frame->OnCommand(ID_CONTEXT_HELP);
     ASSERT_TRUE(started.window.InContextHelpMode());
-    auto [menu, sum] = started.Item("计算", "列求和");
-    ASSERT_NE(sum, nullptr);
-    ASSERT_TRUE(sum->isEnabled());
-    sum->trigger();
+    auto [menu, recalculate] = started.Item("计算", "计算所有自动公式");
+    ASSERT_NE(recalculate, nullptr);
+    ASSERT_TRUE(recalculate->isEnabled());
+    recalculate->trigger();
     Settle();
     EXPECT_FALSE(started.window.InContextHelpMode());
     EXPECT_EQ(started.page.ran, 0);
-    EXPECT_EQ(started.frame->Help().CurrentTarget(), started.frame->Help().Book().CommandTarget("Sum"));
+    EXPECT_EQ(started.frame->Help().CurrentTarget(), started.frame->Help().Book().CommandTarget("Cacu-All"));
     Shoot(*started.HelpWindow(), "help_context.png");
     started.HelpWindow()->close();
     if (QWidget* popup = QApplication::activePopupWidget()) {
