@@ -25,6 +25,15 @@ const char* const kPictureNameUnfit =
     "\xD3\xC3\xBA\xBA\xD7\xD6\xB1\xE0\xC2\xEB\xB1\xED\xCA\xBE\xB5\xC4\xD7\xD6\xB7\xFB,\xB2\xBB\xC4\xDC\xD3\xC3"
     "\xD4\xDA\xB4\xF2\xD3\xA1\xBF\xD8\xD6\xC6\xC3\xFC\xC1\xEE\xD6\xD0!";
 
+// 图像文件名长于259字节,不能使用!
+const char* const kPictureNameTooLong =
+    "\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xA4\xD3\xDA" "259\xD7\xD6\xBD\xDA,\xB2\xBB\xC4\xDC"
+    "\xCA\xB9\xD3\xC3!";
+// 不能把图像文件复制到用户的图像文件夹中!
+const char* const kPictureCopyFailed =
+    "\xB2\xBB\xC4\xDC\xB0\xD1\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE\xB8\xB4\xD6\xC6\xB5\xBD\xD3\xC3"
+    "\xBB\xA7\xB5\xC4\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE\xBC\xD0\xD6\xD0!";
+
 namespace {
 
 constexpr char kSong[] = "\xCB\xCE\xCC\xE5";  // 宋体
@@ -278,6 +287,11 @@ bool CPictureDlg::OnInitDialog() {
 }
 
 void CPictureDlg::OnOK() {
+    // A picture from another folder is copied into the user's picture folder first; when that fails the
+    // dialog stays open with the choice.
+    if (m_bOtherFolder && GetCurSel(IDC_PICTURE_MODE) >= 0 && !AdoptChosenPicture()) {
+        return;
+    }
     if (!BuildText()) {
         EndDialog(IDCANCEL);
         return;
@@ -328,21 +342,50 @@ void CPictureDlg::OnOther() {
         ShowMessageBox(kBadPictureFile, MessageBoxIcon::kStop);
         return;
     }
-    // The uses that write the path into a print command take only a path the command can carry.
+    // The document names the picture inside the picture folders, where OK puts it: its name must be one a
+    // document can carry.
+    const std::string name = std::filesystem::path(path).filename().string();
     std::string gbk;
-    if (m_use <= kPictureFill && (!PictureNameToGbk(path, gbk) || !FitsPrintCommand(CutJpgExtension(gbk)))) {
+    if (!PictureNameToGbk(name, gbk)) {
         ShowMessageBox(kPictureNameUnfit, MessageBoxIcon::kStop);
         return;
     }
-    m_chosenName = path;
+    if (CutJpgExtension(gbk).size() > kMaxPictureNameBytes) {
+        ShowMessageBox(kPictureNameTooLong, MessageBoxIcon::kStop);
+        return;
+    }
+    m_chosenName = name;
     m_chosenPath = path;
+    m_bOtherFolder = true;
     ChooseThumbnail(-1);
+}
+
+bool CPictureDlg::AdoptChosenPicture() {
+    const AdoptedPicture adopted = AdoptPictureFile(m_chosenPath);
+    switch (adopted.status) {
+        case AdoptedPicture::Status::kDone:
+            m_chosenName = adopted.name;
+            m_chosenPath = adopted.path;
+            m_bOtherFolder = false;
+            return true;
+        case AdoptedPicture::Status::kNoGbkName:
+            ShowMessageBox(kPictureNameUnfit, MessageBoxIcon::kStop);
+            return false;
+        case AdoptedPicture::Status::kNameTooLong:
+            ShowMessageBox(kPictureNameTooLong, MessageBoxIcon::kStop);
+            return false;
+        case AdoptedPicture::Status::kCopyFailed:
+            break;
+    }
+    ShowMessageBox(kPictureCopyFailed, MessageBoxIcon::kStop);
+    return false;
 }
 
 void CPictureDlg::RefreshPreview() {
     if (m_chosen >= 0) {
         m_chosenName = m_files[static_cast<std::size_t>(m_chosen)];
         m_chosenPath = InFolder(m_folder, m_chosenName);
+        m_bOtherFolder = false;
     }
     if (!IsTextSampleUse(m_use)) {
         const int mode = GetCurSel(IDC_PICTURE_MODE);
@@ -361,7 +404,7 @@ bool CPictureDlg::BuildText() {
         return false;
     }
     gbk = CutJpgExtension(std::move(gbk));
-    if (m_use <= kPictureFill && !FitsPrintCommand(gbk)) {
+    if (gbk.size() > kMaxPictureNameBytes || (m_use <= kPictureFill && !FitsPrintCommand(gbk))) {
         return false;
     }
     m_text = BuildPictureText(m_use, mode, gbk);

@@ -36,6 +36,11 @@ extern const char* const kBadPictureFile;
 // reader takes, or has no GBK form.
 extern const char* const kPictureNameUnfit;
 
+// "图像文件名长于259字节,不能使用!"
+extern const char* const kPictureNameTooLong;
+// "不能把图像文件复制到用户的图像文件夹中!"
+extern const char* const kPictureCopyFailed;
+
 // The longest picture name a print command can carry (the command reader takes 260 bytes).
 inline constexpr std::size_t kMaxCommandPictureName = 260;
 
@@ -85,7 +90,8 @@ public:
     // After OK: the built text (GBK) and the placement mode.
     const std::string& GetText() const { return m_text; }
     int GetMode() const { return m_mode; }
-    // The chosen picture's file-system path (a file of the folder or the one taken with "其它...").
+    // The chosen picture's file-system path: a file of the picture folders (one taken with "其它..." is there
+    // after OK).
     const std::string& GetPicturePath() const { return m_chosenPath; }
 
     const std::vector<std::string>& Files() const { return m_files; }
@@ -101,6 +107,9 @@ private:
     void ShowPage();
     void ChooseThumbnail(int index);
     void OnOther();
+    // Takes the picture chosen with "其它..." into the picture folders (AdoptPictureFile) and names it there;
+    // false, after a message, when it cannot be.
+    bool AdoptChosenPicture();
     void RefreshPreview();
     // Builds m_text from the chosen name and the selected mode; false when either is missing or unfit.
     bool BuildText();
@@ -113,6 +122,7 @@ private:
     int m_chosen = -1;
     std::string m_chosenName;  // the name the text carries: a bare file name or a full path (file system)
     std::string m_chosenPath;  // where the picture is read from
+    bool m_bOtherFolder = false;  // the choice is a file of another folder, not yet in the picture folders
     std::string m_text;
     int m_mode = -1;
     CCodeSampleStatic m_sample;

@@ -5,6 +5,7 @@
 #include "controls/my_file_dialog.h"
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
+#include "formatter/picture_folder.h"
 #include "platform/api/beep.h"
 #include "platform/api/message_box.h"
 #include "printing/picture_dlg.h"
@@ -274,8 +275,14 @@ void CPrintCodeDlg::EmbedPicture() {
     if (dialog.DoModal() != IDOK) {
         return;
     }
+    // The document names the picture inside the picture folders: one from another folder is copied there.
+    const AdoptedPicture adopted = AdoptPictureFile(dialog.GetPathName());
+    if (adopted.status == AdoptedPicture::Status::kCopyFailed) {
+        ShowMessageBox(kPictureCopyFailed, MessageBoxIcon::kStop);
+        return;
+    }
     std::string command;
-    if (!EmbedPictureCommand(dialog.GetPathName(), command)) {
+    if (adopted.status != AdoptedPicture::Status::kDone || !EmbedPictureCommand(adopted.name, command)) {
         ShowMessageBox(kPictureNameUnfit, MessageBoxIcon::kStop);
         return;
     }

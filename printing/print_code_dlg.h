@@ -46,9 +46,9 @@ using LayoutColumnOf = std::function<int(int line, int column)>;
 // laid out.
 bool AppendBlockRange(std::string& text, const BlockState& block, const LayoutColumnOf& layoutColumn);
 
-// The embedded-picture command "^&(" + path + ")" for a chosen file (its path as the file system gives it);
-// false for a path the command cannot carry: one holding "," or ")", longer than 260 bytes or without a GBK
-// form.
+// The embedded-picture command "^&(" + name + ")" for a picture's name (as the file system gives it): the
+// hub gives the name the picture has in the picture folders. False for a name the command cannot carry: one
+// holding "," or ")", longer than 260 bytes or without a GBK form.
 bool EmbedPictureCommand(std::string_view path, std::string& command);
 
 class CPrintCodeDlg : public CButtonGridDlg {

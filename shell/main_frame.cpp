@@ -7,11 +7,13 @@
 #include "document/block_state.h"
 #include "document/zolt_doc.h"
 #include "platform/api/clipboard.h"
+#include "platform/api/dialog.h"
 #include "platform/api/key_numbers.h"
 #include "platform/api/key_state.h"
 #include "platform/api/settings_store.h"
 #include "platform/api/single_instance.h"
 #include "printing/print_preview.h"
+#include "shell/help_viewer.h"
 #include "shell/zolt_app.h"
 #include "shell/zolt_doc_template.h"
 #include "textlib/settings_records.h"
@@ -149,6 +151,9 @@ std::optional<int> TranslateFrameAccelerator(std::uint32_t keyNumber, bool pageW
             break;
     }
     static_cast<void>(kModifierMask);
+    if (id == ID_HELP || id == ID_CONTEXT_HELP) {
+        return id;
+    }
     if (!id || !pageWindowHasFocus) {
         return std::nullopt;
     }
@@ -222,6 +227,7 @@ std::optional<int> FindRoutedCommand(CommandCode code, ViewKind view) {
 CMainFrame::CMainFrame(CZOLTApp& app, CZOLTDocTemplate& docTemplate) : m_app(app), m_template(docTemplate) {}
 
 CMainFrame::~CMainFrame() {
+    SetDialogHelpHandler(nullptr);
     if (m_window != nullptr) {
         m_window->SetHandler(nullptr);
     }
@@ -235,6 +241,8 @@ void CMainFrame::Create(MainWindow& window, SettingsStore* store) {
     window.SetToolbar(MainToolbarButtons());
     m_bDocumentMenu = false;
     window.SetMenuBar(NoDocumentMenu());
+    // F1 in a dialog opens the dialog's page.
+    SetDialogHelpHandler([this](int resourceId) { Help().ShowDialogHelp(resourceId); });
 }
 
 bool CMainFrame::CreateBars(bool splash) {
@@ -382,11 +390,14 @@ CommandState CMainFrame::OnUpdateCommand(int commandId) {
         case ID_APP_EXIT:
         case ID_APP_ABOUT:
         case ID_HELP_USER_NOTICE:
+        case ID_HELP_INDEX:
+        case ID_HELP_FINDER:
+        case ID_HELP_USING:
+        case ID_HELP:
+        case ID_CONTEXT_HELP:
             return {true, false};
         case ID_OLE_VERB_FIRST:
         case ID_FILE_SEND_MAIL:
-        case ID_HELP_INDEX:
-        case ID_HELP_FINDER:
             return {false, false};
         default:
             break;
@@ -443,6 +454,14 @@ void CMainFrame::RunOwnItem(int commandId) {
 }
 
 void CMainFrame::OnCommand(int commandId) {
+    if (m_bContextHelp && commandId != ID_CONTEXT_HELP) {
+        SetContextHelp(false);
+        ShowCommandHelp(commandId);
+        return;
+    }
+    if (RunHelpCommand(commandId)) {
+        return;
+    }
     if (IsOwnItemId(commandId)) {
         RunOwnItem(commandId);
         return;

@@ -20,6 +20,7 @@
 
 class CZOLTApp;
 class CZOLTDoc;
+class HelpViewer;
 class CZOLTDocTemplate;
 class SettingsStore;
 
@@ -74,7 +75,8 @@ public:
 };
 
 // The accelerators of the main frame: Esc, F1, Shift+F1, Shift+F2, Alt+Enter. A key they bind is taken by
-// the frame only while the page window has the focus; otherwise the windows' own keys see it.
+// the frame only while the page window has the focus; otherwise the windows' own keys see it. The help keys
+// F1 and Shift+F1 are the frame's in every window, so that F1 always opens the page of what has the focus.
 std::optional<int> TranslateFrameAccelerator(std::uint32_t keyNumber, bool pageWindowHasFocus);
 
 // The menu bar while no document window is active.
@@ -120,6 +122,13 @@ public:
     void OnDropFiles(const std::vector<std::string>& paths) override;
     bool PreTranslateKey(std::uint32_t keyNumber) override;
     bool ShowPrompt(std::string_view prompt) override;
+    void OnCommandHelp(int commandId) override;
+    void OnContextHelpEnded() override;
+
+    // The help viewer over the program folder's HELP pages and the loaded definition, made on first use.
+    HelpViewer& Help();
+    // While set (Shift+F1), the next command chosen or click on a window shows its help instead of running.
+    bool InContextHelp() const { return m_bContextHelp; }
 
     // The timer message posted by the close requests, and nothing else, is acted on.
     std::intptr_t HandleMessage(const Message& message) override;
@@ -137,6 +146,13 @@ public:
 private:
     CommandState UpdateOwnItem(int commandId);
     void RunOwnItem(int commandId);
+    // The help commands (contents, index, help on help, F1, Shift+F1); false for other ids.
+    bool RunHelpCommand(int commandId);
+    // The entry of the command with the id: an own menu item's, or the command whose code the id stands for.
+    void ShowCommandHelp(int commandId);
+    // The page of the window that has the focus: the print preview, the page or text window, else contents.
+    void ShowFocusHelp();
+    void SetContextHelp(bool on);
 
     CZOLTApp& m_app;
     CZOLTDocTemplate& m_template;
@@ -147,4 +163,6 @@ private:
     int m_nRememberedPopup = 0;
     int m_bMenuLoop = 0;
     bool m_bDocumentMenu = false;
+    bool m_bContextHelp = false;
+    std::unique_ptr<HelpViewer> m_help;
 };

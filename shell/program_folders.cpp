@@ -1,5 +1,6 @@
 #include "shell/program_folders.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -29,3 +30,19 @@ std::string WithoutSeparator(const std::string& folder) {
     return folder;
 }
 
+
+std::string FindUserPictureFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data != nullptr && data[0] == '/') {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return {};
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    return base + "zolt98/PIC";
+}

@@ -27,3 +27,6 @@ struct ProgramFolders {
 std::string FindProgramFolder(const std::string& executablePath, const std::string& installFolder);
 // The program folder without its final separator ("/" stays).
 std::string WithoutSeparator(const std::string& folder);
+// The user's own picture folder: $XDG_DATA_HOME/zolt98/PIC when that variable names an absolute folder, else
+// ~/.local/share/zolt98/PIC; empty when neither is known.
+std::string FindUserPictureFolder();

@@ -152,8 +152,10 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     }
     m_folders.programFolder = FindProgramFolder(executable, environment.installFolder);
     m_folders.programFolderNoSeparator = WithoutSeparator(m_folders.programFolder);
-    // The pictures that documents and the picture dialogs name live in the program folder's PIC folder.
+    // The pictures that documents and the picture dialogs name live in the program folder's PIC folder and
+    // then in the user's own, which takes the pictures chosen from other folders.
     SetPictureFolder(m_folders.programFolder + "PIC");
+    SetUserPictureFolder(FindUserPictureFolder());
     m_folders.tempFolder = TempFolder::OpenDefault();
     m_folders.stateFolder = TempFolder::OpenState();
     const std::filesystem::path config = GetConfigFolder();

@@ -81,6 +81,19 @@ void SetDialogService(DialogService* service) {
     theDialogService = service;
 }
 
+namespace {
+
+std::function<void(int)>& DialogHelpHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetDialogHelpHandler(std::function<void(int resourceId)> handler) {
+    DialogHelpHandler() = std::move(handler);
+}
+
 DialogService* CurrentDialogService() {
     return theDialogService;
 }
@@ -1585,6 +1598,13 @@ void Dialog::UserSpin(int id, int delta) {
 }
 
 bool Dialog::UserKey(int virtualKey) {
+    if (virtualKey == VK_F1 && !IsShiftHeld() && !IsCtrlHeld() && !IsAltHeld()) {
+        if (const std::function<void(int)> handler = DialogHelpHandler()) {
+            handler(m_desc.resourceId);
+            return true;
+        }
+        return false;
+    }
     if (Item* tree = LabelEditingTree(); tree && (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE)) {
         UserEndLabelEdit(tree->desc.id, virtualKey == VK_RETURN);
         return true;

@@ -40,6 +40,7 @@ inline constexpr int VK_UP = 0x26;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_INSERT = 0x2D;
+inline constexpr int VK_F1 = 0x70;
 
 // Notifications a control sends its dialog.
 enum class Notify {
@@ -220,6 +221,9 @@ public:
 };
 void SetDialogService(DialogService* service);
 DialogService* CurrentDialogService();
+
+// F1 in a dialog asks for its help: the handler gets the dialog's template id. Null: F1 does nothing.
+void SetDialogHelpHandler(std::function<void(int resourceId)> handler);
 
 // Transfers between controls and members (UpdateData). A failed check shows its message and puts the focus
 // on the failing control; the transfer then stops.

@@ -77,6 +77,11 @@ public:
         static_cast<void>(prompt);
         return false;
     }
+    // Help asked for a command: F1 on a highlighted menu item, or in context help mode a click on a toolbar
+    // button (its command id), or a click anywhere else in the window (0). The mode ends.
+    virtual void OnCommandHelp(int commandId) { static_cast<void>(commandId); }
+    // Esc ended the context help mode.
+    virtual void OnContextHelpEnded() {}
 };
 
 class MainWindow {
@@ -123,6 +128,11 @@ public:
     // with the menu bar, the toolbars and the status line hidden while it shows; null gives the area and the
     // bars back as they were.
     virtual void ShowInPlaceOfDocuments(Window* window) { static_cast<void>(window); }
+
+    // Context help mode: the help cursor shows; a menu command chosen still reaches OnCommand, while a click on
+    // the window's toolbar or windows goes to OnCommandHelp instead of its target, and Esc to
+    // OnContextHelpEnded. The application ends the mode.
+    virtual void SetContextHelpMode(bool on) { static_cast<void>(on); }
 
     // Drops down the titled menu-bar entry with the index (0 the first).
     virtual void OpenMenu(int index) = 0;

@@ -169,6 +169,8 @@ int VirtualKeyOf(int qtKey) {
             return VK_DOWN;
         case Qt::Key_Insert:
             return VK_INSERT;
+        case Qt::Key_F1:
+            return VK_F1;
         default:
             // Digits and letters come as their capital characters, shifted or not; Shift with a digit key
             // gives the character above it on the usual keyboard, read as the digit.

@@ -6,7 +6,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -713,7 +715,88 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     }
 }
 
+void QtMainWindow::SetContextHelpMode(bool on) {
+    if (on == m_contextHelp) {
+        return;
+    }
+    m_contextHelp = on;
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool QtMainWindow::MenuHelpKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
+        static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || m_handler == nullptr) {
+        return false;
+    }
+    QAction* action = menu->activeAction();
+    if (action == nullptr || action->menu() != nullptr || action->isSeparator() || !action->data().isValid()) {
+        return false;
+    }
+    const int id = action->data().toInt();
+    // The menus close first, so that the help window comes up over the main window and takes the keys.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
+         popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    m_handler->OnCommandHelp(id);
+    return true;
+}
+
+bool QtMainWindow::ContextHelpEvent(QObject* watched, QEvent* event) {
+    if (!m_contextHelp || m_handler == nullptr) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Menus and the menu bar work as ever: the command chosen reaches the application, which shows its help.
+    if (widget == nullptr || qobject_cast<QMenu*>(widget) != nullptr || qobject_cast<QMenuBar*>(widget) != nullptr ||
+        widget->window() != this) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            QApplication::activePopupWidget() == nullptr && widget != nullptr && widget->window() == this) {
+            m_handler->OnContextHelpEnded();
+            return true;
+        }
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            int id = 0;
+            if (auto* button = qobject_cast<QToolButton*>(widget)) {
+                if (QAction* action = button->defaultAction(); action != nullptr && action->data().isValid()) {
+                    id = action->data().toInt();
+                }
+            } else if ((widget->focusPolicy() & Qt::ClickFocus) != 0) {
+                // The window clicked becomes the one whose page shows.
+                widget->setFocus(Qt::MouseFocusReason);
+            }
+            m_handler->OnCommandHelp(id);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                m_handler->OnContextHelpEnded();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (MenuHelpKey(event) || ContextHelpEvent(watched, event)) {
+        return true;
+    }
     if (watched == m_mdi->viewport()) {
         // The workspace picture is made when the workspace paints, at the size it paints at: the start does
         // not wait for a picture that a maximised document window hides (the workspace then does not paint),

@@ -54,6 +54,8 @@ public:
     void ShowNormal() override;
     void WaitUntilOnScreen() override;
     void RequestClose() override;
+    void SetContextHelpMode(bool on) override;
+    bool InContextHelpMode() const { return m_contextHelp; }
 
     // The document windows' area: the program adds each document frame as a sub-window.
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -88,6 +90,10 @@ private:
     QToolBar* BarOf(const Window& bar) const;
     // Makes the workspace picture at the workspace's size and sets it as the background.
     void PaintWorkspace();
+    // The context help mode's handling of an input event; true when it took the event.
+    bool ContextHelpEvent(QObject* watched, QEvent* event);
+    // F1 on a highlighted item of an open menu: the menus close and the item's help is asked for.
+    bool MenuHelpKey(QEvent* event);
 
     MainWindowHandler* m_handler = nullptr;
     QMdiArea* m_mdi = nullptr;
@@ -111,4 +117,5 @@ private:
     // The workspace picture is to be made again (painter or size changed) before the workspace next paints.
     bool m_bWorkspaceStale = false;
     bool m_altAlone = false;
+    bool m_contextHelp = false;
 };

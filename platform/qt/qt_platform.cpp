@@ -1,5 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
+#include "platform/qt/qt_help_window.h"
+
 QtPlatform::QtPlatform(const QString& title) : m_messageBoxes(title) {
     m_caret = std::make_unique<SystemCaret>(m_loop, m_metrics.CaretBlinkTime());
     SetCurrentEventLoop(&m_loop);
@@ -12,9 +14,11 @@ QtPlatform::QtPlatform(const QString& title) : m_messageBoxes(title) {
     SetBeepService(&m_beeps);
     SetDesktopLauncher(&m_launcher);
     SetCursorService(&m_cursor);
+    SetHelpWindowMaker([] { return std::make_unique<QtHelpWindow>(); });
 }
 
 QtPlatform::~QtPlatform() {
+    SetHelpWindowMaker(nullptr);
     SetCursorService(nullptr);
     SetDesktopLauncher(nullptr);
     SetBeepService(nullptr);

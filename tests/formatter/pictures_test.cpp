@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         SetGraphics(nullptr);
         SetPictureFolder({});
+        SetUserPictureFolder({});
     }
     FakePictureGraphics m_graphics;
 };
@@ -165,6 +166,67 @@ TEST_F(PicturesTest, FileNamesAreConfinedToThePictureFolderAndNeverChangeTheCurr
     EXPECT_EQ(cache.Get("missing"), nullptr);
     EXPECT_EQ(cache.Count(), 2u);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderNamesThatFindThem) {
+    const std::string root = TempFolder("user");
+    const std::string shipped = root + "/PIC";
+    const std::string user = root + "/data/zolt98/PIC";
+    const std::string outside = root + "/elsewhere";
+    std::filesystem::create_directories(shipped);
+    std::filesystem::create_directories(outside);
+    WriteFile(shipped + "/005.jpg", "PIC shipped");
+    SetPictureFolder(shipped);
+    SetUserPictureFolder(user);
+    // Outside files: one like the shipped picture, one of the same name with other bytes, and odd names.
+    WriteFile(outside + "/005.jpg", "PIC shipped");
+    WriteFile(outside + "/005.JPG.bak", "PIC other");
+    std::filesystem::create_directories(outside + "/b");
+    WriteFile(outside + "/b/005.jpg", "PIC other");
+    WriteFile(outside + "/rose", "PIC rose");
+    WriteFile(outside + "/a.b.jpg", "PIC dots");
+    WriteFile(outside + "/x,y).gif", "PIC comma");
+
+    struct Case {
+        std::string from;
+        const char* name;  // the name documents carry, in the folder
+        const char* copy;  // where it lies now, below root; null: the shipped picture serves
+    };
+    const Case cases[] = {
+        {outside + "/005.jpg", "005.jpg", nullptr},            // the same bytes: no copy
+        {outside + "/b/005.jpg", "005-1.jpg", "/data/zolt98/PIC/005-1.jpg"},  // other bytes: a new name
+        {outside + "/b/005.jpg", "005-1.jpg", "/data/zolt98/PIC/005-1.jpg"},  // chosen again: the same copy
+        {outside + "/rose", "rose.jpg", "/data/zolt98/PIC/rose.jpg"},
+        {outside + "/a.b.jpg", "a_b.jpg", "/data/zolt98/PIC/a_b.jpg"},
+        {outside + "/x,y).gif", "x_y_.gif", "/data/zolt98/PIC/x_y_.gif"},
+    };
+    for (const Case& c : cases) {
+        const AdoptedPicture adopted = AdoptPictureFile(c.from);
+        ASSERT_EQ(adopted.status, AdoptedPicture::Status::kDone) << c.from;
+        EXPECT_EQ(adopted.name, c.name);
+        EXPECT_EQ(adopted.path, c.copy == nullptr ? shipped + "/005.jpg" : root + c.copy);
+        std::string carried = adopted.name;
+        if (carried.size() > 4 && carried.substr(carried.size() - 4) == ".jpg") {
+            carried.resize(carried.size() - 4);
+        }
+        EXPECT_EQ(FindDocumentPicture(carried), adopted.path) << "a document finds it by the name it carries";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}), 4);
+    // Documents still reach nothing outside the two folders, whatever path they write.
+    for (const std::string& name : {outside + "/005.JPG.bak", std::string("../elsewhere/a.b.jpg"),
+                                    std::string("../../etc/passwd"), std::string("/etc/passwd")}) {
+        EXPECT_EQ(FindDocumentPicture(name), std::nullopt) << name;
+    }
+
+    // No user folder to copy into, or one that cannot be made: nothing is named.
+    SetUserPictureFolder({});
+    EXPECT_EQ(AdoptPictureFile(outside + "/005.JPG.bak").status, AdoptedPicture::Status::kCopyFailed);
+    WriteFile(root + "/blocked", "a file");
+    SetUserPictureFolder(root + "/blocked/PIC");
+    EXPECT_EQ(AdoptPictureFile(outside + "/005.JPG.bak").status, AdoptedPicture::Status::kCopyFailed);
+    WriteFile(outside + "/\xE2\x82\xAC.bmp", "PIC euro");
+    EXPECT_EQ(AdoptPictureFile(outside + "/\xE2\x82\xAC.bmp").status, AdoptedPicture::Status::kNoGbkName);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(PicturesTest, DrawsDirectlyOrThroughAWorkBitmapByPlacement) {

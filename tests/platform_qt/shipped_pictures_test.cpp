@@ -1,12 +1,14 @@
 // The ten pictures of data/PIC as the program finds them: the start-up makes the program folder's PIC the
 // picture folder, beside the built editor and in an install tree of the editor, and every picture the presets
-// name is found there by the name a document gives it and decodes.
+// name is found there by the name a document gives it and decodes; the user's picture folder comes from
+// $XDG_DATA_HOME, and the help pages lie beside the pictures.
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +28,7 @@ protected:
     ShippedPictures() { SetGraphics(m_graphics.get()); }
     ~ShippedPictures() override {
         SetPictureFolder({});
+        SetUserPictureFolder({});
         thePrintingServices() = PrintingServices{};
         SetGraphics(nullptr);
     }
@@ -59,11 +62,23 @@ protected:
     std::unique_ptr<Graphics> m_graphics = CreateQtGraphics();
 };
 
-TEST_F(ShippedPictures, StartUpFindsThemBesideTheBuiltEditor) {
+TEST_F(ShippedPictures, StartUpFindsThemBesideTheBuiltEditorAndTheUserFolderAfterThem) {
     const std::string editor = ZOLT98_PROGRAM;
     const std::string folder = std::filesystem::path(editor).parent_path().string() + "/PIC";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string kept = old != nullptr ? old : "";
+    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
     EXPECT_EQ(StartFrom(editor, "/nonexistent/share/zolt98"), folder);
+    EXPECT_EQ(GetUserPictureFolder(), data.path().toStdString() + "/zolt98/PIC");
+    if (old != nullptr) {
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
     ExpectTheTenPictures(folder);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(editor).parent_path() / "HELP/contents.htm"));
 }
 
 TEST_F(ShippedPictures, StartUpFindsThemInTheInstallTree) {
@@ -82,6 +97,8 @@ TEST_F(ShippedPictures, StartUpFindsThemInTheInstallTree) {
     // The installed editor has no definition beside it: its program folder is the shared data folder.
     EXPECT_EQ(StartFrom(root + "/bin/ZOLT98", root + "/share/zolt98"), root + "/share/zolt98/PIC");
     ExpectTheTenPictures(root + "/share/zolt98/PIC");
+    // The help pages are installed beside the pictures.
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/share/zolt98/HELP/contents.htm"));
 }
 
 }  // namespace

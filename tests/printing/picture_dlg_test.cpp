@@ -1,7 +1,7 @@
 // The picture dialog through the fake dialog driver: the folder listed by name ignoring case without hidden
 // files or folders, 20 thumbnails a page, presses choosing a shown file, the texts of every use with ".jpg"
-// cut, "其它..." with its load check and the refusal of a path no print command can carry, and an empty
-// folder ending OK as Cancel.
+// cut, "其它..." with its load check, the copy into the user's picture folder at OK (a copy that cannot be
+// written keeps the dialog open), and an empty folder ending OK as Cancel.
 
 #include "printing/picture_dlg.h"
 
@@ -129,14 +129,12 @@ TEST_F(PictureDlgTest, AnEmptyFolderMakesOkACancelAndKeepsThePageButtonsOff) {
     EXPECT_EQ(Run(missing, [](FakeDialogView& view) { view.Click(IDOK); }), IDCANCEL);
 }
 
-TEST_F(PictureDlgTest, OtherTakesAGoodPictureAndRefusesABadOneOrAPathNoCommandCarries) {
+TEST_F(PictureDlgTest, OtherRefusesABadPictureAndCopiesAGoodOneIntoTheUserFolderAtOk) {
     AddPicture("005.jpg");
     const std::string outside = TempSubfolder("outside");
     WritePicture(outside + "/good.JPG");
-    WritePicture(outside + "/a,b.bmp");
-    WritePicture(outside + "/a)b.bmp");
-    WritePicture(outside + "/" + std::string(250, 'x') + ".bmp");
     std::ofstream(outside + "/bad.bmp") << "not a picture";
+    std::ofstream(outside + "/\xE2\x82\xAC.bmp") << "PIC";  // the euro sign has no GBK form
     ScriptedFileDialogs files;
     ScriptedMessageBoxes boxes;
     struct Case {
@@ -145,9 +143,7 @@ TEST_F(PictureDlgTest, OtherTakesAGoodPictureAndRefusesABadOneOrAPathNoCommandCa
     };
     const Case cases[] = {
         {outside + "/bad.bmp", kBadPictureFile},
-        {outside + "/a,b.bmp", kPictureNameUnfit},
-        {outside + "/a)b.bmp", kPictureNameUnfit},
-        {outside + "/" + std::string(250, 'x') + ".bmp", kPictureNameUnfit},
+        {outside + "/\xE2\x82\xAC.bmp", kPictureNameUnfit},
     };
     for (const Case& c : cases) {
         files.Choose({c.path});
@@ -166,25 +162,48 @@ TEST_F(PictureDlgTest, OtherTakesAGoodPictureAndRefusesABadOneOrAPathNoCommandCa
         view.Click(IDC_PICTURE_OTHER);
         EXPECT_EQ(dialog.ChosenThumbnail(), -1);
         EXPECT_FALSE(dialog.Thumbnail(0).m_highlight);
-        EXPECT_EQ(dialog.SampleLine(), std::string("\xE5\x22") + "^#bp(10," + outside + "/good)ZOLT");
+        EXPECT_EQ(dialog.SampleLine(), std::string("\xE5\x22") + "^#bp(10,good)ZOLT");
+        EXPECT_FALSE(std::filesystem::exists(m_userFolder)) << "nothing is copied before OK";
         view.Click(IDC_PICTURE_OTHER);  // cancelled: nothing changes
         view.Click(IDOK);
     });
-    EXPECT_EQ(dialog.GetText(), "^#bp(10," + outside + "/good)");
-    EXPECT_EQ(dialog.GetPicturePath(), outside + "/good.JPG");
-    ASSERT_EQ(files.Shown().size(), 6u);
+    EXPECT_EQ(dialog.GetText(), "^#bp(10,good)");
+    EXPECT_EQ(dialog.GetPicturePath(), m_userFolder + "/good.JPG");
+    EXPECT_EQ(FindDocumentPicture("good"), m_userFolder + "/good.JPG");
+    ASSERT_EQ(files.Shown().size(), 4u);
     EXPECT_EQ(files.Shown()[0].title, "\xC7\xEB\xD1\xA1\xD4\xF1\xCD\xBC\xCF\xF1\xCE\xC4\xBC\xFE:");
     EXPECT_EQ(boxes.Unexpected(), 0);
     EXPECT_EQ(files.Unexpected(), 0);
 
-    // The page setup and picture box uses carry no command: a comma in the path is fine there.
-    files.Choose({outside + "/a,b.bmp"});
-    CPictureDlg box(kPictureBox);
-    Run(box, [](FakeDialogView& view) {
+    // A comma, which no print command carries, is not in the copy's name.
+    WritePicture(outside + "/a,b).bmp");
+    files.Choose({outside + "/a,b).bmp"});
+    CPictureDlg fill(kPictureFill);
+    Run(fill, [](FakeDialogView& view) {
         view.Click(IDC_PICTURE_OTHER);
         view.Click(IDOK);
     });
-    EXPECT_EQ(box.GetText(), outside + "/a,b.bmp");
+    EXPECT_EQ(fill.GetText(), "10,a_b_.bmp");
+}
+
+TEST_F(PictureDlgTest, ACopyThatCannotBeWrittenKeepsTheDialogOpenWithItsChoice) {
+    const std::string outside = TempSubfolder("outside");
+    WritePicture(outside + "/good.bmp");
+    std::ofstream(m_root + "/user") << "a file where the folder should be";
+    ScriptedFileDialogs files;
+    ScriptedMessageBoxes boxes;
+    files.Choose({outside + "/good.bmp"});
+    boxes.Answer(DialogAnswer::kOk);
+    CPictureDlg dialog(kPicturePaper);
+    const int result = Run(dialog, [&](FakeDialogView& view) {
+        view.Click(IDC_PICTURE_OTHER);
+        view.Click(IDOK);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, kPictureCopyFailed);
+        EXPECT_EQ(dialog.GetPicturePath(), outside + "/good.bmp");
+        view.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(PictureDlgTest, ThumbnailsAndThePreviewPaintTheirPictures) {

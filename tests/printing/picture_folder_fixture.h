@@ -1,5 +1,6 @@
 #pragma once
-// A picture folder of its own for each test, set as the program's PIC folder, with fake graphics that decode
+// A picture folder of its own for each test, set as the program's PIC folder, a user picture folder (made
+// only when a picture is copied in), and fake graphics that decode
 // any file beginning with "PIC" as a small picture.
 
 #include <gtest/gtest.h>
@@ -19,9 +20,12 @@ protected:
         SetGraphics(&m_graphics);
         m_folder = TempSubfolder("PIC");
         SetPictureFolder(m_folder);
+        m_userFolder = m_root + "/user/PIC";
+        SetUserPictureFolder(m_userFolder);
     }
     ~PictureFolderTest() override {
         SetPictureFolder({});
+        SetUserPictureFolder({});
         SetGraphics(nullptr);
         std::error_code error;
         std::filesystem::remove_all(m_root, error);
@@ -42,4 +46,5 @@ protected:
     std::string m_root = ::testing::TempDir() + "pictures_" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string m_folder;
+    std::string m_userFolder;
 };

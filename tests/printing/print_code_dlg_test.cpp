@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +19,7 @@
 #include "controls/command_table.h"
 #include "document/document_hooks.h"
 #include "document/zolt_doc.h"
+#include "formatter/picture_folder.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/manual_event_loop.h"
@@ -424,9 +427,15 @@ TEST_F(PrintCodeDlgTest, ABlockCommandTooLongForTheResultIsRefusedWithAMessage) 
     EXPECT_EQ(line, 4);
 }
 
-TEST_F(PrintCodeDlgTest, TheEmbeddedPictureComesFromTheOpenDialogAndAnUnfitPathKeepsTheHubOpen) {
-    files.Choose({"/home/u/a,b.bmp"});
-    files.Choose({"/home/u/pic.bmp"});
+TEST_F(PrintCodeDlgTest, TheEmbeddedPictureIsCopiedIntoTheUserFolderAndAnUnfitNameKeepsTheHubOpen) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "embedded_picture";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "pic.bmp") << "PIC";
+    std::ofstream(root / "outside" / "\xF0\x9F\x98\x80.bmp") << "PIC";  // no GBK form
+    SetUserPictureFolder((root / "user").string());
+    files.Choose({(root / "outside" / "\xF0\x9F\x98\x80.bmp").string()});
+    files.Choose({(root / "outside" / "pic.bmp").string()});
     boxes.Answer(DialogAnswer::kOk);
     EXPECT_EQ(Run([](FakeDialogView& view) {
                   view.Click(IDC_PRINT_CODE_PICTURE);
@@ -437,7 +446,10 @@ TEST_F(PrintCodeDlgTest, TheEmbeddedPictureComesFromTheOpenDialogAndAnUnfitPathK
     ASSERT_EQ(boxes.Shown().size(), 1U);
     EXPECT_EQ(boxes.Shown()[0].text, kPictureNameUnfit);
     EXPECT_EQ(doc.m_printCode.flags, kPrintCodeText);
-    EXPECT_EQ(Bytes(doc.m_printCode), "^&(/home/u/pic.bmp)");
+    EXPECT_EQ(Bytes(doc.m_printCode), "^&(pic.bmp)");
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "user" / "pic.bmp"));
+    SetUserPictureFolder({});
+    std::filesystem::remove_all(root);
     ASSERT_EQ(files.Shown().size(), 2U);
     const FileDialogRequest& request = files.Shown()[0];
     EXPECT_EQ(request.mode, FileDialogMode::kOpen);

@@ -294,12 +294,14 @@ TEST(MainFrame, PromptsAndCommandsOfOwnItems) {
     EXPECT_EQ(f.views.ran.size(), 1u);
 }
 
-TEST(MainFrame, AcceleratorsOnlyWithThePageWindowFocused) {
+TEST(MainFrame, AcceleratorsOnlyWithThePageWindowFocusedButTheHelpKeysEverywhere) {
     const std::vector<std::tuple<KeyNumber, bool, std::optional<int>>> cases = {
         {0x011B, true, ID_ESCAPE},
         {0x011B, false, std::nullopt},
         {0x3B70, true, ID_HELP},
         {0x3B70 | kKeyShift, true, ID_CONTEXT_HELP},
+        {0x3B70, false, ID_HELP},
+        {0x3B70 | kKeyShift, false, ID_CONTEXT_HELP},
         {0x3C71 | kKeyShift, true, ID_FILE_OPEN},
         {0x3C71 | kKeyShift, false, std::nullopt},
         {0x1C0D | kKeyAlt, true, ID_OLE_EDIT_PROPERTIES},
