@@ -2,9 +2,39 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include "platform/qt/qt_gbk_text.h"
+
+namespace {
+
+// The columns of the file system model in Qt's own dialog.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+
+// The size column in Chinese: the model writes sizes in the words of the system's locale ("894 bytes").
+class ChineseFileSizes : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == kSizeColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                return files->isDir(source)
+                           ? QString()
+                           : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(files->size(source));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
 
 QString QtFileDialogService::NameFilterOf(const FileFilter& filter) {
     QString description = GbkToQString(filter.description);
@@ -40,6 +70,12 @@ std::unique_ptr<QFileDialog> QtFileDialogService::Build(const FileDialogRequest&
         dialog->setFileMode(QFileDialog::AnyFile);
     }
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kFileDialogOverwritePrompt));
+    // Qt's own dialog speaks Chinese in every column: sizes in Chinese words; the type column, which shows
+    // the system's MIME descriptions in the locale's language, is left out.
+    dialog->setProxyModel(new ChineseFileSizes(dialog.get()));
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->hideColumn(kTypeColumn);
+    }
     QStringList nameFilters;
     for (const FileFilter& filter : request.filters) {
         nameFilters << NameFilterOf(filter);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,7 +115,9 @@ inline void CheckUndoGroup(CZOLTDoc& doc, int index, int line, int caret,
     doc.Redo(l, c);
     ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
     for (const std::string& stored : after) {
-        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+        // A line the command did not touch may end as its file gave it.
+        const bool untouched = std::find(before.begin(), before.end(), stored) != before.end();
+        ASSERT_TRUE(untouched || stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
             << "a stored line ends in a blank after command " << index;
     }
 }

@@ -1,5 +1,6 @@
-// The program's start on real widgets, run in this process as the program runs it: before a long read of the
-// file named on the command line the main window and its splash are on the screen; keys that come before the
+// The program's start on real widgets, run in this process as the program runs it: before the read of the
+// file named on the command line, whatever its size, the main window and its splash are on the screen, and no
+// other window shows; keys that come before the
 // document window exists (as the window comes up, while the file is read) reach that window once it is open,
 // in their order. A key hides the splash.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/code_sequence.h"
@@ -79,11 +81,27 @@ struct AtTheRead {
     int lines = 0;
 };
 
-// A long read (every file counts as one) or a short one.
-class ProgramStart : public ::testing::TestWithParam<bool> {};
+// Every top-level window the start shows, with its title and size.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    std::vector<std::pair<const QWidget*, std::string>> shown;
 
-TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
-    const bool longRead = GetParam();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow()) {
+            shown.emplace_back(widget, widget->windowTitle().toStdString() + " " + std::to_string(widget->width()) +
+                                           "x" + std::to_string(widget->height()));
+        }
+        return false;
+    }
+};
+
+// Whatever the size of the file, it is read with the main window on the screen, and no window but the splash
+// and the main window shows.
+TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     // The start loads the definition file into the process-wide lists: they begin empty, as in a new process,
     // also when another start ran before in this one.
     theMenuItems().RemoveAll();
@@ -123,6 +141,7 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         return nullptr;
     });
     PaintWatch watch(program.MainWindow());
+    const ShownWindows windowsShown;
     CDocumentWindows windows(program);
     AtTheRead seen;
     {
@@ -148,17 +167,15 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         environment.executablePath = ZOLT98_PROGRAM;
         environment.loop = &program.Platform().EventLoop();
         environment.settings = std::make_unique<MemorySettingsStore>();
-        environment.earlyShowBytes = longRead ? 0 : kEarlyShowBytes;
         environment.createMainWindow = [&]() -> MainWindow* { return &program.MainWindow(); };
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
         app.MainFrame()->SetViewHost(&windows);
 
-        // A long read begins with the window and its splash on the screen; a short one before the window
-        // shows, which then shows with the document.
+        // The read of a small file, as of a large one, begins with the window and its splash on the screen.
         ASSERT_TRUE(seen.made);
-        EXPECT_EQ(seen.mainVisible, longRead);
-        EXPECT_EQ(seen.mainExposed, longRead);
-        EXPECT_EQ(seen.mainPaints > 0, longRead);
+        EXPECT_TRUE(seen.mainVisible);
+        EXPECT_TRUE(seen.mainExposed);
+        EXPECT_GT(seen.mainPaints, 0);
         EXPECT_TRUE(program.MainWindow().isVisible());
         EXPECT_GE(seen.lines, kLines);
         ASSERT_EQ(app.Template().Documents().size(), 1u);
@@ -188,6 +205,10 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         }
         EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);
         EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+        // The splash (536 x 347) and the main window.
+        for (const auto& [widget, window] : windowsShown.shown) {
+            EXPECT_TRUE(widget == &program.MainWindow() || window.ends_with(" 536x347")) << window;
+        }
 
         app.ExitInstance();
         app.MainFrame()->SetViewHost(nullptr);
@@ -196,10 +217,6 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, ProgramStart, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Long" : "Short";
-                         });
 
 // A running editor that takes every path handed to it.
 class TakingInstance : public SingleInstance {

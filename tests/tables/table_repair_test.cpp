@@ -66,6 +66,9 @@ const std::vector<std::string> kSideBySide = {
     "└──┴──┘  └───┘",
 };
 
+// A rule with a vertical behind it on its line, then a rule of the same width with two.
+const std::vector<std::string> kRuleBehindRule = {"┌──┐│", "┌──┐││", "└──┘"};
+
 const std::vector<std::string> kTextBeforeRule = {
     "表格：┌──┬───┐",
     "      │abc │de    │",
@@ -317,8 +320,9 @@ TEST(JoinNextTableLine, StrayTextIsFittedInFrontOfTheNextRule) {
     EXPECT_EQ(JoinNextTableLine(doc, buffer, line, column, 1, 8), kNoTableLine);
 }
 
-// Generated documents of wrapped tables, stray lines and text: the cached search gives what the plain
-// search gives.
+// Generated documents of wrapped tables, stray lines and text, rules with a vertical behind them followed by
+// further rules, and lines ending in a broken unit (a lead byte before a blank, or at the end): the cached
+// search gives what the plain search gives, and Undo gives the lines back byte for byte.
 TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
     for (const std::uint32_t seed : {3u, 17u, 101u, 4242u}) {
         SCOPED_TRACE(seed);
@@ -329,8 +333,8 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
         std::vector<std::string> lines;
         for (int t = 0; t < 6; ++t) {
             const std::vector<std::string>* tables[] = {&kHeaderTable, &kEveryRowTable, &kSideBySide,
-                                                        &kTextBeforeRule};
-            std::vector<std::string> table = *tables[below(4)];
+                                                        &kTextBeforeRule, &kRuleBehindRule};
+            std::vector<std::string> table = *tables[below(5)];
             if (below(3) == 0) {
                 // A tall one: many rows under one rule.
                 table = {kHeaderTable.begin(), kHeaderTable.begin() + 3};
@@ -358,14 +362,68 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
                 lines.push_back("text between the tables");
             }
         }
+        std::vector<std::string> gbk = tabletest::GbkLines(lines);
+        for (std::string& line : gbk) {
+            if (below(6) == 0) {
+                line += below(2) == 0 ? "\xEA " : "\xEA";
+            }
+        }
         CZOLTDoc cached;
-        SetTable(cached, lines);
+        doctest::SetLines(cached, gbk);
         Correct(cached, GapSearch::Cached);
         CZOLTDoc fresh;
-        SetTable(fresh, lines);
+        doctest::SetLines(fresh, gbk);
         Correct(fresh, GapSearch::Fresh);
         EXPECT_EQ(Table(cached), Table(fresh));
+        for (CZOLTDoc* doc : {&cached, &fresh}) {
+            int line = 0;
+            int column = 0;
+            doc->Undo(line, column);
+            std::vector<std::string> stored;
+            for (const std::string& l : gbk) {
+                stored.push_back("\x0A" + l);
+            }
+            EXPECT_EQ(Lines(*doc), stored);
+        }
     }
+}
+
+// Lines of other programs' files that end in a lead byte before a byte that cannot follow it (here a blank),
+// below and inside wrapped tables: Correct-BG's Undo gives every line back byte for byte.
+TEST(CorrectTable, UndoGivesLinesEndingInABrokenUnitBackByteForByte) {
+    const std::vector<std::vector<std::string>> documents = {
+        {"\xA9\xEA\xEA ", "ab\xEA "},
+        {Utf8ToGbk("┌──┐"), "\xA9\xEA\xEA ", Utf8ToGbk("└──┘")},
+        {Utf8ToGbk("┌──┬"), Utf8ToGbk("──┐"), "ab\xEA ", Utf8ToGbk("│ab  │cd  │"), "\xA9\xEA\xEA ",
+         Utf8ToGbk("└──┴──┘")},
+        {Utf8ToGbk("┌──┐│"), "ab\xEA ", Utf8ToGbk("┌──┐││")},
+    };
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const GapSearch search : {GapSearch::Cached, GapSearch::Fresh}) {
+            CZOLTDoc doc;
+            doctest::SetLines(doc, documents[i]);
+            const std::vector<std::string> before = Lines(doc);
+            Correct(doc, search);
+            int line = 0;
+            int column = 0;
+            doc.Undo(line, column);
+            EXPECT_EQ(Lines(doc), before);
+        }
+    }
+}
+
+// A rule with a vertical behind it on its line, and below it another rule with two verticals behind it: the
+// cached search below the rule gives what the plain search gives.
+TEST(CorrectTable, ARuleFollowedByAnotherOfTheSameWidthGivesOneResultEitherWay) {
+    const std::vector<std::string> lines = {"┌──┐│", "┌──┐││"};
+    CZOLTDoc cached;
+    SetTable(cached, lines);
+    Correct(cached, GapSearch::Cached);
+    CZOLTDoc fresh;
+    SetTable(fresh, lines);
+    Correct(fresh, GapSearch::Fresh);
+    EXPECT_EQ(Table(cached), Table(fresh));
 }
 
 // Every character other than blanks and box-drawing characters, with how often it stands in the document.
