@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,9 +114,7 @@ inline void CheckUndoGroup(CZOLTDoc& doc, int index, int line, int caret,
     doc.Redo(l, c);
     ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
     for (const std::string& stored : after) {
-        // A line the command did not touch may end as its file gave it.
-        const bool untouched = std::find(before.begin(), before.end(), stored) != before.end();
-        ASSERT_TRUE(untouched || stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
             << "a stored line ends in a blank after command " << index;
     }
 }

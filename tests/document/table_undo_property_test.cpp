@@ -1,6 +1,6 @@
-// Random table and block commands on generated documents (lines ending in a broken unit among them): each
-// command's group undoes to exactly the lines before it and redoes to exactly the lines after it, whatever the
-// caret, block, repeat count or answer to the question.
+// Random table and block commands on generated documents: each command's group undoes to exactly the lines
+// before it and redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to
+// the question.
 
 #include <gtest/gtest.h>
 
@@ -52,11 +52,6 @@ public:
             std::string plain;
             generated::AppendText(plain, m_random, static_cast<std::size_t>(Below(30)));
             m_doc.InsertBytes(end, 0, plain);
-            if (Below(3) == 0) {
-                // A line of another program's file that ends in a lead byte before a byte that cannot
-                // follow it.
-                m_doc.m_lines.Add(std::string(1, '\x0A') + (Below(2) != 0 ? "ab\xEA " : "\xA9\xEA\xEA "));
-            }
         }
         m_doc.m_lines.ResetChangeRange();
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -271,7 +272,20 @@ TEST_F(DbfReportTest, WidthsBelowTwoOrPastTheLengthPlus98FallBackToTheLength) {
 // A two-dimensional report from a new sample with every field and no wrapping: a name four times as long as
 // its column keeps every character on head lines of its own, and line ends a field holds become blanks.
 TEST_F(DbfReportTest, ALongNameKeepsEveryCharacterAndNoLineHoldsALineEnd) {
-    WriteTable(table, {{"MARRIED", 'L', 1}, {"NOTE", 'C', 6}}, {{"T", "ab\ncd"}, {"F", "x\r\ny"}});
+    WriteTable(table, {{"MARRIED", 'L', 1}, {"NOTE", 'C', 6}}, {{"T", "ab~cd"}, {"F", "x~~y"}});
+    {
+        // The line ends go into the file's bytes as another program writes them.
+        std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t first = bytes.find("ab~cd");
+        const std::size_t second = bytes.find("x~~y");
+        ASSERT_NE(first, std::string::npos);
+        ASSERT_NE(second, std::string::npos);
+        bytes.replace(first + 2, 1, "\n");
+        bytes.replace(second + 1, 2, "\r\n");
+        file.seekp(0);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
     for (int i = 0; i < 4; ++i) {
         dialogs.Queue(ClickOk);  // the kind, the options, the fields, no wrapping
     }
@@ -286,14 +300,14 @@ TEST_F(DbfReportTest, ALongNameKeepsEveryCharacterAndNoLineHoldsALineEnd) {
             << i << ": " << GbkToUtf8(std::string(text));
     }
     const std::string text = ReportText();
-    EXPECT_NE(text.find("┃  │MA│      ┃\n"
-                        "┃  │RR│ NOTE ┃\n"
-                        "┃  │IE│      ┃\n"
-                        "┃  │D │      ┃\n"),
+    EXPECT_NE(text.find("┃MA│      ┃\n"
+                        "┃RR│ NOTE ┃\n"
+                        "┃IE│      ┃\n"
+                        "┃D │      ┃\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("│T │ab cd │"), std::string::npos) << text;
-    EXPECT_NE(text.find("│F │x  y  │"), std::string::npos) << text;
+    EXPECT_NE(text.find("┃T │ab cd ┃"), std::string::npos) << text;
+    EXPECT_NE(text.find("┃F │x  y  ┃"), std::string::npos) << text;
 }
 
 TEST_F(DbfReportTest, AThreeDimensionalReportNeverAsksAboutWrapping) {

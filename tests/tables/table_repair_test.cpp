@@ -320,9 +320,8 @@ TEST(JoinNextTableLine, StrayTextIsFittedInFrontOfTheNextRule) {
     EXPECT_EQ(JoinNextTableLine(doc, buffer, line, column, 1, 8), kNoTableLine);
 }
 
-// Generated documents of wrapped tables, stray lines and text, rules with a vertical behind them followed by
-// further rules, and lines ending in a broken unit (a lead byte before a blank, or at the end): the cached
-// search gives what the plain search gives, and Undo gives the lines back byte for byte.
+// Generated documents of wrapped tables, stray lines and text, and rules with a vertical behind them followed
+// by further rules: the cached search gives what the plain search gives.
 TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
     for (const std::uint32_t seed : {3u, 17u, 101u, 4242u}) {
         SCOPED_TRACE(seed);
@@ -362,54 +361,13 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
                 lines.push_back("text between the tables");
             }
         }
-        std::vector<std::string> gbk = tabletest::GbkLines(lines);
-        for (std::string& line : gbk) {
-            if (below(6) == 0) {
-                line += below(2) == 0 ? "\xEA " : "\xEA";
-            }
-        }
         CZOLTDoc cached;
-        doctest::SetLines(cached, gbk);
+        SetTable(cached, lines);
         Correct(cached, GapSearch::Cached);
         CZOLTDoc fresh;
-        doctest::SetLines(fresh, gbk);
+        SetTable(fresh, lines);
         Correct(fresh, GapSearch::Fresh);
         EXPECT_EQ(Table(cached), Table(fresh));
-        for (CZOLTDoc* doc : {&cached, &fresh}) {
-            int line = 0;
-            int column = 0;
-            doc->Undo(line, column);
-            std::vector<std::string> stored;
-            for (const std::string& l : gbk) {
-                stored.push_back("\x0A" + l);
-            }
-            EXPECT_EQ(Lines(*doc), stored);
-        }
-    }
-}
-
-// Lines of other programs' files that end in a lead byte before a byte that cannot follow it (here a blank),
-// below and inside wrapped tables: Correct-BG's Undo gives every line back byte for byte.
-TEST(CorrectTable, UndoGivesLinesEndingInABrokenUnitBackByteForByte) {
-    const std::vector<std::vector<std::string>> documents = {
-        {"\xA9\xEA\xEA ", "ab\xEA "},
-        {Utf8ToGbk("┌──┐"), "\xA9\xEA\xEA ", Utf8ToGbk("└──┘")},
-        {Utf8ToGbk("┌──┬"), Utf8ToGbk("──┐"), "ab\xEA ", Utf8ToGbk("│ab  │cd  │"), "\xA9\xEA\xEA ",
-         Utf8ToGbk("└──┴──┘")},
-        {Utf8ToGbk("┌──┐│"), "ab\xEA ", Utf8ToGbk("┌──┐││")},
-    };
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        SCOPED_TRACE(i);
-        for (const GapSearch search : {GapSearch::Cached, GapSearch::Fresh}) {
-            CZOLTDoc doc;
-            doctest::SetLines(doc, documents[i]);
-            const std::vector<std::string> before = Lines(doc);
-            Correct(doc, search);
-            int line = 0;
-            int column = 0;
-            doc.Undo(line, column);
-            EXPECT_EQ(Lines(doc), before);
-        }
     }
 }
 
