@@ -11,7 +11,7 @@
 
 namespace {
 
-// Where a new frame is made, hidden, before the document area takes it in and gives it its own size.
+// Where a new frame is made before the document area gives it its own size.
 constexpr Rect kNewFrameRect{0, 0, 640, 480};
 
 }  // namespace
@@ -42,9 +42,7 @@ void CDocumentWindows::Open(CZOLTDoc& document) {
         return;
     }
     auto frame = std::make_unique<CChildFrame>(document);
-    // Hidden until it stands in the document area: made visible without a parent it would be a window of
-    // its own on the desktop for a moment.
-    if (!frame->Create(nullptr, kNewFrameRect, 0, false)) {
+    if (!frame->Create(nullptr, kNewFrameRect, 0)) {
         return;
     }
     m_area.OpenCoreWindow(*frame, frame->GetWindowText());

@@ -247,8 +247,6 @@ void QtProgram::OpenCoreWindow(Window& window, std::string_view title) {
     widget->setWindowTitle(GbkToQString(title));
     WatchFirstPaint(*widget);
     QMdiSubWindow* sub = MainWindow().AddDocumentWindow(widget);
-    // A window made hidden shows once it stands in the area, never as a window of its own.
-    widget->show();
     // The widget belongs to the window's host, so the sub-window never goes with a close of its own.
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->installEventFilter(new CloseRequestFilter([this, sub] { RequestCoreClose(sub); }, sub));

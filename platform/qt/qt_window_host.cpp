@@ -155,10 +155,6 @@ public:
         }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_widget->parentWidget())) {
             sub->showMaximized();
-        } else if (m_widget->parentWidget() == nullptr) {
-            // A document window not yet in the document area: it shows once it stands there (maximized, as
-            // the area opens it), never as a window of its own on the desktop.
-            return;
         }
         m_widget->show();
     }

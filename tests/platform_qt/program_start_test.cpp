@@ -1,6 +1,5 @@
 // The program's start on real widgets, run in this process as the program runs it: before the read of the
-// file named on the command line, whatever its size, the main window and its splash are on the screen, and no
-// other window shows; keys that come before the
+// file named on the command line, whatever its size, the main window and its splash are on the screen; keys that come before the
 // document window exists (as the window comes up, while the file is read) reach that window once it is open,
 // in their order. A key hides the splash.
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "controls/code_sequence.h"
@@ -81,26 +79,7 @@ struct AtTheRead {
     int lines = 0;
 };
 
-// Every top-level window the start shows, with its title and size.
-class ShownWindows : public QObject {
-public:
-    ShownWindows() { qApp->installEventFilter(this); }
-    ~ShownWindows() override { qApp->removeEventFilter(this); }
-    std::vector<std::pair<const QWidget*, std::string>> shown;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow()) {
-            shown.emplace_back(widget, widget->windowTitle().toStdString() + " " + std::to_string(widget->width()) +
-                                           "x" + std::to_string(widget->height()));
-        }
-        return false;
-    }
-};
-
-// Whatever the size of the file, it is read with the main window on the screen, and no window but the splash
-// and the main window shows.
+// Whatever the size of the file, it is read with the main window on the screen.
 TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     // The start loads the definition file into the process-wide lists: they begin empty, as in a new process,
     // also when another start ran before in this one.
@@ -141,7 +120,6 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         return nullptr;
     });
     PaintWatch watch(program.MainWindow());
-    const ShownWindows windowsShown;
     CDocumentWindows windows(program);
     AtTheRead seen;
     {
@@ -205,10 +183,6 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         }
         EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);
         EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
-        // The splash (536 x 347) and the main window.
-        for (const auto& [widget, window] : windowsShown.shown) {
-            EXPECT_TRUE(widget == &program.MainWindow() || window.ends_with(" 536x347")) << window;
-        }
 
         app.ExitInstance();
         app.MainFrame()->SetViewHost(nullptr);
