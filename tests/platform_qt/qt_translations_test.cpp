@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTreeView>
 
 #include "controls/my_file_dialog.h"
@@ -89,7 +90,9 @@ TEST(QtTranslations, ThePictureDialogListsPngFilesWithTheirSizesInChinese) {
         const QAbstractItemModel* model = details->model();
         for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
             const QModelIndex name = model->index(row, 0, details->rootIndex());
-            sizes[name.data().toString()] = model->index(row, 1, details->rootIndex()).data().toString();
+            // The size, then the date of the last change.
+            sizes[name.data().toString()] = model->index(row, 1, details->rootIndex()).data().toString() + "|" +
+                                            model->index(row, 3, details->rootIndex()).data().toString();
         }
         return sizes;
     };
@@ -102,7 +105,10 @@ TEST(QtTranslations, ThePictureDialogListsPngFilesWithTheirSizesInChinese) {
     ASSERT_TRUE(shown.contains(QStringLiteral("photo.png")));
     EXPECT_TRUE(shown.contains(QStringLiteral("scan.bmp")));
     EXPECT_FALSE(shown.contains(QStringLiteral("notes.txt")));
-    EXPECT_EQ(shown.at(QStringLiteral("photo.png")), QStringLiteral("894 字节"));
+    const QStringList columns = shown.at(QStringLiteral("photo.png")).split(QLatin1Char('|'));
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[0], QStringLiteral("894 字节"));
+    EXPECT_FALSE(columns[1].contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << columns[1].toStdString();
     EXPECT_TRUE(details->isColumnHidden(2));
     const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(shots);
