@@ -14,6 +14,14 @@ bool IsPrefixOf(const KeySequence& shorter, const KeySequence& longer) {
     return false;
 }
 
+// Ctrl, Shift, Alt (AltGr among them) and the logo keys pressed alone: between the keys of a binding they
+// are pressed again or let go without ending the wait.
+bool IsModifierKey(KeyNumber key) {
+    const KeyNumber virtualKey = key & 0xFF;
+    return virtualKey == 0x10 || virtualKey == 0x11 || virtualKey == 0x12 || virtualKey == 0x5B ||
+           virtualKey == 0x5C;
+}
+
 }  // namespace
 
 int KeyBindingTable::CompareKeys(const KeySequence& a, const KeySequence& b) {
@@ -87,19 +95,27 @@ void KeyBindingTable::ResetLookup() {
 }
 
 KeyLookup KeyBindingTable::LookupKey(KeyNumber key) {
-    if (m_typed > 0 && (key & kKeyRepeat) != 0) {
+    if (m_typed > 0 && ((key & kKeyRepeat) != 0 || IsModifierKey(key))) {
         return {m_remaining, nullptr, m_firstCandidate};
     }
     key &= kKeyBindingMask;
     const int begin = m_typed > 0 ? m_firstCandidate : 0;
     const int end = m_typed > 0 ? m_firstCandidate + m_remaining : GetCount();
     const auto slot = static_cast<std::size_t>(m_typed);
-    int match = -1;
-    for (int i = begin; i < end; ++i) {
-        if (m_bindings[static_cast<std::size_t>(i)].keys[slot] == key) {
-            match = i;
-            break;
+    const auto find = [this, begin, end, slot](KeyNumber wanted) {
+        for (int i = begin; i < end; ++i) {
+            if (m_bindings[static_cast<std::size_t>(i)].keys[slot] == wanted) {
+                return i;
+            }
         }
+        return -1;
+    };
+    int match = find(key);
+    if (match < 0 && m_typed > 0 && (key & kKeyModifierMask) == 0) {
+        // A key without modifiers after the first: the modifiers of the first key were let go, so the key
+        // counts as pressed with them.
+        key |= m_bindings[static_cast<std::size_t>(m_firstCandidate)].keys[0] & kKeyModifierMask;
+        match = find(key);
     }
     if (match < 0) {
         ResetLookup();

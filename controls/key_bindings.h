@@ -47,8 +47,10 @@ public:
     void RemoveAt(int index);
     void RemoveAll();
 
-    // Feeds one key press (a key number as the views build it) to the lookup. An auto-repeated key while keys
-    // are pending reports the pending candidate count again and changes nothing.
+    // Feeds one key press (a key number as the views build it) to the lookup. While keys are pending, an
+    // auto-repeated key and a modifier key pressed alone (Ctrl, Shift, Alt, the logo keys) report the pending
+    // candidate count again and change nothing, and a key without modifiers that no candidate takes as it is
+    // counts as pressed with the modifiers of the first key (Ctrl let go between Ctrl+K and B).
     KeyLookup LookupKey(KeyNumber key);
     void ResetLookup();
     bool IsPending() const { return m_typed > 0; }

@@ -207,14 +207,13 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     if (m_folders.stateFolder) {
         m_backup = CrashBackup::Claim(*m_folders.stateFolder);
     }
-    // 16, before 15 when a large file is to be read: the window shows with its placement and is on the screen
-    // before the backup or the file named is read, so that the desktop gives it the focus: keys typed during
-    // the long load come to the program and wait, in their order, for the document window. A print from the
-    // command line shows no window.
+    // 16, before 15: the window shows with its placement and is on the screen before the backup or the file
+    // named is read, whatever its size, so that the desktop gives it the focus: every key typed from then on
+    // comes to the program and waits, in its order, for the document window. A print from the command line
+    // shows no window.
     const bool printing = m_commandLine.command == ShellCommand::kFilePrint ||
                           m_commandLine.command == ShellCommand::kFilePrintTo;
-    const bool shownEarly = !printing && LongReadAhead(environment.earlyShowBytes);
-    if (shownEarly) {
+    if (!printing) {
         ShowMainWindow(*window, true);
     }
     // 15: the crash backup, else the shell command.
@@ -232,7 +231,8 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         static_cast<void>(m_frame->OnOpenDocMessage(handed));
     }
     AfterDocumentsChanged();
-    if (!shownEarly) {
+    if (printing) {
+        // The print ended and a file handed over meanwhile keeps the program running.
         ShowMainWindow(*window, false);
     }
     if (m_loop != nullptr) {
@@ -247,16 +247,6 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     // 17: the auto-save clock starts.
     m_nLastAutoSave = GetTickCount();
     return true;
-}
-
-bool CZOLTApp::LongReadAhead(std::uintmax_t limit) const {
-    const auto large = [limit](const std::string& path) {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        return !error && size >= limit;
-    };
-    const bool opening = m_commandLine.command == ShellCommand::kFileOpen && !m_commandLine.fileName.empty();
-    return (opening && large(m_commandLine.fileName)) || (m_backup && large(m_backup->Path()));
 }
 
 void CZOLTApp::ShowMainWindow(MainWindow& window, bool waitUntilOnScreen) {

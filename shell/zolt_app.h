@@ -39,9 +39,6 @@ std::string FormatPlacement(const WindowPlacement& placement);
 // 1 with both outputs set when the text holds five numbers, else 0.
 int ParsePlacement(const char* text, bool& zoomed, Rect& rect);
 
-// The size from which a file's read is long enough for keys to be typed meanwhile (a few milliseconds).
-inline constexpr std::uintmax_t kEarlyShowBytes = std::uintmax_t{1} << 20;
-
 // What the start-up needs of the platform.
 struct StartupEnvironment {
     std::vector<std::string> arguments;  // after the program name
@@ -54,9 +51,6 @@ struct StartupEnvironment {
     std::function<MainWindow*()> createMainWindow;
     // Null: the settings store of the program's key.
     std::unique_ptr<SettingsStore> settings;
-    // A file (or crash backup) of at least this size is read with the main window already on the screen;
-    // smaller ones are read before it shows, which spares the window a paint without a document.
-    std::uintmax_t earlyShowBytes = kEarlyShowBytes;
 };
 
 // A template-dialog run (mode 2: new file; mode 1: the template manager for the document, or null). The
@@ -133,8 +127,6 @@ public:
 
 private:
     bool ProcessShellCommand();
-    // Whether the file named on the command line or the crash backup holds at least `limit` bytes.
-    bool LongReadAhead(std::uintmax_t limit) const;
     // Shows the main window with the saved placement (maximised without one), and waits until it is on the
     // screen when asked.
     void ShowMainWindow(MainWindow& window, bool waitUntilOnScreen);

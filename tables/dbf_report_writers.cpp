@@ -123,6 +123,10 @@ std::string PlaceValue(const CDbfFile& database, int field, long recordNumber, i
     }
     std::string text;
     database.GetDisplayText(field, text);
+    // No line of the report may hold a line end or another control byte a field happens to hold: each
+    // becomes a blank (no GBK trail byte lies below 0x40, so none is hit).
+    std::replace_if(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x20; },
+                    ' ');
     switch (database.GetType(field)) {
         case kDbfNumeric:
             if (options.zeroAsBlank != 0 && database.GetNumber(field) == 0) {

@@ -749,6 +749,11 @@ void CorrectTable(CZOLTDoc& doc, int /*line*/, int /*column*/, GapSearch search)
             break;
         }
         int written = region.endLine;
+        // What the cache learnt below the last table ends at this rule, which the join below may split: the
+        // rows of this one are searched afresh.
+        if (gaps != nullptr) {
+            gaps->Invalidate();
+        }
         if (JoinRegion(doc, region, result, written)) {
             for (;;) {
                 std::string text;

@@ -312,10 +312,11 @@ int GenerateDbfReportEx(std::string_view title, std::string_view path, const CDb
     if (mostPieces > 1) {
         layout(nameLine(0), "&head");
     }
-    // A name of one piece stands on the middle line; a wrapped name's pieces 0, 1 and 2 on the three lines.
+    // A name of one piece stands on the second line; a wrapped name's pieces each on a line of their own.
     layout(nameLine(1), "&head");
-    if (mostPieces > 2) {
-        layout(nameLine(2), "&head");
+    // A name of more than three pieces gets further lines below, so that no character of it is lost.
+    for (std::size_t level = 2; level < mostPieces; ++level) {
+        layout(nameLine(level), "&head");
     }
     layout(ListLine(columns, kLeftTee, kCross, kRightTee,
                     [](const Column& c) { return Repeated(kThinHoriz, c.width); }),

@@ -4,7 +4,9 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/api/file.h"
 #include "textlib/byte_walk.h"
@@ -278,8 +280,14 @@ int ParseReportOptions(std::string_view path, std::vector<std::string>& lines, i
     lines.clear();
     optionLine = 0;
     std::unique_ptr<DiskFile> file;
+    const std::string found = FindFileIgnoringCase(path);
+    // Only a regular file is a sample: opening a FIFO or a device would wait for a writer or read forever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(found, error)) {
+        return 0;
+    }
     try {
-        file = std::make_unique<DiskFile>(FindFileIgnoringCase(path), FileMode::Read);
+        file = std::make_unique<DiskFile>(found, FileMode::Read);
         TextFileStream stream(kSampleBuffer, *file);
         const std::string_view header = theCodeCatalogue[0].name.substr(0, kSpecialHeaderPrefix);
         DoubleByteRule rule = DoubleByteRule::On;

@@ -70,7 +70,8 @@ int ParseReportSwitches(std::string_view line, ReportOptions& options);
 // a first line with the special-text header is skipped and leaves the rest in text order, otherwise the
 // lines are turned from catalogue order into text order; tabs are expanded, control bytes cleaned and
 // trailing blanks cut. optionLine is the 1-based number of the first line with a recognised switch, 0 when
-// none. Returns 0 when the file cannot be opened or read, else 1.
+// none. Returns 0 when the path names no regular file (a FIFO or a device is never opened) or the file
+// cannot be opened or read, else 1.
 int ParseReportOptions(std::string_view path, std::vector<std::string>& lines, int& optionLine,
                        ReportOptions& options);
 

@@ -265,9 +265,11 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
             const std::uint32_t before = m_doc.m_nUndoWrite;
             RunEdit([&](int& line, int& caret) {
                 m_doc.InsertPrintControl(line, caret);
+                // Before the caret is placed: with the codes shown the code takes columns, and the caret
+                // goes behind it.
+                m_doc.m_bShowCodes = m_doc.m_nUndoWrite != before ? 1 : 0;
                 return 0;
             });
-            m_doc.m_bShowCodes = m_doc.m_nUndoWrite != before ? 1 : 0;
             return true;
         }
         case C('8', '6'):

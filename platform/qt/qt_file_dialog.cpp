@@ -2,9 +2,44 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include "platform/qt/qt_gbk_text.h"
+
+namespace {
+
+// The columns of the file system model in Qt's own dialog.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+
+// The size and date columns in Chinese: the model writes them in the words of the system's locale ("894
+// bytes", "17 Dec 2026").
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files != nullptr) {
+            const QLocale chinese(QLocale::Chinese, QLocale::China);
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kSizeColumn) {
+                return files->isDir(source) ? QString() : chinese.formattedDataSize(files->size(source));
+            }
+            if (index.column() == kDateColumn) {
+                return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
 
 QString QtFileDialogService::NameFilterOf(const FileFilter& filter) {
     QString description = GbkToQString(filter.description);
@@ -40,6 +75,12 @@ std::unique_ptr<QFileDialog> QtFileDialogService::Build(const FileDialogRequest&
         dialog->setFileMode(QFileDialog::AnyFile);
     }
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kFileDialogOverwritePrompt));
+    // Qt's own dialog speaks Chinese in every column: sizes in Chinese words; the type column, which shows
+    // the system's MIME descriptions in the locale's language, is left out.
+    dialog->setProxyModel(new ChineseFileColumns(dialog.get()));
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->hideColumn(kTypeColumn);
+    }
     QStringList nameFilters;
     for (const FileFilter& filter : request.filters) {
         nameFilters << NameFilterOf(filter);

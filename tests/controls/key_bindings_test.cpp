@@ -111,6 +111,7 @@ TEST_F(KeyBindingTableTest, LookupWalksMultiKeyChords) {
     ASSERT_TRUE(Bind({Key("1"), Key("2"), Key("3"), Key("4")}, four));
 
     const std::uint32_t repeat = kKeyRepeat;
+    const std::uint32_t ctrlKey = kCtrl | 0x1D11;  // the Ctrl key itself, pressed with Ctrl down
     RunScript(m_table,
               {
                   {Key("K", kCtrl), 2, "Ctrl+K"},
@@ -121,6 +122,15 @@ TEST_F(KeyBindingTableTest, LookupWalksMultiKeyChords) {
                   {Key("Q", kCtrl), 2, "Ctrl+Q"},
                   {Key("S", kCtrl), 1, "Ctrl+Q,Ctrl+S"},
                   {Key("A", kCtrl), 0, "", sum},
+                  {Key("K", kCtrl), 2, "Ctrl+K"},
+                  {ctrlKey, 2, "Ctrl+K"},  // Ctrl let go and pressed again: the chord still waits
+                  {Key("V", kCtrl), 0, "", moveBlock},
+                  {Key("Q", kCtrl), 2, "Ctrl+Q"},
+                  {Key("S"), 1, "Ctrl+Q,Ctrl+S"},  // the letter alone stands for Ctrl+S
+                  {kKeyShift | 0x2A10, 1, "Ctrl+Q,Ctrl+S"},
+                  {Key("A"), 0, "", sum},
+                  {Key("K", kCtrl), 2, "Ctrl+K"},
+                  {Key("B", kKeyShift), -1, ""},  // with other modifiers the letter is another key
                   {Key("K", kCtrl), 2, "Ctrl+K"},
                   {Key("X", kCtrl), -1, ""},            // not among the candidates: back to idle
                   {Key("B", kCtrl), -1, ""},            // and the chord's second key alone is no binding

@@ -41,6 +41,7 @@
 #include "tests/platform_qt/uninstalled_layer_keys.h"
 #include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
+#include "tests/platform_qt/two_key_bindings.h"
 #include "tests/platform_qt/typed_status_keys.h"
 #include "tests/views/page_window_settings.h"
 #include "textlib/settings_records.h"
@@ -207,6 +208,19 @@ TEST_F(QtPageWindowKeys, ACtrlKChordShowsItsPendingKeysAndIsSharedWithTheTextWin
     EXPECT_GT(theKeyBindings().FormatPendingKeys().size(), 2u);
     Key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(m_app.GetStatusText(), kReadyText);
+}
+
+// Every two-key binding of the shipped definition file completes whether the modifier is held, let go and
+// pressed again, or let go before the second key.
+TEST_F(QtPageWindowKeys, EveryTwoKeyBindingRunsHoweverCtrlGoesBetweenItsKeys) {
+    Open({""});
+    ExpectEveryTwoKeyBindingToRunHoweverItsModifiersGoBetweenItsKeys(
+        [this] { return Widget(); }, [this] { return Line(0); },
+        [this] {
+            m_frame.reset();
+            m_doc.m_lines.RemoveAll();
+            Open({""});
+        });
 }
 
 TEST_F(QtPageWindowKeys, ATypedCharacterShowsTheReadyTextAndNotTheMessageOfTheKeyBefore) {

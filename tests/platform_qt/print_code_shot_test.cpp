@@ -9,6 +9,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <functional>
+
 #include "document/zolt_doc.h"
 #include "platform/qt/qt_dialog.h"
 #include "printing/code_choice_dlg.h"
@@ -44,10 +46,10 @@ protected:
         Settle();
     }
     // A key to the widget with the focus, as the user types it.
-    static void Key(int key) {
+    static void Key(int key, const QString& text = {}) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
-        SystemKey(focus, key, Qt::NoModifier);
+        SystemKey(focus, key, Qt::NoModifier, text);
         Settle();
     }
     // The mouse over a flat button: it takes notice from the second move on.
@@ -177,6 +179,52 @@ TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
     Key(Qt::Key_Return);  // 3号
     EXPECT_TRUE(size.HasEnded());
     EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x92\x86");
+}
+
+// The shape dialog's key letters and clicks open the size dialog of their shape, as Enter does; a cancelled
+// size dialog leaves the shape dialog open, a size chosen ends both. The shapes no longer in use are
+// disabled: their letters and clicks do nothing.
+TEST_F(QtPrintCodeDialogs, TheShapeDialogsLettersAndClicksOpenTheSizeDialog) {
+    struct Case {
+        const char* way;
+        std::function<void(QtDialogWindow&)> choose;
+        int shape;
+    };
+    const Case cases[] = {
+        {"letter B", [](QtDialogWindow&) { Key(Qt::Key_B, "b"); }, 1},
+        {"Alt+G", [](QtDialogWindow& w) { SystemKey(w.Widget(IDC_SHAPE_STANDARD), Qt::Key_G, Qt::AltModifier, "g"); }, 3},
+        {"click on H", [](QtDialogWindow& w) { SystemClick(w.Widget(IDC_SHAPE_WIDENED), Centre(w.Widget(IDC_SHAPE_WIDENED))); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        for (const bool cancel : {true, false}) {
+            m_doc.m_printCode = {};
+            CPrintShapeDlg shape(m_doc);
+            QtDialogWindow window(shape);
+            Open(window);
+            // A retired shape: its letter and a click do nothing.
+            Key(Qt::Key_E, "e");
+            SystemClick(window.Widget(IDC_SHAPE_HUGE), Centre(window.Widget(IDC_SHAPE_HUGE)));
+            Settle();
+            int sizeShape = -1;
+            m_service.SetTestHook([&](QtDialogWindow& sub) {
+                ASSERT_EQ(sub.GetDialog()->Desc().resourceId, IDD_PRINT_SIZE);
+                sizeShape = static_cast<CPrintSizeDlg*>(sub.GetDialog())->Shape();
+                SystemKey(sub.Widget(1050), cancel ? Qt::Key_Escape : Qt::Key_0, Qt::NoModifier,
+                          cancel ? QString() : QStringLiteral("0"));
+                Settle();
+            });
+            c.choose(window);
+            Settle();
+            m_service.SetTestHook({});
+            EXPECT_EQ(sizeShape, c.shape);
+            EXPECT_EQ(shape.HasEnded(), !cancel);
+            EXPECT_EQ(m_doc.m_printCode.length > 0, !cancel);
+            if (!shape.HasEnded()) {
+                shape.EndDialog(IDCANCEL);
+            }
+        }
+    }
 }
 
 TEST_F(QtPrintCodeDialogs, TheDecorationDialogShowsTheHotRowsSample) {

@@ -1,5 +1,5 @@
-// The program's start on real widgets, run in this process as the program runs it: before a long read of the
-// file named on the command line the main window and its splash are on the screen; keys that come before the
+// The program's start on real widgets, run in this process as the program runs it: before the read of the
+// file named on the command line, whatever its size, the main window and its splash are on the screen; keys that come before the
 // document window exists (as the window comes up, while the file is read) reach that window once it is open,
 // in their order. A key hides the splash.
 #include <gtest/gtest.h>
@@ -79,11 +79,8 @@ struct AtTheRead {
     int lines = 0;
 };
 
-// A long read (every file counts as one) or a short one.
-class ProgramStart : public ::testing::TestWithParam<bool> {};
-
-TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
-    const bool longRead = GetParam();
+// Whatever the size of the file, it is read with the main window on the screen.
+TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     // The start loads the definition file into the process-wide lists: they begin empty, as in a new process,
     // also when another start ran before in this one.
     theMenuItems().RemoveAll();
@@ -148,17 +145,15 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         environment.executablePath = ZOLT98_PROGRAM;
         environment.loop = &program.Platform().EventLoop();
         environment.settings = std::make_unique<MemorySettingsStore>();
-        environment.earlyShowBytes = longRead ? 0 : kEarlyShowBytes;
         environment.createMainWindow = [&]() -> MainWindow* { return &program.MainWindow(); };
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
         app.MainFrame()->SetViewHost(&windows);
 
-        // A long read begins with the window and its splash on the screen; a short one before the window
-        // shows, which then shows with the document.
+        // The read of a small file, as of a large one, begins with the window and its splash on the screen.
         ASSERT_TRUE(seen.made);
-        EXPECT_EQ(seen.mainVisible, longRead);
-        EXPECT_EQ(seen.mainExposed, longRead);
-        EXPECT_EQ(seen.mainPaints > 0, longRead);
+        EXPECT_TRUE(seen.mainVisible);
+        EXPECT_TRUE(seen.mainExposed);
+        EXPECT_GT(seen.mainPaints, 0);
         EXPECT_TRUE(program.MainWindow().isVisible());
         EXPECT_GE(seen.lines, kLines);
         ASSERT_EQ(app.Template().Documents().size(), 1u);
@@ -196,10 +191,6 @@ TEST_P(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, ProgramStart, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Long" : "Short";
-                         });
 
 // A running editor that takes every path handed to it.
 class TakingInstance : public SingleInstance {

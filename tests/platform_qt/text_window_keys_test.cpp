@@ -33,6 +33,7 @@
 #include "tests/platform_qt/key_events.h"
 #include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
+#include "tests/platform_qt/two_key_bindings.h"
 #include "tests/platform_qt/typed_status_keys.h"
 #include "tests/platform_qt/uninstalled_layer_keys.h"
 #include "views/text_input_state.h"
@@ -182,6 +183,18 @@ TEST_F(QtTextWindowKeys, ACtrlKChordShowsItsPendingKeysAndThenRuns) {
     Key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
     EXPECT_EQ(m_app.GetStatusText(), kReadyText);
+}
+
+// Every two-key binding of the shipped definition file completes whether the modifier is held, let go and
+// pressed again, or let go before the second key.
+TEST_F(QtTextWindowKeys, EveryTwoKeyBindingRunsHoweverCtrlGoesBetweenItsKeys) {
+    Open({""});
+    ExpectEveryTwoKeyBindingToRunHoweverItsModifiersGoBetweenItsKeys(
+        [this] { return Widget(); }, [this] { return Line(0); },
+        [this] {
+            m_splitter.reset();
+            Open({""});
+        });
 }
 
 TEST_F(QtTextWindowKeys, ATypedCharacterShowsTheReadyTextAndNotTheMessageOfTheKeyBefore) {

@@ -459,7 +459,7 @@ TEST_F(PrintCodeDlgTest, TheEmbeddedPictureIsCopiedIntoTheUserFolderAndAnUnfitNa
     EXPECT_NE(request.flags & kFileDialogPathMustExist, 0U);
     EXPECT_NE(request.flags & kFileDialogFileMustExist, 0U);
     ASSERT_FALSE(request.filters.empty());
-    EXPECT_EQ(request.filters.front().patterns, "*.bmp;*.dib;*.jpg;*.gif;*.emf;*.wmf;*.ico;*.cur");
+    EXPECT_EQ(request.filters.front().patterns, "*.bmp;*.dib;*.jpg;*.gif;*.emf;*.wmf;*.ico;*.cur;*.png");
     EXPECT_EQ(request.filters.back().patterns, "*.*");
 }
 

@@ -6,10 +6,12 @@
 #include "tables/dbf_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,47 @@ TEST_F(DbfReportTest, WidthsBelowTwoOrPastTheLengthPlus98FallBackToTheLength) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "┃*1      │*2    ┃ &field\r"), lines.end());
 }
 
+// A two-dimensional report from a new sample with every field and no wrapping: a name four times as long as
+// its column keeps every character on head lines of its own, and line ends a field holds become blanks.
+TEST_F(DbfReportTest, ALongNameKeepsEveryCharacterAndNoLineHoldsALineEnd) {
+    WriteTable(table, {{"MARRIED", 'L', 1}, {"NOTE", 'C', 6}}, {{"T", "ab~cd"}, {"F", "x~~y"}});
+    {
+        // The line ends go into the file's bytes as another program writes them.
+        std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t first = bytes.find("ab~cd");
+        const std::size_t second = bytes.find("x~~y");
+        ASSERT_NE(first, std::string::npos);
+        ASSERT_NE(second, std::string::npos);
+        bytes.replace(first + 2, 1, "\n");
+        bytes.replace(second + 1, 2, "\r\n");
+        file.seekp(0);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    for (int i = 0; i < 4; ++i) {
+        dialogs.Queue(ClickOk);  // the kind, the options, the fields, no wrapping
+    }
+    boxes.Answer(DialogAnswer::kYes);
+    Run(sample);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    const CZOLTDoc* report = Report();
+    ASSERT_NE(report, nullptr);
+    for (int i = 0; i < report->m_lines.GetSize(); ++i) {
+        const std::string_view text = report->m_lines.GetAt(i).substr(1);
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            << i << ": " << GbkToUtf8(std::string(text));
+    }
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("┃MA│      ┃\n"
+                        "┃RR│ NOTE ┃\n"
+                        "┃IE│      ┃\n"
+                        "┃D │      ┃\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("┃T │ab cd ┃"), std::string::npos) << text;
+    EXPECT_NE(text.find("┃F │x  y  ┃"), std::string::npos) << text;
+}
+
 TEST_F(DbfReportTest, AThreeDimensionalReportNeverAsksAboutWrapping) {
     dialogs.Queue([](FakeDialogView& view) {
         view.Click(IDC_REPORT_THREE_DIM);
@@ -297,14 +340,21 @@ TEST_F(DbfReportTest, AThreeDimensionalReportNeverAsksAboutWrapping) {
 }
 
 TEST_F(DbfReportTest, AnExistingSampleThatCannotBeReadSaysSoBeforeAnyDialog) {
-    // A folder by the sample's name exists but cannot be read as a file, whoever runs the test.
+    // A folder by the sample's name cannot be read as a file, whoever runs the test; a FIFO would wait for a
+    // writer for ever if it were opened, so it is refused as no regular file.
+    const std::string fifo = scratch.File("FIFO.SAM");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(sample);
-    Run(sample);
-    ASSERT_EQ(boxes.Shown().size(), 1U);
-    EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text), "样本表格文件打开失败");
-    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kNone);
-    EXPECT_TRUE(dialogs.Shown().empty());
-    EXPECT_EQ(Report(), nullptr);
+    for (const std::string& chosen : {sample, fifo}) {
+        SCOPED_TRACE(chosen);
+        const std::size_t before = boxes.Shown().size();
+        Run(chosen);
+        ASSERT_EQ(boxes.Shown().size(), before + 1);
+        EXPECT_EQ(GbkToUtf8(boxes.Shown().back().text), "样本表格文件打开失败");
+        EXPECT_EQ(boxes.Shown().back().icon, MessageBoxIcon::kNone);
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(Report(), nullptr);
+    }
 }
 
 TEST_F(DbfReportTest, ASampleThatCannotBeWrittenSaysSo) {

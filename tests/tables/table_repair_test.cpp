@@ -66,6 +66,9 @@ const std::vector<std::string> kSideBySide = {
     "└──┴──┘  └───┘",
 };
 
+// A rule with a vertical behind it on its line, then a rule of the same width with two.
+const std::vector<std::string> kRuleBehindRule = {"┌──┐│", "┌──┐││", "└──┘"};
+
 const std::vector<std::string> kTextBeforeRule = {
     "表格：┌──┬───┐",
     "      │abc │de    │",
@@ -317,8 +320,8 @@ TEST(JoinNextTableLine, StrayTextIsFittedInFrontOfTheNextRule) {
     EXPECT_EQ(JoinNextTableLine(doc, buffer, line, column, 1, 8), kNoTableLine);
 }
 
-// Generated documents of wrapped tables, stray lines and text: the cached search gives what the plain
-// search gives.
+// Generated documents of wrapped tables, stray lines and text, and rules with a vertical behind them followed
+// by further rules: the cached search gives what the plain search gives.
 TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
     for (const std::uint32_t seed : {3u, 17u, 101u, 4242u}) {
         SCOPED_TRACE(seed);
@@ -329,8 +332,8 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
         std::vector<std::string> lines;
         for (int t = 0; t < 6; ++t) {
             const std::vector<std::string>* tables[] = {&kHeaderTable, &kEveryRowTable, &kSideBySide,
-                                                        &kTextBeforeRule};
-            std::vector<std::string> table = *tables[below(4)];
+                                                        &kTextBeforeRule, &kRuleBehindRule};
+            std::vector<std::string> table = *tables[below(5)];
             if (below(3) == 0) {
                 // A tall one: many rows under one rule.
                 table = {kHeaderTable.begin(), kHeaderTable.begin() + 3};
@@ -366,6 +369,19 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
         Correct(fresh, GapSearch::Fresh);
         EXPECT_EQ(Table(cached), Table(fresh));
     }
+}
+
+// A rule with a vertical behind it on its line, and below it another rule with two verticals behind it: the
+// cached search below the rule gives what the plain search gives.
+TEST(CorrectTable, ARuleFollowedByAnotherOfTheSameWidthGivesOneResultEitherWay) {
+    const std::vector<std::string> lines = {"┌──┐│", "┌──┐││"};
+    CZOLTDoc cached;
+    SetTable(cached, lines);
+    Correct(cached, GapSearch::Cached);
+    CZOLTDoc fresh;
+    SetTable(fresh, lines);
+    Correct(fresh, GapSearch::Fresh);
+    EXPECT_EQ(Table(cached), Table(fresh));
 }
 
 // Every character other than blanks and box-drawing characters, with how often it stands in the document.

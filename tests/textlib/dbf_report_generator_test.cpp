@@ -175,18 +175,20 @@ TEST_F(ReportGeneratorTest, WrappedFieldsAskAboutTheSpaceLineAndSplitLongNames) 
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], Gbk("字段折行时是否插入空行?"));
     const std::vector<std::string> lines = FileLines(sample);
-    ASSERT_EQ(lines.size(), 14u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[1], "/TP=1 /LM=2 /PM=2 /PL=60 /TT=1 /WK=0 /GY=0 /TD=1 /TZ=0 /B=1 /E=0 /Y=1998 /M=5 /D=3");
     // W = 2 + 8 + 6 + 6 = 22; the heading does not fit in it and the marks are left out.
     EXPECT_EQ(lines[2], Gbk("  工资工资工资 数据库报表&title"));
     EXPECT_EQ(lines[5], Gbk("  ┃      │LONG│    ┃ &head"));
     EXPECT_EQ(lines[6], Gbk("  ┃记录号│FIEL│ N  ┃ &head"));
     EXPECT_EQ(lines[7], Gbk("  ┃      │DNAM│    ┃ &head"));
-    EXPECT_EQ(lines[8], Gbk("  ┠───┼──┼──┨ &head &inter"));
-    EXPECT_EQ(lines[9], Gbk("  ┃*0    │*1  │*2  ┃ &field"));
-    EXPECT_EQ(lines[10], Gbk("  ┃      │    │    ┃ &spaceline"));
-    EXPECT_EQ(lines[12], std::string(2 + 22, ' ') + " &bottom");
-    EXPECT_EQ(lines[13], std::string(2 + 22, ' ') + " &end");
+    // The fourth piece on a head line of its own: no character of the name is lost.
+    EXPECT_EQ(lines[8], Gbk("  ┃      │ E  │    ┃ &head"));
+    EXPECT_EQ(lines[9], Gbk("  ┠───┼──┼──┨ &head &inter"));
+    EXPECT_EQ(lines[10], Gbk("  ┃*0    │*1  │*2  ┃ &field"));
+    EXPECT_EQ(lines[11], Gbk("  ┃      │    │    ┃ &spaceline"));
+    EXPECT_EQ(lines[13], std::string(2 + 22, ' ') + " &bottom");
+    EXPECT_EQ(lines[14], std::string(2 + 22, ' ') + " &end");
 
     // Nothing chosen: no sample.
     const std::uint8_t none[] = {0, 0, 0};
