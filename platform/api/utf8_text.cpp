@@ -24,40 +24,52 @@ std::string ExactGbkForm(char32_t codePoint) {
     return bytes;
 }
 
-// Length of the valid multi-byte sequence at the start of bytes (whose first byte is 0x80 or above), or 0.
-std::size_t SequenceLength(std::string_view bytes) {
-    const Utf8Char c = Utf8Decode(bytes);
-    if (c.byteCount < 2) {
-        return 0;  // a lone continuation byte, a broken or overlong sequence, a surrogate
+// The valid multi-byte sequence at p (whose first byte is 0x80 or above, before end): its length, or 0 for a
+// lone continuation byte, a broken or overlong sequence or a surrogate. The two- and three-byte forms, which
+// are nearly all of a text, are decoded here; the rest as Utf8Decode decodes them.
+[[gnu::always_inline]] inline std::size_t DecodeSequence(const unsigned char* p, const unsigned char* end,
+                                                        char32_t& codePoint) {
+    const unsigned b = p[0];
+    if ((b & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        codePoint = (b & 0x1F) << 6 | (p[1] & 0x3F);
+        return codePoint >= 0x80 ? 2 : 0;
     }
-    return c.byteCount;
+    if ((b & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        codePoint = (b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
+    }
+    const Utf8Char c = Utf8Decode(std::string_view(reinterpret_cast<const char*>(p),
+                                                   static_cast<std::size_t>(end - p)));
+    codePoint = c.codePoint;
+    return c.byteCount >= 2 ? c.byteCount : 0;
 }
 
 }  // namespace
 
 bool IsMultiByteUtf8(std::string_view bytes) {
     bool multiByte = false;
-    std::size_t i = 0;
-    const std::size_t size = bytes.size();
-    while (i < size) {
-        if (i + 8 <= size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8) {
             std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + i, 8);
+            std::memcpy(&word, p, 8);
             if ((word & kHighBits) == 0) {
-                i += 8;
+                p += 8;
                 continue;
             }
         }
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
+        if (*p < 0x80) {
+            ++p;
             continue;
         }
-        const std::size_t length = SequenceLength(bytes.substr(i));
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeSequence(p, end, codePoint);
         if (length == 0) {
             return false;
         }
         multiByte = true;
-        i += length;
+        p += length;
     }
     return multiByte;
 }
@@ -70,36 +82,40 @@ Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(0x10000, kNotLookedUp) {}
 
 std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
     std::size_t missing = 0;
-    gbk.reserve(gbk.size() + utf8.size());
-    while (!utf8.empty()) {
-        const auto b = static_cast<unsigned char>(utf8[0]);
-        if (b < 0x80) {
-            gbk.push_back(static_cast<char>(b));
-            utf8.remove_prefix(1);
+    const std::size_t before = gbk.size();
+    gbk.resize(before + utf8.size());  // no character's GBK form is longer than its UTF-8 one
+    char* out = gbk.data() + before;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = p + utf8.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *out++ = static_cast<char>(*p++);
             continue;
         }
-        const Utf8Char c = Utf8Decode(utf8);
-        utf8.remove_prefix(c.byteCount);
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeSequence(p, end, codePoint);
+        p += length == 0 ? 1 : length;
         std::uint16_t form = kNoForm;
-        if (c.byteCount >= 2 && c.codePoint < 0x10000) {
-            form = m_forms[c.codePoint];
+        if (length != 0 && codePoint < 0x10000) {
+            form = m_forms[codePoint];
             if (form == kNotLookedUp) {
-                const std::string bytes = ExactGbkForm(c.codePoint);
+                const std::string bytes = ExactGbkForm(codePoint);
                 form = bytes.size() == 2 ? static_cast<std::uint16_t>(
                                                static_cast<unsigned char>(bytes[0]) << 8 |
                                                static_cast<unsigned char>(bytes[1]))
                                          : kNoForm;
-                m_forms[c.codePoint] = form;
+                m_forms[codePoint] = form;
             }
         }
         if (form == kNoForm) {
-            gbk.push_back(kGbkDefaultChar);
+            *out++ = kGbkDefaultChar;
             ++missing;
         } else {
-            gbk.push_back(static_cast<char>(form >> 8));
-            gbk.push_back(static_cast<char>(form & 0xFF));
+            *out++ = static_cast<char>(form >> 8);
+            *out++ = static_cast<char>(form & 0xFF);
         }
     }
+    gbk.resize(static_cast<std::size_t>(out - gbk.data()));
     return missing;
 }
 
