@@ -24,6 +24,7 @@
 #include "platform/api/file.h"
 #include "platform/api/processor_count.h"
 #include "platform/api/text_bytes.h"
+#include "platform/api/utf8_text.h"
 
 extern char** environ;
 
@@ -45,6 +46,8 @@ public:
     BenchFiles() : m_folder("zolt-docbench") {
         m_sizes[0] = realistic::WriteDocumentFile(Text(0), kFileBytes, realistic::Characters::Gb2312, 5);
         m_sizes[1] = realistic::WriteDocumentFile(Text(1), kFileBytes, realistic::Characters::Extended, 6);
+        m_asciiSize = WriteRepeatedText(Ascii(), "plain ASCII text of a log or a program, one line of many\r\n",
+                                        kFileBytes);
     }
 
     // 0: GB2312 in catalogue order, 1: extended GBK behind the header line.
@@ -52,10 +55,14 @@ public:
     std::string Target() const { return m_folder.Path("target.txt"); }
     std::string Plain() const { return m_folder.Path("plain.txt"); }
     std::size_t Size(int which) const { return m_sizes[which]; }
+    // ASCII lines only: the UTF-8 check reads all of it and finds no multi-byte sequence.
+    std::string Ascii() const { return m_folder.Path("ascii.txt"); }
+    std::size_t AsciiSize() const { return m_asciiSize; }
 
 private:
     BenchFolder m_folder;
     std::size_t m_sizes[2] = {};
+    std::size_t m_asciiSize = 0;
 };
 
 BenchFiles& Files() {
@@ -164,6 +171,44 @@ void BM_CaretMarkScanAgainstOpen(benchmark::State& state) {
     state.counters["marked_lines"] = marked;
 }
 BENCHMARK(BM_CaretMarkScanAgainstOpen)->Apply(OnEachText);
+
+// What the check for another program's UTF-8 text adds to the open of a file without the header line: the
+// check alone over the file's bytes, against the open. GB2312 text (0) fails at its first character; ASCII
+// text (1) is read to its end.
+void BM_Utf8CheckAgainstOpen(benchmark::State& state) {
+    const bool ascii = state.range(0) != 0;
+    const std::string path = ascii ? Files().Ascii() : Files().Text(0);
+    CatToDevNull(path);
+    double open = 0;
+    double check = 0;
+    bool utf8 = false;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<Document> document = Open(path);
+        open += Seconds(start);
+        state.PauseTiming();
+        document.reset();
+        DiskFile file(path, FileMode::Read);
+        const TextBytes bytes = TextBytes::ReadRest(file, 1);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        utf8 = IsUtf8PlainText(std::string_view(bytes.Data() + 1, bytes.Size() - 1));
+        const double seconds = Seconds(start);
+        check += seconds;
+        state.SetIterationTime(seconds);
+        benchmark::DoNotOptimize(utf8);
+    }
+    SetTimes(state, check, open, "open_ms");
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * (ascii ? Files().AsciiSize() : Files().Size(0))));
+}
+BENCHMARK(BM_Utf8CheckAgainstOpen)
+    ->ArgName("ascii")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The text part saved as plain text (Save's choice of the header line and the line ends), against writing
 // the bytes it wrote in one go; both into a new file without forcing it to the disk.

@@ -21,11 +21,16 @@ const char* const kSwitchQuestion =
     "\xCA\xFD\xBE\xDD.\xC4\xFA\xCF\xEB\xB8\xFC\xBB\xBB\xCE\xAAZOLT98\xCE\xC4\xB5\xB5\xB8\xF1\xCA\xBD\xB4\xE6"
     "\xC5\xCC\xC2\xF0?";
 
-// Filter index (0-based) to save format and back.
-constexpr int kFormatOfFilter[3] = {SAVE_DOCUMENT, SAVE_TEMPLATE, SAVE_PLAIN_TEXT};
+// Filter index (0-based) to save format and back; the last filter is the UTF-8 text.
+constexpr int kFilterCount = 4;
+constexpr int kFormatOfFilter[kFilterCount] = {SAVE_DOCUMENT, SAVE_TEMPLATE, SAVE_PLAIN_TEXT, SAVE_PLAIN_TEXT};
+constexpr int kUtf8Filter = 3;
 
-int FilterOfFormat(int saveFormat) {
-    for (int i = 0; i < 3; ++i) {
+int FilterOfFormat(int saveFormat, PlainTextEncoding encoding) {
+    if (saveFormat == SAVE_PLAIN_TEXT && encoding != PlainTextEncoding::Gbk) {
+        return kUtf8Filter;
+    }
+    for (int i = 0; i < kFilterCount; ++i) {
         if (kFormatOfFilter[i] == saveFormat) {
             return i;
         }
@@ -49,8 +54,9 @@ SaveAsChoice AskSaveAs(const SaveAsRequest& request, const PlainTextLosses& loss
     dialog.defaultExtension = "zlt";
     dialog.filters = {{" ZOLT98\xCE\xC4\xB5\xB5 (*.zlt)", "*.zlt"},
                       {" ZOLT98\xC4\xA3\xB0\xE5 (*.ztp)", "*.ztp"},
-                      {" \xB4\xBF\xCE\xC4\xB1\xBE\xCE\xC4\xB5\xB5 (*.txt)", "*.txt"}};
-    dialog.filterIndex = FilterOfFormat(request.saveFormat);
+                      {" \xB4\xBF\xCE\xC4\xB1\xBE\xCE\xC4\xB5\xB5 (*.txt)", "*.txt"},
+                      {" UTF-8\xB4\xBF\xCE\xC4\xB1\xBE\xCE\xC4\xB5\xB5 (*.txt)", "*.txt"}};
+    dialog.filterIndex = FilterOfFormat(request.saveFormat, request.encoding);
     dialog.title = request.mode == SaveAsMode::Replace ? "\xB1\xA3\xB4\xE6\xCE\xAA:"
                                                        : "\xB1\xA3\xB4\xE6\xB8\xB4\xB1\xBE\xCE\xAA:";
     dialog.initialPath = request.path;
@@ -63,9 +69,14 @@ SaveAsChoice AskSaveAs(const SaveAsRequest& request, const PlainTextLosses& loss
         return choice;
     }
     choice.path = result.paths.front();
-    choice.saveFormat = result.filterIndex >= 0 && result.filterIndex < 3
+    choice.saveFormat = result.filterIndex >= 0 && result.filterIndex < kFilterCount
                             ? kFormatOfFilter[result.filterIndex]
                             : SAVE_DOCUMENT;
+    if (result.filterIndex == kUtf8Filter) {
+        // A document opened as bytes holds the UTF-8 bytes of its file, which go back unconverted.
+        choice.encoding = request.encoding == PlainTextEncoding::Bytes ? PlainTextEncoding::Bytes
+                                                                       : PlainTextEncoding::Utf8;
+    }
     if (choice.saveFormat == SAVE_PLAIN_TEXT) {
         const char* loss = losses.pageSettingsChanged     ? kPageSettingsChanged
                            : losses.printSettingsChanged  ? kPrintSettingsChanged

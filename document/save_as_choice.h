@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "document/utf8_text_file.h"
+
 // What a plain-text save of the document would lose.
 struct PlainTextLosses {
     bool pageSettingsChanged = false;    // differ from fresh page settings
@@ -22,12 +24,18 @@ struct SaveAsRequest {
     std::string path;          // the document's path (file-system bytes); empty when it has none
     std::string proposedName;  // file-system bytes: used for a document without a path in Replace mode
     int saveFormat = 0;        // the document's save format now
+    // The plain-text form the document has now: a text opened as UTF-8 (or as its bytes) is offered as
+    // UTF-8 text.
+    PlainTextEncoding encoding = PlainTextEncoding::Gbk;
 };
 
 struct SaveAsChoice {
     bool accepted = false;
     std::string path;  // file-system bytes
     int saveFormat = 0;
+    // With a plain-text save format: GBK text, or UTF-8 text (which a document opened as bytes writes as its
+    // bytes).
+    PlainTextEncoding encoding = PlainTextEncoding::Gbk;
 };
 
 // The name proposed for a document without a path (file-system bytes): the default file name made from its

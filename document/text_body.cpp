@@ -20,6 +20,7 @@
 
 #include "document/text_split.h"
 #include "platform/api/processor_count.h"
+#include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
 #include "textlib/line_break.h"
@@ -223,6 +224,24 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                                TextBodyModes& modes, int& maxLineLength);
 
+// Another program's UTF-8 text: converted to GBK when every character has a GBK form, else as its bytes when
+// the form's question agrees, else not at all.
+void ReadOtherProgramsText(std::string_view text, const TextFileForm& form, CLineArray& lines,
+                           TextBodyModes& modes, int& maxLineLength) {
+    modes.plainText.lfEnds = text.find('\r') == std::string_view::npos;
+    modes.plainText.encoding = PlainTextEncoding::Utf8;
+    const Utf8TextFindings findings = ReadUtf8TextFile(text, PlainTextEncoding::Utf8, lines, maxLineLength);
+    if (findings.missing == 0) {
+        return;
+    }
+    if (form.openUtf8AsBytes && !form.openUtf8AsBytes(findings)) {
+        modes.openRefused = true;
+        return;
+    }
+    modes.plainText.encoding = PlainTextEncoding::Bytes;
+    ReadUtf8TextFile(text, PlainTextEncoding::Bytes, lines, maxLineLength);
+}
+
 // The text part from the file's position on (where the text starts), split in the bytes of the rest of the
 // file, which the lines then keep. Returns the file offset of what ended the text.
 
@@ -256,6 +275,10 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
         if (special || warning) {
             rules.convertOrder = !special;
             start = cursor;
+        } else if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
+                   form.fileKind != kFileKindProtected && IsUtf8PlainText(bytes.substr(1))) {
+            ReadOtherProgramsText(bytes.substr(1), form, lines, modes, maxLineLength);
+            return textStart + got;
         }
     }
     const TextSplitResult split = SplitTextIntoLines(std::move(text), start, ends, rules, lines);

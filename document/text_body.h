@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "document/line_array.h"
+#include "document/utf8_text_file.h"
 #include "platform/api/file.h"
 
 // The header line that keeps code characters in text order (GBK), written with a CR LF end.
@@ -25,6 +27,9 @@ struct TextFileForm {
     std::uint32_t fileKind = 0;
     std::uint8_t fileKey = 0;
     bool hasPassword = false;
+    // Asked when another program's UTF-8 text holds characters without a GBK form: true opens it as its
+    // bytes, false not at all. Without it such a text opens as its bytes.
+    std::function<bool(const Utf8TextFindings&)> openUtf8AsBytes{};
 };
 
 // The document modes an old 128-byte trailer sets. The reader changes only the fields it applies.
@@ -39,6 +44,11 @@ struct TextBodyModes {
     bool lineCut = false;
     // Set when a packed record held bytes behind the text's end mark, which are not read.
     bool packedRestLost = false;
+    // How the text was found: this system's GBK, or another program's UTF-8 text (converted or as bytes),
+    // with its line ends; a plain-text save writes it back so.
+    PlainTextForm plainText{};
+    // Set when the reader was told not to open a UTF-8 text with characters GBK lacks: no line was read.
+    bool openRefused = false;
 };
 
 // Reads the text part from the file's start into lines (which the caller has emptied) and returns the file

@@ -33,6 +33,7 @@
 #include "document/state_record_block.h"
 #include "document/rect_item.h"
 #include "document/undo_records.h"
+#include "document/utf8_text_file.h"
 #include "formatter/attr_node_list.h"
 #include "formatter/line_document.h"
 #include "formatter/picture_cache.h"
@@ -814,6 +815,11 @@ public:
     // The password the document was opened with (GBK); a later open of a protected file tries it first.
     std::string m_strOpenPassword;
     int m_nSaveFormat = 0;
+    // What a plain-text save (m_nSaveFormat SAVE_PLAIN_TEXT) writes: this system's GBK text, or the UTF-8 text
+    // (or bytes) of another program's file with its line ends; follows the last load and Save As choice.
+    PlainTextForm m_plainTextForm;
+    // Set by a load that the user declined (a UTF-8 text with characters GBK lacks, not opened as bytes).
+    int m_bOpenRefused = 0;
     int m_bChangedSinceBackup = 0;
     int m_bLoading = 1;
     // In a child document: the text box of the parent whose lines it edits, and that parent.

@@ -6,6 +6,8 @@
 #include "document/new_document_content.h"
 #include "document/pre_open_findings.h"
 #include "document/save_as_choice.h"
+#include "document/status_bar_service.h"
+#include "document/status_message.h"
 #include "document/text_body.h"
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
@@ -37,6 +39,36 @@ const char* const kKeptSaveQuestion =
     "\xB1\xBE"
     "\xB4\xCE\xB6\xD4\xD2\xB3\xC3\xE6\xA1\xA2\xB4\xF2\xD3\xA1\xBA\xCD\xB1\xE0\xBC\xAD\xC9\xE8\xD6\xC3\xB5\xC4"
     "\xD0\xDE\xB8\xC4\xB2\xBB\xC4\xDC\xB1\xA3\xB4\xE6.\xBC\xCC\xD0\xF8\xB4\xE6\xC5\xCC\xC2\xF0?";
+// 已按UTF-8编码读入此文本,存盘仍为UTF-8文本
+const char* const kReadAsUtf8 =
+    "\xD2\xD1\xB0\xB4UTF-8\xB1\xE0\xC2\xEB\xB6\xC1\xC8\xEB\xB4\xCB\xCE\xC4\xB1\xBE,\xB4\xE6\xC5\xCC\xC8\xD4"
+    "\xCE\xAAUTF-8\xCE\xC4\xB1\xBE";
+// 已按原字节读入此UTF-8文本(未转换),存盘时原样写回
+const char* const kReadAsBytes =
+    "\xD2\xD1\xB0\xB4\xD4\xAD\xD7\xD6\xBD\xDA\xB6\xC1\xC8\xEB\xB4\xCBUTF-8\xCE\xC4\xB1\xBE(\xCE\xB4\xD7\xAA"
+    "\xBB\xBB),\xB4\xE6\xC5\xCC\xCA\xB1\xD4\xAD\xD1\xF9\xD0\xB4\xBB\xD8";
+// 此文件是UTF-8文本,其中有 N 个字符没有GBK编码(第一个在第 L 行).
+// 按原字节打开(不转换,存盘时原样写回)吗?
+const char* const kMissingFormsBefore =
+    "\xB4\xCB\xCE\xC4\xBC\xFE\xCA\xC7UTF-8\xCE\xC4\xB1\xBE,\xC6\xE4\xD6\xD0\xD3\xD0";
+const char* const kMissingFormsLine =
+    "\xB8\xF6\xD7\xD6\xB7\xFB\xC3\xBB\xD3\xD0GBK\xB1\xE0\xC2\xEB(\xB5\xDA\xD2\xBB\xB8\xF6\xD4\xDA\xB5\xDA";
+const char* const kMissingFormsQuestion =
+    "\xD0\xD0).\r\n\xB0\xB4\xD4\xAD\xD7\xD6\xBD\xDA\xB4\xF2\xBF\xAA(\xB2\xBB\xD7\xAA\xBB\xBB,\xB4\xE6\xC5\xCC"
+    "\xCA\xB1\xD4\xAD\xD1\xF9\xD0\xB4\xBB\xD8)\xC2\xF0?";
+// 第 L 行有控制码等不能存为UTF-8文本的字符.改存为GBK纯文本吗?
+const char* const kNoUtf8FormBefore = "\xB5\xDA";
+const char* const kNoUtf8FormQuestion =
+    "\xD0\xD0\xD3\xD0\xBF\xD8\xD6\xC6\xC2\xEB\xB5\xC8\xB2\xBB\xC4\xDC\xB4\xE6\xCE\xAAUTF-8\xCE\xC4\xB1\xBE"
+    "\xB5\xC4\xD7\xD6\xB7\xFB.\xB8\xC4\xB4\xE6\xCE\xAAGBK\xB4\xBF\xCE\xC4\xB1\xBE\xC2\xF0?";
+
+// Asks whether a UTF-8 text with characters GBK lacks opens as its bytes.
+bool AskOpenUtf8AsBytes(const Utf8TextFindings& findings) {
+    const std::string text = kMissingFormsBefore + std::to_string(findings.missing) + kMissingFormsLine +
+                             std::to_string(findings.firstLine) + kMissingFormsQuestion;
+    return ShowMessageBox(text, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo) == DialogAnswer::kYes;
+}
+
 // 文件读写失败:  (followed by the path and the system's reason)
 const char* const kFileFailed = "\xCE\xC4\xBC\xFE\xB6\xC1\xD0\xB4\xCA\xA7\xB0\xDC: ";
 
@@ -65,13 +97,26 @@ void CZOLTDoc::Serialize(Archive& archive) {
 std::uint64_t CZOLTDoc::SerializeText(Archive& archive) {
     archive.Flush();
     if (archive.IsStoring()) {
-        WriteTextBody(archive.GetFile(), m_lines);
+        if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.encoding != PlainTextEncoding::Gbk) {
+            WriteForeignTextBody(archive.GetFile(), m_lines, m_plainTextForm);
+        } else {
+            WriteTextBody(archive.GetFile(), m_lines);
+        }
         return 1;
     }
     TextBodyModes modes{m_bShowCodes,   m_bInsertMode, m_bRuleProtect,
                         m_nTypesetMode, m_nLeftBound,  m_nRightBound};
-    const TextFileForm form{m_nFileKind, m_nFileKey, m_bHasPassword != 0};
+    const TextFileForm form{m_nFileKind, m_nFileKey, m_bHasPassword != 0, AskOpenUtf8AsBytes};
     const std::uint64_t offset = ReadTextBody(archive.GetFile(), form, m_lines, modes, m_nMaxLineLength);
+    m_plainTextForm = modes.plainText;
+    m_bOpenRefused = modes.openRefused ? 1 : 0;
+    if (modes.plainText.encoding != PlainTextEncoding::Gbk && !modes.openRefused) {
+        theStatusMessage =
+            modes.plainText.encoding == PlainTextEncoding::Utf8 ? kReadAsUtf8 : kReadAsBytes;
+        if (StatusBarService* bar = theStatusBar()) {
+            bar->SetStatusText(theStatusMessage);
+        }
+    }
     m_bShowCodes = modes.showCodes;
     m_bInsertMode = modes.insertMode;
     m_bRuleProtect = modes.ruleProtect;
@@ -194,6 +239,17 @@ bool CZOLTDoc::WriteToFile(const std::string& path) {
             DialogAnswer::kYes) {
         return false;
     }
+    if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.encoding == PlainTextEncoding::Utf8) {
+        const int line = FirstLineWithoutUtf8Form(m_lines);
+        if (line >= 0) {
+            const std::string text = kNoUtf8FormBefore + std::to_string(line + 1) + kNoUtf8FormQuestion;
+            if (ShowMessageBox(text, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo) !=
+                DialogAnswer::kYes) {
+                return false;
+            }
+            m_plainTextForm.encoding = PlainTextEncoding::Gbk;
+        }
+    }
     try {
         DiskFile file(path, FileMode::Replace);  // a temporary file renamed over the old one by Close
         Archive archive(file, ArchiveMode::Store);
@@ -214,6 +270,7 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
     std::string target = path != nullptr ? *path : std::string();
     // A save that fails, and a copy, leave the document in the form of the file it still names.
     const int formatBefore = m_nSaveFormat;
+    const PlainTextForm plainFormBefore = m_plainTextForm;
     if (target.empty()) {
         SaveAsRequest request;
         request.mode = replace ? SaveAsMode::Replace : SaveAsMode::Copy;
@@ -221,6 +278,7 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         // The dialog offers the form of the document's file; a document without one (new, also when made
         // from a template, whose reading left the template form behind) is offered as a document.
         request.saveFormat = request.path.empty() ? SAVE_DOCUMENT : m_nSaveFormat;
+        request.encoding = m_plainTextForm.encoding;
         if (replace && request.path.empty()) {
             std::string name;
             const int found = MakeDefaultFileName(name);
@@ -237,10 +295,12 @@ bool CZOLTDoc::DoSave(const std::string* path, bool replace) {
         }
         target = choice.path;
         m_nSaveFormat = choice.saveFormat;
+        m_plainTextForm.encoding = choice.encoding;
     }
     const bool saved = replace ? OnSaveDocument(target) : WriteToFile(target);
     if (!saved || !replace) {
         m_nSaveFormat = formatBefore;
+        m_plainTextForm = plainFormBefore;
     }
     return saved;
 }
@@ -268,6 +328,10 @@ bool CZOLTDoc::OnOpenDocument(const std::string& path) {
     } catch (const FileError& error) {
         m_bLoading = 0;
         ReportFileFailure(path, error.Reason());
+        return false;
+    }
+    if (m_bOpenRefused != 0) {
+        m_bLoading = 0;
         return false;
     }
     SetPathName(path);

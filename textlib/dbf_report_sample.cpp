@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "platform/api/file.h"
+#include "platform/api/memory_file.h"
+#include "platform/api/utf8_text.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
@@ -275,6 +277,32 @@ int ParseReportSwitches(std::string_view line, ReportOptions& options) {
     return recognised;
 }
 
+namespace {
+
+// Samples up to this size are looked at as a whole for another program's UTF-8 text.
+constexpr std::uint64_t kUtf8SampleLimit = std::uint64_t{1} << 20;
+
+// The GBK form of a sample that is another program's UTF-8 text (a character without one becomes the
+// default character), or null with the file back at its start.
+std::unique_ptr<MemoryFile> ConvertedUtf8Sample(File& file) {
+    if (file.Length() <= kUtf8SampleLimit) {
+        std::string bytes(static_cast<std::size_t>(file.Length()), '\0');
+        const std::size_t got =
+            file.Read(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+        bytes.resize(got);
+        if (IsUtf8PlainText(bytes)) {
+            std::string gbk;
+            Utf8ToGbkConverter().Append(bytes, gbk);
+            return std::make_unique<MemoryFile>(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(gbk.data()), gbk.size()));
+        }
+    }
+    file.SeekToBegin();
+    return nullptr;
+}
+
+}  // namespace
+
 int ParseReportOptions(std::string_view path, std::vector<std::string>& lines, int& optionLine,
                        ReportOptions& options) {
     lines.clear();
@@ -288,10 +316,12 @@ int ParseReportOptions(std::string_view path, std::vector<std::string>& lines, i
     }
     try {
         file = std::make_unique<DiskFile>(found, FileMode::Read);
-        TextFileStream stream(kSampleBuffer, *file);
+        // Another program's UTF-8 sample is read converted, its pairs as the characters they are.
+        const std::unique_ptr<MemoryFile> converted = ConvertedUtf8Sample(*file);
+        TextFileStream stream(kSampleBuffer, converted ? static_cast<File&>(*converted) : *file);
         const std::string_view header = theCodeCatalogue[0].name.substr(0, kSpecialHeaderPrefix);
-        DoubleByteRule rule = DoubleByteRule::On;
-        bool specialText = false;
+        DoubleByteRule rule = converted ? DoubleByteRule::Off : DoubleByteRule::On;
+        bool specialText = converted != nullptr;
         std::size_t total = 0;
         std::string line;
         while (lines.size() < kSampleMaxLines && total <= kSampleMaxBytes) {

@@ -105,8 +105,9 @@ TEST(SaveAsChoiceTest, DialogTitlesFiltersAndProposedName) {
     EXPECT_EQ(replace.initialPath, "report.zlt");
     EXPECT_EQ(replace.filterIndex, 1);
     EXPECT_EQ(replace.defaultExtension, "zlt");
-    ASSERT_EQ(replace.filters.size(), 3u);
+    ASSERT_EQ(replace.filters.size(), 4u);
     EXPECT_EQ(replace.filters[2].patterns, "*.txt");
+    EXPECT_EQ(replace.filters[3].patterns, "*.txt");  // the UTF-8 text
     EXPECT_EQ(replace.flags, kFileDialogHideReadOnly | kFileDialogOverwritePrompt | kFileDialogPathMustExist |
                                  kFileDialogNoReadOnlyReturn);
     EXPECT_EQ(dialogs.Shown()[1].title, "\xB1\xA3\xB4\xE6\xB8\xB4\xB1\xBE\xCE\xAA:");

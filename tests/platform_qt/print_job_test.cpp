@@ -155,6 +155,21 @@ protected:
     std::string m_path;
 };
 
+// Another program's UTF-8 text printed from the command line prints its characters.
+TEST_F(PrintedFile, TheProgramPrintsTheCharactersOfAUtf8Text) {
+    const std::string text = Folder("docs") + "/licence.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZOLT_SOURCE_DIR "/data/fixtures/utf8/licence.txt"),
+                            QString::fromStdString(text)));
+    const std::string out = Folder("out") + "/licence.pdf";
+    EXPECT_EQ(RunProgram({"-pt", QString::fromStdString(text), "PDF 文件", "PDF", QString::fromStdString(out)}),
+              0);
+    std::string extracted;
+    ASSERT_TRUE(testpictures::ReadPdfText(out, extracted));
+    const std::string printed = testpictures::Squeezed(extracted);
+    EXPECT_NE(printed.find("文鼎公众授权书"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("版权所有(C)1999文鼎科技开发股份有限公司"), std::string::npos) << printed;
+}
+
 TEST_F(PrintedFile, TheProgramPrintsToThePdfPrinterAndEndsWithTheJobsStatus) {
     const QString doc = QString::fromStdString(m_path);
     const std::string out = Folder("out") + "/printed.pdf";

@@ -315,6 +315,62 @@ TEST(Program, TypingEditsTheDocumentAndTheSaveKeyWritesIt) {
     EXPECT_TRUE(bytes.contains(QByteArray("\xD6\xD0\xCE\xC4x9"))) << bytes.left(200).toHex().constData();
 }
 
+// Another program's UTF-8 text opened from the command line: its characters in the page window and in the
+// text window (screenshot utf8_text.png), the status line saying it was read as UTF-8; a line typed and the
+// save key: the file differs in that line alone, still UTF-8 with LF ends.
+TEST(Program, AUtf8TextShowsItsCharactersAndATypedLineSavesBackInUtf8) {
+    ProgramRun run;
+    const QString file = run.root.path() + "/licence.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZOLT_SOURCE_DIR "/data/fixtures/utf8/licence.txt"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const QString shot = folder + "/utf8_text.png";
+    QFile::remove(shot);
+    const QString shown = run.root.path() + "/shown.txt";
+    auto viewer = run.Start(
+        {file}, {{"ZOLT98_SCREENSHOT", shot}, {"ZOLT98_QUIT_AFTER_SCREENSHOT", "1"}, {"ZOLT98_TEST_REPORT", shown}});
+    ASSERT_TRUE(viewer->waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(viewer->exitCode(), 0);
+    EXPECT_TRUE(ProgramRun::ReadLines(shown).contains(
+        QStringLiteral("status \u5DF2\u6309UTF-8\u7F16\u7801\u8BFB\u5165\u6B64\u6587\u672C,"
+                       "\u5B58\u76D8\u4ECD\u4E3AUTF-8\u6587\u672C")))
+        << ProgramRun::ReadLines(shown).join("\n").toStdString();
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    int text = 0;
+    int page = 0;
+    for (int x = 0; x < image.width() / 2; ++x) {
+        for (int y = image.height() / 10; y < 2 * image.height() / 3; ++y) {
+            (y < image.height() / 3 ? page : text) += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(text, 200);
+    EXPECT_GT(page, 200);
+
+    const QString script = run.root.path() + "/input.txt";
+    WriteText(script, QStringLiteral("windows 1\ntype \u65B0x\nkey F2\nreport\n").toUtf8());
+    const QString report = run.root.path() + "/report.txt";
+    auto editor = run.Start({file}, {{"ZOLT98_TEST_INPUT", script},
+                                     {"ZOLT98_TEST_REPORT", report},
+                                     {"ZOLT98_TEST_QUIT_WHEN_EXISTS", report}});
+    ASSERT_TRUE(editor->waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(editor->exitCode(), 0);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    const QList<QByteArray> expected = before.split('\n');
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i], i == 0 ? QStringLiteral("\u65B0x").toUtf8() + expected[i] : expected[i]) << i;
+    }
+}
+
 // The status bar of the running program: the greeting with its icon, the document frame's states on the
 // buttons at idle, a key that toggles one of them seen there after the next idle; the zoom bar without a page
 // window that answers is empty and disabled.

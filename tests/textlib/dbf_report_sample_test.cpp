@@ -115,6 +115,15 @@ TEST_F(ReportSampleTest, SampleLinesAreReadInTextOrder) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "\xA0\x21y");
 
+    // Another program's UTF-8 sample is read converted to GBK, its pairs the characters they are (a pair of
+    // the catalogue-order range is no code here); a character GBK lacks becomes the default character.
+    ASSERT_EQ(ParseReportOptions(Save("u.sam", "\xE4\xB8\x82\xE5\x90\x8D\t*1 \xF0\x9F\x98\x80\n/E=3\n"), lines,
+                                 optionLine, options),
+              1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "\x81\x40\xC3\xFB    *1 ?");
+    EXPECT_EQ(options.lastRecord, 3);
+
     // At most 101 lines, and no more once the total passes 20000 bytes.
     std::string many;
     for (int i = 0; i < 150; ++i) {

@@ -1,0 +1,64 @@
+#include "platform/api/utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct CheckCase {
+    const char* name;
+    std::string bytes;
+    bool multiByteUtf8;
+};
+
+}  // namespace
+
+TEST(Utf8Text, IsMultiByteUtf8AcceptsOnlyValidTextWithAMultiByteSequence) {
+    const CheckCase cases[] = {
+        {"empty", "", false},
+        {"ASCII only", "plain text, line two\n", false},
+        {"Chinese", "\xE4\xB8\xAD\xE6\x96\x87\n", true},
+        {"two-byte and four-byte", "\xC3\xA9 \xF0\x9F\x98\x80", true},
+        // Past the eight-byte ASCII steps and a sequence right at the end.
+        {"long ASCII run then a character", std::string(41, 'a') + "\xE4\xB8\xAD", true},
+        {"GBK text", "\xD6\xD0\xCE\xC4", false},
+        {"lone continuation byte", "abc\x80", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"sequence cut by the end", std::string(16, 'a') + "\xE4\xB8", false},
+        {"sequence broken by ASCII", "\xE4\xB8x", false},
+        {"0xFF", "a\xFF", false},
+    };
+    for (const CheckCase& c : cases) {
+        EXPECT_EQ(IsMultiByteUtf8(c.bytes), c.multiByteUtf8) << c.name;
+    }
+    // The end mark of this system's texts keeps a valid text from being another program's.
+    EXPECT_TRUE(IsUtf8PlainText("\xE4\xB8\xAD\r\n"));
+    EXPECT_FALSE(IsUtf8PlainText("\xE4\xB8\xAD\r\n\x1A"));
+}
+
+TEST(Utf8Text, ConvertsToGbkAndCountsCharactersWithoutAForm) {
+    Utf8ToGbkConverter converter;
+    std::string gbk;
+    EXPECT_EQ(converter.Append("a\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x80", gbk), 0u);
+    EXPECT_EQ(gbk, "a\xD6\xD0\xCE\xC4\xA1\xA1");
+    // The euro sign (whose code page form is one byte), an emoji and an ideograph beyond the basic plane have
+    // none; each gives the default character. The same character again takes the remembered form.
+    gbk.clear();
+    EXPECT_EQ(converter.Append("\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\xA0\x80\x80\xE4\xB8\xAD", gbk), 3u);
+    EXPECT_EQ(gbk, "???\xD6\xD0");
+
+    std::string utf8;
+    std::size_t at = 99;
+    EXPECT_TRUE(GbkToUtf8Exact("x\xD6\xD0\xA1\xA1", utf8, at));
+    EXPECT_EQ(utf8, "x\xE4\xB8\xAD\xE3\x80\x80");
+    // A print-control code (text order: second byte 0x21-0x3F) and a lead byte at the end have no UTF-8 form.
+    EXPECT_FALSE(GbkToUtf8Exact("ab\x89\x29", utf8, at));
+    EXPECT_EQ(at, 2u);
+    EXPECT_FALSE(GbkToUtf8Exact("\xD6\xD0\xD6", utf8, at));
+    EXPECT_EQ(at, 2u);
+}
