@@ -41,11 +41,6 @@ if(ZOLT_FUZZ)
                                                 -fno-sanitize-recover=undefined)
   target_link_options(zolt_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Only checks that every file compiles (scripts/check_clang): no objects are written, and nothing links.
-option(ZOLT_SYNTAX_ONLY "Compile without writing objects" OFF)
-if(ZOLT_SYNTAX_ONLY)
-  target_compile_options(zolt_options INTERFACE -fsyntax-only)
-endif()
 target_include_directories(zolt_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Only tests and benchmarks read files of the source tree; keeping the path off every other compile line lets
 # checkouts in different folders share the compiler cache.
