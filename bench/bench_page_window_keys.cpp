@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
         };
         for (const auto& [name, timed] : paired) {
             benchmark::RegisterBenchmark((std::string(name) + "/BothSizes").c_str(),
-                                         [&small, &large, timed](benchmark::State& state) {
+                                         [&small, &large, timed = timed](benchmark::State& state) {
                                              BothSizes(state, small, large, timed);
                                          })
                 ->Unit(benchmark::kMicrosecond);

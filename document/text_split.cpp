@@ -307,56 +307,20 @@ struct Bytes32 {
 #endif
 
 #if defined(__SSE2__)
-#if defined(__GNUC__) && !defined(__clang__)
-// The 32-byte form is only ever inlined into functions compiled for those vectors, so the way a function
-// compiled without them would pass them does not arise.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 // The masks of the 64 bytes from bytes on, of which 65 are read (the byte behind the window is the second
 // one of the last pair), in vectors of Ops; carry tells that the first byte is the second byte of a unit
-// opened before.
+// opened before. The body is text_split_window.inc, compiled once for each vector width: the 32-byte form
+// needs those vectors enabled in the function itself, which a template cannot take from its parameter.
 template <typename Ops, bool kDoubleByte>
 [[gnu::always_inline]] inline WindowMasks MasksOfWindow(const char* bytes, std::uint64_t carry) {
-    using V = typename Ops::V;
-    const V bias = Ops::Set(0x80);
-    const V belowSpace = Ops::Set(0xA0);    // 0x20 as signed after the bias
-    const V zero = Ops::Set(0);             // 0x81-0x9F: above 0 ...
-    const V lowHighBelow = Ops::Set(0x20);  // ... below 0x20
-    const V fullHalf = Ops::Set(0xA1);
-    const V softLeadMask = Ops::Set(0xFE);
-    const V softLead = Ops::Set(0x8C);
-    const V softTrail = Ops::Set(0x8A);
-    const V caret = Ops::Set('^');
-    const V at = Ops::Set('@');
-    WindowMasks m;
-    std::uint64_t high = 0;
-    for (int k = 0; k < 64 / Ops::kWidth; ++k) {
-        const V v = Ops::Load(bytes + Ops::kWidth * k);
-        const V next = Ops::Load(bytes + Ops::kWidth * k + 1);
-        const V s = Ops::Xor(v, bias);
-        const int shift = Ops::kWidth * k;
-        m.control |= Ops::TopBits(Ops::Greater(belowSpace, s)) << shift;
-        high |= Ops::TopBits(v) << shift;
-        V bad = Ops::And(Ops::Equal(v, fullHalf), Ops::Equal(next, fullHalf));
-        if constexpr (kDoubleByte) {
-            const V soft =
-                Ops::And(Ops::Equal(Ops::And(v, softLeadMask), softLead), Ops::Equal(next, softTrail));
-            bad = Ops::Or(bad, Ops::Or(Ops::Equal(v, bias), soft));
-            const V lowHigh = Ops::And(Ops::Greater(s, zero), Ops::Greater(lowHighBelow, s));
-            // The top bit: a second byte 0x80 or above.
-            m.codes |= Ops::TopBits(Ops::And(lowHigh, next)) << shift;
-        }
-        m.bad |= Ops::TopBits(bad) << shift;
-        m.carets |= Ops::TopBits(Ops::And(Ops::Equal(v, caret), Ops::Equal(next, at))) << shift;
-    }
-    m.leads = unit_scan_detail::LeadsOf(high, carry);
-    m.bad &= m.leads;
-    m.codes &= m.leads;
-    return m;
+#include "document/text_split_window.inc"
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
+#if defined(ZOLT_SPLIT_WIDE_VECTORS)
+template <typename Ops, bool kDoubleByte>
+[[gnu::always_inline, gnu::target("avx2")]] inline WindowMasks MasksOfWideWindow(const char* bytes,
+                                                                                  std::uint64_t carry) {
+#include "document/text_split_window.inc"
+}
 #endif
 #endif
 
@@ -384,7 +348,7 @@ struct WideVectors {
     static constexpr bool kAvailable = true;
     template <bool kDoubleByte>
     [[gnu::target("avx2")]] static WindowMasks Masks(const char* bytes, std::uint64_t carry) {
-        return MasksOfWindow<Bytes32, kDoubleByte>(bytes, carry);
+        return MasksOfWideWindow<Bytes32, kDoubleByte>(bytes, carry);
     }
 };
 #endif

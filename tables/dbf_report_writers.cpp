@@ -587,8 +587,8 @@ int WritePayStubReport(std::span<const std::string> lines, int firstLine, CDbfFi
         for (const std::string& row : rows) {
             pager.Write(row);
         }
-        pager.WriteBottoms(kinds.bottoms, [&](long long lines) {
-            return n < range.last && pager.Paged() && lines + perRecord > pager.PageLength();
+        pager.WriteBottoms(kinds.bottoms, [&, last = range.last](long long lines) {
+            return n < last && pager.Paged() && lines + perRecord > pager.PageLength();
         });
     }
     if (pager.Full()) {
@@ -610,9 +610,9 @@ int WriteTwoDimReport(std::span<const std::string> lines, int firstLine, CDbfFil
     const bool compress = options.compress != 0;
     const bool fillLastPage =
         pager.Paged() && (options.pageEndBlank == 2 || (options.pageEndBlank == 0 && !compress));
-    const auto roomOf = [&](std::size_t rows) {
+    const auto roomOf = [spaced = kinds.space.has_value()](std::size_t rows) {
         const auto n = static_cast<long long>(rows);
-        return kinds.space ? 2 * n - 1 : n;
+        return spaced ? 2 * n - 1 : n;
     };
 
     pager.WriteAll(kinds.titles);

@@ -2,8 +2,6 @@
 
 #include <QTimer>
 
-#include <cstdlib>
-
 #include "platform/qt/qt_gbk_text.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_translations.h"
@@ -16,10 +14,7 @@ QtDialogProgram::QtDialogProgram(int& argc, char** argv, std::string_view title)
     m_graphics = CreateQtGraphics();
     SetGraphics(m_graphics.get());
     SetDialogService(&m_dialogs);
-    if (const char* shot = std::getenv("ZOLT98_SCREENSHOT")) {
-        const QString path = QString::fromLocal8Bit(shot);
-        m_dialogs.SetTestHook([path](QtDialogWindow& window) { window.grab().save(path); });
-    }
+    ArmTestHooks();
 }
 
 QtDialogProgram::~QtDialogProgram() {

@@ -1,9 +1,6 @@
 // A program whose main window is one dialog (the installer): the QApplication, the platform services
 // (message boxes, file dialogs, beeps, the wait cursor), the graphics that owner-drawn items paint through,
 // and the dialog service, installed on construction and removed again on destruction.
-//
-// Test hook, read from the environment: ZOLT98_SCREENSHOT names a PNG file that each dialog shown is written
-// to once it is on the screen, after which the dialog is cancelled.
 #pragma once
 
 #include <QApplication>
@@ -27,6 +24,9 @@ public:
     QtDialogService& Dialogs() { return m_dialogs; }
 
 private:
+    // The test hook of platform/qt/test_hooks/test_hooks.cpp; nothing in the shipped program.
+    void ArmTestHooks();
+
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QtPlatform> m_platform;
     std::unique_ptr<Graphics> m_graphics;

@@ -2,23 +2,8 @@
 // services, the dialog service, the Shift query, the main window with its document windows, and the hooks by
 // which tests drive a running program.
 //
-// Test hooks, read from the environment: ZOLT98_TEST_ANSWERS names a file of lines "<answer> <text>"
-// (answer yes, no, ok or cancel; text a message box's text in UTF-8) that answer the message boxes in order,
-// each only when its text is the box's (any other box is closed with Esc and named on stderr);
-// ZOLT98_SCREENSHOT names a PNG file the main window is written to once it has been shown, after which the
-// program closes its window when ZOLT98_QUIT_AFTER_SCREENSHOT is set; ZOLT98_TEST_QUIT_AFTER_MS closes the
-// main window after that many milliseconds, ZOLT98_TEST_QUIT_WHEN_EXISTS as soon as the file it names exists;
-// ZOLT98_TEST_REPORT names a text file that receives, just before such a close, the menu bar's titles ("menu
-// <title>") and the lines the report function gives, in UTF-8; ZOLT98_TEST_QUIT_AFTER_PAINT ends the process
-// at once when the first document window has been painted. ZOLT98_TEST_INPUT names a UTF-8 file of lines run
-// in order once the main window shows, as a user's input: "windows <n>" waits until n document windows are
-// open, "type <text>" presses and releases a key for each character with that text, "key <keys>" presses the
-// keys named as a key sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close"
-// closes the active one as its close box does, "restore" shows the active one not maximized, over three
-// quarters of the document area, so that its title bar shows, "shot <path>" writes the main window to a PNG file, "wait <ms>" pauses,
-// and "report [path]" writes the report file (or the file named) without closing. The report also holds the
-// main window's title ("title <text>"), each document window's ("window <text>") and the recent-file list's
-// entries as the menu shows them ("recent <text>").
+// The test hooks (platform/qt/test_hooks/test_hooks.cpp) are linked only into the programs that tests start; the
+// shipped program links the ones that do nothing.
 #pragma once
 
 #include <QApplication>
@@ -75,6 +60,10 @@ public:
     int Run(const std::function<std::vector<std::string>()>& report);
 
 private:
+    // The test hooks: the scripted message box answers, armed on construction, and those armed as the event
+    // loop starts.
+    void ArmAnswerHooks();
+    void ArmRunHooks(const std::function<std::vector<std::string>()>& report);
     // To the path, or to the file ZOLT98_TEST_REPORT names when it is empty.
     void WriteReport(const std::function<std::vector<std::string>()>& report, QString path = {}) const;
     // The user's close of a core window's sub-window, handed to the close handler from the event loop.

@@ -1,6 +1,6 @@
 // The ZOLT98 program: the platform's program object, the single-instance meeting point, and the
-// application's start-up, run loop and shutdown. The test hooks of a running program are described in
-// platform/qt/qt_program.h.
+// application's start-up, run loop and shutdown. The test hooks of a running program (in the build the tests
+// drive only) are described in platform/qt/test_hooks/test_hooks.cpp.
 #include <cstdio>
 #include <memory>
 #include <string>

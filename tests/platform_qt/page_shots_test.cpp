@@ -173,8 +173,10 @@ TEST_F(PageShots, EveryObjectAsTheWindowAndAsPrintDrawIt) {
     // Print: the same objects through the renderer's object pass, without frames or trackers.
     {
         const RenderScope scope(doc, RENDER_PRINTER);
+        const int savedDpi = thePrinterDpi;
         thePrinterDpi = 200;
         doc.DrawPageObjects(*image, 1680, 0, 0, 0, 0, Rect{1680, 0, 3160, 2100}, 0);
+        thePrinterDpi = savedDpi;
     }
     Frame(*image, left, MakeRgb(0, 0, 0));
     Frame(*image, Rect{1680, 0, 3160, 2100}, MakeRgb(0, 0, 0));
