@@ -12,10 +12,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/thread_seconds.h"
 #include "document/search_dlg.h"
 #include "document/search_state.h"
 #include "document/zolt_doc.h"
@@ -207,13 +207,6 @@ int CountWithMemmem(const std::vector<std::string>& lines) {
         }
     }
     return hits;
-}
-
-// The processor time of this thread: the shared machine's load changes the wall clock much more.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The quick replace-all and the counting pass run by run in turn; "ratio" is the replace-all's processor

@@ -7,23 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "bench/thread_seconds.h"
 #include "document/zolt_doc.h"
 #include "tables/sort_lines.h"
 
 namespace {
-
-// The processor time of this thread: the shared machine's load changes the wall clock much more.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kRows = 100000;
 

@@ -2,18 +2,18 @@
 // row, b = ((row x 37) mod 101) / 4 typed in, c = a x b, d = the running total of c, e = c x 1.13 to two
 // decimals, and a total row of c and e (three column formulas, two row formulas), every result written into
 // the lines. Goals: the 100,000-row table under 250 ms, the one column formula C3 = C1 x C2 alone under
-// 100 ms, and 10,000 rows at most 1.1x a tenth of 100,000 (the PerRowRatio row times both sizes in turn
-// and prints that ratio as "ratio"). Each run is on a fresh window on the table as just opened, its result
-// cells empty; the scripted measurer lays the lines out.
+// 100 ms, and 10,000 rows at most 1.1x a tenth of 100,000 (the PerRowRatio row times both sizes in turn,
+// in processor time of the thread, and prints that ratio as "ratio"). Each run is on a fresh window on the
+// table as just opened, its result cells empty; the scripted measurer lays the lines out.
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../tests/document/scripted_line_measurer.h"
+#include "bench/thread_seconds.h"
 #include "controls/command_table.h"
 #include "document/zolt_doc.h"
 #include "platform/testing/fake_windows.h"
@@ -21,13 +21,6 @@
 #include "views/main_view.h"
 
 namespace {
-
-// The processor time of this thread: the shared machine's load changes the wall clock much more.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr CommandCode kCacuAll = MakeCommandCode('6', 'A');
 

@@ -2,12 +2,15 @@
 // A generated dBASE table of 10 fields (numbers, texts with Chinese names, dates, logicals) in a temporary
 // folder removed when the object goes; record r's NOTE field is "note r".
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/api/file.h"
 #include "textlib/dbf_file.h"
@@ -81,3 +84,38 @@ private:
     std::string m_path;
 };
 
+// The yardstick of the table benchmarks, with nothing of the dBASE code: the file's records read one by one
+// with pread at the offsets its header gives, each record's bytes handed to the visitor with the byte
+// offset and length of field n (the descriptors' lengths added up behind the deletion flag).
+template <typename Visit>
+bool ReadRecordsPlainly(const std::string& path, int field, Visit visit) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    unsigned char head[32];
+    bool ok = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    const long count = head[4] | head[5] << 8 | head[6] << 16 | static_cast<long>(head[7]) << 24;
+    const std::size_t headerBytes = head[8] | head[9] << 8;
+    const std::size_t recordBytes = head[10] | head[11] << 8;
+    std::size_t offset = 1;
+    std::size_t length = 0;
+    for (int i = 0; ok && i <= field; ++i) {
+        unsigned char descriptor[32];
+        ok = ::pread(fd, descriptor, sizeof descriptor, 32 + 32 * i) == static_cast<ssize_t>(sizeof descriptor);
+        length = descriptor[16];
+        if (i < field) {
+            offset += length;
+        }
+    }
+    std::string record(recordBytes, '\0');
+    for (long r = 0; ok && r < count; ++r) {
+        ok = ::pread(fd, record.data(), recordBytes, static_cast<off_t>(headerBytes + r * recordBytes)) ==
+             static_cast<ssize_t>(recordBytes);
+        if (ok) {
+            visit(std::string_view(record).substr(offset, length));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
