@@ -1,9 +1,8 @@
 // The two-dimensional report of a generated table of 100,000 records against its baseline in the same run:
-// a plain read of every record's bytes (pread, one record at a time) appending one line a record to a vector
-// of lines. The report writes into a fresh document inside one undo group, as the report command does; the
-// sample is the one the sample generator
-// writes for five of the fields (no rules between records), paged at 60 lines with hard page breaks. The goal
-// is at most three times the baseline.
+// a plain read of every record's bytes (the file read whole) appending one line a record to a vector of
+// lines. The report writes into a fresh document inside one undo group, as the report command does; the
+// sample is the one the sample generator writes for five of the fields (no rules between records), paged at
+// 60 lines with hard page breaks. The goal is at most three times the baseline.
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +65,8 @@ void SetRecordsCounter(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The baseline, plain: every record's bytes read from the file one by one (pread) and a line of its name
-// field appended to a vector of lines.
+// The baseline, plain: the file read whole and a line of every record's name field appended to a vector of
+// lines.
 void BM_ReadEveryRecordAppendingALine(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::string> lines;

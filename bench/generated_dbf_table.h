@@ -2,10 +2,9 @@
 // A generated dBASE table of 10 fields (numbers, texts with Chinese names, dates, logicals) in a temporary
 // folder removed when the object goes; record r's NOTE field is "note r".
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,38 +83,33 @@ private:
     std::string m_path;
 };
 
-// The yardstick of the table benchmarks, with nothing of the dBASE code: the file's records read one by one
-// with pread at the offsets its header gives, each record's bytes handed to the visitor with the byte
-// offset and length of field n (the descriptors' lengths added up behind the deletion flag).
+// The yardstick of the table benchmarks, with nothing of the dBASE code: the file read whole, then each
+// record's bytes at the offsets its header gives handed to the visitor as the bytes of field n (the
+// descriptors' lengths added up behind the deletion flag).
 template <typename Visit>
 bool ReadRecordsPlainly(const std::string& path, int field, Visit visit) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(file.data(), static_cast<std::streamsize>(file.size()));
+    auto byte = [&file](std::size_t at) { return at < file.size() ? static_cast<unsigned char>(file[at]) : 0u; };
+    if (file.size() < 32) {
         return false;
     }
-    unsigned char head[32];
-    bool ok = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
-    const long count = head[4] | head[5] << 8 | head[6] << 16 | static_cast<long>(head[7]) << 24;
-    const std::size_t headerBytes = head[8] | head[9] << 8;
-    const std::size_t recordBytes = head[10] | head[11] << 8;
+    const std::size_t count = byte(4) | byte(5) << 8 | byte(6) << 16 | static_cast<std::size_t>(byte(7)) << 24;
+    const std::size_t headerBytes = byte(8) | byte(9) << 8;
+    const std::size_t recordBytes = byte(10) | byte(11) << 8;
     std::size_t offset = 1;
-    std::size_t length = 0;
-    for (int i = 0; ok && i <= field; ++i) {
-        unsigned char descriptor[32];
-        ok = ::pread(fd, descriptor, sizeof descriptor, 32 + 32 * i) == static_cast<ssize_t>(sizeof descriptor);
-        length = descriptor[16];
-        if (i < field) {
-            offset += length;
-        }
+    for (int i = 0; i < field; ++i) {
+        offset += byte(32 + 32 * static_cast<std::size_t>(i) + 16);
     }
-    std::string record(recordBytes, '\0');
-    for (long r = 0; ok && r < count; ++r) {
-        ok = ::pread(fd, record.data(), recordBytes, static_cast<off_t>(headerBytes + r * recordBytes)) ==
-             static_cast<ssize_t>(recordBytes);
-        if (ok) {
-            visit(std::string_view(record).substr(offset, length));
-        }
+    const std::size_t length = byte(32 + 32 * static_cast<std::size_t>(field) + 16);
+    if (offset + length > recordBytes || headerBytes + count * recordBytes > file.size()) {
+        return false;
     }
-    ::close(fd);
-    return ok;
+    const std::string_view all(file);
+    for (std::size_t r = 0; r < count; ++r) {
+        visit(all.substr(headerBytes + r * recordBytes + offset, length));
+    }
+    return true;
 }
