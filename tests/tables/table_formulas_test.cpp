@@ -352,8 +352,9 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
         state = state * 6364136223846793005u + 1442695040888963407u;
         return static_cast<std::uint32_t>(state >> 33) % bound;
     };
-    // "%.14G" writes the exact values of these tables as they are; two decimals round the value as its
-    // shortest decimal form reads, a tie away from zero.
+    // "%.14G" writes the exact values of these tables as they are; a product is written back with 15
+    // significant digits before the result is written, and two decimals round the value as its shortest
+    // decimal form reads, a tie away from zero.
     auto format = [](const char* spec, double value) {
         char out[64];
         std::snprintf(out, sizeof out, spec, value);
@@ -428,7 +429,7 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
                 const int line = first + r * step;
                 const double c = a[r] * b[r];
                 running += c;
-                const std::string e = twoDecimals(c * 1.13);
+                const std::string e = twoDecimals(std::strtod(format("%.15G", c * 1.13).c_str(), nullptr));
                 totalC += c;
                 totalE += std::strtod(e.c_str(), nullptr);
                 ASSERT_EQ(cell(3, line), format("%.14G", c)) << "row " << r;
