@@ -1,7 +1,7 @@
-// The dBASE browser on a generated table of 100,000 records of 10 fields, each against ReadRecord of every
-// record: Next through all records as the record form moves (the browser's callback, the title rebuilt and the
-// record shown in the edits), a search from the top that only the last record meets, and the value list of a
-// text field. The form runs on the fake dialog driver, whose view does nothing with a changed item, so these
+// The dBASE browser on a generated table of 100,000 records of 10 fields, each against a plain read of every
+// record's bytes (the file read whole): Next through all records as the record form moves (the browser's
+// callback, the title rebuilt and the record shown in the edits), a search from the top that only the last
+// record meets, and the value list of a text field. The form runs on the fake dialog driver, whose view does nothing with a changed item, so these
 // time the browser's and the form's own work; the goal is at most twice the baseline each. What the program
 // pays on top, each changed edit laid out by its Qt widget, shows BM_NextOnQtWidgets (no goal).
 
@@ -54,21 +54,15 @@ void SetRecordsCounter(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The baseline: every record read into the buffer.
+// The baseline, plain: the file read whole and every record's name field touched.
 void BM_ReadEveryRecord(benchmark::State& state) {
-    OpenTable open;
-    if (!open.ok) {
-        state.SkipWithError("table");
-        return;
-    }
     for (auto _ : state) {
         std::uint64_t sum = 0;
-        for (long r = 0; r < kRecords; ++r) {
-            if (open.table.ReadRecord(r) != kDbfOk) {
-                state.SkipWithError("record");
-                return;
-            }
-            sum += static_cast<unsigned char>(open.table.GetValue(kNameField)[0]);
+        if (!ReadRecordsPlainly(Table().Path(), kNameField, [&](std::string_view name) {
+                sum += static_cast<unsigned char>(name[0]);
+            })) {
+            state.SkipWithError("table");
+            return;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -1,8 +1,8 @@
 // The two-dimensional report of a generated table of 100,000 records against its baseline in the same run:
-// reading every record with ReadRecord and appending one line a record to a document. Both write into a fresh
-// document inside one undo group, as the report command does; the sample is the one the sample generator
-// writes for five of the fields (no rules between records), paged at 60 lines with hard page breaks. The goal
-// is at most three times the baseline.
+// a plain read of every record's bytes (the file read whole) appending one line a record to a vector of
+// lines. The report writes into a fresh document inside one undo group, as the report command does; the
+// sample is the one the sample generator writes for five of the fields (no rules between records), paged at
+// 60 lines with hard page breaks. The goal is at most three times the baseline.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bench/generated_dbf_table.h"
-#include "document/append_output_line.h"
 #include "document/zolt_doc.h"
 #include "platform/api/file.h"
 #include "tables/dbf_report_writers.h"
@@ -66,25 +65,20 @@ void SetRecordsCounter(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The baseline, plain: the file read whole and a line of every record's name field appended to a vector of
+// lines.
 void BM_ReadEveryRecordAppendingALine(benchmark::State& state) {
-    OpenTable open;
-    if (!open.ok) {
-        state.SkipWithError("table");
-        return;
-    }
     for (auto _ : state) {
-        CZOLTDoc doc;
-        doc.BeginUndoGroup(0, 0);
-        int line = 0;
-        for (long r = 0; r < kRecords; ++r) {
-            if (open.table.ReadRecord(r) != kDbfOk) {
-                state.SkipWithError("record");
-                return;
-            }
-            AppendOutputLine(doc, open.table.GetValue(kNameField), line);
+        std::vector<std::string> lines;
+        if (!ReadRecordsPlainly(Table().Path(), kNameField, [&](std::string_view name) {
+                std::string line(1, '\x0A');
+                line.append(name);
+                lines.push_back(std::move(line));
+            })) {
+            state.SkipWithError("table");
+            return;
         }
-        doc.EndUndoGroup(0, 0);
-        benchmark::DoNotOptimize(doc.m_lines.GetSize());
+        benchmark::DoNotOptimize(lines.data());
     }
     SetRecordsCounter(state);
 }

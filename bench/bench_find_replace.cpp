@@ -1,6 +1,8 @@
 // Find and replace in a generated 100 MB GBK document: quick replace-all of a two-byte character (about 5% of
 // the text) by another, character-correct, against a plain byte-wise memmem-and-replace pass over the same
 // lines; and a find of a word that is not there against memmem over the same lines (goal: at most 2x each).
+// The AgainstCountingPass row holds the quick replace-all to a plain memmem counting pass over the same bytes
+// (goal: at most 1.5x).
 // The text also holds the character's two bytes across character boundaries: the replace benchmark checks
 // that only whole characters changed (the byte-wise pass changes those too, which is why it is only a yardstick).
 // A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100 KB one of
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/thread_seconds.h"
 #include "document/search_dlg.h"
 #include "document/search_state.h"
 #include "document/zolt_doc.h"
@@ -192,8 +195,53 @@ void BM_SearchUpNearTheEnd(benchmark::State& state) {
     }
 }
 
+// The memmem counting pass over the same lines: the yardstick the quick replace-all is held to.
+int CountWithMemmem(const std::vector<std::string>& lines) {
+    int hits = 0;
+    for (const std::string& line : lines) {
+        const char* at = line.data() + 1;
+        const char* end = line.data() + line.size();
+        while (const void* hit = memmem(at, static_cast<std::size_t>(end - at), kTarget.data(), kTarget.size())) {
+            ++hits;
+            at = static_cast<const char*>(hit) + kTarget.size();
+        }
+    }
+    return hits;
+}
+
+// The quick replace-all and the counting pass run by run in turn; "ratio" is the replace-all's processor
+// time over the pass's (goal: at most 1.5), "replaced" the matches the pass counted.
+void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
+    double replaceSeconds = 0.0;
+    double countSeconds = 0.0;
+    int hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZOLTDoc doc;
+        Load(doc);
+        theSearchState() = SearchState{};
+        CSearchDlg dialog(0, 0, nullptr);
+        dialog.SetDlgItemText(IDC_FIND_LIST, kTarget);
+        dialog.SetDlgItemText(IDC_REPLACE_LIST, kReplacement);
+        dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
+        dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
+        SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
+        state.ResumeTiming();
+        double start = ThreadSeconds();
+        doc.OnSearchRequest(request);
+        replaceSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        hits = CountWithMemmem(TheLines());
+        countSeconds += ThreadSeconds() - start;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["ratio"] = countSeconds > 0.0 ? replaceSeconds / countSeconds : 0.0;
+    state.counters["replaced"] = hits;
+}
+
 }  // namespace
 
+BENCHMARK(BM_QuickReplaceAgainstCountingPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuickReplaceAllOfACharacter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BytewiseReplaceWithMemmem)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindAMissingWord)->Unit(benchmark::kMillisecond)->Iterations(3);

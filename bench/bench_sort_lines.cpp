@@ -1,14 +1,18 @@
 // Sort at size: 100,000 table rows with a rule line below each, sorted by characters and by value inside an
-// undo group as the command runs, against the same keys taken out (numbers computed once) and ordered by
-// std::stable_sort alone. Goal: the sort within 2x of that.
+// undo group as the command runs, against a plain yardstick written here: the key bytes copied out of each
+// row (for the value, their number read by strtod once) and the row indexes ordered by std::stable_sort with
+// a byte or double compare. Goal: the sort within 1.5x of that, in the same order (the AgainstYardstick rows
+// time both in turn and print the ratio).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "bench/thread_seconds.h"
 #include "document/zolt_doc.h"
 #include "tables/sort_lines.h"
 
@@ -65,33 +69,82 @@ void RunSort(benchmark::State& state, SortKind kind) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void RunKeysAndStableSort(benchmark::State& state, SortKind kind) {
-    CZOLTDoc doc;
-    doc.m_lines = Table();
-    const SortPlan plan = Plan(doc);
-    const SortComparison comparison(plan.keyEnd - plan.keyStart + 1, SortOrder::Ascending, kind);
-    for (auto _ : state) {
-        const int n = plan.count / 2;
-        std::vector<SortKey> keys(static_cast<std::size_t>(n));
-        std::vector<double> values(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            GetSortKey(doc, keys[static_cast<std::size_t>(i)], plan.first + 2 * i, plan.keyStart, plan.keyEnd);
-            if (kind == SortKind::Value) {
-                values[static_cast<std::size_t>(i)] = SortKeyValue(std::string_view(
-                    keys[static_cast<std::size_t>(i)].data(), static_cast<std::size_t>(comparison.Bytes())));
-            }
+// The yardstick, written here with nothing of the sort's own: each data row's key bytes (the 8 bytes behind
+// the row's first rule) copied out, for the value their number as strtod reads it (text that is none counts
+// 0), and the row indexes ordered by std::stable_sort with a plain byte or double compare.
+std::vector<int> PlainOrder(const CLineArray& lines, SortKind kind) {
+    std::vector<std::string> keys(static_cast<std::size_t>(kRows));
+    std::vector<double> values(kind == SortKind::Value ? static_cast<std::size_t>(kRows) : 0);
+    for (int i = 0; i < kRows; ++i) {
+        const std::string_view line = lines.GetAt(1 + 2 * i);
+        std::string& key = keys[static_cast<std::size_t>(i)];
+        key.assign(line.substr(3, 8));
+        if (kind == SortKind::Value) {
+            values[static_cast<std::size_t>(i)] = std::strtod(key.c_str(), nullptr);
         }
-        std::vector<int> order(static_cast<std::size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
+    }
+    std::vector<int> order(static_cast<std::size_t>(kRows));
+    std::iota(order.begin(), order.end(), 0);
+    if (kind == SortKind::Value) {
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const auto x = static_cast<std::size_t>(a);
-            const auto y = static_cast<std::size_t>(b);
-            return comparison.Compare(keys[x], values[x], keys[y], values[y]) < 0;
+            return values[static_cast<std::size_t>(a)] < values[static_cast<std::size_t>(b)];
         });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+        });
+    }
+    return order;
+}
+
+void RunKeysAndStableSort(benchmark::State& state, SortKind kind) {
+    const CLineArray& lines = Table();
+    for (auto _ : state) {
+        std::vector<int> order = PlainOrder(lines, kind);
         benchmark::DoNotOptimize(order.data());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+// The sort and the yardstick run by run in turn; "ratio" is the sort's time over the yardstick's. Each run
+// also checks that the sort put the data rows in the yardstick's order.
+void RunSortAgainstYardstick(benchmark::State& state, SortKind kind) {
+    CZOLTDoc doc;
+    double sortSeconds = 0.0;
+    double plainSeconds = 0.0;
+    const std::vector<int> expected = PlainOrder(Table(), kind);
+    for (auto _ : state) {
+        doc.m_lines = Table();
+        const SortPlan plan = Plan(doc);
+        int caret = 0;
+        auto start = ThreadSeconds();
+        doc.BeginUndoGroup(0, 0);
+        SortPlannedLines(doc, plan, SortOrder::Ascending, kind, caret);
+        doc.EndUndoGroup(caret, 0);
+        sortSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        std::vector<int> order = PlainOrder(Table(), kind);
+        plainSeconds += ThreadSeconds() - start;
+        benchmark::DoNotOptimize(order.data());
+        for (int i = 0; i < kRows; ++i) {
+            if (doc.m_lines.GetAt(1 + 2 * i) != Table().GetAt(1 + 2 * expected[static_cast<std::size_t>(i)])) {
+                state.SkipWithError(("row " + std::to_string(i) + " is not where the yardstick puts it").c_str());
+                return;
+            }
+        }
+    }
+    state.counters["ratio"] = plainSeconds > 0.0 ? sortSeconds / plainSeconds : 0.0;
+}
+
+void BM_SortAgainstYardstickByCharacters(benchmark::State& state) {
+    RunSortAgainstYardstick(state, SortKind::Characters);
+}
+BENCHMARK(BM_SortAgainstYardstickByCharacters)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_SortAgainstYardstickByValue(benchmark::State& state) {
+    RunSortAgainstYardstick(state, SortKind::Value);
+}
+BENCHMARK(BM_SortAgainstYardstickByValue)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_SortByCharacters(benchmark::State& state) {
     RunSort(state, SortKind::Characters);

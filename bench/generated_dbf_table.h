@@ -4,10 +4,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/api/file.h"
 #include "textlib/dbf_file.h"
@@ -81,3 +83,33 @@ private:
     std::string m_path;
 };
 
+// The yardstick of the table benchmarks, with nothing of the dBASE code: the file read whole, then each
+// record's bytes at the offsets its header gives handed to the visitor as the bytes of field n (the
+// descriptors' lengths added up behind the deletion flag).
+template <typename Visit>
+bool ReadRecordsPlainly(const std::string& path, int field, Visit visit) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(file.data(), static_cast<std::streamsize>(file.size()));
+    auto byte = [&file](std::size_t at) { return at < file.size() ? static_cast<unsigned char>(file[at]) : 0u; };
+    if (file.size() < 32) {
+        return false;
+    }
+    const std::size_t count = byte(4) | byte(5) << 8 | byte(6) << 16 | static_cast<std::size_t>(byte(7)) << 24;
+    const std::size_t headerBytes = byte(8) | byte(9) << 8;
+    const std::size_t recordBytes = byte(10) | byte(11) << 8;
+    std::size_t offset = 1;
+    for (int i = 0; i < field; ++i) {
+        offset += byte(32 + 32 * static_cast<std::size_t>(i) + 16);
+    }
+    const std::size_t length = byte(32 + 32 * static_cast<std::size_t>(field) + 16);
+    if (offset + length > recordBytes || headerBytes + count * recordBytes > file.size()) {
+        return false;
+    }
+    const std::string_view all(file);
+    for (std::size_t r = 0; r < count; ++r) {
+        visit(all.substr(headerBytes + r * recordBytes + offset, length));
+    }
+    return true;
+}

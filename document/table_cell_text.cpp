@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "document/table_grid.h"
 #include "document/zolt_doc.h"
@@ -15,30 +17,101 @@ namespace {
 // Shortest model line that can hold a cell between two rules.
 constexpr int kMinModelLength = 6;
 
-// Display column just after the n-th rule character with a down arm; a later one counts only when bytes lie
-// between it and the one before. -1 when the line has fewer.
-int ColumnAfterNthRule(std::string_view text, int n) {
-    int counted = 0;
+// Display columns just after each counted rule character with a down arm, in order: a later one counts only
+// when bytes lie between it and the one before. Entry n - 1 is where the n-th cell of a row begins.
+std::vector<int> ColumnsAfterRules(std::string_view text) {
+    std::vector<int> columns;
     int column = 0;
     int previousEnd = -1;
-    int found = -1;
     ForEachUnit(text, [&](std::size_t offset, std::string_view unit) {
         const int width = UnitColumns(unit);
         if (unit.size() == 2 && GetBoxArms(static_cast<unsigned char>(unit[0]),
                                            static_cast<unsigned char>(unit[1]), kDirectionDown) != 0) {
             if (previousEnd < 0 || static_cast<int>(offset) > previousEnd) {
-                ++counted;
+                columns.push_back(column + width);
             }
             previousEnd = static_cast<int>(offset) + 2;
-            if (counted == n) {
-                found = column + width;
-                return false;
-            }
         }
         column += width;
         return true;
     });
-    return found;
+    return columns;
+}
+
+// The cell places of the lines read last, kept by their text: a recalculation reads the cells of one model
+// line for every row and each row's line several times, and the walks along the lines would cost more than
+// the rest. Every answer depends on the text alone, so a text seen before gets the answer it got then.
+class CellPlaces {
+public:
+    struct Cell {
+        int column = 0;  // the display column the cell was asked for
+        int width = 0;   // 0: no cell there, or none that begins at that column
+        int start = 0;
+        int bytes = 0;
+    };
+
+    // The display column just after the n-th counted rule of the model text, -1 when it has fewer.
+    int ColumnAfterRule(std::string_view model, int n) {
+        if (!m_modelKnown || model != m_model) {
+            m_model.assign(model);
+            m_ruleColumns = ColumnsAfterRules(model);
+            m_modelKnown = true;
+        }
+        return n >= 1 && n <= static_cast<int>(m_ruleColumns.size()) ? m_ruleColumns[static_cast<std::size_t>(n - 1)]
+                                                                       : -1;
+    }
+
+    // The cell of the target text that begins at the display column.
+    Cell CellAt(std::string_view target, int column) {
+        Row& row = RowOf(target);
+        for (const Cell& cell : row.cells) {
+            if (cell.column == column) {
+                return cell;
+            }
+        }
+        Cell cell;
+        cell.column = column;
+        const int width = GetCellAt(target, column + 1, cell.start, cell.bytes);
+        if (width != 0 && GetTextColumns(target, cell.start) == column) {
+            cell.width = width;
+        }
+        row.cells.push_back(cell);
+        return cell;
+    }
+
+private:
+    struct Row {
+        std::string text;
+        std::vector<Cell> cells;
+        bool known = false;
+    };
+
+    // The row slot holding the text, the older one taken over when neither does.
+    Row& RowOf(std::string_view text) {
+        for (int i = 0; i < 2; ++i) {
+            Row& row = m_rows[(m_newest + i) % 2];
+            if (row.known && text == row.text) {
+                return row;
+            }
+        }
+        m_newest = (m_newest + 1) % 2;
+        Row& row = m_rows[m_newest];
+        row.text.assign(text);
+        row.cells.clear();
+        row.known = true;
+        return row;
+    }
+
+    std::string m_model;
+    std::vector<int> m_ruleColumns;
+    bool m_modelKnown = false;
+    Row m_rows[2];
+    int m_newest = 0;
+};
+
+CellPlaces& TheCellPlaces() {
+    static thread_local CellPlaces places;
+    return places;
 }
 
 }  // namespace
@@ -51,17 +124,19 @@ int CZOLTDoc::ExchangeCellText(std::string& buffer, int length, int n, int model
     if (static_cast<int>(model.size()) < kMinModelLength) {
         return 0;
     }
-    const int column = ColumnAfterNthRule(model, std::abs(n));
+    CellPlaces& places = TheCellPlaces();
+    const int column = places.ColumnAfterRule(model, std::abs(n));
     if (column < 0) {
         return 0;
     }
     const std::string_view target = TextOf(targetLine);
-    int start = 0;
-    int bytes = 0;
-    const int width = GetCellAt(target, column + 1, start, bytes);
-    if (width == 0 || GetTextColumns(target, start) != column) {
+    const CellPlaces::Cell cell = places.CellAt(target, column);
+    if (cell.width == 0) {
         return 0;
     }
+    const int width = cell.width;
+    const int start = cell.start;
+    const int bytes = cell.bytes;
     if (length >= 1) {
         int take = std::min(bytes, length - 1);
         if (take > 0 && take < bytes && IsCharStart(target, start + take) == 0) {
@@ -72,16 +147,16 @@ int CZOLTDoc::ExchangeCellText(std::string& buffer, int length, int n, int model
     }
     const std::string_view text = TerminatedText(buffer);
     const int textWidth = GetTextColumns(text, static_cast<int>(text.size()));
-    std::string cell;
+    std::string written;
     if (textWidth > width) {
-        cell.assign(static_cast<std::size_t>(width), '*');
+        written.assign(static_cast<std::size_t>(width), '*');
     } else if (n > 0) {
-        cell.assign(text);
-        cell.append(static_cast<std::size_t>(width - textWidth), ' ');
+        written.assign(text);
+        written.append(static_cast<std::size_t>(width - textWidth), ' ');
     } else {
-        cell.assign(static_cast<std::size_t>(width - textWidth), ' ');
-        cell.append(text);
+        written.assign(static_cast<std::size_t>(width - textWidth), ' ');
+        written.append(text);
     }
-    ReplaceBytes(targetLine, start + 1, bytes, cell, static_cast<int>(cell.size()));
+    ReplaceBytes(targetLine, start + 1, bytes, written, static_cast<int>(written.size()));
     return 1;
 }

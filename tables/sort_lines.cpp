@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -48,6 +49,57 @@ std::size_t CharAtColumn(std::string_view text, int column, bool& secondByte) {
         secondByte = true;
     }
     return pos;
+}
+
+// The element indexes in the stable order of the comparison, for the keys of its byte count standing one
+// after the other (and their values when it compares values). The elements are sorted as small entries that
+// carry their first eight key bytes as one big-endian number (or their value), so that most comparisons
+// touch no key: bytes compared as numbers order as they do byte by byte.
+std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector<double>& values,
+                                const SortComparison& comparison) {
+    struct Entry {
+        std::uint64_t head = 0;
+        double value = 0.0;
+        int index = 0;
+    };
+    const auto bytes = static_cast<std::size_t>(comparison.Bytes());
+    const std::size_t headBytes = std::min<std::size_t>(bytes, 8);
+    const std::size_t count = bytes == 0 ? 0 : keys.size() / bytes;
+    std::vector<Entry> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& entry = entries[i];
+        entry.index = static_cast<int>(i);
+        const char* key = keys.data() + i * bytes;
+        for (std::size_t b = 0; b < 8; ++b) {
+            entry.head = entry.head << 8 | (b < headBytes ? static_cast<unsigned char>(key[b]) : 0u);
+        }
+        if (!values.empty()) {
+            entry.value = values[i];
+        }
+    }
+    const bool descending = comparison.Descending();
+    if (comparison.Kind() == SortKind::Value) {
+        std::stable_sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
+            return descending ? b.value < a.value : a.value < b.value;
+        });
+    } else {
+        const std::size_t rest = bytes - headBytes;
+        auto less = [&keys, bytes, rest](const Entry& a, const Entry& b) {
+            if (a.head != b.head) {
+                return a.head < b.head;
+            }
+            return rest > 0 && std::memcmp(keys.data() + static_cast<std::size_t>(a.index) * bytes + 8,
+                                           keys.data() + static_cast<std::size_t>(b.index) * bytes + 8, rest) < 0;
+        };
+        std::stable_sort(entries.begin(), entries.end(), [descending, &less](const Entry& a, const Entry& b) {
+            return descending ? less(b, a) : less(a, b);
+        });
+    }
+    std::vector<int> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = entries[i].index;
+    }
+    return order;
 }
 
 }  // namespace
@@ -240,28 +292,24 @@ std::vector<int> SortedLineOrder(const CZOLTDoc& doc, const SortPlan& plan, cons
                                  SortProgress* progress, int& caretOffset) {
     const int size = plan.pairs ? 2 : 1;
     const int n = plan.count / size;
-    std::vector<SortKey> keys(static_cast<std::size_t>(n));
+    // Only the bytes the comparison reads are kept, one key after the other.
+    const auto bytes = static_cast<std::size_t>(comparison.Bytes());
+    std::vector<char> keys(static_cast<std::size_t>(n) * bytes);
     std::vector<double> values(comparison.Kind() == SortKind::Value ? static_cast<std::size_t>(n) : 0);
+    SortKey key;
     // Keys are taken from the bottom, as the insertion takes its elements.
     for (int i = n - 1; i >= 0; --i) {
-        SortKey& key = keys[static_cast<std::size_t>(i)];
         key.fill(' ');
         GetSortKey(doc, key, plan.first + i * size, plan.keyStart, plan.keyEnd);
+        std::memcpy(keys.data() + static_cast<std::size_t>(i) * bytes, key.data(), bytes);
         if (!values.empty()) {
-            values[static_cast<std::size_t>(i)] =
-                SortKeyValue(std::string_view(key.data(), static_cast<std::size_t>(comparison.Bytes())));
+            values[static_cast<std::size_t>(i)] = SortKeyValue(std::string_view(key.data(), bytes));
         }
         if (progress != nullptr && i < n - 1) {
             progress->Placed((n - i) * size);
         }
     }
-    auto value = [&](int i) { return values.empty() ? 0.0 : values[static_cast<std::size_t>(i)]; };
-    std::vector<int> sorted(static_cast<std::size_t>(n));
-    std::iota(sorted.begin(), sorted.end(), 0);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-        return comparison.Compare(keys[static_cast<std::size_t>(a)], value(a), keys[static_cast<std::size_t>(b)],
-                                  value(b)) < 0;
-    });
+    std::vector<int> sorted = StableKeyOrder(keys, values, comparison);
     std::vector<int> rank(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
         rank[static_cast<std::size_t>(sorted[static_cast<std::size_t>(r)])] = r;

@@ -103,6 +103,7 @@ public:
     int Compare(const SortKey& a, double aValue, const SortKey& b, double bValue) const;
     int Bytes() const { return m_bytes; }
     SortKind Kind() const { return m_kind; }
+    bool Descending() const { return m_order == SortOrder::Descending; }
 
 private:
     int m_bytes;

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -335,6 +339,110 @@ TEST_F(TableFormulas, ReformatCellNumberAcceptsOnlyNumbers) {
         const int width = static_cast<int>(inside.size());
         EXPECT_EQ(ReformatCellNumber(doc, 0, 2, width, width, line), c.result);
         EXPECT_EQ(std::string(doc.m_lines.GetAt(0)).substr(3, inside.size()), c.written);
+    }
+}
+
+// Cacu-All on generated tables of a = row numbers and b = quarters (negative ones among them), with a rule
+// under the header only or under every row: c = a x b, d the running total of c (C4(-1) passing over the rule
+// lines), e = c x 1.13 to two decimals and a total row of c and e. Every cell is checked against the values
+// worked out here with plain doubles and the standard library's number writing.
+TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
+    std::uint64_t state = 4242;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    // "%.14G" writes the exact values of these tables as they are; a product is written back with 15
+    // significant digits before the result is written, and two decimals round the value as its shortest
+    // decimal form reads, a tie away from zero.
+    auto format = [](const char* spec, double value) {
+        char out[64];
+        std::snprintf(out, sizeof out, spec, value);
+        return std::string(out);
+    };
+    auto twoDecimals = [](double value) {
+        char room[64];
+        const auto end = std::to_chars(room, room + sizeof room, std::fabs(value), std::chars_format::fixed).ptr;
+        std::string shortest(room, end);
+        if (shortest.find('.') == std::string::npos) {
+            shortest += '.';
+        }
+        shortest += "000";
+        const std::size_t point = shortest.find('.');
+        std::string digits = shortest.substr(0, point) + shortest.substr(point + 1, 2);
+        if (shortest[point + 3] >= '5') {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9') {
+                digits[--i] = '0';
+            }
+            if (i == 0) {
+                digits.insert(0, 1, '1');
+            } else {
+                ++digits[i - 1];
+            }
+        }
+        std::string text = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+        return value < 0 && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
+    };
+    for (const TableSeparators separators : {TableSeparators::HeaderOnly, TableSeparators::Every}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const int rows = 20 + static_cast<int>(next(40));
+            const int step = separators == TableSeparators::Every ? 2 : 1;
+            doc.m_lines.RemoveAll();
+            doc.m_lines.Add(std::string(1, '\x0A'));
+            const std::vector<int> widths = {4, 3, 8, 8, 8};
+            doc.BuildTableRows(1, 0, rows + 2, 1, widths, separators);
+            const int first = 4;  // line 0 empty, the top rule, the header row and its rule
+            const int last = first + (rows - 1) * step;
+            const int total = last + step;
+            std::vector<double> a(static_cast<std::size_t>(rows));
+            std::vector<double> b(static_cast<std::size_t>(rows));
+            for (int r = 0; r < rows; ++r) {
+                a[r] = static_cast<double>(next(100000)) * (next(6) == 0 ? -1 : 1);
+                b[r] = static_cast<double>(next(100)) / 4 * (next(5) == 0 ? -1 : 1);
+                std::string textA = format("%.14G", a[r]);
+                std::string textB = format("%.14G", b[r]);
+                doc.ExchangeCellText(textA, 0, -1, first, first + r * step);
+                doc.ExchangeCellText(textB, 0, -2, first, first + r * step);
+            }
+            const std::string f = std::to_string(first + 1);
+            const std::string l = std::to_string(last + 1);
+            const std::string t = std::to_string(total + 1);
+            for (const std::string& formula : {"^@_C3(" + f + "." + l + ")=C1*C2", "^@_C4(" + f + "." + l + ")=C4(-1)+C3",
+                                               "^@_C5(" + f + "." + l + ")=C3*1.13,2", "^@_L" + t + "(3)=L" + f + "." + l,
+                                               "^@_L" + t + "(5)=L" + f + "." + l}) {
+                doc.m_lines.Add(std::string(1, '\x0A') + formula);
+            }
+            const std::vector<std::string> before = tabletest::Lines(doc);
+            tabletest::RunCommand(doc, [&] { RecalculateBlock(doc, 0); });
+            auto cell = [&](int n, int line) {
+                std::string text;
+                EXPECT_EQ(doc.ExchangeCellText(text, 60, n, first, line), 1) << "line " << line;
+                const std::size_t from = text.find_first_not_of(' ');
+                return from == std::string::npos ? std::string() : text.substr(from, text.find_last_not_of(' ') - from + 1);
+            };
+            double running = 0.0;
+            double totalC = 0.0;
+            double totalE = 0.0;
+            for (int r = 0; r < rows; ++r) {
+                const int line = first + r * step;
+                const double c = a[r] * b[r];
+                running += c;
+                const std::string e = twoDecimals(std::strtod(format("%.15G", c * 1.13).c_str(), nullptr));
+                totalC += c;
+                totalE += std::strtod(e.c_str(), nullptr);
+                ASSERT_EQ(cell(3, line), format("%.14G", c)) << "row " << r;
+                ASSERT_EQ(cell(4, line), format("%.14G", running)) << "row " << r;
+                ASSERT_EQ(cell(5, line), e) << "row " << r;
+                if (step == 2 && r + 1 < rows) {
+                    EXPECT_EQ(doc.m_lines.GetAt(line + 1), before[line + 1]) << "the rule line below row " << r;
+                }
+            }
+            EXPECT_EQ(cell(3, total), format("%.14G", totalC));
+            EXPECT_EQ(cell(5, total), format("%.14G", std::strtod(format("%.15G", totalE).c_str(), nullptr)));
+            EXPECT_EQ(cell(4, total), "");
+        }
     }
 }
 
