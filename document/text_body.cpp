@@ -22,6 +22,7 @@
 #include "platform/api/processor_count.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
+#include "textlib/foreign_pairs.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
 #include "textlib/scrambler.h"
@@ -54,6 +55,9 @@ bool ReadsBackWithoutHeader(std::string_view text) {
     }
     std::string written(text);
     LineToCatalogOrder(Bytes(written));
+    if (FindForeignPair(written) != std::string_view::npos) {
+        return false;  // the file would read as another program's text
+    }
     written += "\r\n";
     std::string back;
     std::size_t cursor = 0;
@@ -221,7 +225,7 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 }
 
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
-                               TextBodyModes& modes, int& maxLineLength);
+                               TextBodyModes& modes, int& maxLineLength, bool foreign = false);
 
 // The text part from the file's position on (where the text starts), split in the bytes of the rest of the
 // file, which the lines then keep. Returns the file offset of what ended the text.
@@ -265,13 +269,17 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
 
 // The text part line by line through the stream: the older protected forms. Returns the file offset of what
 // ended the text.
+// A text found to hold catalogue-order pairs that are no codes this system writes (FindForeignPair) is read
+// again from its start as foreign: its pairs stay the characters they are.
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
-                               TextBodyModes& modes, int& maxLineLength) {
+                               TextBodyModes& modes, int& maxLineLength, bool foreign) {
     const bool packed = form.fileKind == kFileKindPacked;
     const bool protectedText = form.fileKind == kFileKindProtected && form.hasPassword;
+    const std::uint64_t textStart = file.Position();
+    const int longestBefore = maxLineLength;
     TextFileStream stream(4096, file);
     bool firstLine = true;
-    bool convertOrder = true;
+    bool convertOrder = !foreign;
     std::string line;
     // Lines are read up to the stored limit, so that every stored line reads back whole. A unit that a long
     // line of another program's file stores whole past the limit goes on at the start of the next line.
@@ -307,6 +315,12 @@ std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version
         }
         if (protectedText) {
             ScrambleLine(Bytes(line), form.fileKey);
+        }
+        if (convertOrder && version >= 6 && FindForeignPair(line) != std::string_view::npos) {
+            lines.RemoveAll();
+            maxLineLength = longestBefore;
+            file.Seek(static_cast<std::int64_t>(textStart), SeekOrigin::Begin);
+            return ReadStreamedText(file, form, version, lines, modes, maxLineLength, true);
         }
         const int length = CleanReadLine(line, convertOrder, version);
         // Made at its exact size: a reservation may round the capacity up.
@@ -467,8 +481,24 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
             const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
             for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
                 const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
-                out[at] = static_cast<char>(bytes[at + 1] + kCatalogLeadOffset);
+                const auto lead = static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset);
+                if (!IsWrittenCodePair(lead, bytes[at])) {
+                    // A code this system never writes: the walk takes it (it needs the header line).
+                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                    return at;
+                }
+                out[at] = static_cast<char>(lead);
                 out[at + 1] = static_cast<char>(bytes[at]);
+            }
+        } else {
+            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
+            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
+                if (!IsWrittenCodePair(static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset),
+                                       bytes[at])) {
+                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                    return at;
+                }
             }
         }
         high = high || (m.high & ((std::uint64_t{1} << passed) - 1)) != 0;
@@ -561,6 +591,10 @@ WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr, bool*
             if ((lead == 0x8C || lead == 0x8D) && first == 0x8A) {
                 return JudgeFrom(text, i, WrittenForm::NeedsHeader);  // a soft-return mark
             }
+            if (!IsWrittenCodePair(static_cast<unsigned char>(lead), first)) {
+                // Written so, the file would read as another program's text.
+                return JudgeFrom(text, i, WrittenForm::NeedsHeader);
+            }
             written[0] = static_cast<unsigned char>(lead);
             written[1] = first;
         }
@@ -652,7 +686,11 @@ bool PutPlainText(const char* const text, const std::size_t size, char* const ou
         const std::uint64_t before = passed == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << passed) - 1;
         for (std::uint64_t codes = leads & (command >> 1) & before; codes != 0; codes &= codes - 1) {
             const std::size_t code = i + static_cast<std::size_t>(std::countr_zero(codes));
-            out[code] = static_cast<char>(bytes[code + 1] + kCatalogLeadOffset);
+            const auto lead = static_cast<unsigned char>(bytes[code + 1] + kCatalogLeadOffset);
+            if (!IsWrittenCodePair(lead, bytes[code])) {
+                return false;
+            }
+            out[code] = static_cast<char>(lead);
             out[code + 1] = static_cast<char>(bytes[code]);
         }
         i += passed;
