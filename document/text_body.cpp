@@ -268,9 +268,9 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
 }
 
 // The text part line by line through the stream: the older protected forms. Returns the file offset of what
-// ended the text.
-// A text found to hold catalogue-order pairs that are no codes this system writes (FindForeignPair) is read
-// again from its start as foreign: its pairs stay the characters they are.
+// ended the text. A text found to hold a catalogue-order pair that is no code this system writes
+// (FindForeignPair) is read again from its start as another program's: its pairs stay the characters they
+// are.
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                                TextBodyModes& modes, int& maxLineLength, bool foreign) {
     const bool packed = form.fileKind == kFileKindPacked;
@@ -452,9 +452,10 @@ struct PlainMasks {
 // passes on with nothing to decide: single bytes 0x20-0x7F, and pairs whose second byte is 0x20 or above that
 // are no catalogue-order code (a lead 0x81-0x9F before a byte 0x80 or above) and no soft-return mark. Taken
 // 32 bytes at a time, written to out where given (room for the bytes up to end) in catalogue order,
-// text-order codes turned round. Returns where it ends, a unit start: the unit that stopped it, a lead byte
-// whose second byte lies at or behind end, or end; the units from there on are left to the walk. high is set
-// when the stretch holds a byte 0x80 or above.
+// text-order codes turned round; a code whose catalogue form this system never writes stops it. Returns
+// where it ends, a unit start: the unit that stopped it, a lead byte whose second byte lies at or behind end,
+// or end; the units from there on are left to the walk. high is set when the stretch holds a byte 0x80 or
+// above.
 std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::size_t end, char* out,
                            bool& high) {
     std::size_t i = from;
@@ -478,27 +479,19 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
             } else {
                 std::memcpy(out + i, bytes + i, passed);
             }
-            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
-            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
-                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
-                const auto lead = static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset);
-                if (!IsWrittenCodePair(lead, bytes[at])) {
-                    // A code this system never writes: the walk takes it (it needs the header line).
-                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
-                    return at;
-                }
+        }
+        const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
+        for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
+            const auto lead = static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset);
+            if (!IsWrittenCodePair(lead, bytes[at])) {
+                // A code this system never writes: the walk takes it (it needs the header line).
+                high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                return at;
+            }
+            if (out != nullptr) {
                 out[at] = static_cast<char>(lead);
                 out[at + 1] = static_cast<char>(bytes[at]);
-            }
-        } else {
-            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
-            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
-                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
-                if (!IsWrittenCodePair(static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset),
-                                       bytes[at])) {
-                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
-                    return at;
-                }
             }
         }
         high = high || (m.high & ((std::uint64_t{1} << passed) - 1)) != 0;
@@ -520,9 +513,10 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
 // its units, which also writes the text in catalogue order to out (room for the text's bytes) where given.
 // Read back, a line without high bytes is taken as it is; otherwise plain bytes from 0x1B on, pairs whose
 // second byte is 0x20 or above and text-order codes whose catalogue form is no soft-return mark read back as
-// they are, and so does a lead byte at the end (both readings drop it); catalogue-order codes, a lead byte
-// before a byte 0x1B-0x1F (the reader drops the lead, the line keeps the pair), a soft-return mark and a
-// unit past the stored limit (the reader ends the line softly there) need the header. Only control bytes
+// they are, and so does a lead byte at the end (both readings drop it); catalogue-order codes, text-order
+// codes whose catalogue form this system never writes (the file would read as another program's), a lead
+// byte before a byte 0x1B-0x1F (the reader drops the lead, the line keeps the pair), a soft-return mark and
+// a unit past the stored limit (the reader ends the line softly there) need the header. Only control bytes
 // below 0x1B other than NUL, which no line read or typed holds, are Unsure. out is complete only for
 // ReadsBack. controlSeen, where given, is set when a byte below 0x1B or the limit was reached (and then
 // the text may hold a NUL); otherwise the text holds none.
