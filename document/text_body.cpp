@@ -479,19 +479,27 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
             } else {
                 std::memcpy(out + i, bytes + i, passed);
             }
-        }
-        const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
-        for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
-            const auto lead = static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset);
-            if (!IsWrittenCodePair(lead, bytes[at])) {
-                // A code this system never writes: the walk takes it (it needs the header line).
-                high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
-                return at;
-            }
-            if (out != nullptr) {
+            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
+            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
+                const auto lead = static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset);
+                if (!IsWrittenCodePair(lead, bytes[at])) {
+                    // A code this system never writes: the walk takes it (it needs the header line).
+                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                    return at;
+                }
                 out[at] = static_cast<char>(lead);
                 out[at + 1] = static_cast<char>(bytes[at]);
+            }
+        } else {
+            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
+            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
+                if (!IsWrittenCodePair(static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset),
+                                       bytes[at])) {
+                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                    return at;
+                }
             }
         }
         high = high || (m.high & ((std::uint64_t{1} << passed) - 1)) != 0;
