@@ -25,6 +25,7 @@
 #include "platform/api/processor_count.h"
 #include "platform/api/text_bytes.h"
 #include "platform/api/utf8_text.h"
+#include "textlib/foreign_pairs.h"
 
 extern char** environ;
 
@@ -209,6 +210,37 @@ BENCHMARK(BM_Utf8CheckAgainstOpen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// What the decision between this system's own text and another program's adds to the open: the search for
+// a pair of the catalogue-order range that is no code this system writes, over the whole file in one thread
+// (the open runs it over the split's chunks in its threads), against the open. The GB2312 document is this
+// system's own and searched to its end; the extended one stands behind the header line, which the open
+// takes without a search: searched here all the same, it is found foreign at its first such pair.
+void BM_ForeignPairScanAgainstOpen(benchmark::State& state) {
+    const std::string path = Files().Text(static_cast<int>(state.range(0)));
+    CatToDevNull(path);
+    std::string bytes(Files().Size(static_cast<int>(state.range(0))), '\0');
+    {
+        DiskFile file(path, FileMode::Read);
+        bytes.resize(file.Read(std::span<char>(bytes.data(), bytes.size())));
+    }
+    double open = 0;
+    double scan = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const std::unique_ptr<Document> document = Open(path);
+        open += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        found = FindForeignPair(bytes);
+        const double seconds = Seconds(start);
+        scan += seconds;
+        state.SetIterationTime(seconds);
+        benchmark::DoNotOptimize(found);
+    }
+    SetTimes(state, scan, open, "open_ms");
+    state.counters["foreign_at"] = found == std::string_view::npos ? -1.0 : static_cast<double>(found);
+}
+BENCHMARK(BM_ForeignPairScanAgainstOpen)->Apply(OnEachText);
 
 // The text part saved as plain text (Save's choice of the header line and the line ends), against writing
 // the bytes it wrote in one go; both into a new file without forcing it to the disk.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -144,10 +145,14 @@ private:
         std::string out;
         while (out.size() + 8 < length) {
             if (m_random.Next(60) == 0) {
-                // A print-control code in text order (a size, a font), none whose catalogue form is a
-                // soft-return mark.
+                // A print-control code in text order (a size, a font, a colour, a spacing), of the kinds
+                // whose parameters 0x80-0x9F are all codes this system writes, so that the file saved in
+                // catalogue order reads as this system's own.
+                static constexpr std::uint32_t kCommands[] = {0x21, 0x23, 0x24, 0x28, 0x32, 0x33, 0x37,
+                                                              0x38, 0x39, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
                 const std::uint32_t parameter = 0x80 + m_random.Next(0x20);
-                Pair(out, parameter == 0x8A ? 0x8B : parameter, 0x21 + m_random.Next(0x1F));
+                const auto kinds = static_cast<std::uint32_t>(std::size(kCommands));
+                Pair(out, parameter, kCommands[m_random.Next(kinds)]);
             } else {
                 Character(out);
             }

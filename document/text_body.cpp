@@ -23,6 +23,7 @@
 #include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
+#include "textlib/foreign_pairs.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
 #include "textlib/scrambler.h"
@@ -55,6 +56,9 @@ bool ReadsBackWithoutHeader(std::string_view text) {
     }
     std::string written(text);
     LineToCatalogOrder(Bytes(written));
+    if (FindForeignPair(written) != std::string_view::npos) {
+        return false;  // the file would read as another program's text
+    }
     written += "\r\n";
     std::string back;
     std::size_t cursor = 0;
@@ -222,7 +226,7 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 }
 
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
-                               TextBodyModes& modes, int& maxLineLength);
+                               TextBodyModes& modes, int& maxLineLength, bool foreign = false);
 
 // Another program's UTF-8 text: converted to GBK when every character has a GBK form, else as its bytes when
 // the form's question agrees, else not at all.
@@ -287,14 +291,18 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
 }
 
 // The text part line by line through the stream: the older protected forms. Returns the file offset of what
-// ended the text.
+// ended the text. A text found to hold a catalogue-order pair that is no code this system writes
+// (FindForeignPair) is read again from its start as another program's: its pairs stay the characters they
+// are.
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
-                               TextBodyModes& modes, int& maxLineLength) {
+                               TextBodyModes& modes, int& maxLineLength, bool foreign) {
     const bool packed = form.fileKind == kFileKindPacked;
     const bool protectedText = form.fileKind == kFileKindProtected && form.hasPassword;
+    const std::uint64_t textStart = file.Position();
+    const int longestBefore = maxLineLength;
     TextFileStream stream(4096, file);
     bool firstLine = true;
-    bool convertOrder = true;
+    bool convertOrder = !foreign;
     std::string line;
     // Lines are read up to the stored limit, so that every stored line reads back whole. A unit that a long
     // line of another program's file stores whole past the limit goes on at the start of the next line.
@@ -330,6 +338,12 @@ std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version
         }
         if (protectedText) {
             ScrambleLine(Bytes(line), form.fileKey);
+        }
+        if (convertOrder && version >= 6 && FindForeignPair(line) != std::string_view::npos) {
+            lines.RemoveAll();
+            maxLineLength = longestBefore;
+            file.Seek(static_cast<std::int64_t>(textStart), SeekOrigin::Begin);
+            return ReadStreamedText(file, form, version, lines, modes, maxLineLength, true);
         }
         const int length = CleanReadLine(line, convertOrder, version);
         // Made at its exact size: a reservation may round the capacity up.
@@ -461,9 +475,10 @@ struct PlainMasks {
 // passes on with nothing to decide: single bytes 0x20-0x7F, and pairs whose second byte is 0x20 or above that
 // are no catalogue-order code (a lead 0x81-0x9F before a byte 0x80 or above) and no soft-return mark. Taken
 // 32 bytes at a time, written to out where given (room for the bytes up to end) in catalogue order,
-// text-order codes turned round. Returns where it ends, a unit start: the unit that stopped it, a lead byte
-// whose second byte lies at or behind end, or end; the units from there on are left to the walk. high is set
-// when the stretch holds a byte 0x80 or above.
+// text-order codes turned round; a code whose catalogue form this system never writes stops it. Returns
+// where it ends, a unit start: the unit that stopped it, a lead byte whose second byte lies at or behind end,
+// or end; the units from there on are left to the walk. high is set when the stretch holds a byte 0x80 or
+// above.
 std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::size_t end, char* out,
                            bool& high) {
     std::size_t i = from;
@@ -490,8 +505,24 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
             const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
             for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
                 const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
-                out[at] = static_cast<char>(bytes[at + 1] + kCatalogLeadOffset);
+                const auto lead = static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset);
+                if (!IsWrittenCodePair(lead, bytes[at])) {
+                    // A code this system never writes: the walk takes it (it needs the header line).
+                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                    return at;
+                }
+                out[at] = static_cast<char>(lead);
                 out[at + 1] = static_cast<char>(bytes[at]);
+            }
+        } else {
+            const std::uint64_t before = (std::uint64_t{1} << passed) - 1;
+            for (std::uint64_t codes = leads & (m.command >> 1) & before; codes != 0; codes &= codes - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(codes));
+                if (!IsWrittenCodePair(static_cast<unsigned char>(bytes[at + 1] + kCatalogLeadOffset),
+                                       bytes[at])) {
+                    high = high || (m.high & ((std::uint64_t{1} << (at - i)) - 1)) != 0;
+                    return at;
+                }
             }
         }
         high = high || (m.high & ((std::uint64_t{1} << passed) - 1)) != 0;
@@ -513,9 +544,10 @@ std::size_t PlainUnitsFrom(const unsigned char* bytes, std::size_t from, std::si
 // its units, which also writes the text in catalogue order to out (room for the text's bytes) where given.
 // Read back, a line without high bytes is taken as it is; otherwise plain bytes from 0x1B on, pairs whose
 // second byte is 0x20 or above and text-order codes whose catalogue form is no soft-return mark read back as
-// they are, and so does a lead byte at the end (both readings drop it); catalogue-order codes, a lead byte
-// before a byte 0x1B-0x1F (the reader drops the lead, the line keeps the pair), a soft-return mark and a
-// unit past the stored limit (the reader ends the line softly there) need the header. Only control bytes
+// they are, and so does a lead byte at the end (both readings drop it); catalogue-order codes, text-order
+// codes whose catalogue form this system never writes (the file would read as another program's), a lead
+// byte before a byte 0x1B-0x1F (the reader drops the lead, the line keeps the pair), a soft-return mark and
+// a unit past the stored limit (the reader ends the line softly there) need the header. Only control bytes
 // below 0x1B other than NUL, which no line read or typed holds, are Unsure. out is complete only for
 // ReadsBack. controlSeen, where given, is set when a byte below 0x1B or the limit was reached (and then
 // the text may hold a NUL); otherwise the text holds none.
@@ -583,6 +615,10 @@ WrittenForm JudgeWithoutHeader(std::string_view text, char* out = nullptr, bool*
             const unsigned lead = second + kCatalogLeadOffset;
             if ((lead == 0x8C || lead == 0x8D) && first == 0x8A) {
                 return JudgeFrom(text, i, WrittenForm::NeedsHeader);  // a soft-return mark
+            }
+            if (!IsWrittenCodePair(static_cast<unsigned char>(lead), first)) {
+                // Written so, the file would read as another program's text.
+                return JudgeFrom(text, i, WrittenForm::NeedsHeader);
             }
             written[0] = static_cast<unsigned char>(lead);
             written[1] = first;
@@ -675,7 +711,11 @@ bool PutPlainText(const char* const text, const std::size_t size, char* const ou
         const std::uint64_t before = passed == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << passed) - 1;
         for (std::uint64_t codes = leads & (command >> 1) & before; codes != 0; codes &= codes - 1) {
             const std::size_t code = i + static_cast<std::size_t>(std::countr_zero(codes));
-            out[code] = static_cast<char>(bytes[code + 1] + kCatalogLeadOffset);
+            const auto lead = static_cast<unsigned char>(bytes[code + 1] + kCatalogLeadOffset);
+            if (!IsWrittenCodePair(lead, bytes[code])) {
+                return false;
+            }
+            out[code] = static_cast<char>(lead);
             out[code + 1] = static_cast<char>(bytes[code]);
         }
         i += passed;

@@ -23,6 +23,7 @@
 
 #include "platform/api/processor_count.h"
 #include "textlib/char_class.h"
+#include "textlib/foreign_pairs.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
 #include "textlib/string_transforms.h"
@@ -759,6 +760,36 @@ void ForEachChunk(std::vector<Chunk>& chunks, int threads, const Work& work) {
     run();
 }
 
+// Whether the text of the chunks, up to the first end mark in them, holds a pair of the catalogue-order
+// range that is no code this system writes (FindForeignPair): then it is another program's text. Every
+// chunk starts at a unit start; a chunk behind one found foreign, or behind one with an end mark, is left
+// alone.
+bool HoldsForeignPairs(const char* bytes, std::vector<Chunk>& chunks, int threads) {
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::atomic<std::size_t> firstForeign{kNone};
+    std::atomic<std::size_t> firstMarked{kNone};
+    std::vector<char> foreign(chunks.size(), 0);
+    ForEachChunk(chunks, threads, [&](Chunk& chunk) {
+        const auto index = static_cast<std::size_t>(&chunk - chunks.data());
+        if (index > firstForeign.load() || index > firstMarked.load()) {
+            return;
+        }
+        bool marked = false;
+        if (FindForeignPair(std::string_view(bytes + chunk.begin, chunk.end - chunk.begin), &marked) !=
+            std::string_view::npos) {
+            foreign[index] = 1;
+            for (std::size_t known = firstForeign.load(); index < known;) {
+                firstForeign.compare_exchange_weak(known, index);
+            }
+        }
+        for (std::size_t known = firstMarked.load(); marked && index < known;) {
+            firstMarked.compare_exchange_weak(known, index);
+        }
+    });
+    const std::size_t at = firstForeign.load();
+    return at != kNone && (firstMarked.load() == kNone || at <= firstMarked.load());
+}
+
 }  // namespace
 
 int CleanReadLine(std::string& line, bool convertOrder, int version) {
@@ -808,7 +839,12 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     PlaceRoom places;
     places.base = reinterpret_cast<std::uint32_t*>(placeMemory.Data());
     places.blocks = placeMemory.Size() / (PlaceRoom::kBlock * sizeof(std::uint32_t));
-    Splitter splitter(bytes, ends, rules, spare.base != nullptr ? &spare : nullptr, size, places);
+    // A text whose catalogue-order pairs are not all codes this system writes keeps them as characters.
+    ReadLineRules chosen = rules;
+    if (chosen.convertOrder && chosen.version >= 6 && HoldsForeignPairs(bytes, chunks, threads)) {
+        chosen.convertOrder = false;
+    }
+    Splitter splitter(bytes, ends, chosen, spare.base != nullptr ? &spare : nullptr, size, places);
     splitter.UseWideVectors(options.wideVectors);
     // The chunks are taken in order: one behind a chunk known to end at a mark is left alone.
     std::atomic<std::size_t> firstMarked{chunks.size()};

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "controls/my_file_dialog.h"
 #include "document/zolt_doc.h"
@@ -40,12 +41,63 @@ constexpr const char* kAppendedFormat =
     "\xB4\xD3\xCE\xC4\xBC\xFE\xB5\xDA %d \xD0\xD0\xBF\xAA\xCA\xBC\xD7\xB7\xBC\xD3\xC1\xCB %d \xCC\xF5\xBC\xC7\xC2\xBC,"
     "\xCA\xFD\xBE\xDD\xBF\xE2\xD6\xD0\xB9\xB2\xD3\xD0 %d \xCC\xF5\xBC\xC7\xC2\xBC!";
 
+// "有 %d 个数据行与数据库字段不符,没有写入,第一个是文件第 %d 行!"
+constexpr const char* kRowsLeftOutFormat =
+    "\xD3\xD0 %d \xB8\xF6\xCA\xFD\xBE\xDD\xD0\xD0\xD3\xEB\xCA\xFD\xBE\xDD\xBF\xE2\xD7\xD6\xB6\xCE\xB2\xBB\xB7\xFB,"
+    "\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB,\xB5\xDA\xD2\xBB\xB8\xF6\xCA\xC7\xCE\xC4\xBC\xFE\xB5\xDA %d \xD0\xD0!";
+// "有 %d 个数据行的内容超出数据库字段,写入时被截断,第一个是文件第 %d 行!"
+constexpr const char* kRowsCutFormat =
+    "\xD3\xD0 %d \xB8\xF6\xCA\xFD\xBE\xDD\xD0\xD0\xB5\xC4\xC4\xDA\xC8\xDD\xB3\xAC\xB3\xF6\xCA\xFD\xBE\xDD\xBF\xE2"
+    "\xD7\xD6\xB6\xCE,\xD0\xB4\xC8\xEB\xCA\xB1\xB1\xBB\xBD\xD8\xB6\xCF,\xB5\xDA\xD2\xBB\xB8\xF6\xCA\xC7\xCE\xC4\xBC\xFE"
+    "\xB5\xDA %d \xD0\xD0!";
+
 // How far below the table's top the data rows are looked for.
 constexpr int kDataRowReach = 300;
 
 int LineClass(const CZOLTDoc& doc, int line) {
     int columns = 0;
     return ClassifyRuleLine(TableLineText(doc, line), columns);
+}
+
+// The table rows a command could not write whole: how many, and the first (a line index).
+struct RowsLeftOut {
+    int count = 0;
+    int first = -1;
+    void Add(int line) {
+        if (count++ == 0) {
+            first = line;
+        }
+    }
+    // The report made from a format of the count and the first row's 1-based line number, appended to the
+    // text on a line of its own; nothing when every row was written.
+    void AppendTo(std::string& report, const char* format) const {
+        if (count == 0) {
+            return;
+        }
+        std::array<char, 200> text{};
+        std::snprintf(text.data(), text.size(), format, count, first + 1);
+        report += (report.empty() ? "" : "\n") + std::string(text.data());
+    }
+};
+
+// Whether the file's field i holds the whole of the table's value stored into it: a text field the text
+// itself, a number, date or logical field a value without double-byte characters (but full-width blanks),
+// which it cannot hold.
+bool HoldsWhole(const CDbfFile& target, int i, std::string_view value) {
+    if (target.GetType(i) == kDbfCharacter) {
+        std::string stored;
+        target.GetDisplayText(i, stored);
+        return stored == value;
+    }
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (static_cast<unsigned char>(value[at]) >= 0x80) {
+            if (value.substr(at, 2) != "\xA1\xA1") {
+                return false;
+            }
+            ++at;
+        }
+    }
+    return true;
 }
 
 void Say(const char* text) {
@@ -61,7 +113,9 @@ bool FindTableDataRows(const CZOLTDoc& doc, int first, int last, int& firstRow, 
     for (int line = first; line <= last && found < 0; ++line) {
         const int kind = LineClass(doc, line);
         if (kind == kTopRule) {
-            top = line;
+            if (top < 0) {
+                top = line;
+            }
             header = true;
         } else if (kind == kMiddleRule) {
             header = false;
@@ -190,6 +244,8 @@ int ExportTableToDbf(CZOLTDoc& doc) {
     }
 
     int appended = 0;
+    RowsLeftOut leftOut;
+    RowsLeftOut cut;
     bool taking = true;
     for (int line = firstRow; line <= last; ++line) {
         const int kind = LineClass(doc, line);
@@ -206,14 +262,20 @@ int ExportTableToDbf(CZOLTDoc& doc) {
         }
         std::string text(TableLineText(doc, line));
         if (fields.SetFromTableRow(text, TableRowDirection::CellsToRecord) != 0) {
+            leftOut.Add(line);
             continue;
         }
+        bool whole = true;
         for (int i = 0; i < fields.GetCount(); ++i) {
             std::string value;
             fields.GetDisplayText(i, value);
             // The file's number and date fields keep their types: a text they cannot hold is stored as their
             // empty value.
             target.SetText(i, value);
+            whole = whole && HoldsWhole(target, i, value);
+        }
+        if (!whole) {
+            cut.Add(line);
         }
         const int result = target.WriteRecord(target.GetRecordCount(), DbfWriteMode::KeepOpen);
         if (result != kDbfOk) {
@@ -231,5 +293,11 @@ int ExportTableToDbf(CZOLTDoc& doc) {
     std::snprintf(status.data(), status.size(), kAppendedFormat, firstRow + 1, appended,
                   static_cast<int>(target.GetRecordCount()));
     doc.PostStatusMessage(status.data());
+    std::string report;
+    leftOut.AppendTo(report, kRowsLeftOutFormat);
+    cut.AppendTo(report, kRowsCutFormat);
+    if (!report.empty()) {
+        ShowMessageBox(report, MessageBoxIcon::kExclamation);
+    }
     return kExportDone;
 }

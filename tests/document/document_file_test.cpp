@@ -44,7 +44,7 @@ constexpr std::uint32_t kKey = 0x0BADF00D;
 
 // Text with a code character (catalogue order), a box-drawing table and a soft line.
 const std::string kText =
-    "\x85\xC1\xD6\xD0\xCE\xC4 title\r\n"
+    "\x91\xA5\xD6\xD0\xCE\xC4 title\r\n"
     "\xA9\xB0\xA9\xA4\xA9\xB4\r\n"
     "\xA9\xA6"
     "ab\xA9\xA6\r\n"
@@ -109,7 +109,7 @@ TEST(DocumentFileTest, EverySectionLoadsAndSavesToTheSameBytes) {
     const auto loaded = Load(kDocument);
     EXPECT_EQ(loaded->result.status, TrailerStatus::Complete);
     ASSERT_EQ(loaded->lines.GetSize(), 6);
-    EXPECT_EQ(loaded->lines[0], "\x0A\xC1%\xD6\xD0\xCE\xC4 title");
+    EXPECT_EQ(loaded->lines[0], "\x0A\xA5\x31\xD6\xD0\xCE\xC4 title");
     EXPECT_EQ(loaded->lines[4],
               "\x0D"
               "soft line");

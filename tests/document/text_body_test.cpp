@@ -12,6 +12,7 @@
 #include "platform/api/memory_file.h"
 #include "tests/document/line_strings.h"
 #include "tests/textlib/awkward_lines.h"
+#include "tests/textlib/foreign_pair_rules.h"
 #include "tests/textlib/full_disk_file.h"
 #include "tests/textlib/packed_records.h"
 #include "tests/textlib/plain_line_rules.h"
@@ -86,10 +87,14 @@ std::string Write(const CLineArray& lines) {
 const std::string kHeader = std::string(kSpecialTextHeader) + "\r\n";
 
 // The plain judgement: a line's text, written in catalogue order without the header line and read back as
-// the reader reads a line, gives the same cleaned line as the text itself.
+// the reader reads a line, gives the same cleaned line as the text itself; written so, it holds no pair that
+// would make the file another program's text.
 bool ReadsBackWithoutHeader(const std::string& text) {
     std::string written = text;
     LineToCatalogOrder(std::span<char>(written.data(), written.size()));
+    if (plain::IsForeignText(written)) {
+        return false;
+    }
     written += "\r\n";
     std::string back;
     std::size_t cursor = 0;
@@ -172,7 +177,9 @@ TEST(TextBodyTest, ReadsTextForms) {
          "b\xA1\xA1"
          "c\r\n",
          "H:a-b  c", 9},
-        {"catalogue-order code turned to text order", "x\x85\xC1y\r\n", "H:x\\xC1%y", 6},
+        {"catalogue-order code turned to text order", "x\x91\xA5y\r\n", "H:x\\xA51y", 6},
+        {"another program's text keeps its characters", "x\x87\xF8\x91\xA5y\r\n",
+         "H:x\\x87\\xF8\\x91\\xA5y", 8},
         {"special text keeps text order", kHeader + "x\xC1%y\r\n", "H:x\\xC1%y", kHeader.size() + 6},
         {"old 1024-byte header, version 0 conversion", "\x03\xFF"s + std::string(1022, 'z') + "\x9A\x81\r\n",
          "H:\\x81;", 1028},
@@ -204,7 +211,8 @@ TEST(TextBodyTest, ReadsAwkwardTextAsThePlainRulesGiveIt) {
         text += awkward::Without(line, "\x0A\x0C\x0D\x1A");
         text += random.Next(3) == 0 ? "\r\r" : "\r\n";
     }
-    text += "\x1A";
+    // This system's own text: the codes are turned into text order.
+    text = plain::MadeOwn(text) + "\x1A";
 
     // The lines as the stream splits them, through the plain rules one unit at a time.
     MemoryFile source = FileOf(text);
@@ -369,14 +377,24 @@ TEST(TextBodyTest, AttributeRecordsKeepTheStoredLineRules) {
 TEST(TextBodyTest, WritesCatalogueOrderOrTheHeaderAndReadsBackTheSameLines) {
     const CLineArray textOrder =
         LinesOf({"\x0A"
-                 "ab\xC1%c",
+                 "ab\xA1\x31"
+                 "c",
                  "\x0D"
                  "soft",
                  "\x0A"});
     EXPECT_EQ(Write(textOrder),
-              "ab\x85\xC1"
+              "ab\x91\xA1"
               "c\r\nsoft\r\r\r\n\x1A");
     EXPECT_EQ(Read(Write(textOrder)).lines, Dump(textOrder));
+
+    // A code of no kind (C1 25, catalogue form 85 C1) would make the file another program's text: the header
+    // line and text order, and so for a parameter outside its kind's range (B4 31, 91 B4).
+    for (const std::string text : {"ab\xC1%c", "ab\xB4\x31"}) {
+        const CLineArray noKind = LinesOf({"\x0A" + text});
+        EXPECT_TRUE(NeedsTextHeader(noKind)) << Dump(noKind);
+        EXPECT_EQ(Write(noKind), kHeader + text + "\r\n\x1A");
+        EXPECT_EQ(Read(Write(noKind)).lines, Dump(noKind));
+    }
 
     // Bytes that read as catalogue-order codes: the header line and text order.
     const CLineArray ambiguous =
@@ -677,11 +695,11 @@ TEST(TextBodyTest, BatchesOnSeveralThreadsWriteWhatTheOneWalkWrites) {
         return BytesOf(file);
     };
     awkward::Random random(4711);
-    const std::string plain = "\xD6\xD0\xCE\xC4 abc \xC1%\xB1\xED\xB8\xF1\xA9\xA6(x)\x8B\x2D";
+    const std::string plain = "\xD6\xD0\xCE\xC4 abc \xA1\x31\xB1\xED\xB8\xF1\xA9\xA6(x)\x8B\x3F";
     std::vector<std::string> texts;
     for (std::size_t at = 0; at <= plain.size() + 40; ++at) {
-        texts.push_back(std::string(at, 'a') + "\xC1%" + plain);  // a code at every offset
-        texts.push_back(std::string(at, '\xB0') + "\xC1%" + plain);
+        texts.push_back(std::string(at, 'a') + "\xA1\x31" + plain);  // a code at every offset
+        texts.push_back(std::string(at, '\xB0') + "\xA1\x31" + plain);
     }
     for (int n = 0; n < 300; ++n) {
         // Bytes a file's line can hold: no line end, no end mark.

@@ -17,6 +17,7 @@
 #include "tests/document/line_strings.h"
 #include "tests/platform/shell_command.h"
 #include "tests/textlib/awkward_lines.h"
+#include "tests/textlib/foreign_pair_rules.h"
 #include "tests/textlib/plain_line_rules.h"
 #include "textlib/char_class.h"
 #include "textlib/line_limit.h"
@@ -56,13 +57,14 @@ std::vector<int> CaretLines(const std::vector<std::string>& lines) {
 }
 
 // The lines as the stream splits the file line by line, each cleaned by the plain rules one unit at a time;
-// the special-text header line dropped and text order kept behind it.
+// the special-text header line dropped and text order kept behind it, and kept too in another program's text
+// (a pair of the catalogue-order range that is no code this system writes).
 Lines StreamRead(const std::string& text) {
     MemoryFile file = FileOf(text);
     TextFileStream stream(4096, file);
     Lines out;
     bool first = true;
-    bool convertOrder = true;
+    bool convertOrder = !plain::IsForeignText(text);
     std::string line;
     // A unit stored whole past the limit starts the next line.
     std::string carry;
@@ -143,7 +145,7 @@ std::string AwkwardText(awkward::Random& random, int lineCount, std::string_view
 std::string PlainText(awkward::Random& random, int lineCount, std::string_view ends) {
     static const char* const kEnds[] = {"\r\n", "\r\n", "\r\n", "\r\r", "\r\r\r\n", "\r\r\n", "\n\n",
                                         "\n\r", "\r",    "\n",    "\x8D\x0A", "\x8C\x8A", "\x0C\n", ""};
-    static const std::string_view kUnits[] = {"\x85\xC1", "\xC1%", "\xA1\xA1", "\x8C\x8A", "\x8D\x41",
+    static const std::string_view kUnits[] = {"\x91\xA1", "\xC1%", "\xA1\xA1", "\x8C\x8A", "\x8D\x41",
                                               "\x8C\x0A", " ",        "\x7F",     "\t",       "\x1B",
                                               "\x1E",      "\xB0",    "\xB0\x20", "\x9F\x80", "^@",
                                               "\x80\xA1", "\x8D\x8A"};
@@ -172,7 +174,7 @@ std::string CodeText(awkward::Random& random, int lineCount) {
     for (int n = 0; n < lineCount; ++n) {
         std::string line(random.Next(70), 'x');
         for (std::uint32_t k = random.Next(4) == 0 ? 40 + random.Next(40) : random.Next(5); k > 0; --k) {
-            line += random.Next(2) == 0 ? "\x85\xC1" : "\x9F\xFE";
+            line += random.Next(2) == 0 ? "\x91\xA1" : "\x9F\xFE";
             for (std::uint32_t i = random.Next(4); i > 0; --i) {
                 line += random.Next(3) == 0 ? "a" : "\xD6\xD0";
             }
@@ -201,6 +203,8 @@ std::vector<Case> AwkwardCases() {
         {"no CR at all: every LF a hard return", AwkwardText(random, 400, "\n")},
         {"CR CR CR LF between soft and empty lines", AwkwardText(random, 300, "\r\r\r\n")},
         {"plain text, every line end", PlainText(random, 2000, {})},
+        {"this system's own plain text, every line end", plain::MadeOwn(PlainText(random, 2000, {}))},
+        {"this system's own awkward text", plain::MadeOwn(AwkwardText(random, 500, {}))},
         {"plain text behind the header", header + PlainText(random, 1000, {})},
         {"plain text in CR LF lines", PlainText(random, 1000, "\r\n")},
         {"plain text in LF lines", PlainText(random, 1000, "\n")},
@@ -210,7 +214,7 @@ std::vector<Case> AwkwardCases() {
          [] {
              std::string text;
              for (int n = 0; n < 6000; ++n) {
-                 text += "\x85\xC1" + std::string(static_cast<std::size_t>(40 + n % 17), 'a') + "\r\n";
+                 text += "\x91\xA1" + std::string(static_cast<std::size_t>(40 + n % 17), 'a') + "\r\n";
              }
              for (int n = 0; n < 200; ++n) {
                  text += std::string(static_cast<std::size_t>(n % 70), 'b') + "\r\n";

@@ -12,11 +12,13 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
 #include "platform/api/printers.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_printers.h"
@@ -222,6 +224,29 @@ TEST_F(PrintedFile, ADocumentWithAChineseNamePrintsToAPdfOfThatNameAndTitle) {
     const std::string pdf = Folder("docs") + "/\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.pdf";
     ExpectThePages(pdf, m_pages);
     EXPECT_EQ(PdfTitle(pdf), "\xE6\x88\x91\xE7\x9A\x84\xE8\xA1\xA8.zlt");
+}
+
+// Another program's text with 國 and 強 (lead bytes 0x87 and 0x8F) in it, opened by the program as a text
+// file without the header line and printed to the PDF printer: the PDF's text gives every character back, 灣
+// and 來 too, which as pairs are also codes of this system.
+TEST_F(PrintedFile, AnotherProgramsTextPrintsWithItsCharacters) {
+    const std::string path = Folder("docs") + "/foreign.txt";
+    const std::vector<std::string> lines = {"國語成績來自台灣", "國強三分", "強國的文字"};
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& line : lines) {
+            out << Utf8ToGbk(line) << "\r\n";
+        }
+    }
+    const std::string pdf = Folder("out") + "/foreign.pdf";
+    EXPECT_EQ(RunProgram({"-pt", QString::fromStdString(path), "PDF 文件", "PDF", QString::fromStdString(pdf)}),
+              0);
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const std::vector<std::string> texts = PdfPageTexts(pdf);
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& line : lines) {
+        EXPECT_NE(texts[0].find(line), std::string::npos) << line << " in " << texts[0];
+    }
 }
 
 TEST_F(PrintedFile, PrintToFileInThePrintDialogWritesThePdfChosen) {

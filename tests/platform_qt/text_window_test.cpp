@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "document/text_body.h"
 #include "document/zolt_doc.h"
+#include "platform/api/memory_file.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
@@ -148,6 +150,28 @@ TEST_F(QtTextWindow, CodesHiddenInTheGreyScheme) {
     EXPECT_EQ(CellPixel(Pane(0, 0), 2, 3, s.m_nCellWidth, s.m_nCellHeight / 2), Colour(s.m_fgPalette[3]));
     EXPECT_EQ(CellPixel(Pane(0, 0), 2, 3, s.m_nCellWidth, 1), Colour(s.m_bgPalette[15]));
     Shot("text_window_codes_hidden.png");
+}
+
+// Another program's text opened without the header line, codes shown: 國 (87 F8) and 強 (8F 8A) take their
+// two cells each as the characters they are, and no code name appears among them.
+TEST_F(QtTextWindow, AnotherProgramsCharactersShowAsCharacters) {
+    const std::string line = Utf8ToGbk("國語 強國 end");
+    const std::string file = line + "\r\n";
+    MemoryFile source(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    m_doc.m_lines.RemoveAll();
+    TextBodyModes modes;
+    int maxLength = 0;
+    ReadTextBody(source, {}, m_doc.m_lines, modes, maxLength);
+    m_doc.m_bShowCodes = 1;
+    Open(1);
+    const TextScreen& s = Pane(0, 0)->Screen();
+    std::string shown;
+    for (int column = 1; column <= static_cast<int>(line.size()); ++column) {
+        shown += static_cast<char>(s.CellChar(1, column));
+    }
+    EXPECT_EQ(shown, line);
+    Shot("text_window_other_programs_text.png");
 }
 
 TEST_F(QtTextWindow, CodesShownWithStatusColumnAndGrid) {

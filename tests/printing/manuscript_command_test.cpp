@@ -13,8 +13,10 @@
 
 #include "document/append_output_line.h"
 #include "document/status_message.h"
+#include "document/text_body.h"
 #include "document/zolt_doc.h"
 #include "platform/api/graphics.h"
+#include "platform/api/memory_file.h"
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/recording_device.h"
 #include "platform/testing/scripted_dialogs.h"
@@ -266,3 +268,28 @@ TEST(AppendOutputLine, InsertsAtTheRunningIndexAndAdvancesIt) {
 }
 
 }  // namespace
+
+// Another program's text opened without the header line: 國 (87 F8) and 強 (8F 8A) are characters, which the
+// layout file and the paper keep like any other.
+TEST_F(ManuscriptCommandTest, AnotherProgramsCharactersReachThePaper) {
+    const std::string text = "\x87\xF8\x8F\x8A\xD6\xD0\xCE\xC4\r\n";  // 國強中文
+    MemoryFile file(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    CLineArray read;
+    TextBodyModes modes;
+    int maxLength = 0;
+    ReadTextBody(file, {}, read, modes, maxLength);
+    ASSERT_EQ(read.GetSize(), 1);
+    CZOLTDoc& doc = m_app.Add({std::string(read.GetAt(0).substr(1))});
+    AcceptDialog();
+    ASSERT_EQ(MakeManuscriptPaper(doc), 1);
+    EXPECT_EQ(m_app.LayoutFile(), "\x87\xF8\x8F\x8A\xD6\xD0\xCE\xC4\r\n\x1A");
+    CZOLTDoc* output = m_app.Output();
+    ASSERT_NE(output, nullptr);
+    std::string paper;
+    for (int i = 0; i < output->m_lines.GetSize(); ++i) {
+        paper += output->m_lines.GetAt(i);
+    }
+    EXPECT_NE(paper.find("\x87\xF8"), std::string::npos);
+    EXPECT_NE(paper.find("\x8F\x8A"), std::string::npos);
+}

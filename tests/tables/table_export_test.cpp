@@ -184,6 +184,58 @@ TEST_F(TableExport, AnExistingNumberFieldKeepsItsTypeUnderAChineseText) {
     std::string fields;
     EXPECT_EQ(Records(path, &fields), (std::vector<std::string>{"AB|  0.00", "CD|  7.50"}));
     EXPECT_EQ(fields, "WHO C6.0;PAY N6.2;");
+    // What the number field could not hold is said.
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, Utf8ToGbk("有 1 个数据行的内容超出数据库字段,写入时被截断,第一个是文件第 5 行!"));
+    EXPECT_EQ(m_boxes.Shown()[0].icon, MessageBoxIcon::kExclamation);
+}
+
+// Nothing is left out without a word: rows whose cells do not fit the fields (taken from the last data row)
+// are not written and are counted with the first of them, and values an existing file's narrower text field
+// cuts are reported the same way, both in one message after the status line.
+TEST_F(TableExport, RowsAndValuesThatDoNotFitAreReported) {
+    SetTable(m_doc, {"Scores", "┌───┬───┬─────┐", "│Name  │Score │Date      │", "├───┼───┼─────┤",
+                     "│AB    │ 12.50│1998.12.05│", "│CD  │  3.75  │1999.01.02│", "│EF  │  1.25  │1999.01.03│",
+                     "│張三丰│  3.75│1999.01.02│", "└───┴───┴─────┘"});
+    const std::string path = PathOf("narrow.dbf");
+    EXPECT_EQ(Export(path), kExportDone);
+    EXPECT_EQ(Records(path), (std::vector<std::string>{"AB| 12.50|1998.12.05", "張三丰|  3.75|1999.01.02"}));
+    EXPECT_EQ(theStatusMessage, Utf8ToGbk("从文件第 5 行开始追加了 2 条记录,数据库中共有 2 条记录!"));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, Utf8ToGbk("有 2 个数据行与数据库字段不符,没有写入,第一个是文件第 6 行!"));
+
+    const std::string shorter = PathOf("short.dbf");
+    {
+        CDbfFile table(shorter);
+        table.AddField("WHO", 4, 'C', 0);
+        table.AddField("PAY", 6, 'N', 2);
+        table.AddField("DAY", 8, 'D', 0);
+        DiskFile file(shorter, FileMode::Create);
+        ASSERT_EQ(table.WriteHeader(file), kDbfOk);
+        file.Close();
+    }
+    EXPECT_EQ(Export(shorter), kExportDone);
+    EXPECT_EQ(Records(shorter), (std::vector<std::string>{"AB| 12.50|1998.12.05", "張三|  3.75|1999.01.02"}));
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown()[1].text, Utf8ToGbk("有 2 个数据行与数据库字段不符,没有写入,第一个是文件第 6 行!\n"
+                                                 "有 1 个数据行的内容超出数据库字段,写入时被截断,第一个是文件第 8 行!"));
+}
+
+// The table's top is the first top rule of the range: the data rows are looked for up to 300 lines below it,
+// also when a second top rule stands before the first data row.
+TEST_F(TableExport, TheDataRowsReachThreeHundredLinesBelowTheFirstTopRule) {
+    std::vector<std::string> lines = {"Scores", "┌───┬───┬─────┐", "│Name  │Score │Date      │",
+                                      "┌───┬───┬─────┐", "│Name  │Score │Date      │", "├───┼───┼─────┤"};
+    while (lines.size() < 400) {
+        lines.push_back("│AB    │ 12.50│1998.12.05│");
+    }
+    lines.push_back("└───┴───┴─────┘");
+    SetTable(m_doc, lines);
+    int first = 0;
+    int last = 0;
+    ASSERT_TRUE(FindTableDataRows(m_doc, 0, m_doc.m_lines.GetUpperBound(), first, last));
+    EXPECT_EQ(first, 6);
+    EXPECT_EQ(last, 300);  // the last line below 1 + 300
 }
 
 TEST_F(TableExport, AFailedAppendIsReportedAndTheStatusCountsWhatWasAppended) {
