@@ -1,12 +1,11 @@
 #include "document/template_file.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "document/document_trailer.h"
 #include "platform/api/file_operations.h"
+#include "platform/api/make_folders.h"
 #include "platform/api/memory_file.h"
 #include "platform/api/settings_store.h"
 #include "textlib/archive_helpers.h"
@@ -131,7 +130,7 @@ std::string GetTemplateFolder(const std::string& programFolder) {
         return WithSlash(folder.string());
     }
     fs::create_directories(config, error);
-    if (::mkdir(folder.c_str(), 0700) != 0) {
+    if (!MakePrivateFolder(folder.string())) {
         return {};
     }
     const std::string shipped = WithSlash(programFolder) + std::string(kTemplateFolderName) + "/";

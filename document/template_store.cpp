@@ -1,14 +1,13 @@
-#include <sys/stat.h>
 
 #include "document/document_trailer.h"
 #include "document/template_file.h"
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
 #include "platform/api/file.h"
+#include "platform/api/file_operations.h"
 
 bool StoreDocumentAsTemplate(CZOLTDoc& document, const std::string& path, int category) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
+    if (KindOfPath(path, PathLinks::kNotFollowed) != PathKind::kNothing) {
         return false;
     }
     const int savedFormat = document.m_nSaveFormat;

@@ -1,7 +1,7 @@
 #include "setup/setup_app.h"
 
-#include <unistd.h>
 
+#include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
 #include "setup/setup_texts.h"
 
@@ -18,7 +18,7 @@ bool CSetupApp::InitInstance(const std::string& executablePath) {
     CSetupDlg dialog;
     dialog.m_strProgramFolder = executablePath.substr(0, slash + 1);
     const std::string folder = slash == 0 ? std::string("/") : executablePath.substr(0, slash);
-    if (::chdir(folder.c_str()) != 0) {
+    if (!ChangeCurrentFolder(folder)) {
         ShowMessageBox(kNoProgramFolder, MessageBoxIcon::kNone);
         return false;
     }

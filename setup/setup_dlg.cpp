@@ -1,7 +1,5 @@
 #include "setup/setup_dlg.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "platform/api/cursor.h"
 #include "platform/api/file_dialog.h"
 #include "platform/api/file_name_text.h"
+#include "platform/api/file_operations.h"
 #include "platform/api/message_box.h"
 #include "platform/api/xdg_folders.h"
 #include "setup/install.h"
@@ -77,11 +76,11 @@ DialogDesc SetupLayout() {
 }
 
 std::string DefaultTargetFolder() {
-    return ::geteuid() == 0 ? std::string("/opt/zolt98") : XdgDataHome() + "/zolt98";
+    return RunsAsAdministrator() ? std::string("/opt/zolt98") : XdgDataHome() + "/zolt98";
 }
 
 std::string DefaultTargetBase() {
-    return ::geteuid() == 0 ? std::string() : XdgDataHome();
+    return RunsAsAdministrator() ? std::string() : XdgDataHome();
 }
 
 TypedTarget ParseTarget(const std::string& typedGbk) {
@@ -264,8 +263,8 @@ bool CSetupDlg::AddPackage(const std::string& path, std::string* why) {
         return false;
     };
     std::unique_ptr<File> file = OpenPackage(path);
-    struct stat info {};
-    if (file == nullptr || ::stat(path.c_str(), &info) != 0) {
+    const auto identity = FileIdentityOf(path);
+    if (file == nullptr || !identity) {
         return refuse(kReasonNotRegular);
     }
     PackageProblem problem;
@@ -273,8 +272,7 @@ bool CSetupDlg::AddPackage(const std::string& path, std::string* why) {
     if (!contents) {
         return refuse(problem.name.empty() ? problem.reason : problem.name + ": " + problem.reason);
     }
-    const std::pair<unsigned long long, unsigned long long> identity{info.st_dev, info.st_ino};
-    if (std::find(m_packageFiles.begin(), m_packageFiles.end(), identity) != m_packageFiles.end()) {
+    if (std::find(m_packageFiles.begin(), m_packageFiles.end(), *identity) != m_packageFiles.end()) {
         return refuse(kReasonSamePackage);
     }
     if (std::find(m_packageTitles.begin(), m_packageTitles.end(), contents->title) != m_packageTitles.end()) {
@@ -284,7 +282,7 @@ bool CSetupDlg::AddPackage(const std::string& path, std::string* why) {
     m_packagePaths.push_back(path);
     m_packageTitles.push_back(contents->title);
     m_packageListings.push_back(contents->listing);
-    m_packageFiles.push_back(identity);
+    m_packageFiles.push_back(*identity);
     const int item = AddString(IDC_PACKAGES, contents->title);
     SetItemData(IDC_PACKAGES, item, index);
     return true;
@@ -316,8 +314,7 @@ bool CSetupDlg::Install(const std::string& path) {
     request.packagePath = path;
     request.target = target;
     const std::string parent = target.substr(0, std::max<std::size_t>(target.find_last_of('/'), 1));
-    struct stat info {};
-    if (target != "/" && ::stat(parent.c_str(), &info) != 0) {
+    if (target != "/" && KindOfPath(parent) == PathKind::kNothing) {
         request.makeParents = true;
         request.privateBase = DefaultTargetBase();
         // The default folder's parents are the XDG folders a new account lacks; a typed folder's are the user's.

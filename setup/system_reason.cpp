@@ -1,10 +1,9 @@
 #include "setup/system_reason.h"
 
-#include <locale.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/api/error_text.h"
 #include "platform/api/gbk_codec.h"
 
 namespace zsetup {
@@ -45,22 +44,6 @@ const Reason kReasons[] = {
         {EINTR, "\xb1\xbb\xd6\xd0\xb6\xcf\xb5\xc4\xcf\xb5\xcd\xb3\xb5\xf7\xd3\xc3"},  // 被中断的系统调用
 };
 
-// The C library's translation through the zh_CN locale, when it is installed and has one.
-std::string LibraryReason(int error) {
-    static const locale_t chinese = [] {
-        locale_t made = ::newlocale(LC_ALL_MASK, "zh_CN.UTF-8", static_cast<locale_t>(nullptr));
-        return made != static_cast<locale_t>(nullptr)
-                   ? made
-                   : ::newlocale(LC_ALL_MASK, "zh_CN.utf8", static_cast<locale_t>(nullptr));
-    }();
-    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (chinese == static_cast<locale_t>(nullptr) || plain == static_cast<locale_t>(nullptr)) {
-        return {};
-    }
-    const std::string translated = ::strerror_l(error, chinese);
-    return translated != ::strerror_l(error, plain) ? Utf8ToGbk(translated) : std::string();
-}
-
 }  // namespace
 
 const char* TableReason(int error) {
@@ -76,8 +59,9 @@ std::string SystemReason(int error) {
     if (error == 0) {
         return {};
     }
-    if (std::string library = LibraryReason(error); !library.empty()) {
-        return library;
+    // The C library's translation, when the system has one.
+    if (const std::string library = ChineseErrorText(error); !library.empty()) {
+        return Utf8ToGbk(library);
     }
     if (const char* own = TableReason(error)) {
         return own;

@@ -1,10 +1,10 @@
 #include "setup/zlp_package.h"
 
-#include <sys/stat.h>
 
 #include <set>
 
 #include "platform/api/file_name_text.h"
+#include "platform/api/file_operations.h"
 #include "platform/api/gbk_codec.h"
 #include "setup/setup_texts.h"
 
@@ -104,8 +104,7 @@ bool ReadPackageString(PackageReader& reader, std::string& out, int keep, std::s
 }
 
 std::unique_ptr<File> OpenPackage(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (KindOfPath(path) != PathKind::kRegularFile) {
         return nullptr;
     }
     try {

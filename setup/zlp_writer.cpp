@@ -1,11 +1,10 @@
 #include "setup/zlp_writer.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <limits>
 
 #include "platform/api/file.h"
+#include "platform/api/file_operations.h"
 #include "platform/api/gbk_codec.h"
 #include "setup/zlp_package.h"
 
@@ -73,7 +72,7 @@ bool WritePackage(const std::string& output, std::string_view titleGbk, const st
     std::unique_ptr<File> written = OpenPackage(output);
     PackageProblem refused;
     if (written == nullptr || !ReadPackage(*written, &refused)) {
-        ::unlink(output.c_str());
+        DeleteFileAt(output);
         return refuse(written == nullptr ? output + ": cannot be read back"
                                          : "the installer would refuse the package: " +
                                                GbkToUtf8(refused.name.empty() ? refused.reason

@@ -1,11 +1,15 @@
 #include "shell/command_line.h"
 
-#include <strings.h>
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
-bool SameFlag(std::string_view a, const char* b) {
-    return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
+// Whether the word is the flag, ASCII letters compared regardless of case.
+bool SameFlag(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace

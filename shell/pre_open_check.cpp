@@ -1,6 +1,5 @@
 #include "shell/pre_open_check.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include "document/pre_open_findings.h"
 #include "document/zolt_doc.h"
 #include "platform/api/file.h"
+#include "platform/api/file_operations.h"
 #include "platform/api/message_box.h"
 #include "textlib/scrambler.h"
 
@@ -144,8 +144,7 @@ int PreOpenCheck(const std::string& path, const PreOpenContext& context) {
     std::size_t n = 0;
     // Only a regular file is a document: opening a FIFO would wait for a writer without end, and a device or
     // a folder holds no document.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (const PathKind kind = KindOfPath(path); kind != PathKind::kNothing && kind != PathKind::kRegularFile) {
         thePreOpenFindings = PreOpenFindings();
         ReportFileFailure(path, kNotRegularFileReason);
         return 0;

@@ -1,6 +1,5 @@
 #include "shell/zolt_app.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -111,7 +110,7 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
     m_commandLine = ParseCommandLine(environment.arguments);
     if (m_commandLine.command == ShellCommand::kFileOpen && !m_commandLine.fileName.empty()) {
         const SplitName split = SplitFolder(m_commandLine.fileName);
-        if (!split.folder.empty() && chdir(split.folder.c_str()) == 0) {
+        if (!split.folder.empty() && ChangeCurrentFolder(split.folder)) {
             m_commandLine.fileName = split.name;
         }
     }

@@ -1,7 +1,5 @@
 #include "tables/table_export.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "controls/my_file_dialog.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file_operations.h"
 #include "platform/api/dialog_desc.h"
 #include "platform/api/message_box.h"
 #include "tables/table_record_fields.h"
@@ -152,8 +151,7 @@ int ChooseDbfTarget(const std::string& proposal, const std::string& folder, std:
         return -1;
     }
     path = dialog.GetPathName();
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? 1 : 2;
+    return KindOfPath(path) != PathKind::kNothing ? 1 : 2;
 }
 
 int ExportTableToDbf(CZOLTDoc& doc) {

@@ -1,6 +1,5 @@
 #include "views/template_dlg.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -519,8 +518,7 @@ void CTemplateDlg::OnDelete() {
     }
     std::string path;
     GetTemplatePath(key, path);
-    struct stat info {};
-    if (!DeleteFileAt(path) && ::lstat(path.c_str(), &info) == 0) {
+    if (!DeleteFileAt(path) && KindOfPath(path, PathLinks::kNotFollowed) != PathKind::kNothing) {
         ShowMessageBox(kDeleteFailed, MessageBoxIcon::kStop);
         return;
     }

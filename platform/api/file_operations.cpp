@@ -82,3 +82,26 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
 bool DeleteFileAt(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
+
+PathKind KindOfPath(const std::string& path, PathLinks links) {
+    struct stat info {};
+    const int got = links == PathLinks::kFollowed ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (got != 0) {
+        return PathKind::kNothing;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return PathKind::kRegularFile;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return PathKind::kFolder;
+    }
+    return S_ISLNK(info.st_mode) ? PathKind::kSymbolicLink : PathKind::kOther;
+}
+
+std::optional<std::pair<unsigned long long, unsigned long long>> FileIdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::pair<unsigned long long, unsigned long long>{info.st_dev, info.st_ino};
+}

@@ -1,5 +1,7 @@
 #include "platform/api/full_path.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -10,4 +12,8 @@ std::string FullPathOf(std::string_view path) {
         return std::string(path);
     }
     return absolute.lexically_normal().string();
+}
+
+bool ChangeCurrentFolder(const std::string& folder) {
+    return ::chdir(folder.c_str()) == 0;
 }

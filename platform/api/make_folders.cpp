@@ -63,3 +63,7 @@ void RemoveFoldersMade(const std::vector<std::string>& made) {
         ::rmdir(it->c_str());
     }
 }
+
+bool MakePrivateFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0700) == 0;
+}

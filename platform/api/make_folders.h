@@ -12,5 +12,8 @@
 // the way is not a folder.
 bool MakeFolders(const std::string& path, const std::string& privateBase, std::vector<std::string>* made,
                  int* error);
+// Makes the one folder (its parent must exist) readable by its owner only (0700); false when it exists
+// already or cannot be made.
+bool MakePrivateFolder(const std::string& path);
 // Removes the folders of `made` that are empty again, the innermost first.
 void RemoveFoldersMade(const std::vector<std::string>& made);

@@ -26,3 +26,7 @@ std::string XdgBaseFolder(const char* variable, const char* belowHome) {
     }
     return (home == "/" ? home : home + "/") + belowHome;
 }
+
+bool RunsAsAdministrator() {
+    return ::geteuid() == 0;
+}
