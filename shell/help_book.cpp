@@ -321,7 +321,8 @@ std::optional<std::pair<const HelpPage*, std::string>> HelpBook::Resolve(std::st
 
 std::vector<std::pair<std::string, std::string>> HelpBook::BrokenLinks() const {
     std::vector<std::pair<std::string, std::string>> broken;
-    for (const auto& [key, page] : m_pages) {
+    for (const auto& [name, page] : m_pages) {
+        const std::string& key = name;
         ForEachTag(page.html, [&](std::string_view tag, std::size_t) {
             if (!IsTag(tag, "a")) {
                 return;
@@ -359,7 +360,8 @@ std::vector<HelpTopic> HelpBook::Search(std::string_view word) const {
         }
     }
     std::vector<HelpTopic> pages;
-    for (const auto& [key, page] : m_pages) {
+    for (const auto& [name, page] : m_pages) {
+        const std::string& key = name;
         const bool listed = std::any_of(found.begin(), found.end(),
                                         [&](const HelpTopic& topic) { return topic.target == key; });
         if (!listed && HelpTextContains(page.text, word)) {
