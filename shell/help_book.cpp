@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/api/markup_text.h"
+
 namespace {
 
 constexpr std::string_view kMenusMarker = "<!--menus-->";
@@ -142,29 +144,6 @@ bool HelpTextContains(std::string_view text, std::string_view word) {
     return false;
 }
 
-std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string HelpBook::PlainText(std::string_view html) {
     std::string out;
     for (std::size_t i = 0; i < html.size();) {
@@ -268,7 +247,7 @@ void HelpBook::AddPage(std::string key, std::string html) {
             std::string list = std::string(kMenusMarker) + "<ul>";
             for (const std::string& pageKey : m_commandPageOrder) {
                 if (const auto found = m_pages.find(pageKey); found != m_pages.end()) {
-                    list += "<li><a href=\"" + pageKey + "\">" + HtmlEscape(found->second.title) + "</a></li>";
+                    list += "<li><a href=\"" + pageKey + "\">" + MarkupEscaped(found->second.title) + "</a></li>";
                 }
             }
             list += "</ul>" + std::string(kMenusMarker) + "end";

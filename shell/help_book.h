@@ -76,5 +76,3 @@ private:
 // Whether the text holds the word starting at a character of the text: GBK pairs compared as they are,
 // ASCII letters ignoring case.
 bool HelpTextContains(std::string_view text, std::string_view word);
-// The text with "&", "<", ">" and '"' written as entities, for putting GBK text into a page.
-std::string HtmlEscape(std::string_view text);

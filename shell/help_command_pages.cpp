@@ -9,6 +9,7 @@
 #include "controls/key_bindings.h"
 #include "controls/key_names.h"
 #include "controls/menu_items.h"
+#include "platform/api/markup_text.h"
 #include "shell/help_book.h"
 
 namespace {
@@ -92,15 +93,15 @@ public:
         std::string what;
         for (const SequenceElement& element : elements) {
             if (element.code == kStringCode) {
-                names += (names.empty() ? "\"" : " \"") + HtmlEscape(element.text) + "\"";
+                names += (names.empty() ? "\"" : " \"") + MarkupEscaped(element.text) + "\"";
                 continue;
             }
             const CommandDef* command = FindCommandByCode(element.code);
             if (command == nullptr) {
                 continue;
             }
-            names += (names.empty() ? "[" : " [") + HtmlEscape(command->name) + "]";
-            what += "<p><b>" + HtmlEscape(command->label) + "</b>: " + HtmlEscape(PromptText(command->help)) +
+            names += (names.empty() ? "[" : " [") + MarkupEscaped(command->name) + "]";
+            what += "<p><b>" + MarkupEscaped(command->label) + "</b>: " + MarkupEscaped(PromptText(command->help)) +
                     "</p>";
             // A command's own entry is the one that runs it alone; else the first that runs it.
             if (elements.size() == 1 || m_book.CommandTarget(command->name).empty()) {
@@ -109,13 +110,13 @@ public:
         }
         html += "<h3><a name=\"" + anchor + "\"></a>" + names + "</h3>";
         if (!place.empty()) {
-            html += "<p>\xB2\xCB\xB5\xA5: " + HtmlEscape(place) + "</p>";  // 菜单:
+            html += "<p>\xB2\xCB\xB5\xA5: " + MarkupEscaped(place) + "</p>";  // 菜单:
         }
         const auto keys = m_keys.find(BytesOf(sequence));
         std::string keyText;
         if (keys != m_keys.end()) {
             for (const std::string& key : keys->second) {
-                keyText += (keyText.empty() ? "" : ", ") + HtmlEscape(key);
+                keyText += (keyText.empty() ? "" : ", ") + MarkupEscaped(key);
             }
         }
         html += "<p>\xBC\xFC: " + (keyText.empty() ? std::string("\xCE\xDE") : keyText) + "</p>";  // 键: / 无
@@ -145,7 +146,7 @@ constexpr char kMenuIntro[] =
     "\xB5\xC4\xD7\xF7\xD3\xC3\xA1\xA3";
 
 std::string PageOpening(std::string_view title, std::string_view intro) {
-    return "<h1>" + HtmlEscape(title) + "</h1><p>" + std::string(intro) +
+    return "<h1>" + MarkupEscaped(title) + "</h1><p>" + std::string(intro) +
            " <a href=\"files#definition\">" + kDefinitionLink + "</a>\xA1\xA3</p>";  // 。
 }
 
@@ -195,7 +196,7 @@ void AddCommandPages(HelpBook& book, const CMenuItemArray& menuItems, const KeyB
             // A submenu title comes before its items; a separator ends nothing.
             if (item.text && item.level == MenuItem::MENU_ITEM) {
                 subTitle = TitleText(*item.text);
-                html += "<h2>" + HtmlEscape(subTitle) + "</h2>";
+                html += "<h2>" + MarkupEscaped(subTitle) + "</h2>";
             }
             continue;
         }

@@ -9,6 +9,7 @@
 #include "platform/api/confined_writer.h"
 #include "platform/api/desktop_launch.h"
 #include "platform/api/make_folders.h"
+#include "platform/api/markup_text.h"
 #include "platform/api/xdg_folders.h"
 
 namespace {
@@ -105,29 +106,6 @@ std::string DesktopExecValue(const std::vector<std::string>& arguments) {
     return DesktopStringValue(exec);
 }
 
-std::string XmlEscaped(std::string_view utf8) {
-    std::string out;
-    for (const char c : utf8) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string XdgProgramManager::ItemFileName(std::string_view title) {
     std::uint64_t hash = 0xCBF29CE484222325ull;
     for (const char c : title) {
@@ -165,7 +143,7 @@ bool XdgProgramManager::CreateGroup(std::string_view name) {
         "<Menu>\n"
         "  <Name>Applications</Name>\n"
         "  <Menu>\n"
-        "    <Name>" + XmlEscaped(name) + "</Name>\n"
+        "    <Name>" + MarkupEscaped(name) + "</Name>\n"
         "    <Directory>" + kDirectoryFile + "</Directory>\n"
         "    <Include>\n"
         "      <Category>" + kCategory + "</Category>\n"

@@ -71,5 +71,3 @@ std::string DesktopStringValue(std::string_view utf8);
 // back as the desktop entry rules say, it gives exactly the arguments, and launchers that split the value at
 // blanks without reading quotes run a plain path as it is.
 std::string DesktopExecValue(const std::vector<std::string>& arguments);
-// A text for XML content and attribute values.
-std::string XmlEscaped(std::string_view utf8);
