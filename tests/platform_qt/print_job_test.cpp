@@ -320,10 +320,33 @@ TEST_F(PrintedFile, AQueueWithoutALocationPrints) {
     ExpectThePages(spooled.back().string(), m_pages);
 }
 
-// The job files of this process's printer jobs in the temporary folder.
+// The printer jobs' files in the temporary folder.
 int JobFilesLeft() {
     return static_cast<int>(QDir(QDir::tempPath()).entryList({"zolt98-job-*"}, QDir::Files).size());
 }
+
+// A temporary folder of the test's own while it lives, so that other tests' jobs, printing meanwhile, leave no
+// files in it.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder() : m_saved(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", m_folder.path().toLocal8Bit());
+    }
+    ~OwnTemporaryFolder() {
+        if (m_had) {
+            qputenv("TMPDIR", m_saved);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_saved;
+    bool m_had;
+};
 
 // Cancel pressed in the middle of a job: nothing reaches the print system and no half-written file stays.
 TEST_F(PrintedFile, AJobCancelledInTheMiddleSendsNothing) {
@@ -334,7 +357,7 @@ TEST_F(PrintedFile, AJobCancelledInTheMiddleSendsNothing) {
     }
     ASSERT_NE(cups, nullptr) << why;
     const std::size_t before = cups->SpooledDocuments(0, 0).size();
-    const int filesBefore = JobFilesLeft();
+    const OwnTemporaryFolder temporary;
     auto graphics = CreateQtGraphics();
     SetGraphics(graphics.get());
     auto printers = CreateQtPrinters();
@@ -351,7 +374,7 @@ TEST_F(PrintedFile, AJobCancelledInTheMiddleSendsNothing) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.pagesPrinted, 1);
-    EXPECT_EQ(JobFilesLeft(), filesBefore);
+    EXPECT_EQ(JobFilesLeft(), 0);
     EXPECT_EQ(cups->SpooledDocuments(before + 1, 2000).size(), before);
 }
 
