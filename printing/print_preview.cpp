@@ -709,6 +709,39 @@ void CMyPreView::OnHScroll(int code, int pos, ScrollBar*) {
     }
 }
 
+bool CMyPreView::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point) {
+    if (!m_job) {
+        return true;
+    }
+    if ((keys & MK_CONTROL) != 0) {
+        const int notches = m_wheelZoom.Take(wheel, 1, {kWheelNotch, kWheelNotch}, false).y;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches < 0) {
+                OnZoomIn();
+            } else {
+                OnZoomOut();
+            }
+        }
+        if (notches != 0) {
+            m_wheelScroll.Reset();
+        }
+        return true;
+    }
+    const bool paging = m_nZoomState == ZOOM_OUT;
+    // While paging, a touchpad turns a page for every half window it moves.
+    const Rect area = PageArea();
+    const Size pixels = paging ? Size{area.Width() / 2, area.Height() / 2} : Size{kLinePixels, kLinePixels};
+    const WheelSteps::Steps lines =
+        m_wheelScroll.Take(wheel, paging ? 1 : WheelScrollLines(), pixels, (keys & MK_SHIFT) != 0);
+    for (int i = 0; i < std::abs(lines.x); ++i) {
+        OnHScroll(lines.x > 0 ? SB_LINERIGHT : SB_LINELEFT, 0, &m_hbar);
+    }
+    for (int i = 0; i < std::abs(lines.y); ++i) {
+        OnVScroll(lines.y > 0 ? SB_LINEDOWN : SB_LINEUP, 0, &m_vbar);
+    }
+    return true;
+}
+
 bool CMyPreView::OnKeyDown(KeyNumber key) {
     const bool ctrl = (key & kKeyCtrl) != 0;
     switch (key & 0xFF) {
