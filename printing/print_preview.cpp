@@ -731,14 +731,9 @@ bool CMyPreView::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point) {
     // While paging, a touchpad turns a page for every half window it moves.
     const Rect area = PageArea();
     const Size pixels = paging ? Size{area.Width() / 2, area.Height() / 2} : Size{kLinePixels, kLinePixels};
-    const WheelSteps::Steps lines =
+    const WheelSteps::Steps steps =
         m_wheelScroll.Take(wheel, paging ? 1 : WheelScrollLines(), pixels, (keys & MK_SHIFT) != 0);
-    for (int i = 0; i < std::abs(lines.x); ++i) {
-        OnHScroll(lines.x > 0 ? SB_LINERIGHT : SB_LINELEFT, 0, &m_hbar);
-    }
-    for (int i = 0; i < std::abs(lines.y); ++i) {
-        OnVScroll(lines.y > 0 ? SB_LINEDOWN : SB_LINEUP, 0, &m_vbar);
-    }
+    ScrollLineSteps(*this, steps, &m_hbar, &m_vbar);
     return true;
 }
 

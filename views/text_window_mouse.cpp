@@ -314,12 +314,6 @@ bool CZOLTView::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point) {
     }
     // A horizontal line step moves two columns.
     const Size pixels{2 * m_screen.m_nCellWidth, m_screen.m_nCellHeight};
-    const WheelSteps::Steps lines = m_wheel.Take(wheel, WheelScrollLines(), pixels, (keys & MK_SHIFT) != 0);
-    for (int i = 0; i < std::abs(lines.x); ++i) {
-        OnHScroll(lines.x > 0 ? SB_LINERIGHT : SB_LINELEFT, 0, nullptr);
-    }
-    for (int i = 0; i < std::abs(lines.y); ++i) {
-        OnVScroll(lines.y > 0 ? SB_LINEDOWN : SB_LINEUP, 0, nullptr);
-    }
+    ScrollLineSteps(*this, m_wheel.Take(wheel, WheelScrollLines(), pixels, (keys & MK_SHIFT) != 0));
     return true;
 }

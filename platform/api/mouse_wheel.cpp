@@ -1,8 +1,10 @@
 #include "platform/api/mouse_wheel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/api/system_metrics.h"
+#include "platform/api/window.h"
 
 int WheelScrollLines() {
     SystemMetrics* metrics = CurrentSystemMetrics();
@@ -45,4 +47,13 @@ WheelSteps::Steps WheelSteps::Take(const WheelInput& input, int stepsPerNotch, S
         steps.y = TakeWhole(m_angleRest.y, static_cast<long long>(angle.y) * stepsPerNotch, kWheelNotch);
     }
     return steps;
+}
+
+void ScrollLineSteps(Window& window, WheelSteps::Steps steps, ScrollBar* horizontal, ScrollBar* vertical) {
+    for (int i = 0; i < std::abs(steps.x); ++i) {
+        window.OnHScroll(steps.x > 0 ? SB_LINERIGHT : SB_LINELEFT, 0, horizontal);
+    }
+    for (int i = 0; i < std::abs(steps.y); ++i) {
+        window.OnVScroll(steps.y > 0 ? SB_LINEDOWN : SB_LINEUP, 0, vertical);
+    }
 }

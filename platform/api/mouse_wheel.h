@@ -17,6 +17,9 @@ struct WheelInput {
     Point pixels;
 };
 
+class ScrollBar;
+class Window;
+
 // The desktop's lines per wheel notch (the system metrics' answer, 3 without metrics).
 int WheelScrollLines();
 
@@ -40,3 +43,8 @@ private:
     Point m_angleRest;
     Point m_pixelRest;
 };
+
+// Gives the window's scroll handlers the steps as line codes, one call a step (SB_LINELEFT or SB_LINERIGHT,
+// then SB_LINEUP or SB_LINEDOWN), as the scroll bars' arrows would; the bars are passed on to the handlers.
+void ScrollLineSteps(Window& window, WheelSteps::Steps steps, ScrollBar* horizontal = nullptr,
+                     ScrollBar* vertical = nullptr);
