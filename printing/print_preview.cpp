@@ -709,6 +709,34 @@ void CMyPreView::OnHScroll(int code, int pos, ScrollBar*) {
     }
 }
 
+bool CMyPreView::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point) {
+    if (!m_job) {
+        return true;
+    }
+    if ((keys & MK_CONTROL) != 0) {
+        const int notches = m_wheelZoom.Take(wheel, 1, {kWheelNotch, kWheelNotch}, false).y;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches < 0) {
+                OnZoomIn();
+            } else {
+                OnZoomOut();
+            }
+        }
+        if (notches != 0) {
+            m_wheelScroll.Reset();
+        }
+        return true;
+    }
+    const bool paging = m_nZoomState == ZOOM_OUT;
+    // While paging, a touchpad turns a page for every half window it moves.
+    const Rect area = PageArea();
+    const Size pixels = paging ? Size{area.Width() / 2, area.Height() / 2} : Size{kLinePixels, kLinePixels};
+    const WheelSteps::Steps steps =
+        m_wheelScroll.Take(wheel, paging ? 1 : WheelScrollLines(), pixels, (keys & MK_SHIFT) != 0);
+    ScrollLineSteps(*this, steps, &m_hbar, &m_vbar);
+    return true;
+}
+
 bool CMyPreView::OnKeyDown(KeyNumber key) {
     const bool ctrl = (key & kKeyCtrl) != 0;
     switch (key & 0xFF) {

@@ -115,6 +115,9 @@ public:
     void OnChar(unsigned char ch) override;
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
     void OnHScroll(int code, int pos, ScrollBar* bar) override;
+    // The wheel: a page a notch while the pages show whole, else the scroll bars' line steps (the desktop's
+    // lines a notch); with Ctrl the zoom steps, away from the user zooming in.
+    bool OnMouseWheel(unsigned keys, const WheelInput& wheel, Point p) override;
     bool TakesFocusOnClick() const override { return true; }
     std::intptr_t OnMessage(const Message& message) override;
 
@@ -137,6 +140,8 @@ private:
     int m_nZoomState = ZOOM_OUT;
     Point m_scroll;
     bool m_closed = false;
+    WheelSteps m_wheelScroll;
+    WheelSteps m_wheelZoom;
 };
 
 // Where the preview shows: the program's main window puts the window (made without a parent) in the place of

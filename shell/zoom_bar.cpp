@@ -8,12 +8,11 @@
 #include "controls/gui_font.h"
 #include "platform/api/dialog.h"
 #include "platform/api/system_colors.h"
+#include "views/zoom_text.h"
 
 const char* const kZoomBarCaption = "\xCB\xF5\xB7\xC5\xBF\xD8\xD6\xC6\xCC\xF5";
 
 namespace {
-
-constexpr int kPresets[] = {10, 25, 50, 75, 100, 150, 200};
 
 std::string PerMilleText(int z) {
     char buf[32];
@@ -109,8 +108,8 @@ int CZoomBar::OnCreate() {
     }
     ComboBoxHost& combo = *m_combo.Host();
     combo.SetLimitText(kZoomTextLimit);
-    for (const int preset : kPresets) {
-        combo.AddString(PerMilleText(preset * 10));
+    for (const int preset : kZoomPresets) {
+        combo.AddString(PerMilleText(preset));
     }
     // Enabled by the idle update once a page window answers.
     combo.Enable(false);

@@ -12,6 +12,7 @@
 #include "textlib/units.h"
 #include "views/child_frame.h"
 #include "views/main_view_frame.h"
+#include "views/zoom_text.h"
 
 namespace {
 
@@ -200,6 +201,17 @@ void CMainView::SetZoom(int x, int y) {
     InvalidatePageView();
     // The caret keeps its place in the text, which the zoom moved on the screen.
     UpdateCaret();
+}
+
+void CMainView::StepZoom(int steps) {
+    const int x = StepZoomPreset(m_nZoomX, steps);
+    const int y = StepZoomPreset(m_nZoomY, steps);
+    if (x == m_nZoomX && y == m_nZoomY) {
+        return;
+    }
+    theSystemSettings().m_nFitMode = 0;
+    m_nFitMode = 0;
+    SetZoom(x, y);
 }
 
 // ---- Coordinates

@@ -166,6 +166,10 @@ public:
     void OnKillFocus() override;
     void OnHScroll(int code, int pos, ScrollBar* bar) override;
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
+    // The wheel scrolls by the scroll bars' line step, the desktop's lines a notch (Shift or a sideways turn:
+    // across), the caret and the block staying in the text; with Ctrl it zooms by the zoom bar's presets.
+    // Nothing happens while the mouse is captured.
+    bool OnMouseWheel(unsigned keys, const WheelInput& wheel, Point p) override;
     void OnTimer(TimerId id) override;
     void OnLButtonDown(unsigned keys, Point p) override;
     // The press's last step: the caret at the point and a mouse selection from there.
@@ -211,6 +215,8 @@ public:
     bool OnScroll(unsigned codes, int pos, bool doScroll);
     bool OnScrollBy(int dx, int dy, bool doScroll);
     void SetZoom(int x, int y);
+    // Both zooms `steps` presets up (positive) or down, the fit mode cleared, as a zoom typed into the bar.
+    void StepZoom(int steps);
 
     // ---- Coordinates
     // Page units and device pixels at the zoom.
@@ -495,6 +501,8 @@ public:
     int m_nFitMode = 0;
     int m_nRulerUnit = 1;
     int m_bFitEnabled = 1;
+    WheelSteps m_wheelScroll;
+    WheelSteps m_wheelZoom;
     int m_bLineSelect = 0;
     int m_bExtending = 0;
     int m_bMouseSelecting = 0;

@@ -160,6 +160,10 @@ void CMainViewFrame::OnVScroll(int code, int pos, ScrollBar* bar) {
     m_view.OnVScroll(code, pos, bar);
 }
 
+bool CMainViewFrame::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point p) {
+    return m_view.OnMouseWheel(keys, wheel, p);
+}
+
 std::intptr_t CMainViewFrame::OnMessage(const Message& message) {
     if (message.id == kMsgCommand && message.wParam == kLastEditButtonId) {
         m_view.ExecuteCommandCode(MakeCommandCode('1', 'A'));

@@ -55,6 +55,8 @@ public:
     bool KeepsPixels() const override { return false; }
     void OnHScroll(int code, int pos, ScrollBar* bar) override;
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
+    // The wheel over the rulers scrolls the view.
+    bool OnMouseWheel(unsigned keys, const WheelInput& wheel, Point p) override;
     std::intptr_t OnMessage(const Message& message) override;
 
 private:

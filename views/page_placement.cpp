@@ -334,6 +334,28 @@ void CMainView::OnVScroll(int code, int pos, ScrollBar* bar) {
     OnScroll(0xFFu | (static_cast<unsigned>(code & 0xFF) << 8), pos, true);
 }
 
+bool CMainView::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point) {
+    if (HasCapture()) {
+        return true;
+    }
+    if ((keys & MK_CONTROL) != 0) {
+        // Away from the user zooms in.
+        const int notches = m_wheelZoom.Take(wheel, 1, {kWheelNotch, kWheelNotch}, false).y;
+        if (notches != 0) {
+            StepZoom(-notches);
+        }
+        return true;
+    }
+    const int step = ScrollStep();
+    const WheelSteps::Steps lines =
+        m_wheelScroll.Take(wheel, WheelScrollLines(), {step, step}, (keys & MK_SHIFT) != 0);
+    // The line steps' distance without the bars' caret following: the caret keeps its place in the text.
+    if (lines.x != 0 || lines.y != 0) {
+        OnScrollBy(lines.x * step, lines.y * step, true);
+    }
+    return true;
+}
+
 // ---- Paper
 
 void CMainView::DrawPaper(DeviceContext& dc, const Rect& update) {

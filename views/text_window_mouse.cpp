@@ -307,3 +307,13 @@ CursorShape CZOLTView::OnSetCursor(Point point) {
     }
     return TextArea().Contains(point) ? CursorShape::kIBeam : CursorShape::kArrow;
 }
+
+bool CZOLTView::OnMouseWheel(unsigned keys, const WheelInput& wheel, Point) {
+    if (HasCapture()) {
+        return true;
+    }
+    // A horizontal line step moves two columns.
+    const Size pixels{2 * m_screen.m_nCellWidth, m_screen.m_nCellHeight};
+    ScrollLineSteps(*this, m_wheel.Take(wheel, WheelScrollLines(), pixels, (keys & MK_SHIFT) != 0));
+    return true;
+}

@@ -94,6 +94,9 @@ public:
     void OnLButtonUp(unsigned keys, Point point) override;
     void OnLButtonDblClk(unsigned keys, Point point) override;
     void OnTimer(TimerId id) override;
+    // The wheel: the scroll bars' line steps, the desktop's lines a notch (Shift or a sideways turn: column
+    // steps); the caret and the block stay. Nothing happens during a mouse drag.
+    bool OnMouseWheel(unsigned keys, const WheelInput& wheel, Point point) override;
     // Moves the typesetting bound of the ruler drag to the ruler column under the point.
     void DragRulerBound(Point point);
     // Activation and deactivation by the frame.
@@ -223,6 +226,7 @@ public:
     int m_nShiftEndColumn = 0;
     int m_nRepeatCount = 0;
     int m_nLastCode = -1;
+    WheelSteps m_wheel;
 
 private:
     // The executor's tables (text_window_executor.cpp) and the caret commands (text_window_caret.cpp).

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -43,4 +44,25 @@ std::string FormatZoomPercent(int perMille) {
     char text[32];
     std::snprintf(text, sizeof text, "%d.%d%%", perMille / 10, perMille % 10);
     return text;
+}
+
+int StepZoomPreset(int perMille, int steps) {
+    const int* const first = std::begin(kZoomPresets);
+    const int* const last = std::end(kZoomPresets);
+    int zoom = perMille;
+    for (; steps > 0; --steps) {
+        const int* next = std::upper_bound(first, last, zoom);
+        if (next == last) {
+            break;
+        }
+        zoom = *next;
+    }
+    for (; steps < 0; ++steps) {
+        const int* next = std::lower_bound(first, last, zoom);
+        if (next == first) {
+            break;
+        }
+        zoom = *(next - 1);
+    }
+    return zoom;
 }

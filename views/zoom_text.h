@@ -5,6 +5,13 @@
 #include <string>
 #include <string_view>
 
+// The zooms the zoom bar offers, in per mille, from the smallest.
+inline constexpr int kZoomPresets[] = {100, 250, 500, 750, 1000, 1500, 2000};
+
+// The zoom `steps` presets above (positive) or below (negative) a zoom in per mille: from a zoom between two
+// presets the first step reaches the next one that way. Past the last preset that way the zoom stays.
+int StepZoomPreset(int perMille, int steps);
+
 struct ZoomPair {
     int x = 0;
     int y = 0;

@@ -44,6 +44,8 @@ public:
     virtual int BitsPerPixel() = 0;
     // The time of one blink phase of the caret; 0 when the caret does not blink.
     virtual std::chrono::milliseconds CaretBlinkTime() = 0;
+    // The lines a window scrolls by for one notch of the mouse wheel.
+    virtual int WheelScrollLines() { return 3; }
     virtual ColorRef Color(SystemColor color) = 0;
 };
 

@@ -33,6 +33,7 @@
 #include "platform/api/geometry.h"
 #include "platform/api/key_numbers.h"
 #include "platform/api/message.h"
+#include "platform/api/mouse_wheel.h"
 
 // Key-state bits of mouse events.
 inline constexpr unsigned MK_LBUTTON = 0x0001;
@@ -282,6 +283,9 @@ public:
     virtual void OnRButtonDown(unsigned, Point) {}
     virtual void OnRButtonUp(unsigned, Point) {}
     virtual void OnMouseMove(unsigned, Point) {}
+    // The wheel turned (or the touchpad scrolled) over the window, at a client point, with the key-state bits
+    // of the moment. True when the window took it; false passes it on to the parent window.
+    virtual bool OnMouseWheel(unsigned, const WheelInput&, Point) { return false; }
     // The cursor over a client point; the host shows it.
     virtual CursorShape OnSetCursor(Point) { return CursorShape::kArrow; }
     // The capture went away (released, or taken by the platform).

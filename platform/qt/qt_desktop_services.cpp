@@ -175,6 +175,10 @@ std::chrono::milliseconds QtSystemMetrics::CaretBlinkTime() {
     return std::chrono::milliseconds(flash > 0 ? flash / 2 : 0);
 }
 
+int QtSystemMetrics::WheelScrollLines() {
+    return QApplication::wheelScrollLines();
+}
+
 ColorRef QtSystemMetrics::Color(SystemColor color) {
     const QPalette palette = QGuiApplication::palette();
     QColor c;

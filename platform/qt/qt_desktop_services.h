@@ -48,5 +48,6 @@ public:
     int BorderWidth() override { return 1; }
     int BitsPerPixel() override;
     std::chrono::milliseconds CaretBlinkTime() override;
+    int WheelScrollLines() override;
     ColorRef Color(SystemColor color) override;
 };

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include "platform/qt/qt_combo_box.h"
 #include "platform/qt/qt_convert.h"
@@ -388,6 +389,16 @@ void QtWindowWidget::mouseMoveEvent(QMouseEvent* event) {
     const Point p = PointOf(*event);
     UpdateCursor(p);
     m_window.OnMouseMove(MouseKeys(event->buttons(), event->modifiers()), p);
+}
+
+void QtWindowWidget::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    const QPoint pixels = event->pixelDelta();
+    const QPoint p = event->position().toPoint();
+    const WheelInput input{{angle.x(), angle.y()}, {pixels.x(), pixels.y()}};
+    // Not taken: Qt hands the event on to the parent widget.
+    event->setAccepted(
+        m_window.OnMouseWheel(MouseKeys(event->buttons(), event->modifiers()), input, {p.x(), p.y()}));
 }
 
 bool QtWindowWidget::focusNextPrevChild(bool) {

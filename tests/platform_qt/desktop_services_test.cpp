@@ -1,6 +1,7 @@
 #include "platform/qt/qt_desktop_services.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "platform/api/mouse_wheel.h"
+#include "platform/api/system_metrics.h"
 #include "tests/platform_qt/qt_print.h"
 
 TEST(QtDesktopLauncher, StartsTheProgramWithoutAShell) {
@@ -78,6 +81,15 @@ TEST(QtDesktopServices, WaitCursorNestsAndMetricsComeFromTheDesktop) {
     QGuiApplication::styleHints()->setCursorFlashTime(1000);
     EXPECT_EQ(metrics.CaretBlinkTime(), std::chrono::milliseconds(500));
     QGuiApplication::styleHints()->setCursorFlashTime(flash);
+    // The wheel scrolls the desktop's lines a notch.
+    const int wheelLines = QApplication::wheelScrollLines();
+    QApplication::setWheelScrollLines(5);
+    EXPECT_EQ(metrics.WheelScrollLines(), 5);
+    SystemMetrics* const installed = CurrentSystemMetrics();
+    SetSystemMetrics(&metrics);
+    EXPECT_EQ(WheelScrollLines(), 5);
+    SetSystemMetrics(installed);
+    QApplication::setWheelScrollLines(wheelLines);
 
     // The desktop bell never holds the caller for the tone's duration.
     QtBeepService beep;

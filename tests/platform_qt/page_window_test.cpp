@@ -2,7 +2,7 @@
 // and a generated three-page document with headers, footers and page numbers in the whole-paper, body-only
 // and folded modes and with page objects, an OLE item and mirrored margins, in its page frame, screenshots in
 // <build>/tests/screenshots/page_window_*.png; a mouse drag selection that runs below the window and scrolls
-// it; a text box's editing window with the box outlined in red.
+// it; a text box's editing window with the box outlined in red; the mouse wheel's scrolling and zoom.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +19,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/platform_qt/page_window_host.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "textlib/settings_records.h"
 #include "views/main_view_frame.h"
 
@@ -159,6 +160,75 @@ TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {
     EXPECT_GT(m_doc.m_block.lineCount, 2);
     EXPECT_EQ(view.m_bMouseSelecting, 0);
     Shot("page_window_selection.png");
+}
+
+// The wheel scrolls by the scroll bars' line step, the desktop's lines a notch, up and down, and a touchpad's
+// pixels add up to steps; Shift scrolls sideways; over the ruler it scrolls the view too. The caret keeps its
+// place in the text all along. Ctrl+wheel zooms by the zoom bar's presets, stopping at the last.
+TEST_F(QtPageWindow, TheWheelScrollsByLineStepsAndCtrlWheelZooms) {
+    CMainViewFrame& f = Open();
+    CMainView& view = f.View();
+    QWidget* widget = QtWindowFactory::WidgetOf(view);
+    ASSERT_NE(widget, nullptr);
+    view.SetFocus();
+    QApplication::processEvents();
+    const int lines = WheelScrollLines();
+    const QPoint at(200, 150);
+    const auto vertical = [&] { return view.GetScrollPos(ScrollBarOrientation::kVertical); };
+    const auto horizontal = [&] { return view.GetScrollPos(ScrollBarOrientation::kHorizontal); };
+    const int caretLine = view.m_nCaretLine;
+    const int caretColumn = view.m_nCaretColumn;
+    const int caretPage = view.m_nCaretPage;
+    ASSERT_EQ(vertical(), 0);
+
+    EXPECT_TRUE(SystemWheel(widget, at, {0, -kWheelNotch}));
+    EXPECT_EQ(vertical(), lines);
+    const int top = vertical();
+    EXPECT_TRUE(SystemWheel(widget, at, {0, -kWheelNotch / 2}));
+    EXPECT_TRUE(SystemWheel(widget, at, {0, -kWheelNotch / 2}));
+    EXPECT_EQ(vertical(), top + lines);
+    EXPECT_TRUE(SystemWheel(widget, at, {0, kWheelNotch / 2}));
+    EXPECT_TRUE(SystemWheel(widget, at, {0, kWheelNotch / 2}));
+    EXPECT_EQ(vertical(), top);
+    // A touchpad: 8 pixels at a time against the 20-pixel step.
+    for (int i = 0; i < 5; ++i) {
+        SystemWheel(widget, at, {0, -8}, Qt::NoModifier, {0, -8});
+    }
+    EXPECT_EQ(vertical(), top + 2);
+    // Over the top ruler the view scrolls as well.
+    QWidget* ruler = QtWindowFactory::WidgetOf(f.Ruler(false));
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_TRUE(SystemWheel(ruler, {200, 5}, {0, -kWheelNotch}));
+    EXPECT_EQ(vertical(), top + 2 + lines);
+    EXPECT_EQ(view.m_nCaretLine, caretLine);
+    EXPECT_EQ(view.m_nCaretColumn, caretColumn);
+    EXPECT_EQ(view.m_nCaretPage, caretPage);
+
+    // Zooming: the next preset up each notch away from the user, the fit mode cleared.
+    view.m_nFitMode = 1;
+    EXPECT_TRUE(SystemWheel(widget, at, {0, kWheelNotch}, Qt::ControlModifier));
+    EXPECT_EQ(view.m_nZoomX, 1500);
+    EXPECT_EQ(view.m_nZoomY, 1500);
+    EXPECT_EQ(view.m_nFitMode, 0);
+    SystemWheel(widget, at, {0, 2 * kWheelNotch}, Qt::ControlModifier);
+    EXPECT_EQ(view.m_nZoomX, 2000);
+    EXPECT_EQ(theSystemSettings().m_nZoomX, 2000);
+
+    // Wider than the window now: Shift+wheel and a sideways wheel scroll across.
+    ASSERT_EQ(horizontal(), 0);
+    const int down = vertical();
+    SystemWheel(widget, at, {0, -kWheelNotch}, Qt::ShiftModifier);
+    EXPECT_EQ(horizontal(), lines);
+    EXPECT_EQ(vertical(), down);
+    SystemWheel(widget, at, {kWheelNotch, 0});
+    EXPECT_EQ(horizontal(), 0);
+    Shot("page_window_wheel_zoomed.png");
+
+    SystemWheel(widget, at, {0, -3 * kWheelNotch}, Qt::ControlModifier);
+    EXPECT_EQ(view.m_nZoomX, 750);
+    EXPECT_EQ(view.m_nZoomY, 750);
+    EXPECT_EQ(view.m_nCaretLine, caretLine);
+    EXPECT_EQ(view.m_nCaretColumn, caretColumn);
 }
 
 // The editing window of a text box shows where the box's lines break: the box's inner area outlined in red

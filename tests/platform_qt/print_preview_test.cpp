@@ -1,6 +1,6 @@
 // The print preview as real widgets in the main window: it stands in the document area's place with the menu,
 // toolbar and status line hidden, takes keys and toolbar clicks as the user gives them, goes to a page, and
-// gives the window back when it closes.
+// gives the window back when it closes; the mouse wheel pages, scrolls and zooms it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include "tests/platform_qt/key_events.h"
 #include "tests/platform_qt/page_window_host.h"
 #include "tests/platform_qt/printed_document.h"
+#include "tests/platform_qt/system_mouse.h"
 
 namespace {
 
@@ -135,6 +136,44 @@ TEST_F(QtPrintPreview, ThePreviewTakesTheWindowAndAnswersKeysAndItsToolbar) {
     EXPECT_TRUE(m_window.menuBar()->isVisible());
     EXPECT_TRUE(m_window.statusBar()->isVisible());
     EXPECT_TRUE(m_window.IsToolbarVisible());
+}
+
+// The wheel turns a page a notch while the pages show whole, stopping at the job's ends; Ctrl+wheel steps the
+// zoom in (away from the user) and out; zoomed, the wheel scrolls by the line steps of the bars, the desktop's
+// lines a notch, and Shift+wheel across.
+TEST_F(QtPrintPreview, TheWheelPagesScrollsAndCtrlWheelZooms) {
+    ASSERT_TRUE(PrintPreview(m_doc, 0));
+    CMyPreView* preview = ActivePreview();
+    ASSERT_NE(preview, nullptr);
+    QWidget* widget = QtWindowFactory::WidgetOf(*preview);
+    QApplication::processEvents();
+    const QPoint at = widget->rect().center();
+    const int lines = WheelScrollLines();
+
+    EXPECT_TRUE(SystemWheel(widget, at, {0, -kWheelNotch}));
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    SystemWheel(widget, at, {0, -3 * kWheelNotch});
+    EXPECT_EQ(preview->CurrentPage(), 3);
+    SystemWheel(widget, at, {0, kWheelNotch});
+    EXPECT_EQ(preview->CurrentPage(), 2);
+
+    EXPECT_TRUE(SystemWheel(widget, at, {0, kWheelNotch}, Qt::ControlModifier));
+    EXPECT_EQ(preview->ZoomState(), ZOOM_MIDDLE);
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    SystemWheel(widget, at, {0, -kWheelNotch});
+    EXPECT_EQ(preview->ScrollPosition().y, lines * 16);
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    SystemWheel(widget, at, {0, kWheelNotch}, Qt::ControlModifier);
+    EXPECT_EQ(preview->ZoomState(), ZOOM_IN);
+    SystemWheel(widget, at, {0, -kWheelNotch}, Qt::ShiftModifier);
+    EXPECT_EQ(preview->ScrollPosition().x, lines * 16);
+    EXPECT_EQ(preview->ScrollPosition().y, 0);
+    Shot("print_preview_wheel_zoomed.png");
+    SystemWheel(widget, at, {0, kWheelNotch}, Qt::ControlModifier);
+    EXPECT_EQ(preview->ZoomState(), ZOOM_IN);
+    SystemWheel(widget, at, {0, -2 * kWheelNotch}, Qt::ControlModifier);
+    EXPECT_EQ(preview->ZoomState(), ZOOM_OUT);
+    EXPECT_EQ(preview->CurrentPage(), 2);
 }
 
 // The document windows stand in the MDI area; the one that was active when the preview started is active

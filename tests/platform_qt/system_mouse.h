@@ -4,6 +4,7 @@
 // event sent by code skips that step).
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
 inline void SystemMouse(QWidget* widget, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
@@ -11,6 +12,18 @@ inline void SystemMouse(QWidget* widget, QEvent::Type type, QPoint p, Qt::MouseB
                       Qt::NoModifier);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(widget, &event);
+}
+
+// A wheel turn (angle in eighths of a degree, 120 a notch, positive away from the user) or a touchpad's
+// scroll (pixels) at a point of the widget, as the window system delivers it; true when a widget took it (an
+// event the widget leaves goes on to its parents).
+inline bool SystemWheel(QWidget* widget, QPoint p, QPoint angle,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPoint pixels = {}) {
+    QWheelEvent event(QPointF(p), QPointF(widget->mapToGlobal(p)), pixels, angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(widget, &event);
+    return event.isAccepted();
 }
 
 // A left click: the press and its release.

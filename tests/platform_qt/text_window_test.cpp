@@ -1,5 +1,5 @@
-// The text window on real widgets: the Qt hosts, the real fonts, mouse events on the shared scroll bars, and
-// screenshots of the panes in <build>/tests/screenshots/text_window_*.png.
+// The text window on real widgets: the Qt hosts, the real fonts, mouse events on the shared scroll bars, the
+// mouse wheel, and screenshots of the panes in <build>/tests/screenshots/text_window_*.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "textlib/code_catalogue.h"
 #include "views/text_splitter.h"
 #include "views/zolt_view.h"
@@ -265,6 +266,57 @@ TEST_F(QtTextWindow, MouseOnTheSharedBarsMovesOneRowOfPanesTogether) {
     EXPECT_EQ(Pane(0, 1)->Screen().m_nFirstLine, tracked);
     EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstLine, 0);
     EXPECT_EQ(rowBar->value(), tracked);
+}
+
+// The wheel over a pane scrolls it as the vertical bar's line steps do, the desktop's lines a notch, parts of
+// notches and a touchpad's pixels adding up to whole lines; Shift+wheel or a sideways turn scrolls two columns
+// a step. The pane beside it follows its lines, the pane below keeps its own; the caret keeps its cell on the
+// screen and the block stays, as with the bars.
+TEST_F(QtTextWindow, TheWheelScrollsThePaneUnderThePointerByLines) {
+    Open(7);
+    ASSERT_TRUE(m_splitter->SplitRow(180));
+    ASSERT_TRUE(m_splitter->SplitColumn(300));
+    PaintAll();
+    CZOLTView* pane = Pane(0, 1);
+    QWidget* widget = QtWindowFactory::WidgetOf(*pane);
+    ASSERT_NE(widget, nullptr);
+    m_doc.m_block.type = BLOCK_LINE;
+    m_doc.m_block.startLine = 2;
+    m_doc.m_block.lineCount = 3;
+    const int lines = WheelScrollLines();
+    const int caretRow = pane->Screen().m_nCaretRow;
+    const int caretColumn = pane->Screen().m_nCaretColumn;
+    const QPoint at(40, 60);
+
+    EXPECT_TRUE(SystemWheel(widget, at, {0, -kWheelNotch}));
+    EXPECT_EQ(pane->Screen().m_nFirstLine, lines);
+    EXPECT_EQ(Pane(0, 0)->Screen().m_nFirstLine, lines);
+    EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstLine, 0);
+    EXPECT_EQ(Bar(ScrollBarOrientation::kVertical, 0)->value(), lines);
+    SystemWheel(widget, at, {0, -kWheelNotch / 2});
+    SystemWheel(widget, at, {0, -kWheelNotch / 2});
+    EXPECT_EQ(pane->Screen().m_nFirstLine, 2 * lines);
+    const int cell = pane->Screen().m_nCellHeight;
+    SystemWheel(widget, at, {0, kWheelNotch}, Qt::NoModifier, {0, cell + 3});
+    EXPECT_EQ(pane->Screen().m_nFirstLine, 2 * lines - 1);
+    SystemWheel(widget, at, {0, kWheelNotch}, Qt::NoModifier, {0, cell - 3});
+    EXPECT_EQ(pane->Screen().m_nFirstLine, 2 * lines - 2);
+    SystemWheel(widget, at, {0, 10 * kWheelNotch});
+    EXPECT_EQ(pane->Screen().m_nFirstLine, 0);
+
+    SystemWheel(widget, at, {0, -kWheelNotch}, Qt::ShiftModifier);
+    EXPECT_EQ(pane->Screen().m_nFirstColumn, 2 * lines);
+    EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstColumn, 2 * lines);
+    EXPECT_EQ(Pane(0, 0)->Screen().m_nFirstColumn, 0);
+    EXPECT_EQ(pane->Screen().m_nFirstLine, 0);
+    SystemWheel(widget, at, {kWheelNotch, 0});
+    EXPECT_EQ(pane->Screen().m_nFirstColumn, 0);
+
+    EXPECT_EQ(pane->Screen().m_nCaretRow, caretRow);
+    EXPECT_EQ(pane->Screen().m_nCaretColumn, caretColumn);
+    EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(m_doc.m_block.startLine, 2);
+    EXPECT_EQ(m_doc.m_block.lineCount, 3);
 }
 
 }  // namespace

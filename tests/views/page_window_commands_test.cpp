@@ -140,6 +140,21 @@ TEST(PageWindowRequests, ZoomTextsAndAnswers) {
     EXPECT_EQ(theSystemSettings().m_nFitMode, 0);
 }
 
+TEST(PageWindowZoom, WheelStepsGoFromPresetToPreset) {
+    struct Case {
+        int zoom;
+        int steps;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {1000, 1, 1500}, {1000, -1, 750}, {1000, 2, 2000}, {1000, 9, 2000}, {100, -1, 100},
+        {1100, 1, 1500}, {1100, -1, 1000}, {80, 1, 100}, {2500, 1, 2500}, {2500, -1, 2000}, {750, 0, 750},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StepZoomPreset(c.zoom, c.steps), c.expected) << c.zoom << " by " << c.steps;
+    }
+}
+
 TEST(PageWindowZoom, FitWidthAndHeightAreClamped) {
     struct Case {
         int fit;
