@@ -22,11 +22,11 @@ const std::string kShort = std::string(1, '\x0A') + "\xD6\xD0\xCE\xC4 a short li
 // Lines of text up to about byteCount bytes; returns the index of the line in the middle.
 int FillDocument(CZOLTDoc& doc, std::int64_t byteCount, const std::string& text = kPlain) {
     const std::int64_t lines = byteCount / static_cast<std::int64_t>(text.size());
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (std::int64_t i = 0; i < lines; ++i) {
-        doc.m_lines.Add(text);
+        doc.AppendLine(text);
     }
-    doc.m_lines.ResetChangeRange();
+    doc.ResetChangeRange();
     return static_cast<int>(lines / 2);
 }
 
@@ -43,7 +43,7 @@ void BM_MoveLineBlock(benchmark::State& state) {
         block.type = BLOCK_LINE;
         block.startLine = middle;
         block.lineCount = 1000;
-        doc.m_block = block;
+        doc.SetBlock(block);
         int line = middle + 2999;
         int column = 0;
         doc.BeginUndoGroup(line, column);
@@ -83,8 +83,8 @@ void BM_PasteCharacterBuffer(benchmark::State& state) {
 void BM_SelectBracketedFromTheClosing(benchmark::State& state) {
     CZOLTDoc doc;
     const int middle = FillDocument(doc, state.range(0));
-    doc.m_lines.SetAt(middle, std::string(1, '\x0A') + "f(a");
-    doc.m_lines.SetAt(middle + 100, std::string(1, '\x0A') + "b)");
+    doc.SetLine(middle, std::string(1, '\x0A') + "f(a");
+    doc.SetLine(middle + 100, std::string(1, '\x0A') + "b)");
     for (auto _ : state) {
         benchmark::DoNotOptimize(doc.SelectBracketed(middle + 100, 1, BLOCK_CHAR));
     }

@@ -24,9 +24,9 @@ struct LargeDocument {
     LargeDocument() {
         const std::string text =
             "\xD6\xD0\xCE\xC4 text of a line, with a table \xA9\xA6 cell \xA9\xA6 and figures 12345.67";
-        document->m_bLoading = 0;
+        document->SetLoading(0);
         while (bytes < kDocumentBytes) {
-            document->m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)) + text);
+            document->AppendLine(std::string(1, static_cast<char>(LINE_HARD)) + text);
             bytes += text.size() + 5;
         }
     }
@@ -42,7 +42,7 @@ void BM_AutoSaveBackup(benchmark::State& state) {
     std::optional<CrashBackup> backup = CrashBackup::Claim(*large.state);
     const std::vector<CZOLTDoc*> documents = {large.document.get()};
     for (auto _ : state) {
-        large.document->m_bChangedSinceBackup = 1;
+        large.document->SetChangedSinceBackup(1);
         if (!backup->Save(documents, [](std::string_view) {})) {
             state.SkipWithError("backup failed");
         }
@@ -56,8 +56,8 @@ void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
     const std::string path = large.state->Path() + "plain.bin";
     for (auto _ : state) {
         DiskFile file(path, FileMode::Replace);
-        for (int i = 0; i < large.document->m_lines.GetSize(); ++i) {
-            const std::string_view line = large.document->m_lines.GetAt(i);
+        for (int i = 0; i < large.document->Lines().GetSize(); ++i) {
+            const std::string_view line = large.document->Lines().GetAt(i);
             const std::uint32_t length = static_cast<std::uint32_t>(line.size());
             const std::uint8_t head[4] = {
                 static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),

@@ -97,8 +97,8 @@ void BM_TwoDimReport(benchmark::State& state) {
         ReportOutput output(doc, 0);
         WriteTwoDimReport(sample.lines, sample.firstLine, open.table, sample.options, output);
         doc.EndUndoGroup(0, 0);
-        benchmark::DoNotOptimize(doc.m_lines.GetSize());
-        state.counters["lines"] = static_cast<double>(doc.m_lines.GetSize());
+        benchmark::DoNotOptimize(doc.Lines().GetSize());
+        state.counters["lines"] = static_cast<double>(doc.Lines().GetSize());
     }
     SetRecordsCounter(state);
 }

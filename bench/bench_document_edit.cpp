@@ -13,7 +13,7 @@ void FillDocument(CZOLTDoc& doc, int lines) {
     const std::string line =
         std::string(1, '\x0A') + "\xD6\xD0\xCE\xC4 text line with some words and \xB1\xED\xB8\xF1";
     for (int i = 0; i < lines; ++i) {
-        doc.m_lines.Add(line);
+        doc.AppendLine(line);
     }
 }
 
@@ -28,9 +28,9 @@ void BM_TypeOneCharacter(benchmark::State& state) {
         doc.InsertBytes(line, 4, "a");
         doc.EndUndoGroup(line, 5);
         line = (line + 7919) % 100000;
-        if (doc.m_lines.GetAt(line).size() > 1500) {
+        if (doc.Lines().GetAt(line).size() > 1500) {
             state.PauseTiming();
-            doc.m_lines.SetAt(line, doc.m_lines.GetAt(line + 1 < 100000 ? line + 1 : 0));
+            doc.SetLine(line, doc.Lines().GetAt(line + 1 < 100000 ? line + 1 : 0));
             state.ResumeTiming();
         }
     }

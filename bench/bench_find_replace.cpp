@@ -80,12 +80,12 @@ const std::vector<std::string>& TheLines() {
 }
 
 void Load(CZOLTDoc& doc, const std::vector<std::string>& lines = TheLines()) {
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (const std::string& line : lines) {
-        doc.m_lines.Add(line);
+        doc.AppendLine(line);
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_nDocFlags |= DOCFLAG_TEMPORARY;
+    doc.ResetChangeRange();
+    doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
 }
 
 // The lines with every whole target character replaced, walked character by character.
@@ -118,7 +118,7 @@ void BM_QuickReplaceAllOfACharacter(benchmark::State& state) {
         state.PauseTiming();
         const std::vector<std::string>& lines = TheLines();
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (std::string(doc.m_lines.GetAt(static_cast<int>(i))) != ExpectedLine(lines[i])) {
+            if (std::string(doc.Lines().GetAt(static_cast<int>(i))) != ExpectedLine(lines[i])) {
                 state.SkipWithError(("line " + std::to_string(i) + " differs").c_str());
                 break;
             }
@@ -181,8 +181,11 @@ void BM_SearchUpNearTheEnd(benchmark::State& state) {
     static const std::vector<std::string> small = GenerateLines(100 << 10);
     CZOLTDoc doc;
     Load(doc, state.range(0) == kDocumentBytes ? TheLines() : small);
-    const int last = doc.m_lines.GetUpperBound();
-    doc.m_lines.SetAt(last - 20, "\x0A" "needle " + std::string(doc.m_lines.GetAt(last - 20).substr(1)));
+    const int last = doc.Lines().GetUpperBound();
+    doc.SetLine(last - 20,
+                "\x0A"
+                "needle " +
+                    std::string(doc.Lines().GetAt(last - 20).substr(1)));
     SearchState search;
     search.pattern = "needle";
     search.forward = 0;

@@ -162,13 +162,13 @@ void CompareEdits(benchmark::State& state, const Step& step, int repeats = 2000)
     }
     state.counters["large_vs_small"] = inLarge / inSmall;
     state.counters["large_us_per_step"] = inLarge / static_cast<double>(state.iterations() * kRepeats) * 1e6;
-    state.counters["lines_large"] = large->m_lines.GetSize();
-    state.counters["lines_small"] = small->m_lines.GetSize();
+    state.counters["lines_large"] = large->Lines().GetSize();
+    state.counters["lines_small"] = small->Lines().GetSize();
 }
 
 void BM_InsertAndRemoveLineInTheMiddle(benchmark::State& state) {
     CompareEdits(state, [](CZOLTDoc& doc) {
-        const int middle = doc.m_lines.GetSize() / 2;
+        const int middle = doc.Lines().GetSize() / 2;
         doc.InsertEmptyLines(middle);
         doc.DeleteLine(middle, false);
     });
@@ -178,7 +178,7 @@ BENCHMARK(BM_InsertAndRemoveLineInTheMiddle)->Unit(benchmark::kMillisecond)->Use
 void BM_MoveLine1000LinesOn(benchmark::State& state) {
     CompareEdits(state, [](CZOLTDoc& doc) {
         // From the same distance before the middle in both documents, so the line goes as far in each.
-        const int from = (doc.m_lines.GetSize() - 1000) / 2;
+        const int from = (doc.Lines().GetSize() - 1000) / 2;
         doc.MoveLine(from, from + 1000);
     });
 }
@@ -189,8 +189,8 @@ BENCHMARK(BM_MoveLine1000LinesOn)->Unit(benchmark::kMillisecond)->UseManualTime(
 // same number of lines in both documents.
 void BM_InsertLine1000LinesFromLastEdit(benchmark::State& state) {
     CompareEdits(state, [](CZOLTDoc& doc) {
-        doc.m_lines.FindCaretAtLine(0, 0);
-        const int middle = doc.m_lines.GetSize() / 2;
+        doc.Lines().FindCaretAtLine(0, 0);
+        const int middle = doc.Lines().GetSize() / 2;
         doc.InsertEmptyLines(middle + 1000);
         doc.DeleteLine(middle + 1000, false);
         doc.InsertEmptyLines(middle);
@@ -205,8 +205,8 @@ void BM_InsertLineHalfTheTextFromLastEdit(benchmark::State& state) {
     CompareEdits(
         state,
         [](CZOLTDoc& doc) {
-            doc.m_lines.FindCaretAtLine(0, 0);
-            const int quarter = doc.m_lines.GetSize() / 4;
+            doc.Lines().FindCaretAtLine(0, 0);
+            const int quarter = doc.Lines().GetSize() / 4;
             doc.InsertEmptyLines(3 * quarter);
             doc.DeleteLine(3 * quarter, false);
             doc.InsertEmptyLines(quarter);
@@ -237,7 +237,7 @@ void BM_SaveAgainstPlainWrite(benchmark::State& state) {
         start = Clock::now();
         {
             DiskFile file(Files().Target(), FileMode::Create);
-            WriteTextBody(file, doc->m_lines);
+            WriteTextBody(file, doc->Lines());
             file.Close();
         }
         const double seconds = SecondsSince(start);

@@ -17,8 +17,8 @@ namespace {
 // a code character and a soft space.
 std::unique_ptr<CZOLTDoc> MakeDocument(std::size_t bytes) {
     auto doc = std::make_unique<CZOLTDoc>();
-    doc->m_nDocFlags |= DOCFLAG_TEMPORARY;
-    doc->m_lines.RemoveAll();
+    doc->SetDocFlags(doc->DocFlags() | DOCFLAG_TEMPORARY);
+    doc->RemoveAllLines();
     const std::string soft = std::string(1, '\x0D') +
                              "\xD6\xD0\xCE\xC4 words in a line \xB1\xED\xB8\xF1 and \x81\x21 more\x7F"
                              "text of the paragraph";
@@ -26,11 +26,11 @@ std::unique_ptr<CZOLTDoc> MakeDocument(std::size_t bytes) {
     std::size_t total = 0;
     for (int i = 0; total < bytes; ++i) {
         const std::string& line = i % 6 == 5 ? hard : soft;
-        doc->m_lines.Add(line);
+        doc->AppendLine(line);
         total += line.size() + 1;
     }
-    doc->m_lines.ResetChangeRange();
-    doc->m_nRightBound = 70;
+    doc->ResetChangeRange();
+    doc->SetRightBound(70);
     return doc;
 }
 
@@ -46,15 +46,15 @@ CZOLTDoc& Document(std::size_t bytes) {
 }
 
 int MiddleParagraphStart(const CZOLTDoc& doc) {
-    return doc.m_lines.GetSize() / 12 * 6;
+    return doc.Lines().GetSize() / 12 * 6;
 }
 
 // Enter in the middle of a line, then Del at the end of its head joins the two halves again.
 void BM_EnterAndJoiningDel(benchmark::State& state) {
     CZOLTDoc& doc = Document(static_cast<std::size_t>(state.range(0)));
-    doc.m_nTypesetMode = 0;
-    doc.m_bRuleProtect = 0;
-    doc.m_bInsertMode = 1;
+    doc.SetTypesetMode(0);
+    doc.SetRuleProtect(0);
+    doc.SetInsertMode(1);
     const int middle = MiddleParagraphStart(doc) + 2;
     for (auto _ : state) {
         int line = middle;
@@ -76,10 +76,10 @@ BENCHMARK(BM_EnterAndJoiningDel)->Arg(100'000)->Arg(100'000'000)->Unit(benchmark
 // the paragraph for the next round is not timed.
 void BM_TypeWithAutoReform(benchmark::State& state) {
     CZOLTDoc& doc = Document(static_cast<std::size_t>(state.range(0)));
-    doc.m_nTypesetMode = 1;
-    doc.m_bAutoReform = 1;
-    doc.m_bRuleProtect = 0;
-    doc.m_bInsertMode = 1;
+    doc.SetTypesetMode(1);
+    doc.SetAutoReformMode(1);
+    doc.SetRuleProtect(0);
+    doc.SetInsertMode(1);
     const int middle = MiddleParagraphStart(doc) + 1;
     for (auto _ : state) {
         int line = middle;
@@ -98,9 +98,9 @@ BENCHMARK(BM_TypeWithAutoReform)->Arg(100'000)->Arg(100'000'000)->Unit(benchmark
 // A character block over 1,000 lines deleted; the undo that brings them back is not timed.
 void BM_DeleteCharBlock1000Lines(benchmark::State& state) {
     CZOLTDoc& doc = Document(static_cast<std::size_t>(state.range(0)));
-    doc.m_nTypesetMode = 0;
-    doc.m_bAutoReform = 0;
-    doc.m_bRuleProtect = 0;
+    doc.SetTypesetMode(0);
+    doc.SetAutoReformMode(0);
+    doc.SetRuleProtect(0);
     const int first = MiddleParagraphStart(doc) - 500;
     for (auto _ : state) {
         BlockState block;
@@ -109,7 +109,7 @@ void BM_DeleteCharBlock1000Lines(benchmark::State& state) {
         block.lineCount = 1000;
         block.startColumn = 8;
         block.endColumn = 12;
-        doc.m_block = block;
+        doc.SetBlock(block);
         int line = first;
         int caret = 0;
         doc.BeginUndoGroup(line, caret);
@@ -138,8 +138,8 @@ void BM_CountHighBytes(benchmark::State& state) {
     CZOLTDoc& doc = Document(100'000'000);
     for (auto _ : state) {
         std::int64_t high = 0;
-        for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-            for (const char c : doc.m_lines.GetAt(i)) {
+        for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+            for (const char c : doc.Lines().GetAt(i)) {
                 high += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
             }
         }

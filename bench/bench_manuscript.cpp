@@ -20,10 +20,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void Prepare(CZOLTDoc& output) {
-    output.m_lines.RemoveAll();
-    output.m_lines.Add("\x0A");
-    output.m_nDocFlags = DOCFLAG_TEMPORARY;
-    output.m_bLoading = 0;
+    output.RemoveAllLines();
+    output.AppendLine("\x0A");
+    output.SetDocFlags(DOCFLAG_TEMPORARY);
+    output.SetLoading(0);
 }
 
 // Both passes into the output; the seconds they took.
@@ -33,13 +33,13 @@ double MakePages(CZOLTDoc& source, CZOLTDoc& output) {
     grid.m_ruleColour = 10;
     MemoryFile file(1 << 20);
     TextFileStream writer(4, file);
-    WriteManuscriptLayout(source, grid, 0, source.m_lines.GetUpperBound(), writer);
+    WriteManuscriptLayout(source, grid, 0, source.Lines().GetUpperBound(), writer);
     file.SeekToBegin();
     TextFileStream reader(TextFileStream::kWholeFileBuffer, file, LineEndRule::CrTable);
     output.BeginUndoGroup(0, 0);
     int line = 0;
     BuildManuscriptPages(grid, reader, output, line);
-    output.DeleteLine(output.m_lines.GetUpperBound(), false);
+    output.DeleteLine(output.Lines().GetUpperBound(), false);
     output.EndUndoGroup(0, 0);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -52,7 +52,7 @@ double InsertLines(const std::vector<std::string>& lines, CZOLTDoc& output) {
     for (const std::string& text : lines) {
         AppendOutputLine(output, text, line);
     }
-    output.DeleteLine(output.m_lines.GetUpperBound(), false);
+    output.DeleteLine(output.Lines().GetUpperBound(), false);
     output.EndUndoGroup(0, 0);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -71,11 +71,11 @@ void BM_ManuscriptOfTwoMegabytes(benchmark::State& state) {
         manuscript += MakePages(source, output);
         state.PauseTiming();
         std::vector<std::string> lines;
-        lines.reserve(static_cast<std::size_t>(output.m_lines.GetSize()));
-        for (int i = 0; i < output.m_lines.GetSize(); ++i) {
-            lines.emplace_back(output.m_lines.GetAt(i).substr(1));
+        lines.reserve(static_cast<std::size_t>(output.Lines().GetSize()));
+        for (int i = 0; i < output.Lines().GetSize(); ++i) {
+            lines.emplace_back(output.Lines().GetAt(i).substr(1));
         }
-        outputLines = output.m_lines.GetSize();
+        outputLines = output.Lines().GetSize();
         CZOLTDoc alone;
         Prepare(alone);
         insertion += InsertLines(lines, alone);

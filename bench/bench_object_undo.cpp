@@ -18,11 +18,11 @@ namespace {
 void FillDocument(CZOLTDoc& doc, std::size_t bytes) {
     const std::string line =
         std::string(1, '\x0A') + "\xD6\xD0\xCE\xC4 text line with some words and \xB1\xED\xB8\xF1";
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (std::size_t total = 0; total < bytes; total += line.size() + 2) {
-        doc.m_lines.Add(line);
+        doc.AppendLine(line);
     }
-    doc.m_lines.ResetChangeRange();
+    doc.ResetChangeRange();
 }
 
 std::unique_ptr<CBaseCom> MakeTextBox() {
@@ -63,7 +63,7 @@ void RunCycles(benchmark::State& state, std::unique_ptr<CBaseCom> (*make)()) {
     int line = 0;
     int column = 0;
     for (auto _ : state) {
-        CBaseCom* object = doc.m_objects.back().get();
+        CBaseCom* object = doc.Objects().back().get();
         doc.BeginUndoGroup(0, 0);
         doc.RecordObjectDeleted(*object);
         doc.DeleteObject(object);

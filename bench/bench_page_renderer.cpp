@@ -43,7 +43,7 @@ void PaginateAndPrint(benchmark::State& state, PrintCodes codes, int limit) {
         doc.CutBackLayout(0);
         state.ResumeTiming();
     }
-    state.counters["sheets"] = static_cast<double>(doc.m_sheetPages.size());
+    state.counters["sheets"] = static_cast<double>(doc.SheetPages().size());
     state.counters["printed"] = printed;
     SetGraphics(nullptr);
 }
@@ -83,8 +83,8 @@ void BM_PlainTextToPdf(benchmark::State& state) {
     CZOLTDoc doc;
     FillDocument(doc, 2 * kMB, Measurer::Formatter, false, PrintCodes::Typical);
     std::vector<std::string> lines;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string_view line = doc.m_lines.GetAt(i);
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        const std::string_view line = doc.Lines().GetAt(i);
         std::string plain;
         for (std::size_t k = 1; k < line.size(); ++k) {
             const auto c = static_cast<unsigned char>(line[k]);
@@ -98,7 +98,7 @@ void BM_PlainTextToPdf(benchmark::State& state) {
         lines.push_back(std::move(plain));
     }
     doc.Paginate(INT_MAX);
-    const int pages = doc.m_nPageCount;
+    const int pages = doc.PageCount();
     const int perPage = (static_cast<int>(lines.size()) + pages - 1) / std::max(pages, 1);
     const PdfFile dir("zolt-bench-");
     FontDesc desc;
@@ -136,7 +136,7 @@ void BM_MiddleSheet(benchmark::State& state) {
     CZOLTDoc doc;
     FillDocument(doc, static_cast<std::size_t>(state.range(0)) * 1024, Measurer::Formatter, true);
     doc.BuildPrintSheets();
-    for (int page = 0; page < doc.m_nPageCount; ++page) {
+    for (int page = 0; page < doc.PageCount(); ++page) {
         auto shape = std::make_unique<CGraphCom>(SHAPE_ELLIPSE);
         shape->m_nPage = page;
         shape->m_rect = Rect{300, 1500, 900, 2000};
@@ -149,16 +149,16 @@ void BM_MiddleSheet(benchmark::State& state) {
         doc.LayoutTextBox(*box);
         doc.AddObject(std::move(box));
     }
-    const int sheet = static_cast<int>(doc.m_sheetPages.size()) / 2;
-    auto image = QtGraphics().CreateImageDC(MulDiv(doc.m_pageSettings.width, 150, 254),
-                                            MulDiv(doc.m_pageSettings.height, 150, 254), 150);
+    const int sheet = static_cast<int>(doc.SheetPages().size()) / 2;
+    auto image = QtGraphics().CreateImageDC(MulDiv(doc.GetPageSettings().width, 150, 254),
+                                            MulDiv(doc.GetPageSettings().height, 150, 254), 150);
     SetMetricMapping(image.get());
     const RenderScope scope(doc, RENDER_PRINTER);
     thePrinterDpi = 150;
     for (auto _ : state) {
         doc.RenderPrintSheet(*image, 0, 0, sheet, nullptr);
     }
-    state.counters["sheets"] = static_cast<double>(doc.m_sheetPages.size());
+    state.counters["sheets"] = static_cast<double>(doc.SheetPages().size());
     SetGraphics(nullptr);
 }
 BENCHMARK(BM_MiddleSheet)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMillisecond);

@@ -49,23 +49,23 @@ public:
             m_fakeFactory = std::make_unique<FakeWindowFactory>();
         }
         benchdoc::FillDocument(doc, kPatternBytes, measurer);
-        const int patternLines = doc.m_lines.GetSize();
+        const int patternLines = doc.Lines().GetSize();
         const int patternMiddle = MiddleTextLine();
         const auto bytes = static_cast<std::size_t>(kb) * 1024;
         std::size_t total = 0;
         for (int i = 0; i < patternLines; ++i) {
-            total += doc.m_lines.GetAt(i).size() + 1;
+            total += doc.Lines().GetAt(i).size() + 1;
         }
         int copies = 1;
         while (total < bytes) {
             for (int i = 0; i < patternLines && total < bytes; ++i) {
-                std::string line(doc.m_lines.GetAt(i));
+                std::string line(doc.Lines().GetAt(i));
                 total += line.size() + 1;
-                doc.m_lines.Add(std::move(line));
+                doc.AppendLine(std::move(line));
             }
             ++copies;
         }
-        doc.m_lines.ResetChangeRange();
+        doc.ResetChangeRange();
         middle = caretLine >= 0 ? caretLine : copies / 2 * patternLines + patternMiddle;
         column = caretLine >= 0 ? 0 : CharStartFrom(middle, 4);
         doc.Paginate(middle);
@@ -104,18 +104,18 @@ private:
     // to the lines after it, so an edit there is laid out again from its page's start.
     int MiddleTextLine() const {
         const auto soft = [&](int line) {
-            return static_cast<unsigned char>(doc.m_lines.GetAt(line)[0]) == LINE_SOFT;
+            return static_cast<unsigned char>(doc.Lines().GetAt(line)[0]) == LINE_SOFT;
         };
-        int line = doc.m_lines.GetSize() / 2;
-        while (line + 1 < doc.m_lines.GetSize() &&
-               (doc.m_lines.GetAt(line).size() < 20 || !soft(line) || !soft(line - 1))) {
+        int line = doc.Lines().GetSize() / 2;
+        while (line + 1 < doc.Lines().GetSize() &&
+               (doc.Lines().GetAt(line).size() < 20 || !soft(line) || !soft(line - 1))) {
             ++line;
         }
         return line;
     }
     // The first character start at or after the byte column.
     int CharStartFrom(int line, int from) const {
-        const std::string_view text = doc.m_lines.GetAt(line).substr(1);
+        const std::string_view text = doc.Lines().GetAt(line).substr(1);
         int at = 0;
         while (at < from && at < static_cast<int>(text.size())) {
             at += IsLeadByte(static_cast<unsigned char>(text[static_cast<std::size_t>(at)])) ? 2 : 1;
@@ -159,7 +159,7 @@ void Untype(Window& w) {
 }
 
 void Finish(benchmark::State& state, Window& w) {
-    state.counters["lines"] = w.doc.m_lines.GetSize();
+    state.counters["lines"] = w.doc.Lines().GetSize();
     state.counters["in_place"] = w.view->m_nInPlaceLines;
 }
 
@@ -218,7 +218,7 @@ void BM_TypeWhilePaginating(benchmark::State& state) {
         Untype(w);
         state.ResumeTiming();
     }
-    state.counters["laid_out"] = w.doc.m_layout.Size();
+    state.counters["laid_out"] = w.doc.Layout().Size();
     Finish(state, w);
 }
 
@@ -235,7 +235,7 @@ void BM_CtrlEndFrom(benchmark::State& state) {
         w->Paint();
         state.PauseTiming();
         state.counters["caret_line"] = w->view->m_nCaretLine;
-        state.counters["lines"] = w->doc.m_lines.GetSize();
+        state.counters["lines"] = w->doc.Lines().GetSize();
         w.reset();
         state.ResumeTiming();
     }

@@ -69,19 +69,19 @@ public:
     // line's length).
     explicit PageKeys(int copies) {
         benchdoc::FillDocument(m_doc, kSmall);
-        const int lines = m_doc.m_lines.GetSize();
-        m_doc.m_lines.Reserve(lines * copies);
+        const int lines = m_doc.Lines().GetSize();
+        m_doc.ReserveLines(lines * copies);
         for (int copy = 1; copy < copies; ++copy) {
             for (int i = 0; i < lines; ++i) {
-                m_doc.m_lines.Add(m_doc.m_lines.GetAt(i));
+                m_doc.AppendLine(m_doc.Lines().GetAt(i));
             }
         }
-        m_doc.m_lines.ResetChangeRange();
+        m_doc.ResetChangeRange();
         int first = 0;
         int last = 0;
         m_doc.GetPageLineRange(lines / 2, first, last);
         int line = first + kLineOfPage;
-        while (static_cast<unsigned char>(m_doc.m_lines.GetAt(line)[1]) == 0xA9) {
+        while (static_cast<unsigned char>(m_doc.Lines().GetAt(line)[1]) == 0xA9) {
             ++line;
         }
         m_middle = copies / 2 * lines + line;
@@ -104,18 +104,18 @@ public:
     // Whether the keys do what they are bound to: Down moves a line, a letter types (Undo takes it back).
     bool KeysWork() {
         Home();
-        const std::string before(m_doc.m_lines.GetAt(m_line));
+        const std::string before(m_doc.Lines().GetAt(m_line));
         Press(kDownKey);
         const bool moved = View().m_nCaretLine > m_line;
         Press(kUpKey);
         Press(kLetterA, "a");
-        const bool typed = m_doc.m_lines.GetAt(m_line) != before;
+        const bool typed = m_doc.Lines().GetAt(m_line) != before;
         TakeBack();
         // An edit drops the line's trailing blanks; Undo gives back the rest.
-        const bool back = m_doc.m_lines.GetAt(m_line) == before.substr(0, before.find_last_not_of(' ') + 1);
+        const bool back = m_doc.Lines().GetAt(m_line) == before.substr(0, before.find_last_not_of(' ') + 1);
         return moved && typed && back;
     }
-    int LineCount() const { return m_doc.m_lines.GetSize(); }
+    int LineCount() const { return m_doc.Lines().GetSize(); }
     // The window scrolled back to where it started and the caret back on its line, the window painted: a
     // run of PgDn leaves the window a page further on.
     void Home() {

@@ -35,14 +35,14 @@ void BM_PaginateWhole(benchmark::State& state) {
     for (auto _ : state) {
         doc.Paginate(INT_MAX);
         state.PauseTiming();
-        benchmark::DoNotOptimize(doc.m_nPageCount);
+        benchmark::DoNotOptimize(doc.PageCount());
         doc.CutBackLayout(0);
         state.ResumeTiming();
     }
     state.counters["s_per_MB"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["lines"] = doc.m_lines.GetSize();
+    state.counters["lines"] = doc.Lines().GetSize();
     SetGraphics(nullptr);
 }
 BENCHMARK(BM_PaginateWhole)
@@ -76,12 +76,12 @@ void BM_PaginateShortCuts(benchmark::State& state) {
     // The layout of the run without short cuts, for the run with them to compare with.
     static std::map<long, std::vector<std::int64_t>> withoutShortCuts;
     std::vector<std::int64_t> layout;
-    for (int i = 0; i < doc.m_layout.Size(); ++i) {
-        layout.push_back(std::int64_t{doc.m_layout.LineValue(i)} << 32 | doc.m_layout.Height(i) << 16 |
-                         static_cast<std::uint16_t>(doc.m_layout.Spacing(i)));
-        layout.push_back(doc.m_layout.Flags(i));
+    for (int i = 0; i < doc.Layout().Size(); ++i) {
+        layout.push_back(std::int64_t{doc.Layout().LineValue(i)} << 32 | doc.Layout().Height(i) << 16 |
+                         static_cast<std::uint16_t>(doc.Layout().Spacing(i)));
+        layout.push_back(doc.Layout().Flags(i));
     }
-    for (const PageRecord& page : doc.m_pages) {
+    for (const PageRecord& page : doc.Pages()) {
         layout.push_back(std::int64_t{page.firstLine} << 32 | page.lastLine);
     }
     std::vector<std::int64_t>& without = withoutShortCuts[state.range(2)];
@@ -90,8 +90,8 @@ void BM_PaginateShortCuts(benchmark::State& state) {
     } else if (!without.empty() && layout != without) {
         state.SkipWithError("the layout with the short cuts differs from the one without them");
     }
-    state.counters["lines"] = doc.m_lines.GetSize();
-    state.counters["pages"] = doc.m_nPageCount;
+    state.counters["lines"] = doc.Lines().GetSize();
+    state.counters["pages"] = doc.PageCount();
     SetGraphics(nullptr);
 }
 BENCHMARK(BM_PaginateShortCuts)
@@ -108,7 +108,7 @@ void BM_EditInTheMiddle(benchmark::State& state) {
     CZOLTDoc doc;
     FillDocument(doc, static_cast<std::size_t>(state.range(0)) * 1024);
     doc.Paginate(INT_MAX);
-    const int middle = doc.m_lines.GetSize() / 2;
+    const int middle = doc.Lines().GetSize() / 2;
     ScriptedLineMeasurer measurer;
     for (auto _ : state) {
         doc.CutBackLayout(middle);
@@ -118,7 +118,7 @@ void BM_EditInTheMiddle(benchmark::State& state) {
         benchmark::DoNotOptimize(doc.PrepareLineLayout(measurer, middle, page, y));
         doc.Paginate(-1);
     }
-    state.counters["lines"] = doc.m_lines.GetSize();
+    state.counters["lines"] = doc.Lines().GetSize();
 }
 BENCHMARK(BM_EditInTheMiddle)->Arg(100)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
 

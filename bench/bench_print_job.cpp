@@ -48,7 +48,7 @@ void BM_SheetsStraightToPdf(benchmark::State& state) {
         doc.CutBackLayout(0);
         state.ResumeTiming();
     }
-    state.counters["sheets"] = static_cast<double>(doc.m_sheetPages.size());
+    state.counters["sheets"] = static_cast<double>(doc.SheetPages().size());
     SetGraphics(nullptr);
 }
 BENCHMARK(BM_SheetsStraightToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);

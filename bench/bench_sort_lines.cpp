@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_lines.h"
 #include "bench/thread_seconds.h"
 #include "document/zolt_doc.h"
 #include "tables/sort_lines.h"
@@ -45,11 +46,15 @@ const CLineArray& Table() {
 }
 
 SortPlan Plan(CZOLTDoc& doc) {
-    doc.m_block.type = BLOCK_RECT;
-    doc.m_block.startLine = 1;
-    doc.m_block.lineCount = 2 * kRows - 1;
-    doc.m_block.startColumn = 2;
-    doc.m_block.endColumn = 9;
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_RECT;
+        changedBlock.startLine = 1;
+        changedBlock.lineCount = 2 * kRows - 1;
+        changedBlock.startColumn = 2;
+        changedBlock.endColumn = 9;
+        doc.SetBlock(changedBlock);
+    }
     return PlanSortRange(doc, *CheckSortBlock(doc));
 }
 
@@ -57,7 +62,7 @@ void RunSort(benchmark::State& state, SortKind kind) {
     CZOLTDoc doc;
     for (auto _ : state) {
         state.PauseTiming();
-        doc.m_lines = Table();
+        LoadLines(doc, Table());
         const SortPlan plan = Plan(doc);
         state.ResumeTiming();
         int caret = 0;
@@ -114,7 +119,7 @@ void RunSortAgainstYardstick(benchmark::State& state, SortKind kind) {
     double plainSeconds = 0.0;
     const std::vector<int> expected = PlainOrder(Table(), kind);
     for (auto _ : state) {
-        doc.m_lines = Table();
+        LoadLines(doc, Table());
         const SortPlan plan = Plan(doc);
         int caret = 0;
         auto start = ThreadSeconds();
@@ -127,7 +132,8 @@ void RunSortAgainstYardstick(benchmark::State& state, SortKind kind) {
         plainSeconds += ThreadSeconds() - start;
         benchmark::DoNotOptimize(order.data());
         for (int i = 0; i < kRows; ++i) {
-            if (doc.m_lines.GetAt(1 + 2 * i) != Table().GetAt(1 + 2 * expected[static_cast<std::size_t>(i)])) {
+            if (doc.Lines().GetAt(1 + 2 * i) !=
+                Table().GetAt(1 + 2 * expected[static_cast<std::size_t>(i)])) {
                 state.SkipWithError(("row " + std::to_string(i) + " is not where the yardstick puts it").c_str());
                 return;
             }

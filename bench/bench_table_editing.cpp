@@ -20,17 +20,17 @@ int FillDocument(CZOLTDoc& doc, std::int64_t byteCount) {
                               "\xD6\xD0\xCE\xC4 plain text line with some words and \xB1\xED\xB8\xF1 in it, "
                               "long enough";
     const std::int64_t lines = byteCount / static_cast<std::int64_t>(plain.size());
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (std::int64_t i = 0; i < lines / 2; ++i) {
-        doc.m_lines.Add(plain);
+        doc.AppendLine(plain);
     }
-    const int top = doc.m_lines.GetSize();
+    const int top = doc.Lines().GetSize();
     const std::vector<int> widths = {4, 6, 4};
     doc.BuildTableRows(top, 0, kTableRows / 2, 1, widths, TableSeparators::Every);
     for (std::int64_t i = 0; i < lines / 2; ++i) {
-        doc.m_lines.Add(plain);
+        doc.AppendLine(plain);
     }
-    doc.m_lines.ResetChangeRange();
+    doc.ResetChangeRange();
     return top + 1;
 }
 

@@ -35,23 +35,23 @@ void RunFormula(benchmark::State& state, const std::string& head, std::string ex
                 std::string expressionB) {
     const int rows = static_cast<int>(state.range(0));
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
-    doc.m_lines.Add(std::string(1, '\x0A') + "head");
+    doc.RemoveAllLines();
+    doc.AppendLine(std::string(1, '\x0A') + "head");
     const int first = BuildNumberTable(doc, 1, rows);
     for (std::string* expression : {&expressionA, &expressionB}) {
         if (const std::size_t at = expression->find('#'); at != std::string::npos) {
             expression->replace(at, 1, std::to_string(first));
         }
     }
-    const int formulaLine = doc.m_lines.GetSize();
+    const int formulaLine = doc.Lines().GetSize();
     const std::string range = "(" + std::to_string(first) + "." + std::to_string(first + rows - 1) + ")";
     const std::string a = std::string(1, '\x0A') + head + range + "=" + expressionA;
     const std::string b = std::string(1, '\x0A') + head + range + "=" + expressionB;
-    doc.m_lines.Add(a);
-    doc.m_lines.ResetChangeRange();
+    doc.AppendLine(a);
+    doc.ResetChangeRange();
     bool flip = false;
     for (auto _ : state) {
-        doc.m_lines.SetAt(formulaLine, flip ? b : a);
+        doc.SetLine(formulaLine, flip ? b : a);
         flip = !flip;
         doc.BeginUndoGroup(formulaLine, 0);
         RecalculateBlock(doc, formulaLine);
@@ -80,22 +80,26 @@ void BM_LeaveTypedCell(benchmark::State& state) {
                               "\xD6\xD0\xCE\xC4 plain text line with some words and \xB1\xED\xB8\xF1 in it, "
                               "long enough";
     const std::int64_t lines = state.range(0) / static_cast<std::int64_t>(plain.size());
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (std::int64_t i = 0; i < lines / 2; ++i) {
-        doc.m_lines.Add(plain);
+        doc.AppendLine(plain);
     }
-    const int first = BuildNumberTable(doc, doc.m_lines.GetSize(), 20) - 1;
+    const int first = BuildNumberTable(doc, doc.Lines().GetSize(), 20) - 1;
     for (std::int64_t i = 0; i < lines / 2; ++i) {
-        doc.m_lines.Add(plain);
+        doc.AppendLine(plain);
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_nDecimals = 2;
+    doc.ResetChangeRange();
+    doc.SetDecimals(2);
     const int row = first + 5;
-    const std::string typedA = std::string(doc.m_lines.GetAt(row));
+    const std::string typedA = std::string(doc.Lines().GetAt(row));
     for (auto _ : state) {
-        doc.m_lines.SetAt(row, typedA);
-        doc.m_undoAfter.caretLine = row;
-        doc.m_undoAfter.caretColumn = 3;
+        doc.SetLine(row, typedA);
+        {
+            UndoState changedState = doc.UndoAfter();
+            changedState.caretLine = row;
+            changedState.caretColumn = 3;
+            doc.SetUndoAfter(changedState);
+        }
         doc.BeginUndoGroup(row, 3);
         AutoCalcEditedCell(doc, row, 3);
         doc.EndUndoGroup(row, 3);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../tests/document/scripted_line_measurer.h"
+#include "bench/document_lines.h"
 #include "bench/thread_seconds.h"
 #include "controls/command_table.h"
 #include "document/zolt_doc.h"
@@ -37,8 +38,8 @@ std::string QuarterText(int row) {
 
 // The table, its formula lines below it; allFormulas false keeps only C3 = C1 x C2.
 void BuildTable(CZOLTDoc& doc, int rows, bool allFormulas) {
-    doc.m_lines.RemoveAll();
-    doc.m_lines.Add(std::string(1, '\x0A'));
+    doc.RemoveAllLines();
+    doc.AppendLine(std::string(1, '\x0A'));
     const std::vector<int> widths = {4, 3, 8, 8, 8};
     // A header row, the data rows and the total row; a rule under the header only.
     doc.BuildTableRows(1, 0, rows + 2, 1, widths, TableSeparators::HeaderOnly);
@@ -62,16 +63,16 @@ void BuildTable(CZOLTDoc& doc, int rows, bool allFormulas) {
     const std::string l = std::to_string(first + rows);
     const std::string t = std::to_string(total + 1);
     const std::string kind(1, '\x0A');
-    doc.m_lines.Add(kind + "^@_C3(" + f + "." + l + ")=C1*C2");
+    doc.AppendLine(kind + "^@_C3(" + f + "." + l + ")=C1*C2");
     if (allFormulas) {
-        doc.m_lines.Add(kind + "^@_C4(" + f + "." + l + ")=C4(-1)+C3");
-        doc.m_lines.Add(kind + "^@_C5(" + f + "." + l + ")=C3*1.13,2");
-        doc.m_lines.Add(kind + "^@_L" + t + "(3)=L" + f + "." + l);
-        doc.m_lines.Add(kind + "^@_L" + t + "(5)=L" + f + "." + l);
+        doc.AppendLine(kind + "^@_C4(" + f + "." + l + ")=C4(-1)+C3");
+        doc.AppendLine(kind + "^@_C5(" + f + "." + l + ")=C3*1.13,2");
+        doc.AppendLine(kind + "^@_L" + t + "(3)=L" + f + "." + l);
+        doc.AppendLine(kind + "^@_L" + t + "(5)=L" + f + "." + l);
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_bLoading = 0;
-    doc.m_nDecimals = 2;
+    doc.ResetChangeRange();
+    doc.SetLoading(0);
+    doc.SetDecimals(2);
     doc.SetLineMeasurerFactory(MakeMeasurer);
 }
 
@@ -85,7 +86,7 @@ const CLineArray& TableLines(int rows, bool allFormulas) {
     }
     CZOLTDoc doc;
     BuildTable(doc, rows, allFormulas);
-    tables->emplace_back(std::pair(rows, allFormulas), std::make_unique<CLineArray>(doc.m_lines));
+    tables->emplace_back(std::pair(rows, allFormulas), std::make_unique<CLineArray>(doc.Lines()));
     return *tables->back().second;
 }
 
@@ -93,10 +94,10 @@ const CLineArray& TableLines(int rows, bool allFormulas) {
 struct TableWindow {
     TableWindow(int rows, bool allFormulas) {
         theSystemSettings().m_nScrollUnit = 20;
-        doc.m_lines = TableLines(rows, allFormulas);
-        doc.m_lines.ResetChangeRange();
-        doc.m_bLoading = 0;
-        doc.m_nDecimals = 2;
+        LoadLines(doc, TableLines(rows, allFormulas));
+        doc.ResetChangeRange();
+        doc.SetLoading(0);
+        doc.SetDecimals(2);
         doc.SetLineMeasurerFactory(MakeMeasurer);
         doc.Paginate(0);
         view = std::make_unique<CMainView>(doc);

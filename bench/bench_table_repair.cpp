@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_lines.h"
 #include "document/zolt_doc.h"
 #include "tables/table_repair.h"
 
@@ -89,15 +90,15 @@ void CorrectWrappedTable(benchmark::State& state) {
         // A document of its own each time, so that the undo journal starts empty.
         auto owned = std::make_unique<CZOLTDoc>();
         CZOLTDoc& doc = *owned;
-        doc.m_lines = WrappedTable(rows);
+        LoadLines(doc, WrappedTable(rows));
         state.ResumeTiming();
         doc.BeginUndoGroup(0, 0);
         CorrectTable(doc, 0, 0);
         doc.EndUndoGroup(0, 0);
         state.PauseTiming();
         // Text before, four rule and header lines, the rows, text after.
-        if (doc.m_lines.GetSize() != rows + 6) {
-            std::fprintf(stderr, "the table was not repaired: %d lines\n", doc.m_lines.GetSize());
+        if (doc.Lines().GetSize() != rows + 6) {
+            std::fprintf(stderr, "the table was not repaired: %d lines\n", doc.Lines().GetSize());
             std::abort();
         }
         owned.reset();

@@ -29,18 +29,19 @@ constexpr int kLinesPerPage = 38;
 std::unique_ptr<CZOLTDoc> MakeDocument(int pages) {
     auto doc = std::make_unique<CZOLTDoc>();
     doc->OnNewDocument();
-    doc->m_lines.RemoveAll();
-    PageSettings& s = doc->m_pageSettings;
+    doc->RemoveAllLines();
+    PageSettings s = doc->GetPageSettings();
     s.width = 1480;
     s.height = 2100;
+    doc->SetPageSettings(s);
     const std::string line =
         "\x0A\xD5\xE2\xCA\xC7\xD2\xBB\xD0\xD0\xD3\xC3\xC0\xB4\xB2\xE2\xCA\xD4\xCB\xF5\xC2\xD4\xCD\xBC\xB5\xC4"
         "\xCE\xC4\xD7\xD6 text 123";
     for (int i = 0; i < pages * kLinesPerPage; ++i) {
-        doc->m_lines.Add(line);
+        doc->AppendLine(line);
     }
-    doc->m_lines.ResetChangeRange();
-    doc->m_bLoading = 0;
+    doc->ResetChangeRange();
+    doc->SetLoading(0);
     doc->BuildPrintSheets();
     return doc;
 }
@@ -53,7 +54,7 @@ void BM_DrawThumbnail(benchmark::State& state) {
     for (auto _ : state) {
         DrawDocumentThumbnail(*doc, *dc, Rect{0, 0, 400, 300}, ThumbnailShadow::Shadow);
     }
-    state.counters["pages"] = doc->m_nPageCount;
+    state.counters["pages"] = doc->PageCount();
     SetGraphics(nullptr);
 }
 BENCHMARK(BM_DrawThumbnail)->Arg(2)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -44,14 +44,14 @@ public:
         m_factory = CreateQtWindowFactory();
         SetWindowFactory(m_factory.get());
         std::size_t total = 0;
-        m_doc.m_lines.RemoveAll();
+        m_doc.RemoveAllLines();
         for (std::size_t n = 0; total < bytes; ++n) {
             std::string line = MakeLine(n);
             total += line.size() + 1;
-            m_doc.m_lines.Add(std::move(line));
+            m_doc.AppendLine(std::move(line));
         }
         // Longer than the pane: both scroll bars show, as they do in a document with wide tables.
-        m_doc.m_nMaxLineLength = 300;
+        m_doc.SetMaxLineLength(300);
         m_splitter = std::make_unique<CMySplitterWnd>(
             m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
         m_splitter->Create(nullptr, {0, 0, 1200, 1000}, 0);
@@ -69,7 +69,7 @@ public:
     }
     CZOLTView& View() { return *dynamic_cast<CZOLTView*>(m_splitter->GetPane(0, 0)); }
     CZOLTDoc& Doc() { return m_doc; }
-    int LineCount() const { return m_doc.m_lines.GetSize(); }
+    int LineCount() const { return m_doc.Lines().GetSize(); }
 
 private:
     FixedSystemMetrics m_metrics;
@@ -94,7 +94,7 @@ constexpr std::size_t kLarge = 100 * 1024 * 1024;
 
 void ScrollOneLine(benchmark::State& state) {
     Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-    f.Doc().m_block = BlockState{};
+    f.Doc().SetBlock(BlockState{});
     bool down = true;
     for (auto _ : state) {
         f.View().OnVScroll(down ? SB_LINEDOWN : SB_LINEUP, 0, nullptr);
@@ -105,7 +105,7 @@ void ScrollOneLine(benchmark::State& state) {
 
 void PageDown(benchmark::State& state) {
     Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-    f.Doc().m_block = BlockState{};
+    f.Doc().SetBlock(BlockState{});
     bool down = true;
     for (auto _ : state) {
         f.View().OnVScroll(down ? SB_PAGEDOWN : SB_PAGEUP, 0, nullptr);
@@ -115,7 +115,7 @@ void PageDown(benchmark::State& state) {
 
 void ThumbToTheMiddle(benchmark::State& state) {
     Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-    f.Doc().m_block = BlockState{};
+    f.Doc().SetBlock(BlockState{});
     const int middle = f.LineCount() / 2;
     bool there = false;
     for (auto _ : state) {
@@ -126,12 +126,13 @@ void ThumbToTheMiddle(benchmark::State& state) {
 
 void FullRepaintWithTemporaryBlock(benchmark::State& state) {
     Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-    BlockState& block = f.Doc().m_block;
+    BlockState block = f.Doc().Block();
     block.type = BLOCK_TEMP;
     block.startLine = 0;
     block.startColumn = 0;
     block.endColumn = 0;
     block.lineCount = f.LineCount() + 1;
+    f.Doc().SetBlock(block);
     f.View().ScrollTo(-1, f.LineCount() / 2, false);
     for (auto _ : state) {
         f.View().RepaintPanes(kRepaintRebuild);
@@ -141,7 +142,7 @@ void FullRepaintWithTemporaryBlock(benchmark::State& state) {
 
 void FullRepaint(benchmark::State& state) {
     Fixture& f = FixtureOf(kSmall);
-    f.Doc().m_block = BlockState{};
+    f.Doc().SetBlock(BlockState{});
     for (auto _ : state) {
         f.View().RepaintPanes(kRepaintRebuild);
     }
@@ -156,7 +157,7 @@ void BaselineOneTextOutPerRow(benchmark::State& state) {
     const TextScreen& s = view.Screen();
     std::vector<std::string> rows;
     for (int r = 0; r < s.m_nVisibleRows; ++r) {
-        std::string text(f.Doc().m_lines.GetAt(s.m_nFirstLine + r).substr(1));
+        std::string text(f.Doc().Lines().GetAt(s.m_nFirstLine + r).substr(1));
         text.resize(128, ' ');
         rows.push_back(std::move(text));
     }
@@ -198,7 +199,7 @@ void BindCaretKeys() {
 // The window at the middle of the document with the caret on a line's text.
 CZOLTView& KeysAtTheMiddle(benchmark::State& state) {
     Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-    f.Doc().m_block = BlockState{};
+    f.Doc().SetBlock(BlockState{});
     BindCaretKeys();
     f.View().ScrollTo(0, f.LineCount() / 2, false);
     f.View().GotoTextPosition(8, f.LineCount() / 2 + 5);
@@ -254,7 +255,7 @@ CZOLTView& BlockAtTheMiddle(benchmark::State& state, BlockState block) {
     f.View().ScrollTo(0, middle - 5, false);
     block.startLine = middle;
     f.Doc().TakeBlockOwnership();
-    f.Doc().m_block = block;
+    f.Doc().SetBlock(block);
     f.View().GotoTextPosition(8, middle + 6);
     return f.View();
 }
@@ -275,18 +276,18 @@ void CopyAndPasteRectangle(benchmark::State& state) {
 void KillThreeLines(benchmark::State& state) {
     CZOLTView& view = BlockAtTheMiddle(state, BlockState{BLOCK_LINE, 0, 3, 0, 0});
     CZOLTDoc& doc = view.Doc();
-    const BlockState block = doc.m_block;
+    const BlockState block = doc.Block();
     const CommandCode kill = MakeCommandCode('3', '9');
     const CommandCode undo = MakeCommandCode('6', '6');
     for (auto _ : state) {
-        if (!(doc.m_block == block)) {
-            doc.m_block = block;
+        if (!(doc.Block() == block)) {
+            doc.SetBlock(block);
             view.RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
         }
         view.ExecuteCommandCode(kill);
         view.ExecuteCommandCode(undo);
     }
-    doc.m_block = BlockState{};
+    doc.SetBlock(BlockState{});
 }
 
 BENCHMARK(ScrollOneLine)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);

@@ -50,7 +50,7 @@ inline void FillDocument(CZOLTDoc& doc, std::size_t bytes, Measurer measurer = M
     generated::Random random(2106);
     std::size_t total = 0;
     int line = 0;
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     while (total < bytes) {
         std::string text;
         const bool heading = typical && (line % 25 == 0 || line % 300 == 150);
@@ -92,11 +92,11 @@ inline void FillDocument(CZOLTDoc& doc, std::size_t bytes, Measurer measurer = M
             }
         }
         total += text.size() + 1;
-        doc.m_lines.Add(std::move(text));
+        doc.AppendLine(std::move(text));
         ++line;
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_bLoading = 0;
+    doc.ResetChangeRange();
+    doc.SetLoading(0);
     if (scripted) {
         doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
     }
@@ -128,7 +128,7 @@ inline std::unique_ptr<PrintDocument> OpenPdf(const PdfFile& file, const CZOLTDo
     PrintTarget target;
     target.name = file.path.string();
     target.title = "bench";
-    target.paperSize = Size{doc.m_pageSettings.width, doc.m_pageSettings.height};
+    target.paperSize = Size{doc.GetPageSettings().width, doc.GetPageSettings().height};
     return QtGraphics().CreatePrintDocument(target);
 }
 
@@ -137,7 +137,7 @@ inline std::unique_ptr<PrintDocument> OpenPdf(const PdfFile& file, const CZOLTDo
 inline int PaginateAndRenderToPdf(CZOLTDoc& doc, const PdfFile& file, int limit) {
     doc.BuildPrintSheets();
     const std::unique_ptr<PrintDocument> pdf = OpenPdf(file, doc);
-    const int count = std::min(limit, static_cast<int>(doc.m_sheetPages.size()));
+    const int count = std::min(limit, static_cast<int>(doc.SheetPages().size()));
     {
         const RenderScope scope(doc, RENDER_PRINTER);
         thePrinterDpi = 600;

@@ -11,18 +11,22 @@ void AppendOutputLine(CZOLTDoc& output, std::string_view text, int& line) {
 }
 
 void AppendToOutputLine(CZOLTDoc& output, int line, std::string_view text) {
-    if (line < 0 || line >= output.m_lines.GetSize()) {
+    if (line < 0 || line >= output.Lines().GetSize()) {
         return;
     }
-    const std::string_view stored = output.m_lines.GetAt(line);
+    const std::string_view stored = output.Lines().GetAt(line);
     output.InsertBytes(line, stored.empty() ? 0 : static_cast<int>(stored.size()) - 1, text);
 }
 
 void FinishOutputDocument(CZOLTDoc& output) {
-    output.m_settings.pageCaretLine = 0;
-    output.m_settings.pageCaretColumn = 0;
-    output.m_settings.textCaretLine = 0;
-    output.m_settings.textCaretColumn = 0;
-    output.m_bShowCodes = 0;
+    {
+        EditorSettings changedSettings = output.Settings();
+        changedSettings.pageCaretLine = 0;
+        changedSettings.pageCaretColumn = 0;
+        changedSettings.textCaretLine = 0;
+        changedSettings.textCaretColumn = 0;
+        output.SetSettings(changedSettings);
+    }
+    output.SetShowCodes(0);
     output.SetModifiedFlag(false);
 }

@@ -6,11 +6,13 @@
 
 #include <functional>
 
+#include "document/print_code_result.h"
+
 class CZOLTDoc;
 
-// Runs the print-control picker for the caret position; it leaves its result in document.m_printCode. A
+// Runs the print-control picker for the caret position and returns the code it built (length 0: nothing). A
 // command that belongs at the start of the block moves the caret there (line and column are the caller's).
-using PrintCodePickerHook = std::function<void(CZOLTDoc& document, int& line, int& column)>;
+using PrintCodePickerHook = std::function<PrintCodeResult(CZOLTDoc& document, int& line, int& column)>;
 // The line of the page range at which a page-level command can stand outside the table or ruled lines around
 // the caret line; below 0 when there is none.
 using TableBoundaryHook =

@@ -131,7 +131,7 @@ int SearchState::Find(CZOLTDoc& document, int line, int column, MatchAtStart at)
         // matches as the walk from the top of the document, as long as the window begins below a hard line
         // end (the string search reads on over soft ones). A match that is not after the one before it ends
         // the walk, since the string matcher gives its start position back when a match began above it.
-        const CLineArray& lines = document.m_lines;
+        const CLineArray& lines = document.Lines();
         const int upper = lines.GetUpperBound();
         const bool joins = specialItem < 0 && commandKind < 0 && complement == 0;
         const auto endsSoft = [&](int index) { return joins && IsSoftLineKind(lines.GetAt(index)); };

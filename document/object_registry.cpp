@@ -61,6 +61,11 @@ void CZOLTDoc::DeleteObject(const CBaseCom* object) {
     RemoveObject(object);
 }
 
+CRectItem& CZOLTDoc::AddItem(std::unique_ptr<CRectItem> item) {
+    m_items.push_back(std::move(item));
+    return *m_items.back();
+}
+
 void CZOLTDoc::DeleteItem(const CRectItem* item) {
     const auto it = std::ranges::find_if(m_items, [item](const auto& i) { return i.get() == item; });
     if (it != m_items.end()) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the print-control pickers and the date and time dialogs leave in the document for the view to insert.
+// What the print-control pickers and the date and time dialogs build for the view to insert.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,13 @@ struct PrintCodeResult {
     // Number of result bytes; 0 or less: nothing to insert.
     std::int32_t length = 0;
     std::array<char, 400> bytes{};
+};
+
+// What a print-code dialog gives back: whether it ended with OK, and the code it built. A change of the font
+// mapping is reported (kPrintCodeFontsChanged) after a cancel too.
+struct PrintCodeChoice {
+    bool ok = false;
+    PrintCodeResult code;
 };
 
 // The bytes a result asks to insert: a code character turned into text order, text with its ASCII turned

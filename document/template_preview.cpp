@@ -34,7 +34,7 @@ std::unique_ptr<CZOLTDoc> LoadDocumentForPreview(const std::string& path) {
     } catch (const ArchiveError&) {
         return nullptr;
     }
-    document->m_bLoading = 0;
+    document->SetLoading(0);
     if (!document->BuildPrintSheets()) {
         return nullptr;
     }
@@ -42,8 +42,8 @@ std::unique_ptr<CZOLTDoc> LoadDocumentForPreview(const std::string& path) {
 }
 
 void DrawDocumentThumbnail(CZOLTDoc& document, DeviceContext& dc, const Rect& rect, ThumbnailShadow shadow) {
-    const int paperWidth = document.m_pageSettings.width;
-    const int paperHeight = document.m_pageSettings.height;
+    const int paperWidth = document.GetPageSettings().width;
+    const int paperHeight = document.GetPageSettings().height;
     if (paperWidth <= 0 || paperHeight <= 0) {
         return;
     }
@@ -58,8 +58,8 @@ void DrawDocumentThumbnail(CZOLTDoc& document, DeviceContext& dc, const Rect& re
     Rect page = Normalized(dc.DPtoLP(device));
     const int zoom = std::min(MulDiv(page.Width(), 1000, paperWidth), MulDiv(page.Height(), 1000, paperHeight));
     if (zoom > 0 && device.Width() > 0 && device.Height() > 0) {
-        document.m_nRenderZoomX = zoom;
-        document.m_nRenderZoomY = zoom;
+        document.SetRenderZoomX(zoom);
+        document.SetRenderZoomY(zoom);
         const Size ext = dc.GetWindowExt();
         dc.SetWindowExt(MulDiv(ext.cx, 1000, zoom), MulDiv(ext.cy, 1000, zoom));
         page = Normalized(dc.DPtoLP(device));

@@ -10,9 +10,13 @@ bool StoreDocumentAsTemplate(CZOLTDoc& document, const std::string& path, int ca
     if (KindOfPath(path, PathLinks::kNotFollowed) != PathKind::kNothing) {
         return false;
     }
-    const int savedFormat = document.m_nSaveFormat;
-    document.m_nSaveFormat = SAVE_TEMPLATE;
-    document.m_templateInfo.category = category;
+    const int savedFormat = document.SaveFormat();
+    document.SetSaveFormat(SAVE_TEMPLATE);
+    {
+        TemplateInfo changedInfo = document.GetTemplateInfo();
+        changedInfo.category = category;
+        document.SetTemplateInfo(changedInfo);
+    }
     bool stored = false;
     try {
         DiskFile file(path, FileMode::Replace);
@@ -24,7 +28,7 @@ bool StoreDocumentAsTemplate(CZOLTDoc& document, const std::string& path, int ca
     } catch (const FileError&) {
     } catch (const ArchiveError&) {
     }
-    document.m_nSaveFormat = savedFormat;
-    document.m_bLoading = 0;
+    document.SetSaveFormat(savedFormat);
+    document.SetLoading(0);
     return stored;
 }

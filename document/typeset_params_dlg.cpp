@@ -109,9 +109,9 @@ void TakeTypesetParams(CZOLTDoc& document, int mode, int leftBound, int rightBou
         ++right;
     }
     if (left > 0 && left < 120 && right - left > 8 && right - left <= 180) {
-        document.m_nLeftBound = left;
-        document.m_nRightBound = right;
+        document.SetLeftBound(left);
+        document.SetRightBound(right);
     }
-    document.m_nTypesetMode = static_cast<std::uint8_t>(mode);
-    document.m_bAutoReform = autoReform;
+    document.SetTypesetMode(static_cast<std::uint8_t>(mode));
+    document.SetAutoReformMode(autoReform);
 }

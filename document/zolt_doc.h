@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -115,6 +117,9 @@ void ReportFileFailure(const std::string& path, const std::string& reason);
 enum class ObjectRecordAction { Undo, Redo, Skip };
 
 class CZOLTDoc : public CDocumentBase, public LineDocument {
+    // The tests' way to states no operation makes (tests/document/document_test_access.h).
+    friend struct DocumentTestAccess;
+
 public:
     CZOLTDoc();
     ~CZOLTDoc() override;
@@ -594,6 +599,12 @@ public:
     void LayoutTextBox(CTextBox& box);
     // Appends the object (drawn last, above the others).
     CBaseCom& AddObject(std::unique_ptr<CBaseCom> object);
+    // Appends the OLE item (drawn last); removes and deletes one (nothing when it is not there).
+    CRectItem& AddItem(std::unique_ptr<CRectItem> item);
+    void DeleteItem(const CRectItem* item);
+    // The page object armed for placing with the mouse: arming replaces the armed one, taking disarms.
+    void ArmNewComponent(std::unique_ptr<CBaseCom> component) { m_pNewComponent = std::move(component); }
+    std::unique_ptr<CBaseCom> TakeNewComponent() { return std::move(m_pNewComponent); }
     // Takes the object out of m_objects; null when it is not there.
     std::unique_ptr<CBaseCom> RemoveObject(const CBaseCom* object);
     // Closes the documents that edit a text box's lines, then removes and deletes the object.
@@ -680,6 +691,13 @@ public:
     // Puts the characters from byte column from to to into the Western font: font codes before and behind
     // the span and none inside it; a caret behind a change moves with the text. 1 done, 0 refused.
     int ApplyAttributeToSpan(int line, int& caret, int from, int to, int font);
+    // Adds a graphic attribute node as the line formatter does while it lays a line out; the node added.
+    CAttrNode* AddAttrNode(std::unique_ptr<CAttrNode> node) { return m_attrNodes.Append(std::move(node)); }
+    // Lays the lines from line to last out again where they stand, as long as each keeps its height, spacing,
+    // page break, closing mark and the state behind it and its state record can be replaced; the records of
+    // the later pages move with a record that changes length, and onLine hears of each line done. line is
+    // given back as the first line not done; true when every line was done.
+    bool RelayoutInPlace(int& line, int last, const std::function<void(int)>& onLine);
     // Discards the layout from the page before the one holding line on (its records, lines, state records
     // and the page-level values they set); with no page left a fresh first page starts. Returns the first
     // line still to be laid out.
@@ -793,9 +811,6 @@ public:
                          int layer);
     // With mirrored margins the horizontal shift of an even-numbered page's contents, else 0.
     int GetMirrorShift(int number) const;
-    // The sheet list: per sheet its two pages and their printed numbers (kNoSheetPage where a half has none).
-    std::vector<SheetHalves> m_sheetPages;
-    std::vector<SheetHalves> m_sheetNumbers;
 
     // ---- Page views (page_views.cpp)
     // ----------------------------------------------------------------------------------
@@ -806,7 +821,191 @@ public:
     // With a picture background and a file named, loads it into m_background; the picture's result, or 0
     // when nothing was asked.
     int LoadBackgroundPicture();
+    // The background picture decoded from the bytes of a picture file; the picture's result.
+    int LoadBackgroundBytes(std::span<const std::uint8_t> bytes) { return m_background.LoadBytes(bytes); }
 
+    // ---- The document's state, read-only
+    // ----------------------------------------------------------------------------------
+    // The layers above read the state through these and change it only through the named operations below
+    // them and the commands above.
+    // Save form.
+    std::uint32_t FileKind() const { return m_nFileKind; }
+    std::uint8_t FileKey() const { return m_nFileKey; }
+    int HasPassword() const { return m_bHasPassword; }
+    const std::string& OpenPassword() const { return m_strOpenPassword; }
+    int SaveFormat() const { return m_nSaveFormat; }
+    const PlainTextForm& GetPlainTextForm() const { return m_plainTextForm; }
+    int OpenRefused() const { return m_bOpenRefused; }
+    const std::string& TemplateName() const { return m_strTemplateName; }
+    const std::string& TemplateNote() const { return m_strTemplateNote; }
+    const TemplateInfo& GetTemplateInfo() const { return m_templateInfo; }
+    const KeptSections& GetKeptSections() const { return m_keptSections; }
+    // Lifecycle.
+    int ChangedSinceBackup() const { return m_bChangedSinceBackup; }
+    int IsLoading() const { return m_bLoading; }
+    CTextBox* EditedBox() const { return m_pEditedBox; }
+    CZOLTDoc* ParentDoc() const { return m_pParentDoc; }
+    int CloseRequested() const { return m_bCloseRequested; }
+    int AddToRecent() const { return m_bAddToRecent; }
+    int FirstShow() const { return m_bFirstShow; }
+    int InitialDoc() const { return m_bInitialDoc; }
+    int Edited() const { return m_bEdited; }
+    int BoxModified() const { return m_bBoxModified; }
+    std::uint16_t DocFlags() const { return m_nDocFlags; }
+    int MessagePending() const { return m_bMessagePending; }
+    // Lines and block.
+    const CLineArray& Lines() const { return m_lines; }
+    const BlockState& Block() const { return m_block; }
+    const BlockState& DrawnBlock() const { return m_drawnBlock; }
+    int TempBlockTop() const { return m_nTempBlockTop; }
+    int TempBlockBottom() const { return m_nTempBlockBottom; }
+    int BlockLent() const { return m_bBlockLent; }
+    int BlockShown() const { return m_bBlockShown; }
+    const std::array<char, 128>& DeletedCharsBuffer() const { return m_deletedChars; }
+    const std::string& KilledLine() const { return m_strKilledLine; }
+    // Layout and pages.
+    BlockHandle StatesHandle() const { return m_hStates; }
+    int PageCount() const { return m_nPageCount; }
+    const std::vector<PageRecord>& Pages() const { return m_pages; }
+    const LineLayout& Layout() const { return m_layout; }
+    const LineSettingList& SettingNodes() const { return m_settingNodes; }
+    const AttrNodeList& AttrNodes() const { return m_attrNodes; }
+    const std::vector<SheetHalves>& SheetPages() const { return m_sheetPages; }
+    const std::vector<SheetHalves>& SheetNumbers() const { return m_sheetNumbers; }
+    int RenderZoomX() const { return m_nRenderZoomX; }
+    int RenderZoomY() const { return m_nRenderZoomY; }
+    std::int32_t DocExtentX() const { return m_docExtentX; }
+    std::int32_t DocExtentY() const { return m_docExtentY; }
+    // Page and print settings.
+    const PageSettings& GetPageSettings() const { return m_pageSettings; }
+    const CDocPrintInfo& PrintInfo() const { return m_printInfo; }
+    const CPic& Background() const { return m_background; }
+    const PrintCodeResult& PrintCode() const { return m_printCode; }
+    const EditorSettings& Settings() const { return m_settings; }
+    // Editing modes.
+    int ViewMode() const { return m_nViewMode; }
+    int AutoReformMode() const { return m_bAutoReform; }
+    int Decimals() const { return m_nDecimals; }
+    int AutoWidenTable() const { return m_bAutoWidenTable; }
+    int RightBound() const { return m_nRightBound; }
+    int LeftBound() const { return m_nLeftBound; }
+    int RuleProtect() const { return m_bRuleProtect; }
+    std::uint8_t TypesetMode() const { return m_nTypesetMode; }
+    std::uint8_t RuleStyle() const { return m_nRuleStyle; }
+    int InsertMode() const { return m_bInsertMode; }
+    int ShowCodes() const { return m_bShowCodes; }
+    const std::array<std::int16_t, 30>& TabStops() const { return m_tabStops; }
+    int MaxLineLength() const { return m_nMaxLineLength; }
+    // Windows.
+    int PrintCaretLine() const { return m_nPrintCaretLine; }
+    int AnchorLine() const { return m_nAnchorLine; }
+    int AnchorColumn() const { return m_nAnchorColumn; }
+    int TableTool() const { return m_nTableTool; }
+    CBaseCom* NewComponent() const { return m_pNewComponent.get(); }
+    int TextViewPending() const { return m_bTextViewPending; }
+    int SharedCaretLine() const { return m_nSharedCaretLine; }
+    int SharedCaretColumn() const { return m_nSharedCaretColumn; }
+    int TakeSharedCaret() const { return m_bTakeSharedCaret; }
+    const std::array<int, 2>& TextFirstLine() const { return m_nTextFirstLine; }
+    const std::array<int, 2>& TextFirstColumn() const { return m_nTextFirstColumn; }
+    // Undo journal.
+    const CMappedBlockBuffer& ObjectStore() const { return m_store; }
+    int UndoIncomplete() const { return m_bUndoIncomplete; }
+    const UndoState& UndoAfter() const { return m_undoAfter; }
+    std::uint32_t UndoEnd() const { return m_nUndoEnd; }
+    int CanUndo() const { return m_bCanUndo; }
+    std::uint32_t UndoLastRecord() const { return m_nUndoLastRecord; }
+    int Recording() const { return m_bRecording; }
+    std::uint32_t UndoGroup() const { return m_nUndoGroup; }
+    std::uint32_t UndoWrite() const { return m_nUndoWrite; }
+    // Page objects.
+    const std::vector<std::unique_ptr<CRectItem>>& Items() const { return m_items; }
+    const std::vector<std::unique_ptr<CBaseCom>>& Objects() const { return m_objects; }
+
+    // ---- The lines as a loader builds them
+    // Without undo records and without laying out: for loading a document or a backup, and for building a
+    // document's text before it is edited. Edits go through the text primitives instead.
+    void RemoveAllLines() { m_lines.RemoveAll(); }
+    void ReserveLines(int count) { m_lines.Reserve(count); }
+    int AppendLine(std::string_view line) { return m_lines.Add(line); }
+    void SetLine(int line, std::string_view built) { m_lines.SetAt(line, built); }
+    void InsertLineAt(int line, std::string_view built, int count = 1) {
+        m_lines.InsertAt(line, built, count);
+    }
+    void RemoveLineAt(int line, int count = 1) { m_lines.RemoveAt(line, count); }
+    void OverwriteLineAt(int line, std::size_t offset, std::string_view bytes) {
+        m_lines.OverwriteAt(line, offset, bytes);
+    }
+    // The views have repainted every changed line.
+    void ResetChangeRange() { m_lines.ResetChangeRange(); }
+    // The flag byte of the deleted-characters buffer: which run, Del or Backspace, the next deletion
+    // continues.
+    void SetDeletedRunFlags(char flags) { m_deletedChars[0] = flags; }
+
+    // ---- Setters of the state that keeps no invariant beyond its own value
+    void SetFileKind(std::uint32_t value) { m_nFileKind = value; }
+    void SetFileKey(std::uint8_t value) { m_nFileKey = value; }
+    void SetHasPassword(int value) { m_bHasPassword = value; }
+    void SetOpenPassword(std::string value) { m_strOpenPassword = std::move(value); }
+    void SetSaveFormat(int value) { m_nSaveFormat = value; }
+    void SetPlainTextForm(PlainTextForm value) { m_plainTextForm = std::move(value); }
+    void SetOpenRefused(int value) { m_bOpenRefused = value; }
+    void SetTemplateName(std::string value) { m_strTemplateName = std::move(value); }
+    void SetTemplateNote(std::string value) { m_strTemplateNote = std::move(value); }
+    void SetTemplateInfo(TemplateInfo value) { m_templateInfo = std::move(value); }
+    void SetChangedSinceBackup(int value) { m_bChangedSinceBackup = value; }
+    void SetLoading(int value) { m_bLoading = value; }
+    void SetEditedBox(CTextBox* value) { m_pEditedBox = value; }
+    void SetParentDoc(CZOLTDoc* value) { m_pParentDoc = value; }
+    void SetCloseRequested(int value) { m_bCloseRequested = value; }
+    void SetAddToRecent(int value) { m_bAddToRecent = value; }
+    void SetFirstShow(int value) { m_bFirstShow = value; }
+    void SetInitialDoc(int value) { m_bInitialDoc = value; }
+    void SetEdited(int value) { m_bEdited = value; }
+    void SetBoxModified(int value) { m_bBoxModified = value; }
+    void SetDocFlags(std::uint16_t value) { m_nDocFlags = value; }
+    void SetMessagePending(int value) { m_bMessagePending = value; }
+    void SetBlock(BlockState value) { m_block = std::move(value); }
+    void SetDrawnBlock(BlockState value) { m_drawnBlock = std::move(value); }
+    void SetTempBlockTop(int value) { m_nTempBlockTop = value; }
+    void SetTempBlockBottom(int value) { m_nTempBlockBottom = value; }
+    void SetBlockLent(int value) { m_bBlockLent = value; }
+    void SetBlockShown(int value) { m_bBlockShown = value; }
+    void SetKilledLine(std::string value) { m_strKilledLine = std::move(value); }
+    void SetRenderZoomX(int value) { m_nRenderZoomX = value; }
+    void SetRenderZoomY(int value) { m_nRenderZoomY = value; }
+    void SetDocExtentX(std::int32_t value) { m_docExtentX = value; }
+    void SetDocExtentY(std::int32_t value) { m_docExtentY = value; }
+    void SetPageSettings(PageSettings value) { m_pageSettings = std::move(value); }
+    void SetPrintInfo(CDocPrintInfo value) { m_printInfo = std::move(value); }
+    void SetSettings(EditorSettings value) { m_settings = std::move(value); }
+    void SetViewMode(int value) { m_nViewMode = value; }
+    void SetAutoReformMode(int value) { m_bAutoReform = value; }
+    void SetDecimals(int value) { m_nDecimals = value; }
+    void SetAutoWidenTable(int value) { m_bAutoWidenTable = value; }
+    void SetRightBound(int value) { m_nRightBound = value; }
+    void SetLeftBound(int value) { m_nLeftBound = value; }
+    void SetRuleProtect(int value) { m_bRuleProtect = value; }
+    void SetTypesetMode(std::uint8_t value) { m_nTypesetMode = value; }
+    void SetRuleStyle(std::uint8_t value) { m_nRuleStyle = value; }
+    void SetInsertMode(int value) { m_bInsertMode = value; }
+    void SetShowCodes(int value) { m_bShowCodes = value; }
+    void SetTabStops(std::array<std::int16_t, 30> value) { m_tabStops = std::move(value); }
+    void SetMaxLineLength(int value) { m_nMaxLineLength = value; }
+    void SetTextFirstLine(std::array<int, 2> value) { m_nTextFirstLine = value; }
+    void SetTextFirstColumn(std::array<int, 2> value) { m_nTextFirstColumn = value; }
+    // Where the caret stood after the last group, as the window that ended it gives it.
+    void SetUndoAfter(const UndoState& value) { m_undoAfter = value; }
+    void SetPrintCaretLine(int value) { m_nPrintCaretLine = value; }
+    void SetAnchorLine(int value) { m_nAnchorLine = value; }
+    void SetAnchorColumn(int value) { m_nAnchorColumn = value; }
+    void SetTableTool(int value) { m_nTableTool = value; }
+    void SetTextViewPending(int value) { m_bTextViewPending = value; }
+    void SetSharedCaretLine(int value) { m_nSharedCaretLine = value; }
+    void SetSharedCaretColumn(int value) { m_nSharedCaretColumn = value; }
+    void SetTakeSharedCaret(int value) { m_bTakeSharedCaret = value; }
+
+private:
     // ---- Members, in declaration order
     // ----------------------------------------------------------------------
     std::uint32_t m_nFileKind = 0;
@@ -914,6 +1113,11 @@ public:
     std::vector<std::unique_ptr<CRectItem>> m_items;
     // The page objects in drawing and saving order.
     std::vector<std::unique_ptr<CBaseCom>> m_objects;
+    // The sheet list: per sheet its two pages and their printed numbers (kNoSheetPage where a half has none).
+    std::vector<SheetHalves> m_sheetPages;
+    std::vector<SheetHalves> m_sheetNumbers;
+
+public:
     // The kept sections as they are written: the kept bytes, then each item's section.
     KeptSections KeptSectionsWithItems() const;
 
@@ -1002,7 +1206,6 @@ private:
     // The page object or item of the id, null when it has none.
     CBaseCom* ObjectOfId(std::uint16_t id) const;
     CRectItem* ItemOfId(std::uint16_t id) const;
-    void DeleteItem(const CRectItem* item);
     std::uint32_t AddStoredCopy(std::span<const std::uint8_t> bytes);
 
     std::vector<ObjectIdRow> m_objectIds;

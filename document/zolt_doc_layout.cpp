@@ -86,6 +86,13 @@ void StoreLaidOutLine(LineMeasurer& measurer, const MeasuredLine& measured, Line
     measurer.CopyStateOut();
 }
 
+// The page holding the line among the page records, or the last before it; -1 before the first.
+int PageAtOrBefore(const std::vector<PageRecord>& pages, int line) {
+    const auto behind = std::upper_bound(pages.begin(), pages.end(), line,
+                                         [](int l, const PageRecord& page) { return l < page.firstLine; });
+    return static_cast<int>(behind - pages.begin()) - 1;
+}
+
 }  // namespace
 
 int IsParagraphHeadLine(const CLineArray& lines, int line) {
@@ -489,4 +496,85 @@ int CZOLTDoc::CutBackLayout(int line) {
     m_attrNodes.RemoveFromLine(cut);
     m_settingNodes.RemoveFromLine(cut);
     return cut;
+}
+
+bool CZOLTDoc::RelayoutInPlace(int& line, int last, const std::function<void(int)>& onLine) {
+    const int p = PageAtOrBefore(m_pages, line);
+    if (p < 0) {
+        return false;
+    }
+    const std::unique_ptr<LineMeasurer> measurer = MakeLineMeasurer();
+    if (!measurer) {
+        return false;
+    }
+    StateRecordBlock block = States();
+    LineLayout& layout = m_layout;
+    const PageRecord& page = m_pages[static_cast<std::size_t>(p)];
+    PrintState oldState = page.startState;
+    // Positions in the state block are offsets: a replacement may move the block.
+    std::uint32_t pos = std::min(page.recordsStart, block.Size());
+    {
+        std::span<const std::uint8_t> records = block.Bytes().subspan(pos);
+        for (int k = page.firstLine; k < line; ++k) {
+            ApplyStateRecords(oldState, records);
+        }
+        pos = block.Size() - static_cast<std::uint32_t>(records.size());
+    }
+    PrintState newState = oldState;
+    std::int32_t carried = line > 0 ? layout.ParagraphWidthAtOrBefore(line - 1) : 0;
+    LineRequest request;
+    request.settingNodes = &m_settingNodes;
+    request.attrNodes = &m_attrNodes;
+    request.width = GetPrintableWidth600();
+    request.state = &newState;
+    std::vector<std::uint8_t> record;
+    for (int i = line; i <= last; ++i) {
+        std::span<const std::uint8_t> oldRecords = block.Bytes().subspan(pos);
+        const std::size_t before = oldRecords.size();
+        ApplyStateRecords(oldState, oldRecords);
+        const auto oldLength = static_cast<std::uint32_t>(before - oldRecords.size());
+
+        // The width a heading line carries follows the closing mark the layout keeps, not the measurement.
+        std::int32_t measuredCarry = carried;
+        const MeasuredLine measured = MeasureLine(*measurer, request, m_lines, i, measuredCarry);
+        record.assign(measured.record.begin(), measured.record.end());
+        const std::int32_t width = measured.width;
+        const std::int32_t height = measured.height;
+        const std::int16_t spacing = measured.spacing;
+        const bool marked = IsClosingLineMarked(i) != 0;
+        if (marked && height != 0) {
+            carried = width;
+        }
+        std::span<const std::uint8_t> applied = record;
+        ApplyStateRecords(newState, applied);
+
+        const bool accepted = (layout.LineValue(i) == width || !marked || height == 0) &&
+                              layout.Height(i) == ClampHeight(height) && layout.Spacing(i) == spacing &&
+                              measurer->NodeChangeBits() == 0 && measurer->PageValueBits() == 0 &&
+                              ((layout.Flags(i) & LAYOUT_PAGE_BREAK) != 0) == measurer->PageBreak() &&
+                              std::ranges::equal(oldState.Bytes(), newState.Bytes()) &&
+                              marked == (IsParagraphClosingLine(i) != 0);
+        // A record that cannot be replaced leaves the old one: the line is refused and the layout cut back.
+        if (!accepted || !block.Replace(pos, oldLength, record)) {
+            line = i;
+            return false;
+        }
+        layout.SetLineValue(i, width);
+        const auto newLength = static_cast<std::uint32_t>(record.size());
+        if (newLength != oldLength) {
+            const std::uint32_t diff = newLength - oldLength;
+            const int holder = PageAtOrBefore(m_pages, i);
+            for (std::size_t q = static_cast<std::size_t>(std::max(holder, 0)); q < m_pages.size(); ++q) {
+                PageRecord& later = m_pages[q];
+                if (static_cast<int>(q) != holder) {
+                    later.recordsStart += diff;
+                }
+                later.recordsEnd += diff;
+            }
+        }
+        pos += newLength;
+        onLine(i);
+        line = i + 1;
+    }
+    return true;
 }

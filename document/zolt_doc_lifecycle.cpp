@@ -203,7 +203,7 @@ void CZOLTDoc::RelayoutPageViews(int keepFlags) {
 }
 
 std::string CZOLTDoc::RunPrintCodePicker(int& line, int& column) {
-    theDocumentHooks().printCodePicker(*this, line, column);
+    m_printCode = theDocumentHooks().printCodePicker(*this, line, column);
     if ((m_printCode.flags & kPrintCodeFontsChanged) != 0) {
         std::vector<CZOLTDoc*> documents = OpenDocuments();
         if (documents.empty()) {

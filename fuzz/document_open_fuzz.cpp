@@ -59,24 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input = fuzz::Text(data, size);
     const std::uint8_t choice = fuzz::TakeByte(input);
     CZOLTDoc doc;
-    doc.m_nFileKind = (choice & 3) == 1 ? kFileKindProtected : (choice & 3) == 2 ? kFileKindPacked : 0;
-    doc.m_nFileKey = static_cast<std::uint8_t>(choice * 37);
-    doc.m_bHasPassword = (choice & 4) != 0 ? 1 : 0;
+    doc.SetFileKind((choice & 3) == 1 ? kFileKindProtected : (choice & 3) == 2 ? kFileKindPacked : 0);
+    doc.SetFileKey(static_cast<std::uint8_t>(choice * 37));
+    doc.SetHasPassword((choice & 4) != 0 ? 1 : 0);
     if (!fuzz::OpenDocument(doc, input)) {
         return 0;
     }
-    CheckLines(doc.m_lines);
-    const int saveFormat = doc.m_nSaveFormat;
+    CheckLines(doc.Lines());
+    const int saveFormat = doc.SaveFormat();
     const std::string saved = Save(doc);
 
     CZOLTDoc back;
     FUZZ_CHECK(fuzz::OpenDocument(back, saved));
-    FUZZ_CHECK(LinesOf(back.m_lines) == LinesOf(doc.m_lines));
-    FUZZ_CHECK(back.m_nSaveFormat == saveFormat);
+    FUZZ_CHECK(LinesOf(back.Lines()) == LinesOf(doc.Lines()));
+    FUZZ_CHECK(back.SaveFormat() == saveFormat);
     if (saveFormat != SAVE_PLAIN_TEXT) {  // a plain-text save keeps the text alone
-        FUZZ_CHECK(back.m_nLeftBound == doc.m_nLeftBound && back.m_nRightBound == doc.m_nRightBound);
-        FUZZ_CHECK(back.m_tabStops == doc.m_tabStops);
-        FUZZ_CHECK(back.m_pageSettings.SameBytes(doc.m_pageSettings));
+        FUZZ_CHECK(back.LeftBound() == doc.LeftBound() && back.RightBound() == doc.RightBound());
+        FUZZ_CHECK(back.TabStops() == doc.TabStops());
+        FUZZ_CHECK(back.GetPageSettings().SameBytes(doc.GetPageSettings()));
     }
     FUZZ_CHECK(TextPart(Save(back)) == TextPart(saved));
     return 0;

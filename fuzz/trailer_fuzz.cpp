@@ -26,17 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The document goes before the graphics services it was drawn with.
     if (CZOLTDoc doc; fuzz::OpenDocument(doc, file)) {
-        const PageSettings& page = doc.m_pageSettings;
+        const PageSettings& page = doc.GetPageSettings();
         FUZZ_CHECK(page.FitsAPage());
         const Size printable = doc.GetPrintableSize();
         FUZZ_CHECK(printable.cx <= page.width && printable.cy <= page.height);
-        for (const auto& object : doc.m_objects) {
+        for (const auto& object : doc.Objects()) {
             FUZZ_CHECK(object->m_rect.left >= -10 * kMaxPaperLength &&
                        object->m_rect.right <= 10 * kMaxPaperLength);
             FUZZ_CHECK(object->m_rect.top >= -10 * kMaxPaperLength &&
                        object->m_rect.bottom <= 10 * kMaxPaperLength);
         }
-        doc.m_bLoading = 0;
+        doc.SetLoading(0);
         if (doc.BuildPrintSheets()) {
             RecordingDevice device(96, Size{120, 170});
             DrawDocumentThumbnail(doc, device.DC(), Rect{0, 0, 120, 170}, ThumbnailShadow::Shadow);

@@ -154,12 +154,13 @@ void CDecorationDlg::OnOK() {
 void CDecorationDlg::Choose(int row) {
     const DecorationRow& choice = theDecorationTable[static_cast<std::size_t>(row)];
     if (row == kDecorationHollowColorRow) {
-        if (BuildColorCommand(m_doc, kColorUseHollowInside)) {
+        if (const PrintCodeChoice colour = BuildColorCommand(kColorUseHollowInside); colour.ok) {
+            m_result = colour.code;
             EndDialog(IDOK);
         }
         return;
     }
-    StorePrintCodeChar(m_doc.m_printCode, choice.code);
+    StorePrintCodeChar(m_result, choice.code);
     EndDialog(IDOK);
 }
 
@@ -212,7 +213,7 @@ void CUnderlineDlg::OnOK() {
 }
 
 void CUnderlineDlg::Choose(int row) {
-    StorePrintCodeChar(m_doc.m_printCode, theUnderlineCodes[static_cast<std::size_t>(row)].code);
+    StorePrintCodeChar(m_result, theUnderlineCodes[static_cast<std::size_t>(row)].code);
     EndDialog(IDOK);
 }
 

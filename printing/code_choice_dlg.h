@@ -9,6 +9,7 @@
 
 #include "controls/button_grid_dlg.h"
 #include "controls/flat_button.h"
+#include "document/print_code_result.h"
 #include "printing/code_sample_static.h"
 #include "printing/decoration_table.h"
 #include "printing/print_code_sample.h"
@@ -23,6 +24,8 @@ DialogDesc UnderlineLayout();
 
 class CDecorationDlg : public CButtonGridDlg {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     explicit CDecorationDlg(CZOLTDoc& doc, MessageTarget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -35,11 +38,14 @@ private:
     void ShowSample(std::uintptr_t sender, bool hot);
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     std::array<CFlatTextButton, kDecorationRows> m_buttons;
 };
 
 class CUnderlineDlg : public CButtonGridDlg {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     explicit CUnderlineDlg(CZOLTDoc& doc, MessageTarget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -52,5 +58,6 @@ private:
     void ShowSample(std::uintptr_t sender, bool hot);
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     std::array<CFlatTextButton, kUnderlineRows> m_buttons;
 };

@@ -151,14 +151,10 @@ std::intptr_t CCodeColorDlg::DrawFace(const Message& message) const {
     return 1;
 }
 
-bool BuildColorCommand(CZOLTDoc& doc, int kind) {
+PrintCodeChoice BuildColorCommand(int kind) {
     CCodeColorDlg dialog(kind);
     if (dialog.DoModal() != IDOK) {
-        return false;
+        return {};
     }
-    // A font-mapping change recorded earlier in the same picker run stays recorded.
-    const std::uint32_t fontsChanged = doc.m_printCode.flags & kPrintCodeFontsChanged;
-    doc.m_printCode = ColorCommandResult(kind, dialog.m_nChoice, dialog.m_clrOther);
-    doc.m_printCode.flags |= fontsChanged;
-    return true;
+    return {true, ColorCommandResult(kind, dialog.m_nChoice, dialog.m_clrOther)};
 }

@@ -9,6 +9,7 @@
 
 #include "controls/button_grid_dlg.h"
 #include "controls/flat_button.h"
+#include "document/print_code_result.h"
 
 class CZOLTDoc;
 
@@ -53,6 +54,6 @@ private:
 };
 
 // Runs the colour picker for the colour builder's kind (0 text, 1 background, 2 hollow inside, 3 table
-// lines) and leaves the code or caret text of the choice in the document's print-code result; false when
-// the picker was cancelled (the result is then left as it was).
-bool BuildColorCommand(CZOLTDoc& doc, int kind);
+// lines) and returns the code or caret text of the choice; not ok (and no code) when the picker was
+// cancelled.
+PrintCodeChoice BuildColorCommand(int kind);

@@ -114,7 +114,7 @@ void CCodeGridDlg::OnOK() {
 void CCodeGridDlg::Activate(int id) {
     const auto it = std::find_if(m_codes.begin(), m_codes.end(), [id](const CodeButton& b) { return b.id == id; });
     if (it != m_codes.end() && it->code[0] != 0) {
-        StorePrintCodeChar(m_doc.m_printCode, it->code);
+        StorePrintCodeChar(m_result, it->code);
         EndDialog(IDOK);
         return;
     }

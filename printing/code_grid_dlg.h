@@ -11,6 +11,7 @@
 
 #include "controls/button_grid_dlg.h"
 #include "controls/flat_button.h"
+#include "document/print_code_result.h"
 #include "printing/print_code_sample.h"
 
 class CZOLTDoc;
@@ -40,6 +41,8 @@ DialogDesc CodeGridDialogLayout(const CodeGridLayout& layout, const std::vector<
 
 class CCodeGridDlg : public CButtonGridDlg {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     CCodeGridDlg(DialogDesc desc, CZOLTDoc& doc, std::vector<CodeButton> buttons, MessageTarget* parent);
 
     bool OnInitDialog() override;
@@ -55,6 +58,7 @@ protected:
     virtual bool OnAction(int id) = 0;
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
 
 private:
     void Activate(int id);

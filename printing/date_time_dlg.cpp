@@ -85,7 +85,6 @@ DialogDesc TimeDialogLayout() {
 
 CStyleListDlg::CStyleListDlg(DialogDesc desc, CZOLTDoc& doc, MessageTarget* parent)
     : Dialog(std::move(desc), parent), m_doc(doc) {
-    m_doc.m_printCode.length = 0;
     OnCommand(IDC_STYLE_LIST, Notify::DoubleClicked, [this] { OnOK(); });
 }
 
@@ -93,7 +92,7 @@ void CStyleListDlg::OnOK() {
     const int chosen = GetCurSel(IDC_STYLE_LIST);
     if (chosen >= 0) {
         const std::string text = GetItemString(IDC_STYLE_LIST, chosen);
-        PrintCodeResult& result = m_doc.m_printCode;
+        PrintCodeResult& result = m_result;
         const std::size_t length = std::min(text.size(), result.bytes.size());
         std::memcpy(result.bytes.data(), text.data(), length);
         result.length = static_cast<std::int32_t>(length);

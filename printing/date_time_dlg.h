@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/print_code_result.h"
 #include "platform/api/dialog.h"
 
 class CZOLTDoc;
@@ -37,6 +38,8 @@ DialogDesc TimeDialogLayout();
 // construction), the style list kept on the user's style while the count of styles stays, and the insertion.
 class CStyleListDlg : public Dialog {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     CStyleListDlg(DialogDesc desc, CZOLTDoc& doc, MessageTarget* parent);
 
     // Copies the selected style's text into the result with its length; ends with OK in any case (nothing
@@ -52,6 +55,7 @@ protected:
     void WriteField(int id, int value);
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     bool m_writing = false;  // set while the dialog writes its own edits
 };
 

@@ -136,7 +136,7 @@ void CHeaderFooterTextDlg::OnOK() {
         }
         // The edit holds at most its limit; every text it holds goes in whole.
         command += GetDlgItemText(section.edit).substr(0, kHeaderFooterTextLimit);
-        PrintCodeResult& result = m_doc.m_printCode;
+        PrintCodeResult& result = m_result;
         const std::size_t length = std::min(command.size(), result.bytes.size());
         std::memcpy(result.bytes.data(), command.data(), length);
         result.length = static_cast<std::int32_t>(length);

@@ -4,6 +4,7 @@
 // the text typed for it, left in the document's print-code result as a command that goes on a line of its
 // own outside any table.
 
+#include "document/print_code_result.h"
 #include "platform/api/dialog.h"
 
 class CZOLTDoc;
@@ -31,6 +32,8 @@ DialogDesc HeaderFooterTextLayout();
 
 class CHeaderFooterTextDlg : public Dialog {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     explicit CHeaderFooterTextDlg(CZOLTDoc& doc, MessageTarget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -42,4 +45,5 @@ private:
     void UpdateEnabled();
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
 };

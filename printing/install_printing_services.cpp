@@ -1,5 +1,9 @@
 #include "printing/install_printing_services.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "document/document_hooks.h"
 #include "printing/date_time_dlg.h"
 #include "printing/edit_picture_box.h"
@@ -14,16 +18,29 @@
 #include "printing/symbol_dlg.h"
 #include "views/printing_services.h"
 
+namespace {
+
+// Runs a date or time dialog: the text it chose, empty when it was cancelled or chose none.
+template <typename DialogType>
+std::string ChosenStyleText(CZOLTDoc& doc) {
+    DialogType dialog(doc);
+    if (dialog.DoModal() != IDOK) {
+        return {};
+    }
+    const PrintCodeResult& result = dialog.BuiltCode();
+    if (result.length <= 0) {
+        return {};
+    }
+    return std::string(result.bytes.data(),
+                       std::min(static_cast<std::size_t>(result.length), result.bytes.size()));
+}
+
+}  // namespace
+
 void InstallPrintingServices() {
     PrintingServices& services = thePrintingServices();
-    services.insertDate = [](CZOLTDoc& doc) {
-        CDateDlg dialog(doc);
-        return dialog.DoModal() == IDOK;
-    };
-    services.insertTime = [](CZOLTDoc& doc) {
-        CTimeDlg dialog(doc);
-        return dialog.DoModal() == IDOK;
-    };
+    services.insertDate = [](CZOLTDoc& doc) { return ChosenStyleText<CDateDlg>(doc); };
+    services.insertTime = [](CZOLTDoc& doc) { return ChosenStyleText<CTimeDlg>(doc); };
     services.insertSymbol = [] {
         CSymbolDlg dialog;
         return dialog.DoModal() == kSymbolInsert;

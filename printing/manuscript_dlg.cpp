@@ -218,14 +218,15 @@ void CManuscriptDlg::CenterOnPage(CZOLTDoc& output) {
     output.Paginate(0);
     std::int32_t width = 0;
     std::int32_t height = 0;
-    if (!output.m_pages.empty()) {
+    if (!output.Pages().empty()) {
         const int last = output.GetPageLastLine(0);
-        for (int line = output.m_pages.front().firstLine; line <= last && line < output.m_layout.Size(); ++line) {
-            if (output.m_layout.Height(line) == 0) {
+        for (int line = output.Pages().front().firstLine; line <= last && line < output.Layout().Size();
+             ++line) {
+            if (output.Layout().Height(line) == 0) {
                 continue;
             }
-            width = std::max(width, output.m_layout.LineValue(line));
-            AddLineAdvance(height, output.m_layout.Height(line), output.m_layout.Spacing(line));
+            width = std::max(width, output.Layout().LineValue(line));
+            AddLineAdvance(height, output.Layout().Height(line), output.Layout().Spacing(line));
         }
     }
     const int contentWidth = Inch600ToTenthMM(width);
@@ -233,7 +234,7 @@ void CManuscriptDlg::CenterOnPage(CZOLTDoc& output) {
     const Size printable = output.GetPrintableSize();
     const int dx = std::max(0, (printable.cx - contentWidth) / 2);
     const int dy = std::max(0, (printable.cy - contentHeight) / 2);
-    PageSettings& page = output.m_pageSettings;
+    PageSettings page = output.GetPageSettings();
     page.margins[0] += dx;
     page.margins[2] += dx;
     page.margins[1] += dy;
@@ -241,5 +242,6 @@ void CManuscriptDlg::CenterOnPage(CZOLTDoc& output) {
     page.headerDistance += dy;
     page.footerDistance += dy;
     page.pageNumberPos = PAGENUM_NONE;
+    output.SetPageSettings(page);
     output.RelayoutPageViews(1);
 }

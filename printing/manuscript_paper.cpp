@@ -544,10 +544,10 @@ void PageBuilder::Run() {
 
 // The range the command lays out: a block of three lines or more, else the whole document.
 bool ManuscriptRange(const CZOLTDoc& doc, int& first, int& last) {
-    const int upper = doc.m_lines.GetUpperBound();
+    const int upper = doc.Lines().GetUpperBound();
     first = 0;
     last = upper;
-    const BlockState& block = doc.m_block;
+    const BlockState& block = doc.Block();
     if (block.type != BLOCK_NONE && block.lineCount > 1) {
         const int start = std::min(block.startLine, upper);
         const int end = std::min(block.startLine + block.lineCount - 1, upper);
@@ -579,8 +579,8 @@ int WriteLayoutLine(std::string_view text, TextFileStream& writer, WriteKind kin
 
 int WriteManuscriptLayout(CZOLTDoc& doc, GridSpec& grid, int first, int last, TextFileStream& writer) {
     LayoutWriter layout(grid, writer);
-    for (int i = std::max(first, 0); i <= last && i <= doc.m_lines.GetUpperBound(); ++i) {
-        if (!layout.Line(doc.m_lines.GetAt(i))) {
+    for (int i = std::max(first, 0); i <= last && i <= doc.Lines().GetUpperBound(); ++i) {
+        if (!layout.Line(doc.Lines().GetAt(i))) {
             return 0;
         }
     }
@@ -595,7 +595,7 @@ void BuildManuscriptPages(GridSpec& grid, TextFileStream& reader, CZOLTDoc& outp
 }
 
 int MakeManuscriptPaper(CZOLTDoc& doc) {
-    if ((doc.m_nDocFlags & DOCFLAG_TEMPORARY) != 0) {
+    if ((doc.DocFlags() & DOCFLAG_TEMPORARY) != 0) {
         doc.PostStatusMessage(kNotInTemporary);
         return 0;
     }
@@ -651,16 +651,16 @@ int MakeManuscriptPaper(CZOLTDoc& doc) {
     CZOLTDoc* output = doc.OpenAuxDocument(kManuscriptDocument, 1);
     if (output == &doc) {
         doc.PostStatusMessage(kNotInTemporary);
-        doc.m_nDocFlags = DOCFLAG_TEMPORARY;
+        doc.SetDocFlags(DOCFLAG_TEMPORARY);
         return 0;
     }
     if (output == nullptr) {
         doc.PostStatusMessage(kOpenFailed);
         return 0;
     }
-    output->m_nDocFlags = DOCFLAG_TEMPORARY;
+    output->SetDocFlags(DOCFLAG_TEMPORARY);
     output->BeginUndoGroup(0, 0);
-    for (int i = output->m_lines.GetUpperBound(); i >= 0; --i) {
+    for (int i = output->Lines().GetUpperBound(); i >= 0; --i) {
         output->DeleteLine(i, true);
     }
     int line = 0;
@@ -670,12 +670,12 @@ int MakeManuscriptPaper(CZOLTDoc& doc) {
     } catch (const FileError&) {
         doc.PostStatusMessage(kOpenFailed);
     }
-    if (output->m_lines.GetSize() > 1) {
-        output->DeleteLine(output->m_lines.GetUpperBound(), false);
+    if (output->Lines().GetSize() > 1) {
+        output->DeleteLine(output->Lines().GetUpperBound(), false);
     }
     output->EndUndoGroup(0, 0);
     FinishOutputDocument(*output);
-    if (output->m_lines.GetSize() > 4) {
+    if (output->Lines().GetSize() > 4) {
         CManuscriptDlg::CenterOnPage(*output);
     } else {
         output->RelayoutPageViews(1);

@@ -249,7 +249,7 @@ void CPagePreviewStatic::OnPaint(DeviceContext& dc) {
 CPageSetupDlg::CPageSetupDlg(CZOLTDoc& doc, MessageTarget* parent)
     : Dialog(PageSetupLayout(), parent),
       m_doc(doc),
-      m_model(doc.m_pageSettings),
+      m_model(doc.GetPageSettings()),
       m_linePopup(this),
       m_colorPopup(this) {
     for (CFlatTextButton& button : m_ruleButtons) {
@@ -350,7 +350,7 @@ bool CPageSetupDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     m_linePopup.m_pOwner = this;
     m_colorPopup.m_pOwner = this;
-    m_model = PageSetupModel(m_doc.m_pageSettings);
+    m_model = PageSetupModel(m_doc.GetPageSettings());
     for (const char* text : kTabTexts) {
         AddString(IDC_PS_TABS, text);
     }
@@ -590,15 +590,17 @@ void CPageSetupDlg::OnOK() {
     if (const ColorRef color = m_colorCombo.GetColor(); color != CColorComboBox::kNotSet) {
         working.backgroundColor = color;
     }
-    const PageSettings before = m_doc.m_pageSettings;
+    const PageSettings before = m_doc.GetPageSettings();
     if (!before.SameBytes(working)) {
         m_doc.SetModifiedNoUndo();
     }
-    m_doc.m_pageSettings = working;
+    m_doc.SetPageSettings(working);
     m_doc.LoadBackgroundPicture();
     const PageSetupChange change = ClassifyPageSetupChange(before, working);
     if (change.relayout) {
-        m_doc.m_printInfo.ClearDevMode();
+        CDocPrintInfo info = m_doc.PrintInfo();
+        info.ClearDevMode();
+        m_doc.SetPrintInfo(info);
         m_doc.RelayoutPageViews(1);
     }
     if (change.recalc) {

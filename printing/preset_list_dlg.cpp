@@ -98,7 +98,7 @@ void CPresetListDlg::OnOK() {
     if (m_kind == kPresetRectGradient) {
         m_text = std::to_string(row - kRectGradientBase);
     } else {
-        StorePrintCodeChar(m_doc.m_printCode, CodeTextCode(row));
+        StorePrintCodeChar(m_result, CodeTextCode(row));
     }
     EndDialog(IDOK);
 }
@@ -135,7 +135,7 @@ void CPresetListDlg::OnCustom() {
     }
     if (m_kind == kPresetRectGradient) {
         m_text = std::move(text);
-    } else if (!StorePrintCodeText(m_doc.m_printCode, text)) {
+    } else if (!StorePrintCodeText(m_result, text)) {
         return;
     }
     EndDialog(IDOK);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/type_ahead_list_box.h"
+#include "document/print_code_result.h"
 #include "platform/api/dialog.h"
 #include "printing/print_code_sample.h"
 
@@ -33,6 +34,8 @@ int PresetFirstRow(int kind);
 
 class CPresetListDlg : public Dialog {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     CPresetListDlg(CZOLTDoc& doc, int kind, MessageTarget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -47,6 +50,7 @@ private:
     void OnCustom();
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     int m_kind;
     std::string m_text;
     CTypeAheadListBox m_list;

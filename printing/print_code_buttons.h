@@ -5,17 +5,19 @@
 // clicked. A button with nothing connected beeps and leaves the hub open.
 //
 // Two kinds of handler:
-// - a dialog that leaves its own result in the document's print-code result (doc.m_printCode) and tells
-//   whether it ended with OK (the hub then closes) or was cancelled (the hub stays open, nothing stored);
+// - a dialog that returns the code it built and whether it ended with OK (the hub then closes and gives the
+//   code back) or was cancelled (the hub stays open, nothing taken but a change of the font mapping);
 // - for the block buttons, a dialog that gives a parameter text, which the hub wraps into its block command
 //   ("^#RT" + the block range + "," + parameter + ")" and so on) at the block's start.
 //
 // To connect a button, e.g. the Chinese and Western print fonts:
-//     SetPrintCodeDialog(IDC_PRINT_CODE_FONT, [](CZOLTDoc& doc) { ...run the dialog...; return ok; });
+//     SetPrintCodeDialog(IDC_PRINT_CODE_FONT, [](CZOLTDoc& doc) { ...run the dialog...; return choice; });
 // Setting a button again replaces its handler; an empty function disconnects it.
 
 #include <functional>
 #include <string>
+
+#include "document/print_code_result.h"
 
 class CZOLTDoc;
 
@@ -48,8 +50,8 @@ inline constexpr int IDC_PRINT_CODE_GRADIENT_BORDER = 1034;  // "&O:渐变边框
 inline constexpr int IDC_PRINT_CODE_HEADER_FOOTER = 1035;    // "&J:页眉页脚页号"
 inline constexpr int IDC_PRINT_CODE_PAGE_BREAK = 1036;       // "&1:硬分页"
 
-// Runs a dialog that stores its result in doc.m_printCode; true when it ended with OK.
-using PrintCodeDialog = std::function<bool(CZOLTDoc& doc)>;
+// Runs a dialog; the code it built, and whether it ended with OK.
+using PrintCodeDialog = std::function<PrintCodeChoice(CZOLTDoc& doc)>;
 // Runs a block button's dialog; true with the parameter text (GBK) when it ended with OK.
 using PrintCodeBlockParameter = std::function<bool(CZOLTDoc& doc, std::string& parameter)>;
 

@@ -22,12 +22,13 @@ template <typename DialogType>
 void ConnectDialog(int buttonId) {
     SetPrintCodeDialog(buttonId, [](CZOLTDoc& doc) {
         DialogType dialog(doc);
-        return dialog.DoModal() == IDOK;
+        const bool ok = dialog.DoModal() == IDOK;
+        return PrintCodeChoice{ok, dialog.BuiltCode()};
     });
 }
 
 void ConnectColor(int buttonId, int kind) {
-    SetPrintCodeDialog(buttonId, [kind](CZOLTDoc& doc) { return BuildColorCommand(doc, kind); });
+    SetPrintCodeDialog(buttonId, [kind](CZOLTDoc&) { return BuildColorCommand(kind); });
 }
 
 // A block command's dialog whose parameter text is read after OK.

@@ -143,8 +143,6 @@ CPrintCodeDlg::CPrintCodeDlg(CZOLTDoc& doc, int* caretLine, int* caretColumn, Me
       m_doc(doc),
       m_caretLine(caretLine),
       m_caretColumn(caretColumn) {
-    m_doc.m_printCode.flags = 0;
-    m_doc.m_printCode.length = 0;
     for (const PrintCodeHubButton& b : thePrintCodeHubButtons) {
         const int id = b.id;
         OnCommand(id, Notify::Clicked, [this, id] { OnButton(id); });
@@ -152,7 +150,7 @@ CPrintCodeDlg::CPrintCodeDlg(CZOLTDoc& doc, int* caretLine, int* caretColumn, Me
 }
 
 bool CPrintCodeDlg::OnInitDialog() {
-    const bool rectangle = m_doc.m_block.type == BLOCK_RECT && m_doc.m_block.HasBlock();
+    const bool rectangle = m_doc.Block().type == BLOCK_RECT && m_doc.Block().HasBlock();
     for (std::size_t i = 0; i < thePrintCodeHubButtons.size(); ++i) {
         const PrintCodeHubButton& b = thePrintCodeHubButtons[i];
         SubclassDlgItem(b.id, m_buttons[i]);
@@ -175,7 +173,7 @@ void CPrintCodeDlg::OnOK() {
 }
 
 bool CPrintCodeDlg::AppendBlockRange(std::string& text) {
-    return ::AppendBlockRange(text, m_doc.m_block,
+    return ::AppendBlockRange(text, m_doc.Block(),
                               [this](int line, int column) { return m_doc.GetLayoutColumn(line, column); });
 }
 
@@ -183,8 +181,8 @@ void CPrintCodeDlg::OnButton(int id) {
     switch (id) {
         case IDC_PRINT_CODE_ALIGN_ON:
         case IDC_PRINT_CODE_ALIGN_OFF:
-            StorePrintCodeChar(m_doc.m_printCode, {0x88, id == IDC_PRINT_CODE_ALIGN_ON ? std::uint8_t{0xFC}
-                                                                                       : std::uint8_t{0xFD}});
+            StorePrintCodeChar(
+                m_result, {0x88, id == IDC_PRINT_CODE_ALIGN_ON ? std::uint8_t{0xFC} : std::uint8_t{0xFD}});
             EndDialog(IDOK);
             return;
         case IDC_PRINT_CODE_PAGE_BREAK:
@@ -199,6 +197,7 @@ void CPrintCodeDlg::OnButton(int id) {
         case IDC_PRINT_CODE_SHAPE: {
             CPrintShapeDlg shape(m_doc);
             if (shape.DoModal() == IDOK) {
+                TakeResult(shape.BuiltCode());
                 EndDialog(IDOK);
             }
             return;
@@ -210,6 +209,7 @@ void CPrintCodeDlg::OnButton(int id) {
         if (b.id == id) {
             CSpacingDlg spacing(m_doc, b.mode);
             if (spacing.DoModal() == IDOK) {
+                TakeResult(spacing.BuiltCode());
                 EndDialog(IDOK);
             }
             return;
@@ -234,9 +234,19 @@ void CPrintCodeDlg::OnButton(int id) {
         Refuse();
         return;
     }
-    if ((*dialog)(m_doc)) {
+    const PrintCodeChoice choice = (*dialog)(m_doc);
+    m_result.flags |= choice.code.flags & kPrintCodeFontsChanged;
+    if (choice.ok) {
+        TakeResult(choice.code);
         EndDialog(IDOK);
     }
+}
+
+void CPrintCodeDlg::TakeResult(const PrintCodeResult& result) {
+    // A font-mapping change recorded earlier in the same picker run stays recorded.
+    const std::uint32_t fontsChanged = m_result.flags & kPrintCodeFontsChanged;
+    m_result = result;
+    m_result.flags |= fontsChanged;
 }
 
 void CPrintCodeDlg::StoreBlockCommand(std::string_view prefix, const std::string* parameter) {
@@ -249,19 +259,19 @@ void CPrintCodeDlg::StoreBlockCommand(std::string_view prefix, const std::string
         text += *parameter;
     }
     text += ")";
-    if (!StorePrintCodeText(m_doc.m_printCode, text)) {
+    if (!StorePrintCodeText(m_result, text)) {
         ShowMessageBox(kPrintCodeTooLong, MessageBoxIcon::kStop);
         return;
     }
     // At the block's top left corner.
-    const BlockState& block = m_doc.m_block;
+    const BlockState& block = m_doc.Block();
     *m_caretLine = block.startLine;
     *m_caretColumn = std::min(block.startColumn, block.endColumn);
     EndDialog(IDOK);
 }
 
 void CPrintCodeDlg::StoreText(const std::string& text) {
-    if (!StorePrintCodeText(m_doc.m_printCode, text)) {
+    if (!StorePrintCodeText(m_result, text)) {
         ShowMessageBox(kPrintCodeTooLong, MessageBoxIcon::kStop);
         return;
     }
@@ -289,7 +299,8 @@ void CPrintCodeDlg::EmbedPicture() {
     StoreText(command);
 }
 
-void RunPrintCodeDialog(CZOLTDoc& doc, int& line, int& column) {
+PrintCodeResult RunPrintCodeDialog(CZOLTDoc& doc, int& line, int& column) {
     CPrintCodeDlg dialog(doc, &line, &column);
     dialog.DoModal();
+    return dialog.BuiltCode();
 }

@@ -14,6 +14,7 @@
 #include "controls/button_grid_dlg.h"
 #include "controls/flat_button.h"
 #include "document/block_state.h"
+#include "document/print_code_result.h"
 
 class CZOLTDoc;
 
@@ -53,6 +54,8 @@ bool EmbedPictureCommand(std::string_view path, std::string& command);
 
 class CPrintCodeDlg : public CButtonGridDlg {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     // Clears the flags and length of the document's print-code result. caretLine and caretColumn are the
     // caller's caret, which block commands move to the block's start.
     CPrintCodeDlg(CZOLTDoc& doc, int* caretLine, int* caretColumn, MessageTarget* parent = nullptr);
@@ -69,13 +72,16 @@ private:
     // A block command: the prefix, the range, "," + parameter when there is one, and ")".
     void StoreBlockCommand(std::string_view prefix, const std::string* parameter);
     void StoreText(const std::string& text);
+    // A sub-dialog's code becomes the result; a font-mapping change recorded before stays.
+    void TakeResult(const PrintCodeResult& result);
     void EmbedPicture();
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     int* m_caretLine;
     int* m_caretColumn;
     std::array<CFlatTextButton, kPrintCodeButtonCount> m_buttons;
 };
 
-// The picker that theDocumentHooks().printCodePicker runs: the hub for the caret.
-void RunPrintCodeDialog(CZOLTDoc& doc, int& line, int& column);
+// The picker that theDocumentHooks().printCodePicker runs: the hub for the caret; the code it built.
+PrintCodeResult RunPrintCodeDialog(CZOLTDoc& doc, int& line, int& column);

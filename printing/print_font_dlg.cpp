@@ -214,14 +214,14 @@ void CPrintFontDlg::OnOK() {
     const int selected = GetCurSel(IDC_FONT_MAP_LIST);
     if (selected >= 0) {
         const int entry = static_cast<int>(GetItemData(IDC_FONT_MAP_LIST, selected));
-        StorePrintCodeChar(m_doc.m_printCode, PrintFontCode(m_western, entry));
+        StorePrintCodeChar(m_result, PrintFontCode(m_western, entry));
     }
     OnConfirm();
 }
 
 void CPrintFontDlg::OnConfirm() {
     if (m_mappingChanged) {
-        m_doc.m_printCode.flags |= kPrintCodeFontsChanged;
+        m_result.flags |= kPrintCodeFontsChanged;
     }
     EndDialog(IDOK);
 }
@@ -229,7 +229,7 @@ void CPrintFontDlg::OnConfirm() {
 void CPrintFontDlg::OnCancel() {
     // The table keeps its edits, so the documents laid out with the old faces must be laid out again.
     if (m_mappingChanged) {
-        m_doc.m_printCode.flags |= kPrintCodeFontsChanged;
+        m_result.flags |= kPrintCodeFontsChanged;
     }
     EndDialog(IDCANCEL);
 }
@@ -238,7 +238,8 @@ void InstallPrintFontDialogs() {
     for (const bool western : {false, true}) {
         SetPrintCodeDialog(western ? IDC_PRINT_CODE_WESTERN_FONT : IDC_PRINT_CODE_FONT, [western](CZOLTDoc& doc) {
             CPrintFontDlg dialog(doc, western);
-            return dialog.DoModal() == IDOK;
+            const bool ok = dialog.DoModal() == IDOK;
+            return PrintCodeChoice{ok, dialog.BuiltCode()};
         });
     }
 }

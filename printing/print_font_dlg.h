@@ -12,6 +12,7 @@
 
 #include "controls/font_name_combo_box.h"
 #include "controls/type_ahead_list_box.h"
+#include "document/print_code_result.h"
 #include "platform/api/dialog.h"
 #include "printing/code_sample_static.h"
 #include "textlib/settings_records.h"
@@ -39,6 +40,8 @@ std::string FontMapItemText(const FontNamePair& pair);
 
 class CPrintFontDlg : public Dialog {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     CPrintFontDlg(CZOLTDoc& doc, bool western, MessageTarget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -60,6 +63,7 @@ private:
     CCodeSampleStatic m_sample;
     CTypeAheadListBox m_list;
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     bool m_western;
     bool m_updating = false;
     bool m_mappingChanged = false;

@@ -79,15 +79,17 @@ std::optional<PreparedPrint> PreparePrinting(CZOLTDoc& doc, PrintStart start, co
         return std::nullopt;
     }
     job.printer = *dc;
-    CDocPrintInfo& info = doc.m_printInfo;
+    CDocPrintInfo edited = doc.PrintInfo();
     if (start == PrintStart::Direct) {
-        doc.m_nPrintCaretLine = 0;
-        info.m_dwFlags = (info.m_dwFlags & ~(PIF_RANGE_FROM_CARET | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM |
-                                             PIF_ODD_ONLY | PIF_EVEN_ONLY)) |
-                         PIF_RANGE_ALL;
+        doc.SetPrintCaretLine(0);
+        edited.m_dwFlags = (edited.m_dwFlags & ~(PIF_RANGE_FROM_CARET | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM |
+                                                 PIF_ODD_ONLY | PIF_EVEN_ONLY)) |
+                           PIF_RANGE_ALL;
     }
-    info.m_nJoinMargin = NarrowJoinMargin(geometry, info.m_nJoinMargin);
-    job.logical = {doc.m_pageSettings.width, doc.m_pageSettings.height};
+    edited.m_nJoinMargin = NarrowJoinMargin(geometry, edited.m_nJoinMargin);
+    doc.SetPrintInfo(edited);
+    const CDocPrintInfo& info = doc.PrintInfo();
+    job.logical = {doc.GetPageSettings().width, doc.GetPageSettings().height};
     job.layout = MakePrintLayout(geometry, job.logical, info.m_dwFlags, info.m_nJoinMargin);
     if (!doc.BuildPrintSheets()) {
         ShowMessageBox(kNoSheetMessage, MessageBoxIcon::kStop);
@@ -98,22 +100,22 @@ std::optional<PreparedPrint> PreparePrinting(CZOLTDoc& doc, PrintStart start, co
     range.rangeFirst = info.m_nRangeFirst;
     range.rangeLast = info.m_nRangeLast;
     range.firstPageNumber = info.m_nFirstPageNumber;
-    range.pageCount = doc.m_nPageCount;
-    const PageSettings& page = doc.m_pageSettings;
+    range.pageCount = doc.PageCount();
+    const PageSettings& page = doc.GetPageSettings();
     range.spanningFold = page.folding != 0 && IsSpanFold({page.folding, page.foldKind, page.width, page.height});
-    range.caretPage = doc.FindPageOfLine(doc.m_nPrintCaretLine);
-    range.hasBlock = doc.m_block.HasBlock();
+    range.caretPage = doc.FindPageOfLine(doc.PrintCaretLine());
+    range.hasBlock = doc.Block().HasBlock();
     if (range.hasBlock) {
-        range.blockFirstPage = doc.FindPageOfLine(doc.m_block.startLine);
-        range.blockEndPage = doc.FindPageOfLine(doc.m_block.startLine + doc.m_block.lineCount);
+        range.blockFirstPage = doc.FindPageOfLine(doc.Block().startLine);
+        range.blockEndPage = doc.FindPageOfLine(doc.Block().startLine + doc.Block().lineCount);
     }
     const std::optional<PageRange> pages = MakePageRange(range);
     if (!pages) {
         ShowMessageBox(kRangeWrongMessage, MessageBoxIcon::kStop);
         return std::nullopt;
     }
-    job.sheets = FindSheetRange(doc.m_sheetPages, *pages);
-    job.lastSheet = static_cast<int>(doc.m_sheetPages.size()) - 1;
+    job.sheets = FindSheetRange(doc.SheetPages(), *pages);
+    job.lastSheet = static_cast<int>(doc.SheetPages().size()) - 1;
     job.pages = MakePrinterPageRange(job.layout, job.sheets, info.m_dwFlags, info.m_nRangeFirst, info.m_nRangeLast,
                                      job.lastSheet);
     return job;
@@ -127,8 +129,8 @@ void RenderPrinterPage(CZOLTDoc& doc, DeviceContext& dc, const PreparedPrint& jo
     const int dpi = std::max(job.printer.geometry.dpiX, job.printer.geometry.dpiY);
     for (const SheetPlacement& placement : PlacePrinterPage(job.layout, job.logical, page, job.lastSheet)) {
         const RenderScope scope(doc, renderMode);
-        doc.m_nRenderZoomX = zoom;
-        doc.m_nRenderZoomY = zoom;
+        doc.SetRenderZoomX(zoom);
+        doc.SetRenderZoomY(zoom);
         const int savedDpi = thePrinterDpi;
         thePrinterDpi = dpi;
         doc.RenderPrintSheet(dc, placement.x + shiftX, placement.y + shiftY, placement.sheet,
@@ -158,7 +160,7 @@ PrintResult RunPrintJob(CZOLTDoc& doc, const PreparedPrint& job, const std::stri
     if (PrintProgressService* service = CurrentPrintProgressService()) {
         progress = service->Open(doc.GetTitle(), Utf8ToGbk(job.printer.destination.device));
     }
-    const std::vector<int> sequence = JobPageSequence(job.pages, doc.m_printInfo.m_nCopies);
+    const std::vector<int> sequence = JobPageSequence(job.pages, doc.PrintInfo().m_nCopies);
     const int count = static_cast<int>(sequence.size());
     for (int i = 0; i < count; ++i) {
         if (progress) {
@@ -206,7 +208,7 @@ std::string DefaultPdfPath(const CZOLTDoc& doc) {
 }
 
 PrintResult DocumentPrinting::PrintDocument(CZOLTDoc& doc, const PrintRequest& request) {
-    doc.m_nPrintCaretLine = std::clamp(request.caretLine, 0, std::max(0, doc.m_lines.GetSize() - 1));
+    doc.SetPrintCaretLine(std::clamp(request.caretLine, 0, std::max(0, doc.Lines().GetSize() - 1)));
     doc.Paginate(INT_MAX);
     const PrinterDestination* given = request.printer ? &*request.printer : nullptr;
     const std::optional<PreparedPrint> job = PreparePrinting(doc, request.start, given);

@@ -606,7 +606,7 @@ void CMyPreView::OnPreviewPrint() {
     // The preview closes and the page window's print starts, with its print dialog.
     CZOLTDoc& doc = m_doc;
     PrintRequest request;
-    request.caretLine = doc.m_nPrintCaretLine;
+    request.caretLine = doc.PrintCaretLine();
     request.start = PrintStart::Prompt;
     OnPreviewClose();
     DocumentPrinting::PrintDocument(doc, request);
@@ -836,12 +836,13 @@ void DestroyPrintPreview() {
 }
 
 bool PrintPreview(CZOLTDoc& doc, int caretLine) {
-    doc.m_nPrintCaretLine = std::clamp(caretLine, 0, std::max(0, doc.m_lines.GetSize() - 1));
+    doc.SetPrintCaretLine(std::clamp(caretLine, 0, std::max(0, doc.Lines().GetSize() - 1)));
     doc.Paginate(INT_MAX);
     if (!IsShiftHeld()) {
-        CDocPrintInfo& info = doc.m_printInfo;
+        CDocPrintInfo info = doc.PrintInfo();
         info.m_dwFlags = (info.m_dwFlags & ~(PIF_RANGE_FROM_CARET | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM)) |
                          PIF_RANGE_ALL;
+        doc.SetPrintInfo(info);
     }
     if (!RunPrintPreview(doc)) {
         ShowMessageBox(kPreviewFailedMessage, MessageBoxIcon::kStop);

@@ -179,7 +179,7 @@ PrinterPageGeometry GetPrinterPageGeometry(const PrinterGeometry& dc) {
 }
 
 CPrintPropertiesDlg::CPrintPropertiesDlg(CZOLTDoc& doc, int mode, MessageTarget* parent)
-    : Dialog(PrintPropertiesLayout(mode), parent), m_doc(doc), m_nMode(mode), m_info(doc.m_printInfo) {
+    : Dialog(PrintPropertiesLayout(mode), parent), m_doc(doc), m_nMode(mode), m_info(doc.PrintInfo()) {
     OnCommand(IDC_PP_TAB, Notify::SelChanging, [this] {
         if (!TakeFocusChecked()) {
             RejectSelChange();
@@ -276,7 +276,7 @@ CPrintPropertiesDlg::CPrintPropertiesDlg(CZOLTDoc& doc, int mode, MessageTarget*
 
 bool CPrintPropertiesDlg::LoadPrinters() {
     m_bPrintersLoaded = true;
-    m_info = m_doc.m_printInfo;
+    m_info = m_doc.PrintInfo();
     m_info.m_nCopies = 1;
     m_devices.clear();
     m_drivers.clear();
@@ -329,7 +329,7 @@ void CPrintPropertiesDlg::SelectPrinter(int index) {
 }
 
 Size CPrintPropertiesDlg::LogicalPaper() const {
-    const PageSettings& page = m_doc.m_pageSettings;
+    const PageSettings& page = m_doc.GetPageSettings();
     if (page.orientation != 0) {
         return {page.height, page.width};
     }
@@ -387,7 +387,7 @@ void CPrintPropertiesDlg::SetDevModePaper(PrinterSettings& settings) {
     const PrinterPaper& paper = (*m_papers)[static_cast<std::size_t>(index)];
     settings.paperCode = paper.code;
     settings.paperSize = paper.size;
-    settings.orientation = m_doc.m_pageSettings.orientation != 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    settings.orientation = m_doc.GetPageSettings().orientation != 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
 }
 
 std::optional<PrinterSettings> CPrintPropertiesDlg::SelectedDevMode(bool& made) {
@@ -422,9 +422,13 @@ std::optional<PrinterDC> CPrintPropertiesDlg::CreatePrinterDC(int defaultConfig)
         settings = SelectedDevMode(made);
         if (made) {
             // The new record goes to the document; its copies stay (a job never lowers them).
-            const int copies = m_doc.m_printInfo.m_nCopies;
-            m_doc.m_printInfo = m_info;
-            m_doc.m_printInfo.m_nCopies = copies;
+            const int copies = m_doc.PrintInfo().m_nCopies;
+            m_doc.SetPrintInfo(m_info);
+            {
+                CDocPrintInfo changedInfo = m_doc.PrintInfo();
+                changedInfo.m_nCopies = copies;
+                m_doc.SetPrintInfo(changedInfo);
+            }
         }
     }
     if (!settings) {
@@ -480,7 +484,7 @@ bool CPrintPropertiesDlg::OnInitDialog() {
     }
     SetCurSel(IDC_PP_PRINTERS, m_nPrinter);
     // The logical paper: the first row of the paper table of its size, else the user-defined row.
-    const PageSettings& page = m_doc.m_pageSettings;
+    const PageSettings& page = m_doc.GetPageSettings();
     const Size logical = LogicalPaper();
     std::size_t row = kPaperUserDefined;
     for (std::size_t i = 0; i < thePaperSizes.size() && !thePaperSizes[i].name.empty(); ++i) {
@@ -503,7 +507,7 @@ bool CPrintPropertiesDlg::OnInitDialog() {
     m_joinMargin.SetTenthMM(m_info.m_nJoinMargin);
     CheckDlgButton(IDC_PP_GREY_TEXT, (flags & PIF_GREY_TEXT) ? 1 : 0);
     CheckDlgButton(IDC_PP_OWN_GLYPHS, (flags & PIF_OWN_GLYPHS) ? 1 : 0);
-    if (m_doc.m_block.type == BLOCK_NONE) {
+    if (m_doc.Block().type == BLOCK_NONE) {
         EnableItem(IDC_PP_RANGE_BLOCK, false);
         if (m_info.m_dwFlags & PIF_RANGE_BLOCK) {
             m_info.m_dwFlags = (m_info.m_dwFlags & ~kRangeFlags) | PIF_RANGE_FROM_CARET;
@@ -774,9 +778,9 @@ void CPrintPropertiesDlg::StepSpin(int spin) {
 }
 
 bool CPrintPropertiesDlg::ApplyToDocument() {
-    if (!m_info.IsEqual(m_doc.m_printInfo, 1)) {
+    if (!m_info.IsEqual(m_doc.PrintInfo(), 1)) {
         m_doc.SetModifiedNoUndo();
-        m_doc.m_printInfo = m_info;
+        m_doc.SetPrintInfo(m_info);
     }
     return true;
 }

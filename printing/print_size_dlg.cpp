@@ -155,6 +155,7 @@ bool CPrintShapeDlg::OnAction(int id) {
         if (b.id == id && b.shape >= 0) {
             CPrintSizeDlg size(PrintSizeTitle(b.shape), m_doc, b.shape, this);
             if (size.DoModal() == IDOK) {
+                m_result = size.BuiltCode();
                 EndDialog(IDOK);
             }
             return true;

@@ -93,6 +93,7 @@ bool CShadowDlg::OnAction(int id) {
     if (id == IDC_SHADOW_PRESETS) {
         CPresetListDlg presets(m_doc, kPresetShadow, this);
         if (presets.DoModal() == IDOK) {
+            m_result = presets.BuiltCode();
             EndDialog(IDOK);
         }
         return true;
@@ -100,6 +101,7 @@ bool CShadowDlg::OnAction(int id) {
     if (id == IDC_SHADOW_CUSTOM) {
         CCustomShadowDlg custom(m_doc, this);
         if (custom.DoModal() == IDOK) {
+            m_result = custom.BuiltCode();
             EndDialog(IDOK);
         }
         return true;
@@ -137,7 +139,7 @@ bool CCustomShadowDlg::OnInitDialog() {
 }
 
 void CCustomShadowDlg::OnOK() {
-    if (StorePrintCodeText(m_doc.m_printCode, BuildCommand())) {
+    if (StorePrintCodeText(m_result, BuildCommand())) {
         EndDialog(IDOK);
     }
 }

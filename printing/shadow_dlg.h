@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "document/print_code_result.h"
 #include "platform/api/dialog.h"
-#include "printing/print_code_sample.h"
 #include "printing/code_grid_dlg.h"
+#include "printing/print_code_sample.h"
 
 inline constexpr int IDD_SHADOW = 156;
 inline constexpr int IDD_CUSTOM_SHADOW = 158;
@@ -32,6 +33,8 @@ protected:
 
 class CCustomShadowDlg : public Dialog {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     explicit CCustomShadowDlg(CZOLTDoc& doc, MessageTarget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -46,6 +49,7 @@ private:
     void RefreshSample();
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     ColorRef m_color;
     CCodeSampleStatic m_sample;
 };

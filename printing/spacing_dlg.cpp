@@ -146,7 +146,7 @@ bool CSpacingDlg::OnInitDialog() {
 }
 
 void CSpacingDlg::OnOK() {
-    StorePrintCodeChar(m_doc.m_printCode, Code());
+    StorePrintCodeChar(m_result, Code());
     EndDialog(IDOK);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/print_code_result.h"
 #include "platform/api/dialog.h"
 #include "printing/code_sample_static.h"
 
@@ -37,6 +38,8 @@ std::array<std::string, 2> SpacingSample(int mode, std::array<std::uint8_t, 2> c
 
 class CSpacingDlg : public Dialog {
 public:
+    // The code the dialog built; length 0 when it built none.
+    const PrintCodeResult& BuiltCode() const { return m_result; }
     // Takes the mode's title, prompt and starting value; the caller may change them before the dialog runs.
     CSpacingDlg(CZOLTDoc& doc, int mode, MessageTarget* parent = nullptr);
 
@@ -54,6 +57,7 @@ private:
     void RefreshSample();
 
     CZOLTDoc& m_doc;
+    PrintCodeResult m_result;
     int m_mode;
     CCodeSampleStatic m_sample;
 };

@@ -34,18 +34,18 @@ std::string BackupLockName(int slot) {
 
 void WriteBackupRecord(Archive& archive, CZOLTDoc& document) {
     archive << kBackupRecordMark;
-    const int count = document.m_lines.GetSize();
+    const int count = document.Lines().GetSize();
     archive.WriteCount(static_cast<std::uint32_t>(count));
     for (int i = 0; i < count; ++i) {
-        archive.WriteString(document.m_lines.GetAt(i));
+        archive.WriteString(document.Lines().GetAt(i));
     }
     archive.SetDocument(&document);
-    const int format = document.m_nSaveFormat;
+    const int format = document.SaveFormat();
     if (format == SAVE_PLAIN_TEXT) {
-        document.m_nSaveFormat = SAVE_DOCUMENT;
+        document.SetSaveFormat(SAVE_DOCUMENT);
     }
     document.SerializeTrailer(archive);
-    document.m_nSaveFormat = format;
+    document.SetSaveFormat(format);
 }
 
 BackupReadResult ReadBackupRecords(Archive& archive, const std::function<CZOLTDoc*()>& newDocument) {
@@ -61,22 +61,22 @@ BackupReadResult ReadBackupRecords(Archive& archive, const std::function<CZOLTDo
             result.whole = false;
             return result;
         }
-        document->m_bLoading = 1;
-        document->m_lines.RemoveAll();
-        document->m_lines.ResetChangeRange();
+        document->SetLoading(1);
+        document->RemoveAllLines();
+        document->ResetChangeRange();
         document->RelayoutPageViews(1);
         const std::uint32_t count = archive.ReadCount();
         archive.RequireRemaining(std::uint64_t{count} * 4);
-        document->m_lines.Reserve(static_cast<int>(count));
+        document->ReserveLines(static_cast<int>(count));
         for (std::uint32_t i = 0; i < count; ++i) {
-            document->m_lines.Add(archive.ReadString());
+            document->AppendLine(archive.ReadString());
         }
         archive.SetDocument(document);
         document->SerializeTrailer(archive);
-        document->m_lines.ResetChangeRange();
+        document->ResetChangeRange();
         // The paper's background picture, which the page settings only name.
         document->LoadBackgroundPicture();
-        document->m_bLoading = 0;
+        document->SetLoading(0);
         // What came back is in no file: closing it or quitting asks to save it, the next auto-save writes it
         // again, and no undo makes it count as saved.
         document->SetModifiedNoUndo();
@@ -118,7 +118,7 @@ bool CrashBackup::Save(const std::vector<CZOLTDoc*>& documents,
                        const std::function<void(std::string_view)>& setStatus) {
     bool pending = false;
     for (const CZOLTDoc* document : documents) {
-        pending = pending || document->m_bChangedSinceBackup != 0;
+        pending = pending || document->ChangedSinceBackup() != 0;
     }
     if (!pending) {
         return true;
@@ -147,7 +147,7 @@ bool CrashBackup::Save(const std::vector<CZOLTDoc*>& documents,
         return false;
     }
     for (CZOLTDoc* document : documents) {
-        document->m_bChangedSinceBackup = 0;
+        document->SetChangedSinceBackup(0);
     }
     setStatus(kBackupSaved);
     return true;

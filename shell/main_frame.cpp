@@ -98,10 +98,10 @@ std::optional<CommandCode> SingleCode(const MenuItem& item) {
 }
 
 int BlockKind(const CZOLTDoc* document) {
-    if (document == nullptr || document->m_block.lineCount <= 0) {
+    if (document == nullptr || document->Block().lineCount <= 0) {
         return BLOCK_NONE;
     }
-    return document->m_block.type;
+    return document->Block().type;
 }
 
 bool OwnerHasBlockKinds1To3() {
@@ -345,11 +345,11 @@ CommandState CMainFrame::UpdateOwnItem(int commandId) {
     if (is({"23", "96", "19", "29", "39", "49", "79"})) {
         enabled = state != BLOCK_NONE;
     } else if (is({"05", "86", "0A"})) {
-        enabled = document->m_nTypesetMode != 0;
+        enabled = document->TypesetMode() != 0;
     } else if (is({"37", "47", "57", "87", "97", "09", "59", "69"})) {
         enabled = OwnerHasBlockKinds1To3();
     } else if (is({"66", "1A"})) {
-        enabled = document->m_bCanUndo != 0;
+        enabled = document->CanUndo() != 0;
     } else if (is({"7A", "BA"})) {
         enabled = state == BLOCK_RECT;
     } else if (is({"77", "2A", "3A", "5A"})) {
@@ -358,11 +358,11 @@ CommandState CMainFrame::UpdateOwnItem(int commandId) {
         enabled = document->CanRedo();
     } else if (is({"67"})) {
         const int kind = BlockKind(theBlockOwner);
-        enabled = kind == BLOCK_RECT || (kind == BLOCK_CHAR && theBlockOwner->m_block.lineCount == 1);
+        enabled = kind == BLOCK_RECT || (kind == BLOCK_CHAR && theBlockOwner->Block().lineCount == 1);
     } else if (is({"4B"})) {
-        enabled = !document->m_strKilledLine.empty();
+        enabled = !document->KilledLine().empty();
     } else if (is({"5B"})) {
-        enabled = document->m_deletedChars[1] != '\0';
+        enabled = document->DeletedCharsBuffer()[1] != '\0';
     } else if (is({"89"})) {
         Clipboard* clipboard = CurrentClipboard();
         enabled = clipboard != nullptr && clipboard->HasText();
@@ -563,7 +563,7 @@ void CMainFrame::OnEnterMenuLoop() {
             m_viewHost->CancelMouseTool();
         }
         if (CZOLTDoc* document = m_viewHost->ActiveDocument()) {
-            document->m_nRuleStyle = 0;
+            document->SetRuleStyle(0);
         }
     }
     m_bMenuLoop = 1;
@@ -661,7 +661,7 @@ void CMainFrame::CloseFlaggedDocuments() {
     for (;;) {
         CZOLTDoc* target = nullptr;
         for (CZOLTDoc* document : m_template.Documents()) {
-            if (document->m_bCloseRequested != 0 &&
+            if (document->CloseRequested() != 0 &&
                 std::find(asked.begin(), asked.end(), document) == asked.end()) {
                 target = document;
                 break;
@@ -674,7 +674,7 @@ void CMainFrame::CloseFlaggedDocuments() {
         if (target->SaveModified()) {
             target->OnCloseDocument();
         } else {
-            target->m_bCloseRequested = 0;
+            target->SetCloseRequested(0);
         }
     }
     UpdateMenuBar();

@@ -131,9 +131,9 @@ void CZOLTDocTemplate::NameUntitled(CZOLTDoc& document) {
 
 CZOLTDoc* CZOLTDocTemplate::CreateEmptyDocument() {
     auto document = std::make_unique<CZOLTDoc>();
-    document->m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
-    document->m_lines.ResetChangeRange();
-    document->m_bLoading = 0;
+    document->AppendLine(std::string(1, static_cast<char>(LINE_HARD)));
+    document->ResetChangeRange();
+    document->SetLoading(0);
     NameUntitled(*document);
     return &Adopt(std::move(document));
 }
@@ -143,7 +143,7 @@ CZOLTDoc* CZOLTDocTemplate::CreateFilledDocument(const std::function<bool(CZOLTD
     if (!fill(*document)) {
         return nullptr;
     }
-    document->m_bLoading = 0;
+    document->SetLoading(0);
     NameUntitled(*document);
     return &Adopt(std::move(document));
 }
@@ -159,13 +159,13 @@ CZOLTDoc* CZOLTDocTemplate::OpenDocumentFile(const std::string* path, bool start
     } else {
         m_preOpen.openPasswords.clear();
         for (const CZOLTDoc* open : m_order) {
-            m_preOpen.openPasswords.push_back(open->m_strOpenPassword);
+            m_preOpen.openPasswords.push_back(open->OpenPassword());
         }
         thePreOpenResult = PreOpenCheck(*path, m_preOpen);
         if (thePreOpenResult != 1) {
             return nullptr;
         }
-        document->m_bAddToRecent = theApplication().m_bAddToRecent;
+        document->SetAddToRecent(theApplication().m_bAddToRecent);
         const bool opened = document->OnOpenDocument(*path);
         thePreOpenResult = 0;
         if (!opened) {

@@ -9,7 +9,7 @@
 namespace {
 
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
-    return doc.m_lines.GetAt(line).substr(1);
+    return doc.Lines().GetAt(line).substr(1);
 }
 
 bool Holds(std::string_view text, std::string_view pattern) {
@@ -64,7 +64,7 @@ bool IndexServes(std::string_view text) {
 }  // namespace
 
 int CalcMarkerIndex::FindLine(int start, std::string_view text, int direction) const {
-    const CLineArray& lines = m_doc.m_lines;
+    const CLineArray& lines = m_doc.Lines();
     const int lastLine = lines.GetUpperBound();
     const int notFound = direction == 0 ? 0 : lastLine;
     if (start > lastLine || start < 0) {
@@ -94,8 +94,8 @@ int CalcMarkerIndex::FindLine(int start, std::string_view text, int direction) c
 }
 
 int CalcMarkerIndex::FindLabel(int n, int first, int last) const {
-    for (int line = m_doc.m_lines.FindCaretAtLine(first, last); line >= 0;
-         line = line < last ? m_doc.m_lines.FindCaretAtLine(line + 1, last) : -1) {
+    for (int line = m_doc.Lines().FindCaretAtLine(first, last); line >= 0;
+         line = line < last ? m_doc.Lines().FindCaretAtLine(line + 1, last) : -1) {
         if (HasRowLabel(TextOf(m_doc, line), n)) {
             return line;
         }
@@ -104,9 +104,9 @@ int CalcMarkerIndex::FindLabel(int n, int first, int last) const {
 }
 
 int CalcMarkerIndex::NextFormulaLine(int from, int last) const {
-    last = std::min(last, m_doc.m_lines.GetUpperBound());
-    for (int line = m_doc.m_lines.FindCaretAtLine(from, last); line >= 0;
-         line = line < last ? m_doc.m_lines.FindCaretAtLine(line + 1, last) : -1) {
+    last = std::min(last, m_doc.Lines().GetUpperBound());
+    for (int line = m_doc.Lines().FindCaretAtLine(from, last); line >= 0;
+         line = line < last ? m_doc.Lines().FindCaretAtLine(line + 1, last) : -1) {
         if (FindText(TextOf(m_doc, line), kFormulaMarker, CaseSensitivity::Exact).has_value()) {
             return line;
         }

@@ -68,11 +68,11 @@ constexpr std::string_view kCategoryKind = "\xD6\xD0\xB7\xD6\xC0\xE0\xCD\xB3\xBC
 constexpr int kHeaderDashes = 78;
 
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
-    return doc.m_lines.GetAt(line).substr(1);
+    return doc.Lines().GetAt(line).substr(1);
 }
 
 bool HasLine(const CZOLTDoc& doc, int line) {
-    return line >= 0 && line <= doc.m_lines.GetUpperBound();
+    return line >= 0 && line <= doc.Lines().GetUpperBound();
 }
 
 // The cell of the line in the column, or no cell (width 0) when the line's cell there has another shape.
@@ -145,12 +145,13 @@ std::string LowerAscii(std::string_view text) {
 // The first and last line a block of type 1 to 4 covers when it has at least minLines lines and holds the
 // line (the block then becomes a line block); else the whole text. True for a block range.
 bool BlockOrWholeText(CZOLTDoc& doc, int line, int minLines, int& first, int& last) {
-    BlockState& block = doc.m_block;
+    BlockState block = doc.Block();
     first = 0;
-    last = doc.m_lines.GetUpperBound();
+    last = doc.Lines().GetUpperBound();
     if (block.type >= BLOCK_LINE && block.type <= BLOCK_TEMP && block.lineCount >= minLines &&
         line >= block.startLine && line <= block.LastLine()) {
         block.type = BLOCK_LINE;
+        doc.SetBlock(block);
         first = std::max(0, block.startLine);
         last = std::min(last, block.LastLine());
         return true;
@@ -179,12 +180,12 @@ void WriteListDocument(CZOLTDoc& source, const ListFill& fill, ListParams params
     }
     if (list == &source) {
         source.PostStatusMessage(kInListDocument);
-        source.m_nDocFlags = DOCFLAG_TEMPORARY;
+        source.SetDocFlags(DOCFLAG_TEMPORARY);
         return;
     }
-    list->m_nDocFlags = DOCFLAG_TEMPORARY;
-    const int last = list->m_lines.GetUpperBound();
-    const bool fresh = list->m_lines.GetSize() <= 1;
+    list->SetDocFlags(DOCFLAG_TEMPORARY);
+    const int last = list->Lines().GetUpperBound();
+    const bool fresh = list->Lines().GetSize() <= 1;
     const int firstWritten = fresh && (last < 0 || TextOf(*list, 0).empty()) ? 0 : last + 1;
     list->BeginUndoGroup(std::max(0, last), 0);
     const std::string dashes(kHeaderDashes, '-');
@@ -198,16 +199,16 @@ void WriteListDocument(CZOLTDoc& source, const ListFill& fill, ListParams params
     if (fresh) {
         list->SetModifiedFlag(false);
     }
-    list->m_nSharedCaretLine = firstWritten;
-    list->m_nSharedCaretColumn = 0;
-    list->m_bTakeSharedCaret = 1;
+    list->SetSharedCaretLine(firstWritten);
+    list->SetSharedCaretColumn(0);
+    list->SetTakeSharedCaret(1);
 }
 
 // Runs the list dialog on the fill; the list document is written when its save button was chosen. The
 // chosen index (0 or more), -1 for none, kListSaveChosen after writing; data gets the item's data.
 int RunList(CZOLTDoc& doc, std::string title, const ListFill& fill, ListParams params, std::string_view kind,
             std::intptr_t& data) {
-    params.flags = (doc.m_nDocFlags & DOCFLAG_TEMPORARY) != 0 ? 0 : kListSaveButton;
+    params.flags = (doc.DocFlags() & DOCFLAG_TEMPORARY) != 0 ? 0 : kListSaveButton;
     CListDlg dialog(std::move(title));
     dialog.m_fill = fill;
     dialog.m_params = params;
@@ -233,7 +234,7 @@ TableColumn CaretColumn(const CZOLTDoc& doc, int line, int caret) {
 }
 
 void AppendListLine(CZOLTDoc& list, std::string_view text) {
-    int line = list.m_lines.GetSize();
+    int line = list.Lines().GetSize();
     if (line == 1 && TextOf(list, 0).empty()) {
         line = 0;
     } else {
@@ -251,7 +252,7 @@ int FindNextRowInColumn(CZOLTDoc& doc, int& line, int& column, bool different) {
     const TableCell caretCell = ColumnCell(TextOf(doc, line), where);
     const std::string value = StrippedValue(TextOf(doc, line), caretCell);
     column = caretCell.start;
-    for (int next = line + 1; next <= doc.m_lines.GetUpperBound(); ++next) {
+    for (int next = line + 1; next <= doc.Lines().GetUpperBound(); ++next) {
         const std::string_view text = TextOf(doc, next);
         const TableCell cell = CellAtColumn(text, where.column);
         bool found = false;
@@ -276,7 +277,7 @@ void FillColumnValueList(const CZOLTDoc& doc, ListBoxRef box, const ListParams& 
     const std::int64_t started = NowMs();
     std::set<std::string> written;
     int headingLines = 0;
-    for (int line = 0; line <= doc.m_lines.GetUpperBound(); ++line) {
+    for (int line = 0; line <= doc.Lines().GetUpperBound(); ++line) {
         if (!toDocument && NowMs() - started >= kColumnScanLimitMs) {
             break;
         }
@@ -365,7 +366,7 @@ void PickColumnValue(CZOLTDoc& doc, int line, int& column) {
 void FillLabelList(const CZOLTDoc& doc, ListBoxRef box, const ListParams& params) {
     const bool toDocument = (params.flags & kListToDocument) != 0 && params.listDoc != nullptr;
     const std::string wanted = LowerAscii(params.text);
-    for (int line = 0; line <= doc.m_lines.GetUpperBound(); ++line) {
+    for (int line = 0; line <= doc.Lines().GetUpperBound(); ++line) {
         const std::string_view text = TextOf(doc, line);
         std::string plain = ToPlainText(text, HalfWidthPairs::ToAscii);
         const std::string lower = LowerAscii(plain);
@@ -400,7 +401,7 @@ void FillLabelList(const CZOLTDoc& doc, ListBoxRef box, const ListParams& params
 }
 
 int ListLabelLines(CZOLTDoc& doc, int& line, int& column) {
-    if (doc.m_lines.GetSize() < 6) {
+    if (doc.Lines().GetSize() < 6) {
         return 0;
     }
     std::string answer;
@@ -441,7 +442,7 @@ void FillSameDataList(CZOLTDoc& doc, ListBoxRef box, const ListParams& params) {
             continue;
         }
         AppendListLine(*params.listDoc, CutBehindLastRule(text));
-        lastRow = params.listDoc->m_lines.GetUpperBound();
+        lastRow = params.listDoc->Lines().GetUpperBound();
         if (firstRow < 0) {
             firstRow = lastRow;
         }
@@ -458,11 +459,15 @@ void FillSameDataList(CZOLTDoc& doc, ListBoxRef box, const ListParams& params) {
     rows.startLine = firstRow + 1;
     rows.lineCount = lastRow - firstRow + 1;
     rows.endColumn = static_cast<int>(TextOf(list, lastRow + 1).size());
-    list.m_block = rows;
+    list.SetBlock(rows);
     int line = lastRow + 2;
     int caret = ColumnToByte(TextOf(list, line), column.column, CodeDisplay::Hidden);
     InsertSubtotalRow(list, line, caret);
-    list.m_block.type = BLOCK_NONE;
+    {
+        BlockState changedBlock = list.Block();
+        changedBlock.type = BLOCK_NONE;
+        list.SetBlock(changedBlock);
+    }
 }
 
 int ExtractSameData(CZOLTDoc& doc, int& line, int& column) {
@@ -558,18 +563,21 @@ int InsertSubtotalRow(CZOLTDoc& doc, int& line, int& column) {
         doc.InsertBytes(row, static_cast<int>(TextOf(doc, row).size()), kSubtotalRowMarker);
     }
     {
-        const BlockState saved = doc.m_block;
-        doc.m_block.type = BLOCK_NONE;
+        const BlockState saved = doc.Block();
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            doc.SetBlock(changedBlock);
+        }
         doc.AlignBlockData(row, label.start, 3);
-        doc.m_block = saved;
+        doc.SetBlock(saved);
     }
     line = row;
     column = label.start;
 
     // The range: a line block, else the rows above up to a line that is no table row or rule (the top rule,
     // text), a bottom rule or, for a subtotal, the last subtotal row.
-    BlockState& block = doc.m_block;
-    const bool given = block.type == BLOCK_LINE && block.lineCount > 0;
+    const bool given = doc.Block().type == BLOCK_LINE && doc.Block().lineCount > 0;
     if (!given) {
         const int last = row - 2;
         int first = last + 1;
@@ -587,11 +595,13 @@ int InsertSubtotalRow(CZOLTDoc& doc, int& line, int& column) {
             return 0;
         }
         doc.TakeBlockOwnership();
+        BlockState block;
         block.type = BLOCK_LINE;
         block.startLine = first;
         block.lineCount = last - first + 1;
         block.startColumn = 0;
         block.endColumn = static_cast<int>(TextOf(doc, last).size());
+        doc.SetBlock(block);
     }
 
     // Each cell right of the label gets its column's sum, from the rightmost leftwards, so that a column
@@ -610,7 +620,9 @@ int InsertSubtotalRow(CZOLTDoc& doc, int& line, int& column) {
         SumColumn(doc, row, *it);
     }
     if (!given) {
+        BlockState block = doc.Block();
         block.type = BLOCK_CHAR;
+        doc.SetBlock(block);
     }
     return 1;
 }
@@ -645,7 +657,7 @@ void FillCategoryList(CZOLTDoc& doc, ListBoxRef box, const ListParams& params) {
         const std::string row = CutBehindLastRule(WithoutCodes(text));
         if (found == known.end()) {
             AppendListLine(list, row + "1");
-            lastWritten = list.m_lines.GetUpperBound();
+            lastWritten = list.Lines().GetUpperBound();
             known.emplace(category, lastWritten);
             if (firstWritten < 0) {
                 firstWritten = lastWritten;
@@ -653,7 +665,7 @@ void FillCategoryList(CZOLTDoc& doc, ListBoxRef box, const ListParams& params) {
             continue;
         }
         std::string combined(TextOf(list, found->second));
-        CombineTableLines(combined, row, column.column + 1, doc.m_nDecimals);
+        CombineTableLines(combined, row, column.column + 1, doc.Decimals());
         const std::string_view old = TextOf(list, found->second);
         list.ReplaceBytes(found->second, 1, static_cast<int>(old.size()), combined, static_cast<int>(combined.size()));
     }
@@ -671,9 +683,9 @@ int SumByCategory(CZOLTDoc& doc, int line, int column) {
     }
     int first = 0;
     int last = 0;
-    const BlockState saved = doc.m_block;
+    const BlockState saved = doc.Block();
     const bool block = BlockOrWholeText(doc, line, 3, first, last);
-    doc.m_block = saved;
+    doc.SetBlock(saved);
     ListParams params;
     params.column = where.column;
     params.width = where.width;

@@ -324,17 +324,17 @@ void MakeDbfReport(CZOLTDoc& doc, std::string_view databasePath, CDbfFile& datab
         doc.PostStatusMessage(kTempFailed);
         return;
     }
-    report->m_nDocFlags |= DOCFLAG_TEMPORARY;
+    report->SetDocFlags(report->DocFlags() | DOCFLAG_TEMPORARY);
     report->BeginUndoGroup(0, 0);
-    for (int i = report->m_lines.GetUpperBound(); i >= 0; --i) {
+    for (int i = report->Lines().GetUpperBound(); i >= 0; --i) {
         report->DeleteLine(i, true);
     }
     int line = 0;
     AppendOutputLine(*report, "^@ " + databaseName + kControlLineEnd, line);
     ReportOutput output(*report, line);
     WriteReport(lines, optionLine, database, options, output);
-    if (report->m_lines.GetSize() > 1) {
-        report->DeleteLine(report->m_lines.GetUpperBound(), false);
+    if (report->Lines().GetSize() > 1) {
+        report->DeleteLine(report->Lines().GetUpperBound(), false);
     }
     report->EndUndoGroup(0, 0);
     FinishOutputDocument(*report);

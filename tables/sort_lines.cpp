@@ -32,7 +32,7 @@ constexpr const char* kProgressFormat = "\xC5\xC5\xD0\xF2\xD2\xD1\xCD\xEA\xB3\xC
 constexpr int kProgressLines = 100;
 
 std::string_view TextOfLine(const CZOLTDoc& doc, int line) {
-    return doc.m_lines.GetAt(line).substr(1);
+    return doc.Lines().GetAt(line).substr(1);
 }
 
 // The 0-based byte position of the character at the display column (its first byte), or the text's length
@@ -149,7 +149,7 @@ void CSortOptionsDlg::OnOK() {
 }
 
 std::optional<std::string_view> GetSortKey(const CZOLTDoc& doc, SortKey& key, int line, int start, int end) {
-    if (line < 0 || line > doc.m_lines.GetUpperBound()) {
+    if (line < 0 || line > doc.Lines().GetUpperBound()) {
         return std::nullopt;
     }
     const std::string_view text = TextOfLine(doc, line);
@@ -217,19 +217,21 @@ int SortComparison::Compare(const SortKey& a, double aValue, const SortKey& b, d
 }
 
 std::optional<SortPlan> CheckSortBlock(CZOLTDoc& doc) {
-    BlockState& block = doc.m_block;
-    if (block.lineCount <= 0) {
-        block.type = BLOCK_NONE;
+    if (doc.Block().lineCount <= 0) {
+        BlockState none = doc.Block();
+        none.type = BLOCK_NONE;
+        doc.SetBlock(none);
     }
+    const BlockState& block = doc.Block();
     if (block.type != BLOCK_RECT) {
         doc.PostStatusMessage(kNoRectBlock);
         return std::nullopt;
     }
-    const int last = std::min(block.LastLine(), doc.m_lines.GetUpperBound());
+    const int last = std::min(block.LastLine(), doc.Lines().GetUpperBound());
     SortPlan plan;
     plan.first = block.startLine;
     plan.count = last - block.startLine + 1;
-    if (block.startLine < 0 || block.startLine >= doc.m_lines.GetUpperBound() || plan.count < 2) {
+    if (block.startLine < 0 || block.startLine >= doc.Lines().GetUpperBound() || plan.count < 2) {
         doc.PostStatusMessage(kBadBlock);
         return std::nullopt;
     }
@@ -279,7 +281,7 @@ SortPlan PlanSortRange(const CZOLTDoc& doc, SortPlan plan) {
     if (plan.count % 2 != 0) {
         // The line below the last data row belongs to the range; a last data row on the text's last line has
         // none and stays where it is.
-        if (plan.first + plan.count <= doc.m_lines.GetUpperBound()) {
+        if (plan.first + plan.count <= doc.Lines().GetUpperBound()) {
             ++plan.count;
         } else {
             --plan.count;
@@ -345,15 +347,19 @@ void SortPlannedLines(CZOLTDoc& doc, const SortPlan& plan, SortOrder order, Sort
     if (plan.empty || plan.count / (plan.pairs ? 2 : 1) < 2) {
         return;
     }
-    const BlockState saved = doc.m_block;
-    doc.m_block.type = BLOCK_NONE;
+    const BlockState saved = doc.Block();
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     SortProgress progress(plan.blockLines);
     const SortComparison comparison(plan.keyEnd - plan.keyStart + 1, order, kind);
     int caretOffset = 0;
     const std::vector<int> lines = SortedLineOrder(doc, plan, comparison, &progress, caretOffset);
     doc.ReorderLines(plan.first, lines);
     caretLine = plan.first + caretOffset;
-    doc.m_block = saved;
+    doc.SetBlock(saved);
 }
 
 void SortLines(CZOLTDoc& doc, int& caretLine) {

@@ -7,14 +7,14 @@ namespace {
 
 int RuleClass(const CZOLTDoc& doc, int line) {
     int columns = 0;
-    return ClassifyRuleLine(doc.m_lines.GetAt(line).substr(1), columns);
+    return ClassifyRuleLine(doc.Lines().GetAt(line).substr(1), columns);
 }
 
 // Whether a page-level command at the start of the line would cut into what the line above began: a soft
 // return above, or a table line (classes 3-8) under a table line that is no bottom rule (classes 2-8 but 5).
 bool ContinuesLineAbove(const CZOLTDoc& doc, int line) {
     const int above = line - 1;
-    if ((doc.m_lines.GetAt(above)[0] & 0x0F) == LINE_SOFT) {
+    if ((doc.Lines().GetAt(above)[0] & 0x0F) == LINE_SOFT) {
         return true;
     }
     const int here = RuleClass(doc, line);
@@ -25,7 +25,7 @@ bool ContinuesLineAbove(const CZOLTDoc& doc, int line) {
 }  // namespace
 
 int FindTableBoundary(const CZOLTDoc& doc, int line, int upper, int lower) {
-    const int lastLine = doc.m_lines.GetUpperBound();
+    const int lastLine = doc.Lines().GetUpperBound();
     if (line > lastLine) {
         return line;
     }

@@ -155,12 +155,12 @@ int ChooseDbfTarget(const std::string& proposal, const std::string& folder, std:
 }
 
 int ExportTableToDbf(CZOLTDoc& doc) {
-    const int lastLine = doc.m_lines.GetUpperBound();
+    const int lastLine = doc.Lines().GetUpperBound();
     int first = 0;
     int last = lastLine;
-    if (doc.m_block.type != BLOCK_NONE && doc.m_block.lineCount > 0) {
-        first = std::max(0, doc.m_block.startLine);
-        last = std::min(lastLine, doc.m_block.LastLine());
+    if (doc.Block().type != BLOCK_NONE && doc.Block().lineCount > 0) {
+        first = std::max(0, doc.Block().startLine);
+        last = std::min(lastLine, doc.Block().LastLine());
     }
     if (first > last) {
         return kExportNoDataRow;

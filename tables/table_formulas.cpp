@@ -19,11 +19,11 @@
 namespace {
 
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
-    return doc.m_lines.GetAt(line).substr(1);
+    return doc.Lines().GetAt(line).substr(1);
 }
 
 int LastLine(const CZOLTDoc& doc) {
-    return doc.m_lines.GetUpperBound();
+    return doc.Lines().GetUpperBound();
 }
 
 bool IsDigit(char c) {
@@ -548,15 +548,15 @@ void CalculateFormula(CZOLTDoc& doc, int line, int& column) {
     if (kind == FormulaKind::Row) {
         ResolveRowLabel(doc, range.target, first, last);
     }
-    const BlockState& block = doc.m_block;
+    const BlockState& block = doc.Block();
     if (block.type < BLOCK_LINE || block.type > BLOCK_CHAR || block.lineCount <= 0 ||
         block.startLine > LastLine(doc)) {
         return;
     }
     if (kind == FormulaKind::Column) {
         doc.SetBlockType(BLOCK_LINE);
-        range.first = doc.m_block.startLine + 1;
-        range.last = doc.m_block.startLine + doc.m_block.lineCount;
+        range.first = doc.Block().startLine + 1;
+        range.last = doc.Block().startLine + doc.Block().lineCount;
         int resolvedFirst = range.first;
         int resolvedLast = range.last;
         ResolveRowLabel(doc, resolvedFirst, first, last);
@@ -573,7 +573,7 @@ void CalculateFormula(CZOLTDoc& doc, int line, int& column) {
         const std::string_view row = TextOf(doc, range.target - 1);
         int right = 0;
         int left = doc.GetBlockColumns(right);
-        if (doc.m_block.lineCount == 1 && right > left) {
+        if (doc.Block().lineCount == 1 && right > left) {
             --right;
         }
         auto cellAt = [&](int pos) {
@@ -625,10 +625,14 @@ void RecalculateBlock(CZOLTDoc& doc, int line) {
 }
 
 void SumColumn(CZOLTDoc& doc, int line, int column) {
-    if (doc.m_block.lineCount <= 0) {
-        doc.m_block.type = BLOCK_NONE;
+    if (doc.Block().lineCount <= 0) {
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            doc.SetBlock(changedBlock);
+        }
     }
-    if (doc.m_block.type < BLOCK_LINE || doc.m_block.type > BLOCK_CHAR) {
+    if (doc.Block().type < BLOCK_LINE || doc.Block().type > BLOCK_CHAR) {
         return;
     }
     const bool lineExists = line >= 0 && line <= LastLine(doc);
@@ -643,8 +647,8 @@ void SumColumn(CZOLTDoc& doc, int line, int column) {
     }
     doc.SetBlockType(BLOCK_LINE);
     double total = 0.0;
-    const int end = std::min(doc.m_block.startLine + doc.m_block.lineCount - 1, LastLine(doc));
-    for (int l = std::max(doc.m_block.startLine, 0); l <= end; ++l) {
+    const int end = std::min(doc.Block().startLine + doc.Block().lineCount - 1, LastLine(doc));
+    for (int l = std::max(doc.Block().startLine, 0); l <= end; ++l) {
         const std::string_view text = TextOf(doc, l);
         if (static_cast<int>(text.size()) <= column ||
             FindText(text, kSubtotalRowMarker, CaseSensitivity::Exact).has_value()) {
@@ -655,14 +659,15 @@ void SumColumn(CZOLTDoc& doc, int line, int column) {
         const int pos = GetCellAt(text, x, start, length) != 0 ? start : ColumnToByte(text, x - 1, CodeDisplay::Hidden);
         total += EvaluateExpression(text.substr(static_cast<std::size_t>(std::min<int>(pos, static_cast<int>(text.size())))));
     }
-    std::string sum = doc.m_nDecimals < 0 ? FormatNumberAuto(total, 14) : FormatNumberFixed(total, doc.m_nDecimals);
+    std::string sum =
+        doc.Decimals() < 0 ? FormatNumberAuto(total, 14) : FormatNumberFixed(total, doc.Decimals());
     if (lineExists) {
         int start = 0;
         int length = 0;
         int width = GetCellAt(TextOf(doc, line), x, start, length);
         if (width > 1) {
             const int textWidth = static_cast<int>(sum.size());
-            if (textWidth > width && doc.m_nDecimals >= 0) {
+            if (textWidth > width && doc.Decimals() >= 0) {
                 std::string automatic = FormatNumberAuto(total, 14);
                 if (automatic.size() < sum.size()) {
                     sum = std::move(automatic);
@@ -695,7 +700,7 @@ void SumColumn(CZOLTDoc& doc, int line, int column) {
 }
 
 int ReformatCellNumber(CZOLTDoc& doc, int line, int offset, int length, int width, std::string_view text) {
-    if (doc.m_nDecimals < 0) {
+    if (doc.Decimals() < 0) {
         return 0;
     }
     std::string inside;
@@ -713,7 +718,8 @@ int ReformatCellNumber(CZOLTDoc& doc, int line, int offset, int length, int widt
     if (!number) {
         return 0;
     }
-    std::string written = FormatNumberFixed(std::strtod(number->c_str(), nullptr), std::min(doc.m_nDecimals, 15));
+    std::string written =
+        FormatNumberFixed(std::strtod(number->c_str(), nullptr), std::min(doc.Decimals(), 15));
     if (static_cast<int>(written.size()) < width) {
         written.insert(0, static_cast<std::size_t>(width) - written.size(), ' ');
     }
@@ -725,7 +731,7 @@ int ReformatCellNumber(CZOLTDoc& doc, int line, int offset, int length, int widt
 }
 
 void AutoCalcEditedCell(CZOLTDoc& doc, int line, int column) {
-    if (line != doc.m_undoAfter.caretLine || line < 0 || line > LastLine(doc)) {
+    if (line != doc.UndoAfter().caretLine || line < 0 || line > LastLine(doc)) {
         return;
     }
     const std::string text(TextOf(doc, line));
@@ -735,7 +741,7 @@ void AutoCalcEditedCell(CZOLTDoc& doc, int line, int column) {
     int start = 0;
     int length = 0;
     const int width = GetCellAt(text, GetTextColumns(text, column) + 1, start, length);
-    const int edited = doc.m_undoAfter.caretColumn;
+    const int edited = doc.UndoAfter().caretColumn;
     if (width > 1 && edited >= start && edited <= start + length &&
         ReformatCellNumber(doc, line, start, length, width, text) == 1) {
         RecalculateBlock(doc, line);

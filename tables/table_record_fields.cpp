@@ -63,10 +63,10 @@ bool MeetsSearchValue(std::string_view value, std::string_view wanted) {
 }
 
 std::string_view TableLineText(const CZOLTDoc& doc, int line) {
-    if (line < 0 || line >= doc.m_lines.GetSize()) {
+    if (line < 0 || line >= doc.Lines().GetSize()) {
         return {};
     }
-    const std::string_view whole = doc.m_lines.GetAt(line);
+    const std::string_view whole = doc.Lines().GetAt(line);
     return whole.empty() ? whole : whole.substr(1);
 }
 

@@ -69,7 +69,7 @@ TableRecordWindow* TableRecordSession::FirstPageWindow() const {
 }
 
 bool TableRecordSession::ReadRow(int row) {
-    if (row < 0 || row >= m_doc.m_lines.GetSize()) {
+    if (row < 0 || row >= m_doc.Lines().GetSize()) {
         return false;
     }
     std::string text(TableLineText(m_doc, row));
@@ -78,7 +78,7 @@ bool TableRecordSession::ReadRow(int row) {
 
 void TableRecordSession::RemoveHighlight() {
     if (TableRecordWindow* page = FirstPageWindow()) {
-        m_doc.m_block = m_doc.m_drawnBlock;
+        m_doc.SetBlock(m_doc.DrawnBlock());
         page->ClearBlock();
     }
 }
@@ -89,8 +89,8 @@ void TableRecordSession::Highlight(int row, int moved, bool textChanged) {
     block.startLine = row;
     block.lineCount = 1;
     block.startColumn = 0;
-    block.endColumn = row < m_doc.m_lines.GetSize() ? static_cast<int>(TableLineText(m_doc, row).size()) : 0;
-    m_doc.m_block = block;
+    block.endColumn = row < m_doc.Lines().GetSize() ? static_cast<int>(TableLineText(m_doc, row).size()) : 0;
+    m_doc.SetBlock(block);
     for (TableRecordWindow* window : m_windows) {
         if (!window->HasClientArea()) {
             continue;
@@ -100,15 +100,15 @@ void TableRecordSession::Highlight(int row, int moved, bool textChanged) {
                 window->RefreshLinesAndFollow(row, 0);
             }
             window->RedrawBlockLines();
-            m_doc.m_drawnBlock = m_doc.m_block;
+            m_doc.SetDrawnBlock(m_doc.Block());
             window->PlaceCaret(row, 0);
             continue;
         }
         if (moved != 0) {
-            const BlockState shown = m_doc.m_block;
-            m_doc.m_block = BlockState{};
+            const BlockState shown = m_doc.Block();
+            m_doc.SetBlock(BlockState{});
             window->RepaintPanes();
-            m_doc.m_block = shown;
+            m_doc.SetBlock(shown);
             window->ScrollBy(moved);
         }
         window->RepaintPanes();
@@ -122,12 +122,12 @@ bool TableRecordSession::WriteRow(int row) {
         return false;
     }
     const int oldLength = static_cast<int>(TableLineText(m_doc, row).size());
-    const BlockState block = m_doc.m_block;
-    m_doc.m_block = BlockState{};
+    const BlockState block = m_doc.Block();
+    m_doc.SetBlock(BlockState{});
     m_doc.BeginUndoGroup(row, 0);
     m_doc.ReplaceBytes(row, 1, oldLength, copy, static_cast<int>(copy.size()));
     m_doc.EndUndoGroup(row, 0);
-    m_doc.m_block = block;
+    m_doc.SetBlock(block);
     return true;
 }
 
@@ -155,7 +155,7 @@ int TableRecordSession::SearchRows(int current, int first, int last, int step, c
             criteria.push_back(Criterion{i, columns[static_cast<std::size_t>(i)].startColumn, std::move(value)});
         }
     }
-    const int lines = m_doc.m_lines.GetSize();
+    const int lines = m_doc.Lines().GetSize();
     for (int row = first; row >= 0 && row < lines && (step > 0 ? row <= last : row >= last); row += step) {
         const std::string_view text = TableLineText(m_doc, row);
         bool matches = true;
@@ -180,7 +180,7 @@ int TableRecordSession::SearchRows(int current, int first, int last, int step, c
 
 int TableRecordSession::OnRecord(RecordRequest& request) {
     const int current = request.recordNumber;
-    const int last = m_doc.m_lines.GetUpperBound();
+    const int last = m_doc.Lines().GetUpperBound();
     if (current < 0 || current > last) {
         return current;
     }
@@ -265,7 +265,7 @@ int TableRecordSession::OnRecord(RecordRequest& request) {
 std::vector<std::string> TableRecordSession::CollectValues(const ValueListRequest& request) const {
     const std::chrono::milliseconds start = m_clock();
     std::vector<std::string> values;
-    if (request.recordNumber < 0 || request.recordNumber >= m_doc.m_lines.GetSize()) {
+    if (request.recordNumber < 0 || request.recordNumber >= m_doc.Lines().GetSize()) {
         return values;
     }
     const std::vector<TableFieldColumn> columns = TableRowColumns(TableLineText(m_doc, request.recordNumber));
@@ -275,7 +275,7 @@ std::vector<std::string> TableRecordSession::CollectValues(const ValueListReques
     const TableFieldColumn column = columns[static_cast<std::size_t>(request.fieldIndex)];
     std::set<std::string> found;
     int skip = 0;
-    const int lines = m_doc.m_lines.GetSize();
+    const int lines = m_doc.Lines().GetSize();
     for (int line = 0; line < lines; ++line) {
         if (m_clock() - start >= kValueListLimit) {
             break;
@@ -316,7 +316,7 @@ void TableRecordSession::FillValueList(CRecordFormDlg& dialog, int editId, const
 }
 
 int EditTableRecords(CZOLTDoc& doc, const TableRecordWindows& windows, int& line, int& column) {
-    const int last = doc.m_lines.GetUpperBound();
+    const int last = doc.Lines().GetUpperBound();
     if (line < 2 || line > last) {
         doc.PostStatusMessage(kNotInTable);
         return 0;
@@ -343,7 +343,7 @@ int EditTableRecords(CZOLTDoc& doc, const TableRecordWindows& windows, int& line
             break;
         }
     }
-    const BlockState saved = doc.m_block;
+    const BlockState saved = doc.Block();
     session.Highlight(line, 0);
 
     int result = line;
@@ -365,8 +365,8 @@ int EditTableRecords(CZOLTDoc& doc, const TableRecordWindows& windows, int& line
     }
 
     session.RemoveHighlight();
-    doc.m_block = saved;
-    if (result >= 0 && result <= doc.m_lines.GetUpperBound()) {
+    doc.SetBlock(saved);
+    if (result >= 0 && result <= doc.Lines().GetUpperBound()) {
         const std::string_view row = TableLineText(doc, result);
         const TableCell cell = CellAtColumn(row, caretCell.startColumn);
         column = cell.width != 0 ? cell.start : ColumnToBytePos(row, caretCell.startColumn + 1) - 1;

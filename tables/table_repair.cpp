@@ -132,7 +132,7 @@ int ScanRuleRegion(const CZOLTDoc& doc, RuleRegion& region, int* dirtyThrough) {
     };
     const int firstLine = region.startLine;
     const int firstColumn = region.startColumn;
-    for (int line = std::max(firstLine, 0); line <= doc.m_lines.GetUpperBound(); ++line) {
+    for (int line = std::max(firstLine, 0); line <= doc.Lines().GetUpperBound(); ++line) {
         if (opened > 0) {
             pendingDirty = line;
         }
@@ -343,7 +343,7 @@ LineFacts FactsOf(std::string_view text, int ruleWidth) {
 TableGapCache::Gap SearchGap(const CZOLTDoc& doc, int line, int segments, int width,
                              std::vector<LineFacts>* facts, int* dirtyThrough) {
     TableGapCache::Gap gap;
-    gap.searchEnd = doc.m_lines.GetSize();
+    gap.searchEnd = doc.Lines().GetSize();
     RuleRegion next;
     next.startLine = line;
     next.startColumn = 0;
@@ -547,10 +547,10 @@ int JoinRow(const CZOLTDoc& doc, std::string& buffer, int& line, int& column,
 // Rule protection off for the repair; back as it was however the repair ends.
 class RuleProtectionOff {
 public:
-    explicit RuleProtectionOff(CZOLTDoc& doc) : m_doc(doc), m_saved(doc.m_bRuleProtect) {
-        doc.m_bRuleProtect = 0;
+    explicit RuleProtectionOff(CZOLTDoc& doc) : m_doc(doc), m_saved(doc.RuleProtect()) {
+        doc.SetRuleProtect(0);
     }
-    ~RuleProtectionOff() { m_doc.m_bRuleProtect = m_saved; }
+    ~RuleProtectionOff() { m_doc.SetRuleProtect(m_saved); }
     RuleProtectionOff(const RuleProtectionOff&) = delete;
     RuleProtectionOff& operator=(const RuleProtectionOff&) = delete;
 
@@ -624,12 +624,12 @@ int JoinRuleLines(const CZOLTDoc& doc, std::string& buffer, int first, int last)
 }
 
 bool TableGapCache::Find(const CZOLTDoc& doc, int line, int segments, int width, Gap& gap) const {
-    const int fromEnd = doc.m_lines.GetSize() - line;
+    const int fromEnd = doc.Lines().GetSize() - line;
     if (!m_valid || segments != m_segments || width != m_width || fromEnd < m_endFromEnd ||
         fromEnd >= m_safeFromEnd) {
         return false;
     }
-    const int count = doc.m_lines.GetSize();
+    const int count = doc.Lines().GetSize();
     gap = Gap{};
     gap.searchEnd = count - m_endFromEnd;
     gap.regionFound = m_regionFound;
@@ -650,7 +650,7 @@ TableGapCache::Gap TableGapCache::Search(const CZOLTDoc& doc, int line, int segm
     std::vector<LineFacts> facts;
     int dirty = line - 1;
     const Gap gap = SearchGap(doc, line, segments, width, &facts, &dirty);
-    const int count = doc.m_lines.GetSize();
+    const int count = doc.Lines().GetSize();
     m_valid = true;
     m_segments = segments;
     m_width = width;
@@ -673,7 +673,7 @@ void TableGapCache::LineSplit(const CZOLTDoc& doc, int restLine) {
     if (!m_valid) {
         return;
     }
-    const int k = doc.m_lines.GetSize() - restLine - m_endFromEnd - 1;
+    const int k = doc.Lines().GetSize() - restLine - m_endFromEnd - 1;
     const std::string_view text = TextOf(doc, restLine);
     bool joins = false;
     for (int pos = 0; pos < static_cast<int>(text.size()) && !joins; pos += UnitAt(text, pos)) {
@@ -728,7 +728,11 @@ void CorrectTable(CZOLTDoc& doc, int /*line*/, int /*column*/, GapSearch search)
         doc.PostStatusMessage(kNothingToCorrect);
         return;
     }
-    doc.m_block.type = BLOCK_NONE;
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     const RuleProtectionOff protection(doc);
     TableGapCache cache;
     TableGapCache* const gaps = search == GapSearch::Cached ? &cache : nullptr;

@@ -9,14 +9,14 @@
 namespace rule_text {
 
 bool HasLine(const CZOLTDoc& doc, int line) {
-    return line >= 0 && line <= doc.m_lines.GetUpperBound();
+    return line >= 0 && line <= doc.Lines().GetUpperBound();
 }
 
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
     if (!HasLine(doc, line)) {
         return {};
     }
-    const std::string_view stored = doc.m_lines.GetAt(line);
+    const std::string_view stored = doc.Lines().GetAt(line);
     return stored.empty() ? stored : stored.substr(1);
 }
 

@@ -43,7 +43,7 @@ int ToggleShortVerticalRule(CZOLTDoc& doc, int line, int& column, int style) {
     const std::string_view caretText = rule_text::TextOf(doc, line);
     const int x = EvenColumn(ColumnOfPos(caretText, column));
     const BoxArms here = rule_text::ArmsAt(doc, line, x);
-    const int last = doc.m_lines.GetUpperBound();
+    const int last = doc.Lines().GetUpperBound();
     bool overwritten = false;
     auto write = [&](int l, const BoxArms& arms) {
         overwritten |= rule_text::WriteRuleChar(doc, l, x, rule_text::ComposeOrBlanks(arms, BoxExtend::Straight));
@@ -380,7 +380,11 @@ int DrawHorizontalFromBlock(CZOLTDoc& doc, const BlockState& block, int style, B
     } else {
         overwritten = RebuildSpan(doc, line, from, std::min(to, size), prefix, suffix, first, last, armsFor, extend);
     }
-    doc.m_block.type = BLOCK_NONE;
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     if (overwritten) {
         doc.PostStatusMessage(rule_text::kTextOverwritten);
     }
@@ -391,7 +395,7 @@ int DrawVerticalFromBlock(CZOLTDoc& doc, const BlockState& block, int left, int 
     const int x = EvenColumn(left);
     const int top = block.startLine;
     const int bottom = block.LastLine();
-    if (bottom > doc.m_lines.GetUpperBound()) {
+    if (bottom > doc.Lines().GetUpperBound()) {
         doc.InsertEmptyLines(bottom);
     }
     bool overwritten = false;
@@ -404,7 +408,11 @@ int DrawVerticalFromBlock(CZOLTDoc& doc, const BlockState& block, int left, int 
         arms.right = doc.GetArmsAt(l, x + 2, kDirectionLeft);
         overwritten |= rule_text::WriteRuleChar(doc, l, x, rule_text::ComposeOrBlanks(arms, extend));
     }
-    doc.m_block.type = BLOCK_NONE;
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     if (overwritten) {
         doc.PostStatusMessage(rule_text::kTextOverwritten);
     }
@@ -445,20 +453,28 @@ int ToggleSlashCommand(CZOLTDoc& doc, const BlockState& block, int width, int& l
             doc.InsertBytes(line, place, command, length);
         }
     }
-    doc.m_block.type = BLOCK_NONE;
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     return kDrewSlashCommand;
 }
 
 }  // namespace
 
 int DrawRulesFromBlock(CZOLTDoc& doc, int& line, int& column, int style, int slash, int reverse) {
-    if (doc.m_block.lineCount <= 0) {
-        doc.m_block.type = BLOCK_NONE;
+    if (doc.Block().lineCount <= 0) {
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            doc.SetBlock(changedBlock);
+        }
     }
-    if (doc.m_block.type != BLOCK_RECT) {
+    if (doc.Block().type != BLOCK_RECT) {
         return kDrewNothing;
     }
-    const BlockState block = doc.m_block;
+    const BlockState block = doc.Block();
     const BoxExtend extend = style >= 0 ? BoxExtend::Straight : BoxExtend::None;
     if (block.lineCount == 1 && slash == 0) {
         return DrawHorizontalFromBlock(doc, block, style, extend);
@@ -472,8 +488,12 @@ int DrawRulesFromBlock(CZOLTDoc& doc, int& line, int& column, int style, int sla
 }
 
 void InsertRulesInBlock(CZOLTDoc& doc) {
-    const BlockState block = doc.m_block;
-    doc.m_block.type = BLOCK_NONE;
+    const BlockState block = doc.Block();
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     if (block.lineCount <= 0) {
         return;
     }
@@ -483,7 +503,7 @@ void InsertRulesInBlock(CZOLTDoc& doc) {
         return rule_text::HasLine(doc, l) && (kind == kEmptyRow || kind == kTextRow);
     };
     const int top = std::max(block.startLine, 0);
-    for (int l = std::min(block.LastLine(), doc.m_lines.GetUpperBound()); l > top; --l) {
+    for (int l = std::min(block.LastLine(), doc.Lines().GetUpperBound()); l > top; --l) {
         if (isRow(l) && isRow(l - 1)) {
             doc.InsertTableRow(l, kArmThin, 1);
         }
@@ -548,7 +568,7 @@ int GetTableCellExtent(CZOLTDoc& doc, int line, int column, int whole, RuleExten
             }
         }
     }
-    const int last = doc.m_lines.GetUpperBound();
+    const int last = doc.Lines().GetUpperBound();
     if (here.up != kArmNone) {
         for (int l = line; l > 0 && doc.GetArmsAt(l - 1, x, kDirectionDown) != kArmNone;) {
             out.topLine = --l;

@@ -220,7 +220,7 @@ void CChildFrame::ShowTextAlone() {
     // The flag makes the text window take the page window's caret at its next size; it is set only when the
     // kind changes, since no size change follows otherwise and a later one would take a stale position.
     if (GetWindowKind() != WINKIND_TEXT) {
-        m_doc.m_bTakeSharedCaret = 1;
+        m_doc.SetTakeSharedCaret(1);
     }
     SetWindowKind(WINKIND_TEXT);
 }
@@ -391,24 +391,24 @@ bool CChildFrame::OnUpdateCommand(int id, CommandUpdate& update) {
             update.enabled = true;
             return true;
         case ID_AUTO_WIDEN:
-            update.checked = m_doc.m_bAutoWidenTable != 0;
+            update.checked = m_doc.AutoWidenTable() != 0;
             return true;
         case ID_DECIMALS:
-            update.checked = m_doc.m_nDecimals >= 0;
+            update.checked = m_doc.Decimals() >= 0;
             return true;
         case ID_STATUS_TYPESET:
-            if (m_doc.m_nTypesetMode <= 2) {
-                update.text = kTypesetTexts[m_doc.m_nTypesetMode];
+            if (m_doc.TypesetMode() <= 2) {
+                update.text = kTypesetTexts[m_doc.TypesetMode()];
             }
-            update.checked = m_doc.m_nTypesetMode != 0 && m_doc.m_bAutoReform != 0;
+            update.checked = m_doc.TypesetMode() != 0 && m_doc.AutoReformMode() != 0;
             return true;
         case ID_STATUS_INSERT:
-            update.text = m_doc.m_bInsertMode ? kInsertText : kOverwriteText;
-            update.checked = m_doc.m_bInsertMode != 0;
+            update.text = m_doc.InsertMode() ? kInsertText : kOverwriteText;
+            update.checked = m_doc.InsertMode() != 0;
             return true;
         case ID_STATUS_RULE_PROTECT:
-            update.text = m_doc.m_bRuleProtect ? kRuleProtectText : kRuleFreeText;
-            update.checked = m_doc.m_bRuleProtect != 0;
+            update.text = m_doc.RuleProtect() ? kRuleProtectText : kRuleFreeText;
+            update.checked = m_doc.RuleProtect() != 0;
             return true;
         default:
             return false;

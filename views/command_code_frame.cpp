@@ -16,13 +16,13 @@ constexpr char kRunMerged = static_cast<char>(0x80);
 }  // namespace
 
 void MarkDeletedRun(CZOLTDoc& doc, CommandCode code) {
-    char& runFlags = doc.m_deletedChars[0];
+    const char runFlags = doc.DeletedCharsBuffer()[0];
     if (code == kDelete) {
-        runFlags = static_cast<char>((runFlags & ~(kBackRun | kRunMerged)) | kDelRun);
+        doc.SetDeletedRunFlags(static_cast<char>((runFlags & ~(kBackRun | kRunMerged)) | kDelRun));
     } else if (code == kDeleteBack) {
-        runFlags = static_cast<char>((runFlags & ~(kDelRun | kRunMerged)) | kBackRun);
+        doc.SetDeletedRunFlags(static_cast<char>((runFlags & ~(kDelRun | kRunMerged)) | kBackRun));
     } else {
-        runFlags = 0;
+        doc.SetDeletedRunFlags(0);
     }
 }
 

@@ -36,6 +36,6 @@ void OpenCommandCode(CZOLTDoc& doc, CommandCode code, LastCode& lastCode, int& r
         lastCode = code;
     }
     leadByte = 0;
-    doc.m_bMessagePending = 0;
+    doc.SetMessagePending(0);
     MarkDeletedRun(doc, code);
 }

@@ -185,7 +185,7 @@ void CDisplayScaleDlg::OnOK() {
     z = std::clamp(z, 100, 2000);
     theSystemSettings().m_nFitMode = fit;
     if (m_pView != nullptr) {
-        m_pView->m_nFitMode = fit;
+        m_pView->SetFitMode(fit);
     }
     theApplication().ApplyZoomText(FormatZoomPercent(z));
     EndDialog(IDOK);

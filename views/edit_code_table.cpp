@@ -65,16 +65,16 @@ void ChooseDecimals(CZOLTDoc& doc) {
         Beep(kStatusBeepFrequency, kStatusBeepDuration);
         return;
     }
-    int decimals = doc.m_nDecimals;
+    int decimals = doc.Decimals();
     if (choose(decimals)) {
-        doc.m_nDecimals = decimals;
+        doc.SetDecimals(decimals);
     }
 }
 
 EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
     CZOLTDoc& doc = window.doc;
-    const bool shown = doc.m_bShowCodes != 0;
-    const bool temp = doc.m_block.type == BLOCK_TEMP;
+    const bool shown = doc.ShowCodes() != 0;
+    const bool temp = doc.Block().type == BLOCK_TEMP;
     auto edit = [&](const CaretOperation& operation, CaretAfterEdit after = CaretAfterEdit::Follow) {
         return window.edit(operation, after);
     };
@@ -88,7 +88,7 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             edit([&](int& line, int& column) {
                 const int result = doc.ConvertChars(line, column, conversion.mode);
                 if (result == 9 && window.showMadeCodes) {
-                    doc.m_bShowCodes = 1;
+                    doc.SetShowCodes(1);
                 }
                 return result;
             });
@@ -213,8 +213,8 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             edit([&](int& line, int& column) {
                 CorrectTable(doc, line, column);
                 // Lines joined below the caret may have taken its line away.
-                line = std::min(line, doc.m_lines.GetUpperBound());
-                const int length = static_cast<int>(doc.m_lines.GetAt(line).size()) - 1;
+                line = std::min(line, doc.Lines().GetUpperBound());
+                const int length = static_cast<int>(doc.Lines().GetAt(line).size()) - 1;
                 column = std::min(column, std::max(length, 0));
                 return 0;
             });
@@ -273,8 +273,8 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
             notTemp([&] {
                 edit([&](int& line, int& column) {
                     // Inside a table cell Caculate picks a value the column already holds.
-                    if (line >= 0 && line <= doc.m_lines.GetUpperBound() &&
-                        CellAtPosition(doc.m_lines.GetAt(line).substr(1), column).width > 1) {
+                    if (line >= 0 && line <= doc.Lines().GetUpperBound() &&
+                        CellAtPosition(doc.Lines().GetAt(line).substr(1), column).width > 1) {
                         PickColumnValue(doc, line, column);
                     } else {
                         CalculateFormula(doc, line, column);
@@ -340,16 +340,14 @@ EditCodeRun RunSharedEditCode(CommandCode code, const EditCodeWindow& window) {
         case C('5', 'C'):
             doc.ShowStatistics();
             return EditCodeRun::DoneKeepingBlock;
-        // Date and time: the dialog leaves the chosen text in the print-code result; the window types it.
+        // Date and time: the dialog returns the chosen text; the window types it.
         case C('A', 'C'):
         case C('8', 'C'): {
             const auto& run = code == C('A', 'C') ? thePrintingServices().insertDate : thePrintingServices().insertTime;
             if (!run) {
                 WaitingBeep();
-            } else if (run(doc) && doc.m_printCode.length > 0) {
-                const std::size_t length =
-                    std::min(static_cast<std::size_t>(doc.m_printCode.length), doc.m_printCode.bytes.size());
-                window.insertText(std::string(doc.m_printCode.bytes.data(), length));
+            } else if (const std::string text = run(doc); !text.empty()) {
+                window.insertText(text);
             }
             return EditCodeRun::Done;
         }

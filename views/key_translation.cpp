@@ -38,7 +38,7 @@ bool TranslateKeyNumber(KeyNumber key, const KeyTranslationWindow& window) {
         if (lookup.sequence) {
             RunWindowKeySequence(window.window, window.target, *lookup.sequence);
         }
-        if (doc.m_nRuleStyle != 0) {
+        if (doc.RuleStyle() != 0) {
             app.SetStatusText(doc.GetRuleDrawingHint());
         } else {
             app.SetStatusText(theStatusMessage);
@@ -48,7 +48,7 @@ bool TranslateKeyNumber(KeyNumber key, const KeyTranslationWindow& window) {
         }
         return true;
     }
-    if (doc.m_nRuleStyle != 0) {
+    if (doc.RuleStyle() != 0) {
         app.SetStatusText(doc.GetRuleDrawingHint());
     }
     return false;

@@ -49,11 +49,11 @@ Size CMainView::PageSizePixels() const {
 }
 
 int CMainView::PageCount() const {
-    return std::max(1, m_doc.m_nPageCount);
+    return std::max(1, m_doc.PageCount());
 }
 
 bool CMainView::FoldsPages() const {
-    return m_doc.m_pageSettings.folding != 0;
+    return m_doc.GetPageSettings().folding != 0;
 }
 
 CMainViewFrame* CMainView::Frame() const {
@@ -90,7 +90,7 @@ void CMainView::OnDestroy() {
 }
 
 void CMainView::OnInitialUpdate() {
-    const EditorSettings& stored = m_doc.m_settings;
+    const EditorSettings& stored = m_doc.Settings();
     if (stored.loaded == 1) {
         m_nFitMode = stored.pageFitMode;
     }
@@ -109,11 +109,13 @@ void CMainView::OnInitialUpdate() {
 void CMainView::RestoreCaret() {
     m_bRestorePending = false;
     MoveCaretToFileTop();
-    EditorSettings& stored = m_doc.m_settings;
+    const EditorSettings& stored = m_doc.Settings();
     // The stored column field holds the caret's character index.
     if (stored.loaded == 1 && stored.pageCaretColumn != -1) {
         MoveCaretToChar(stored.pageCaretLine, stored.pageCaretColumn);
-        stored.pageCaretColumn = -1;
+        EditorSettings used = m_doc.Settings();
+        used.pageCaretColumn = -1;
+        m_doc.SetSettings(used);
     }
 }
 
@@ -282,17 +284,17 @@ Rect CMainView::BodyWindowRect(int page, const PagePlacement& placement) const {
 }
 
 int CMainView::PageNumberOf(int page) const {
-    const PageSettings& s = m_doc.m_pageSettings;
+    const PageSettings& s = m_doc.GetPageSettings();
     const bool spanning = IsSpanFold({s.folding, s.foldKind, s.width, s.height});
-    return (spanning ? page / 2 : page) + m_doc.m_printInfo.m_nFirstPageNumber;
+    return (spanning ? page / 2 : page) + m_doc.PrintInfo().m_nFirstPageNumber;
 }
 
 int CMainView::PageMirrorShift(int page) const {
-    return m_doc.m_nViewMode == 0 ? m_doc.GetMirrorShift(PageNumberOf(page)) : 0;
+    return m_doc.ViewMode() == 0 ? m_doc.GetMirrorShift(PageNumberOf(page)) : 0;
 }
 
 int CMainView::SlotMirrorShift(int slot, const Rect& rect) const {
-    const PageSettings& s = m_doc.m_pageSettings;
+    const PageSettings& s = m_doc.GetPageSettings();
     const bool split = IsSplitFold({s.folding, s.foldKind, s.width, s.height});
     return PageMirrorShift(slot * PagesPerSlot() + (split && rect.left > s.width / 2 ? 1 : 0));
 }

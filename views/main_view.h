@@ -486,6 +486,8 @@ public:
     void OnDragOver(Point p, unsigned keys, int& effect);
     void OnDragLeave();
     bool OnDrop(Point p, int effect);
+    // The drag of the selected item is over, dropped or not.
+    void EndItemDrag() { m_bInDrag = 0; }
     int m_bInDrag = 0;
     Point m_dragPoint;
     Size m_dragSize;
@@ -493,6 +495,10 @@ public:
     int m_prevDropEffect = 0;
 
     // ---- State
+    // The rulers' next unit (1-4 in turn), kept in the settings too.
+    void CycleRulerUnit();
+    // The fit mode the display scale dialog chose.
+    void SetFitMode(int fit) { m_nFitMode = fit; }
     int m_bShowRulers = 1;
     int m_bShowScrollBars = 1;
     int m_nRulerPage = 0;

@@ -86,7 +86,7 @@ void CMainViewFrame::RecalcLayout() {
 
 void CMainViewFrame::PlaceView(bool scroll) {
     Rect target = ViewArea();
-    if (m_doc.m_nViewMode == 0) {
+    if (m_doc.ViewMode() == 0) {
         const int margin = theSystemSettings().m_nPageMargin;
         if (m_hScroll.GetScrollPos() == 0) {
             target.left += margin;
@@ -97,7 +97,7 @@ void CMainViewFrame::PlaceView(bool scroll) {
     }
     const Rect before = m_view.GetWindowRect();
     m_view.MoveWindow(target);
-    if (scroll && m_doc.m_nViewMode == 0 && before != target) {
+    if (scroll && m_doc.ViewMode() == 0 && before != target) {
         // The strips the view left are the frame's to paint; the content keeps its place on the screen.
         Invalidate();
         m_view.ScrollWindow(before.left - target.left, before.top - target.top);
@@ -109,7 +109,7 @@ void CMainViewFrame::UpdateScrollRanges(bool redraw) {
     const bool fold = m_view.FoldsPages();
     const int count = m_view.PageCount();
     const int rows = fold ? (count + 1) / 2 : count;
-    const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;
+    const int margin = m_doc.ViewMode() == 0 ? theSystemSettings().m_nPageMargin : 0;
     // A folded slot is one sheet of the paper's width holding both pages.
     const int extentX = page.cx + 2 * margin;
     const int extentY = m_view.GetPageSlotSize(false).cy * rows + 2 * margin;

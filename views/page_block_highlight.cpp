@@ -31,33 +31,42 @@ constexpr int kLineSlack = 5;
 }  // namespace
 
 void CMainView::SetBlockAnchor(int column) {
-    if (m_doc.m_block.type != BLOCK_TEMP) {
-        m_doc.m_nAnchorLine = m_nCaretLine;
-        m_doc.m_nAnchorColumn = column == INT_MAX ? m_nCaretColumn : column;
+    if (m_doc.Block().type != BLOCK_TEMP) {
+        m_doc.SetAnchorLine(m_nCaretLine);
+        m_doc.SetAnchorColumn(column == INT_MAX ? m_nCaretColumn : column);
     }
 }
 
 void CMainView::ExtendBlockToCaret() {
-    m_doc.m_drawnBlock = m_doc.m_block;
-    BlockState& block = m_doc.m_block;
+    m_doc.SetDrawnBlock(m_doc.Block());
+    BlockState block = m_doc.Block();
     block.type = BLOCK_TEMP;
-    if (m_nCaretLine < m_doc.m_nAnchorLine) {
+    if (m_nCaretLine < m_doc.AnchorLine()) {
         block.startLine = m_nCaretLine;
         block.startColumn = m_nCaretColumn;
-        block.endColumn = m_doc.m_nAnchorColumn;
+        block.endColumn = m_doc.AnchorColumn();
     } else {
-        block.startLine = m_doc.m_nAnchorLine;
-        block.startColumn = m_doc.m_nAnchorColumn;
+        block.startLine = m_doc.AnchorLine();
+        block.startColumn = m_doc.AnchorColumn();
         block.endColumn = m_nCaretColumn;
     }
-    block.lineCount = std::abs(m_doc.m_nAnchorLine - m_nCaretLine) + 1;
+    block.lineCount = std::abs(m_doc.AnchorLine() - m_nCaretLine) + 1;
+    m_doc.SetBlock(block);
 }
 
 void CMainView::ClearBlock() {
-    if (m_doc.m_block.HasBlock()) {
-        const BlockState old = m_doc.m_block;
-        m_doc.m_drawnBlock.type = BLOCK_NONE;
-        m_doc.m_block.type = BLOCK_NONE;
+    if (m_doc.Block().HasBlock()) {
+        const BlockState old = m_doc.Block();
+        {
+            BlockState changedBlock = m_doc.DrawnBlock();
+            changedBlock.type = BLOCK_NONE;
+            m_doc.SetDrawnBlock(changedBlock);
+        }
+        {
+            BlockState changedBlock = m_doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            m_doc.SetBlock(changedBlock);
+        }
         InvalidateLines(old.startLine, old.lineCount);
     }
     m_bLineSelect = 0;
@@ -91,11 +100,11 @@ int CMainView::AddSpanToRegion(const LineMeasurer& line, int bodyLeft, int lineT
     // A later line of the block that the previous one overlaps (negative spacing) starts below the overlap,
     // so that no pixel is inverted twice.
     std::int32_t top = 0;
-    if (index > block.startLine && index - 1 < m_doc.m_layout.Size() &&
-        m_doc.m_layout.Spacing(index - 1) < 0) {
-        top = -m_doc.m_layout.Spacing(index - 1);
+    if (index > block.startLine && index - 1 < m_doc.Layout().Size() &&
+        m_doc.Layout().Spacing(index - 1) < 0) {
+        top = -m_doc.Layout().Spacing(index - 1);
     }
-    const std::int32_t spacing = index < m_doc.m_layout.Size() ? m_doc.m_layout.Spacing(index) : 0;
+    const std::int32_t spacing = index < m_doc.Layout().Size() ? m_doc.Layout().Spacing(index) : 0;
     const std::int32_t bottom = line.LineHeight() + std::max<std::int32_t>(spacing, 0);
     const Rect r{bodyLeft + PageToPixelsX(left), lineTop + PageToPixelsY(Inch600ToTenthMM(top)),
                  bodyLeft + PageToPixelsX(right), lineTop + PageToPixelsY(Inch600ToTenthMM(bottom))};
@@ -108,7 +117,7 @@ int CMainView::AddSpanToRegion(const LineMeasurer& line, int bodyLeft, int lineT
 
 int CMainView::GetBlockLineRegion(const LineMeasurer& line, int bodyLeft, int lineTop, Region& out) const {
     out = Region();
-    const BlockState& block = m_doc.m_block;
+    const BlockState& block = m_doc.Block();
     int first = 0;
     int last = 0;
     const int index = line.Line();
@@ -145,8 +154,8 @@ void CMainView::RedrawBlockLines() {
     int curLast = -1;
     int prevFirst = 0;
     int prevLast = -1;
-    const bool current = HighlightRange(m_doc.m_block, curFirst, curLast);
-    const bool previous = HighlightRange(m_doc.m_drawnBlock, prevFirst, prevLast);
+    const bool current = HighlightRange(m_doc.Block(), curFirst, curLast);
+    const bool previous = HighlightRange(m_doc.DrawnBlock(), prevFirst, prevLast);
     if (!current && !previous) {
         return;
     }
@@ -157,7 +166,7 @@ void CMainView::RedrawBlockLines() {
     for (const PagePlacement& placement : m_placements) {
         for (int k = 0; k < PagesPerSlot(); ++k) {
             const int page = placement.slot * PagesPerSlot() + k;
-            if (page >= m_doc.m_nPageCount) {
+            if (page >= m_doc.PageCount()) {
                 break;
             }
             const Rect bodyPx = BodyWindowRect(page, placement);
@@ -165,12 +174,12 @@ void CMainView::RedrawBlockLines() {
             if (clip.IsEmpty()) {
                 continue;
             }
-            const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(page)];
+            const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(page)];
             const int pageLast = m_doc.GetPageLastLine(page);
             std::int32_t top = 0;
             for (int line = record.firstLine; line <= pageLast; ++line) {
-                const std::int32_t height = m_doc.m_layout.Height(line);
-                const std::int16_t spacing = m_doc.m_layout.Spacing(line);
+                const std::int32_t height = m_doc.Layout().Height(line);
+                const std::int16_t spacing = m_doc.Layout().Spacing(line);
                 const int lineTop = bodyPx.top + PageToPixelsY(Inch600ToTenthMM(top));
                 const int lineBottom =
                     bodyPx.top +
@@ -187,16 +196,18 @@ void CMainView::RedrawBlockLines() {
                 const bool inCurrent = current && !textFocused && line >= curFirst && line <= curLast;
                 const bool inPrevious = previous && line >= prevFirst && line <= prevLast;
                 if (inCurrent) {
-                    m_doc.GetCharBlockExtent(line - m_doc.m_block.startLine, curStart, curEnd, cell);
+                    m_doc.GetCharBlockExtent(line - m_doc.Block().startLine, curStart, curEnd, cell);
                 }
                 if (inPrevious) {
-                    std::swap(m_doc.m_block, m_doc.m_drawnBlock);
+                    // The extent as the drawn block gives it, measured with that block in place.
+                    const BlockState shown = m_doc.Block();
+                    m_doc.SetBlock(m_doc.DrawnBlock());
                     cell = -1;
-                    m_doc.GetCharBlockExtent(line - m_doc.m_block.startLine, prevStart, prevEnd, cell);
-                    std::swap(m_doc.m_block, m_doc.m_drawnBlock);
+                    m_doc.GetCharBlockExtent(line - m_doc.Block().startLine, prevStart, prevEnd, cell);
+                    m_doc.SetBlock(shown);
                 }
                 if (inCurrent == inPrevious && curStart == prevStart && curEnd == prevEnd &&
-                    m_doc.m_layout.LineValue(line) != 0) {
+                    m_doc.Layout().LineValue(line) != 0) {
                     continue;
                 }
                 int measuredPage = 0;
@@ -209,11 +220,11 @@ void CMainView::RedrawBlockLines() {
                 Region b;
                 if (inCurrent) {
                     AddSpanToRegion(*measurer, bodyPx.left, lineTop, std::min(curStart, curEnd),
-                                    std::max(curStart, curEnd), m_doc.m_block, a);
+                                    std::max(curStart, curEnd), m_doc.Block(), a);
                 }
                 if (inPrevious) {
                     AddSpanToRegion(*measurer, bodyPx.left, lineTop, std::min(prevStart, prevEnd),
-                                    std::max(prevStart, prevEnd), m_doc.m_drawnBlock, b);
+                                    std::max(prevStart, prevEnd), m_doc.DrawnBlock(), b);
                 }
                 changed = changed.Combined(a.Combined(b, RegionOp::Xor).Combined(Region(clip), RegionOp::And),
                                            RegionOp::Or);
@@ -225,14 +236,14 @@ void CMainView::RedrawBlockLines() {
 
 void CMainView::InvalidateLines(int first, int count) {
     UpdatePagePlacement();
-    const int last = std::min(first + count, m_doc.m_layout.UpperBound());
+    const int last = std::min(first + count, m_doc.Layout().UpperBound());
     for (const PagePlacement& placement : m_placements) {
         for (int k = 0; k < PagesPerSlot(); ++k) {
             const int page = placement.slot * PagesPerSlot() + k;
-            if (page >= m_doc.m_nPageCount) {
+            if (page >= m_doc.PageCount()) {
                 break;
             }
-            const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(page)];
+            const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(page)];
             const int pageLast = m_doc.GetPageLastLine(page);
             const int from = std::max(first, record.firstLine);
             const int to = std::min(last, pageLast);
@@ -246,7 +257,7 @@ void CMainView::InvalidateLines(int first, int count) {
                 if (line == from) {
                     runTop = top;
                 }
-                AddLineAdvance(top, m_doc.m_layout.Height(line), m_doc.m_layout.Spacing(line));
+                AddLineAdvance(top, m_doc.Layout().Height(line), m_doc.Layout().Spacing(line));
             }
             const Rect run{body.left, body.top + PageToPixelsY(Inch600ToTenthMM(runTop)) - kLineSlack,
                            body.right, body.top + PageToPixelsY(Inch600ToTenthMM(top)) + kLineSlack};
@@ -269,13 +280,13 @@ int CMainView::GetLineWindowRect(int line, Rect& out, int& page, int& placementT
         return 0;
     }
     placementTop = placement->window.top;
-    const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(page)];
+    const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(page)];
     std::int32_t top = 0;
     for (int k = record.firstLine; k < line; ++k) {
-        AddLineAdvance(top, m_doc.m_layout.Height(k), m_doc.m_layout.Spacing(k));
+        AddLineAdvance(top, m_doc.Layout().Height(k), m_doc.Layout().Spacing(k));
     }
     const std::int32_t bottom =
-        top + m_doc.m_layout.Height(line) + std::max<std::int32_t>(m_doc.m_layout.Spacing(line), 0);
+        top + m_doc.Layout().Height(line) + std::max<std::int32_t>(m_doc.Layout().Spacing(line), 0);
     const Rect body = BodyWindowRect(page, *placement);
     const Rect r{body.left, body.top + PageToPixelsY(Inch600ToTenthMM(top)) - kLineSlack, body.right,
                  body.top + PageToPixelsY(Inch600ToTenthMM(bottom)) + kLineSlack};
@@ -321,8 +332,8 @@ void CMainView::SetRulerPage(int page) {
 void CMainView::BeginMouseSelection(unsigned keys, Point p) {
     SetFocus();
     const bool shift = (keys & MK_SHIFT) != 0;
-    if (m_doc.m_block.HasBlock()) {
-        m_doc.m_drawnBlock = m_doc.m_block;
+    if (m_doc.Block().HasBlock()) {
+        m_doc.SetDrawnBlock(m_doc.Block());
         ClearBlock();
     }
     if (MoveCaretToPoint(p.x, p.y, 1) == 0) {

@@ -74,7 +74,7 @@ int CMainView::GetCharCaretRect(const LineMeasurer& line, int lineIndex, int cha
         x = BeyondX(line, character, d);
         width = line.FullCellWidth() / 2;
         column =
-            lineIndex > m_doc.m_lines.GetUpperBound() ? character : TextLength(line) + (character - d - 1);
+            lineIndex > m_doc.Lines().GetUpperBound() ? character : TextLength(line) + (character - d - 1);
     }
     if (d < 0) {
         out = {x, top, x + width, top + line.LineHeight()};
@@ -139,11 +139,11 @@ int CMainView::HitTestText(int x, int y, Rect& rect, int& page, int& line, int& 
         }
         for (int k = 0; k < PagesPerSlot(); ++k) {
             const int p = placement.slot * PagesPerSlot() + k;
-            if (p >= m_doc.m_nPageCount) {
+            if (p >= m_doc.PageCount()) {
                 break;
             }
             Rect body = BodyWindowRect(p, placement);
-            body.right += PageToPixelsX(m_doc.m_pageSettings.foldGap);
+            body.right += PageToPixelsX(m_doc.GetPageSettings().foldGap);
             if (body.Contains({x, y})) {
                 found = &placement;
                 page = p;
@@ -180,7 +180,7 @@ int CMainView::HitTestText(int x, int y, Rect& rect, int& page, int& line, int& 
             y = y < found->window.top ? found->window.top : found->window.bottom - 1;
         }
         page = found->slot * PagesPerSlot();
-        if (FoldsPages() && page + 1 < m_doc.m_nPageCount) {
+        if (FoldsPages() && page + 1 < m_doc.PageCount()) {
             const Rect first = BodyWindowRect(page, *found);
             if (!first.Contains({x, first.top}) && x >= first.right) {
                 ++page;
@@ -210,7 +210,7 @@ int CMainView::HitTestText(int x, int y, Rect& rect, int& page, int& line, int& 
     const int visibleTop = found->units.top - bodyUnits.top;
     const int visibleBottom = found->units.bottom - bodyUnits.top;
 
-    const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(page)];
+    const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(page)];
     const int lastFitting = m_doc.GetLastLineFittingPage(page);
     const int pageLast = m_doc.GetPageLastLine(page);
     const int visibleLine = m_doc.GetLastVisibleLine(page);
@@ -219,8 +219,8 @@ int CMainView::HitTestText(int x, int y, Rect& rect, int& page, int& line, int& 
     int previous = -1;
     for (int k = record.firstLine; k <= lastFitting; ++k) {
         const int source = k > pageLast ? visibleLine : k;
-        const std::int32_t height = source >= 0 ? m_doc.m_layout.Height(source) : 0;
-        const std::int16_t spacing = source >= 0 ? m_doc.m_layout.Spacing(source) : std::int16_t{0};
+        const std::int32_t height = source >= 0 ? m_doc.Layout().Height(source) : 0;
+        const std::int16_t spacing = source >= 0 ? m_doc.Layout().Spacing(source) : std::int16_t{0};
         if (height == 0) {
             continue;
         }
@@ -298,11 +298,11 @@ int CMainView::MoveCaretLine(int direction) {
             return 0;
         }
         PaginateTo(line);
-        if (line > m_doc.GetLastLineFittingPage(m_doc.m_nPageCount - 1)) {
+        if (line > m_doc.GetLastLineFittingPage(m_doc.PageCount() - 1)) {
             return 0;
         }
-        if (line < m_doc.m_lines.GetSize() && line < m_doc.m_layout.Size() &&
-            m_doc.m_layout.Height(line) == 0) {
+        if (line < m_doc.Lines().GetSize() && line < m_doc.Layout().Size() &&
+            m_doc.Layout().Height(line) == 0) {
             continue;
         }
         break;
@@ -332,10 +332,10 @@ int CMainView::MoveCaretToFileTop() {
     SetBlockAnchor(INT_MAX);
     for (int line = 0;; ++line) {
         PaginateTo(line);
-        if (line >= m_doc.m_layout.Size()) {
+        if (line >= m_doc.Layout().Size()) {
             return 0;
         }
-        if (m_doc.m_layout.Height(line) != 0) {
+        if (m_doc.Layout().Height(line) != 0) {
             MoveCaretToChar(line, 0);
             UpdateCaret();
             return 1;
@@ -426,7 +426,7 @@ void CMainView::ScrollCanvasRectIntoView(int axes, int x, int y, int w, int h) {
     }
     const int s = ScrollStep();
     const Size pageSize = GetPagePixelSize();
-    const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;
+    const int margin = m_doc.ViewMode() == 0 ? theSystemSettings().m_nPageMargin : 0;
     const ScrollRange hr = PageScrollRange(pageSize.cx + 2 * margin, client.Width(), s);
     const ScrollRange vr =
         PageScrollRange(SlotCount() * GetPageSlotSize(false).cy + 2 * margin, client.Height(), s);
@@ -555,9 +555,9 @@ void CMainView::SyncTextViewCaret(int force) {
             return;
         }
     }
-    const int savedCodes = m_doc.m_bShowCodes;
+    const int savedCodes = m_doc.ShowCodes();
     if (m_nShowCodesSaved != 2) {
-        m_doc.m_bShowCodes = m_nShowCodesSaved;
+        m_doc.SetShowCodes(m_nShowCodesSaved);
     }
     for (CDocumentView* view : m_doc.GetViews()) {
         if (auto* text = dynamic_cast<CZOLTView*>(view)) {
@@ -565,5 +565,5 @@ void CMainView::SyncTextViewCaret(int force) {
             break;
         }
     }
-    m_doc.m_bShowCodes = savedCodes;
+    m_doc.SetShowCodes(savedCodes);
 }

@@ -54,15 +54,15 @@ std::string Formatted(const char* format, int value) {
 }  // namespace
 
 void CMainView::OnGotoLine() {
-    const std::optional<int> answer = AskGotoLine(m_doc.m_lines.GetSize());
+    const std::optional<int> answer = AskGotoLine(m_doc.Lines().GetSize());
     SetFocus();
     if (!answer) {
         return;
     }
     int line = *answer;
     PaginateTo(line);
-    while (line < m_doc.m_lines.GetUpperBound() && line < m_doc.m_layout.Size() &&
-           m_doc.m_layout.Height(line) == 0) {
+    while (line < m_doc.Lines().GetUpperBound() && line < m_doc.Layout().Size() &&
+           m_doc.Layout().Height(line) == 0) {
         ++line;
         PaginateTo(line);
     }
@@ -77,10 +77,10 @@ void CMainView::OnGotoLine() {
 }
 
 void CMainView::OnTableTool(int tool) {
-    if (m_doc.m_pNewComponent) {
+    if (m_doc.NewComponent()) {
         return;
     }
-    m_doc.m_nTableTool = m_doc.m_nTableTool == tool ? 0 : tool;
+    m_doc.SetTableTool(m_doc.TableTool() == tool ? 0 : tool);
     // The rule tools show their pen at once, not only at the next mouse move; the new-table tool keeps the
     // cursor until the mouse moves.
     if (tool != 1 && IsCreated()) {
@@ -91,7 +91,7 @@ void CMainView::OnTableTool(int tool) {
 }
 
 void CMainView::OnInsertOldPcx() {
-    if (m_doc.m_pNewComponent || m_doc.m_nTableTool != 0) {
+    if (m_doc.NewComponent() || m_doc.TableTool() != 0) {
         return;
     }
     CMyFileDialog dialog(true, "pcx", nullptr,
@@ -140,7 +140,7 @@ void CMainView::OnActivateView(bool activate, CommandCodeView* activated, Comman
     }
     m_nLastCode = static_cast<CommandCode>(-1);
     m_chLeadByte = 0;
-    m_doc.m_nRuleStyle = 0;
+    m_doc.SetRuleStyle(0);
     if (m_bInitialUpdateDone != 0 && activate) {
         if ((m_nRefreshFlags & REFRESH_LAYOUT) != 0) {
             LayoutStep(1);
@@ -154,7 +154,11 @@ void CMainView::OnActivateView(bool activate, CommandCodeView* activated, Comman
         ClearBlock();
         SyncTextViewCaret(1);
     }
-    m_doc.m_block.type = BLOCK_NONE;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        m_doc.SetBlock(changedBlock);
+    }
     EraseDragRect();
 }
 
@@ -234,13 +238,13 @@ bool CMainView::OnCommand(int id) {
 }
 
 bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
-    const bool toolFree = !m_doc.m_pNewComponent && m_doc.m_nTableTool == 0;
+    const bool toolFree = !m_doc.NewComponent() && m_doc.TableTool() == 0;
     switch (id) {
         case ID_OLE_EDIT_SELECTION:
         case ID_EDIT_CLEAR:
         case ID_EDIT_COPY:
         case ID_EDIT_CUT:
-            update.enabled = m_doc.m_block.type != BLOCK_NONE || m_pSelComponent != nullptr ||
+            update.enabled = m_doc.Block().type != BLOCK_NONE || m_pSelComponent != nullptr ||
                              m_pSelItem != nullptr || !m_rcDrag.Normalized().IsEmpty();
             return true;
         case ID_EDIT_PASTE:
@@ -258,10 +262,10 @@ bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
             update.enabled = theApplication().SendViewRequest(VIEWREQ_PING, nullptr, 0) == VIEWREQ_DONE;
             return true;
         case ID_NORMAL_PAGE:
-            update.checked = m_doc.m_nViewMode != 0;
+            update.checked = m_doc.ViewMode() != 0;
             return true;
         case ID_PAPER_VIEW:
-            update.checked = m_doc.m_nViewMode == 0;
+            update.checked = m_doc.ViewMode() == 0;
             return true;
         case ID_INSERT_PICTURE_BOX:
         case ID_INSERT_TEXT_BOX:
@@ -280,8 +284,8 @@ bool CMainView::OnUpdateCommand(int id, CommandUpdate& update) {
             return true;
         default:
             if (id >= ID_TABLE_TOOL_DRAW && id <= ID_TABLE_TOOL_ERASE) {
-                update.enabled = !m_doc.m_pNewComponent;
-                update.checked = m_doc.m_nTableTool == id - ID_TABLE_TOOL_DRAW + 1;
+                update.enabled = !m_doc.NewComponent();
+                update.checked = m_doc.TableTool() == id - ID_TABLE_TOOL_DRAW + 1;
                 return true;
             }
             return OnUpdateItemCommand(id, update);

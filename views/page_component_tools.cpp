@@ -27,17 +27,17 @@ constexpr const char* kTextBoxTitleStart =
 }  // namespace
 
 void CMainView::ArmComponent(std::unique_ptr<CBaseCom> component) {
-    if (m_doc.m_pNewComponent || m_doc.m_nTableTool != 0) {
+    if (m_doc.NewComponent() || m_doc.TableTool() != 0) {
         return;
     }
-    m_doc.m_pNewComponent = std::move(component);
+    m_doc.ArmNewComponent(std::move(component));
     DeselectComponent();
 }
 
 int CMainView::CancelMouseTool() {
-    const bool armed = m_doc.m_nTableTool != 0 || m_doc.m_pNewComponent;
-    m_doc.m_nTableTool = 0;
-    m_doc.m_pNewComponent.reset();
+    const bool armed = m_doc.TableTool() != 0 || m_doc.NewComponent();
+    m_doc.SetTableTool(0);
+    m_doc.TakeNewComponent();
     return armed ? 1 : 0;
 }
 
@@ -50,13 +50,13 @@ void CMainView::LayoutAllAndPlaceCaret() {
 }
 
 void CMainView::SetViewMode(int mode) {
-    if (m_doc.m_nViewMode == mode) {
+    if (m_doc.ViewMode() == mode) {
         return;
     }
     LayoutAllAndPlaceCaret();
     Invalidate(false);
     theSystemSettings().m_nViewMode = mode;
-    m_doc.m_nViewMode = mode;
+    m_doc.SetViewMode(mode);
     if (CMainViewFrame* frame = Frame()) {
         frame->PlaceView(false);
         frame->UpdateScrollRanges(true);
@@ -85,21 +85,21 @@ int CMainView::OpenTextBoxEditor(CTextBox& box) {
             return false;
         }
         child->CopyPageSettings(parent);
-        child->m_pEditedBox = &box;
-        child->m_pParentDoc = &parent;
+        child->SetEditedBox(&box);
+        child->SetParentDoc(&parent);
         if (!child->OnNewDocument(false)) {
             return false;
         }
-        child->m_lines.RemoveAll();
+        child->RemoveAllLines();
         if (box.m_lines.GetSize() == 0) {
             // An empty box gives one empty line ending in a hard return.
-            child->m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
+            child->AppendLine(std::string(1, static_cast<char>(LINE_HARD)));
         } else {
             for (int i = 0; i < box.m_lines.GetSize(); ++i) {
-                child->m_lines.Add(box.m_lines.GetAt(i));
+                child->AppendLine(box.m_lines.GetAt(i));
             }
         }
-        child->m_lines.ResetChangeRange();
+        child->ResetChangeRange();
         child->SetTitle(std::string(kTextBoxTitleStart) + parent.GetTitle() + ">");
         return true;
     });

@@ -23,7 +23,7 @@ const PagePlacement* CMainView::HitTestPage(Point p, int& page, int& slot, int m
             slot = placement.slot;
             for (int k = 0; k < perSlot; ++k) {
                 const int candidate = placement.slot * perSlot + k;
-                if (candidate >= m_doc.m_nPageCount) {
+                if (candidate >= m_doc.PageCount()) {
                     break;
                 }
                 if (BodyWindowRect(candidate, placement).Contains(p)) {
@@ -52,12 +52,12 @@ const PagePlacement* CMainView::HitTestPage(Point p, int& page, int& slot, int m
         return nullptr;
     }
     const int first = found->slot * perSlot;
-    if (first >= m_doc.m_nPageCount) {
+    if (first >= m_doc.PageCount()) {
         return nullptr;
     }
     slot = found->slot;
     page = first;
-    if (perSlot == 2 && first + 1 < m_doc.m_nPageCount && p.x >= BodyWindowRect(first + 1, *found).left) {
+    if (perSlot == 2 && first + 1 < m_doc.PageCount() && p.x >= BodyWindowRect(first + 1, *found).left) {
         page = first + 1;
     }
     return found;
@@ -123,7 +123,7 @@ Region CMainView::GetDragRectRegion(const Rect& drag) {
     for (const PagePlacement& placement : m_placements) {
         for (int k = 0; k < PagesPerSlot(); ++k) {
             const int page = placement.slot * PagesPerSlot() + k;
-            if (page >= m_doc.m_nPageCount) {
+            if (page >= m_doc.PageCount()) {
                 break;
             }
             const int top = std::max(r.top, page * height);

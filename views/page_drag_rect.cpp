@@ -20,26 +20,26 @@ int CMainView::LineAtY(int y, int page) {
     if (page < 0) {
         return -1;
     }
-    while (page >= m_doc.m_nPageCount) {
-        const int laid = m_doc.m_layout.Size();
-        if (laid >= m_doc.m_lines.GetSize()) {
+    while (page >= m_doc.PageCount()) {
+        const int laid = m_doc.Layout().Size();
+        if (laid >= m_doc.Lines().GetSize()) {
             return -1;
         }
-        m_doc.Paginate(m_doc.GetPageLastLine(m_doc.m_nPageCount - 1) + 1, true);
-        if (m_doc.m_layout.Size() == laid && page >= m_doc.m_nPageCount) {
+        m_doc.Paginate(m_doc.GetPageLastLine(m_doc.PageCount() - 1) + 1, true);
+        if (m_doc.Layout().Size() == laid && page >= m_doc.PageCount()) {
             return -1;
         }
     }
-    const int first = m_doc.m_pages[static_cast<std::size_t>(page)].firstLine;
+    const int first = m_doc.Pages()[static_cast<std::size_t>(page)].firstLine;
     const int last = m_doc.GetLastLineFittingPage(page);
     const int visible = m_doc.GetLastVisibleLine(page);
-    const std::int32_t fallbackHeight = visible >= 0 ? m_doc.m_layout.Height(visible) : 0;
-    const std::int16_t fallbackSpacing = visible >= 0 ? m_doc.m_layout.Spacing(visible) : 0;
+    const std::int32_t fallbackHeight = visible >= 0 ? m_doc.Layout().Height(visible) : 0;
+    const std::int16_t fallbackSpacing = visible >= 0 ? m_doc.Layout().Spacing(visible) : 0;
     std::int32_t sum = 0;
     for (int line = first; line <= last; ++line) {
-        const bool laidOut = line < m_doc.m_layout.Size();
-        const std::int32_t height = laidOut ? m_doc.m_layout.Height(line) : fallbackHeight;
-        const std::int16_t spacing = laidOut ? m_doc.m_layout.Spacing(line) : fallbackSpacing;
+        const bool laidOut = line < m_doc.Layout().Size();
+        const std::int32_t height = laidOut ? m_doc.Layout().Height(line) : fallbackHeight;
+        const std::int16_t spacing = laidOut ? m_doc.Layout().Spacing(line) : fallbackSpacing;
         if (Inch600ToTenthMM(sum + height) >= y) {
             return line;
         }
@@ -128,12 +128,12 @@ int CMainView::DragRectToBlock(int& startLine, int& startColumn, int& lineCount,
     if (bottomLine < 0) {
         return 0;
     }
-    int first = m_doc.m_pages[static_cast<std::size_t>(bottomPage)].firstLine;
-    if (first >= m_doc.m_layout.Size()) {
+    int first = m_doc.Pages()[static_cast<std::size_t>(bottomPage)].firstLine;
+    if (first >= m_doc.Layout().Size()) {
         first = m_doc.GetLastVisibleLine(bottomPage);
     }
     // A bottom edge in the upper half of the page's first line does not reach into it.
-    if (first < 0 || y2 < Inch600ToTenthMM(m_doc.m_layout.Height(first)) / 2) {
+    if (first < 0 || y2 < Inch600ToTenthMM(m_doc.Layout().Height(first)) / 2) {
         return 0;
     }
     lineCount = bottomLine - line + 1;

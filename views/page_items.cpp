@@ -67,7 +67,7 @@ void CMainView::SetupTracker(CRectTracker& tracker, CRectItem& item, const Rect&
 
 CRectItem* CMainView::HitTestItems(Point p) {
     CRectItem* hit = nullptr;
-    for (const auto& item : m_doc.m_items) {
+    for (const auto& item : m_doc.Items()) {
         CRectTracker tracker;
         if (GetItemTracker(tracker, *item, nullptr) && tracker.HitTest(p) != TrackHit::Nothing) {
             hit = item.get();
@@ -85,9 +85,7 @@ void CMainView::DeleteSelectedItem() {
     m_doc.RecordItemDeleted(*item);
     m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
     DeleteItem(*item, 1);
-    auto& items = m_doc.m_items;
-    items.erase(std::remove_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; }),
-                items.end());
+    m_doc.DeleteItem(item);
     m_doc.SetModifiedFlag();
 }
 
@@ -99,8 +97,7 @@ CRectItem* CMainView::PasteItem(std::string_view data, Point position, int page)
     }
     const Size size = made->GetItemSize();
     made->MoveToPage(page, Rect{position.x, position.y, position.x + size.cx, position.y + size.cy});
-    CRectItem* item = made.get();
-    m_doc.m_items.push_back(std::move(made));
+    CRectItem* item = &m_doc.AddItem(std::move(made));
     m_doc.BeginUndoGroup(m_nCaretLine, m_nCaretColumn);
     m_doc.RecordItemInserted(*item);
     m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);

@@ -104,13 +104,13 @@ public:
     void OnEnd(GestureEnd how, Point p, unsigned keys) override {
         if (how != GestureEnd::Release) {
             m_view.OnDragLeave();
-            m_view.m_bInDrag = 0;
+            m_view.EndItemDrag();
             return;
         }
         m_keys = keys;
         m_view.OnDragOver(p, keys, m_effect);
         m_view.OnDrop(p, m_effect);
-        m_view.m_bInDrag = 0;
+        m_view.EndItemDrag();
     }
 
 private:
@@ -156,7 +156,7 @@ void CMainView::OnLButtonDown(unsigned keys, Point p) {
         return;
     }
     PageWindowTools& tools = Tools();
-    if (m_doc.m_nTableTool != 0) {
+    if (m_doc.TableTool() != 0) {
         TrackTableDrawing(p, keys);
         return;
     }
@@ -309,7 +309,7 @@ CursorShape CMainView::OnSetCursor(Point p) {
     if (slot == INT_MAX) {
         return CursorShape::kNo;
     }
-    switch (m_doc.m_nTableTool) {
+    switch (m_doc.TableTool()) {
         case 1:
             return CursorShape::kCross;
         case 2:
@@ -327,7 +327,7 @@ CursorShape CMainView::OnSetCursor(Point p) {
             return out.cursor;
         }
     }
-    for (const auto& item : m_doc.m_items) {
+    for (const auto& item : m_doc.Items()) {
         CRectTracker tracker;
         if (item->GetPage() != slot || !GetItemTracker(tracker, *item, nullptr)) {
             continue;

@@ -84,34 +84,34 @@ void CMainView::OnDraw(DeviceContext& dc, const Rect& clip) {
 
 void CMainView::DrawPages(DeviceContext& dc, const Rect& clip) {
     UpdatePagePlacement();
-    const PageSettings& settings = m_doc.m_pageSettings;
+    const PageSettings& settings = m_doc.GetPageSettings();
     const FoldSettings fold{settings.folding, settings.foldKind, settings.width, settings.height};
     const bool spanning = IsSpanFold(fold);
     const int perSlot = PagesPerSlot();
-    const int firstNumber = m_doc.m_printInfo.m_nFirstPageNumber;
+    const int firstNumber = m_doc.PrintInfo().m_nFirstPageNumber;
     for (const PagePlacement& placement : m_placements) {
         const Rect p = Intersect(placement.window, clip);
         if (p.IsEmpty()) {
             continue;
         }
-        if (placement.slot == 0 && m_doc.m_pEditedBox != nullptr) {
+        if (placement.slot == 0 && m_doc.EditedBox() != nullptr) {
             DrawEditedBoxOutline(dc, placement, p);
         }
         for (int k = 0; k < perSlot; ++k) {
             const int page = placement.slot * perSlot + k;
-            if (page > m_doc.m_nPageCount || (page == m_doc.m_nPageCount && !(spanning && k == 1))) {
+            if (page > m_doc.PageCount() || (page == m_doc.PageCount() && !(spanning && k == 1))) {
                 break;
             }
-            const int recordPage = std::min(page, m_doc.m_nPageCount - 1);
-            PaginateTo(m_doc.m_pages[static_cast<std::size_t>(recordPage)].firstLine);
+            const int recordPage = std::min(page, m_doc.PageCount() - 1);
+            PaginateTo(m_doc.Pages()[static_cast<std::size_t>(recordPage)].firstLine);
             // A spanning fold prints one sheet: its texts come from the sheet's first page and its parity
             // from the number the sheet shows.
             const int numberPage = spanning ? page / 2 : page;
             const int textPage =
-                spanning ? std::min(placement.slot * perSlot, m_doc.m_nPageCount - 1) : recordPage;
+                spanning ? std::min(placement.slot * perSlot, m_doc.PageCount() - 1) : recordPage;
             const bool odd = (numberPage + firstNumber) % 2 != 0;
             DrawBands(dc, page, textPage, numberPage + firstNumber, odd, placement, p);
-            if (page < m_doc.m_nPageCount) {
+            if (page < m_doc.PageCount()) {
                 DrawBody(dc, page, placement, p);
             }
         }
@@ -119,7 +119,7 @@ void CMainView::DrawPages(DeviceContext& dc, const Rect& clip) {
 }
 
 void CMainView::DrawEditedBoxOutline(DeviceContext& dc, const PagePlacement& placement, const Rect& clipPx) {
-    const Rect inner = m_doc.m_pEditedBox->GetInnerRect();
+    const Rect inner = m_doc.EditedBox()->GetInnerRect();
     Rect body;
     GetPageBodyRect(body, 0);
     Rect outline = PageToWindowDevice(
@@ -141,12 +141,12 @@ void CMainView::DrawEditedBoxOutline(DeviceContext& dc, const PagePlacement& pla
 
 void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numberPage, bool odd,
                           const PagePlacement& placement, const Rect& clipPx) {
-    const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(recordPage)];
+    const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(recordPage)];
     const auto value = [&](int type) -> std::string {
         const auto& v = record.pageValues[static_cast<std::size_t>(type - 1)];
         return v ? *v : std::string();
     };
-    int position = NumberPosition(m_doc.m_pageSettings.pageNumberPos, odd);
+    int position = NumberPosition(m_doc.GetPageSettings().pageNumberPos, odd);
     const int saved = dc.SaveDC();
     OnPrepareDC(dc, &placement);
     dc.SelectClipRgn(nullptr);
@@ -167,7 +167,7 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
                 position = 3;
             }
             m_painter->DrawBandText(dc, text, area, align, true);
-            m_doc.m_pageSettings.headerRule.Draw(&dc, header.left, area.bottom, header.right, 6);
+            m_doc.GetPageSettings().headerRule.Draw(&dc, header.left, area.bottom, header.right, 6);
             header = area;
         }
     }
@@ -185,7 +185,7 @@ void CMainView::DrawBands(DeviceContext& dc, int page, int recordPage, int numbe
                 position = 6;
             }
             m_painter->DrawBandText(dc, text, area, align, false);
-            m_doc.m_pageSettings.footerRule.Draw(&dc, footer.left, footer.top, footer.right, 12);
+            m_doc.GetPageSettings().footerRule.Draw(&dc, footer.left, footer.top, footer.right, 12);
             footer = area;
         }
     }
@@ -204,8 +204,8 @@ void CMainView::DrawBody(DeviceContext& dc, int page, const PagePlacement& place
     const Rect bodyPx = BodyWindowRect(page, placement);
     const Rect b =
         Intersect({bodyPx.left, bodyPx.top - kBodySlack, bodyPx.right, bodyPx.bottom + kBodySlack}, clipPx);
-    const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(page)];
-    if (b.IsEmpty() || record.firstLine >= m_doc.m_layout.Size()) {
+    const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(page)];
+    if (b.IsEmpty() || record.firstLine >= m_doc.Layout().Size()) {
         return;
     }
     const int saved = dc.SaveDC();
@@ -224,7 +224,7 @@ void CMainView::DrawBody(DeviceContext& dc, int page, const PagePlacement& place
                            } else if (line.last) {
                                edge = 4;
                            }
-                           if (m_doc.m_nViewMode != 0) {
+                           if (m_doc.ViewMode() != 0) {
                                edge = edge == 4 ? 3 : edge == 2 ? 1 : edge;
                            }
                            m_painter->DrawLine(dc, laidOut, clipUnits, body.left, line.y, edge);

@@ -26,7 +26,7 @@ Size CMainView::GetPagePixelSize() const {
 
 Size CMainView::GetPageSlotSize(bool withoutGap) const {
     Size size = GetPagePixelSize();
-    if (m_doc.m_nViewMode == 0 && !withoutGap) {
+    if (m_doc.ViewMode() == 0 && !withoutGap) {
         const int extra = theSystemSettings().m_nPageGap + theSystemSettings().m_nPageMargin;
         size.cx += extra;
         size.cy += extra;
@@ -35,7 +35,7 @@ Size CMainView::GetPageSlotSize(bool withoutGap) const {
 }
 
 int CMainView::SlotCount() const {
-    const int pages = std::max(m_doc.m_nPageCount, 0);
+    const int pages = std::max(m_doc.PageCount(), 0);
     return FoldsPages() ? (pages + 1) / 2 : pages;
 }
 
@@ -67,7 +67,7 @@ void CMainView::UpdatePagePlacement() {
     key.slotHeight = slot.cy;
     key.zoomX = m_nZoomX;
     key.zoomY = m_nZoomY;
-    key.viewMode = m_doc.m_nViewMode;
+    key.viewMode = m_doc.ViewMode();
     if (m_placementKey == key) {
         return;
     }
@@ -160,7 +160,7 @@ bool CMainView::OnScroll(unsigned codes, int pos, bool doScroll) {
     const Rect client = GetClientRect();
     const int step = ScrollStep();
     const Size page = GetPagePixelSize();
-    const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;
+    const int margin = m_doc.ViewMode() == 0 ? theSystemSettings().m_nPageMargin : 0;
     const int rows = SlotCount();
     const int slotHeight = GetPageSlotSize(false).cy;
     const int extents[2] = {page.cx + 2 * margin, rows * slotHeight + 2 * margin};
@@ -261,7 +261,7 @@ bool CMainView::OnScrollBy(int dx, int dy, bool doScroll) {
     const Rect client = GetClientRect();
     const int step = ScrollStep();
     const Size page = GetPagePixelSize();
-    const int margin = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageMargin : 0;
+    const int margin = m_doc.ViewMode() == 0 ? theSystemSettings().m_nPageMargin : 0;
     const int extents[2] = {page.cx + 2 * margin, SlotCount() * GetPageSlotSize(false).cy + 2 * margin};
     const int sizes[2] = {client.Width(), client.Height()};
     const int deltas[2] = {dx, dy};
@@ -304,7 +304,7 @@ bool CMainView::OnScrollBy(int dx, int dy, bool doScroll) {
     }
     CMainViewFrame* frame = Frame();
     const bool crossedZero = (oldPos[0] == 0) != (newPos[0] == 0) || (oldPos[1] == 0) != (newPos[1] == 0);
-    if (frame != nullptr && m_doc.m_nViewMode == 0 && crossedZero) {
+    if (frame != nullptr && m_doc.ViewMode() == 0 && crossedZero) {
         m_bFitEnabled = 0;
         frame->PlaceView(true);
         m_bFitEnabled = 1;
@@ -367,7 +367,7 @@ void CMainView::DrawPaper(DeviceContext& dc, const Rect& update) {
     Region rest(update);
     const Size page = GetPagePixelSize();
     const ColorRef paper = m_doc.GetPageColor();
-    const bool wholePaper = m_doc.m_nViewMode == 0;
+    const bool wholePaper = m_doc.ViewMode() == 0;
     const Pen black{PenStyle::Solid, 0, 0x000000};
     const Pen blackDots{PenStyle::Dot, 1, 0x000000};
     const Pen greyDots{PenStyle::Dot, 1, 0xC0C0C0};
@@ -377,7 +377,7 @@ void CMainView::DrawPaper(DeviceContext& dc, const Rect& update) {
         if (!r.IsEmpty()) {
             rest = rest.Combined(Region(r), RegionOp::Diff);
             const Point origin = placement.Origin();
-            if (m_doc.m_pageSettings.backgroundKind == 1 && m_doc.m_background.IsDecoded()) {
+            if (m_doc.GetPageSettings().backgroundKind == 1 && m_doc.Background().IsDecoded()) {
                 dc.FillRect(r, Brush::MakeSolid(paper));
                 DrawInfo info(&dc, origin.x, origin.y);
                 info.width = page.cx;
@@ -385,9 +385,9 @@ void CMainView::DrawPaper(DeviceContext& dc, const Rect& update) {
                 info.scaleX = m_nZoomX;
                 info.scaleY = m_nZoomY;
                 info.clip = r;
-                info.placement = m_doc.m_pageSettings.pictureMode;
+                info.placement = m_doc.GetPageSettings().pictureMode;
                 info.background = paper;
-                m_doc.m_background.Draw(info);
+                m_doc.Background().Draw(info);
             } else {
                 dc.FillRect(r, Brush::MakeSolid(paper));
             }
@@ -407,7 +407,7 @@ void CMainView::DrawPaper(DeviceContext& dc, const Rect& update) {
         const int firstPage = placement.slot * PagesPerSlot();
         for (int k = 0; k < PagesPerSlot(); ++k) {
             const int pageIndex = firstPage + k;
-            if (k > 0 && pageIndex >= m_doc.m_nPageCount) {
+            if (k > 0 && pageIndex >= m_doc.PageCount()) {
                 break;
             }
             const Rect b = BodyWindowRect(pageIndex, placement);

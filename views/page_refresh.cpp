@@ -14,14 +14,6 @@
 #include "views/main_view.h"
 #include "views/zolt_view.h"
 
-namespace {
-
-std::uint16_t ClampHeight(std::int32_t height) {
-    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(height, 0, 0xFFFF));
-}
-
-}  // namespace
-
 void CMainView::RefreshLines(int line, int column) {
     RelayoutChangedLines(line == INT_MAX ? m_nCaretLine : line, column == INT_MAX ? m_nCaretColumn : column);
 }
@@ -60,21 +52,21 @@ void CMainView::PaginateTo(int line) {
 }
 
 int CMainView::FindPageAtOrBefore(int line) const {
-    const auto behind = std::upper_bound(m_doc.m_pages.begin(), m_doc.m_pages.end(), line,
+    const auto behind = std::upper_bound(m_doc.Pages().begin(), m_doc.Pages().end(), line,
                                          [](int l, const PageRecord& page) { return l < page.firstLine; });
-    return static_cast<int>(behind - m_doc.m_pages.begin()) - 1;
+    return static_cast<int>(behind - m_doc.Pages().begin()) - 1;
 }
 
 void CMainView::RelayoutChangedLines(int line, int column) {
     m_nPendingLine = line;
     m_nPendingColumn = column;
     m_nRefreshFlags |= REFRESH_CARET;
-    CLineArray& lines = m_doc.m_lines;
+    const CLineArray& lines = m_doc.Lines();
     const std::uint32_t changes = lines.GetChangeFlags();
     if (changes == 0) {
         return;
     }
-    m_nPageCountAtCut = m_doc.m_nPageCount;
+    m_nPageCountAtCut = m_doc.PageCount();
     const int first = std::max(0, lines.GetFirstChanged());
     const int last = lines.GetLastChanged();
     bool quick = false;
@@ -84,9 +76,9 @@ void CMainView::RelayoutChangedLines(int line, int column) {
         m_nRelayoutLine = first;
         quick = (changes & CLineArray::kLinesChanged) == 0;
     }
-    lines.SetChangeRange(INT_MAX, INT_MIN, 0);
+    m_doc.ResetChangeRange();
     m_nRefreshFlags |= REFRESH_LAYOUT;
-    const int n = m_doc.m_layout.UpperBound();
+    const int n = m_doc.Layout().UpperBound();
     if (quick && last <= n && last - first <= kMaxInPlaceLines &&
         m_doc.IsClosingLineMarked(first) == m_doc.IsParagraphClosingLine(first)) {
         if (RelayoutInPlace(last)) {
@@ -101,91 +93,10 @@ void CMainView::RelayoutChangedLines(int line, int column) {
 }
 
 bool CMainView::RelayoutInPlace(int last) {
-    const int p = FindPageAtOrBefore(m_nRelayoutLine);
-    if (p < 0) {
-        return false;
-    }
-    const std::unique_ptr<LineMeasurer> measurer = m_doc.MakeLineMeasurer();
-    if (!measurer) {
-        return false;
-    }
-    StateRecordBlock block = m_doc.States();
-    LineLayout& layout = m_doc.m_layout;
-    const PageRecord& page = m_doc.m_pages[static_cast<std::size_t>(p)];
-    PrintState oldState = page.startState;
-    // Positions in the state block are offsets: a replacement may move the block.
-    std::uint32_t pos = std::min(page.recordsStart, block.Size());
-    {
-        std::span<const std::uint8_t> records = block.Bytes().subspan(pos);
-        for (int k = page.firstLine; k < m_nRelayoutLine; ++k) {
-            CZOLTDoc::ApplyStateRecords(oldState, records);
-        }
-        pos = block.Size() - static_cast<std::uint32_t>(records.size());
-    }
-    PrintState newState = oldState;
-    std::int32_t carried = m_nRelayoutLine > 0 ? layout.ParagraphWidthAtOrBefore(m_nRelayoutLine - 1) : 0;
-    LineRequest request;
-    request.settingNodes = &m_doc.m_settingNodes;
-    request.attrNodes = &m_doc.m_attrNodes;
-    request.width = m_doc.GetPrintableWidth600();
-    request.state = &newState;
-    std::vector<std::uint8_t> record;
-    for (int i = m_nRelayoutLine; i <= last; ++i) {
-        std::span<const std::uint8_t> oldRecords = block.Bytes().subspan(pos);
-        const std::size_t before = oldRecords.size();
-        CZOLTDoc::ApplyStateRecords(oldState, oldRecords);
-        const auto oldLength = static_cast<std::uint32_t>(before - oldRecords.size());
-
-        const bool head = IsParagraphHeadLine(m_doc.m_lines, i) != 0;
-        request.line = i;
-        request.text = m_doc.m_lines.GetAt(i);
-        request.paragraphHead = head;
-        request.justifyWidth = head ? request.width : carried;
-        request.carriedWidth = head ? carried : 0;
-        measurer->SetLine(request);
-        const std::span<const std::uint8_t> built = measurer->BuildStateRecord();
-        record.assign(built.begin(), built.end());
-        const std::int32_t width = measurer->LineWidth();
-        const std::int32_t height = measurer->LineHeight();
-        const std::int16_t spacing = height != 0 ? measurer->LineSpacing() : std::int16_t{0};
-        const bool marked = m_doc.IsClosingLineMarked(i) != 0;
-        if (marked && height != 0) {
-            carried = width;
-        }
-        std::span<const std::uint8_t> applied = record;
-        CZOLTDoc::ApplyStateRecords(newState, applied);
-
-        const bool accepted = (layout.LineValue(i) == width || !marked || height == 0) &&
-                              layout.Height(i) == ClampHeight(height) && layout.Spacing(i) == spacing &&
-                              measurer->NodeChangeBits() == 0 && measurer->PageValueBits() == 0 &&
-                              ((layout.Flags(i) & LAYOUT_PAGE_BREAK) != 0) == measurer->PageBreak() &&
-                              std::ranges::equal(oldState.Bytes(), newState.Bytes()) &&
-                              marked == (m_doc.IsParagraphClosingLine(i) != 0);
-        // A record that cannot be replaced leaves the old one: the line is refused and the layout cut back.
-        if (!accepted || !block.Replace(pos, oldLength, record)) {
-            m_nRelayoutLine = i;
-            return false;
-        }
-        layout.SetLineValue(i, width);
-        const auto newLength = static_cast<std::uint32_t>(record.size());
-        if (newLength != oldLength) {
-            const std::uint32_t diff = newLength - oldLength;
-            const int holder = FindPageAtOrBefore(i);
-            for (std::size_t q = static_cast<std::size_t>(std::max(holder, 0)); q < m_doc.m_pages.size();
-                 ++q) {
-                PageRecord& later = m_doc.m_pages[q];
-                if (static_cast<int>(q) != holder) {
-                    later.recordsStart += diff;
-                }
-                later.recordsEnd += diff;
-            }
-        }
-        pos += newLength;
+    return m_doc.RelayoutInPlace(m_nRelayoutLine, last, [this](int line) {
         ++m_nInPlaceLines;
-        InvalidateLine(i);
-        m_nRelayoutLine = i + 1;
-    }
-    return true;
+        InvalidateLine(line);
+    });
 }
 
 void CMainView::LayoutStep(int foreground) {
@@ -195,16 +106,16 @@ void CMainView::LayoutStep(int foreground) {
     if (foreground != 0) {
         PaginateTo(m_nRelayoutLine);
         while (AreVisiblePagesLaidOut() == 0) {
-            const int before = m_doc.m_layout.Size();
-            PaginateTo(m_doc.GetPageLastLine(m_doc.m_nPageCount - 1) + 1);
-            if (m_doc.m_layout.Size() == before) {
+            const int before = m_doc.Layout().Size();
+            PaginateTo(m_doc.GetPageLastLine(m_doc.PageCount() - 1) + 1);
+            if (m_doc.Layout().Size() == before) {
                 break;
             }
         }
     } else {
         PaginateTo(-1);
     }
-    if (m_doc.m_layout.Size() >= m_doc.m_lines.GetSize()) {
+    if (m_doc.Layout().Size() >= m_doc.Lines().GetSize()) {
         UpdateFrameScrollRanges(false);
     }
     if (AreVisiblePagesLaidOut() == 0) {
@@ -223,7 +134,7 @@ void CMainView::InvalidateAfterLayout() {
     int headerTop = INT_MAX;
     int headerHeight = 0;
     const Rect client = GetClientRect();
-    if (m_doc.m_nPageCount != m_nPageCountAtCut ||
+    if (m_doc.PageCount() != m_nPageCountAtCut ||
         GetLineWindowRect(m_nRelayoutLine, line, page, placementTop, headerTop, headerHeight) == 0) {
         Invalidate(false);
         return;
@@ -246,7 +157,7 @@ void CMainView::CaretStep(int foreground) {
         return;
     }
     PaginateTo(foreground != 0 ? m_nPendingLine : -1);
-    const bool all = m_doc.m_layout.Size() >= m_doc.m_lines.GetSize();
+    const bool all = m_doc.Layout().Size() >= m_doc.Lines().GetSize();
     if (all || IsLayoutAtPendingLine() != 0) {
         UpdateFrameScrollRanges(false);
         PlaceCaret(m_nPendingLine, m_nPendingColumn);
@@ -258,10 +169,10 @@ void CMainView::CaretStep(int foreground) {
 }
 
 bool CMainView::OnIdleUpdate() {
-    if (m_doc.m_bLoading != 0) {
+    if (m_doc.IsLoading() != 0) {
         return false;
     }
-    const int laidOut = m_doc.m_layout.Size();
+    const int laidOut = m_doc.Layout().Size();
     const int flags = m_nRefreshFlags;
     if (m_nRefreshFlags == 0) {
         PaginateTo(-1);
@@ -271,8 +182,8 @@ bool CMainView::OnIdleUpdate() {
         CaretStep(0);
     }
     // More idle work waits while pagination or a refresh step still moves on.
-    const bool moved = m_doc.m_layout.Size() != laidOut || m_nRefreshFlags != flags;
-    return moved && (m_nRefreshFlags != 0 || m_doc.m_layout.Size() < m_doc.m_lines.GetSize());
+    const bool moved = m_doc.Layout().Size() != laidOut || m_nRefreshFlags != flags;
+    return moved && (m_nRefreshFlags != 0 || m_doc.Layout().Size() < m_doc.Lines().GetSize());
 }
 
 void CMainView::OnPaginationProgress() {
@@ -281,7 +192,7 @@ void CMainView::OnPaginationProgress() {
     }
     UpdateFrameScrollRanges(false);
     UpdatePagePlacement();
-    const int lastPage = m_doc.m_nPageCount - 1;
+    const int lastPage = m_doc.PageCount() - 1;
     const PagePlacement* placement = FindPlacement(lastPage);
     if (placement == nullptr) {
         return;
@@ -293,23 +204,23 @@ void CMainView::OnPaginationProgress() {
                        false);
         return;
     }
-    const int gap = m_doc.m_nViewMode == 0 ? theSystemSettings().m_nPageGap : 0;
+    const int gap = m_doc.ViewMode() == 0 ? theSystemSettings().m_nPageGap : 0;
     InvalidateRect({client.left, placement->window.top - gap, client.right, client.bottom}, false);
 }
 
 int CMainView::AreVisiblePagesLaidOut() {
-    if (m_doc.m_layout.Size() >= m_doc.m_lines.GetSize()) {
+    if (m_doc.Layout().Size() >= m_doc.Lines().GetSize()) {
         return 1;
     }
     int first = 0;
     int last = 0;
     GetVisiblePageRange(first, last, 0);
     // The last page shown must be closed: an open page may still grow into the window.
-    return last < m_doc.m_nPageCount && !m_doc.m_pages[static_cast<std::size_t>(last)].IsOpen() ? 1 : 0;
+    return last < m_doc.PageCount() && !m_doc.Pages()[static_cast<std::size_t>(last)].IsOpen() ? 1 : 0;
 }
 
 int CMainView::IsLayoutAtPendingLine() const {
-    return m_doc.m_layout.Size() >= m_doc.m_lines.GetSize() || m_doc.m_layout.UpperBound() >= m_nPendingLine
+    return m_doc.Layout().Size() >= m_doc.Lines().GetSize() || m_doc.Layout().UpperBound() >= m_nPendingLine
                ? 1
                : 0;
 }
@@ -318,14 +229,14 @@ void CMainView::PlaceCaret(int line, int column) {
     line = std::max(line, 0);
     for (;;) {
         PaginateTo(line);
-        if (line < m_doc.m_lines.GetSize() && line < m_doc.m_layout.Size() &&
-            m_doc.m_layout.Height(line) == 0) {
+        if (line < m_doc.Lines().GetSize() && line < m_doc.Layout().Size() &&
+            m_doc.Layout().Height(line) == 0) {
             ++line;
             continue;
         }
         break;
     }
-    line = std::min(line, m_doc.GetLastLineFittingPage(m_doc.m_nPageCount - 1));
+    line = std::min(line, m_doc.GetLastLineFittingPage(m_doc.PageCount() - 1));
     int page = 0;
     int top = 0;
     const std::unique_ptr<LineMeasurer> measurer = Measure(line, page, top);

@@ -79,13 +79,13 @@ int CMainView::CharAtPoint(Point p, Rect& glyph, int& page, int& line, int& char
         return 0;
     }
     const Rect body = BodyWindowRect(page, *placement);
-    const PageRecord& record = m_doc.m_pages[static_cast<std::size_t>(page)];
+    const PageRecord& record = m_doc.Pages()[static_cast<std::size_t>(page)];
     const int last = m_doc.GetPageLastLine(page);
     std::int32_t top = 0;
     line = -1;
     for (int k = record.firstLine; k <= last; ++k) {
-        const std::int32_t height = m_doc.m_layout.Height(k);
-        const std::int16_t spacing = m_doc.m_layout.Spacing(k);
+        const std::int32_t height = m_doc.Layout().Height(k);
+        const std::int16_t spacing = m_doc.Layout().Spacing(k);
         if (height == 0) {
             continue;
         }
@@ -132,7 +132,7 @@ int CMainView::GetBoxCharKind(Point p, int& line, int& column, int& character, i
     if (CharAtPoint(p, glyph, page, line, character, column, cell) == 0) {
         return GRIDHIT_NONE;
     }
-    const std::string_view stored = m_doc.m_lines.GetAt(line);
+    const std::string_view stored = m_doc.Lines().GetAt(line);
     const std::string_view text = stored.empty() ? stored : stored.substr(1);
     if (column < 0 || static_cast<std::size_t>(column) >= text.size()) {
         return GRIDHIT_NONE;
@@ -281,7 +281,7 @@ private:
 }  // namespace
 
 int CMainView::DragTableRule(int kind, int line, int column, int character, int page) {
-    if (m_gesture != nullptr || HasCapture() || line < 0 || line > m_doc.m_lines.GetUpperBound()) {
+    if (m_gesture != nullptr || HasCapture() || line < 0 || line > m_doc.Lines().GetUpperBound()) {
         return 0;
     }
     const auto& extentOf = theTableServices().getTableCellExtent;

@@ -25,7 +25,7 @@ constexpr int kEraseToolPen = 10;
 // not laid out yet take the height and spacing of the page's last line with a height.
 std::int32_t LineTopInPage(const CZOLTDoc& doc, int page, int line, std::int32_t& height,
                            std::int16_t& spacing) {
-    const PageRecord& record = doc.m_pages[static_cast<std::size_t>(page)];
+    const PageRecord& record = doc.Pages()[static_cast<std::size_t>(page)];
     const int last = std::min(line, doc.GetLastLineFittingPage(page));
     const int laidOut = doc.GetPageLastLine(page);
     const int visible = doc.GetLastVisibleLine(page);
@@ -34,8 +34,8 @@ std::int32_t LineTopInPage(const CZOLTDoc& doc, int page, int line, std::int32_t
     spacing = 0;
     for (int k = record.firstLine; k <= std::max(last, line); ++k) {
         const int source = k > laidOut ? visible : k;
-        height = source >= 0 ? doc.m_layout.Height(source) : 0;
-        spacing = source >= 0 ? doc.m_layout.Spacing(source) : std::int16_t{0};
+        height = source >= 0 ? doc.Layout().Height(source) : 0;
+        spacing = source >= 0 ? doc.Layout().Spacing(source) : std::int16_t{0};
         if (k == line) {
             break;
         }
@@ -87,19 +87,19 @@ public:
             return;
         }
         if (how != GestureEnd::Release) {
-            doc.m_nTableTool = 0;
+            doc.SetTableTool(0);
             return;
         }
         if (m_view.FindPlacement(m_s.page) == nullptr) {
             if (m_s.tool == 1) {
-                doc.m_nTableTool = 0;
+                doc.SetTableTool(0);
             }
             return;
         }
         Follow(p, keys);
         if (m_s.tool == 1) {
             BuildTable();
-            doc.m_nTableTool = 0;
+            doc.SetTableTool(0);
         } else {
             DrawRules();
         }
@@ -163,20 +163,24 @@ private:
         int line = m_view.m_nCaretLine;
         int column = m_view.m_nCaretColumn;
         doc.BeginUndoGroup(line, column);
-        const BlockState saved = doc.m_block;
+        const BlockState saved = doc.Block();
         const bool startUpper = m_s.line <= endLine;
-        doc.m_block.type = BLOCK_RECT;
-        doc.m_block.startLine = std::min(m_s.line, endLine);
-        doc.m_block.lineCount = std::abs(endLine - m_s.line) + 1;
-        doc.m_block.startColumn = startUpper ? m_s.column : endColumn;
-        doc.m_block.endColumn = startUpper ? endColumn : m_s.column;
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = BLOCK_RECT;
+            changedBlock.startLine = std::min(m_s.line, endLine);
+            changedBlock.lineCount = std::abs(endLine - m_s.line) + 1;
+            changedBlock.startColumn = startUpper ? m_s.column : endColumn;
+            changedBlock.endColumn = startUpper ? endColumn : m_s.column;
+            doc.SetBlock(changedBlock);
+        }
         const int style = m_s.tool == 2 ? 1 : m_s.tool == 3 ? 2 : -1;
         const int flag = m_s.modifier == TableToolModifier::Ctrl || m_s.alt ? 1 : 0;
         const int answer = draw(doc, line, column, style, flag, m_s.alt ? 1 : 0);
-        doc.m_block = saved;
+        doc.SetBlock(saved);
         doc.EndUndoGroup(line, column);
         if (answer == 9) {
-            doc.m_bShowCodes = 1;
+            doc.SetShowCodes(1);
         }
         m_view.RefreshLinesAndFollow(line, column);
     }
@@ -191,7 +195,7 @@ private:
 }  // namespace
 
 void CMainView::TrackTableDrawing(Point p, unsigned keys) {
-    const int tool = m_doc.m_nTableTool;
+    const int tool = m_doc.TableTool();
     int page = 0;
     int slot = 0;
     const PagePlacement* placement = HitTestPage(p, page, slot, 0);

@@ -20,10 +20,12 @@ constexpr CommandCode C(char a, char b) {
     return MakeCommandCode(a, b);
 }
 
-// A line count of 0 or less leaves no block kind.
-void NormaliseBlock(BlockState& block) {
-    if (block.lineCount <= 0) {
+// A line count of 0 or less leaves the document's block no kind.
+void NormaliseBlock(CZOLTDoc& doc) {
+    if (doc.Block().lineCount <= 0 && doc.Block().type != BLOCK_NONE) {
+        BlockState block = doc.Block();
         block.type = BLOCK_NONE;
+        doc.SetBlock(block);
     }
 }
 
@@ -31,13 +33,17 @@ void NormaliseBlock(BlockState& block) {
 // one (own), else the block owner's, whose own type is put back afterwards.
 template <class Operation>
 void WithBlockTypeLent(CZOLTDoc& doc, CZOLTDoc& owner, bool own, int type, Operation operation) {
-    const std::int8_t ownerType = owner.m_block.type;
+    const std::int8_t ownerType = owner.Block().type;
     if (type != 0) {
         owner.SetBlockType(type);
     }
     operation();
     if (!own && &owner != &doc) {
-        owner.m_block.type = ownerType;
+        {
+            BlockState changedBlock = owner.Block();
+            changedBlock.type = ownerType;
+            owner.SetBlock(changedBlock);
+        }
     }
 }
 
@@ -51,8 +57,8 @@ struct BlockOrigin {
 // The origin of the block for a copy or overlay in the view's document, whose empty block is cleared first;
 // nothing, with the refusal shown, while the document has a temporary block.
 std::optional<BlockOrigin> FindBlockOrigin(CMainView& view, CZOLTDoc& doc) {
-    BlockState& block = doc.m_block;
-    NormaliseBlock(block);
+    NormaliseBlock(doc);
+    const BlockState& block = doc.Block();
     if (block.type == BLOCK_TEMP) {
         view.ShowCommandStatus(kTempBlockFirst);
         return std::nullopt;
@@ -70,8 +76,8 @@ std::unique_ptr<CBaseCom> CloneObject(CBaseCom& object) {
 }  // namespace
 
 void CMainView::DeleteBlock(int mode, int kind) {
-    BlockState& block = m_doc.m_block;
-    NormaliseBlock(block);
+    NormaliseBlock(m_doc);
+    const BlockState& block = m_doc.Block();
     if (block.type == BLOCK_NONE) {
         return;
     }
@@ -99,7 +105,7 @@ void CMainView::CopyBlockCommand(int kind) {
         return;
     }
     CZOLTDoc* owner = origin->owner;
-    if (owner == nullptr || !owner->m_block.HasBlock()) {
+    if (owner == nullptr || !owner->Block().HasBlock()) {
         ShowCommandStatus(kNoLastingBlock);
         return;
     }
@@ -115,10 +121,10 @@ void CMainView::OverlayCommand() {
         return;
     }
     CZOLTDoc* owner = origin->owner;
-    const BlockState& block = m_doc.m_block;
-    int kind = owner != nullptr && owner->m_block.HasBlock() ? owner->m_block.type : BLOCK_NONE;
+    const BlockState& block = m_doc.Block();
+    int kind = owner != nullptr && owner->Block().HasBlock() ? owner->Block().type : BLOCK_NONE;
     if (origin->own && kind >= BLOCK_CHAR &&
-        (block.lineCount == 1 || (owner != nullptr && owner->m_block.lineCount == 1))) {
+        (block.lineCount == 1 || (owner != nullptr && owner->Block().lineCount == 1))) {
         kind = BLOCK_RECT;
     }
     if (kind != BLOCK_RECT) {
@@ -142,7 +148,7 @@ void CMainView::OverlayWithClip() {
         ShowCommandStatus(kClipboardNotRect);
         return;
     }
-    if (m_doc.m_block.type == BLOCK_TEMP) {
+    if (m_doc.Block().type == BLOCK_TEMP) {
         ShowCommandStatus(kTempBlockFirst);
         return;
     }
@@ -154,8 +160,8 @@ void CMainView::OverlayWithClip() {
 }
 
 void CMainView::MoveBlockCommand(int kind) {
-    BlockState& block = m_doc.m_block;
-    NormaliseBlock(block);
+    NormaliseBlock(m_doc);
+    const BlockState& block = m_doc.Block();
     if (block.type < BLOCK_LINE || block.type > BLOCK_CHAR) {
         ShowCommandStatus(kNothingToMove);
         return;
@@ -228,7 +234,7 @@ void CMainView::PasteClip() {
         ShowCommandStatus(kClipboardEmpty);
         return;
     }
-    const bool temp = m_doc.m_block.type == BLOCK_TEMP;
+    const bool temp = m_doc.Block().type == BLOCK_TEMP;
     if (temp && theBlockBufferType <= kBufferRectangle) {
         ShowCommandStatus(kNoLinesOverTemp);
         return;

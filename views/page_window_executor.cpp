@@ -35,9 +35,10 @@ void WaitingBeep() {
 
 void CMainView::ExecuteCommandCode(CommandCode code) {
     PageCommandFrame frame;
-    BlockState& block = m_doc.m_block;
+    BlockState block = m_doc.Block();
     if (block.type != BLOCK_TEMP) {
         block.type = BLOCK_NONE;
+        m_doc.SetBlock(block);
     }
     frame.entryKind = block.type;
     if (block.type == BLOCK_NONE &&
@@ -48,15 +49,16 @@ void CMainView::ExecuteCommandCode(CommandCode code) {
         block.type = BLOCK_LINE;
         frame.substituted = true;
     }
+    m_doc.SetBlock(block);
     if (frame.substituted) {
-        m_doc.m_bBlockLent = 1;
+        m_doc.SetBlockLent(1);
     }
     HideCaretNow();
     OpenCommandCode(m_doc, code, m_nLastCode, m_nRepeatCount, m_chLeadByte);
     if (m_bExtending == 0) {
-        m_nShowCodesSaved = m_doc.m_bShowCodes == 1 ? 1 : 0;
+        m_nShowCodesSaved = m_doc.ShowCodes() == 1 ? 1 : 0;
     }
-    m_doc.m_bShowCodes = 0;
+    m_doc.SetShowCodes(0);
 
     if (code == kCodeToggle) {
         SwitchToTextWindow(true);
@@ -68,12 +70,14 @@ void CMainView::ExecuteCommandCode(CommandCode code) {
     }
 
     if (frame.substituted) {
-        block.type = frame.entryKind;
+        BlockState after = m_doc.Block();
+        after.type = frame.entryKind;
+        m_doc.SetBlock(after);
     }
-    m_doc.m_bBlockLent = 0;
+    m_doc.SetBlockLent(0);
     HideCaretNow();
     if (m_bExtending == 0) {
-        m_doc.m_bShowCodes = m_nShowCodesSaved != 0 ? 1 : 0;
+        m_doc.SetShowCodes(m_nShowCodesSaved != 0 ? 1 : 0);
         if (theCaretMoved == 1) {
             if (m_bLineSelect == 0) {
                 ClearBlock();
@@ -92,18 +96,22 @@ void CMainView::ExecuteCommandCode(CommandCode code) {
 
 void CMainView::BeginSelection(PageCommandFrame& frame) {
     if (frame.substituted) {
-        m_doc.m_block.type = frame.entryKind;
+        {
+            BlockState changedBlock = m_doc.Block();
+            changedBlock.type = frame.entryKind;
+            m_doc.SetBlock(changedBlock);
+        }
         frame.substituted = false;
-        m_doc.m_bBlockLent = 0;
+        m_doc.SetBlockLent(0);
     }
-    m_doc.m_drawnBlock = m_doc.m_block;
+    m_doc.SetDrawnBlock(m_doc.Block());
     EraseDragRect();
 }
 
 void CMainView::SwitchToTextWindow(bool showCodes) {
-    m_doc.m_bTextViewPending = 1;
+    m_doc.SetTextViewPending(1);
     const bool codesShown = m_nShowCodesSaved == 1;
-    m_doc.m_bShowCodes = codesShown ? 1 : 0;
+    m_doc.SetShowCodes(codesShown ? 1 : 0);
     theApplication().SendMainWindowCommand(ID_TEXT_WINDOW);
     if (showCodes && !codesShown) {
         theApplication().SendMainWindowCommand(ID_VIEW_CODES);
@@ -135,7 +143,7 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             break;
         }
         case C('5', '4'):
-            if (m_doc.m_block.type != BLOCK_TEMP) {
+            if (m_doc.Block().type != BLOCK_TEMP) {
                 int line = m_nCaretLine;
                 int column = m_nCaretColumn;
                 m_doc.BeginUndoGroup(line, column);
@@ -173,7 +181,7 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             int line = m_nCaretLine;
             int column = m_nCaretColumn;
             if (code == C('6', '6')) {
-                m_doc.m_drawnBlock = m_doc.m_block;
+                m_doc.SetDrawnBlock(m_doc.Block());
                 m_doc.Undo(line, column);
             } else {
                 m_doc.Redo(line, column);
@@ -203,7 +211,7 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
             // table below runs it.
             if (frame.substituted) {
                 frame.substituted = false;
-                m_doc.m_bBlockLent = 0;
+                m_doc.SetBlockLent(0);
             }
             EraseDragRect();
             ClearBlock();
@@ -234,8 +242,12 @@ bool CMainView::RunPageEditCode(CommandCode code, PageCommandFrame& frame) {
     }
     if (code == C('F', 'B')) {
         // The rows Make-Total summed show as the temporary block, the only kind a page window keeps.
-        if (m_doc.m_block.type == BLOCK_CHAR) {
-            m_doc.m_block.type = BLOCK_TEMP;
+        if (m_doc.Block().type == BLOCK_CHAR) {
+            {
+                BlockState changedBlock = m_doc.Block();
+                changedBlock.type = BLOCK_TEMP;
+                m_doc.SetBlock(changedBlock);
+            }
         }
         RedrawBlockLines();
     }

@@ -23,18 +23,23 @@ constexpr CommandCode C(char a, char b) {
 }  // namespace
 
 void CMainView::ToggleTypesetting() {
-    if (m_doc.m_nTypesetMode != 0) {
-        m_doc.m_nTypesetMode = 0;
+    if (m_doc.TypesetMode() != 0) {
+        m_doc.SetTypesetMode(0);
         return;
     }
     TypesettingChoice choice;
     const int width = m_doc.GetCharsPerLine(m_nCaretLine);
-    choice.leftBound = width >= 9 ? 1 : m_doc.m_nLeftBound;
-    choice.rightBound = width >= 9 ? width : m_doc.m_nRightBound;
-    choice.autoReform = m_doc.m_bAutoReform;
+    choice.leftBound = width >= 9 ? 1 : m_doc.LeftBound();
+    choice.rightBound = width >= 9 ? width : m_doc.RightBound();
+    choice.autoReform = m_doc.AutoReformMode();
     if (RunTypesettingDialog(m_doc, choice)) {
         TakeTypesetParams(m_doc, choice.mode, choice.leftBound, choice.rightBound, choice.autoReform);
     }
+}
+
+void CMainView::CycleRulerUnit() {
+    m_nRulerUnit = m_nRulerUnit % 4 + 1;
+    theSystemSettings().m_nRulerUnit = m_nRulerUnit;
 }
 
 void CMainView::OnToggleRulers() {
@@ -58,25 +63,25 @@ bool CMainView::RunPageModeCode(CommandCode code, PageCommandFrame& frame) {
     switch (code) {
         case C('2', '5'):
             frame.dropBlock = false;
-            m_doc.m_bInsertMode = m_doc.m_bInsertMode != 0 ? 0 : 1;
+            m_doc.SetInsertMode(m_doc.InsertMode() != 0 ? 0 : 1);
             return true;
         case C('3', '5'):
             frame.dropBlock = false;
-            m_doc.m_bRuleProtect = m_doc.m_bRuleProtect != 0 ? 0 : 1;
+            m_doc.SetRuleProtect(m_doc.RuleProtect() != 0 ? 0 : 1);
             return true;
         case C('4', '5'):
             frame.dropBlock = false;
             ToggleTypesetting();
             return true;
         case C('E', 'G'):
-            m_doc.m_bAutoWidenTable = m_doc.m_bAutoWidenTable != 0 ? 0 : 1;
+            m_doc.SetAutoWidenTable(m_doc.AutoWidenTable() != 0 ? 0 : 1);
             return true;
         case C('9', '9'):
             SwitchToTextWindow(false);
             return true;
         case C('8', 'D'):
             // No OLE item is ever active in place here, so the close is always requested.
-            m_doc.m_bCloseRequested = 1;
+            m_doc.SetCloseRequested(1);
             app.PostCloseRequest();
             return true;
         case C('9', 'C'):

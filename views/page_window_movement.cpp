@@ -100,7 +100,7 @@ void CMainView::SelectWord() {
         return;
     }
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = {BLOCK_TEMP, endColumn, endLine - startLine + 1, startLine, startColumn};
+    m_doc.SetBlock({BLOCK_TEMP, endColumn, endLine - startLine + 1, startLine, startColumn});
     PlaceCaret(startLine, startColumn);
 }
 
@@ -145,10 +145,10 @@ bool CMainView::RunPageMoveCode(CommandCode code, PageCommandFrame& frame) {
     auto fileTop = [&] { move([&] { return MoveCaretToFileTop(); }); };
     auto fileBottom = [&] {
         move([&] {
-            const int last = m_doc.m_lines.GetUpperBound();
+            const int last = m_doc.Lines().GetUpperBound();
             PaginateTo(last);
-            for (int line = std::min(last, m_doc.m_layout.UpperBound()); line >= 0; --line) {
-                if (m_doc.m_layout.Height(line) != 0) {
+            for (int line = std::min(last, m_doc.Layout().UpperBound()); line >= 0; --line) {
+                if (m_doc.Layout().Height(line) != 0) {
                     return MoveCaretToLineEnd(line);
                 }
             }
@@ -196,7 +196,7 @@ bool CMainView::RunPageMoveCode(CommandCode code, PageCommandFrame& frame) {
         m_doc.EndUndoGroup(m_nCaretLine, m_nCaretColumn);
         RefreshLinesAndFollow(m_nCaretLine, m_nCaretColumn);
     };
-    const BlockState& block = m_doc.m_block;
+    const BlockState& block = m_doc.Block();
     switch (code) {
         case C('1', '0'):
             down();
@@ -289,7 +289,7 @@ bool CMainView::RunPageMoveCode(CommandCode code, PageCommandFrame& frame) {
             extend([&] { inLine(-3); });
             return true;
         case C('1', 'A'):
-            PlaceCaret(m_doc.m_undoAfter.caretLine, m_doc.m_undoAfter.caretColumn);
+            PlaceCaret(m_doc.UndoAfter().caretLine, m_doc.UndoAfter().caretColumn);
             return true;
         case C('2', 'A'):
             if (block.type != BLOCK_NONE) {
@@ -305,7 +305,7 @@ bool CMainView::RunPageMoveCode(CommandCode code, PageCommandFrame& frame) {
             frame.dropBlock = false;
             BeginSelection(frame);
             m_doc.TakeBlockOwnership();
-            m_doc.m_block = {BLOCK_TEMP, 0, m_doc.m_lines.GetSize() + 1, 0, 0};
+            m_doc.SetBlock({BLOCK_TEMP, 0, m_doc.Lines().GetSize() + 1, 0, 0});
             RedrawBlockLines();
             return true;
         case C('3', 'D'):

@@ -99,7 +99,7 @@ void CMainView::DeleteItem(CRectItem& item, int closeFirst) {
 }
 
 CBaseCom* CMainView::HitTestComponent(int x, int y, Rect* out) {
-    for (const std::unique_ptr<CBaseCom>& object : m_doc.m_objects) {
+    for (const std::unique_ptr<CBaseCom>& object : m_doc.Objects()) {
         Rect r;
         if (SlotRectToClient(object->m_nPage, object->m_rect, r) && r.Contains({x, y})) {
             if (out != nullptr) {
@@ -115,7 +115,7 @@ CBaseCom* CMainView::HitTestComponent(int x, int y, Rect* out) {
 
 void CMainView::DrawComponents(DeviceContext& dc, const Rect& clip, int layer) {
     UpdatePagePlacement();
-    for (const std::unique_ptr<CBaseCom>& object : m_doc.m_objects) {
+    for (const std::unique_ptr<CBaseCom>& object : m_doc.Objects()) {
         const bool beneath = (object->m_dwFlags & COMFLAG_BENEATH_TEXT) != 0;
         if ((layer == 1 && !beneath) || (layer == 2 && beneath)) {
             continue;
@@ -156,11 +156,11 @@ void CMainView::DrawComponents(DeviceContext& dc, const Rect& clip, int layer) {
 }
 
 void CMainView::DrawOleItems(DeviceContext& dc, const Rect& clip) {
-    if (m_doc.m_items.empty()) {
+    if (m_doc.Items().empty()) {
         return;
     }
     UpdatePagePlacement();
-    const PageSettings& s = m_doc.m_pageSettings;
+    const PageSettings& s = m_doc.GetPageSettings();
     const FoldSettings fold{s.folding, s.foldKind, s.width, s.height};
     Rect margins;
     m_doc.OffsetRectByMargins(margins);

@@ -12,8 +12,8 @@ public:
 
     int LineAtY(int y, int page) override { return m_view.LineAtY(y, page); }
     int ColumnAtX(int x, int line, Rect* rect) override { return m_view.ColumnAtX(x, line, rect); }
-    CBaseCom* ArmedComponent() const override { return m_view.Doc().m_pNewComponent.get(); }
-    std::unique_ptr<CBaseCom> TakeArmedComponent() override { return std::move(m_view.Doc().m_pNewComponent); }
+    CBaseCom* ArmedComponent() const override { return m_view.Doc().NewComponent(); }
+    std::unique_ptr<CBaseCom> TakeArmedComponent() override { return m_view.Doc().TakeNewComponent(); }
     void ArmComponent(std::unique_ptr<CBaseCom> component) override { m_view.ArmComponent(std::move(component)); }
     int OpenTextBoxEditor(CTextBox& box) override { return m_view.OpenTextBoxEditor(box); }
 

@@ -5,6 +5,7 @@
 // needs it beeps and changes nothing, in both windows.
 
 #include <functional>
+#include <string>
 
 #include "controls/command_ids.h"
 
@@ -13,10 +14,10 @@ class CPictureBox;
 class CZOLTDoc;
 
 struct PrintingServices {
-    // Date (AC) and time (8C): run their dialog on the document; true when it ended with OK. The chosen
-    // text is then in doc.m_printCode (length 0: nothing chosen) for the window to type at its caret.
-    std::function<bool(CZOLTDoc& doc)> insertDate;
-    std::function<bool(CZOLTDoc& doc)> insertTime;
+    // Date (AC) and time (8C): run their dialog on the document and return the chosen text for the window
+    // to type at its caret; empty when the dialog was cancelled or nothing was chosen.
+    std::function<std::string(CZOLTDoc& doc)> insertDate;
+    std::function<std::string(CZOLTDoc& doc)> insertTime;
     // Insert-Symbol (1H): runs the symbol dialog; true when it ended asking the window to insert quick
     // symbol 0, as Last-QSymbol does.
     std::function<bool()> insertSymbol;

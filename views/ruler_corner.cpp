@@ -66,8 +66,7 @@ void CRulerCorner::OnPaint() {
 }
 
 void CRulerCorner::OnLButtonUp(unsigned, Point) {
-    m_view.m_nRulerUnit = m_view.m_nRulerUnit % 4 + 1;
-    theSystemSettings().m_nRulerUnit = m_view.m_nRulerUnit;
+    m_view.CycleRulerUnit();
     if (auto* frame = dynamic_cast<CMainViewFrame*>(GetParent())) {
         frame->Ruler(false).Invalidate(true);
         frame->Ruler(true).Invalidate(true);

@@ -616,7 +616,7 @@ void CTemplateDlg::EditTemplate(int key, const std::string& name) {
     ApplicationServices& app = theApplication();
     app.m_bAddToRecent = 0;
     if (auto* document = dynamic_cast<CZOLTDoc*>(app.OpenDocumentFile(path))) {
-        document->m_bAddToRecent = 0;
+        document->SetAddToRecent(0);
         document->SetTitle(kEditTitle + name);
     }
     app.m_bAddToRecent = 1;

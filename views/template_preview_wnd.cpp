@@ -16,7 +16,7 @@ constexpr int kScreenDpi = 96;
 
 // The paper's size in the screen's pixels, through the 0.1 mm mapping.
 Size PaperPixels(const CZOLTDoc& document) {
-    const Size paper{document.m_pageSettings.width, document.m_pageSettings.height};
+    const Size paper{document.GetPageSettings().width, document.GetPageSettings().height};
     if (HasGraphics()) {
         std::unique_ptr<DeviceContext> dc = GetGraphics().CreateScreenDC();
         SetMetricMapping(dc.get());

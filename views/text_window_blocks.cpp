@@ -25,23 +25,27 @@ constexpr char kNoRectForRules[] =
 
 // The block the copy commands take: this document's, else the block owner's; null when neither has one.
 CZOLTDoc* CopySource(CZOLTDoc& doc) {
-    if (doc.m_block.HasBlock()) {
+    if (doc.Block().HasBlock()) {
         return &doc;
     }
-    if (theBlockOwner != nullptr && theBlockOwner->m_block.HasBlock()) {
+    if (theBlockOwner != nullptr && theBlockOwner->Block().HasBlock()) {
         return theBlockOwner;
     }
     return nullptr;
 }
 
 bool HasTempBlock(const CZOLTDoc& doc) {
-    return doc.m_block.HasBlock() && doc.m_block.type == BLOCK_TEMP;
+    return doc.Block().HasBlock() && doc.Block().type == BLOCK_TEMP;
 }
 
 // A block whose line count says there is none is no block: its type becomes 0 before a handler looks at it.
 void ForgetEmptyBlock(CZOLTDoc& doc) {
-    if (doc.m_block.lineCount <= 0) {
-        doc.m_block.type = BLOCK_NONE;
+    if (doc.Block().lineCount <= 0) {
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            doc.SetBlock(changedBlock);
+        }
     }
 }
 
@@ -52,15 +56,15 @@ void CZOLTView::PostViewMessage(std::string_view text) {
 }
 
 int CZOLTView::IsBlockVisible() const {
-    if (!m_doc.m_block.HasBlock()) {
+    if (!m_doc.Block().HasBlock()) {
         return 1;
     }
-    return m_doc.m_bBlockShown;
+    return m_doc.BlockShown();
 }
 
 void CZOLTView::DeleteBlock(int mode, int forcedType) {
     ForgetEmptyBlock(m_doc);
-    if (!m_doc.m_block.HasBlock()) {
+    if (!m_doc.Block().HasBlock()) {
         return;
     }
     if (IsBlockVisible() == 0) {
@@ -71,7 +75,7 @@ void CZOLTView::DeleteBlock(int mode, int forcedType) {
         m_doc.SetBlockType(forcedType);
     }
     RunEdit([&](int& line, int& caret) {
-        const BlockState& b = m_doc.m_block;
+        const BlockState& b = m_doc.Block();
         switch (b.type) {
             case BLOCK_CHAR:
             case BLOCK_TEMP:
@@ -171,11 +175,11 @@ void CZOLTView::OverlayCopyHere() {
         return;
     }
     CZOLTDoc* source = CopySource(m_doc);
-    int type = source != nullptr ? source->m_block.type : BLOCK_NONE;
-    const bool ownBlock = m_doc.m_block.HasBlock();
-    const bool oneLine = (ownBlock && m_doc.m_block.lineCount == 1) ||
-                         (theBlockOwner != nullptr && theBlockOwner->m_block.HasBlock() &&
-                          theBlockOwner->m_block.lineCount == 1);
+    int type = source != nullptr ? source->Block().type : BLOCK_NONE;
+    const bool ownBlock = m_doc.Block().HasBlock();
+    const bool oneLine = (ownBlock && m_doc.Block().lineCount == 1) ||
+                         (theBlockOwner != nullptr && theBlockOwner->Block().HasBlock() &&
+                          theBlockOwner->Block().lineCount == 1);
     if (type == BLOCK_CHAR && ownBlock && oneLine) {
         type = BLOCK_RECT;
     }
@@ -195,7 +199,7 @@ void CZOLTView::OverlayCopyHere() {
 
 void CZOLTView::MoveBlockHere(int type) {
     ForgetEmptyBlock(m_doc);
-    const BlockState& b = m_doc.m_block;
+    const BlockState& b = m_doc.Block();
     if (!b.HasBlock() || b.type < BLOCK_LINE || b.type > BLOCK_CHAR) {
         PostViewMessage(kNothingToMove);
         return;
@@ -212,7 +216,7 @@ void CZOLTView::MoveBlockHere(int type) {
 
 void CZOLTView::DrawBlockRules() {
     ForgetEmptyBlock(m_doc);
-    if (!m_doc.m_block.HasBlock() || m_doc.m_block.type != BLOCK_RECT) {
+    if (!m_doc.Block().HasBlock() || m_doc.Block().type != BLOCK_RECT) {
         PostViewMessage(kNoRectForRules);
         return;
     }
@@ -229,7 +233,7 @@ void CZOLTView::DrawBlockRules() {
     RunEdit([&](int& line, int& caret) {
         const int result = draw(m_doc, line, caret, 0, 0, 0);
         if (result == 9) {
-            m_doc.m_bShowCodes = 1;
+            m_doc.SetShowCodes(1);
         }
         return result;
     });

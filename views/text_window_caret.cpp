@@ -86,7 +86,7 @@ void CZOLTView::PageUp() {
 }
 
 void CZOLTView::PageDown() {
-    const int last = m_doc.m_lines.GetUpperBound();
+    const int last = m_doc.Lines().GetUpperBound();
     const int first = m_screen.m_nFirstLine;
     const int page = m_screen.m_nVisibleRows - 2;
     if (last < first) {
@@ -128,14 +128,14 @@ void CZOLTView::GotoFileTop() {
 }
 
 void CZOLTView::GotoFileBottom() {
-    const int last = m_doc.m_lines.GetUpperBound();
+    const int last = m_doc.Lines().GetUpperBound();
     const int page = m_screen.m_nVisibleRows - 2;
     m_screen.m_nCaretRow = std::min(last, page);
     ScrollTo(-1, std::max(last - page, 0), true);
 }
 
 int CZOLTView::DrawRuleStep(int direction) {
-    if (m_doc.m_nRuleStyle == 0) {
+    if (m_doc.RuleStyle() == 0) {
         return 0;
     }
     if (CaretColumn() % 2 != 0) {
@@ -164,7 +164,7 @@ int CZOLTView::DrawRuleStep(int direction) {
 
 void CZOLTView::DescribeCaretChar() {
     const int line = CaretLine();
-    if (line > m_doc.m_lines.GetUpperBound()) {
+    if (line > m_doc.Lines().GetUpperBound()) {
         return;
     }
     const std::string_view text = LineText(line);

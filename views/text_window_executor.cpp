@@ -44,7 +44,7 @@ void CZOLTView::ExecuteCommandCode(CommandCode code) {
 }
 
 bool CZOLTView::RunCaretCode(CommandCode code, CommandFrame& frame) {
-    const bool shown = m_doc.m_bShowCodes != 0;
+    const bool shown = m_doc.ShowCodes() != 0;
     const CodeDisplay codes = shown ? CodeDisplay::Shown : CodeDisplay::Hidden;
     // Shift selection around a caret command: the block follows the caret and stays.
     auto shifted = [&](auto move) {
@@ -171,16 +171,16 @@ bool CZOLTView::RunCaretCode(CommandCode code, CommandFrame& frame) {
             previousWord();
             return true;
         case C('1', 'A'):
-            GotoTextPosition(m_doc.m_undoAfter.caretColumn, m_doc.m_undoAfter.caretLine);
+            GotoTextPosition(m_doc.UndoAfter().caretColumn, m_doc.UndoAfter().caretLine);
             return true;
         case C('2', 'A'):
-            if (m_doc.m_block.HasBlock()) {
-                GotoTextPosition(m_doc.m_block.startColumn, m_doc.m_block.startLine);
+            if (m_doc.Block().HasBlock()) {
+                GotoTextPosition(m_doc.Block().startColumn, m_doc.Block().startLine);
             }
             return true;
         case C('3', 'A'):
-            if (m_doc.m_block.HasBlock()) {
-                GotoTextPosition(m_doc.m_block.endColumn, m_doc.m_block.LastLine());
+            if (m_doc.Block().HasBlock()) {
+                GotoTextPosition(m_doc.Block().endColumn, m_doc.Block().LastLine());
             }
             return true;
         case C('1', '3'):
@@ -188,7 +188,7 @@ bool CZOLTView::RunCaretCode(CommandCode code, CommandFrame& frame) {
             return true;
         case C('2', '3'):
             frame.keepTemp = m_bShiftBlock;
-            if (m_doc.m_block.HasBlock()) {
+            if (m_doc.Block().HasBlock()) {
                 m_doc.CycleBlockType();
                 RepaintPanes(kRepaint5);
             }
@@ -237,15 +237,18 @@ bool CZOLTView::RunCaretCode(CommandCode code, CommandFrame& frame) {
             return true;
         case C('B', 'C'):
             m_doc.TakeBlockOwnership();
-            m_doc.m_block = {BLOCK_TEMP, 0, m_doc.m_lines.GetUpperBound() + 2, 0, 0};
+            m_doc.SetBlock({BLOCK_TEMP, 0, m_doc.Lines().GetUpperBound() + 2, 0, 0});
             RepaintPanes(kRepaint5);
             frame.finish = 0;
             return true;
         case C('3', 'D'):
             SelectWord(frame);
             return true;
-        case C('B', 'G'):
-            m_doc.m_block.type = BLOCK_NONE;
+        case C('B', 'G'): {
+            BlockState changedBlock = m_doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            m_doc.SetBlock(changedBlock);
+        }
             RepaintPanes(kRepaint5);
             return true;
         default:
@@ -262,12 +265,12 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
             InsertLastSymbol(0);
             return true;
         case C('6', 'B'): {
-            const std::uint32_t before = m_doc.m_nUndoWrite;
+            const std::uint32_t before = m_doc.UndoWrite();
             RunEdit([&](int& line, int& caret) {
                 m_doc.InsertPrintControl(line, caret);
                 // Before the caret is placed: with the codes shown the code takes columns, and the caret
                 // goes behind it.
-                m_doc.m_bShowCodes = m_doc.m_nUndoWrite != before ? 1 : 0;
+                m_doc.SetShowCodes(m_doc.UndoWrite() != before ? 1 : 0);
                 return 0;
             });
             return true;
@@ -280,7 +283,7 @@ bool CZOLTView::RunEditCode(CommandCode code, CommandFrame& frame) {
             });
             return true;
         case C('5', '4'):
-            if (m_doc.m_block.type != BLOCK_TEMP) {
+            if (m_doc.Block().type != BLOCK_TEMP) {
                 const int line = CaretLine();
                 m_doc.BeginUndoGroup(line, GetCaretByteColumn());
                 const int made = m_doc.MakeTable(line);
@@ -335,13 +338,13 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
     switch (code) {
         case C('2', '5'):
             frame.finish = 0;
-            m_doc.m_bInsertMode = m_doc.m_bInsertMode ? 0 : 1;
+            m_doc.SetInsertMode(m_doc.InsertMode() ? 0 : 1);
             m_screen.m_nCaretState = static_cast<std::uint8_t>((m_screen.m_nCaretState & 0xF0) | 0x0F);
             UpdateCaret();
             return true;
         case C('3', '5'):
             frame.finish = 0;
-            m_doc.m_bRuleProtect = m_doc.m_bRuleProtect ? 0 : 1;
+            m_doc.SetRuleProtect(m_doc.RuleProtect() ? 0 : 1);
             RepaintPanes(kRepaint5);
             return true;
         case C('4', '5'):
@@ -353,15 +356,15 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             frame.finish = 0;
             return true;
         case C('8', '4'):
-            if (m_doc.m_block.type != BLOCK_TEMP) {
-                m_doc.m_nRuleStyle = static_cast<std::uint8_t>((m_doc.m_nRuleStyle + 1) % 3);
-                if (m_doc.m_bShowCodes) {
+            if (m_doc.Block().type != BLOCK_TEMP) {
+                m_doc.SetRuleStyle(static_cast<std::uint8_t>((m_doc.RuleStyle() + 1) % 3));
+                if (m_doc.ShowCodes()) {
                     ToggleCodeDisplay();
                 }
             }
             return true;
         case C('E', 'G'):
-            m_doc.m_bAutoWidenTable = m_doc.m_bAutoWidenTable ? 0 : 1;
+            m_doc.SetAutoWidenTable(m_doc.AutoWidenTable() ? 0 : 1);
             return true;
         case C('5', '6'): {
             int offset = 0;
@@ -405,7 +408,7 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             return true;
         }
         case C('7', 'C'): {
-            if (m_doc.m_bShowCodes != 0) {
+            if (m_doc.ShowCodes() != 0) {
                 ToggleCodeDisplay();
             }
             int line = CaretLine();
@@ -418,21 +421,21 @@ bool CZOLTView::RunModeCode(CommandCode code, CommandFrame& frame) {
             app.SendMainWindowCommand(ID_WINDOW_SPLIT);
             return true;
         case C('9', '9'):
-            m_doc.m_nRuleStyle = 0;
+            m_doc.SetRuleStyle(0);
             app.SendMainWindowCommand(ID_PAGE_WINDOW);
             return true;
         case C('9', '4'):
-            m_doc.m_nRuleStyle = 0;
+            m_doc.SetRuleStyle(0);
             app.ActivateNextWindow();
             return true;
         case C('9', 'C'):
-            m_doc.m_nRuleStyle = 0;
+            m_doc.SetRuleStyle(0);
             app.OpenMenuByClick();
             frame.finish = 0;
             return true;
         case C('8', 'D'):
             // No item is ever active in place, so the close is always requested.
-            m_doc.m_bCloseRequested = 1;
+            m_doc.SetCloseRequested(1);
             app.PostCloseRequest();
             return true;
         case C('9', 'D'):

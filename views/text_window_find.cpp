@@ -9,10 +9,10 @@
 namespace {
 
 bool StartsOnCode(CZOLTDoc& doc, int line, int column) {
-    if (line < 0 || line > doc.m_lines.GetUpperBound() || column < 0) {
+    if (line < 0 || line > doc.Lines().GetUpperBound() || column < 0) {
         return false;
     }
-    const std::string_view whole = doc.m_lines.GetAt(line);
+    const std::string_view whole = doc.Lines().GetAt(line);
     const std::string_view text = TerminatedText(whole.empty() ? whole : whole.substr(1));
     const auto at = static_cast<std::size_t>(column);
     return ByteAt(text, at) >= 0x80 && IsCodeChar(ByteAt(text, at), ByteAt(text, at + 1));
@@ -20,13 +20,13 @@ bool StartsOnCode(CZOLTDoc& doc, int line, int column) {
 
 // Code characters become visible in the document's text windows when the position starts on one.
 void RevealCode(CZOLTDoc& doc, int line, int column) {
-    if (doc.m_bShowCodes != 0 || !StartsOnCode(doc, line, column)) {
+    if (doc.ShowCodes() != 0 || !StartsOnCode(doc, line, column)) {
         return;
     }
     if (CZOLTView* view = FirstVisibleTextView(doc)) {
         view->ToggleCodeDisplay();
     } else {
-        doc.m_bShowCodes = 1;
+        doc.SetShowCodes(1);
     }
 }
 

@@ -28,7 +28,7 @@ void CZOLTView::OnKeyUp(KeyNumber key) {
     const KeyNumber physical = key & 0xFFFF;
     if (m_screen.m_nFirstColumn >= 0 && m_screen.m_nFirstLine >= 0 &&
         (physical == kLeftShiftUp || physical == kRightShiftUp)) {
-        if (m_bShiftBlock && m_doc.m_block.type == BLOCK_TEMP) {
+        if (m_bShiftBlock && m_doc.Block().type == BLOCK_TEMP) {
             m_nShiftEndLine = CaretLine();
             m_nShiftEndColumn = GetCaretByteColumn();
         }

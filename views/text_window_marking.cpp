@@ -18,7 +18,7 @@ constexpr int kRepaint5 = kRepaintRebuild | kRepaintKeepCells;
 // Sets the block between the anchor and the caret; character and temporary blocks take the anchor's
 // character when the caret lies before it.
 void StretchBlock(CZOLTDoc& doc, int anchorLine, int anchorColumn, int line, int column) {
-    BlockState& b = doc.m_block;
+    BlockState b = doc.Block();
     const bool before = line < anchorLine || (line == anchorLine && column < anchorColumn);
     b.startLine = std::min(line, anchorLine);
     b.lineCount = std::abs(line - anchorLine) + 1;
@@ -30,6 +30,7 @@ void StretchBlock(CZOLTDoc& doc, int anchorLine, int anchorColumn, int line, int
         b.startColumn = anchorColumn;
         b.endColumn = column;
     }
+    doc.SetBlock(b);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void CZOLTView::BeginShiftBlock() {
         return;
     }
     if (m_bShiftBlock) {
-        if (endLine >= 0 && m_doc.m_block.type == BLOCK_TEMP) {
+        if (endLine >= 0 && m_doc.Block().type == BLOCK_TEMP) {
             GotoTextPosition(m_nShiftEndColumn, endLine);
         }
         return;
@@ -60,7 +61,11 @@ void CZOLTView::ExtendShiftBlock() {
     m_doc.TakeBlockOwnership();
     CaretToCharStart();
     if (!m_bShiftBlock) {
-        m_doc.m_block.type = BLOCK_TEMP;
+        {
+            BlockState changedBlock = m_doc.Block();
+            changedBlock.type = BLOCK_TEMP;
+            m_doc.SetBlock(changedBlock);
+        }
     }
     StretchBlock(m_doc, input.markLine, input.markColumn, CaretLine(), GetCaretByteColumn());
     RepaintPanes(kRepaint5);
@@ -78,17 +83,19 @@ void CZOLTView::DefineBlock(int repeat) {
     TextInputState& input = theTextInput();
     m_doc.TakeBlockOwnership();
     input.dragState = kDragNone;
-    BlockState& b = m_doc.m_block;
+    BlockState b = m_doc.Block();
     const int line = CaretLine();
     const int column = GetCaretByteColumn();
     if (!b.HasBlock()) {
-        const int end = m_doc.m_bShowCodes ? column : m_doc.SkipControlCodes(line, column);
+        const int end = m_doc.ShowCodes() ? column : m_doc.SkipControlCodes(line, column);
         b = {BLOCK_LINE, end, 1, line, column};
+        m_doc.SetBlock(b);
         input.markLine = line;
         input.markColumn = column;
         input.markingState = 1;
     } else if (input.markingState == 0) {
         b.type = BLOCK_NONE;
+        m_doc.SetBlock(b);
     } else if (input.markingState == 1 && (line != input.markLine || column != input.markColumn)) {
         if (line < input.markLine || (line == input.markLine && column < input.markColumn)) {
             const int last = b.LastLine();
@@ -99,9 +106,11 @@ void CZOLTView::DefineBlock(int repeat) {
             b.lineCount = line - b.startLine + 1;
             b.endColumn = column;
         }
+        m_doc.SetBlock(b);
         input.markingState = 2;
     } else if (repeat == 3) {
         b.type = BLOCK_NONE;
+        m_doc.SetBlock(b);
         input.markingState = 0;
     } else {
         m_doc.CycleBlockType();
@@ -117,7 +126,7 @@ void CZOLTView::SelectWord(CommandFrame& frame) {
         RepaintPanes(kRepaint5);
         return;
     }
-    const CodeDisplay codes = m_doc.m_bShowCodes ? CodeDisplay::Shown : CodeDisplay::Hidden;
+    const CodeDisplay codes = m_doc.ShowCodes() ? CodeDisplay::Shown : CodeDisplay::Hidden;
     int endLine = line;
     int endColumn = column;
     // The walk ends at the first word passed, or where a step no longer moves (blanks at the end of the text).
@@ -140,18 +149,18 @@ void CZOLTView::SelectWord(CommandFrame& frame) {
         return;
     }
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = {BLOCK_TEMP, endColumn, endLine - startLine + 1, startLine, startColumn};
+    m_doc.SetBlock({BLOCK_TEMP, endColumn, endLine - startLine + 1, startLine, startColumn});
     RepaintPanes(kRepaint5);
     GotoTextPosition(startColumn, startLine);
 }
 
 void CZOLTView::ToggleCodeDisplay() {
-    if (!m_doc.m_bShowCodes) {
-        m_doc.m_nRuleStyle = 0;
+    if (!m_doc.ShowCodes()) {
+        m_doc.SetRuleStyle(0);
     }
     const int line = CaretLine();
     const int byteColumn = GetCaretByteColumn();
-    m_doc.m_bShowCodes = m_doc.m_bShowCodes ? 0 : 1;
+    m_doc.SetShowCodes(m_doc.ShowCodes() ? 0 : 1);
     const int column = DisplayColumnOf(line, byteColumn);
     int first = m_screen.m_nFirstColumn;
     while (column - first < 0) {
@@ -164,14 +173,20 @@ void CZOLTView::ToggleCodeDisplay() {
     int row = 0;
     int col = 0;
     PanePosition(row, col);
-    m_doc.m_nTextFirstColumn[static_cast<std::size_t>(col)] = first;
+    {
+        std::array<int, 2> changedColumns = m_doc.TextFirstColumn();
+        changedColumns[static_cast<std::size_t>(col)] = first;
+        m_doc.SetTextFirstColumn(changedColumns);
+    }
     m_screen.m_nCaretColumn = column - first;
     RepaintPanes(kRepaintRebuild);
 }
 
 void CZOLTView::ToggleTabStop(int column) {
-    std::array<std::int16_t, 30>& stops = m_doc.m_tabStops;
+    // The stops stay sorted whatever the click does.
+    std::array<std::int16_t, 30> stops = m_doc.TabStops();
     std::sort(stops.begin(), stops.end());
+    m_doc.SetTabStops(stops);
     const auto near = std::find_if(stops.begin(), stops.end(),
                                    [column](std::int16_t stop) { return std::abs(stop - column) < 3; });
     if (near == stops.begin()) {
@@ -191,6 +206,7 @@ void CZOLTView::ToggleTabStop(int column) {
         std::move_backward(right, stops.end() - 1, stops.end());
         *right = static_cast<std::int16_t>(column);
     }
+    m_doc.SetTabStops(stops);
     m_bRulersDirty = 1;
     RepaintPanes(kRepaintKeepRuler | kRepaintKeepCells);
 }
@@ -217,21 +233,21 @@ void CZOLTView::InsertLastSymbol(int index) {
     TypeQuickSymbol(m_doc, symbol, line, caret);
     m_bShiftBlock = 0;
     m_doc.EndUndoGroup(line, caret);
-    m_doc.m_bShowCodes = 1;
+    m_doc.SetShowCodes(1);
     RepaintPanes(kRepaint5);
     GotoTextPosition(caret, line);
     theSystemSettings().m_QuickSymbols[0] = symbol;
 }
 
 void CZOLTView::ToggleTypesetting() {
-    if (m_doc.m_nTypesetMode != 0) {
-        m_doc.m_nTypesetMode = 0;
+    if (m_doc.TypesetMode() != 0) {
+        m_doc.SetTypesetMode(0);
     } else {
         TypesettingChoice choice;
         const int width = m_doc.GetCharsPerLine(CaretLine());
-        choice.leftBound = width >= 9 ? 1 : m_doc.m_nLeftBound;
-        choice.rightBound = width >= 9 ? width : m_doc.m_nRightBound;
-        choice.autoReform = m_doc.m_bAutoReform;
+        choice.leftBound = width >= 9 ? 1 : m_doc.LeftBound();
+        choice.rightBound = width >= 9 ? width : m_doc.RightBound();
+        choice.autoReform = m_doc.AutoReformMode();
         if (RunTypesettingDialog(m_doc, choice)) {
             TakeTypesetParams(m_doc, choice.mode, choice.leftBound, choice.rightBound, choice.autoReform);
         }

@@ -137,13 +137,13 @@ bool CZOLTView::OnCommand(int id) {
 
 bool CZOLTView::OnUpdateCommand(int id, CommandUpdate& update) {
     const TextWindowSettings& settings = Settings();
-    const bool block = m_doc.m_block.HasBlock();
+    const bool block = m_doc.Block().HasBlock();
     switch (id) {
         case ID_VIEW_GRID:
             update.checked = settings.showGrid == 1;
             return true;
         case ID_VIEW_CODES:
-            update.checked = m_doc.m_bShowCodes == 1;
+            update.checked = m_doc.ShowCodes() == 1;
             return true;
         case ID_VIEW_RULERS:
             update.checked = settings.showRulers == 1;
@@ -182,7 +182,7 @@ bool CZOLTView::OnUpdateCommand(int id, CommandUpdate& update) {
 // ---- Line jump and decimal places
 
 void CZOLTView::GotoLine() {
-    const std::optional<int> line = AskGotoLine(m_doc.m_lines.GetUpperBound() + 1);
+    const std::optional<int> line = AskGotoLine(m_doc.Lines().GetUpperBound() + 1);
     SetFocus();
     if (!line) {
         return;

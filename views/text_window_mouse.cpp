@@ -47,14 +47,14 @@ Rect CZOLTView::TextArea() const {
 }
 
 int CZOLTView::RulerHandleAt(Point point) const {
-    if (m_doc.m_nTypesetMode == 0 || m_screen.m_nTopMargin == 0 || point.y < 0 ||
+    if (m_doc.TypesetMode() == 0 || m_screen.m_nTopMargin == 0 || point.y < 0 ||
         point.y >= m_screen.m_nTopMargin) {
         return kDragNone;
     }
     const int cw = m_screen.m_nCellWidth;
     const int origin = m_screen.m_nLeftMargin;
-    const int leftX = origin + (m_doc.m_nLeftBound - 1 - m_screen.m_nFirstColumn) * cw;
-    const int rightX = origin + (m_doc.m_nRightBound - m_screen.m_nFirstColumn) * cw;
+    const int leftX = origin + (m_doc.LeftBound() - 1 - m_screen.m_nFirstColumn) * cw;
+    const int rightX = origin + (m_doc.RightBound() - m_screen.m_nFirstColumn) * cw;
     auto on = [&](int x) { return point.x >= x - cw && point.x < x + cw; };
     if (on(leftX)) {
         return kRulerDragLeft;
@@ -125,7 +125,7 @@ void CZOLTView::DragBlockTo(Point point) {
         return;
     }
     m_doc.TakeBlockOwnership();
-    BlockState& b = m_doc.m_block;
+    BlockState b = m_doc.Block();
     if (input.dragState == kDragPressed) {
         b.type = input.altAtPress                 ? BLOCK_RECT
                  : (input.pressKeys & MK_SHIFT)   ? BLOCK_LINE
@@ -177,6 +177,7 @@ void CZOLTView::DragBlockTo(Point point) {
         b.startColumn = pointerByte;
         b.endColumn = characters ? m_doc.NextCharColumn(anchorLine, anchorByte) : anchorByte;
     }
+    m_doc.SetBlock(b);
 
     const bool leftOut = point.x < area.left;
     const bool rightEdge = col >= columns - 2;
@@ -248,8 +249,8 @@ void CZOLTView::OnTimer(TimerId id) {
 void CZOLTView::DragRulerBound(Point point) {
     const int column =
         FloorDiv(point.x - m_screen.m_nLeftMargin, m_screen.m_nCellWidth) + m_screen.m_nFirstColumn;
-    const int left = m_doc.m_nLeftBound;
-    const int right = m_doc.m_nRightBound;
+    const int left = m_doc.LeftBound();
+    const int right = m_doc.RightBound();
     int bound = 0;
     if (theTextInput().rulerDrag == kRulerDragLeft) {
         if (column >= right - 8) {
@@ -259,7 +260,7 @@ void CZOLTView::DragRulerBound(Point point) {
         if (bound < 0 || bound > right - 8 || bound == left) {
             return;
         }
-        m_doc.m_nLeftBound = bound;
+        m_doc.SetLeftBound(bound);
     } else {
         if (column <= left + 7) {
             return;
@@ -268,7 +269,7 @@ void CZOLTView::DragRulerBound(Point point) {
         if (bound >= 200 || bound < left + 8 || bound == right) {
             return;
         }
-        m_doc.m_nRightBound = bound;
+        m_doc.SetRightBound(bound);
     }
     for (CZOLTView* pane : SplitterPanes()) {
         if (pane) {
@@ -295,7 +296,7 @@ void CZOLTView::OnLButtonDblClk(unsigned, Point point) {
     }
     if (StatusColumnShown() && point.x >= area.right && point.y >= area.top) {
         const int line = (point.y - area.top) / m_screen.m_nCellHeight + m_screen.m_nFirstLine;
-        if (line <= m_doc.m_lines.GetUpperBound()) {
+        if (line <= m_doc.Lines().GetUpperBound()) {
             ToggleLineEnd(line);
         }
     }

@@ -20,8 +20,8 @@ void TypeByte(KeySequenceTarget& target, unsigned char byte) {
 void TakeTypedByte(unsigned char byte, std::uint8_t& leadByte, CZOLTDoc& doc, KeySequenceTarget& target) {
     // A typed character is a command of its own: a message an earlier command left does not stand for it.
     theStatusMessage = kReadyText;
-    doc.m_bMessagePending = 0;
-    doc.m_deletedChars[0] = 0;
+    doc.SetMessagePending(0);
+    doc.SetDeletedRunFlags(0);
     const std::uint8_t lead = leadByte;
     leadByte = 0;
     if (byte == '\r') {
@@ -52,14 +52,14 @@ void TypeCharacters(KeySequenceTarget& target, std::string_view text) {
 }
 
 int TypeOverTempBlock(CZOLTDoc& doc, std::string_view bytes, int& line, int& column) {
-    const int insertMode = doc.m_bInsertMode;
-    if (doc.m_block.type == BLOCK_TEMP) {
+    const int insertMode = doc.InsertMode();
+    if (doc.Block().type == BLOCK_TEMP) {
         doc.DeleteCharBlock(line, column, 0);
-        doc.m_bInsertMode = 1;
+        doc.SetInsertMode(1);
     }
     const int start = column;
     doc.TypeText(bytes, line, column);
-    doc.m_bInsertMode = insertMode;
+    doc.SetInsertMode(insertMode);
     return start;
 }
 

@@ -81,15 +81,15 @@ void CZOLTView::PanePosition(int& row, int& column) const {
 }
 
 std::string_view CZOLTView::LineText(int line) const {
-    if (line < 0 || line > m_doc.m_lines.GetUpperBound()) {
+    if (line < 0 || line > m_doc.Lines().GetUpperBound()) {
         return {};
     }
-    std::string_view whole = m_doc.m_lines.GetAt(line);
+    std::string_view whole = m_doc.Lines().GetAt(line);
     return whole.empty() ? whole : Terminated(whole.substr(1));
 }
 
 bool CZOLTView::CodesShown() const {
-    return m_doc.m_bShowCodes != 0;
+    return m_doc.ShowCodes() != 0;
 }
 
 int CZOLTView::DisplayColumnOf(int line, int byteColumn) const {
@@ -141,10 +141,10 @@ void CZOLTView::OnSize(Size size) {
     if (size.cx == 0 || size.cy == 0) {
         return;
     }
-    if (m_doc.m_bTakeSharedCaret) {
-        m_doc.m_bTakeSharedCaret = 0;
+    if (m_doc.TakeSharedCaret()) {
+        m_doc.SetTakeSharedCaret(0);
         m_screen.ComputeVisibleSize();
-        GotoTextPosition(m_doc.m_nSharedCaretColumn, m_doc.m_nSharedCaretLine);
+        GotoTextPosition(m_doc.SharedCaretColumn(), m_doc.SharedCaretLine());
         RepaintPanes(kRepaintRebuild | kRepaintKeepRuler | kRepaintKeepStrip);
         return;
     }
@@ -161,13 +161,13 @@ void CZOLTView::OnSetFocus() {
 
 void CZOLTView::OnKillFocus() {
     DestroyCaret();
-    if (theBlockOwner == &m_doc && !m_doc.m_block.HasBlock()) {
+    if (theBlockOwner == &m_doc && !m_doc.Block().HasBlock()) {
         theBlockOwner = nullptr;
     }
 }
 
 void CZOLTView::OnActivateView(bool activate) {
-    m_doc.m_nRuleStyle = 0;
+    m_doc.SetRuleStyle(0);
     if (!activate) {
         return;
     }
@@ -180,8 +180,12 @@ void CZOLTView::OnActivateView(bool activate) {
 }
 
 void CZOLTView::DropTempBlock() {
-    if (m_doc.m_block.type == BLOCK_TEMP) {
-        m_doc.m_block.type = BLOCK_NONE;
+    if (m_doc.Block().type == BLOCK_TEMP) {
+        {
+            BlockState changedBlock = m_doc.Block();
+            changedBlock.type = BLOCK_NONE;
+            m_doc.SetBlock(changedBlock);
+        }
         RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
     }
 }
@@ -195,24 +199,32 @@ int CZOLTView::ScrollBy(int columns, int lines) {
     bool linesMoved = false;
     bool columnsMoved = false;
     if (lines != 0) {
-        const int old = m_doc.m_nTextFirstLine[static_cast<std::size_t>(row)];
+        const int old = m_doc.TextFirstLine()[static_cast<std::size_t>(row)];
         int first = std::max(0, old + lines);
         if (lines > 3) {
             first =
-                std::max(old, std::min(first, m_doc.m_lines.GetUpperBound() + 3 - m_screen.m_nVisibleRows));
+                std::max(old, std::min(first, m_doc.Lines().GetUpperBound() + 3 - m_screen.m_nVisibleRows));
         }
         if (first != old) {
-            m_doc.m_nTextFirstLine[static_cast<std::size_t>(row)] = first;
+            {
+                std::array<int, 2> changedLines = m_doc.TextFirstLine();
+                changedLines[static_cast<std::size_t>(row)] = first;
+                m_doc.SetTextFirstLine(changedLines);
+            }
             linesMoved = true;
         }
     } else {
         m_bStripRedraw = 0;
     }
     if (columns != 0) {
-        const int old = m_doc.m_nTextFirstColumn[static_cast<std::size_t>(col)];
+        const int old = m_doc.TextFirstColumn()[static_cast<std::size_t>(col)];
         const int first = std::max(0, std::min(old + columns, kTextColumnLimit - m_screen.m_nVisibleCols));
         if (first != old) {
-            m_doc.m_nTextFirstColumn[static_cast<std::size_t>(col)] = first;
+            {
+                std::array<int, 2> changedColumns = m_doc.TextFirstColumn();
+                changedColumns[static_cast<std::size_t>(col)] = first;
+                m_doc.SetTextFirstColumn(changedColumns);
+            }
             columnsMoved = true;
         }
     } else {
@@ -250,11 +262,12 @@ void CZOLTView::ScrollTo(int column, int line, bool repaintNeighbours) {
     bool linesMoved = false;
     bool columnsMoved = false;
     if (line >= 0) {
-        int& first = m_doc.m_nTextFirstLine[static_cast<std::size_t>(row)];
-        if (first == line) {
+        if (m_doc.TextFirstLine()[static_cast<std::size_t>(row)] == line) {
             m_bStripRedraw = 0;
         } else {
-            first = line;
+            std::array<int, 2> firstLines = m_doc.TextFirstLine();
+            firstLines[static_cast<std::size_t>(row)] = line;
+            m_doc.SetTextFirstLine(firstLines);
             linesMoved = true;
         }
     } else {
@@ -262,11 +275,12 @@ void CZOLTView::ScrollTo(int column, int line, bool repaintNeighbours) {
     }
     if (column >= 0) {
         const int target = column > kTextColumnLimit ? kTextColumnLimit - m_screen.m_nVisibleCols : column;
-        int& first = m_doc.m_nTextFirstColumn[static_cast<std::size_t>(col)];
-        if (first == target) {
+        if (m_doc.TextFirstColumn()[static_cast<std::size_t>(col)] == target) {
             m_bRulerRedraw = 0;
         } else {
-            first = target;
+            std::array<int, 2> firstColumns = m_doc.TextFirstColumn();
+            firstColumns[static_cast<std::size_t>(col)] = target;
+            m_doc.SetTextFirstColumn(firstColumns);
             columnsMoved = true;
         }
     } else {
@@ -338,10 +352,10 @@ int CZOLTView::UpdateScrollBars(int apply) {
     int row = 0;
     int col = 0;
     splitter->FindTextPane(this, rows, columns, row, col);
-    const int lastLine = m_doc.m_lines.GetUpperBound();
+    const int lastLine = m_doc.Lines().GetUpperBound();
     if (apply == 0) {
         bool vertical = lastLine > m_screen.m_nVisibleRows - 2 || rows == 2;
-        bool horizontal = m_doc.m_nMaxLineLength + 2 > m_screen.m_nVisibleCols || columns == 2;
+        bool horizontal = m_doc.MaxLineLength() + 2 > m_screen.m_nVisibleCols || columns == 2;
         if (!Settings().showScrollBars) {
             vertical = false;
             horizontal = false;
@@ -356,11 +370,11 @@ int CZOLTView::UpdateScrollBars(int apply) {
     }
     if (ScrollBar* bar = splitter->GetScrollBar(ScrollBarOrientation::kVertical, row)) {
         bar->SetScrollInfo({0, std::max(0, lastLine), std::max(0, m_screen.m_nVisibleRows - 1),
-                            m_doc.m_nTextFirstLine[static_cast<std::size_t>(std::min(row, 1))], 0});
+                            m_doc.TextFirstLine()[static_cast<std::size_t>(std::min(row, 1))], 0});
     }
     if (ScrollBar* bar = splitter->GetScrollBar(ScrollBarOrientation::kHorizontal, col)) {
-        bar->SetScrollInfo({0, m_doc.m_nMaxLineLength + 2, m_screen.m_nVisibleCols,
-                            m_doc.m_nTextFirstColumn[static_cast<std::size_t>(std::min(col, 1))], 0});
+        bar->SetScrollInfo({0, m_doc.MaxLineLength() + 2, m_screen.m_nVisibleCols,
+                            m_doc.TextFirstColumn()[static_cast<std::size_t>(std::min(col, 1))], 0});
     }
     return static_cast<int>(splitter->GetScrollStyle());
 }
@@ -409,8 +423,8 @@ void CZOLTView::RepaintPanes(int flags) {
 void CZOLTView::WriteRow(int row, int line, int flags) {
     m_screen.SetPos(1, row + 1);
     m_screen.m_attrCurrent = m_screen.m_attrNormal;
-    if (line >= 0 && line <= m_doc.m_lines.GetUpperBound()) {
-        const std::string_view whole = m_doc.m_lines.GetAt(line);
+    if (line >= 0 && line <= m_doc.Lines().GetUpperBound()) {
+        const std::string_view whole = m_doc.Lines().GetAt(line);
         m_screen.WriteDocLine(LineText(line), m_screen.m_nFirstColumn + 1, -kTextScreenColumns, flags);
         m_screen.SetRowMark(row, whole.empty() ? LINE_HARD : static_cast<std::uint8_t>(whole[0]),
                             m_screen.m_attrRowMark);
@@ -426,10 +440,14 @@ void CZOLTView::OnPaint() {
         BeginPaint();
         return;
     }
-    EditorSettings& stored = m_doc.m_settings;
+    const EditorSettings& stored = m_doc.Settings();
     if (stored.loaded == 1 && stored.textCaretColumn != -1) {
         const int column = stored.textCaretColumn;
-        stored.textCaretColumn = -1;
+        {
+            EditorSettings used = stored;
+            used.textCaretColumn = -1;
+            m_doc.SetSettings(used);
+        }
         const int before = m_screen.m_nFirstLine;
         const int beforeColumn = m_screen.m_nFirstColumn;
         GotoTextPosition(column, stored.textCaretLine);
@@ -471,8 +489,8 @@ void CZOLTView::OnPaint() {
         m_bRulersDirty = 1;
     }
 
-    const int firstLine = m_doc.m_nTextFirstLine[static_cast<std::size_t>(row)];
-    const int firstColumn = m_doc.m_nTextFirstColumn[static_cast<std::size_t>(col)];
+    const int firstLine = m_doc.TextFirstLine()[static_cast<std::size_t>(row)];
+    const int firstColumn = m_doc.TextFirstColumn()[static_cast<std::size_t>(col)];
     const int lineShift = firstLine - m_screen.m_nFirstLine;
     const int columnShift = firstColumn - m_screen.m_nFirstColumn;
     const bool grew =
@@ -482,8 +500,8 @@ void CZOLTView::OnPaint() {
     const bool rebuild = grew || lineShift != 0 || columnShift != 0 || m_screen.m_bRebuild;
     if (rebuild) {
         const int flags =
-            (CodesShown() ? kWriteCodesShown : 0) | (m_doc.m_nTypesetMode == 0 ? kWriteFillersShown : 0);
-        m_screen.m_xorBox = m_doc.m_bRuleProtect ? m_screen.m_xorBoxDefault : 0;
+            (CodesShown() ? kWriteCodesShown : 0) | (m_doc.TypesetMode() == 0 ? kWriteFillersShown : 0);
+        m_screen.m_xorBox = m_doc.RuleProtect() ? m_screen.m_xorBoxDefault : 0;
         m_screen.m_nFirstColumn = firstColumn;
         m_screen.m_nFirstLine = firstLine;
         const int visibleRows = m_screen.m_nVisibleRows;
@@ -535,8 +553,8 @@ void CZOLTView::OnPaint() {
 }
 
 void CZOLTView::MarkBlockCells() {
-    m_doc.m_bBlockShown = 0;
-    const BlockState& block = m_doc.m_block;
+    m_doc.SetBlockShown(0);
+    const BlockState& block = m_doc.Block();
     if (!block.HasBlock()) {
         return;
     }
@@ -581,7 +599,7 @@ void CZOLTView::MarkBlockCells() {
         if (block.type == BLOCK_LINE) {
             m_screen.SetPos(1, row + 1);
             m_screen.SetAttrRun(visibleCols + 1);
-            m_doc.m_bBlockShown = 1;
+            m_doc.SetBlockShown(1);
             continue;
         }
         if (!spans) {
@@ -592,14 +610,14 @@ void CZOLTView::MarkBlockCells() {
         if (right > left) {
             m_screen.SetPos(left + 1, row + 1);
             m_screen.SetAttrRun(right - left);
-            m_doc.m_bBlockShown = 1;
+            m_doc.SetBlockShown(1);
         }
     }
     m_screen.m_attrCurrent = saved;
 }
 
 void CZOLTView::DrawBlockEnds() {
-    const BlockState& block = m_doc.m_block;
+    const BlockState& block = m_doc.Block();
     if (m_screen.m_nFirstColumn != 0 || !block.HasBlock() ||
         (block.type != BLOCK_CHAR && block.type != BLOCK_TEMP)) {
         return;
@@ -666,10 +684,10 @@ void CZOLTView::DrawRulers() {
     };
     if (drawRuler) {
         dc->FillSolidRect({0, 0, client.right, size}, m_screen.m_crRulerBack);
-        if (m_doc.m_nTypesetMode != 0) {
+        if (m_doc.TypesetMode() != 0) {
             const int panelBottom = size - 3;
-            const int leftEdge = origin + (m_doc.m_nLeftBound - 1 - m_screen.m_nFirstColumn) * cw;
-            const int rightEdge = origin + (m_doc.m_nRightBound - m_screen.m_nFirstColumn) * cw;
+            const int leftEdge = origin + (m_doc.LeftBound() - 1 - m_screen.m_nFirstColumn) * cw;
+            const int rightEdge = origin + (m_doc.RightBound() - m_screen.m_nFirstColumn) * cw;
             if (leftEdge > origin + 2) {
                 line(white, origin, 0, leftEdge, 0);
                 line(black, origin, panelBottom, leftEdge, panelBottom);
@@ -699,7 +717,7 @@ void CZOLTView::DrawRulers() {
                 }
             }
         }
-        for (const std::int16_t stop : m_doc.m_tabStops) {
+        for (const std::int16_t stop : m_doc.TabStops()) {
             if (stop <= 0) {
                 continue;
             }
@@ -755,7 +773,7 @@ void CZOLTView::DrawRulers() {
 
 int CZOLTView::GetCellWidthAt(int column, int line, int& offset) const {
     offset = 0;
-    if (line < 0 || line > m_doc.m_lines.GetUpperBound()) {
+    if (line < 0 || line > m_doc.Lines().GetUpperBound()) {
         return 1;
     }
     const std::string_view text = LineText(line);
@@ -799,22 +817,22 @@ void CZOLTView::UpdateCaret() {
     if (!HasFocus() || m_screen.m_nFirstColumn < 0 || m_screen.m_nFirstLine < 0 || m_inCaretUpdate) {
         return;
     }
-    m_doc.m_nSharedCaretLine = CaretLine();
-    m_doc.m_nSharedCaretColumn = GetCaretByteColumn();
+    m_doc.SetSharedCaretLine(CaretLine());
+    m_doc.SetSharedCaretColumn(GetCaretByteColumn());
     for (CDocumentView* view : m_doc.GetViews()) {
         if (auto* follower = dynamic_cast<TextCaretFollower*>(view)) {
             // The page window first takes what this window changed, then its caret.
             if (auto* page = dynamic_cast<PageViewListener*>(view)) {
-                page->FollowTextView(m_doc.m_nSharedCaretLine, m_doc.m_nSharedCaretColumn);
+                page->FollowTextView(m_doc.SharedCaretLine(), m_doc.SharedCaretColumn());
             }
-            follower->FollowTextCaret(m_doc.m_nSharedCaretLine, m_doc.m_nSharedCaretColumn);
+            follower->FollowTextCaret(m_doc.SharedCaretLine(), m_doc.SharedCaretColumn());
             break;
         }
     }
     int offset = 0;
     const int width = GetCellWidthAt(CaretColumn(), CaretLine(), offset);
     const int lineHeight = m_screen.m_nCellHeight - m_screen.m_nGap;
-    const int height = m_doc.m_bInsertMode ? lineHeight / 4 : lineHeight / 2;
+    const int height = m_doc.InsertMode() ? lineHeight / 4 : lineHeight / 2;
 
     int column = m_screen.m_nCaretColumn;
     int row = m_screen.m_nCaretRow;
@@ -919,7 +937,7 @@ void CZOLTView::PlaceCaret(int column, int line) {
         if (dy > 3) {
             const int first = std::max(m_screen.m_nFirstLine,
                                        std::min(m_screen.m_nFirstLine + dy,
-                                                m_doc.m_lines.GetUpperBound() + 3 - m_screen.m_nVisibleRows));
+                                                m_doc.Lines().GetUpperBound() + 3 - m_screen.m_nVisibleRows));
             dy = first - m_screen.m_nFirstLine;
             m_screen.m_nCaretRow = line - first;
         }
@@ -936,13 +954,13 @@ void CZOLTView::GotoTextPosition(int byteColumn, int line) {
 
 void CZOLTView::FollowCaret(int line, int byteColumn) {
     if (GetClientRect().IsEmpty()) {
-        m_doc.m_nSharedCaretLine = line;
-        m_doc.m_nSharedCaretColumn = byteColumn;
+        m_doc.SetSharedCaretLine(line);
+        m_doc.SetSharedCaretColumn(byteColumn);
         return;
     }
     GotoTextPosition(byteColumn, line);
     RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
-    if (m_doc.m_bTakeSharedCaret) {
+    if (m_doc.TakeSharedCaret()) {
         return;
     }
     const int row = m_screen.m_nCaretRow + 1;

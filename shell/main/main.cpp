@@ -44,28 +44,28 @@ std::string TrailerFields(const CZOLTDoc& document) {
     const auto add = [&bytes](std::span<const std::uint8_t> part) {
         bytes.append(reinterpret_cast<const char*>(part.data()), part.size());
     };
-    add(document.m_pageSettings.ToBytes());
-    add(document.m_templateInfo.ToBytes());
+    add(document.GetPageSettings().ToBytes());
+    add(document.GetTemplateInfo().ToBytes());
     // Without the windows' places: the trailer takes them from the windows as it is written, and a document
     // read back hands them to its windows, which may keep them or not by the window kind.
-    EditorSettings settings = document.m_settings;
+    EditorSettings settings = document.Settings();
     settings.pageFitMode = settings.pageCaretColumn = settings.pageCaretLine = 0;
     settings.textCaretColumn = settings.textCaretLine = settings.textFirstColumn = settings.textFirstLine = 0;
     add(settings.ToBytes());
     MemoryFile print;
     {
         Archive archive(print, ArchiveMode::Store);
-        document.m_printInfo.Store(archive);
+        document.PrintInfo().Store(archive);
         archive.Close();
     }
     add(print.Bytes());
     for (const int value : std::initializer_list<int>{
-             document.m_nSaveFormat, document.m_nViewMode, document.m_nRightBound, document.m_nLeftBound,
-             document.m_bRuleProtect, document.m_nTypesetMode, document.m_bInsertMode, document.m_bShowCodes,
-             document.m_bAutoReform, document.m_nDecimals, document.m_bAutoWidenTable}) {
+             document.SaveFormat(), document.ViewMode(), document.RightBound(), document.LeftBound(),
+             document.RuleProtect(), document.TypesetMode(), document.InsertMode(), document.ShowCodes(),
+             document.AutoReformMode(), document.Decimals(), document.AutoWidenTable()}) {
         bytes += std::to_string(value) + ",";
     }
-    for (const std::int16_t stop : document.m_tabStops) {
+    for (const std::int16_t stop : document.TabStops()) {
         bytes += std::to_string(stop) + ",";
     }
     return bytes;
@@ -77,8 +77,8 @@ std::vector<std::string> DocumentReport(CZOLTApp& app) {
     std::vector<std::string> lines;
     for (CZOLTDoc* document : app.Template().Documents()) {
         std::uint64_t hash = 0xCBF29CE484222325ull;
-        for (int i = 0; i < document->m_lines.GetSize(); ++i) {
-            hash = Fnv1a(hash, document->m_lines.GetAt(i));
+        for (int i = 0; i < document->Lines().GetSize(); ++i) {
+            hash = Fnv1a(hash, document->Lines().GetAt(i));
             hash = (hash ^ 0xFFu) * 0x100000001B3ull;
         }
         std::string name = document->GetPathName().empty() ? GbkToUtf8(document->GetTitle())
@@ -86,7 +86,7 @@ std::vector<std::string> DocumentReport(CZOLTApp& app) {
         if (name.empty()) {
             name = "-";
         }
-        lines.push_back("document " + name + " " + std::to_string(document->m_lines.GetSize()) + " " +
+        lines.push_back("document " + name + " " + std::to_string(document->Lines().GetSize()) + " " +
                         Hex(hash));
         lines.push_back("trailer " + Hex(Fnv1a(0xCBF29CE484222325ull, TrailerFields(*document))));
     }

@@ -42,7 +42,7 @@ TEST(CopyBlockToBuffer, ByKind) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetTable(doc, kText);
-        doc.m_block = c.block;
+        doc.SetBlock(c.block);
         EXPECT_EQ(doc.CopyBlockToBuffer(), 1);
         EXPECT_EQ(theBlockBufferType, c.kind);
         EXPECT_EQ(BufferDump(), c.buffer);
@@ -54,11 +54,11 @@ TEST(CopyBlockToBuffer, NothingToCopy) {
     SetTable(doc, {"abc", ""});
     theBlockBuffer = {"\x0Aold"};
     theBlockBufferType = kBufferLines;
-    doc.m_block = Block(BLOCK_LINE, 0, 0, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 0, 0, 0, 0));
     EXPECT_EQ(doc.CopyBlockToBuffer(), 0);
     EXPECT_EQ(theBlockBufferType, kBufferEmpty);
     EXPECT_TRUE(theBlockBuffer.empty());
-    doc.m_block = Block(BLOCK_LINE, 1, 1, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 1, 1, 0, 0));
     EXPECT_EQ(doc.CopyBlockToBuffer(), 0) << "one line without text";
     EXPECT_EQ(theBlockBufferType, kBufferEmpty);
 }
@@ -68,7 +68,7 @@ TEST(GetBlockLine, SourcesReadAlike) {
     SetTable(doc, {"a\x7F"
                    "b  c",
                    "S:mid  ", "end"});
-    doc.m_block = Block(BLOCK_CHAR, 0, 3, 0, 2);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 3, 0, 2));
     EXPECT_EQ(doc.GetSourceBlockType(BlockSource::Own), BLOCK_CHAR);
     EXPECT_EQ(doc.GetSourceBlockLastIndex(BlockSource::Own), 2);
     ASSERT_EQ(doc.CopyBlockToBuffer(), 1);
@@ -87,7 +87,7 @@ TEST(GetBlockLine, SourcesReadAlike) {
             << "the last line ends softly";
         EXPECT_EQ(CZOLTDoc::GetBlockLine(doc, 3, from), "\x0A");
     }
-    doc.m_block = Block(BLOCK_NONE, 0, 0, 0, 0);
+    doc.SetBlock(Block(BLOCK_NONE, 0, 0, 0, 0));
     EXPECT_EQ(doc.GetSourceBlockType(BlockSource::Own), BLOCK_NONE);
     EXPECT_EQ(doc.GetSourceBlockLastIndex(BlockSource::Own), -1);
 }
@@ -95,7 +95,7 @@ TEST(GetBlockLine, SourcesReadAlike) {
 TEST(CopyBlockToBuffer, CellTextRebuildsParagraphEndsFromIndents) {
     CZOLTDoc doc;
     SetTable(doc, {"┃abc de│x ┃", "┃fg    │y ┃", "┃  hijk│z ┃", "┃  lm  │w ┃"});
-    doc.m_block = Block(BLOCK_CHAR, 0, 4, 2, 6);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 4, 2, 6));
     ASSERT_EQ(doc.CopyBlockToBuffer(), 1);
     EXPECT_EQ(theBlockBufferType, kBufferCellText);
     EXPECT_EQ(BufferDump(), "S:abc de|\nH:fg|\nS:  hijk|\nH:  lm|\n");

@@ -120,8 +120,8 @@ TEST(InsertBlock, FromTheBufferByKind) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetTable(doc, c.lines);
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
-        doc.m_bAutoReform = 0;
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
+        doc.SetAutoReformMode(0);
         SetBuffer(c.kind, c.buffer);
         int line = c.line;
         int column = c.column;
@@ -202,22 +202,22 @@ TEST(OverlayBlock, OverTheTextFromTheCaretDown) {
 TEST(CopyBlock, LineBlocksIntoThemselvesAndElsewhere) {
     CZOLTDoc doc;
     SetTable(doc, {"a", "b", "c", "d"});
-    doc.m_block = Block(BLOCK_LINE, 1, 2, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 1, 2, 0, 0));
     int line = 1;
     int column = 0;
     RunCommand(doc, [&] { EXPECT_EQ(doc.CopyBlock(line, column), 1); });
     EXPECT_EQ(Table(doc), "a\nb\nb\nc\nc\nd\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 1 lines 2+2 cols 0..0") << "the copy becomes the block";
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 1 lines 2+2 cols 0..0") << "the copy becomes the block";
     line = 5;
     RunCommand(doc, [&] { EXPECT_EQ(doc.CopyBlock(line, column), 1); });
     EXPECT_EQ(Table(doc), "a\nb\nb\nc\nc\nd\nb\nc\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 1 lines 2+2 cols 0..0") << "the block stays";
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 1 lines 2+2 cols 0..0") << "the block stays";
 }
 
 TEST(MoveBlock, LineBlocksAndTheirRefusal) {
     CZOLTDoc doc;
     SetTable(doc, {"a", "b", "c", "d", "e"});
-    doc.m_block = Block(BLOCK_LINE, 2, 2, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 2, 2, 0, 0));
     int line = 1;
     int column = 0;
     theStatusMessage.clear();
@@ -226,11 +226,11 @@ TEST(MoveBlock, LineBlocksAndTheirRefusal) {
     doc.EndUndoGroup(1, 0);
     EXPECT_EQ(GbkToUtf8(theStatusMessage), "无意义的行块移动");
     EXPECT_EQ(Table(doc), "a\nb\nc\nd\ne\n");
-    doc.m_block = Block(BLOCK_LINE, 1, 2, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 1, 2, 0, 0));
     line = 3;
     RunCommand(doc, [&] { EXPECT_EQ(doc.MoveBlock(line, column), 1); });
     EXPECT_EQ(Table(doc), "a\nd\nb\nc\ne\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 1 lines 2+2 cols 0..0");
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 1 lines 2+2 cols 0..0");
     line = 0;
     RunCommand(doc, [&] { EXPECT_EQ(doc.MoveBlock(line, column), 1); });
     EXPECT_EQ(Table(doc), "a\nb\nc\nd\ne\n");
@@ -287,8 +287,8 @@ TEST(MoveBlock, Refusals) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetTable(doc, c.lines);
-        doc.m_block = c.block;
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
+        doc.SetBlock(c.block);
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
         const std::string before = Table(doc);
         int line = c.line;
         int column = c.column;
@@ -304,36 +304,36 @@ TEST(MoveBlock, Refusals) {
 TEST(MoveBlock, RectanglesAndCharacters) {
     CZOLTDoc doc;
     SetTable(doc, {"abcd", "efgh", "ijkl", "mnop"});
-    doc.m_block = Block(BLOCK_RECT, 0, 2, 1, 2);
+    doc.SetBlock(Block(BLOCK_RECT, 0, 2, 1, 2));
     int line = 2;
     int column = 0;
     RunCommand(doc, [&] { EXPECT_EQ(doc.MoveBlock(line, column), 1); });
     EXPECT_EQ(Table(doc), "ad\neh\nbcijkl\nfgmnop\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 2 lines 2+2 cols 0..1");
-    doc.m_block = Block(BLOCK_CHAR, 2, 1, 0, 2);
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 2 lines 2+2 cols 0..1");
+    doc.SetBlock(Block(BLOCK_CHAR, 2, 1, 0, 2));
     line = 0;
     column = 1;
     RunCommand(doc, [&] { EXPECT_EQ(doc.MoveBlock(line, column), 1); });
     EXPECT_EQ(Table(doc), "abcd\neh\nijkl\nfgmnop\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 3 lines 0+1 cols 1..3");
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 3 lines 0+1 cols 1..3");
 }
 
 TEST(OverlayCopyBlock, ARectangleOverLinesItOverlaps) {
     CZOLTDoc doc;
     SetTable(doc, {"abcd", "efgh", "ijkl"});
-    doc.m_block = Block(BLOCK_RECT, 0, 2, 0, 1);
+    doc.SetBlock(Block(BLOCK_RECT, 0, 2, 0, 1));
     RunCommand(doc, [&] { EXPECT_EQ(doc.OverlayCopyBlock(1, 2), 1); });
     EXPECT_EQ(Table(doc), "abcd\nefab\nijef\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 2 lines 1+2 cols 2..3");
-    doc.m_block = Block(BLOCK_CHAR, 0, 1, 0, 1);
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 2 lines 1+2 cols 2..3");
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 1, 0, 1));
     EXPECT_EQ(doc.OverlayCopyBlock(1, 0), 0) << "a character block";
 }
 
 TEST(OverlayMoveBlock, TheSourceIsBlanked) {
     CZOLTDoc doc;
     SetTable(doc, {"abcd", "efgh", "ijkl"});
-    doc.m_block = Block(BLOCK_RECT, 0, 1, 0, 1);
+    doc.SetBlock(Block(BLOCK_RECT, 0, 1, 0, 1));
     RunCommand(doc, [&] { EXPECT_EQ(doc.OverlayMoveBlock(2, 2), 1); });
     EXPECT_EQ(Table(doc), "  cd\nefgh\nijab\n");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 2 lines 2+1 cols 2..3");
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 2 lines 2+1 cols 2..3");
 }

@@ -54,26 +54,26 @@ TEST(DeleteCharBlock, KindsAndCarets) {
     for (const CharBlockCase& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_block = c.block;
-        doc.m_bAutoReform = 0;
+        doc.SetBlock(c.block);
+        doc.SetAutoReformMode(0);
         int line = c.line;
         int caret = c.caret;
         EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.DeleteCharBlock(line, caret, c.follow), 1) << c.name; });
         EXPECT_EQ(Dump(doc), c.expected) << c.name;
         EXPECT_EQ(line, c.lineAfter) << c.name;
         EXPECT_EQ(caret, c.caretAfter) << c.name;
-        EXPECT_EQ(doc.m_block.type, BLOCK_NONE) << c.name;
+        EXPECT_EQ(doc.Block().type, BLOCK_NONE) << c.name;
     }
 }
 
 TEST(DeleteLine, CharacterBlockInOneTableColumnKeepsToItsCell) {
     CZOLTDoc doc;
     SetLines(doc, {"│ab  │x│", "│cd  │y│", "│ef  │z│"});
-    doc.m_block = Block(BLOCK_CHAR, 0, 3, 3, 4);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 3, 3, 4));
     doc.DeleteLine(2, true);
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), doctest::DumpBlock(Block(BLOCK_CHAR, 0, 2, 3, 6)));
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), doctest::DumpBlock(Block(BLOCK_CHAR, 0, 2, 3, 6)));
     doc.DeleteLine(0, true);
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), doctest::DumpBlock(Block(BLOCK_CHAR, 0, 1, 2, 6)));
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), doctest::DumpBlock(Block(BLOCK_CHAR, 0, 1, 2, 6)));
 }
 
 TEST(DeleteRectBlock, ModesOverAGrid) {
@@ -86,17 +86,17 @@ TEST(DeleteRectBlock, ModesOverAGrid) {
     for (int mode = 0; mode < 4; ++mode) {
         CZOLTDoc doc;
         SetLines(doc, kGrid);
-        doc.m_block = Block(BLOCK_RECT, 1, 3, 4, 9);
+        doc.SetBlock(Block(BLOCK_RECT, 1, 3, 4, 9));
         EditAndCheckUndo(doc, [&] { doc.DeleteRectBlock(mode); });
         EXPECT_EQ(Dump(doc), expected[mode]) << mode;
-        EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+        EXPECT_EQ(doc.Block().type, BLOCK_NONE);
     }
 }
 
 TEST(DeleteBlockLines, KeepsTopAndBottomRules) {
     CZOLTDoc doc;
     SetLines(doc, kGrid);
-    doc.m_block = Block(BLOCK_LINE, 0, 5, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 0, 5, 0, 0));
     EditAndCheckUndo(doc, [&] { doc.DeleteBlockLines(); });
     EXPECT_EQ(Dump(doc), "┌──┬──┐|│abcd│efgh│|│ijkl│mnop│|└──┴──┘");
 }
@@ -104,7 +104,7 @@ TEST(DeleteBlockLines, KeepsTopAndBottomRules) {
 TEST(DeleteLineBlock, RemovesItsLines) {
     CZOLTDoc doc;
     SetLines(doc, {"a", "b", "c", "d"});
-    doc.m_block = Block(BLOCK_LINE, 1, 2, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 1, 2, 0, 0));
     EditAndCheckUndo(doc, [&] { doc.DeleteLineBlock(); });
     EXPECT_EQ(Dump(doc), "a|d");
 }

@@ -16,7 +16,7 @@ TEST(RestoreKilledLine, PutsTheLineBackAndRedoGivesItAgain) {
     int result = -1;
     RunCommand(doc, [&] { result = doc.RestoreKilledLine(1); });
     EXPECT_EQ(result, 0) << "nothing killed yet";
-    doc.m_strKilledLine = "\x0Dkilled text";
+    doc.SetKilledLine("\x0Dkilled text");
     RunCommand(doc, [&] { result = doc.RestoreKilledLine(1); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Table(doc), "a\nS:killed text\nb\n");
@@ -56,20 +56,20 @@ TEST(GetCellAtColumn, TheCellAroundAPosition) {
 TEST(BlockSources, VerticalRulesAndCharacterCounts) {
     CZOLTDoc doc;
     SetTable(doc, {"ab ┃cd", "e f", "┃gh  │ij┃", "┃kl  │mn┃"});
-    doc.m_block = Block(BLOCK_CHAR, 0, 2, 1, 2);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 2, 1, 2));
     EXPECT_EQ(doc.BlockHasVerticalRules(BlockSource::Own), 1);
     EXPECT_EQ(doc.CountBlockChars(), 5) << "b ┃ c d e";
-    doc.m_block = Block(BLOCK_CHAR, 1, 1, 0, 3);
+    doc.SetBlock(Block(BLOCK_CHAR, 1, 1, 0, 3));
     EXPECT_EQ(doc.BlockHasVerticalRules(BlockSource::Own), 0);
     EXPECT_EQ(doc.CountBlockChars(), 2);
-    doc.m_block = Block(BLOCK_CHAR, 2, 2, 2, 4);
+    doc.SetBlock(Block(BLOCK_CHAR, 2, 2, 2, 4));
     EXPECT_EQ(doc.BlockHasVerticalRules(BlockSource::Own), 0) << "inside one table column";
-    doc.m_block = Block(BLOCK_LINE, 0, 2, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 0, 2, 0, 0));
     EXPECT_EQ(doc.BlockHasVerticalRules(BlockSource::Own), 0);
     EXPECT_EQ(doc.CountBlockChars(), -1);
     ASSERT_EQ(doc.CopyBlockToBuffer(), 1);
     EXPECT_EQ(doc.BlockHasVerticalRules(BlockSource::Buffer), 0) << "a line buffer";
-    doc.m_block = Block(BLOCK_CHAR, 0, 1, 0, 6);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 1, 0, 6));
     ASSERT_EQ(doc.CopyBlockToBuffer(), 1);
     EXPECT_EQ(doc.BlockHasVerticalRules(BlockSource::Buffer), 1);
 }

@@ -89,14 +89,14 @@ TEST(BlockState, BlockFollowsEachKindOfEdit) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetLines(doc, lines);
-        doc.m_block = c.before;
+        doc.SetBlock(c.before);
         Command(doc, [&] { c.edit(doc); });
-        EXPECT_EQ(DumpBlock(doc.m_block), DumpBlock(c.after));
+        EXPECT_EQ(DumpBlock(doc.Block()), DumpBlock(c.after));
         // Undo brings the block back as it was when the command began.
         int line = 0;
         int column = 0;
         doc.Undo(line, column);
-        EXPECT_EQ(DumpBlock(doc.m_block), DumpBlock(c.before));
+        EXPECT_EQ(DumpBlock(doc.Block()), DumpBlock(c.before));
         EXPECT_EQ(Dump(doc), original);
     }
 }
@@ -104,26 +104,30 @@ TEST(BlockState, BlockFollowsEachKindOfEdit) {
 TEST(BlockState, CyclingKindsKeepsTheCharacters) {
     CZOLTDoc doc;
     SetLines(doc, {"ab" + kZhong + "cd", "xyz" + kZhong});
-    doc.m_block = Block(BLOCK_RECT, 0, 2, 0, 3);  // last character: the second byte of 中 at 3..4 on line 1
+    doc.SetBlock(Block(BLOCK_RECT, 0, 2, 0, 3));  // last character: the second byte of 中 at 3..4 on line 1
     EXPECT_EQ(doc.CycleBlockType(), BLOCK_LINE);
-    EXPECT_EQ(doc.m_block.endColumn, 5);
+    EXPECT_EQ(doc.Block().endColumn, 5);
     EXPECT_EQ(doc.CycleBlockType(), BLOCK_CHAR);
     EXPECT_EQ(doc.CycleBlockType(), BLOCK_RECT);
-    EXPECT_EQ(doc.m_block.endColumn, 3);
+    EXPECT_EQ(doc.Block().endColumn, 3);
     EXPECT_EQ(doc.SetBlockType(BLOCK_TEMP), BLOCK_RECT);
-    EXPECT_EQ(doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(doc.m_block.endColumn, 5);
+    EXPECT_EQ(doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(doc.Block().endColumn, 5);
     EXPECT_EQ(doc.SetBlockType(BLOCK_RECT), BLOCK_TEMP);
-    EXPECT_EQ(doc.m_block.endColumn, 3);
+    EXPECT_EQ(doc.Block().endColumn, 3);
     EXPECT_EQ(doc.SetBlockType(7), BLOCK_RECT);
-    EXPECT_EQ(doc.m_block.type, BLOCK_RECT);
+    EXPECT_EQ(doc.Block().type, BLOCK_RECT);
     // A one-line rectangle stored in reverse: its start column is the larger one.
-    doc.m_block = Block(BLOCK_RECT, 0, 1, 2, 0);
+    doc.SetBlock(Block(BLOCK_RECT, 0, 1, 2, 0));
     doc.CycleBlockType();
-    EXPECT_EQ(DumpBlock(doc.m_block), DumpBlock(Block(BLOCK_LINE, 0, 1, 4, 0)));
-    doc.m_block.lineCount = 0;
+    EXPECT_EQ(DumpBlock(doc.Block()), DumpBlock(Block(BLOCK_LINE, 0, 1, 4, 0)));
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.lineCount = 0;
+        doc.SetBlock(changedBlock);
+    }
     EXPECT_EQ(doc.SetBlockType(BLOCK_CHAR), 0);
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
 }
 
 TEST(BlockState, CharacterPositions) {
@@ -144,8 +148,8 @@ TEST(BlockState, CharacterPositions) {
 TEST(BlockState, RectangleColumnsOnEachLine) {
     CZOLTDoc doc;
     SetLines(doc, {"ab" + kZhong + "cd", "abcdefg", kZhong + kZhong + kZhong});
-    doc.m_block =
-        Block(BLOCK_RECT, 0, 3, 2, 4);  // 中 on line 0 (columns 2-3) to the third 中 (4-5) on line 2
+    doc.SetBlock(
+        Block(BLOCK_RECT, 0, 3, 2, 4));  // 中 on line 0 (columns 2-3) to the third 中 (4-5) on line 2
     int right = 0;
     const int left = doc.GetBlockColumns(right);
     EXPECT_EQ(left, 2);
@@ -166,7 +170,7 @@ TEST(BlockState, RectangleColumnsOnEachLine) {
     int l = 0;
     int r = 0;
     EXPECT_EQ(doc.GetRectBlockColumns(3, l, r), 0);
-    doc.m_block = Block(BLOCK_RECT, 1, 1, 5, 1);
+    doc.SetBlock(Block(BLOCK_RECT, 1, 1, 5, 1));
     EXPECT_EQ(doc.GetBlockColumns(r), 1);
     EXPECT_EQ(r, 6);
 }
@@ -174,7 +178,7 @@ TEST(BlockState, RectangleColumnsOnEachLine) {
 TEST(BlockState, CharacterBlockExtents) {
     CZOLTDoc doc;
     SetLines(doc, {"abcdef", "ghij", "klmnop"});
-    doc.m_block = Block(BLOCK_CHAR, 0, 3, 2, 3);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 3, 2, 3));
     int cell = -1;
     std::string got;
     for (int k = 0; k < 3; ++k) {
@@ -185,14 +189,14 @@ TEST(BlockState, CharacterBlockExtents) {
     }
     EXPECT_EQ(got, "2-7 0-5 0-3 ");
     EXPECT_EQ(cell, 0);
-    doc.m_block = Block(BLOCK_CHAR, 1, 1, 3, 1);
+    doc.SetBlock(Block(BLOCK_CHAR, 1, 1, 3, 1));
     cell = -1;
     int start = 0;
     int end = 0;
     doc.GetCharBlockExtent(0, start, end, cell);
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 3);
-    doc.m_block = Block(BLOCK_RECT, 1, 1, 3, 1);
+    doc.SetBlock(Block(BLOCK_RECT, 1, 1, 3, 1));
     EXPECT_EQ(doc.GetCharBlockExtent(0, start, end, cell), 0);
 }
 
@@ -202,7 +206,7 @@ TEST(BlockState, BlockInsideOneTableColumn) {
     CZOLTDoc doc;
     SetLines(doc, {kBar + "abcd" + kBar + "efgh" + kBar, kBar + "ij  " + kBar + "klmn" + kBar,
                    kBar + "opqr" + kBar + "stuv" + kBar});
-    doc.m_block = Block(BLOCK_TEMP, 0, 3, 3, 4);
+    doc.SetBlock(Block(BLOCK_TEMP, 0, 3, 3, 4));
     int inner = 0;
     ASSERT_EQ(doc.IsBlockInCellColumn(inner), 1);
     EXPECT_EQ(inner, 2);
@@ -222,9 +226,9 @@ TEST(BlockState, BlockInsideOneTableColumn) {
     EXPECT_EQ(line, 0);
     EXPECT_EQ(column, 3);
     // Ending in the other cell: not inside one column.
-    doc.m_block = Block(BLOCK_TEMP, 0, 3, 3, 9);
+    doc.SetBlock(Block(BLOCK_TEMP, 0, 3, 3, 9));
     EXPECT_EQ(doc.IsBlockInCellColumn(inner), 0);
-    doc.m_block = Block(BLOCK_CHAR, 0, 0, 3, 4);
+    doc.SetBlock(Block(BLOCK_CHAR, 0, 0, 3, 4));
     EXPECT_EQ(doc.IsBlockInCellColumn(inner), 0);
     EXPECT_EQ(doc.GetTempBlockExtent(line, column), 0);
 }
@@ -232,12 +236,12 @@ TEST(BlockState, BlockInsideOneTableColumn) {
 TEST(BlockState, TemporaryBlockStartForTheCaret) {
     CZOLTDoc doc;
     SetLines(doc, {"ab" + kZhong, "cd"});
-    doc.m_block = Block(BLOCK_TEMP, 0, 1, 9, 3);
+    doc.SetBlock(Block(BLOCK_TEMP, 0, 1, 9, 3));
     int line = -1;
     int column = -1;
     ASSERT_EQ(doc.GetTempBlockExtent(line, column), 1);
     EXPECT_EQ(column, 2);  // 3 is inside 中
-    doc.m_block = Block(BLOCK_TEMP, 0, 2, 9, 1);
+    doc.SetBlock(Block(BLOCK_TEMP, 0, 2, 9, 1));
     doc.GetTempBlockExtent(line, column);
     EXPECT_EQ(column, 4);  // cut to the text length
 }
@@ -258,13 +262,13 @@ TEST(BlockState, OneDocumentHasTheBlockAtATime) {
         CZOLTDoc first;
         CZOLTDoc second;
         first.AddView(view);
-        first.m_block = Block(BLOCK_LINE, 0, 1, 0, 0);
+        first.SetBlock(Block(BLOCK_LINE, 0, 1, 0, 0));
         first.TakeBlockOwnership();
         EXPECT_EQ(theBlockOwner, &first);
         EXPECT_TRUE(view.hints.empty());
         second.TakeBlockOwnership();
         EXPECT_EQ(theBlockOwner, &second);
-        EXPECT_EQ(first.m_block.type, BLOCK_NONE);
+        EXPECT_EQ(first.Block().type, BLOCK_NONE);
         EXPECT_EQ(view.hints, std::vector<int>({kHintBlockLost}));
         second.TakeBlockOwnership();
         EXPECT_EQ(view.hints.size(), 1u);
@@ -276,10 +280,10 @@ TEST(BlockState, OneDocumentHasTheBlockAtATime) {
 TEST(BlockState, RuleDrawingHint) {
     CZOLTDoc doc;
     EXPECT_EQ(doc.GetRuleDrawingHint(), "");
-    doc.m_nRuleStyle = 1;
+    doc.SetRuleStyle(1);
     const std::string thin = doc.GetRuleDrawingHint();
     EXPECT_EQ(thin.substr(10, 2), "\xCF\xB8");
-    doc.m_nRuleStyle = 2;
+    doc.SetRuleStyle(2);
     const std::string thick = doc.GetRuleDrawingHint();
     EXPECT_EQ(thick.substr(10, 2), "\xB4\xD6");
     EXPECT_EQ(thick.substr(12), thin.substr(12));

@@ -39,21 +39,21 @@ TEST(BoxLayoutTest, BoxLinesAreLaidOutLikePageLinesFromADefaultState) {
     layout.Append(1, 2, 3, 0);
     StatusLine status;
     SetStatusBar(&status);
-    const auto nodes = paged.doc.m_settingNodes.Size();
+    const auto nodes = paged.doc.SettingNodes().Size();
     paged.doc.LayOutBoxLines(box, layout, block, nullptr);
     SetStatusBar(nullptr);
 
     PagedDoc reference(lines, 3000);
     reference.doc.Paginate(INT_MAX);
-    ASSERT_EQ(layout.Size(), reference.doc.m_layout.Size());
+    ASSERT_EQ(layout.Size(), reference.doc.Layout().Size());
     for (int i = 0; i < layout.Size(); ++i) {
-        EXPECT_EQ(layout.LineValue(i), reference.doc.m_layout.LineValue(i)) << i;
-        EXPECT_EQ(layout.Height(i), reference.doc.m_layout.Height(i)) << i;
-        EXPECT_EQ(layout.Spacing(i), reference.doc.m_layout.Spacing(i)) << i;
-        EXPECT_EQ(layout.Flags(i), reference.doc.m_layout.Flags(i)) << i;
+        EXPECT_EQ(layout.LineValue(i), reference.doc.Layout().LineValue(i)) << i;
+        EXPECT_EQ(layout.Height(i), reference.doc.Layout().Height(i)) << i;
+        EXPECT_EQ(layout.Spacing(i), reference.doc.Layout().Spacing(i)) << i;
+        EXPECT_EQ(layout.Flags(i), reference.doc.Layout().Flags(i)) << i;
     }
     EXPECT_TRUE(std::ranges::equal(block.Bytes(), reference.doc.States().Bytes()));
-    EXPECT_EQ(paged.doc.m_settingNodes.Size(), nodes) << "a box sets no page-level values";
+    EXPECT_EQ(paged.doc.SettingNodes().Size(), nodes) << "a box sets no page-level values";
     ASSERT_EQ(status.shown.size(), 2u);
     EXPECT_EQ(status.shown[0],
               "^5\xD5\xFD\xD4\xDA\xBC\xC6\xCB\xE3\xCE\xC4\xB1\xBE\xBF\xF2\xCF\xE0\xB9\xD8\xCA\xFD\xBE\xDD,"

@@ -31,15 +31,15 @@ TEST(SelectBracketed, FromEitherBracket) {
         CZOLTDoc doc;
         SetTable(doc, c.lines);
         EXPECT_EQ(doc.SelectBracketed(c.line, c.column, BLOCK_CHAR), c.result);
-        EXPECT_EQ(doctest::DumpBlock(doc.m_block), c.block);
+        EXPECT_EQ(doctest::DumpBlock(doc.Block()), c.block);
     }
 }
 
 TEST(SelectBracketed, TrailBytesThatLookLikeBracketsAreNoBrackets) {
     CZOLTDoc doc;
-    doc.m_lines.Add(std::string("\x0A(\x81)x)", 6));
+    doc.AppendLine(std::string("\x0A(\x81)x)", 6));
     EXPECT_EQ(doc.SelectBracketed(0, 0, BLOCK_TEMP), 1);
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 4 lines 0+1 cols 0..5");
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 4 lines 0+1 cols 0..5");
     EXPECT_EQ(doc.SelectBracketed(0, 2, BLOCK_TEMP), 0) << "the second byte of a character";
 }
 
@@ -53,7 +53,7 @@ bool ScanFromStart(const CZOLTDoc& doc, int line, int column, std::string_view o
     int c = 0;
     auto before = [&](int a, int b) { return a < line || (a == line && b < column); };
     while (before(l, c)) {
-        const std::string text = std::string(doc.m_lines.GetAt(l)).substr(1);
+        const std::string text = std::string(doc.Lines().GetAt(l)).substr(1);
         if (static_cast<std::size_t>(c) >= text.size()) {
             ++l;
             c = 0;
@@ -89,16 +89,16 @@ TEST(SelectBracketed, TheWalkBackFindsWhatTheScanFromTheStartFinds) {
     const std::vector<std::string> units = {"(", ")", "a", " ", "\xA3\xA8", "\xA3\xA9", "\xD6\xD0", "\x81("};
     for (int round = 0; round < 40; ++round) {
         CZOLTDoc doc;
-        doc.m_lines.RemoveAll();
+        doc.RemoveAllLines();
         for (int l = 0, lines = 1 + static_cast<int>(random.Next(6)); l < lines; ++l) {
             std::string line(1, '\x0A');
             for (int i = 0, n = static_cast<int>(random.Next(14)); i < n; ++i) {
                 line += units[random.Next(static_cast<std::uint32_t>(units.size()))];
             }
-            doc.m_lines.Add(line);
+            doc.AppendLine(line);
         }
-        for (int l = 0; l < doc.m_lines.GetSize(); ++l) {
-            const std::string text = std::string(doc.m_lines.GetAt(l)).substr(1);
+        for (int l = 0; l < doc.Lines().GetSize(); ++l) {
+            const std::string text = std::string(doc.Lines().GetAt(l)).substr(1);
             for (std::size_t c = 0; c < text.size();
                  c += static_cast<unsigned char>(text[c]) >= 0x80 ? 2 : 1) {
                 const bool wide = text.compare(c, 2, "\xA3\xA9") == 0;

@@ -56,7 +56,7 @@ TEST(ColumnStops, TableCells) {
 TEST(LineStartAndEnd, CellsInTypesettingInsertAndRuleProtection) {
     CZOLTDoc doc;
     SetLines(doc, {"│  ab  │x│", "  text"});
-    doc.m_nTypesetMode = 1;
+    doc.SetTypesetMode(1);
     int caret = 7;
     EXPECT_EQ(doc.GetLineStartColumn(0, caret), 1);
     EXPECT_EQ(caret, 4);
@@ -71,7 +71,7 @@ TEST(LineStartAndEnd, CellsInTypesettingInsertAndRuleProtection) {
     EXPECT_EQ(caret, 0);
     EXPECT_EQ(doc.GetLineEndColumn(1, caret), 0);
     EXPECT_EQ(caret, 6);
-    doc.m_nTypesetMode = 0;
+    doc.SetTypesetMode(0);
     caret = 7;
     EXPECT_EQ(doc.GetLineStartColumn(0, caret), 0);
     EXPECT_EQ(caret, 0);
@@ -129,11 +129,12 @@ TEST(CopyFromLineAbove, NumeralsAndRules) {
     for (const Case& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_bRuleProtect = 0;
+        doc.SetRuleProtect(0);
         int line = static_cast<int>(c.lines.size()) - 1;
         int caret = c.caret;
         EditAndCheckUndo(doc, [&] { doc.CopyFromLineAbove(line, caret, 0, false); });
-        EXPECT_EQ(notation::Readable(std::string_view(doc.m_lines.GetAt(static_cast<int>(c.lines.size()) - 1)).substr(1)),
+        EXPECT_EQ(notation::Readable(
+                      std::string_view(doc.Lines().GetAt(static_cast<int>(c.lines.size()) - 1)).substr(1)),
                   c.expected)
             << c.name;
     }
@@ -173,7 +174,7 @@ TEST(ConvertChars, EveryModeAtTheCaret) {
         int line = 0;
         int caret = c.caret;
         EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.ConvertChars(line, caret, c.mode), c.result) << c.line; });
-        EXPECT_EQ(notation::Readable(std::string_view(doc.m_lines.GetAt(0)).substr(1)), c.expected)
+        EXPECT_EQ(notation::Readable(std::string_view(doc.Lines().GetAt(0)).substr(1)), c.expected)
             << c.line << " mode " << c.mode;
         EXPECT_EQ(caret, c.caretAfter) << c.line << " mode " << c.mode;
     }
@@ -182,27 +183,27 @@ TEST(ConvertChars, EveryModeAtTheCaret) {
 TEST(ConvertChars, OverwriteModeKeepsTheNextCharacter) {
     CZOLTDoc doc;
     SetLines(doc, {"ab"});
-    doc.m_bInsertMode = 0;
+    doc.SetInsertMode(0);
     int line = 0;
     int caret = 0;
     EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.ConvertChars(line, caret, 4), 2); });
     EXPECT_EQ(Dump(doc), "ａb");
     EXPECT_EQ(caret, 2);
-    EXPECT_EQ(doc.m_bInsertMode, 0);
+    EXPECT_EQ(doc.InsertMode(), 0);
 }
 
 TEST(ConvertChars, TemporaryBlock) {
     CZOLTDoc doc;
     SetLines(doc, {"abｃ", "dEf"});
-    doc.m_block = doctest::Block(BLOCK_TEMP, 0, 2, 1, 2);
+    doc.SetBlock(doctest::Block(BLOCK_TEMP, 0, 2, 1, 2));
     int line = 0;
     int caret = 0;
     EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.ConvertChars(line, caret, 3), 2); });
     EXPECT_EQ(Dump(doc), "aBＣ|DEf");
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
-    doc.m_block = doctest::Block(BLOCK_TEMP, 0, 1, 0, 2);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
+    doc.SetBlock(doctest::Block(BLOCK_TEMP, 0, 1, 0, 2));
     EXPECT_EQ(doc.ConvertChars(line, caret, 4), 0);
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
 }
 
 }  // namespace

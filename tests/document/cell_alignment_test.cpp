@@ -40,8 +40,8 @@ TEST(AlignBlockData, EveryModeOnOneCell) {
         CZOLTDoc doc;
         SetTable(doc, kTable);
         RunCommand(doc, [&] { doc.AlignBlockData(c.line, c.caret, c.mode); });
-        EXPECT_EQ(GbkToUtf8(std::string(doc.m_lines.GetAt(c.line)).substr(1)), c.row);
-        const std::string other = GbkToUtf8(std::string(doc.m_lines.GetAt(3 - c.line)).substr(1));
+        EXPECT_EQ(GbkToUtf8(std::string(doc.Lines().GetAt(c.line)).substr(1)), c.row);
+        const std::string other = GbkToUtf8(std::string(doc.Lines().GetAt(3 - c.line)).substr(1));
         EXPECT_EQ(other, kTable[static_cast<std::size_t>(3 - c.line)]) << "the other row stays";
     }
 }
@@ -49,7 +49,7 @@ TEST(AlignBlockData, EveryModeOnOneCell) {
 TEST(AlignBlockData, RectangleBlockAlignsEveryCellItCovers) {
     CZOLTDoc doc;
     SetTable(doc, kTable);
-    doc.m_block = doctest::Block(BLOCK_RECT, 1, 2, 2, 14);
+    doc.SetBlock(doctest::Block(BLOCK_RECT, 1, 2, 2, 14));
     RunCommand(doc, [&] { doc.AlignBlockData(1, 2, 0); });
     EXPECT_EQ(Table(doc),
               "┏━━━━┯━━━━┓\n"
@@ -61,23 +61,23 @@ TEST(AlignBlockData, RectangleBlockAlignsEveryCellItCovers) {
 TEST(AlignBlockData, LineBlockInATableAlignsTheCaretColumn) {
     CZOLTDoc doc;
     SetTable(doc, kTable);
-    doc.m_block = doctest::Block(BLOCK_CHAR, 0, 4, 2, 3);
+    doc.SetBlock(doctest::Block(BLOCK_CHAR, 0, 4, 2, 3));
     RunCommand(doc, [&] { doc.AlignBlockData(2, 12, 2); });
     EXPECT_EQ(Table(doc),
               "┏━━━━┯━━━━┓\n"
               "┃ab      │中文    ┃\n"
               "┃  cd    │中文    ┃\n"
               "┗━━━━┷━━━━┛\n");
-    EXPECT_EQ(doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(doc.Block().type, BLOCK_LINE);
 }
 
 TEST(AlignBlockData, OneLineTemporaryBlockComesBackTemporary) {
     CZOLTDoc doc;
     SetTable(doc, kTable);
-    doc.m_block = doctest::Block(BLOCK_TEMP, 1, 1, 2, 4);
+    doc.SetBlock(doctest::Block(BLOCK_TEMP, 1, 1, 2, 4));
     RunCommand(doc, [&] { doc.AlignBlockData(1, 2, 0); });
-    EXPECT_EQ(GbkToUtf8(std::string(doc.m_lines.GetAt(1)).substr(1)), "┃      ab│中文    ┃");
-    EXPECT_EQ(doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(GbkToUtf8(std::string(doc.Lines().GetAt(1)).substr(1)), "┃      ab│中文    ┃");
+    EXPECT_EQ(doc.Block().type, BLOCK_TEMP);
 }
 
 TEST(AlignBlockData, PlainLinesWithinTheTypesettingBounds) {
@@ -105,8 +105,8 @@ TEST(AlignBlockData, PlainLinesWithinTheTypesettingBounds) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetTable(doc, {c.line, "next"});
-        doc.m_nLeftBound = c.left;
-        doc.m_nRightBound = 20;
+        doc.SetLeftBound(c.left);
+        doc.SetRightBound(20);
         RunCommand(doc, [&] { doc.AlignBlockData(0, 0, c.mode); });
         EXPECT_EQ(Table(doc), c.expected + "\nnext\n");
     }
@@ -115,9 +115,9 @@ TEST(AlignBlockData, PlainLinesWithinTheTypesettingBounds) {
 TEST(AlignBlockData, BlockOfPlainLinesSkipsTableLines) {
     CZOLTDoc doc;
     SetTable(doc, {"ab", "┃cd┃", "ef"});
-    doc.m_nLeftBound = 1;
-    doc.m_nRightBound = 10;
-    doc.m_block = doctest::Block(BLOCK_LINE, 0, 3, 0, 0);
+    doc.SetLeftBound(1);
+    doc.SetRightBound(10);
+    doc.SetBlock(doctest::Block(BLOCK_LINE, 0, 3, 0, 0));
     RunCommand(doc, [&] { doc.AlignBlockData(2, 0, 0); });
     EXPECT_EQ(Table(doc), "        ab\n┃cd┃\n        ef\n");
 }

@@ -49,7 +49,7 @@ TEST(Clipboard, CopyPutsTheMarkerAndTheTextThatOthersRead) {
     InMemoryClipboard clipboard;
     CZOLTDoc doc;
     SetTable(doc, {"┏━━┯━━┓", "┃ab  │cd  ┃", "┗━━┷━━┛"});
-    doc.m_block = doctest::Block(BLOCK_RECT, 0, 3, 0, 12);
+    doc.SetBlock(doctest::Block(BLOCK_RECT, 0, 3, 0, 12));
     ASSERT_EQ(doc.CopyBlockToClipboard(), 1);
     EXPECT_EQ(theBlockBufferType, kBufferRectangle);
     EXPECT_EQ(clipboard.OtherProgramText(), std::optional<std::string>("ab  \tcd  "));
@@ -57,7 +57,7 @@ TEST(Clipboard, CopyPutsTheMarkerAndTheTextThatOthersRead) {
     EXPECT_EQ(doc.CanPaste(kPasteTextBlock), 1);
     EXPECT_EQ(doc.ReadClipboard(-1), kMarkTextBlock);
 
-    doc.m_block = doctest::Block(BLOCK_NONE, 0, 0, 0, 0);
+    doc.SetBlock(doctest::Block(BLOCK_NONE, 0, 0, 0, 0));
     EXPECT_EQ(doc.CopyBlockToClipboard(), 0);
     clipboard.SetFailing(true);
     EXPECT_EQ(doc.PutOnClipboard(kMarkTextBlock), 0);

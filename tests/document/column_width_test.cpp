@@ -100,14 +100,14 @@ TEST(ChangeColumnWidth, CancelLeavesEveryLineAsItWas) {
     // The first row loses blanks from both ends of its cell before the second row asks.
     SetTable(doc, ThreeColumns("  c ", "ijzw"));
     const auto before = tabletest::Lines(doc);
-    doc.m_block = doctest::Block(BLOCK_CHAR, 1, 3, 8, 9);
-    const BlockState blockBefore = doc.m_block;
+    doc.SetBlock(doctest::Block(BLOCK_CHAR, 1, 3, 8, 9));
+    const BlockState blockBefore = doc.Block();
     int line = 1;
     RunCommand(doc, [&] {
         doc.ChangeColumnWidth(line, PosOf(doc, 1, "c"), ColumnChange::Narrow, TextLossQuestion::Ask);
     });
     EXPECT_EQ(tabletest::Lines(doc), before);
-    EXPECT_EQ(doc.m_block, blockBefore);
+    EXPECT_EQ(doc.Block(), blockBefore);
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(beeps.Count(), 0u);
     EXPECT_EQ(line, 1);
@@ -134,11 +134,11 @@ TEST(ChangeColumnWidth, BlockLinesWithoutRules) {
                           Case{ColumnChange::Narrow, "abcdef\nabcdef\nabcd\n中文\nxyz\n"}}) {
         CZOLTDoc doc;
         SetTable(doc, {"abcdef", "abcdef", "ab  cd", "中文", "xyz"});
-        doc.m_block = doctest::Block(BLOCK_CHAR, 1, 3, 0, 1);
+        doc.SetBlock(doctest::Block(BLOCK_CHAR, 1, 3, 0, 1));
         int line = 2;
         RunCommand(doc, [&] { doc.ChangeColumnWidth(line, 2, c.change, TextLossQuestion::Ask); });
         EXPECT_EQ(Table(doc), c.expected);
-        EXPECT_EQ(doc.m_block.type, BLOCK_LINE);
+        EXPECT_EQ(doc.Block().type, BLOCK_LINE);
     }
 }
 

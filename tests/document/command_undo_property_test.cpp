@@ -22,36 +22,36 @@ public:
     int Below(int bound) { return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound))); }
 
     int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+        if (line < 0 || line >= m_doc.Lines().GetSize()) {
             return pos;
         }
-        const std::string_view text = std::string_view(m_doc.m_lines.GetAt(line)).substr(1);
+        const std::string_view text = std::string_view(m_doc.Lines().GetAt(line)).substr(1);
         return pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
     }
 
     void RandomModes() {
-        m_doc.m_bInsertMode = Below(4) != 0;
-        m_doc.m_bRuleProtect = Below(3) != 0;
-        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(Below(3));
-        m_doc.m_bAutoReform = Below(2);
-        m_doc.m_bAutoWidenTable = Below(3) == 0;
-        m_doc.m_nDecimals = Below(2) == 0 ? -1 : 2;
-        m_doc.m_nLeftBound = 1 + Below(6);
-        m_doc.m_nRightBound = m_doc.m_nLeftBound + 20 + Below(60);
+        m_doc.SetInsertMode(Below(4) != 0);
+        m_doc.SetRuleProtect(Below(3) != 0);
+        m_doc.SetTypesetMode(static_cast<std::uint8_t>(Below(3)));
+        m_doc.SetAutoReformMode(Below(2));
+        m_doc.SetAutoWidenTable(Below(3) == 0);
+        m_doc.SetDecimals(Below(2) == 0 ? -1 : 2);
+        m_doc.SetLeftBound(1 + Below(6));
+        m_doc.SetRightBound(m_doc.LeftBound() + 20 + Below(60));
     }
 
     void RandomBlock(int line) {
-        const int lines = m_doc.m_lines.GetSize();
+        const int lines = m_doc.Lines().GetSize();
         const int kind = Below(6);
         if (kind > 4) {
-            m_doc.m_block = BlockState{};
+            m_doc.SetBlock(BlockState{});
             return;
         }
         const int first = std::min(line, lines - 1);
         const int count = 1 + Below(4);
         const int last = std::min(first + count - 1, lines - 1);
-        m_doc.m_block = doctest::Block(static_cast<std::int8_t>(kind), first, last - first + 1,
-                                       CharPos(first, Below(30)), CharPos(last, Below(30)));
+        m_doc.SetBlock(doctest::Block(static_cast<std::int8_t>(kind), first, last - first + 1,
+                                      CharPos(first, Below(30)), CharPos(last, Below(30))));
         m_doc.TakeBlockOwnership();
     }
 
@@ -142,7 +142,7 @@ public:
     void Run(int commands) {
         for (int i = 0; i < commands; ++i) {
             RandomModes();
-            const int lines = m_doc.m_lines.GetSize();
+            const int lines = m_doc.Lines().GetSize();
             int line = Below(lines + 1);
             int caret = CharPos(line, Below(60));
             RandomBlock(line);
@@ -181,7 +181,7 @@ private:
 TEST(CommandUndoProperty, EveryCommandUndoesAndRedoesExactly) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         CZOLTDoc doc;
-        doc.m_nDocFlags |= DOCFLAG_TEMPORARY;
+        doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
         generated::LoadGenerated(doc, seed, 12000);
         const auto loaded = Lines(doc);
         RandomCommands commands(doc, seed * 7919);
@@ -205,7 +205,7 @@ TEST(CommandUndoProperty, ReplaceOnceAndReplaceAllUndoAndRedoExactly) {
     const std::vector<std::string> replacements = {"", "x", "\xD6\xD0", "abc", "\xD6\xD0\xCE\xC4  ", " "};
     for (std::uint32_t seed = 1; seed <= 2; ++seed) {
         CZOLTDoc doc;
-        doc.m_nDocFlags |= DOCFLAG_TEMPORARY;
+        doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
         generated::LoadGenerated(doc, seed, 6000);
         const auto loaded = Lines(doc);
         RandomCommands random(doc, seed * 104729);
@@ -213,9 +213,9 @@ TEST(CommandUndoProperty, ReplaceOnceAndReplaceAllUndoAndRedoExactly) {
         int changed = 0;
         for (int i = 0; i < 40; ++i) {
             random.RandomModes();
-            const int lines = doc.m_lines.GetSize();
+            const int lines = doc.Lines().GetSize();
             const int line = random.Below(lines);
-            const std::string_view text = std::string_view(doc.m_lines.GetAt(line)).substr(1);
+            const std::string_view text = std::string_view(doc.Lines().GetAt(line)).substr(1);
             const int from = random.CharPos(line, random.Below(static_cast<int>(text.size()) + 1));
             std::string pattern(text.substr(static_cast<std::size_t>(from), 1 + random.Below(4)));
             CSearchDlg dialog(line, random.CharPos(line, random.Below(40)), nullptr);

@@ -16,22 +16,22 @@ namespace doctest {
 
 // Lines as text, each with its kind byte taken from a prefix: "S:" a soft return, anything else hard.
 inline void SetLines(CZOLTDoc& doc, const std::vector<std::string>& lines) {
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (const std::string& line : lines) {
         if (line.rfind("S:", 0) == 0) {
-            doc.m_lines.Add(std::string(1, '\x0D') + line.substr(2));
+            doc.AppendLine(std::string(1, '\x0D') + line.substr(2));
         } else {
-            doc.m_lines.Add(std::string(1, '\x0A') + line);
+            doc.AppendLine(std::string(1, '\x0A') + line);
         }
     }
-    doc.m_lines.ResetChangeRange();
+    doc.ResetChangeRange();
 }
 
 // The lines joined by "|", soft lines marked "S:".
 inline std::string Dump(const CZOLTDoc& doc) {
     std::string out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string_view line = doc.m_lines.GetAt(i);
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        const std::string_view line = doc.Lines().GetAt(i);
         if (i > 0) {
             out += '|';
         }
@@ -90,7 +90,7 @@ inline std::vector<RecordRef> GroupRecords(const CZOLTDoc& doc, std::uint32_t he
 }
 
 inline std::vector<RecordRef> LastGroupRecords(const CZOLTDoc& doc) {
-    return GroupRecords(doc, doc.m_nUndoGroup, doc.m_nUndoLastRecord);
+    return GroupRecords(doc, doc.UndoGroup(), doc.UndoLastRecord());
 }
 
 inline std::string Kinds(const std::vector<RecordRef>& records) {

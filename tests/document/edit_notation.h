@@ -83,8 +83,8 @@ inline void SetLines(CZOLTDoc& doc, const std::vector<std::string>& lines) {
 
 inline std::string Dump(const CZOLTDoc& doc) {
     std::string out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string line(doc.m_lines.GetAt(i));
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        const std::string line(doc.Lines().GetAt(i));
         out += i > 0 ? "|" : "";
         out += (!line.empty() && (line[0] & 0x0F) == 0x0D) ? "S:" : "";
         out += Readable(std::string_view(line).substr(1));
@@ -94,8 +94,8 @@ inline std::string Dump(const CZOLTDoc& doc) {
 
 inline std::vector<std::string> Lines(const CZOLTDoc& doc) {
     std::vector<std::string> lines;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        lines.emplace_back(doc.m_lines.GetAt(i));
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        lines.emplace_back(doc.Lines().GetAt(i));
     }
     return lines;
 }
@@ -108,7 +108,7 @@ inline void EditAndCheckUndo(CZOLTDoc& doc, const std::function<void()>& edit) {
     edit();
     doc.EndUndoGroup(0, 0);
     const std::vector<std::string> after = Lines(doc);
-    const BlockState block = doc.m_block;
+    const BlockState block = doc.Block();
     int line = 0;
     int caret = 0;
     if (after != before) {
@@ -117,7 +117,7 @@ inline void EditAndCheckUndo(CZOLTDoc& doc, const std::function<void()>& edit) {
         doc.Redo(line, caret);
         EXPECT_EQ(Lines(doc), after) << "redo";
     }
-    doc.m_block = block;
+    doc.SetBlock(block);
 }
 
 }  // namespace notation

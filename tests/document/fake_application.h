@@ -24,7 +24,7 @@ public:
     CZOLTDoc& Add(const std::vector<std::string>& lines = {""}) {
         docs.push_back(std::make_unique<CZOLTDoc>());
         SetLines(*docs.back(), lines);
-        docs.back()->m_bLoading = 0;
+        docs.back()->SetLoading(0);
         return *docs.back();
     }
     std::vector<CDocumentBase*> Documents() const override {
@@ -73,7 +73,7 @@ public:
         CDocumentBase* opened = FakeApplication::OpenDocumentFile(path);
         if (auto* doc = dynamic_cast<CZOLTDoc*>(opened)) {
             doc->SetPathName(path, false);
-            doc->m_bLoading = 0;
+            doc->SetLoading(0);
         }
         return opened;
     }

@@ -64,7 +64,7 @@ struct Kind {
 };
 
 std::string_view Text(const CZOLTDoc& doc, int line) {
-    const std::string_view whole = doc.m_lines.GetAt(line);
+    const std::string_view whole = doc.Lines().GetAt(line);
     return whole.empty() ? whole : whole.substr(1);
 }
 
@@ -72,10 +72,10 @@ std::string_view Text(const CZOLTDoc& doc, int line) {
 // either case, a code character by its name and in complement mode, every code kind and every special item.
 std::vector<Kind> KindsOf(const CZOLTDoc& doc) {
     std::vector<Kind> kinds;
-    for (int l = 0; l + 1 < doc.m_lines.GetSize(); ++l) {
+    for (int l = 0; l + 1 < doc.Lines().GetSize(); ++l) {
         const std::string_view text = Text(doc, l);
         const std::string_view next = Text(doc, l + 1);
-        if (IsSoftLineKind(doc.m_lines.GetAt(l)) && text.size() >= 2 && next.size() >= 2 &&
+        if (IsSoftLineKind(doc.Lines().GetAt(l)) && text.size() >= 2 && next.size() >= 2 &&
             static_cast<unsigned char>(text.back()) >= 0xA1 && static_cast<unsigned char>(next[0]) >= 0xB0 &&
             static_cast<unsigned char>(next[1]) >= 0xA1) {
             kinds.push_back({"over a soft line end", std::string(text.substr(text.size() - 2)) +
@@ -83,7 +83,7 @@ std::vector<Kind> KindsOf(const CZOLTDoc& doc) {
             break;
         }
     }
-    for (int l = 0; l < doc.m_lines.GetSize(); ++l) {
+    for (int l = 0; l < doc.Lines().GetSize(); ++l) {
         const std::string_view text = Text(doc, l);
         if (text.size() >= 4 && static_cast<unsigned char>(text[0]) >= 0xB0 &&
             static_cast<unsigned char>(text[1]) >= 0xA1 && static_cast<unsigned char>(text[2]) >= 0xB0 &&
@@ -97,7 +97,7 @@ std::vector<Kind> KindsOf(const CZOLTDoc& doc) {
     kinds.push_back({"a letter, case exact", "E", 0, -1, -1, 0});
     kinds.push_back({"letters over a blank", "a b"});
     kinds.push_back({"complement: a letter", "q", 1});
-    for (int l = 0; l < doc.m_lines.GetSize(); ++l) {
+    for (int l = 0; l < doc.Lines().GetSize(); ++l) {
         const std::string_view text = Text(doc, l);
         for (std::size_t i = 0; i + 1 < text.size(); i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1) {
             const auto first = static_cast<unsigned char>(text[i]);
@@ -106,7 +106,7 @@ std::vector<Kind> KindsOf(const CZOLTDoc& doc) {
             if (first >= 0x80 && second >= 0x21 && second <= 0x3F && GetCodeName(name, first, second) > 0 &&
                 CodeFromName(name) != 0) {
                 kinds.push_back({"a code character by name", name, 1});
-                l = doc.m_lines.GetSize();
+                l = doc.Lines().GetSize();
                 break;
             }
         }
@@ -124,7 +124,7 @@ TEST(FindBackward, GivesTheLastMatchTheWalkFromTheTopGivesForEveryKind) {
     for (const std::uint32_t seed : {3u, 17u}) {
         CZOLTDoc doc;
         generated::LoadGenerated(doc, seed, 24 * 1024);
-        const int lines = doc.m_lines.GetSize();
+        const int lines = doc.Lines().GetSize();
         const std::vector<Kind> kinds = KindsOf(doc);
         ASSERT_GE(kinds.size(), static_cast<std::size_t>(kCodeKindCount + kSpecialItemCount + 7));
         generated::Random random(seed);
@@ -156,13 +156,15 @@ TEST(FindBackward, GivesTheLastMatchTheWalkFromTheTopGivesForEveryKind) {
 // the paragraph's start, and the search from the paragraph's last line starts at the paragraph.
 TEST(FindBackward, AMatchOverSoftLineEndsAboveAWindowIsFound) {
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
-    doc.m_lines.Add("\x0A\xB0\xA1");
-    doc.m_lines.Add("\x0A" "first");
+    doc.RemoveAllLines();
+    doc.AppendLine("\x0A\xB0\xA1");
+    doc.AppendLine(
+        "\x0A"
+        "first");
     for (int i = 0; i < 300; ++i) {
-        doc.m_lines.Add(i == 0 ? "\x0D\xD6\xD0" : "\x0D\xCE\xC4");  // 中, then 文 on every soft line
+        doc.AppendLine(i == 0 ? "\x0D\xD6\xD0" : "\x0D\xCE\xC4");  // 中, then 文 on every soft line
     }
-    doc.m_lines.Add("\x0A\xB9\xFA");  // 国
+    doc.AppendLine("\x0A\xB9\xFA");  // 国
     SearchState state;
     state.forward = 0;
     state.pattern = "\xD6\xD0\xCE\xC4";  // 中文: over the first soft line end
@@ -175,9 +177,9 @@ TEST(FindBackward, AMatchOverSoftLineEndsAboveAWindowIsFound) {
 // above the caret near the end of a document of 40,000 lines is found from a window beginning close above it.
 TEST(FindBackward, ASearchUpReadsTheLinesNearThePosition) {
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (int i = 0; i < 40000; ++i) {
-        doc.m_lines.Add(i == 39990 ? "\x0A\xB0\xA1 target \xB0\xA1" : "\x0A\xB0\xA1 line \xB0\xA1");
+        doc.AppendLine(i == 39990 ? "\x0A\xB0\xA1 target \xB0\xA1" : "\x0A\xB0\xA1 line \xB0\xA1");
     }
     SearchState state;
     state.forward = 0;

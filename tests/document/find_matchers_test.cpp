@@ -45,11 +45,11 @@ std::string Prepared(std::string_view text) {
 }
 
 bool IsSoft(const CZOLTDoc& doc, int line) {
-    return (static_cast<unsigned char>(doc.m_lines.GetAt(line)[0]) & 0x0F) == LINE_SOFT;
+    return (static_cast<unsigned char>(doc.Lines().GetAt(line)[0]) & 0x0F) == LINE_SOFT;
 }
 
 std::string_view Text(const CZOLTDoc& doc, int line) {
-    return TerminatedText(doc.m_lines.GetAt(line).substr(1));
+    return TerminatedText(doc.Lines().GetAt(line).substr(1));
 }
 
 // Walks n visible bytes from `from`: double-byte characters count 2, code characters nothing.
@@ -80,7 +80,7 @@ std::size_t Walk(std::string_view text, std::size_t from, std::size_t n, bool pa
 std::string FindString(const CZOLTDoc& doc, int line, int column, const std::string& pattern,
                        CaseSensitivity sensitivity, MatchAtStart at) {
     const std::size_t length = pattern.size();
-    const int last = doc.m_lines.GetUpperBound();
+    const int last = doc.Lines().GetUpperBound();
     int l = line;
     std::size_t pos = static_cast<std::size_t>(column);
     while (l <= last && pos >= Text(doc, l).size()) {

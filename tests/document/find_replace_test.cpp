@@ -52,7 +52,7 @@ protected:
     // Opens the find dialog on the caret; the script drives it. Gives the dialog's position afterwards.
     std::string RunDialog(int line, int column, const FakeDialogDriver::Script& script) {
         driver.Queue(script);
-        doc.m_bMessagePending = 0;
+        doc.SetMessagePending(0);
         doc.FindReplace(&line, &column);
         return std::to_string(line) + "," + std::to_string(column);
     }
@@ -83,7 +83,7 @@ protected:
         return answer;
     }
     int Operation(CSearchDlg& dialog, int operation) {
-        doc.m_bMessagePending = 0;
+        doc.SetMessagePending(0);
         SearchRequest request = dialog.MakeRequest(operation);
         return doc.OnSearchRequest(request);
     }
@@ -158,7 +158,7 @@ TEST_F(FindReplaceTest, TheSamePatternAgainStartsBehindTheMatchAChangedOneInclud
     open.dialog.SetDlgItemText(IDC_FIND_LIST, "aba");
     Operation(open.dialog, kSearchFind);
     EXPECT_EQ(Match(), "none");  // from 0,2 included: "ab" is all that is left
-    EXPECT_EQ(doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(doc.Block().type, BLOCK_TEMP);
 }
 
 TEST_F(FindReplaceTest, WithoutAVisibleTextWindowAFindShowsTheMatchAndStops) {
@@ -169,13 +169,15 @@ TEST_F(FindReplaceTest, WithoutAVisibleTextWindowAFindShowsTheMatchAndStops) {
     EXPECT_EQ(Operation(open.dialog, kSearchFind), 1);
     EXPECT_EQ(Match(), "1,0-1,2");
     EXPECT_EQ(open.Position(), "1,0");
-    EXPECT_EQ(doctest::DumpBlock(doc.m_block), "type 4 lines 1+1 cols 0..2");
+    EXPECT_EQ(doctest::DumpBlock(doc.Block()), "type 4 lines 1+1 cols 0..2");
     EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(FindReplaceTest, TheDialogMovesClearOfTheFoundRow) {
     doctest::SetLines(doc, std::vector<std::string>(20, "x"));
-    doc.m_lines.SetAt(12, "\x0A" "ab");
+    doc.SetLine(12,
+                "\x0A"
+                "ab");
     OpenDialog open(doc, 0, 0);
     open.view.PlaceOnScreen(Rect{100, 200, 500, 400}, Rect{0, 0, 1024, 768});
     open.Settings("ab", "", false, false);
@@ -331,8 +333,8 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneGroupAndStopsAtTheRunawayLimit) {
         doc.Redo(l, col);
         EXPECT_EQ(tabletest::Lines(doc), after);
         int left = 0;
-        for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-            const std::string line(doc.m_lines.GetAt(i).substr(1));
+        for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+            const std::string line(doc.Lines().GetAt(i).substr(1));
             for (std::size_t p = line.find("aa"); p != std::string::npos; p = line.find("aa", p + 2)) {
                 ++left;
             }

@@ -34,13 +34,13 @@ protected:
     // "width/height/spacing/flags" per laid-out line.
     static std::string Layout(const CZOLTDoc& doc) {
         std::string out;
-        for (int i = 0; i < doc.m_layout.Size(); ++i) {
+        for (int i = 0; i < doc.Layout().Size(); ++i) {
             if (!out.empty()) {
                 out += ' ';
             }
-            out += std::to_string(doc.m_layout.LineValue(i)) + "/" + std::to_string(doc.m_layout.Height(i)) +
-                   "/" + std::to_string(doc.m_layout.Spacing(i)) + "/" +
-                   std::to_string(doc.m_layout.Flags(i));
+            out += std::to_string(doc.Layout().LineValue(i)) + "/" + std::to_string(doc.Layout().Height(i)) +
+                   "/" + std::to_string(doc.Layout().Spacing(i)) + "/" +
+                   std::to_string(doc.Layout().Flags(i));
         }
         return out;
     }
@@ -55,7 +55,7 @@ TEST_F(FormatterPaginationTest, WithoutAMeasurerSetTheDocumentMeasuresWithTheLin
     EXPECT_EQ(CZOLTDoc().MakeLineMeasurer(), nullptr) << "no graphics, nothing to measure on";
     PagedDoc bare({"AB"}, 300, Measuring::Formatter);
     bare.doc.Paginate(INT_MAX);
-    EXPECT_EQ(bare.doc.m_layout.Size(), 0);
+    EXPECT_EQ(bare.doc.Layout().Size(), 0);
 }
 
 TEST_F(FormatterPaginationTest, PagesAndLinesComeFromTheFormattedText) {
@@ -105,7 +105,7 @@ TEST_F(FormatterPaginationTest, PageValuesComeFromTheLinesUpToEachPagesEnd) {
     ASSERT_EQ(paged.Pages(), "0-1 2-3 4-5");
     const auto values = [&](int page) {
         std::string out;
-        for (const auto& value : paged.doc.m_pages[static_cast<std::size_t>(page)].pageValues) {
+        for (const auto& value : paged.doc.Pages()[static_cast<std::size_t>(page)].pageValues) {
             out += value ? "'" + *value + "'" : std::string("-");
         }
         return out;
@@ -136,11 +136,11 @@ PrintState ParsedState(const CZOLTDoc& doc, int line, int column) {
     request.state = &state;
     request.width = 4960;
     for (int i = 0; i < line; ++i) {
-        request.text = doc.m_lines.GetAt(i);
+        request.text = doc.Lines().GetAt(i);
         measurer->SetLine(request);
         measurer->CopyStateOut();
     }
-    request.text = doc.m_lines.GetAt(line);
+    request.text = doc.Lines().GetAt(line);
     measurer->SetLine(request);
     ExtendedPrintState extended(state);
     CZOLTDoc::ApplyLineRecords(measurer->LineRecords(), column, extended);
@@ -197,7 +197,7 @@ TEST_F(FormatterPaginationTest, SpansTakeAWesternFontAtTheFormattersCharacterOff
         PagedDoc paged({c.line}, 2970, Measuring::Formatter);
         int caret = 0;
         EXPECT_EQ(paged.doc.ApplyAttributeToSpan(0, caret, c.from, c.to, 12), 1) << c.what;
-        EXPECT_EQ(paged.doc.m_lines.GetAt(0).substr(1), c.after) << c.what;
+        EXPECT_EQ(paged.doc.Lines().GetAt(0).substr(1), c.after) << c.what;
     }
 }
 

@@ -20,27 +20,27 @@ namespace generated {
 inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
     static constexpr const char* kTails[] = {" ", "  \x7F", "\x7F", "   "};
     const std::string text = DocumentText(bytes, seed);
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     std::size_t start = 0;
     while (start < text.size() && text[start] != '\x1A') {
         const std::size_t cr = text.find('\r', start);
         std::string line = text.substr(start, cr - start);
         TrimTrailingBlanks(line);
-        if (const int index = doc.m_lines.GetSize(); index % 5 == 2) {
+        if (const int index = doc.Lines().GetSize(); index % 5 == 2) {
             line += kTails[index / 5 % 4];
         }
         const char kind = text[cr + 1] == '\n' ? '\x0A' : '\x0D';
-        doc.m_lines.Add(std::string(1, kind) + line);
+        doc.AppendLine(std::string(1, kind) + line);
         start = cr + 2;
     }
-    doc.m_lines.ResetChangeRange();
+    doc.ResetChangeRange();
 }
 
 inline std::vector<std::string> Lines(const CZOLTDoc& doc) {
     std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(doc.m_lines.GetSize()));
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        lines.emplace_back(doc.m_lines.GetAt(i));
+    lines.reserve(static_cast<std::size_t>(doc.Lines().GetSize()));
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        lines.emplace_back(doc.Lines().GetAt(i));
     }
     return lines;
 }

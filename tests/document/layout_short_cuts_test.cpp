@@ -178,14 +178,14 @@ protected:
         slow.doc.SetLineMeasurerFactory([] { return MeasurerWithShortCuts(false); });
         fast.doc.Paginate(INT_MAX);
         slow.doc.Paginate(INT_MAX);
-        ASSERT_GT(fast.doc.m_nPageCount, 1);
+        ASSERT_GT(fast.doc.PageCount(), 1);
         ASSERT_EQ(fast.Everything(), slow.Everything());
-        ASSERT_EQ(fast.doc.m_settingNodes.Size(), slow.doc.m_settingNodes.Size());
-        ASSERT_EQ(fast.doc.m_attrNodes.Size(), slow.doc.m_attrNodes.Size());
+        ASSERT_EQ(fast.doc.SettingNodes().Size(), slow.doc.SettingNodes().Size());
+        ASSERT_EQ(fast.doc.AttrNodes().Size(), slow.doc.AttrNodes().Size());
 
         const std::unique_ptr<FormatterLineMeasurer> withShortCuts = MeasurerWithShortCuts(true);
         const std::unique_ptr<FormatterLineMeasurer> without = MeasurerWithShortCuts(false);
-        for (int line = 0; line < fast.doc.m_lines.GetSize(); ++line) {
+        for (int line = 0; line < fast.doc.Lines().GetSize(); ++line) {
             int pages[2] = {};
             int tops[2] = {};
             ASSERT_EQ(fast.doc.PrepareLineLayout(*withShortCuts, line, pages[0], tops[0]),
@@ -194,7 +194,7 @@ protected:
             ASSERT_EQ(tops[0], tops[1]) << line;
             ASSERT_EQ(Described(withShortCuts->Formatter()), Described(without->Formatter()))
                 << "line " << line << ": "
-                << testing::PrintToString(std::string(fast.doc.m_lines.GetAt(line)));
+                << testing::PrintToString(std::string(fast.doc.Lines().GetAt(line)));
         }
     }
 

@@ -67,8 +67,8 @@ TEST(SplitLine, IndentModesAndKinds) {
     for (const Case& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
-        doc.m_nLeftBound = c.leftBound;
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
+        doc.SetLeftBound(c.leftBound);
         EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.SplitLine(0, c.pos, c.mode, c.kind), 1); });
         EXPECT_EQ(Dump(doc), c.expected) << c.name;
     }
@@ -108,9 +108,9 @@ TEST(SplitLine, BlockFollowsTheSplit) {
     for (const Case& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, {"abcdefgh", "ijklmnop"});
-        doc.m_block = c.before;
+        doc.SetBlock(c.before);
         doc.SplitLine(c.line, c.pos, c.mode, 0x0A);
-        EXPECT_EQ(DumpBlock(doc.m_block), c.expected) << c.name;
+        EXPECT_EQ(DumpBlock(doc.Block()), c.expected) << c.name;
     }
 }
 
@@ -156,7 +156,7 @@ TEST(KillLine, KeepsTheKilledLineForResuLine) {
     SetLines(doc, {"a", "S:text", "b"});
     int line = 1;
     doc.KillLine(line, kKillLine);
-    EXPECT_EQ(doc.m_strKilledLine, "\x0Dtext");
+    EXPECT_EQ(doc.KilledLine(), "\x0Dtext");
 }
 
 // A cell three text lines high: ┃....┃ with a neighbouring cell.

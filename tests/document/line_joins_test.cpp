@@ -59,10 +59,10 @@ TEST(BreakLine, InsertRuleProtectionTypesettingAndTableLines) {
     for (const EnterCase& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_bInsertMode = c.insert;
-        doc.m_bRuleProtect = c.ruleProtect;
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
-        doc.m_bAutoReform = 0;
+        doc.SetInsertMode(c.insert);
+        doc.SetRuleProtect(c.ruleProtect);
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
+        doc.SetAutoReformMode(0);
         int line = c.line;
         int caret = c.caret;
         EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.BreakLine(line, caret), c.cell) << c.name; });
@@ -77,7 +77,7 @@ TEST(BreakLine, CallsAutoCalcBeforeLeavingTheCell) {
     theTableServices().autoCalcEditedCell = [&](CZOLTDoc&, int line, int caret) { calls.emplace_back(line, caret); };
     CZOLTDoc doc;
     SetLines(doc, kTable);
-    doc.m_bInsertMode = 0;
+    doc.SetInsertMode(0);
     int line = 0;
     int caret = 6;
     doc.BreakLine(line, caret);
@@ -116,8 +116,8 @@ TEST(DeleteAtCaret, JoinsAndCells) {
     for (const DelCase& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
-        doc.m_bAutoReform = 0;
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
+        doc.SetAutoReformMode(0);
         int caret = c.caret;
         EditAndCheckUndo(doc, [&] { doc.DeleteAtCaret(c.line, caret); });
         EXPECT_EQ(Dump(doc), c.expected) << c.name;
@@ -165,15 +165,15 @@ TEST(DeleteAtCaret, TheBlockFollowsTheTextOverAJoin) {
     for (const Case& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
-        doc.m_bAutoReform = 0;
-        doc.m_block = c.before;
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
+        doc.SetAutoReformMode(0);
+        doc.SetBlock(c.before);
         int caret = c.caret;
         EditAndCheckUndo(doc, [&] { doc.DeleteAtCaret(0, caret); });
         if (c.after.type == BLOCK_NONE) {
-            EXPECT_EQ(doc.m_block.type, BLOCK_NONE) << c.name << ": " << DumpBlock(doc.m_block);
+            EXPECT_EQ(doc.Block().type, BLOCK_NONE) << c.name << ": " << DumpBlock(doc.Block());
         } else {
-            EXPECT_EQ(DumpBlock(doc.m_block), DumpBlock(c.after)) << c.name;
+            EXPECT_EQ(DumpBlock(doc.Block()), DumpBlock(c.after)) << c.name;
         }
     }
 }
@@ -212,10 +212,10 @@ TEST(DeleteBackward, Cases) {
 
 // What the text window does before each Del and Backspace.
 void StartDel(CZOLTDoc& doc) {
-    doc.m_deletedChars[0] = static_cast<char>((doc.m_deletedChars[0] & ~2) | 1);
+    doc.SetDeletedRunFlags(static_cast<char>((doc.DeletedCharsBuffer()[0] & ~2) | 1));
 }
 void StartBackspace(CZOLTDoc& doc) {
-    doc.m_deletedChars[0] = static_cast<char>((doc.m_deletedChars[0] & ~1) | 2);
+    doc.SetDeletedRunFlags(static_cast<char>((doc.DeletedCharsBuffer()[0] & ~1) | 2));
 }
 
 TEST(DeletedChars, BackspaceRunKeepsTheTextInOrderAndDelContinuesIt) {
@@ -231,7 +231,7 @@ TEST(DeletedChars, BackspaceRunKeepsTheTextInOrderAndDelContinuesIt) {
     StartDel(doc);
     doc.DeleteAtCaret(line, caret);
     EXPECT_EQ(doc.GetDeletedChars(), "abcx");
-    doc.m_deletedChars[0] = 0;
+    doc.SetDeletedRunFlags(0);
     doc.DeleteAtCaret(line, caret);
     EXPECT_EQ(doc.GetDeletedChars(), "abcx");
     StartDel(doc);

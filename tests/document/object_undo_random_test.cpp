@@ -20,7 +20,7 @@ namespace {
 // The objects' store forms, sorted: undo puts a rebuilt object last, so the drawing order is not compared.
 std::vector<std::string> Forms(const CZOLTDoc& doc) {
     std::vector<std::string> forms;
-    for (const auto& object : doc.m_objects) {
+    for (const auto& object : doc.Objects()) {
         const std::vector<std::uint8_t> form = StoreComObject(*object);
         forms.emplace_back(form.begin(), form.end());
     }
@@ -115,13 +115,13 @@ public:
         const int changes = 1 + Pick(3);
         counts.changes = static_cast<std::size_t>(changes);
         for (int i = 0; i < changes; ++i) {
-            const int what = doc.m_objects.empty() ? 0 : Pick(3);
+            const int what = doc.Objects().empty() ? 0 : Pick(3);
             if (what == 0) {
                 CBaseCom& added = doc.AddObject(RandomObject());
                 doc.RecordObjectInserted(added);
             } else {
                 CBaseCom* object =
-                    doc.m_objects[static_cast<std::size_t>(Pick(static_cast<int>(doc.m_objects.size())))]
+                    doc.Objects()[static_cast<std::size_t>(Pick(static_cast<int>(doc.Objects().size())))]
                         .get();
                 if (what == 1) {
                     ++counts.deletions;
@@ -199,7 +199,7 @@ TEST(ObjectUndoRandom, DroppedGroupsReleaseTheirIdsAndCopies) {
             if (g % 2 == 0) {
                 objectGroups.emplace_back(g, script.RandomGroup(doc));
             } else {
-                const int line = doc.m_lines.GetSize();
+                const int line = doc.Lines().GetSize();
                 Command(doc, [&] {
                     doc.InsertEmptyLines(line);
                     doc.InsertBytes(line, 0, text);
@@ -221,7 +221,7 @@ TEST(ObjectUndoRandom, DroppedGroupsReleaseTheirIdsAndCopies) {
                 keptDeletions += counts.deletions;
             }
         }
-        EXPECT_LE(doc.m_store.GetBlockCount(), keptDeletions);
+        EXPECT_LE(doc.ObjectStore().GetBlockCount(), keptDeletions);
         EXPECT_LE(doc.GetObjectIdRows().size(), keptChanges);
         for (int g = kGroups; g > kGroups - kept; --g) {
             UndoOnce(doc);

@@ -40,7 +40,7 @@ CBaseCom& AddShape(CZOLTDoc& doc, int left) {
 // The objects' store forms in drawing order, as one string.
 std::string Objects(const CZOLTDoc& doc) {
     std::string out;
-    for (const auto& object : doc.m_objects) {
+    for (const auto& object : doc.Objects()) {
         const std::vector<std::uint8_t> form = StoreComObject(*object);
         out += std::string(form.begin(), form.end()) + "|";
     }
@@ -95,25 +95,25 @@ TEST(ObjectUndo, ADeletedObjectComesBackFromOneStoreEntryUnderOneId) {
     AddShape(doc, 500);
     const std::string before = Objects(doc);
     Delete(doc, first);
-    ASSERT_EQ(doc.m_objects.size(), 1u);
+    ASSERT_EQ(doc.Objects().size(), 1u);
     ASSERT_EQ(doc.GetObjectIdRows().size(), 1u);
-    EXPECT_EQ(doc.m_store.GetBlockCount(), 1u);
-    const std::uint32_t entry = doc.m_store.GetIds()[0];
+    EXPECT_EQ(doc.ObjectStore().GetBlockCount(), 1u);
+    const std::uint32_t entry = doc.ObjectStore().GetIds()[0];
 
     UndoOnce(doc);
-    ASSERT_EQ(doc.m_objects.size(), 2u);
-    EXPECT_EQ(RecordingPageView::Name(*doc.m_objects.back()), "CGraphCom@100") << "drawn last";
+    ASSERT_EQ(doc.Objects().size(), 2u);
+    EXPECT_EQ(RecordingPageView::Name(*doc.Objects().back()), "CGraphCom@100") << "drawn last";
     EXPECT_EQ(view.Calls(), "invalidate CGraphCom@100; select CGraphCom@100; scroll 0 (100,100)-(300,300)");
     view.calls.clear();
     RedoOnce(doc);
-    EXPECT_EQ(doc.m_objects.size(), 1u);
+    EXPECT_EQ(doc.Objects().size(), 1u);
     EXPECT_EQ(view.Calls(), "delete CGraphCom@100");
     UndoOnce(doc);
-    ASSERT_EQ(doc.m_objects.size(), 2u);
+    ASSERT_EQ(doc.Objects().size(), 2u);
     EXPECT_EQ(doc.GetObjectIdRows().size(), 1u);
     EXPECT_EQ(doc.GetObjectIdRows()[0].id, 1);
-    EXPECT_EQ(doc.m_store.GetBlockCount(), 1u);
-    EXPECT_EQ(doc.m_store.GetIds()[0], entry);
+    EXPECT_EQ(doc.ObjectStore().GetBlockCount(), 1u);
+    EXPECT_EQ(doc.ObjectStore().GetIds()[0], entry);
     EXPECT_EQ(status.text, "");
     // The objects hold the same bytes; only the order moved the restored one last.
     EXPECT_EQ(Objects(doc).size(), before.size());
@@ -143,12 +143,12 @@ TEST(ObjectUndo, UndoOfAnInsertionAfterAMoveStoresItsCopyOnce) {
     EXPECT_EQ(box->m_rect, (Rect{10, 10, 400, 200}));
     view.calls.clear();
     UndoOnce(doc);  // the insertion: a copy is stored and the box deleted
-    EXPECT_TRUE(doc.m_objects.empty());
-    EXPECT_EQ(doc.m_store.GetBlockCount(), 1u);
+    EXPECT_TRUE(doc.Objects().empty());
+    EXPECT_EQ(doc.ObjectStore().GetBlockCount(), 1u);
     EXPECT_EQ(view.Calls(), "delete CTextBox@10");
     RedoOnce(doc);
-    ASSERT_EQ(doc.m_objects.size(), 1u);
-    const auto& back = static_cast<const CTextBox&>(*doc.m_objects[0]);
+    ASSERT_EQ(doc.Objects().size(), 1u);
+    const auto& back = static_cast<const CTextBox&>(*doc.Objects()[0]);
     EXPECT_EQ(back.m_nPage, 1);
     EXPECT_EQ(back.m_rect, (Rect{10, 10, 400, 200}));
     EXPECT_EQ(back.m_lines.GetAt(0), "\x0A\xD6\xD0");
@@ -156,7 +156,7 @@ TEST(ObjectUndo, UndoOfAnInsertionAfterAMoveStoresItsCopyOnce) {
     EXPECT_EQ(back.m_nPage, 2);
     UndoOnce(doc);
     UndoOnce(doc);
-    EXPECT_EQ(doc.m_store.GetBlockCount(), 1u) << "the entry of the first undo is reused";
+    EXPECT_EQ(doc.ObjectStore().GetBlockCount(), 1u) << "the entry of the first undo is reused";
 }
 
 TEST(ObjectUndo, MovesWithoutAVisiblePageWindowChangeOnlyTheGeometry) {
@@ -183,9 +183,9 @@ TEST(ObjectUndo, MovesWithoutAVisiblePageWindowChangeOnlyTheGeometry) {
     CBaseCom& other = AddShape(alone, 7);
     Delete(alone, other);
     UndoOnce(alone);
-    ASSERT_EQ(alone.m_objects.size(), 1u);
+    ASSERT_EQ(alone.Objects().size(), 1u);
     RedoOnce(alone);
-    EXPECT_TRUE(alone.m_objects.empty());
+    EXPECT_TRUE(alone.Objects().empty());
 }
 
 TEST(ObjectUndo, ALostCopyIsReportedAndAnObjectWithoutACopyStays) {
@@ -194,12 +194,12 @@ TEST(ObjectUndo, ALostCopyIsReportedAndAnObjectWithoutACopyStays) {
     StatusLine status;
     CBaseCom& shape = AddShape(doc, 100);
     Delete(doc, shape);
-    doc.m_store.RemoveBlock(doc.m_store.GetIds()[0]);  // dropped for room
+    doc.RemoveStoredCopy(doc.ObjectStore().GetIds()[0]);  // dropped for room
     UndoOnce(doc);
-    EXPECT_TRUE(doc.m_objects.empty());
+    EXPECT_TRUE(doc.Objects().empty());
     EXPECT_EQ(status.text, kCopyLost);
     RedoOnce(doc);  // nothing to delete
-    EXPECT_TRUE(doc.m_objects.empty());
+    EXPECT_TRUE(doc.Objects().empty());
 
     // An object whose copy cannot be made is not deleted by undoing its insertion.
     struct Unstorable : CBaseCom {
@@ -216,8 +216,8 @@ TEST(ObjectUndo, ALostCopyIsReportedAndAnObjectWithoutACopyStays) {
         doc.RecordObjectInserted(*odd);
     });
     UndoOnce(doc);
-    ASSERT_EQ(doc.m_objects.size(), 1u);
-    EXPECT_EQ(doc.m_objects[0].get(), odd);
+    ASSERT_EQ(doc.Objects().size(), 1u);
+    EXPECT_EQ(doc.Objects()[0].get(), odd);
     EXPECT_EQ(status.text, kCopyLost);
 }
 
@@ -240,7 +240,7 @@ TEST(ObjectUndo, ACopyLargerThanTheStoreIsKeptBesideIt) {
     CBaseCom& box = doc.AddObject(std::move(picture));
     const std::string before = Objects(doc);
     Delete(doc, box);
-    EXPECT_EQ(doc.m_store.GetBlockCount(), 0u);
+    EXPECT_EQ(doc.ObjectStore().GetBlockCount(), 0u);
     UndoOnce(doc);
     EXPECT_EQ(Objects(doc), before);
 }
@@ -254,10 +254,10 @@ TEST(ObjectUndo, CompactionReleasesTheEntryAndTheId) {
     Command(doc, [&] { doc.RecordObjectMoved(kept, 1, Rect{0, 0, 50, 50}); });
     Command(doc, [&] { doc.InsertBytes(0, 0, "x"); });
     ASSERT_EQ(doc.GetObjectIdRows().size(), 2u);
-    ASSERT_EQ(doc.m_store.GetBlockCount(), 1u);
+    ASSERT_EQ(doc.ObjectStore().GetBlockCount(), 1u);
     EXPECT_EQ(doc.CompactUndo(), 1);
     EXPECT_TRUE(doc.GetObjectIdRows().empty());
-    EXPECT_EQ(doc.m_store.GetBlockCount(), 0u);
+    EXPECT_EQ(doc.ObjectStore().GetBlockCount(), 0u);
 }
 
 TEST(ObjectUndo, OleItemsAreDeletedMovedAndBroughtBack) {
@@ -269,8 +269,7 @@ TEST(ObjectUndo, OleItemsAreDeletedMovedAndBroughtBack) {
     auto made = std::make_unique<CRectItem>();
     made->MoveToPage(1, Rect{100, 200, 400, 500});
     const std::vector<std::uint8_t> stored = made->StoredBytes();
-    doc.m_items.push_back(std::move(made));
-    CRectItem* item = doc.m_items.back().get();
+    CRectItem* item = &doc.AddItem(std::move(made));
     Command(doc, [&] {
         doc.RecordItemMoved(*item, 2, Rect{0, 0, 300, 300});
         item->MoveToPage(2, Rect{0, 0, 300, 300});
@@ -282,23 +281,23 @@ TEST(ObjectUndo, OleItemsAreDeletedMovedAndBroughtBack) {
     view.calls.clear();
     Command(doc, [&] {
         doc.RecordItemDeleted(*item);
-        doc.m_items.clear();
+        doc.DeleteItem(item);
     });
     UndoOnce(doc);
-    ASSERT_EQ(doc.m_items.size(), 1u);
-    EXPECT_EQ(doc.m_items[0]->StoredBytes(), stored);
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->StoredBytes(), stored);
     EXPECT_EQ(view.Calls(), "invalidate item; select item 1; scroll 1 (100,200)-(400,500)");
     view.calls.clear();
     RedoOnce(doc);
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     EXPECT_EQ(view.Calls(), "delete item 1");
     // An inserted item: its undo makes the copy, its redo brings it back.
-    doc.m_items.push_back(CRectItem::FromStoredBytes(stored));
-    Command(doc, [&] { doc.RecordItemInserted(*doc.m_items.back()); });
+    doc.AddItem(CRectItem::FromStoredBytes(stored));
+    Command(doc, [&] { doc.RecordItemInserted(*doc.Items().back()); });
     UndoOnce(doc);
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     RedoOnce(doc);
-    ASSERT_EQ(doc.m_items.size(), 1u);
-    EXPECT_EQ(doc.m_items[0]->StoredBytes(), stored);
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->StoredBytes(), stored);
     EXPECT_EQ(status.text, "");
 }

@@ -108,7 +108,7 @@ protected:
     void TearDown() override { SetGraphics(nullptr); }
 
     static void Paper(CZOLTDoc& doc) {
-        PageSettings& s = doc.m_pageSettings;
+        PageSettings s = doc.GetPageSettings();
         s.width = 600;
         s.height = 400;
         s.margins = {50, 50, 50, 50};
@@ -120,7 +120,12 @@ protected:
         s.headerRule.width = 0.5;
         s.footerRule.kind = 1;
         s.footerRule.width = 0.5;
-        doc.m_printInfo.m_dwFlags = 0;
+        doc.SetPageSettings(s);
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = 0;
+            doc.SetPrintInfo(changedInfo);
+        }
     }
 
     static std::vector<std::string> Lines(bool texts) {
@@ -161,9 +166,13 @@ TEST_F(PageBandsTest, NumbersStandAtTheirPositionAndTextsMoveAwayFromThem) {
     for (const Case& c : cases) {
         PagedDoc paged(Lines(c.texts), 300, Measuring::Formatter);
         Paper(paged.doc);
-        paged.doc.m_pageSettings.pageNumberPos = c.position;
+        {
+            PageSettings changedSettings = paged.doc.GetPageSettings();
+            changedSettings.pageNumberPos = c.position;
+            paged.doc.SetPageSettings(changedSettings);
+        }
         ASSERT_TRUE(paged.doc.BuildPrintSheets());
-        ASSERT_EQ(paged.doc.m_sheetPages.size(), 2u);
+        ASSERT_EQ(paged.doc.SheetPages().size(), 2u);
         EXPECT_EQ(Bands(paged.doc, 0, 50, 350, 50, 550), c.odd) << c.position << (c.texts ? " texts" : "");
         EXPECT_EQ(Bands(paged.doc, 1, 50, 350, 50, 550), c.even) << c.position << (c.texts ? " texts" : "");
     }
@@ -176,11 +185,19 @@ TEST_F(PageBandsTest, BandsFollowTheGutterTheMirroredMarginsAndTheSpanningFold) 
         PagedDoc paged(Lines(true), 300, Measuring::Formatter);
         CZOLTDoc& doc = paged.doc;
         Paper(doc);
-        doc.m_pageSettings.margins = {100, 50, 50, 50};
-        doc.m_pageSettings.gutterWidth = 20;
-        doc.m_pageSettings.mirrorMargins = 1;
-        doc.m_pageSettings.pageNumberPos = PAGENUM_NONE;
-        doc.m_printInfo.m_dwFlags = PIF_BINDING_LINE;
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.margins = {100, 50, 50, 50};
+            changedSettings.gutterWidth = 20;
+            changedSettings.mirrorMargins = 1;
+            changedSettings.pageNumberPos = PAGENUM_NONE;
+            doc.SetPageSettings(changedSettings);
+        }
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = PIF_BINDING_LINE;
+            doc.SetPrintInfo(changedInfo);
+        }
         ASSERT_TRUE(doc.BuildPrintSheets());
         EXPECT_EQ(Placed(doc, 0),
                   "oh@319,19 rule 120-550@31 of@319,399 rule 120-550@367 line@20,50 a@120,329");
@@ -193,10 +210,18 @@ TEST_F(PageBandsTest, BandsFollowTheGutterTheMirroredMarginsAndTheSpanningFold) 
         PagedDoc paged(Lines(true), 300, Measuring::Formatter);
         CZOLTDoc& doc = paged.doc;
         Paper(doc);
-        doc.m_pageSettings.gutterSide = 1;
-        doc.m_pageSettings.gutterWidth = 30;
-        doc.m_pageSettings.pageNumberPos = PAGENUM_NONE;
-        doc.m_printInfo.m_dwFlags = PIF_BINDING_LINE;
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.gutterSide = 1;
+            changedSettings.gutterWidth = 30;
+            changedSettings.pageNumberPos = PAGENUM_NONE;
+            doc.SetPageSettings(changedSettings);
+        }
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = PIF_BINDING_LINE;
+            doc.SetPrintInfo(changedInfo);
+        }
         ASSERT_TRUE(doc.BuildPrintSheets());
         EXPECT_EQ(Placed(doc, 0),
                   "oh@284,49 rule 50-550@61 of@284,399 rule 50-550@367 line@50,30");
@@ -210,11 +235,15 @@ TEST_F(PageBandsTest, BandsFollowTheGutterTheMirroredMarginsAndTheSpanningFold) 
                        300, Measuring::Formatter);
         CZOLTDoc& doc = paged.doc;
         Paper(doc);
-        doc.m_pageSettings.folding = 1;
-        doc.m_pageSettings.foldKind = FOLD_SPAN;
-        doc.m_pageSettings.pageNumberPos = PAGENUM_BOTTOM_RIGHT;
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.folding = 1;
+            changedSettings.foldKind = FOLD_SPAN;
+            changedSettings.pageNumberPos = PAGENUM_BOTTOM_RIGHT;
+            doc.SetPageSettings(changedSettings);
+        }
         ASSERT_TRUE(doc.BuildPrintSheets());
-        ASSERT_EQ(doc.m_sheetPages.size(), 2u);
+        ASSERT_EQ(doc.SheetPages().size(), 2u);
         EXPECT_EQ(Placed(doc, 0), "Ao@284,19 rule 50-550@31 \xC2\xB7" "1 \xC2\xB7@442,379 a@50,160 b@325,160");
         EXPECT_EQ(Placed(doc, 1), "Ce@284,19 rule 50-550@31 \xC2\xB7" "2 \xC2\xB7@442,379 c@50,160 d@325,160");
     }
@@ -225,13 +254,21 @@ TEST_F(PageBandsTest, ABookletsBlankHalfStaysEmpty) {
     PagedDoc paged({"a^^", "b^^", "c^^", "d^^", "e^^", "f"}, 300, Measuring::Formatter);
     CZOLTDoc& doc = paged.doc;
     Paper(doc);
-    doc.m_pageSettings.width = 1200;
-    doc.m_pageSettings.folding = 1;
-    doc.m_pageSettings.foldKind = FOLD_SPLIT;
-    doc.m_printInfo.m_dwFlags = PIF_BOOKLET;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.width = 1200;
+        changedSettings.folding = 1;
+        changedSettings.foldKind = FOLD_SPLIT;
+        doc.SetPageSettings(changedSettings);
+    }
+    {
+        CDocPrintInfo changedInfo = doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_BOOKLET;
+        doc.SetPrintInfo(changedInfo);
+    }
     ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 4u);
-    EXPECT_EQ(doc.m_sheetPages[0].second, kNoSheetPage);
+    ASSERT_EQ(doc.SheetPages().size(), 4u);
+    EXPECT_EQ(doc.SheetPages()[0].second, kNoSheetPage);
     EXPECT_EQ(Placed(doc, 0), "\xC2\xB7" "1 \xC2\xB7@246,379 a@50,76");
     EXPECT_EQ(Placed(doc, 2), "\xC2\xB7" "3 \xC2\xB7@246,379 c@50,76 \xC2\xB7" "6 \xC2\xB7@846,379 f@650,76");
 }

@@ -25,8 +25,16 @@ TEST(PageColour, ByRenderModeBackgroundFlagAndColour) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.printBackground << " " << c.colour);
         CZOLTDoc doc;
-        doc.m_pageSettings.backgroundColor = c.colour;
-        doc.m_printInfo.m_dwFlags = c.printBackground ? PIF_BACKGROUND : 0;
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.backgroundColor = c.colour;
+            doc.SetPageSettings(changedSettings);
+        }
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = c.printBackground ? PIF_BACKGROUND : 0;
+            doc.SetPrintInfo(changedInfo);
+        }
         theRenderMode = c.mode;
         EXPECT_EQ(doc.GetPageColor(), c.expected);
     }

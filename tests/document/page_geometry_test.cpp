@@ -27,13 +27,17 @@ struct PageSetup {
 };
 
 void Apply(CZOLTDoc& doc, const PageSetup& s) {
-    doc.m_pageSettings.width = s.width;
-    doc.m_pageSettings.height = s.height;
-    doc.m_pageSettings.gutterWidth = s.gutter;
-    doc.m_pageSettings.gutterSide = s.gutterSide;
-    doc.m_pageSettings.folding = s.folding;
-    doc.m_pageSettings.foldKind = s.foldKind;
-    doc.m_nViewMode = s.viewMode;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.width = s.width;
+        changedSettings.height = s.height;
+        changedSettings.gutterWidth = s.gutter;
+        changedSettings.gutterSide = s.gutterSide;
+        changedSettings.folding = s.folding;
+        changedSettings.foldKind = s.foldKind;
+        doc.SetPageSettings(changedSettings);
+    }
+    doc.SetViewMode(s.viewMode);
 }
 
 TEST(PageGeometryTest, BodyHeaderAndFooterOfPagesZeroAndOne) {
@@ -159,32 +163,48 @@ TEST(PageGeometryTest, MarginOffsetsApplyOnlyToTheBodyOnlyView) {
     doc.OffsetPointByMargins(p);
     EXPECT_EQ(Str(r), "1,2-3,4");
     EXPECT_EQ(p, (Point{5, 6}));
-    doc.m_nViewMode = 1;
+    doc.SetViewMode(1);
     doc.OffsetRectByMargins(r);
     doc.OffsetPointByMargins(p);
     EXPECT_EQ(Str(r), "281,232-283,234");
     EXPECT_EQ(p, (Point{285, 236}));
-    doc.m_pageSettings.gutterSide = 1;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.gutterSide = 1;
+        doc.SetPageSettings(changedSettings);
+    }
     doc.OffsetPointByMargins(p);
     EXPECT_EQ(p, (Point{515, 516}));
 }
 
 TEST(PageGeometryTest, RuleSpaceIsTheRuleRoomWithinTheBand) {
     CZOLTDoc doc;
-    doc.m_pageSettings.headerRule.kind = 1;
-    doc.m_pageSettings.headerRule.width = 3.0;
-    const int space = doc.m_pageSettings.headerRule.GetSpace();
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.headerRule.kind = 1;
+        changedSettings.headerRule.width = 3.0;
+        doc.SetPageSettings(changedSettings);
+    }
+    const int space = doc.GetPageSettings().headerRule.GetSpace();
     ASSERT_GT(space, 18);
     Rect r;
     int ruleSpace = -1;
     doc.GetHeaderRect(r, 0, &ruleSpace);
     EXPECT_EQ(ruleSpace, space);
-    doc.m_pageSettings.headerHeight = 10;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.headerHeight = 10;
+        doc.SetPageSettings(changedSettings);
+    }
     doc.GetHeaderRect(r, 0, &ruleSpace);
     EXPECT_EQ(ruleSpace, 10);
     doc.GetFooterRect(r, 0, &ruleSpace);
     EXPECT_EQ(ruleSpace, 0) << "no footer rule";
-    doc.m_pageSettings.headerHeight = 0;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.headerHeight = 0;
+        doc.SetPageSettings(changedSettings);
+    }
     ruleSpace = -1;
     doc.GetHeaderRect(r, 0, &ruleSpace);
     EXPECT_EQ(Str(r), "empty");

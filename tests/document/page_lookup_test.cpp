@@ -40,8 +40,8 @@ TEST(PageLookupTest, FoundPagesEqualAWalkFromTheFirstPage) {
     paged.doc.Paginate(INT_MAX);
     for (int line = -2; line < 303; ++line) {
         int expected = -1;
-        for (int p = 0; p < paged.doc.m_nPageCount && expected < 0; ++p) {
-            if (paged.doc.m_pages[static_cast<std::size_t>(p)].firstLine <= line &&
+        for (int p = 0; p < paged.doc.PageCount() && expected < 0; ++p) {
+            if (paged.doc.Pages()[static_cast<std::size_t>(p)].firstLine <= line &&
                 line <= paged.doc.GetPageLastLine(p)) {
                 expected = p;
             }
@@ -80,7 +80,7 @@ TEST(PageLookupTest, PreparingALineReplaysItsPageAndPlacesItOnIt) {
     EXPECT_EQ(y, 140 + 160);
     EXPECT_EQ(measurer.LastRequest().line, 8);
     EXPECT_FALSE(measurer.LastRequest().paragraphHead);
-    const int lineValue7 = paged.doc.m_layout.LineValue(7);
+    const int lineValue7 = paged.doc.Layout().LineValue(7);
     EXPECT_EQ(measurer.LastRequest().justifyWidth, lineValue7);
     EXPECT_EQ(measurer.LastRequest().carriedWidth, 0);
     PrintState expected;
@@ -91,7 +91,7 @@ TEST(PageLookupTest, PreparingALineReplaysItsPageAndPlacesItOnIt) {
     ASSERT_EQ(paged.doc.PrepareLineLayout(measurer, 7, page, y), 1);
     EXPECT_TRUE(measurer.LastRequest().paragraphHead);
     EXPECT_EQ(measurer.LastRequest().justifyWidth, paged.doc.GetPrintableWidth600());
-    EXPECT_EQ(measurer.LastRequest().carriedWidth, paged.doc.m_layout.LineValue(0));
+    EXPECT_EQ(measurer.LastRequest().carriedWidth, paged.doc.Layout().LineValue(0));
 
     // Behind the last line: an empty hard line.
     ASSERT_EQ(paged.doc.PrepareLineLayout(measurer, 11, page, y), 1);

@@ -10,6 +10,7 @@
 #include "pagination_support.h"
 #include "platform/api/render_mode.h"
 #include "platform/testing/recording_device.h"
+#include "tests/document/document_test_access.h"
 #include "textlib/units.h"
 
 using namespace doctest;
@@ -23,7 +24,7 @@ protected:
 
     // A small paper, 600 x 400 (0.1 mm), margins 50, header and footer bands 30 high 10 from the edges.
     static void SmallPaper(CZOLTDoc& doc) {
-        PageSettings& s = doc.m_pageSettings;
+        PageSettings s = doc.GetPageSettings();
         s.width = 600;
         s.height = 400;
         s.margins = {50, 50, 50, 50};
@@ -31,7 +32,12 @@ protected:
         s.headerHeight = 30;
         s.footerDistance = 10;
         s.footerHeight = 30;
-        doc.m_printInfo.m_dwFlags = 0;
+        doc.SetPageSettings(s);
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = 0;
+            doc.SetPrintInfo(changedInfo);
+        }
     }
 
     // The recorded calls of rendering the sheet at (x, y), the part given.
@@ -48,12 +54,12 @@ protected:
 
 TEST_F(PageRendererTest, TheRenderModeLastsForTheScopeAlsoWhenDrawingThrows) {
     CZOLTDoc doc;
-    doc.m_nRenderZoomX = 500;
+    doc.SetRenderZoomX(500);
     try {
         const RenderScope scope(doc, RENDER_PRINTER);
         EXPECT_EQ(theRenderMode, RENDER_PRINTER);
-        EXPECT_EQ(doc.m_nRenderZoomX, 1000);
-        EXPECT_EQ(doc.m_nRenderZoomY, 1000);
+        EXPECT_EQ(doc.RenderZoomX(), 1000);
+        EXPECT_EQ(doc.RenderZoomY(), 1000);
         throw std::runtime_error("drawing failed");
     } catch (const std::runtime_error&) {
     }
@@ -62,8 +68,9 @@ TEST_F(PageRendererTest, TheRenderModeLastsForTheScopeAlsoWhenDrawingThrows) {
 
 TEST_F(PageRendererTest, MirrorShiftMovesEvenPagesByTheMarginDifference) {
     CZOLTDoc doc;
-    PageSettings& s = doc.m_pageSettings;
+    PageSettings s = doc.GetPageSettings();
     s.margins = {100, 50, 300, 50};
+    doc.SetPageSettings(s);
     struct Case {
         int mirror;
         int gutterSide;
@@ -77,6 +84,7 @@ TEST_F(PageRendererTest, MirrorShiftMovesEvenPagesByTheMarginDifference) {
         s.mirrorMargins = c.mirror;
         s.gutterSide = c.gutterSide;
         s.gutterWidth = c.gutter;
+        doc.SetPageSettings(s);
         EXPECT_EQ(doc.GetMirrorShift(c.number), c.shift) << c.mirror << c.gutterSide << c.gutter << c.number;
     }
 }
@@ -84,7 +92,11 @@ TEST_F(PageRendererTest, MirrorShiftMovesEvenPagesByTheMarginDifference) {
 TEST_F(PageRendererTest, SheetsOutsideTheListDrawNothing) {
     PagedDoc paged({"a"}, 300, Measuring::Formatter);
     SmallPaper(paged.doc);
-    paged.doc.m_printInfo.m_dwFlags = PIF_BACKGROUND | PIF_OUTLINE;
+    {
+        CDocPrintInfo changedInfo = paged.doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_BACKGROUND | PIF_OUTLINE;
+        paged.doc.SetPrintInfo(changedInfo);
+    }
     ASSERT_TRUE(paged.doc.BuildPrintSheets());
     EXPECT_EQ(Render(paged.doc, -1), "");
     EXPECT_EQ(Render(paged.doc, 1), "");
@@ -201,11 +213,15 @@ TEST_F(PageRendererTest, ASheetDrawsBackgroundRulesBindingLineAndOutlineWhereThe
     PagedDoc paged({"^@%head", "a^^", "b"}, 300, Measuring::Formatter);
     CZOLTDoc& doc = paged.doc;
     SmallPaper(doc);
-    doc.m_pageSettings.headerRule.kind = 1;
-    doc.m_pageSettings.headerRule.width = 0.5;
-    doc.m_pageSettings.headerRule.color = MakeRgb(0, 0, 255);
-    doc.m_pageSettings.gutterWidth = 20;
-    doc.m_pageSettings.backgroundColor = MakeRgb(255, 255, 0);
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.headerRule.kind = 1;
+        changedSettings.headerRule.width = 0.5;
+        changedSettings.headerRule.color = MakeRgb(0, 0, 255);
+        changedSettings.gutterWidth = 20;
+        changedSettings.backgroundColor = MakeRgb(255, 255, 0);
+        doc.SetPageSettings(changedSettings);
+    }
     struct Case {
         const char* what;
         std::uint32_t flags;
@@ -262,14 +278,22 @@ TEST_F(PageRendererTest, ASheetDrawsBackgroundRulesBindingLineAndOutlineWhereThe
          "clip none\npath M(10,20) L(209,20) L(209,119) L(10,119) Z pen=dot/1/#000000\n"},
     };
     for (const Case& c : cases) {
-        doc.m_printInfo.m_dwFlags = c.flags;
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = c.flags;
+            doc.SetPrintInfo(changedInfo);
+        }
         ASSERT_TRUE(doc.BuildPrintSheets());
-        ASSERT_EQ(doc.m_sheetPages.size(), 2u);
+        ASSERT_EQ(doc.SheetPages().size(), 2u);
         EXPECT_EQ(Render(doc, c.sheet, c.at.x, c.at.y, &c.part), c.dump) << c.what;
     }
 
     // A listed page that pagination no longer has leaves its half blank.
-    doc.m_printInfo.m_dwFlags = PIF_BACKGROUND;
-    doc.m_sheetPages[1] = {7, kNoSheetPage};
+    {
+        CDocPrintInfo changedInfo = doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_BACKGROUND;
+        doc.SetPrintInfo(changedInfo);
+    }
+    DocumentTestAccess::SheetPages(doc)[1] = {7, kNoSheetPage};
     EXPECT_EQ(Render(doc, 1), "clip (0,0)-(600,400)\npatblt (0,0)-(600,400) PATCOPY solid #FFFF00\n");
 }

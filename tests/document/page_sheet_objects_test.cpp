@@ -25,11 +25,16 @@ protected:
     static std::unique_ptr<PagedDoc> FourPages() {
         auto paged = std::make_unique<PagedDoc>(std::vector<std::string>{"a^^", "b^^", "c^^", "d"}, 300,
                                                 Measuring::Formatter);
-        PageSettings& s = paged->doc.m_pageSettings;
+        PageSettings s = paged->doc.GetPageSettings();
         s.width = 600;
         s.height = 400;
         s.margins = {50, 50, 50, 50};
-        paged->doc.m_printInfo.m_dwFlags = 0;
+        paged->doc.SetPageSettings(s);
+        {
+            CDocPrintInfo changedInfo = paged->doc.PrintInfo();
+            changedInfo.m_dwFlags = 0;
+            paged->doc.SetPrintInfo(changedInfo);
+        }
         return paged;
     }
 
@@ -46,7 +51,7 @@ protected:
     void Item(CZOLTDoc& doc, const char* name, int page, int x, int y) {
         auto item = std::make_unique<CRectItem>();
         item->MoveToPage(page, Rect{x, y, x + 40, y + 30});
-        doc.m_items.push_back(std::move(item));
+        doc.AddItem(std::move(item));
         m_names[name] = Point{x, y};
     }
 
@@ -98,8 +103,12 @@ TEST_F(SheetObjectsTest, LayersKeysSidesAndShifts) {
         EXPECT_EQ(Drawn(doc, 0, &part), "under over") << "only what meets the part";
 
         // Mirrored margins move an even page's objects by its margin difference.
-        doc.m_pageSettings.mirrorMargins = 1;
-        doc.m_pageSettings.margins = {100, 50, 50, 50};
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.mirrorMargins = 1;
+            changedSettings.margins = {100, 50, 50, 50};
+            doc.SetPageSettings(changedSettings);
+        }
         ASSERT_TRUE(doc.BuildPrintSheets());
         EXPECT_EQ(Drawn(doc, 0), "under under2 item over");
         EXPECT_EQ(Drawn(doc, 1), "next-50");
@@ -110,14 +119,18 @@ TEST_F(SheetObjectsTest, LayersKeysSidesAndShifts) {
         const auto paged = FourPages();
         CZOLTDoc& doc = paged->doc;
         m_names.clear();
-        doc.m_pageSettings.folding = 1;
-        doc.m_pageSettings.foldKind = FOLD_SPLIT;
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.folding = 1;
+            changedSettings.foldKind = FOLD_SPLIT;
+            doc.SetPageSettings(changedSettings);
+        }
         Shape(doc, "left", 0, 100, 10, false);
         Shape(doc, "right", 0, 350, 60, false);
         Item(doc, "rightItem", 0, 400, 110);
         Shape(doc, "sheet2", 1, 120, 160, true);
         ASSERT_TRUE(doc.BuildPrintSheets());
-        ASSERT_EQ(doc.m_sheetPages.size(), 2u);
+        ASSERT_EQ(doc.SheetPages().size(), 2u);
         EXPECT_EQ(Drawn(doc, 0), "left rightItem right");
         EXPECT_EQ(Drawn(doc, 1), "sheet2");
     }
@@ -126,14 +139,18 @@ TEST_F(SheetObjectsTest, LayersKeysSidesAndShifts) {
         const auto paged = FourPages();
         CZOLTDoc& doc = paged->doc;
         m_names.clear();
-        doc.m_pageSettings.folding = 1;
-        doc.m_pageSettings.foldKind = FOLD_SPAN;
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.folding = 1;
+            changedSettings.foldKind = FOLD_SPAN;
+            doc.SetPageSettings(changedSettings);
+        }
         Shape(doc, "first", 0, 100, 10, false);
         Shape(doc, "wide", 0, 400, 60, true);
         Shape(doc, "second", 1, 100, 110, false);
         Shape(doc, "none", 2, 100, 160, false);
         ASSERT_TRUE(doc.BuildPrintSheets());
-        ASSERT_EQ(doc.m_sheetPages.size(), 2u);
+        ASSERT_EQ(doc.SheetPages().size(), 2u);
         EXPECT_EQ(Drawn(doc, 0), "wide first");
         EXPECT_EQ(Drawn(doc, 1), "second");
     }
@@ -164,8 +181,12 @@ TEST_F(SheetObjectsTest, TextBoxLinesAreDrawnAsTheBoxLayoutMeasuredThem) {
     // not the paper's (600).
     PagedDoc paged({"x"}, 300, Measuring::Formatter);
     CZOLTDoc& doc = paged.doc;
-    doc.m_pageSettings.width = 600;
-    doc.m_pageSettings.margins = {100, 0, 100, 0};
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.width = 600;
+        changedSettings.margins = {100, 0, 100, 0};
+        doc.SetPageSettings(changedSettings);
+    }
     CTextBox box;
     box.m_lines.Add(std::string("\x0D") + "aaaa bbbb cccc dddd eeee ffff gggg");
     box.m_lines.Add(std::string("\x0D") + "hhhh iiii jjjj kkkk llll mmmm");

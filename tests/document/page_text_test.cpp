@@ -18,11 +18,11 @@ struct Walk {
 };
 
 LaidOutText PageOf(const CZOLTDoc& doc, int page) {
-    const PageRecord& record = doc.m_pages[static_cast<std::size_t>(page)];
+    const PageRecord& record = doc.Pages()[static_cast<std::size_t>(page)];
     LaidOutText text;
-    text.lines = &doc.m_lines;
-    text.layout = &doc.m_layout;
-    text.nodes = &doc.m_attrNodes;
+    text.lines = &doc.Lines();
+    text.layout = &doc.Layout();
+    text.nodes = &doc.AttrNodes();
     text.firstLine = record.firstLine;
     text.lastLine = doc.GetPageLastLine(page);
     text.startState = record.startState;
@@ -138,29 +138,28 @@ TEST(PageTextTest, ABoxsTextEndsAtItsMarkedLastLine) {
 
 // A graphic node on a line with its extents (1/600 inch) and line span.
 template <typename Node>
-Node& AddNode(AttrNodeList& list, int line, int xStart, int xEnd, int span) {
+Node& AddNode(CZOLTDoc& doc, int line, int xStart, int xEnd, int span) {
     auto node = std::make_unique<Node>();
     node->m_line = line;
     node->m_xStart = xStart;
     node->m_xEnd = xEnd;
     node->m_a = span;
-    return static_cast<Node&>(*list.Append(std::move(node)));
+    return static_cast<Node&>(*doc.AddAttrNode(std::move(node)));
 }
 
 TEST(PageTextTest, NodesRunFromTheMiddleOfTheirFirstLineToTheMiddleOfTheirLast) {
     // Four lines on page 0, 100 apart, 80 high: middles at 40, 140, 240, 340.
     PagedDoc paged({"a", "b", "c", "d{^}", "e"}, 2970);
     paged.doc.Paginate(INT_MAX);
-    AttrNodeList& nodes = paged.doc.m_attrNodes;
-    AddNode<CShadeNode>(nodes, 1, 600, 1200, 1);
-    AddNode<CSlashNode>(nodes, 1, 1200, 600, -5);  // past the page's end: to its last line, right to left
-    AddNode<CRectFillNode>(nodes, 0, 0, 60, 0).m_flags = ATTR_FLAG_NOT_FOUND;
-    AddNode<CRectFillNode>(nodes, 4, 0, 60, 0);  // on the next page
-    auto& failed = AddNode<CPictureNode>(nodes, 2, 0, 0, 0);
+    AddNode<CShadeNode>(paged.doc, 1, 600, 1200, 1);
+    AddNode<CSlashNode>(paged.doc, 1, 1200, 600, -5);  // past the page's end: to its last line, right to left
+    AddNode<CRectFillNode>(paged.doc, 0, 0, 60, 0).m_flags = ATTR_FLAG_NOT_FOUND;
+    AddNode<CRectFillNode>(paged.doc, 4, 0, 60, 0);  // on the next page
+    auto& failed = AddNode<CPictureNode>(paged.doc, 2, 0, 0, 0);
     failed.m_loadState = 2;
-    auto& missing = AddNode<CPictureNode>(nodes, 2, 0, 0, 0);
+    auto& missing = AddNode<CPictureNode>(paged.doc, 2, 0, 0, 0);
     missing.m_fileName = "no such picture.bmp";
-    AddNode<CRectFillNode>(nodes, 0, 0, 60, 0);
+    AddNode<CRectFillNode>(paged.doc, 0, 0, 60, 0);
     std::string seen;
     ForEachNodeRect(PageOf(paged.doc, 0), {100, 200}, [&](CAttrNode& node, const Rect& r) {
         seen += std::to_string(node.m_type) + ":(" + std::to_string(r.left) + "," + std::to_string(r.top) +

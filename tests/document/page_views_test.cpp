@@ -55,11 +55,19 @@ TEST(PageViews, TheFirstPageWindowAnswersAndEveryOneIsAsked) {
 TEST(PageViews, BackgroundPictureLoadsOnlyWhenAskedFor) {
     CZOLTDoc doc;
     EXPECT_EQ(doc.LoadBackgroundPicture(), 0);
-    doc.m_pageSettings.backgroundKind = 1;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.backgroundKind = 1;
+        doc.SetPageSettings(changedSettings);
+    }
     EXPECT_EQ(doc.LoadBackgroundPicture(), 0);  // no file named
-    doc.m_pageSettings.SetPictureFile("../../etc/passwd");
+    {
+        PageSettings named = doc.GetPageSettings();
+        named.SetPictureFile("../../etc/passwd");
+        doc.SetPageSettings(named);
+    }
     EXPECT_EQ(doc.LoadBackgroundPicture(), 0);  // kept to the picture folder, and no picture there
-    EXPECT_TRUE(doc.m_background.IsEmpty());
+    EXPECT_TRUE(doc.Background().IsEmpty());
 }
 
 }  // namespace

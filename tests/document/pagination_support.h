@@ -29,11 +29,12 @@ public:
     explicit PagedDoc(const std::vector<std::string>& lines, int pageHeight = 300,
                       Measuring measuring = Measuring::Scripted) {
         SetLines(doc, lines);
-        doc.m_bLoading = 0;
-        PageSettings& s = doc.m_pageSettings;
+        doc.SetLoading(0);
+        PageSettings s = doc.GetPageSettings();
         s.width = 2100;
         s.height = pageHeight;
         s.margins = {0, 0, 0, 0};
+        doc.SetPageSettings(s);
         if (measuring == Measuring::Formatter) {
             return;
         }
@@ -54,7 +55,7 @@ public:
     // "first-last" per page, an open page's last as "open".
     std::string Pages() const {
         std::string out;
-        for (const PageRecord& page : doc.m_pages) {
+        for (const PageRecord& page : doc.Pages()) {
             if (!out.empty()) {
                 out += ' ';
             }
@@ -68,7 +69,7 @@ public:
     // block's bytes, the whole layout as one string.
     std::string Everything() const {
         std::string out = Pages() + "\n";
-        for (const PageRecord& page : doc.m_pages) {
+        for (const PageRecord& page : doc.Pages()) {
             out += std::to_string(page.recordsStart) + ".." + std::to_string(page.recordsEnd) + " ";
             for (const auto& value : page.pageValues) {
                 out += value ? "'" + *value + "'" : std::string("-");
@@ -78,10 +79,10 @@ public:
             }
             out += "\n";
         }
-        for (int i = 0; i < doc.m_layout.Size(); ++i) {
-            out += std::to_string(doc.m_layout.LineValue(i)) + "/" + std::to_string(doc.m_layout.Height(i)) +
-                   "/" + std::to_string(doc.m_layout.Spacing(i)) + "/" +
-                   std::to_string(doc.m_layout.Flags(i)) + " ";
+        for (int i = 0; i < doc.Layout().Size(); ++i) {
+            out += std::to_string(doc.Layout().LineValue(i)) + "/" + std::to_string(doc.Layout().Height(i)) +
+                   "/" + std::to_string(doc.Layout().Spacing(i)) + "/" +
+                   std::to_string(doc.Layout().Flags(i)) + " ";
         }
         out += "\n";
         for (std::uint8_t b : doc.States().Bytes()) {
@@ -133,7 +134,7 @@ void CheckCutBackAgainstFreshLayout(std::vector<std::string> lines, Random& rand
         PagedDoc fresh(lines, pageHeight, measuring);
         fresh.doc.Paginate(INT_MAX);
         ASSERT_EQ(paged.Everything(), fresh.Everything()) << "edit " << edit << " at " << at;
-        ASSERT_EQ(paged.doc.m_settingNodes.Size(), fresh.doc.m_settingNodes.Size()) << edit;
+        ASSERT_EQ(paged.doc.SettingNodes().Size(), fresh.doc.SettingNodes().Size()) << edit;
     }
 }
 

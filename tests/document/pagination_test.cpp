@@ -47,9 +47,9 @@ TEST(PaginationTest, PagesCloseWhereTheLinesFillThePrintableHeight) {
         PagedDoc paged(c.lines);
         paged.doc.Paginate(INT_MAX);
         EXPECT_EQ(paged.Pages(), c.pages) << c.name;
-        EXPECT_EQ(paged.doc.m_nPageCount, static_cast<int>(paged.doc.m_pages.size())) << c.name;
-        EXPECT_EQ(paged.doc.m_layout.Size(), static_cast<int>(c.lines.size())) << c.name;
-        EXPECT_EQ(paged.doc.m_pages.back().recordsEnd, paged.doc.States().Size()) << c.name;
+        EXPECT_EQ(paged.doc.PageCount(), static_cast<int>(paged.doc.Pages().size())) << c.name;
+        EXPECT_EQ(paged.doc.Layout().Size(), static_cast<int>(c.lines.size())) << c.name;
+        EXPECT_EQ(paged.doc.Pages().back().recordsEnd, paged.doc.States().Size()) << c.name;
     }
 }
 
@@ -57,11 +57,11 @@ TEST(PaginationTest, LinesStoreTheirWidthHeightSpacingAndFlags) {
     PagedDoc paged({"S:aaaa", "S:bb{s 30}", "cc", "S:  \x7F ", "gg", "S:ddd{h 0}", "{0}e{^}", "ff"});
     paged.doc.Paginate(INT_MAX);
     std::string layout;
-    for (int i = 0; i < paged.doc.m_layout.Size(); ++i) {
-        layout += std::to_string(paged.doc.m_layout.LineValue(i)) + "/" +
-                  std::to_string(paged.doc.m_layout.Height(i)) + "/" +
-                  std::to_string(paged.doc.m_layout.Spacing(i)) + "/" +
-                  std::to_string(paged.doc.m_layout.Flags(i)) + " ";
+    for (int i = 0; i < paged.doc.Layout().Size(); ++i) {
+        layout += std::to_string(paged.doc.Layout().LineValue(i)) + "/" +
+                  std::to_string(paged.doc.Layout().Height(i)) + "/" +
+                  std::to_string(paged.doc.Layout().Spacing(i)) + "/" +
+                  std::to_string(paged.doc.Layout().Flags(i)) + " ";
     }
     // Line 3 holds only blanks and fillers, so it heads nothing; line 5 does though its state's height ends
     // at 0; line 6 prints nothing and line 7 has no height left, so neither stores a spacing.
@@ -87,14 +87,14 @@ TEST(PaginationTest, AWholeLayoutKeepsLittleSpareRoomAndEqualsOneLaidOutPageByPa
     PagedDoc whole(lines);
     whole.doc.Paginate(INT_MAX);
     PagedDoc paged(lines);
-    for (int call = 0; call < 200 && paged.doc.m_layout.Size() < 700; ++call) {
+    for (int call = 0; call < 200 && paged.doc.Layout().Size() < 700; ++call) {
         paged.doc.Paginate(-1);
     }
     EXPECT_EQ(paged.Everything(), whole.Everything());
     for (const PagedDoc* d : {&whole, &paged}) {
-        EXPECT_EQ(d->doc.m_pages.size(), 100u);
-        EXPECT_LE(d->doc.m_pages.capacity(), 100u + 100u / 8);
-        EXPECT_LE(d->doc.m_layout.Capacity(), 700 + 700 / 16);
+        EXPECT_EQ(d->doc.Pages().size(), 100u);
+        EXPECT_LE(d->doc.Pages().capacity(), 100u + 100u / 8);
+        EXPECT_LE(d->doc.Layout().Capacity(), 700 + 700 / 16);
     }
 }
 
@@ -103,7 +103,7 @@ TEST(PaginationTest, ForegroundOnePageAndBackgroundCallsStopAtPageEnds) {
     PagedDoc paged(lines);
     paged.doc.Paginate(8);
     EXPECT_EQ(paged.Pages(), "0-6 7-13");
-    EXPECT_EQ(paged.doc.m_layout.Size(), 14);
+    EXPECT_EQ(paged.doc.Layout().Size(), 14);
     const int calls = paged.setLineCalls;
     paged.doc.Paginate(13);
     paged.doc.Paginate(2);
@@ -119,7 +119,7 @@ TEST(PaginationTest, ForegroundOnePageAndBackgroundCallsStopAtPageEnds) {
     EXPECT_EQ(loop.PollDepth(), 0);
     paged.doc.Paginate(-1);
     EXPECT_EQ(paged.Pages(), "0-6 7-13 14-20 21-27 28-29");
-    for (const PageRecord& page : paged.doc.m_pages) {
+    for (const PageRecord& page : paged.doc.Pages()) {
         EXPECT_FALSE(page.IsOpen());
     }
     SetCurrentEventLoop(nullptr);
@@ -131,23 +131,23 @@ TEST(PaginationTest, BackgroundYieldsToWaitingInputAndWaitsForLoading) {
     PagedDoc paged(Repeat("x", 30));
     loop.SetInputAfterPolls(1);
     paged.doc.Paginate(-1);
-    EXPECT_EQ(paged.doc.m_layout.Size(), 0) << "a key already waiting: nothing is laid out";
+    EXPECT_EQ(paged.doc.Layout().Size(), 0) << "a key already waiting: nothing is laid out";
     EXPECT_EQ(paged.setLineCalls, 0);
 
     loop.SetInputAfterPolls(loop.PollCount() + 4);
     paged.doc.Paginate(-1);
-    EXPECT_EQ(paged.doc.m_layout.Size(), 3) << "input arriving after the third line";
+    EXPECT_EQ(paged.doc.Layout().Size(), 3) << "input arriving after the third line";
     EXPECT_EQ(paged.Pages(), "0-open");
     loop.SetInputAfterPolls(0);
     paged.doc.Paginate(-1);
     EXPECT_EQ(paged.Pages(), "0-6");
-    EXPECT_EQ(paged.doc.m_layout.Size(), 7);
+    EXPECT_EQ(paged.doc.Layout().Size(), 7);
 
-    paged.doc.m_bLoading = 1;
+    paged.doc.SetLoading(1);
     paged.doc.Paginate(-1);
-    EXPECT_EQ(paged.doc.m_layout.Size(), 7);
+    EXPECT_EQ(paged.doc.Layout().Size(), 7);
     paged.doc.Paginate(8);
-    EXPECT_EQ(paged.doc.m_layout.Size(), 14) << "a foreground call still works while loading";
+    EXPECT_EQ(paged.doc.Layout().Size(), 14) << "a foreground call still works while loading";
     SetCurrentEventLoop(nullptr);
 }
 
@@ -200,7 +200,7 @@ TEST(PaginationTest, TheGuardStopsNestedCallsAndIsReleasedWhenLayoutFails) {
         }
     };
     EXPECT_THROW(paged.doc.Paginate(INT_MAX), std::runtime_error);
-    EXPECT_EQ(other.doc.m_layout.Size(), 0) << "one guard for every document";
+    EXPECT_EQ(other.doc.Layout().Size(), 0) << "one guard for every document";
     other.doc.Paginate(INT_MAX);
     EXPECT_EQ(other.Pages(), "0-6 7-13 14-19") << "the guard is free again";
 }
@@ -243,7 +243,7 @@ TEST(PaginationTest, PageValuesAreTheLatestSetUpToEachPagesEnd) {
     PagedDoc paged(lines);
     paged.doc.Paginate(INT_MAX);
     std::string values;
-    for (const PageRecord& page : paged.doc.m_pages) {
+    for (const PageRecord& page : paged.doc.Pages()) {
         for (const auto& value : page.pageValues) {
             values += value ? "'" + *value + "'" : std::string("-");
         }
@@ -267,15 +267,17 @@ TEST(PaginationTest, PagesWithTheSameValuesShareThemAndAnEditKeepsEachPagesOwn) 
     paged.doc.Paginate(INT_MAX);
     const auto heads = [&paged] {
         std::string out;
-        for (const PageRecord& page : paged.doc.m_pages) {
+        for (const PageRecord& page : paged.doc.Pages()) {
             out += page.pageValues[0] ? *page.pageValues[0] + ";" : std::string("-;");
         }
         return out;
     };
     const auto shared = [&paged] {
         std::string out;
-        for (std::size_t page = 1; page < paged.doc.m_pages.size(); ++page) {
-            out += paged.doc.m_pages[page].pageValues.SharesWith(paged.doc.m_pages[page - 1].pageValues) ? "=" : "|";
+        for (std::size_t page = 1; page < paged.doc.Pages().size(); ++page) {
+            out += paged.doc.Pages()[page].pageValues.SharesWith(paged.doc.Pages()[page - 1].pageValues)
+                       ? "="
+                       : "|";
         }
         return out;
     };
@@ -283,7 +285,7 @@ TEST(PaginationTest, PagesWithTheSameValuesShareThemAndAnEditKeepsEachPagesOwn) 
     EXPECT_EQ(heads(), "head A;head A;head A;head A;head B;head A;head A;head A;");
     EXPECT_EQ(shared(), "===||==");
 
-    paged.doc.m_lines.SetAt(16, "\x0A{P1 head C}x");
+    paged.doc.SetLine(16, "\x0A{P1 head C}x");
     paged.doc.CutBackLayout(16);
     paged.doc.Paginate(INT_MAX);
     EXPECT_EQ(heads(), "head A;head A;head C;head C;head B;head A;head A;head A;");
@@ -297,11 +299,11 @@ PrintState ParsedState(const CZOLTDoc& doc, int line, int column) {
     LineRequest request;
     request.state = &state;
     for (int i = 0; i < line; ++i) {
-        request.text = doc.m_lines.GetAt(i);
+        request.text = doc.Lines().GetAt(i);
         measurer.SetLine(request);
         measurer.CopyStateOut();
     }
-    request.text = doc.m_lines.GetAt(line);
+    request.text = doc.Lines().GetAt(line);
     measurer.SetLine(request);
     ExtendedPrintState extended(state);
     ApplyLineRecords(measurer.LineRecords(), column, extended);
@@ -354,31 +356,35 @@ TEST(PaginationTest, CuttingBackRemovesThePageBeforeAndLeavesAFreshPageWhenAllGo
     for (int line : {3, 8, 15, INT_MAX}) {
         auto node = std::make_unique<CAttrNode>();
         node->m_line = line;
-        paged.doc.m_attrNodes.Append(std::move(node));
+        paged.doc.AddAttrNode(std::move(node));
     }
     EXPECT_EQ(paged.doc.CutBackLayout(9), 7);
     std::string attrLines;
-    for (const CAttrNode* node = paged.doc.m_attrNodes.Head()->m_next; node != nullptr; node = node->m_next) {
+    for (const CAttrNode* node = paged.doc.AttrNodes().Head()->m_next; node != nullptr; node = node->m_next) {
         attrLines += std::to_string(node->m_line) + " ";
     }
     EXPECT_EQ(attrLines, "3 " + std::to_string(INT_MAX) + " ");
     EXPECT_EQ(paged.Pages(), "0-6");
-    EXPECT_EQ(paged.doc.m_layout.Size(), 7);
-    EXPECT_EQ(paged.doc.States().Size(), paged.doc.m_pages.back().recordsEnd);
-    EXPECT_EQ(paged.doc.m_settingNodes.Size(), 7u);
+    EXPECT_EQ(paged.doc.Layout().Size(), 7);
+    EXPECT_EQ(paged.doc.States().Size(), paged.doc.Pages().back().recordsEnd);
+    EXPECT_EQ(paged.doc.SettingNodes().Size(), 7u);
     EXPECT_EQ(paged.doc.CutBackLayout(7), 0) << "a change on a page's first line takes the page before";
     EXPECT_EQ(paged.Pages(), "0-open");
-    EXPECT_EQ(paged.doc.m_layout.Size(), 0);
+    EXPECT_EQ(paged.doc.Layout().Size(), 0);
     EXPECT_EQ(paged.doc.States().Size(), 0u);
-    EXPECT_EQ(paged.doc.m_nPageCount, 1);
-    EXPECT_EQ(paged.doc.m_pages[0].recordsEnd, 0u);
-    EXPECT_EQ(paged.doc.m_settingNodes.Size(), 0u);
+    EXPECT_EQ(paged.doc.PageCount(), 1);
+    EXPECT_EQ(paged.doc.Pages()[0].recordsEnd, 0u);
+    EXPECT_EQ(paged.doc.SettingNodes().Size(), 0u);
 }
 
 TEST(PaginationTest, CharsPerLineComeFromTheStateAtTheLine) {
     // 424 (0.1 mm) is 1002 (1/600 inch): 25 cells of 40.
     PagedDoc paged({"x", "{w 100}{c 5}x", "{c -60}x"});
-    paged.doc.m_pageSettings.width = 424;
+    {
+        PageSettings changedSettings = paged.doc.GetPageSettings();
+        changedSettings.width = 424;
+        paged.doc.SetPageSettings(changedSettings);
+    }
     EXPECT_EQ(paged.doc.GetPrintableWidth600(), 1002);
     EXPECT_EQ(paged.doc.GetCharsPerLine(0), 25);
     EXPECT_EQ(paged.doc.GetCharsPerLine(1), 25);

@@ -36,10 +36,10 @@ TEST(FormatParagraph, BeforeAndAfter) {
     for (const ReflowCase& c : cases) {
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.mode);
-        doc.m_nLeftBound = c.left;
-        doc.m_nRightBound = c.right;
-        doc.m_bRuleProtect = 0;
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.mode));
+        doc.SetLeftBound(c.left);
+        doc.SetRightBound(c.right);
+        doc.SetRuleProtect(0);
         int line = c.line;
         int caret = 0;
         EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), 0) << c.name; });
@@ -51,9 +51,9 @@ TEST(FormatParagraph, BeforeAndAfter) {
 TEST(FormatParagraph, BlockReformTakesTheBlockLinesWithAFirstLineIndent) {
     CZOLTDoc doc;
     SetLines(doc, {"aaa", "bbb", "ccc"});
-    doc.m_nTypesetMode = 1;
-    doc.m_nRightBound = 20;
-    doc.m_block = doctest::Block(BLOCK_TEMP, 0, 2, 0, 3);
+    doc.SetTypesetMode(1);
+    doc.SetRightBound(20);
+    doc.SetBlock(doctest::Block(BLOCK_TEMP, 0, 2, 0, 3));
     int line = 0;
     int caret = 0;
     EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), 0); });
@@ -67,11 +67,11 @@ TEST(FormatParagraph, Refusals) {
     int line = 0;
     int caret = 0;
     EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), -1);  // typesetting off
-    doc.m_nTypesetMode = 1;
+    doc.SetTypesetMode(1);
     line = 4;
     EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), -1);
     SetLines(doc, {"│abc │", "│def │"});
-    doc.m_bRuleProtect = 0;
+    doc.SetRuleProtect(0);
     line = 0;
     caret = 3;
     EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), -1);
@@ -80,8 +80,8 @@ TEST(FormatParagraph, Refusals) {
 TEST(FormatParagraph, CellColumnWithRuleProtection) {
     CZOLTDoc doc;
     SetLines(doc, {"│ab    │x│", "│cd ef │y│", "│gh    │z│", "└──────┴─┘"});
-    doc.m_nTypesetMode = 2;
-    doc.m_bRuleProtect = 1;
+    doc.SetTypesetMode(2);
+    doc.SetRuleProtect(1);
     int line = 0;
     int caret = 2;
     EditAndCheckUndo(doc, [&] { EXPECT_EQ(doc.FormatParagraph(line, caret, -1, -1), 0); });
@@ -91,9 +91,9 @@ TEST(FormatParagraph, CellColumnWithRuleProtection) {
 TEST(ReformAll, IndentsFourApartReflowEveryParagraph) {
     CZOLTDoc doc;
     SetLines(doc, {"    aaa", "bbb", "    ccc", "ddd"});
-    doc.m_nTypesetMode = 2;
-    doc.m_nRightBound = 20;
-    doc.m_bRuleProtect = 0;
+    doc.SetTypesetMode(2);
+    doc.SetRightBound(20);
+    doc.SetRuleProtect(0);
     int line = 2;
     int caret = 3;
     EditAndCheckUndo(doc, [&] { doc.ReformAll(line, caret); });
@@ -107,10 +107,10 @@ TEST(ReformAll, IndentsFourApartReflowEveryParagraph) {
 TEST(ReformAll, TheFirstLineStartsAParagraph) {
     CZOLTDoc doc;
     SetLines(doc, {"aaa", "bbb", "  ccc"});
-    doc.m_nTypesetMode = 2;
-    doc.m_bRuleProtect = 0;
+    doc.SetTypesetMode(2);
+    doc.SetRuleProtect(0);
     theStatusMessage.clear();
-    doc.m_bMessagePending = 0;
+    doc.SetMessagePending(0);
     int line = 0;
     int caret = 0;
     EditAndCheckUndo(doc, [&] { doc.ReformAll(line, caret); });
@@ -121,10 +121,10 @@ TEST(ReformAll, TheFirstLineStartsAParagraph) {
 TEST(ReformAll, IndentsTwoApartChangeNothing) {
     CZOLTDoc doc;
     SetLines(doc, {"  aaa", "bbb", "  ccc", "ddd"});
-    doc.m_nTypesetMode = 2;
-    doc.m_bRuleProtect = 0;
+    doc.SetTypesetMode(2);
+    doc.SetRuleProtect(0);
     theStatusMessage.clear();
-    doc.m_bMessagePending = 0;
+    doc.SetMessagePending(0);
     int line = 0;
     int caret = 0;
     doc.ReformAll(line, caret);
@@ -158,12 +158,12 @@ TEST(ReformAll, TablesStayOutOfTheParagraphs) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetLines(doc, c.lines);
-        doc.m_nTypesetMode = static_cast<std::uint8_t>(c.mode);
-        doc.m_nLeftBound = 1;
-        doc.m_nRightBound = c.right;
-        doc.m_bRuleProtect = 1;
+        doc.SetTypesetMode(static_cast<std::uint8_t>(c.mode));
+        doc.SetLeftBound(1);
+        doc.SetRightBound(c.right);
+        doc.SetRuleProtect(1);
         theStatusMessage.clear();
-        doc.m_bMessagePending = 0;
+        doc.SetMessagePending(0);
         int line = c.caretLine;
         int caret = 0;
         EditAndCheckUndo(doc, [&] {
@@ -180,8 +180,8 @@ TEST(ReformAll, TablesStayOutOfTheParagraphs) {
 TEST(WrapLine, HeadLinesSoftCaretAtTheEnd) {
     CZOLTDoc doc;
     SetLines(doc, {"aaaa bbbb cccc dddd"});
-    doc.m_nTypesetMode = 1;
-    doc.m_nRightBound = 10;
+    doc.SetTypesetMode(1);
+    doc.SetRightBound(10);
     int line = 0;
     int caret = 19;
     EditAndCheckUndo(doc, [&] { doc.WrapLine(line, caret); });

@@ -92,24 +92,44 @@ TEST(PrintSheetsTest, PagesAndNumbersPastSixteenBitsStayApart) {
 
 TEST(PrintSheetsTest, TheDocumentBuildsItsSheetsFromItsPagesAndSettings) {
     PagedDoc paged(Repeat("x{^}", 8));
-    paged.doc.m_pageSettings.folding = 1;
-    paged.doc.m_pageSettings.foldKind = FOLD_SPLIT;
-    paged.doc.m_printInfo.m_dwFlags = PIF_BOOKLET | PIF_ODD_ONLY;
-    paged.doc.m_printInfo.m_nBookletSheets = 2;
+    {
+        PageSettings changedSettings = paged.doc.GetPageSettings();
+        changedSettings.folding = 1;
+        changedSettings.foldKind = FOLD_SPLIT;
+        paged.doc.SetPageSettings(changedSettings);
+    }
+    {
+        CDocPrintInfo changedInfo = paged.doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_BOOKLET | PIF_ODD_ONLY;
+        changedInfo.m_nBookletSheets = 2;
+        paged.doc.SetPrintInfo(changedInfo);
+    }
     EXPECT_TRUE(paged.doc.BuildPrintSheets());
-    EXPECT_EQ(paged.doc.m_nPageCount, 8);
-    EXPECT_EQ(Dump({paged.doc.m_sheetPages, paged.doc.m_sheetNumbers}), "7,0=8,1 5,2=6,3");
+    EXPECT_EQ(paged.doc.PageCount(), 8);
+    EXPECT_EQ(Dump({paged.doc.SheetPages(), paged.doc.SheetNumbers()}), "7,0=8,1 5,2=6,3");
 
-    paged.doc.m_pageSettings.folding = 0;
-    paged.doc.m_printInfo.m_dwFlags = PIF_EVEN_ONLY;
-    paged.doc.m_printInfo.m_nFirstPageNumber = 4;
+    {
+        PageSettings changedSettings = paged.doc.GetPageSettings();
+        changedSettings.folding = 0;
+        paged.doc.SetPageSettings(changedSettings);
+    }
+    {
+        CDocPrintInfo changedInfo = paged.doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_EVEN_ONLY;
+        changedInfo.m_nFirstPageNumber = 4;
+        paged.doc.SetPrintInfo(changedInfo);
+    }
     EXPECT_TRUE(paged.doc.BuildPrintSheets());
-    EXPECT_EQ(Dump({paged.doc.m_sheetPages, paged.doc.m_sheetNumbers}), "0,-=4,- 2,-=6,- 4,-=8,- 6,-=10,-");
+    EXPECT_EQ(Dump({paged.doc.SheetPages(), paged.doc.SheetNumbers()}), "0,-=4,- 2,-=6,- 4,-=8,- 6,-=10,-");
 
     PagedDoc single({"x"});
-    single.doc.m_printInfo.m_dwFlags = PIF_EVEN_ONLY;
+    {
+        CDocPrintInfo changedInfo = single.doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_EVEN_ONLY;
+        single.doc.SetPrintInfo(changedInfo);
+    }
     EXPECT_FALSE(single.doc.BuildPrintSheets()) << "one odd page and only even ones wanted";
-    EXPECT_TRUE(single.doc.m_sheetPages.empty());
+    EXPECT_TRUE(single.doc.SheetPages().empty());
 }
 
 }  // namespace

@@ -66,8 +66,10 @@ protected:
     std::string DocumentWith(const std::string& sections) {
         CZOLTDoc doc;
         doc.OnNewDocument();
-        doc.m_lines.SetAt(0, "\x0A" "text");
-        doc.m_nSaveFormat = SAVE_DOCUMENT;
+        doc.SetLine(0,
+                    "\x0A"
+                    "text");
+        doc.SetSaveFormat(SAVE_DOCUMENT);
         EXPECT_TRUE(doc.OnSaveDocument(PathOf("base.zlt")));
         std::string file = ReadFile(PathOf("base.zlt"));
         const std::size_t magic = file.find(Dw(TRAILER_MAGIC));
@@ -88,22 +90,22 @@ TEST_F(RectItemFileTest, ItemsLoadDrawAndSaveByteForByte) {
 
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("items.zlt")));
-    ASSERT_EQ(doc.m_items.size(), 2u);
-    EXPECT_TRUE(doc.m_keptSections.Empty());
-    const CRectItem& first = *doc.m_items[0];
+    ASSERT_EQ(doc.Items().size(), 2u);
+    EXPECT_TRUE(doc.GetKeptSections().Empty());
+    const CRectItem& first = *doc.Items()[0];
     EXPECT_EQ(first.GetPage(), 0);
     EXPECT_EQ(first.GetItemRect(), (Rect{100, 200, 400, 350}));
     EXPECT_TRUE(first.HasPresentation());
     EXPECT_EQ(first.GetTypeName(), "Paint Picture");
     EXPECT_EQ(first.GetExtent(), (Size{1000, 500}));
-    EXPECT_TRUE(doc.m_items[1]->HasPresentation());
-    EXPECT_EQ(doc.m_items[1]->GetPage(), 1);
+    EXPECT_TRUE(doc.Items()[1]->HasPresentation());
+    EXPECT_EQ(doc.Items()[1]->GetPage(), 1);
 
     RecordingDevice device;
     first.Draw(device.DC(), Rect{0, 0, 40, 20});
     EXPECT_EQ(device.Dump(), "blit (0,0)-(40,20) from 4x2 rgb32 (0,0)-(4,2) SRCCOPY\n");
     device.Clear();
-    doc.m_items[1]->Draw(device.DC(), Rect{0, 0, 160, 80});
+    doc.Items()[1]->Draw(device.DC(), Rect{0, 0, 160, 80});
     EXPECT_NE(device.Dump().find("\"\xE4\xB8\xAD\xE6\x96\x87\""), std::string::npos);
 
     // Saved with a new scramble key: the item sections come back unchanged after the key section.
@@ -111,13 +113,13 @@ TEST_F(RectItemFileTest, ItemsLoadDrawAndSaveByteForByte) {
     EXPECT_EQ(ItemsOf(ReadFile(PathOf("saved.zlt")), items.size()), items);
 
     // A move is stored in the item's tail; the object's own data stays as it was.
-    doc.m_items[0]->MoveToPage(3, Rect{5, 6, 55, 36});
+    doc.Items()[0]->MoveToPage(3, Rect{5, 6, 55, 36});
     ASSERT_TRUE(doc.OnSaveDocument(PathOf("moved.zlt")));
     CZOLTDoc moved;
     ASSERT_TRUE(moved.OnOpenDocument(PathOf("moved.zlt")));
-    ASSERT_EQ(moved.m_items.size(), 2u);
-    EXPECT_EQ(moved.m_items[0]->GetPage(), 3);
-    EXPECT_EQ(moved.m_items[0]->GetItemRect(), (Rect{5, 6, 55, 36}));
+    ASSERT_EQ(moved.Items().size(), 2u);
+    EXPECT_EQ(moved.Items()[0]->GetPage(), 3);
+    EXPECT_EQ(moved.Items()[0]->GetItemRect(), (Rect{5, 6, 55, 36}));
     EXPECT_EQ(boxes.Unexpected(), 0);
 }
 
@@ -130,8 +132,8 @@ TEST_F(RectItemFileTest, ARunThatCannotBeSplitStaysKeptWhole) {
     boxes.Answer(DialogAnswer::kOk);
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("broken.zlt")));
-    EXPECT_TRUE(doc.m_items.empty());
-    EXPECT_FALSE(doc.m_keptSections.Empty());
+    EXPECT_TRUE(doc.Items().empty());
+    EXPECT_FALSE(doc.GetKeptSections().Empty());
     ASSERT_TRUE(doc.OnSaveDocument(PathOf("saved.zlt")));
     EXPECT_EQ(ItemsOf(ReadFile(PathOf("saved.zlt")), broken.size()), broken);
 }

@@ -81,6 +81,6 @@ TEST(ExchangeCellText, Writes) {
         int result = 0;
         RunCommand(doc, [&] { result = doc.ExchangeCellText(buffer, 0, c.n, 0, 1); });
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(GbkToUtf8(std::string(doc.m_lines.GetAt(1)).substr(1)), c.row);
+        EXPECT_EQ(GbkToUtf8(std::string(doc.Lines().GetAt(1)).substr(1)), c.row);
     }
 }

@@ -96,7 +96,7 @@ TEST(GetRuleExtent, FirstAndPastLastColumnOfArms) {
 TEST(BuildTableRows, TwoRowsOfWidthsThreeAndTwo) {
     CZOLTDoc doc;
     SetTable(doc, {"above", "below"});
-    doc.m_bRuleProtect = 0;
+    doc.SetRuleProtect(0);
     const std::vector<int> widths = {3, 2};
     RunCommand(doc, [&] { doc.BuildTableRows(1, 0, 2, 1, widths, TableSeparators::Every); });
     EXPECT_EQ(Table(doc),
@@ -107,7 +107,7 @@ TEST(BuildTableRows, TwoRowsOfWidthsThreeAndTwo) {
               "┃      │    ┃\n"
               "┗━━━┷━━┛\n"
               "below\n");
-    EXPECT_EQ(doc.m_bRuleProtect, 1);
+    EXPECT_EQ(doc.RuleProtect(), 1);
 }
 
 TEST(BuildTableRows, HeaderOnlyIndentedWithTwoTextLines) {
@@ -201,12 +201,12 @@ TEST(MakeTable, FromClipboardRowsBetweenThickRulesWithAThinRuleUnderTheFirst) {
         clipboard.OtherProgramCopies(c.clipboardText);
         CZOLTDoc doc;
         SetTable(doc, {"caret", "after"});
-        doc.m_bRuleProtect = 0;
+        doc.SetRuleProtect(0);
         int result = 0;
         RunCommand(doc, [&] { result = doc.MakeTable(0); });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(Table(doc), c.expected);
-        EXPECT_EQ(doc.m_bRuleProtect, 1);
+        EXPECT_EQ(doc.RuleProtect(), 1);
     }
 }
 

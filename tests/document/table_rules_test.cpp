@@ -134,7 +134,7 @@ TEST(DrawRuleSegment, DrawingAndErasing) {
         SCOPED_TRACE(c.name);
         CZOLTDoc doc;
         SetTable(doc, c.lines);
-        doc.m_nRuleStyle = static_cast<std::uint8_t>(c.style);
+        doc.SetRuleStyle(static_cast<std::uint8_t>(c.style));
         RunCommand(doc, [&] { doc.DrawRuleSegment(c.line, c.caret, c.direction); });
         EXPECT_EQ(Table(doc), c.expected);
     }

@@ -55,8 +55,8 @@ inline void SetTable(CZOLTDoc& doc, const std::vector<std::string>& utf8) {
 // The lines in UTF-8, each ending in a newline, soft lines marked "S:".
 inline std::string Table(const CZOLTDoc& doc) {
     std::string out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string line(doc.m_lines.GetAt(i));
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        const std::string line(doc.Lines().GetAt(i));
         if (!line.empty() && (line[0] & 0x0F) == 0x0D) {
             out += "S:";
         }
@@ -68,8 +68,8 @@ inline std::string Table(const CZOLTDoc& doc) {
 // The stored lines, kind bytes included.
 inline std::vector<std::string> Lines(const CZOLTDoc& doc) {
     std::vector<std::string> lines;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        lines.emplace_back(doc.m_lines.GetAt(i));
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        lines.emplace_back(doc.Lines().GetAt(i));
     }
     return lines;
 }
@@ -98,12 +98,12 @@ inline void RunCommand(CZOLTDoc& doc, const std::function<void()>& edit, int car
 inline void CheckUndoGroup(CZOLTDoc& doc, int index, int line, int caret,
                            const std::function<void(int&, int&)>& command) {
     const std::vector<std::string> before = Lines(doc);
-    const std::uint32_t writeBefore = doc.m_nUndoWrite;
+    const std::uint32_t writeBefore = doc.UndoWrite();
     doc.BeginUndoGroup(line, caret);
     command(line, caret);
     doc.EndUndoGroup(line, caret);
     const std::vector<std::string> after = Lines(doc);
-    if (doc.m_nUndoWrite == writeBefore) {
+    if (doc.UndoWrite() == writeBefore) {
         ASSERT_EQ(after, before) << "command " << index << " changed lines without a record";
         return;
     }
@@ -142,7 +142,7 @@ inline void SetBuffer(int kind, const std::vector<std::string>& utf8Lines) {
 
 // Byte offset of the n-th (0-based) occurrence of a UTF-8 text in a line, counted in GBK bytes.
 inline int PosOf(const CZOLTDoc& doc, int line, const std::string& utf8, int nth = 0) {
-    const std::string text = std::string(doc.m_lines.GetAt(line)).substr(1);
+    const std::string text = std::string(doc.Lines().GetAt(line)).substr(1);
     const std::string needle = Utf8ToGbk(utf8);
     std::size_t at = text.find(needle);
     for (int i = 0; i < nth && at != std::string::npos; ++i) {

@@ -32,17 +32,17 @@ public:
     // included, so that some rows leave the grid.
     void Generate(int tables) {
         std::vector<std::string> lines;
-        m_doc.m_lines.RemoveAll();
-        m_doc.m_lines.Add(std::string(1, '\x0A') + "head");
+        m_doc.RemoveAllLines();
+        m_doc.AppendLine(std::string(1, '\x0A') + "head");
         for (int t = 0; t < tables; ++t) {
-            const int at = m_doc.m_lines.GetSize();
+            const int at = m_doc.Lines().GetSize();
             std::vector<int> widths;
             for (int c = 0, n = 1 + Below(4); c < n; ++c) {
                 widths.push_back(1 + Below(4));
             }
             m_doc.BuildTableRows(at, 2 * Below(2), 1 + Below(4), 1 + Below(2), widths,
                                  Below(2) != 0 ? TableSeparators::Every : TableSeparators::HeaderOnly);
-            const int end = m_doc.m_lines.GetSize();
+            const int end = m_doc.Lines().GetSize();
             for (int line = at; line < end; ++line) {
                 for (int cell = 1; cell <= static_cast<int>(widths.size()); ++cell) {
                     std::string text = CellText();
@@ -53,7 +53,7 @@ public:
             generated::AppendText(plain, m_random, static_cast<std::size_t>(Below(30)));
             m_doc.InsertBytes(end, 0, plain);
         }
-        m_doc.m_lines.ResetChangeRange();
+        m_doc.ResetChangeRange();
     }
 
     std::string CellText() {
@@ -85,26 +85,26 @@ public:
     }
 
     int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+        if (line < 0 || line >= m_doc.Lines().GetSize()) {
             return pos;
         }
-        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
+        const std::string text = std::string(m_doc.Lines().GetAt(line)).substr(1);
         return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
     }
 
     void RandomBlock(int line) {
         if (Below(3) != 0) {
-            m_doc.m_block = BlockState();
+            m_doc.SetBlock(BlockState());
             return;
         }
-        const int lines = m_doc.m_lines.GetSize();
+        const int lines = m_doc.Lines().GetSize();
         BlockState b;
         b.type = static_cast<std::int8_t>(1 + Below(4));
         b.startLine = std::max(0, line - Below(3));
         b.lineCount = b.type == BLOCK_TEMP ? 1 : std::min(1 + Below(6), lines - b.startLine);
         b.startColumn = CharPos(b.startLine, Below(30));
         b.endColumn = CharPos(b.LastLine(), Below(30));
-        m_doc.m_block = b;
+        m_doc.SetBlock(b);
     }
 
     void Command(int line, int caret) {
@@ -134,7 +134,7 @@ public:
                 m_doc.AlignBlockData(line, caret, Below(5));
                 break;
             case 5:
-                m_doc.m_nRuleStyle = static_cast<std::uint8_t>(1 + Below(2));
+                m_doc.SetRuleStyle(static_cast<std::uint8_t>(1 + Below(2)));
                 m_doc.DrawRuleSegment(line + Below(2), caret, Below(8));
                 break;
             case 6: {
@@ -153,7 +153,7 @@ public:
     // Runs commands, each in its own group, undoing and redoing every group that recorded anything.
     void Run(int commands) {
         for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.m_lines.GetSize());
+            const int line = Below(m_doc.Lines().GetSize());
             const int caret = CharPos(line, Below(32));
             RandomBlock(line);
             tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
@@ -193,29 +193,29 @@ public:
     }
 
     int CharPos(CZOLTDoc& doc, int line, int pos) {
-        if (line < 0 || line >= doc.m_lines.GetSize()) {
+        if (line < 0 || line >= doc.Lines().GetSize()) {
             return pos;
         }
-        const std::string text = std::string(doc.m_lines.GetAt(line)).substr(1);
+        const std::string text = std::string(doc.Lines().GetAt(line)).substr(1);
         return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
     }
 
     void RandomBlock(CZOLTDoc& doc) {
-        const int lines = doc.m_lines.GetSize();
+        const int lines = doc.Lines().GetSize();
         BlockState b;
         b.type = static_cast<std::int8_t>(1 + Below(4));
         b.startLine = Below(lines);
         b.lineCount = b.type == BLOCK_TEMP ? 1 : std::min(1 + Below(4), lines - b.startLine);
         b.startColumn = CharPos(doc, b.startLine, Below(24));
         b.endColumn = CharPos(doc, b.LastLine(), Below(24));
-        doc.m_block = b;
+        doc.SetBlock(b);
         doc.TakeBlockOwnership();
     }
 
     void Command(int& line, int& column) {
-        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(Below(2));
-        m_doc.m_bAutoReform = Below(2);
-        m_doc.m_bRuleProtect = Below(2);
+        m_doc.SetTypesetMode(static_cast<std::uint8_t>(Below(2)));
+        m_doc.SetAutoReformMode(Below(2));
+        m_doc.SetRuleProtect(Below(2));
         switch (Below(8)) {
             case 0:
                 RandomBlock(m_doc);
@@ -235,7 +235,7 @@ public:
                 break;
             case 4:
                 RandomBlock(m_other);
-                m_doc.m_block = BlockState();
+                m_doc.SetBlock(BlockState());
                 m_doc.CopyBlock(line, column);
                 break;
             case 5: {
@@ -259,8 +259,8 @@ public:
                 break;
             }
             default:
-                m_doc.m_strKilledLine =
-                    "\x0A" + std::string(m_doc.m_lines.GetAt(Below(m_doc.m_lines.GetSize()))).substr(1);
+                m_doc.SetKilledLine(
+                    "\x0A" + std::string(m_doc.Lines().GetAt(Below(m_doc.Lines().GetSize()))).substr(1));
                 m_doc.RestoreKilledLine(line);
                 break;
         }
@@ -268,7 +268,7 @@ public:
 
     void Run(int commands) {
         for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.m_lines.GetSize());
+            const int line = Below(m_doc.Lines().GetSize());
             tabletest::CheckUndoGroup(m_doc, i, line, CharPos(m_doc, line, Below(30)),
                        [&](int& l, int& c) { Command(l, c); });
         }
@@ -282,16 +282,16 @@ private:
 
 void LoadLines(CZOLTDoc& doc, std::uint32_t seed) {
     const std::string text = generated::DocumentText(6000, seed);
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     std::size_t start = 0;
     while (start < text.size() && text[start] != '\x1A') {
         const std::size_t cr = text.find('\r', start);
         std::string line = text.substr(start, cr - start);
         TrimTrailingBlanks(line);
-        doc.m_lines.Add(std::string(1, text[cr + 1] == '\n' ? '\x0A' : '\x0D') + line);
+        doc.AppendLine(std::string(1, text[cr + 1] == '\n' ? '\x0A' : '\x0D') + line);
         start = cr + 2;
     }
-    doc.m_lines.ResetChangeRange();
+    doc.ResetChangeRange();
 }
 
 }  // namespace

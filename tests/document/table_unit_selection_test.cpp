@@ -38,7 +38,7 @@ TEST(SelectTableUnit, ByTheCharacterAtTheCaret) {
         CZOLTDoc doc;
         SetTable(doc, kTable);
         EXPECT_EQ(doc.SelectTableUnit(c.line, c.column), c.result);
-        EXPECT_EQ(doctest::DumpBlock(doc.m_block), c.block);
+        EXPECT_EQ(doctest::DumpBlock(doc.Block()), c.block);
         if (c.result == 1) {
             EXPECT_EQ(theBlockOwner, &doc);
         }

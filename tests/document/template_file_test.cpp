@@ -259,13 +259,17 @@ TEST_F(TemplateFileTest, ADocumentStoredAsTemplateOpensWithItsTextAndRecord) {
     ScriptedMessageBoxes boxes;
     CZOLTDoc doc;
     doc.OnNewDocument();
-    doc.m_lines.SetAt(0, "\x0A\xB1\xEA\xCC\xE2 heading");
-    doc.m_lines.Add("\x0A second line");
-    doc.m_strTemplateName = "\xD0\xC5\xBC\xFE";
-    doc.m_templateInfo.reserved[3] = 9;
-    const int format = doc.m_nSaveFormat;
+    doc.SetLine(0, "\x0A\xB1\xEA\xCC\xE2 heading");
+    doc.AppendLine("\x0A second line");
+    doc.SetTemplateName("\xD0\xC5\xBC\xFE");
+    {
+        TemplateInfo changedInfo = doc.GetTemplateInfo();
+        changedInfo.reserved[3] = 9;
+        doc.SetTemplateInfo(changedInfo);
+    }
+    const int format = doc.SaveFormat();
     ASSERT_TRUE(StoreDocumentAsTemplate(doc, PathOf("00000001.ZTP"), 4));
-    EXPECT_EQ(doc.m_nSaveFormat, format) << "the save format as before";
+    EXPECT_EQ(doc.SaveFormat(), format) << "the save format as before";
     EXPECT_FALSE(StoreDocumentAsTemplate(doc, PathOf("00000001.ZTP"), 4)) << "an existing file is kept";
 
     const auto section = ReadTemplateFile(PathOf("00000001.ZTP"));
@@ -275,12 +279,12 @@ TEST_F(TemplateFileTest, ADocumentStoredAsTemplateOpensWithItsTextAndRecord) {
 
     std::unique_ptr<CZOLTDoc> opened = LoadDocumentForPreview(PathOf("00000001.ZTP"));
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(LineStrings(opened->m_lines), LineStrings(doc.m_lines));
-    EXPECT_EQ(opened->m_nSaveFormat, SAVE_TEMPLATE);
-    EXPECT_EQ(opened->m_templateInfo.fromTemplate, 1);
-    EXPECT_EQ(opened->m_templateInfo.category, 4);
-    EXPECT_EQ(opened->m_templateInfo.reserved, doc.m_templateInfo.reserved);
-    EXPECT_EQ(opened->m_strTemplateName, "\xD0\xC5\xBC\xFE");
+    EXPECT_EQ(LineStrings(opened->Lines()), LineStrings(doc.Lines()));
+    EXPECT_EQ(opened->SaveFormat(), SAVE_TEMPLATE);
+    EXPECT_EQ(opened->GetTemplateInfo().fromTemplate, 1);
+    EXPECT_EQ(opened->GetTemplateInfo().category, 4);
+    EXPECT_EQ(opened->GetTemplateInfo().reserved, doc.GetTemplateInfo().reserved);
+    EXPECT_EQ(opened->TemplateName(), "\xD0\xC5\xBC\xFE");
 
     EXPECT_EQ(LoadDocumentForPreview(PathOf("missing.ZTP")), nullptr);
     WriteBytes("empty.ZTP", "");
@@ -293,8 +297,12 @@ TEST_F(TemplateFileTest, AThumbnailInAWideRectangleFitsItsHeightAndIsCentred) {
     ScriptedMessageBoxes boxes;
     CZOLTDoc doc;
     doc.OnNewDocument();
-    doc.m_pageSettings.width = 2100;
-    doc.m_pageSettings.height = 2970;
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.width = 2100;
+        changedSettings.height = 2970;
+        doc.SetPageSettings(changedSettings);
+    }
     ASSERT_TRUE(doc.BuildPrintSheets());
     struct Case {
         Rect rect;
@@ -306,7 +314,7 @@ TEST_F(TemplateFileTest, AThumbnailInAWideRectangleFitsItsHeightAndIsCentred) {
     for (const Case& c : cases) {
         RecordingDevice device(96, {800, 600});
         DrawDocumentThumbnail(doc, device.DC(), c.rect, c.shadow);
-        EXPECT_EQ(doc.m_nRenderZoomX, doc.m_nRenderZoomY);
+        EXPECT_EQ(doc.RenderZoomX(), doc.RenderZoomY());
         EXPECT_EQ(device.DC().GetMapMode(), MapMode::Text) << "the mapping as before";
         const std::string dump = device.Dump();
         // The sheet's extent: the clip the sheet draws under.

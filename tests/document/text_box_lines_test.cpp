@@ -14,7 +14,7 @@ TEST(TextBoxLines, TheEditorsLinesReplaceTheBoxsLinesWhichIsLaidOutAndRedrawn) {
     SetGraphics(&graphics);
     CZOLTDoc parent;
     SetLines(parent, {"parent"});
-    parent.m_bLoading = 0;
+    parent.SetLoading(0);
     RecordingPageView view;
     parent.AddView(view);
     auto made = std::make_unique<CTextBox>();
@@ -23,10 +23,10 @@ TEST(TextBoxLines, TheEditorsLinesReplaceTheBoxsLinesWhichIsLaidOutAndRedrawn) {
     CTextBox& box = static_cast<CTextBox&>(parent.AddObject(std::move(made)));
     CZOLTDoc child;
     SetLines(child, {"new one", "new two"});
-    child.m_bLoading = 0;
-    child.m_pEditedBox = &box;
-    child.m_pParentDoc = &parent;
-    child.m_bBoxModified = 1;
+    child.SetLoading(0);
+    child.SetEditedBox(&box);
+    child.SetParentDoc(&parent);
+    child.SetBoxModified(1);
 
     child.SyncTextBoxLines();
 
@@ -36,7 +36,7 @@ TEST(TextBoxLines, TheEditorsLinesReplaceTheBoxsLinesWhichIsLaidOutAndRedrawn) {
     EXPECT_EQ(box.m_layout.Size(), 2) << "laid out again";
     EXPECT_EQ(view.Calls(), "invalidate CTextBox@100");
     EXPECT_TRUE(parent.IsModified());
-    child.m_pEditedBox = nullptr;
-    child.m_pParentDoc = nullptr;
+    child.SetEditedBox(nullptr);
+    child.SetParentDoc(nullptr);
     SetGraphics(nullptr);
 }

@@ -210,12 +210,12 @@ TEST(TextPrimitives, PrimitivesMarkTheChangedLines) {
     CZOLTDoc doc;
     SetLines(doc, {"a", "b", "c", "d"});
     doc.InsertBytes(2, 0, "x");
-    EXPECT_EQ(doc.m_lines.GetFirstChanged(), 2);
-    EXPECT_EQ(doc.m_lines.GetLastChanged(), 2);
-    doc.m_lines.ResetChangeRange();
+    EXPECT_EQ(doc.Lines().GetFirstChanged(), 2);
+    EXPECT_EQ(doc.Lines().GetLastChanged(), 2);
+    doc.ResetChangeRange();
     doc.InsertEmptyLines(1);
-    EXPECT_EQ(doc.m_lines.GetFirstChanged(), 1);
-    EXPECT_NE(doc.m_lines.GetChangeFlags() & CLineArray::kLinesChanged, 0u);
+    EXPECT_EQ(doc.Lines().GetFirstChanged(), 1);
+    EXPECT_NE(doc.Lines().GetChangeFlags() & CLineArray::kLinesChanged, 0u);
 }
 
 TEST(TextPrimitives, RefusalsAndMissingLinesChangeNothing) {
@@ -237,7 +237,7 @@ TEST(TextPrimitives, RefusalsAndMissingLinesChangeNothing) {
     EXPECT_EQ(doc.DeleteLine(4, true), 0);
     doc.EndUndoGroup(0, 0);
     EXPECT_EQ(Dump(doc), "abcd");
-    EXPECT_EQ(doc.m_bCanUndo, 0);
+    EXPECT_EQ(doc.CanUndo(), 0);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -287,11 +287,11 @@ TEST(TextPrimitives, OverlongLineIsCutWithOneWarningAndUndoKeepsTheTail) {
     SetLines(doc, {line, "z"});
     ScriptedMessageBoxes boxes;
     Command(doc, [&] { doc.InsertBytes(0, 2005, "12345678"); });
-    EXPECT_EQ(doc.m_lines.GetAt(0).size(), 1 + kMaxLineText);
-    EXPECT_EQ(doc.m_lines.GetAt(0).substr(2006), "12345");
+    EXPECT_EQ(doc.Lines().GetAt(0).size(), 1 + kMaxLineText);
+    EXPECT_EQ(doc.Lines().GetAt(0).substr(2006), "12345");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kExclamation);
-    EXPECT_EQ(doc.m_nMaxLineLength, 2010);
+    EXPECT_EQ(doc.MaxLineLength(), 2010);
     int l = 0;
     int c = 0;
     doc.Undo(l, c);
@@ -300,11 +300,11 @@ TEST(TextPrimitives, OverlongLineIsCutWithOneWarningAndUndoKeepsTheTail) {
 
 TEST(TextPrimitives, OverlongCutKeepsADoubleByteCharacterWhole) {
     CZOLTDoc doc;
-    doc.m_nDocFlags = DOCFLAG_TEMPORARY;
+    doc.SetDocFlags(DOCFLAG_TEMPORARY);
     SetLines(doc, {std::string(2009, 'a')});
     ScriptedMessageBoxes boxes;
     Command(doc, [&] { doc.InsertBytes(0, 2009, kZhong); });
-    EXPECT_EQ(doc.m_lines.GetAt(0).size(), 1u + 2009u);
+    EXPECT_EQ(doc.Lines().GetAt(0).size(), 1u + 2009u);
     EXPECT_TRUE(boxes.Shown().empty());  // temporary documents do not warn
 }
 

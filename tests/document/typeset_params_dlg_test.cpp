@@ -90,14 +90,14 @@ TEST(TypesetParamsDlg, TheCallersAdjustTheBoundsAndStoreThemOnlyWithinTheLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + "/" + std::to_string(c.right));
         CZOLTDoc doc;
-        doc.m_nLeftBound = 4;
-        doc.m_nRightBound = 60;
+        doc.SetLeftBound(4);
+        doc.SetRightBound(60);
         CTypesetParamsDlg dialog(c.left, c.right, 0);
         dialog.m_nMode = 2;
         TakeTypesetParams(doc, dialog);
-        EXPECT_EQ(doc.m_nLeftBound, c.storedLeft);
-        EXPECT_EQ(doc.m_nRightBound, c.storedRight);
-        EXPECT_EQ(doc.m_nTypesetMode, 2);  // taken in any case
-        EXPECT_EQ(doc.m_bAutoReform, 0);
+        EXPECT_EQ(doc.LeftBound(), c.storedLeft);
+        EXPECT_EQ(doc.RightBound(), c.storedRight);
+        EXPECT_EQ(doc.TypesetMode(), 2);  // taken in any case
+        EXPECT_EQ(doc.AutoReformMode(), 0);
     }
 }

@@ -20,13 +20,13 @@ struct Modes {
 };
 
 void Apply(CZOLTDoc& doc, const Modes& m) {
-    doc.m_bInsertMode = m.insert;
-    doc.m_bRuleProtect = m.ruleProtect;
-    doc.m_nTypesetMode = static_cast<std::uint8_t>(m.typeset);
-    doc.m_bAutoWidenTable = m.autoWiden;
-    doc.m_nDecimals = m.decimals;
-    doc.m_bAutoReform = m.autoReform;
-    doc.m_nRightBound = m.rightBound;
+    doc.SetInsertMode(m.insert);
+    doc.SetRuleProtect(m.ruleProtect);
+    doc.SetTypesetMode(static_cast<std::uint8_t>(m.typeset));
+    doc.SetAutoWidenTable(m.autoWiden);
+    doc.SetDecimals(m.decimals);
+    doc.SetAutoReformMode(m.autoReform);
+    doc.SetRightBound(m.rightBound);
 }
 
 struct TypingCase {

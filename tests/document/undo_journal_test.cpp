@@ -34,7 +34,7 @@ int UndoCount(CZOLTDoc& doc) {
     int groups = 0;
     int line = 0;
     int column = 0;
-    while (doc.m_bCanUndo != 0) {
+    while (doc.CanUndo() != 0) {
         doc.Undo(line, column);
         ++groups;
     }
@@ -82,9 +82,9 @@ TEST(UndoJournal, PackingCodesRunsOfFillersAndBlanks) {
 
 TEST(UndoJournal, InitialStateAndFieldOrderOfTheStateAfter) {
     CZOLTDoc doc;
-    EXPECT_EQ(doc.m_nUndoWrite, 0u);
-    EXPECT_EQ(doc.m_bRecording, 0);
-    const UndoState& s = doc.m_undoAfter;
+    EXPECT_EQ(doc.UndoWrite(), 0u);
+    EXPECT_EQ(doc.Recording(), 0);
+    const UndoState& s = doc.UndoAfter();
     // Caret first, then the block in the order of the group header.
     EXPECT_EQ(std::vector<int>({s.caretLine, s.caretColumn, s.blockStartLine, s.blockLineCount,
                                 s.blockStartColumn, s.blockEndColumn, s.blockType}),
@@ -94,7 +94,7 @@ TEST(UndoJournal, InitialStateAndFieldOrderOfTheStateAfter) {
 TEST(UndoJournal, GroupHeaderHoldsCaretBlockAndSize) {
     CZOLTDoc doc;
     SetLines(doc, {"abc", "def"});
-    doc.m_block = Block(BLOCK_CHAR, 1, 1, 0, 2);
+    doc.SetBlock(Block(BLOCK_CHAR, 1, 1, 0, 2));
     Command(
         doc, [&] { doc.InsertBytes(0, 1, "x"); }, 0, 1, 0, 2);
     auto area = doc.GetUndoArea();
@@ -105,13 +105,13 @@ TEST(UndoJournal, GroupHeaderHoldsCaretBlockAndSize) {
     EXPECT_EQ(ReadU32(area, undo_header::kLineCount), 1u);
     EXPECT_EQ(ReadU16(area, undo_header::kEndColumn), 2);
     EXPECT_EQ(ReadU16(area, undo_header::kBlockType), BLOCK_CHAR);
-    EXPECT_EQ(ReadU32(area, undo_header::kSize), doc.m_nUndoWrite);
-    EXPECT_EQ(doc.m_nUndoWrite, 28u + 4u + 8u + 1u);
+    EXPECT_EQ(ReadU32(area, undo_header::kSize), doc.UndoWrite());
+    EXPECT_EQ(doc.UndoWrite(), 28u + 4u + 8u + 1u);
 
-    doc.m_bBlockLent = 1;
+    doc.SetBlockLent(1);
     Command(
         doc, [&] { doc.InsertBytes(1, 0, "y"); }, 1, 0);
-    EXPECT_EQ(ReadU16(doc.GetUndoArea(), doc.m_nUndoGroup + undo_header::kBlockType), 0);
+    EXPECT_EQ(ReadU16(doc.GetUndoArea(), doc.UndoGroup() + undo_header::kBlockType), 0);
 }
 
 TEST(UndoJournal, TypingJoinsUpToSixteenBytes) {
@@ -154,7 +154,7 @@ TEST(UndoJournal, TypingStartsANewGroupWhenTheStepsDoNotAdjoin) {
         {"half-width pair", [](CZOLTDoc&) {}, 0, 1, "\xC1\x29", 1},
         {"caret moved", [](CZOLTDoc&) {}, 0, 0, "b", 2},
         {"other line", [](CZOLTDoc&) {}, 1, 0, "b", 2},
-        {"block changed", [](CZOLTDoc& d) { d.m_block = Block(BLOCK_LINE, 1, 1, 0, 0); }, 0, 1, "b", 2},
+        {"block changed", [](CZOLTDoc& d) { d.SetBlock(Block(BLOCK_LINE, 1, 1, 0, 0)); }, 0, 1, "b", 2},
         {"code character", [](CZOLTDoc&) {}, 0, 1, "\x81\x21", 2},
         {"three bytes", [](CZOLTDoc&) {}, 0, 1, "bcd", 2},
     };
@@ -186,9 +186,9 @@ TEST(UndoJournal, EmptyGroupLeavesNoTraceButEndsRedo) {
     CZOLTDoc doc;
     SetLines(doc, {"abc"});
     Command(doc, [&] { doc.InsertBytes(0, 0, "x"); });
-    const std::uint32_t write = doc.m_nUndoWrite;
+    const std::uint32_t write = doc.UndoWrite();
     Command(doc, [] {});
-    EXPECT_EQ(doc.m_nUndoWrite, write);
+    EXPECT_EQ(doc.UndoWrite(), write);
     EXPECT_EQ(doc.GetUndoableGroupCount(), 1);
     int line = 0;
     int column = 0;
@@ -206,10 +206,10 @@ TEST(UndoJournal, EmptyGroupLeavesNoTraceButEndsRedo) {
 TEST(UndoJournal, UndoAndRedoPutTheCaretAndBlockBack) {
     CZOLTDoc doc;
     SetLines(doc, {"abc", "def"});
-    doc.m_block = Block(BLOCK_LINE, 1, 1, 0, 0);
+    doc.SetBlock(Block(BLOCK_LINE, 1, 1, 0, 0));
     Command(
         doc, [&] { doc.InsertBytes(0, 3, "1"); }, 0, 3, 0, 4);
-    doc.m_block = Block(BLOCK_NONE, 0, 0, 0, 0);
+    doc.SetBlock(Block(BLOCK_NONE, 0, 0, 0, 0));
     Command(
         doc, [&] { doc.InsertBytes(1, 0, "2"); }, 1, 0, 1, 1);
     int line = 9;
@@ -220,7 +220,7 @@ TEST(UndoJournal, UndoAndRedoPutTheCaretAndBlockBack) {
     doc.Undo(line, column);
     EXPECT_EQ(line, 0);
     EXPECT_EQ(column, 3);
-    EXPECT_EQ(DumpBlock(doc.m_block), DumpBlock(Block(BLOCK_LINE, 1, 1, 0, 0)));
+    EXPECT_EQ(DumpBlock(doc.Block()), DumpBlock(Block(BLOCK_LINE, 1, 1, 0, 0)));
     RecordedBeeps beeps;
     doc.Undo(line, column);
     EXPECT_EQ(theStatusMessage, kNothingToUndo);
@@ -230,7 +230,7 @@ TEST(UndoJournal, UndoAndRedoPutTheCaretAndBlockBack) {
     doc.Redo(line, column);
     EXPECT_EQ(line, 1);
     EXPECT_EQ(column, 0);
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
     doc.Redo(line, column);
     EXPECT_EQ(line, 1);
     EXPECT_EQ(column, 1);
@@ -243,10 +243,10 @@ TEST(UndoJournal, UndoingEverythingLeavesTheDocumentUnmodified) {
     Command(doc, [&] { doc.InsertBytes(0, 0, "x"); });
     Command(doc, [&] { doc.DeleteBytes(0, 2, 1); });
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_bEdited, 1);
+    EXPECT_EQ(doc.Edited(), 1);
     EXPECT_EQ(UndoCount(doc), 2);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(doc.m_bEdited, 0);
+    EXPECT_EQ(doc.Edited(), 0);
     int line = 0;
     int column = 0;
     doc.Redo(line, column);
@@ -260,7 +260,7 @@ TEST(UndoJournal, AChangeWithoutRecordKeepsTheDocumentModified) {
     doc.SetModifiedNoUndo();
     UndoCount(doc);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_bEdited, 1);
+    EXPECT_EQ(doc.Edited(), 1);
 }
 
 // Edit, save, undo: the text differs from the file, so the document is modified; it is unmodified exactly
@@ -317,13 +317,13 @@ TEST(UndoJournal, OverflowDropsTheOldestGroupsAndKeepsAConsistentChain) {
     SetLines(doc, {"base"});
     FillJournal(doc, 300, 1000);  // about 2 KB a group: the area fills after some 250 groups
     EXPECT_EQ(Dump(doc), "base");
-    EXPECT_EQ(doc.m_bUndoIncomplete, 1);
+    EXPECT_EQ(doc.UndoIncomplete(), 1);
     EXPECT_LT(doc.GetUndoableGroupCount(), 300);
     auto area = doc.GetUndoArea();
     EXPECT_EQ(ReadU32(area, undo_header::kBackOffset), 0u);
     EXPECT_EQ(ReadU16(area, undo_header::kLength + undo_record::kBackDistance), undo_header::kLength);
     // Walk the chain of headers back from the last group: it ends at offset 0 exactly.
-    std::uint32_t header = doc.m_nUndoGroup;
+    std::uint32_t header = doc.UndoGroup();
     int groups = 1;
     while (header != 0) {
         const std::uint32_t back = ReadU32(area, header);
@@ -338,13 +338,13 @@ TEST(UndoJournal, OverflowDropsTheOldestGroupsAndKeepsAConsistentChain) {
     EXPECT_EQ(UndoCount(doc), groups + 1);
     EXPECT_EQ(Dump(doc), "base");
     EXPECT_TRUE(doc.IsModified());  // dropped groups: no way back to the loaded text
-    EXPECT_EQ(doc.m_bEdited, 1);
+    EXPECT_EQ(doc.Edited(), 1);
     int line = 0;
     int column = 0;
     doc.Undo(line, column);
     EXPECT_EQ(theStatusMessage, kNothingToUndo);
     EXPECT_EQ(beeps.Count(), 1u);
-    EXPECT_EQ(doc.m_nUndoGroup, 0u);
+    EXPECT_EQ(doc.UndoGroup(), 0u);
     for (int i = 0; i < groups + 1; ++i) {
         doc.Redo(line, column);
     }
@@ -353,8 +353,8 @@ TEST(UndoJournal, OverflowDropsTheOldestGroupsAndKeepsAConsistentChain) {
     EXPECT_EQ(UndoCount(doc), groups + 1);
     // An empty group at the journal's start keeps every position at zero or above.
     Command(doc, [] {});
-    EXPECT_EQ(doc.m_nUndoGroup, 0u);
-    EXPECT_EQ(doc.m_nUndoWrite, 0u);
+    EXPECT_EQ(doc.UndoGroup(), 0u);
+    EXPECT_EQ(doc.UndoWrite(), 0u);
     EXPECT_FALSE(doc.CanRedo());
 }
 
@@ -365,7 +365,7 @@ TEST(UndoJournal, AnEmptyGroupAfterCompactionDoesNotReachADroppedGroup) {
     // The group opened next may be the one compaction moves to offset 0.
     for (int i = 0; i < 40; ++i) {
         Command(doc, [] {});
-        ASSERT_LE(doc.m_nUndoGroup, doc.m_nUndoWrite);
+        ASSERT_LE(doc.UndoGroup(), doc.UndoWrite());
         FillJournal(doc, 1, 1000);
     }
     EXPECT_EQ(Dump(doc), "base");
@@ -386,9 +386,9 @@ TEST(UndoJournal, ACommandTooLargeForTheJournalLeavesNothingToUndo) {
     }
     doc.EndUndoGroup(0, 0);
     EXPECT_EQ(theStatusMessage, kTooLarge);
-    EXPECT_EQ(doc.m_bCanUndo, 0);
+    EXPECT_EQ(doc.CanUndo(), 0);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_bEdited, 1);
+    EXPECT_EQ(doc.Edited(), 1);
     // The next command records again, and undoing it never reaches the groups before the large one.
     Command(doc, [&] { doc.InsertBytes(0, 4, "!"); });
     EXPECT_EQ(UndoCount(doc), 1);
@@ -403,8 +403,8 @@ TEST(UndoJournal, ATextTooLongForItsRecordGivesUpRecording) {
     ScriptedMessageBoxes boxes;
     Command(doc, [&] { doc.InsertBytes(0, 0, std::string(0x7FFF + 1, 'x')); });
     EXPECT_EQ(theStatusMessage, kTooLarge);
-    EXPECT_EQ(doc.m_bCanUndo, 0);
-    EXPECT_EQ(doc.m_lines.GetAt(0).size(), 2011u);
+    EXPECT_EQ(doc.CanUndo(), 0);
+    EXPECT_EQ(doc.Lines().GetAt(0).size(), 2011u);
 }
 
 TEST(UndoJournal, ObjectRecordsReachTheObjectSide) {

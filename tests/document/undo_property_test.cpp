@@ -32,19 +32,19 @@ public:
 
     // Commands hand the primitives positions at character starts; so does this editor.
     int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+        if (line < 0 || line >= m_doc.Lines().GetSize()) {
             return pos;
         }
-        const std::string_view text = std::string_view(m_doc.m_lines.GetAt(line)).substr(1);
+        const std::string_view text = std::string_view(m_doc.Lines().GetAt(line)).substr(1);
         return pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
     }
 
     // A count that ends at a character's end.
     int WholeCount(int line, int pos, int n) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize() || n <= 0) {
+        if (line < 0 || line >= m_doc.Lines().GetSize() || n <= 0) {
             return n;
         }
-        const std::string_view text = std::string_view(m_doc.m_lines.GetAt(line)).substr(1);
+        const std::string_view text = std::string_view(m_doc.Lines().GetAt(line)).substr(1);
         return pos + n < static_cast<int>(text.size()) && IsCharStart(text, pos + n) == 0 ? n + 1 : n;
     }
 
@@ -56,9 +56,9 @@ public:
 
     // One random primitive; lines are kept well below the length limit so that no tail is ever cut.
     void Step() {
-        const int lines = m_doc.m_lines.GetSize();
+        const int lines = m_doc.Lines().GetSize();
         const int line = Below(lines + 2);
-        const int length = line < lines ? static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1 : 0;
+        const int length = line < lines ? static_cast<int>(m_doc.Lines().GetAt(line).size()) - 1 : 0;
         const bool roomy = length < 1500;
         // StoreLine alone writes no record (it is the building block of the others), so it is not one of
         // them.
@@ -111,7 +111,7 @@ public:
             }
             case 6: {
                 const int target = Below(lines);
-                const int targetLength = static_cast<int>(m_doc.m_lines.GetAt(target).size()) - 1;
+                const int targetLength = static_cast<int>(m_doc.Lines().GetAt(target).size()) - 1;
                 const int pos = CharPos(line, Below(length + 1));
                 if (targetLength < 1500) {
                     m_doc.MoveText(line, pos, WholeCount(line, pos, 1 + Below(m_piece)), target,
@@ -148,8 +148,8 @@ public:
         int done = 0;
         while (done < primitives) {
             const auto before = checkEachGroup ? Lines(m_doc) : std::vector<std::string>();
-            const std::uint32_t writeBefore = m_doc.m_nUndoWrite;
-            const int line = Below(m_doc.m_lines.GetSize());
+            const std::uint32_t writeBefore = m_doc.UndoWrite();
+            const int line = Below(m_doc.Lines().GetSize());
             const int column = CharPos(line, Below(40));
             m_doc.BeginUndoGroup(line, column);
             if (Below(4) == 0) {
@@ -161,7 +161,7 @@ public:
                 }
             }
             m_doc.EndUndoGroup(line, column + 1);
-            if (!checkEachGroup || m_doc.m_nUndoWrite == writeBefore) {
+            if (!checkEachGroup || m_doc.UndoWrite() == writeBefore) {
                 continue;
             }
             const auto after = Lines(m_doc);
@@ -197,7 +197,7 @@ Outcome UndoAllThenRedoAll(CZOLTDoc& doc) {
     Outcome outcome;
     int line = 0;
     int column = 0;
-    while (doc.m_bCanUndo != 0) {
+    while (doc.CanUndo() != 0) {
         doc.Undo(line, column);
         ++outcome.undone;
     }
@@ -220,12 +220,12 @@ TEST(UndoProperty, UndoAllAndRedoAllOfRandomPrimitives) {
         RandomEditor editor(doc, seed * 31 + 5, 12);
         editor.Run(20000);
         const auto final = Lines(doc);
-        ASSERT_EQ(doc.m_bUndoIncomplete, 0) << "the journal was not meant to overflow here";
+        ASSERT_EQ(doc.UndoIncomplete(), 0) << "the journal was not meant to overflow here";
         int line = 0;
         int column = 0;
         const int groups = doc.GetUndoableGroupCount();
         int undone = 0;
-        while (doc.m_bCanUndo != 0) {
+        while (doc.CanUndo() != 0) {
             doc.Undo(line, column);
             ++undone;
         }
@@ -257,7 +257,7 @@ TEST(UndoProperty, UndoStopsAtTheOldestKeptGroupAfterOverflow) {
         LoadGenerated(doc, seed, 40000);
         RandomEditor editor(doc, seed * 17 + 1, 300);
         editor.Run(20000);
-        ASSERT_EQ(doc.m_bUndoIncomplete, 1) << "the journal was meant to overflow here";
+        ASSERT_EQ(doc.UndoIncomplete(), 1) << "the journal was meant to overflow here";
         const auto final = Lines(doc);
         // Undo everything that is kept, then redo it: the final text comes back exactly.
         const Outcome outcome = UndoAllThenRedoAll(doc);
@@ -267,7 +267,7 @@ TEST(UndoProperty, UndoStopsAtTheOldestKeptGroupAfterOverflow) {
         // Undo again to the oldest kept group, and one more: the journal says there is nothing left.
         int line = 0;
         int column = 0;
-        while (doc.m_bCanUndo != 0) {
+        while (doc.CanUndo() != 0) {
             doc.Undo(line, column);
         }
         const auto oldest = Lines(doc);

@@ -53,8 +53,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 std::vector<std::string> LinesOf(const CZOLTDoc& doc) {
     std::vector<std::string> lines;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        lines.emplace_back(doc.m_lines[i]);
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        lines.emplace_back(doc.Lines()[i]);
     }
     return lines;
 }
@@ -112,8 +112,8 @@ TEST_F(Utf8TextFileTest, AnUnchangedSaveWritesTheSameBytes) {
         const std::string path = Write("text.txt", c.bytes);
         CZOLTDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path));
-        EXPECT_EQ(doc.m_nSaveFormat, SAVE_PLAIN_TEXT);
-        EXPECT_EQ(doc.m_plainTextForm.encoding, PlainTextEncoding::Utf8);
+        EXPECT_EQ(doc.SaveFormat(), SAVE_PLAIN_TEXT);
+        EXPECT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Utf8);
         EXPECT_EQ(theStatusMessage, kReadAsUtf8);
         ASSERT_TRUE(Save(doc));
         EXPECT_EQ(Read("text.txt"), c.saved);
@@ -165,8 +165,8 @@ TEST_F(Utf8TextFileTest, ACharacterGbkLacksOffersTheBytesAndLosesNothing) {
     boxes.Answer(DialogAnswer::kYes);
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path));
-    EXPECT_EQ(doc.m_plainTextForm.encoding, PlainTextEncoding::Bytes);
-    EXPECT_EQ(doc.m_lines[17], "\x0A\xF0\x9F\x98\x80 \xF0\xA0\x80\x80 \xE2\x82\xAC"s);
+    EXPECT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Bytes);
+    EXPECT_EQ(doc.Lines()[17], "\x0A\xF0\x9F\x98\x80 \xF0\xA0\x80\x80 \xE2\x82\xAC"s);
     ASSERT_TRUE(Save(doc));
     EXPECT_EQ(Read("rare.txt"), text);
     // Save As offers the UTF-8 text, which for the bytes is the bytes again.
@@ -192,12 +192,12 @@ TEST_F(Utf8TextFileTest, SaveAsChoosesTheFormAndCodesAskForGbkText) {
     ASSERT_EQ(dialogs.Shown()[0].filters.size(), 4u);
     EXPECT_EQ(dialogs.Shown()[0].filters[3].description, " UTF-8\xB4\xBF\xCE\xC4\xB1\xBE\xCE\xC4\xB5\xB5 (*.txt)");
     EXPECT_EQ(Read("gbk.txt"), "\xD6\xD0\r\n\x1A");
-    EXPECT_EQ(doc.m_plainTextForm.encoding, PlainTextEncoding::Utf8);  // a copy leaves the form alone
+    EXPECT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Utf8);  // a copy leaves the form alone
 
     // A GBK document saved as UTF-8 text: LF ends.
     CZOLTDoc gbk;
     ASSERT_TRUE(gbk.OnOpenDocument(PathOf("gbk.txt")));
-    EXPECT_EQ(gbk.m_plainTextForm.encoding, PlainTextEncoding::Gbk);
+    EXPECT_EQ(gbk.GetPlainTextForm().encoding, PlainTextEncoding::Gbk);
     dialogs.Choose({PathOf("utf8.txt")}, 3);
     ASSERT_TRUE(gbk.DoSave(nullptr, true));
     EXPECT_EQ(Read("utf8.txt"), "\xE4\xB8\xAD\n");
@@ -208,12 +208,12 @@ TEST_F(Utf8TextFileTest, SaveAsChoosesTheFormAndCodesAskForGbkText) {
     EXPECT_EQ(Read("a.txt"), "\xE4\xB8\xAD\n");
     boxes.Answer(DialogAnswer::kYes);
     ASSERT_TRUE(Save(doc));
-    EXPECT_EQ(doc.m_plainTextForm.encoding, PlainTextEncoding::Gbk);
+    EXPECT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Gbk);
     const std::string saved = Read("a.txt");
     EXPECT_EQ(saved.back(), '\x1A');
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(PathOf("a.txt")));
-    EXPECT_EQ(back.m_lines[0], doc.m_lines[0]);
+    EXPECT_EQ(back.Lines()[0], doc.Lines()[0]);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text.substr(0, 3), "\xB5\xDA" "1");
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
@@ -226,12 +226,12 @@ TEST_F(Utf8TextFileTest, SaveAsChoosesTheFormAndCodesAskForGbkText) {
 TEST_F(Utf8TextFileTest, OwnFilesAndGbkTextsReadAsBefore) {
     CZOLTDoc made;
     made.OnNewDocument();
-    made.m_lines.SetAt(0, "\x0A\xD6\xD0\xCE\xC4");
+    made.SetLine(0, "\x0A\xD6\xD0\xCE\xC4");
     ASSERT_TRUE(made.WriteToFile(PathOf("made.zlt")));
-    made.m_nSaveFormat = SAVE_TEMPLATE;
+    made.SetSaveFormat(SAVE_TEMPLATE);
     ASSERT_TRUE(made.WriteToFile(PathOf("made.ztp")));
-    made.m_nSaveFormat = SAVE_PLAIN_TEXT;
-    made.m_lines.SetAt(0, "\x0A\xD0\x90\xD0\xB0");  // GBK pairs whose bytes are also valid UTF-8
+    made.SetSaveFormat(SAVE_PLAIN_TEXT);
+    made.SetLine(0, "\x0A\xD0\x90\xD0\xB0");  // GBK pairs whose bytes are also valid UTF-8
     ASSERT_TRUE(made.WriteToFile(PathOf("made.txt")));
 
     struct Case {
@@ -262,15 +262,15 @@ TEST_F(Utf8TextFileTest, OwnFilesAndGbkTextsReadAsBefore) {
         ScriptedMessageBoxes boxes;
         CZOLTDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(Write("case.txt", c.bytes)));
-        EXPECT_EQ(doc.m_plainTextForm.encoding, c.read);
+        EXPECT_EQ(doc.GetPlainTextForm().encoding, c.read);
         if (!c.firstLine.empty()) {
-            EXPECT_EQ(doc.m_lines[0], c.firstLine);
+            EXPECT_EQ(doc.Lines()[0], c.firstLine);
             continue;
         }
         CZOLTDoc before;
         ASSERT_TRUE(before.OnOpenDocument(Write("marked.txt", c.bytes + "\x1A")));
         EXPECT_EQ(LinesOf(doc), LinesOf(before));
-        EXPECT_EQ(doc.m_nSaveFormat, before.m_nSaveFormat);
+        EXPECT_EQ(doc.SaveFormat(), before.SaveFormat());
         EXPECT_EQ(boxes.Shown().size(), 0u);
     }
 }

@@ -62,8 +62,8 @@ TEST(NextWordStart, ByCharacterClass) {
         for (const std::string& l : lines) {
             const bool soft = l.rfind("S:", 0) == 0;
             const std::string text = soft ? l.substr(2) : l;
-            doc.m_lines.Add(std::string(1, soft ? '\x0D' : '\x0A') +
-                            (text.find('\x81') != std::string::npos ? text : Utf8ToGbk(text)));
+            doc.AppendLine(std::string(1, soft ? '\x0D' : '\x0A') +
+                           (text.find('\x81') != std::string::npos ? text : Utf8ToGbk(text)));
         }
         int line = c.line;
         int column = c.column;

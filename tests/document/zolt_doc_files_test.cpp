@@ -51,10 +51,10 @@ protected:
     void SaveLetterHeadTemplate(ScriptedFileDialogs& dialogs, const std::string& templateName = {}) const {
         CZOLTDoc templ;
         templ.OnNewDocument();
-        templ.m_lines.SetAt(0,
-                            "\x0A"
-                            "letter head");
-        templ.m_strTemplateName = templateName;
+        templ.SetLine(0,
+                      "\x0A"
+                      "letter head");
+        templ.SetTemplateName(templateName);
         dialogs.Choose({PathOf("t.ztp")}, 1);
         ASSERT_TRUE(templ.DoSave(nullptr, true));
         theDefaultContentFile = PathOf("t.ztp");
@@ -79,16 +79,28 @@ TEST_F(DocFilesTest, SavedDocumentReopensWithItsRecordsAndText) {
     ScriptedFileDialogs dialogs;
     CZOLTDoc doc;
     doc.OnNewDocument();
-    doc.m_lines.SetAt(0, "\x0A\xD6\xD0\xCE\xC4 \xC1%x");
-    doc.m_lines.Add(
+    doc.SetLine(0, "\x0A\xD6\xD0\xCE\xC4 \xC1%x");
+    doc.AppendLine(
         "\x0D"
         "soft");
-    doc.m_nRightBound = 64;
-    doc.m_nLeftBound = 4;
-    doc.m_tabStops[3] = 33;
-    doc.m_nDecimals = 4;
-    doc.m_pageSettings.orientation = 1;
-    doc.m_printInfo.m_pszPrinter = "Laser";
+    doc.SetRightBound(64);
+    doc.SetLeftBound(4);
+    {
+        std::array<std::int16_t, 30> changedStops = doc.TabStops();
+        changedStops[3] = 33;
+        doc.SetTabStops(changedStops);
+    }
+    doc.SetDecimals(4);
+    {
+        PageSettings changedSettings = doc.GetPageSettings();
+        changedSettings.orientation = 1;
+        doc.SetPageSettings(changedSettings);
+    }
+    {
+        CDocPrintInfo changedInfo = doc.PrintInfo();
+        changedInfo.m_pszPrinter = "Laser";
+        doc.SetPrintInfo(changedInfo);
+    }
     dialogs.Choose({PathOf("first")}, 0);
     ASSERT_TRUE(doc.DoSave(nullptr, true));
     EXPECT_EQ(doc.GetPathName(), PathOf("first.zlt"));
@@ -97,16 +109,16 @@ TEST_F(DocFilesTest, SavedDocumentReopensWithItsRecordsAndText) {
 
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(PathOf("first.zlt")));
-    EXPECT_EQ(LineStrings(back.m_lines), LineStrings(doc.m_lines));
-    EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
-    EXPECT_EQ(back.m_nRightBound, 64);
-    EXPECT_EQ(back.m_nLeftBound, 4);
-    EXPECT_EQ(back.m_tabStops[3], 33);
-    EXPECT_EQ(back.m_nDecimals, 4);
-    EXPECT_EQ(back.m_settings.loaded, 1);
-    EXPECT_EQ(back.m_pageSettings.orientation, 1);
-    EXPECT_EQ(back.m_printInfo.m_pszPrinter, "Laser");
-    EXPECT_EQ(back.m_lines.GetFirstChanged(), INT_MAX);
+    EXPECT_EQ(LineStrings(back.Lines()), LineStrings(doc.Lines()));
+    EXPECT_EQ(back.SaveFormat(), SAVE_DOCUMENT);
+    EXPECT_EQ(back.RightBound(), 64);
+    EXPECT_EQ(back.LeftBound(), 4);
+    EXPECT_EQ(back.TabStops()[3], 33);
+    EXPECT_EQ(back.Decimals(), 4);
+    EXPECT_EQ(back.Settings().loaded, 1);
+    EXPECT_EQ(back.GetPageSettings().orientation, 1);
+    EXPECT_EQ(back.PrintInfo().m_pszPrinter, "Laser");
+    EXPECT_EQ(back.Lines().GetFirstChanged(), INT_MAX);
 
     // Saving again writes the same text part; only the key (the time of saving) may differ.
     const std::string first = ReadBytes("first.zlt");
@@ -123,17 +135,17 @@ TEST_F(DocFilesTest, PlainTextSaveWarnsOfEditorSettingsAndWritesNoTrailer) {
     ScriptedFileDialogs dialogs;
     CZOLTDoc doc;
     doc.OnNewDocument();
-    doc.m_lines.SetAt(0,
-                      "\x0A"
-                      "abc");
-    doc.m_nRightBound = 50;
+    doc.SetLine(0,
+                "\x0A"
+                "abc");
+    doc.SetRightBound(50);
     dialogs.Choose({PathOf("plain.txt")}, 2);
     boxes.Answer(DialogAnswer::kNo);
     ASSERT_TRUE(doc.DoSave(nullptr, true));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("\xB5\xC4\xB1\xE0\xBC\xAD\xC9\xE8\xD6\xC3"), std::string::npos);
     EXPECT_EQ(ReadBytes("plain.txt"), "abc\r\n\x1A");
-    EXPECT_EQ(doc.m_nSaveFormat, SAVE_PLAIN_TEXT);
+    EXPECT_EQ(doc.SaveFormat(), SAVE_PLAIN_TEXT);
 
     // A document with nothing to lose saves as plain text without a question; a copy keeps the path.
     CZOLTDoc fresh;
@@ -156,7 +168,7 @@ TEST_F(DocFilesTest, DamagedAndUnreadableFiles) {
     }
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("damaged.zlt")));
-    EXPECT_EQ(doc.m_lines[0],
+    EXPECT_EQ(doc.Lines()[0],
               "\x0A"
               "text");
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -187,9 +199,9 @@ TEST_F(DocFilesTest, ReadOnlyDocumentsAreNotSavedOver) {
     ASSERT_EQ(chmod(PathOf("locked.zlt").c_str(), 0444), 0);
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("locked.zlt")));
-    doc.m_lines.SetAt(0,
-                      "\x0A"
-                      "new text");
+    doc.SetLine(0,
+                "\x0A"
+                "new text");
     doc.SetModifiedFlag(true);
     boxes.Answer(DialogAnswer::kOk);
     EXPECT_FALSE(doc.DoFileSave());
@@ -217,10 +229,10 @@ TEST_F(DocFilesTest, TrailerIsFoundBehindUpToTwentyEndMarks) {
     ScriptedFileDialogs dialogs;
     CZOLTDoc doc;
     doc.OnNewDocument();
-    doc.m_lines.SetAt(0,
-                      "\x0A"
-                      "text");
-    doc.m_nRightBound = 77;
+    doc.SetLine(0,
+                "\x0A"
+                "text");
+    doc.SetRightBound(77);
     dialogs.Choose({PathOf("marks.zlt")}, 0);
     ASSERT_TRUE(doc.DoSave(nullptr, true));
     const std::string saved = ReadBytes("marks.zlt");
@@ -231,9 +243,9 @@ TEST_F(DocFilesTest, TrailerIsFoundBehindUpToTwentyEndMarks) {
         WriteBytes("marks.zlt", text + std::string(static_cast<std::size_t>(marks), '\x1A') + trailer);
         CZOLTDoc back;
         ASSERT_TRUE(back.OnOpenDocument(PathOf("marks.zlt")));
-        EXPECT_EQ(back.m_nSaveFormat, marks <= 20 ? SAVE_DOCUMENT : SAVE_PLAIN_TEXT) << marks;
-        EXPECT_EQ(back.m_nRightBound, marks <= 20 ? 77 : CZOLTDoc().m_nRightBound) << marks;
-        EXPECT_EQ(back.m_lines[0],
+        EXPECT_EQ(back.SaveFormat(), marks <= 20 ? SAVE_DOCUMENT : SAVE_PLAIN_TEXT) << marks;
+        EXPECT_EQ(back.RightBound(), marks <= 20 ? 77 : CZOLTDoc().RightBound()) << marks;
+        EXPECT_EQ(back.Lines()[0],
                   "\x0A"
                   "text")
             << marks;
@@ -251,9 +263,9 @@ TEST_F(DocFilesTest, UnreadableObjectsAreKeptAndNotSavedOverWithoutYes) {
     ASSERT_TRUE(doc.OnOpenDocument(PathOf("ole.zlt")));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kInformation);
-    doc.m_lines.SetAt(0,
-                      "\x0A"
-                      "edited");
+    doc.SetLine(0,
+                "\x0A"
+                "edited");
     boxes.Answer(DialogAnswer::kNo);
     EXPECT_FALSE(doc.DoFileSave());
     EXPECT_EQ(ReadBytes("ole.zlt"), file);
@@ -269,20 +281,20 @@ TEST_F(DocFilesTest, NewDocumentFromTheDefaultContentFileOnce) {
     SaveLetterHeadTemplate(dialogs, "\xD0\xC5");
     CZOLTDoc fromTemplate;
     ASSERT_TRUE(fromTemplate.OnNewDocument());
-    EXPECT_EQ(fromTemplate.m_lines[0],
+    EXPECT_EQ(fromTemplate.Lines()[0],
               "\x0A"
               "letter head");
-    EXPECT_EQ(fromTemplate.m_nSaveFormat, SAVE_TEMPLATE);
-    EXPECT_EQ(fromTemplate.m_strTemplateName, "\xD0\xC5");
+    EXPECT_EQ(fromTemplate.SaveFormat(), SAVE_TEMPLATE);
+    EXPECT_EQ(fromTemplate.TemplateName(), "\xD0\xC5");
     EXPECT_TRUE(theDefaultContentFile.empty());
     CZOLTDoc plain;
     ASSERT_TRUE(plain.OnNewDocument());
-    EXPECT_EQ(LineStrings(plain.m_lines), std::vector<std::string>{"\x0A"});
+    EXPECT_EQ(LineStrings(plain.Lines()), std::vector<std::string>{"\x0A"});
 
     theDefaultContentFile = PathOf("missing.ztp");
     CZOLTDoc failed;
     ASSERT_TRUE(failed.OnNewDocument());
-    EXPECT_EQ(LineStrings(failed.m_lines), std::vector<std::string>{"\x0A"});
+    EXPECT_EQ(LineStrings(failed.Lines()), std::vector<std::string>{"\x0A"});
     EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
 }
 
@@ -295,18 +307,18 @@ TEST_F(DocFilesTest, ANewDocumentFromATemplateIsSavedAsADocumentUnlessTheUserPic
     SaveLetterHeadTemplate(dialogs);
     CZOLTDoc fromTemplate;
     ASSERT_TRUE(fromTemplate.OnNewDocument());
-    fromTemplate.m_lines.Add(
+    fromTemplate.AppendLine(
         "\x0A"
         "my letter");
     dialogs.Choose({PathOf("letter.zlt")});
     ASSERT_TRUE(fromTemplate.DoSave(nullptr, true));
     ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown()[1].filterIndex, 0);
-    EXPECT_EQ(fromTemplate.m_nSaveFormat, SAVE_DOCUMENT);
+    EXPECT_EQ(fromTemplate.SaveFormat(), SAVE_DOCUMENT);
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(PathOf("letter.zlt")));
-    EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
-    EXPECT_EQ(LineStrings(back.m_lines), (std::vector<std::string>{"\x0A"
+    EXPECT_EQ(back.SaveFormat(), SAVE_DOCUMENT);
+    EXPECT_EQ(LineStrings(back.Lines()), (std::vector<std::string>{"\x0A"
                                                                    "letter head",
                                                                    "\x0A"
                                                                    "my letter"}));
@@ -330,10 +342,14 @@ TEST_F(DocFilesTest, ASaveAsThatFailsKeepsTheFormOfTheDocumentsFile) {
         ScriptedFileDialogs dialogs;
         CZOLTDoc doc;
         doc.OnNewDocument();
-        doc.m_lines.SetAt(0,
-                          "\x0A"
-                          "text");
-        doc.m_pageSettings.orientation = 1;
+        doc.SetLine(0,
+                    "\x0A"
+                    "text");
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.orientation = 1;
+            doc.SetPageSettings(changedSettings);
+        }
         dialogs.Choose({PathOf("kept.zlt")}, 0);
         ASSERT_TRUE(doc.DoSave(nullptr, true));
         dialogs.Choose({PathOf("missing/copy.txt")}, 2);
@@ -342,23 +358,23 @@ TEST_F(DocFilesTest, ASaveAsThatFailsKeepsTheFormOfTheDocumentsFile) {
         EXPECT_FALSE(doc.DoSave(nullptr, replace));
         ASSERT_EQ(boxes.Shown().size(), 2u);
         EXPECT_EQ(boxes.Shown()[1].icon, MessageBoxIcon::kExclamation);
-        EXPECT_EQ(doc.m_nSaveFormat, SAVE_DOCUMENT);
+        EXPECT_EQ(doc.SaveFormat(), SAVE_DOCUMENT);
         EXPECT_EQ(doc.GetPathName(), PathOf("kept.zlt"));
         ASSERT_TRUE(doc.DoFileSave());
         CZOLTDoc back;
         ASSERT_TRUE(back.OnOpenDocument(PathOf("kept.zlt")));
-        EXPECT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
-        EXPECT_EQ(back.m_pageSettings.orientation, 1);
+        EXPECT_EQ(back.SaveFormat(), SAVE_DOCUMENT);
+        EXPECT_EQ(back.GetPageSettings().orientation, 1);
         if (!replace) {
             dialogs.Choose({PathOf("copy.txt")}, 2);
             boxes.Answer(DialogAnswer::kNo);
             ASSERT_TRUE(doc.DoSave(nullptr, false));
             EXPECT_EQ(ReadBytes("copy.txt"), "text\r\n\x1A");
-            EXPECT_EQ(doc.m_nSaveFormat, SAVE_DOCUMENT);
+            EXPECT_EQ(doc.SaveFormat(), SAVE_DOCUMENT);
             ASSERT_TRUE(doc.DoFileSave());
             CZOLTDoc again;
             ASSERT_TRUE(again.OnOpenDocument(PathOf("kept.zlt")));
-            EXPECT_EQ(again.m_pageSettings.orientation, 1);
+            EXPECT_EQ(again.GetPageSettings().orientation, 1);
         }
         EXPECT_EQ(boxes.Unexpected() + dialogs.Unexpected(), 0);
     }
@@ -392,11 +408,11 @@ TEST_F(DocFilesTest, PageObjectsOfEveryClassSaveReopenAndSaveAgainByteForByte) {
 
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(PathOf("objects.zlt")));
-    ASSERT_EQ(back.m_objects.size(), 6u);
+    ASSERT_EQ(back.Objects().size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(StoreComObject(*back.m_objects[i]), StoreComObject(*doc.m_objects[i])) << i;
+        EXPECT_EQ(StoreComObject(*back.Objects()[i]), StoreComObject(*doc.Objects()[i])) << i;
     }
-    const auto& readBox = static_cast<const CTextBox&>(*back.m_objects[2]);
+    const auto& readBox = static_cast<const CTextBox&>(*back.Objects()[2]);
     EXPECT_EQ(readBox.m_lines.GetAt(1), "\x0D" "second");
 
     // Saved again: the same bytes but for the key (the time of saving) and what it scrambles.
@@ -461,17 +477,21 @@ TEST(DocumentResave, AReopenedDocumentSavesTheBytesItWasReadFrom) {
         theSystemSettings().m_nWindowKind = kind;
         CZOLTDoc doc;
         OpenBytes(doc, "plain text\r\nsecond line\r\n");
-        ASSERT_EQ(doc.m_nSaveFormat, SAVE_PLAIN_TEXT);
-        doc.m_nSaveFormat = SAVE_DOCUMENT;
-        doc.m_settings.pageCaretColumn = 3;
-        doc.m_settings.textCaretColumn = 7;
+        ASSERT_EQ(doc.SaveFormat(), SAVE_PLAIN_TEXT);
+        doc.SetSaveFormat(SAVE_DOCUMENT);
+        {
+            EditorSettings changedSettings = doc.Settings();
+            changedSettings.pageCaretColumn = 3;
+            changedSettings.textCaretColumn = 7;
+            doc.SetSettings(changedSettings);
+        }
         const std::string first = SavedBytes(doc);
 
         CZOLTDoc back;
         OpenBytes(back, first);
-        ASSERT_EQ(back.m_nSaveFormat, SAVE_DOCUMENT);
-        EXPECT_EQ(back.m_settings.loaded, 1) << "kind " << kind;
-        EXPECT_EQ(kind == 1 ? back.m_settings.textCaretColumn : back.m_settings.pageCaretColumn, -1);
+        ASSERT_EQ(back.SaveFormat(), SAVE_DOCUMENT);
+        EXPECT_EQ(back.Settings().loaded, 1) << "kind " << kind;
+        EXPECT_EQ(kind == 1 ? back.Settings().textCaretColumn : back.Settings().pageCaretColumn, -1);
         const std::string second = SavedBytes(back);
         EXPECT_EQ(Unscrambled(second), Unscrambled(first)) << "kind " << kind;
 

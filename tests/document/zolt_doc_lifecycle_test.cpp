@@ -39,14 +39,14 @@ TEST(DocumentLifecycle, TheUntouchedStartUpDocumentClosesWhenAnotherOpens) {
         SCOPED_TRACE(c.name);
         FakeApplication app;
         CZOLTDoc& initial = app.Add();
-        initial.m_bInitialDoc = 1;
-        initial.m_bEdited = c.edited ? 1 : 0;
+        initial.SetInitialDoc(1);
+        initial.SetEdited(c.edited ? 1 : 0);
         CZOLTDoc* other = c.documents > 1 ? &app.Add() : &initial;
         app.m_bOpeningAuxDocument = c.aux ? 1 : 0;
         other->CloseInitialDocument();
         EXPECT_EQ(app.closeRequests, c.requests);
-        EXPECT_EQ(initial.m_bCloseRequested, c.requests);
-        EXPECT_EQ(other == &initial ? 0 : other->m_bCloseRequested, 0);
+        EXPECT_EQ(initial.CloseRequested(), c.requests);
+        EXPECT_EQ(other == &initial ? 0 : other->CloseRequested(), 0);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(DocumentLifecycle, CloseCommandFlagsAndPostsOnly) {
     FakeApplication app;
     CZOLTDoc& doc = app.Add();
     doc.OnFileClose();
-    EXPECT_EQ(doc.m_bCloseRequested, 1);
+    EXPECT_EQ(doc.CloseRequested(), 1);
     EXPECT_EQ(app.closeRequests, 1);
     EXPECT_TRUE(app.closed.empty());
 }
@@ -66,8 +66,12 @@ TEST(DocumentLifecycle, AuxiliaryDocumentsAreMadeInThePrivateFolderAndNeverThrou
     std::filesystem::create_directory(scratch.path / "private");
     std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
     CZOLTDoc& owner = app.Add({"text"});
-    owner.m_pageSettings.width = 1234;
-    owner.m_pageSettings.folding = 1;
+    {
+        PageSettings changedSettings = owner.GetPageSettings();
+        changedSettings.width = 1234;
+        changedSettings.folding = 1;
+        owner.SetPageSettings(changedSettings);
+    }
 
     CZOLTDoc* list = owner.OpenAuxDocument("ZOLTLIST.TMP", 1);
     ASSERT_NE(list, nullptr);
@@ -76,9 +80,9 @@ TEST(DocumentLifecycle, AuxiliaryDocumentsAreMadeInThePrivateFolderAndNeverThrou
     EXPECT_EQ(app.recentGateWhileOpening, 0);
     EXPECT_EQ(app.m_bOpeningAuxDocument, 0);
     EXPECT_EQ(app.m_bAddToRecent, 1);
-    EXPECT_EQ(list->m_bAddToRecent, 0);
-    EXPECT_EQ(list->m_pageSettings.width, 1234);
-    EXPECT_EQ(list->m_pageSettings.folding, 0);
+    EXPECT_EQ(list->AddToRecent(), 0);
+    EXPECT_EQ(list->GetPageSettings().width, 1234);
+    EXPECT_EQ(list->GetPageSettings().folding, 0);
     std::ifstream made(app.temp + "ZOLTLIST.TMP", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "\r\n");
 
@@ -103,9 +107,9 @@ struct TextBoxFixture {
     TextBoxFixture() {
         parent = &app.Add({"parent"});
         child = &app.Add({"box line"});
-        box.m_lines.Add(child->m_lines.GetAt(0));
-        child->m_pEditedBox = &box;
-        child->m_pParentDoc = parent;
+        box.m_lines.Add(child->Lines().GetAt(0));
+        child->SetEditedBox(&box);
+        child->SetParentDoc(parent);
     }
     std::vector<std::string> BoxText() const {
         std::vector<std::string> text;
@@ -126,8 +130,8 @@ TEST(DocumentLifecycle, ClosingTheParentWritesTheOpenEditorsLinesBackFirst) {
     boxes.Answer(DialogAnswer::kNo);
     EXPECT_TRUE(parent->SaveModified());
     EXPECT_EQ(f.BoxText(), (std::vector<std::string>{"edited", "box"}));
-    EXPECT_EQ(child->m_bBoxModified, 0);
-    EXPECT_EQ(parent->m_bUndoIncomplete, 1);
+    EXPECT_EQ(child->BoxModified(), 0);
+    EXPECT_EQ(parent->UndoIncomplete(), 1);
     EXPECT_EQ(boxes.Shown().size(), 1u);
     SetLines(*child, {"after the question"});
     parent->OnCloseDocument();
@@ -170,7 +174,7 @@ struct PrintControlFixture {
     int boundary = 0;
 
     void Install() {
-        theDocumentHooks().printCodePicker = [this](CZOLTDoc& d, int, int) { d.m_printCode = result; };
+        theDocumentHooks().printCodePicker = [this](CZOLTDoc&, int, int) { return result; };
         theDocumentHooks().tableBoundary = [this](const CZOLTDoc&, int, int, int) { return boundary; };
     }
     ~PrintControlFixture() { theDocumentHooks() = DocumentHooks(); }

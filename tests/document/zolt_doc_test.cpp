@@ -12,28 +12,28 @@ using namespace doctest;
 
 TEST(ZoltDoc, DefaultsOfANewDocument) {
     CZOLTDoc doc;
-    EXPECT_EQ(doc.m_bLoading, 1);
-    EXPECT_EQ(doc.m_bAddToRecent, 1);
-    EXPECT_EQ(doc.m_bFirstShow, 1);
-    EXPECT_EQ(doc.m_docExtentX, 6000);
-    EXPECT_EQ(doc.m_docExtentY, 3000);
-    EXPECT_EQ(doc.m_nRightBound, 70);
-    EXPECT_EQ(doc.m_nLeftBound, 1);
-    EXPECT_EQ(doc.m_bRuleProtect, 1);
-    EXPECT_EQ(doc.m_bInsertMode, 1);
-    EXPECT_EQ(doc.m_bAutoReform, 1);
-    EXPECT_EQ(doc.m_nDecimals, 2);
-    EXPECT_EQ(doc.m_nMaxLineLength, 10);
-    EXPECT_EQ(doc.m_bShowCodes, 0);
-    EXPECT_EQ(doc.m_bAutoWidenTable, 0);
-    EXPECT_EQ(doc.m_nTypesetMode, 0);
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
-    EXPECT_EQ(doc.m_tabStops[0], 0);
-    EXPECT_EQ(doc.m_tabStops[1], 10);
-    EXPECT_EQ(doc.m_tabStops[29], 290);
-    EXPECT_EQ(doc.m_deletedChars[0], 0);
-    EXPECT_EQ(doc.m_deletedChars[1], 0);
-    EXPECT_EQ(doc.m_lines.GetSize(), 0);
+    EXPECT_EQ(doc.IsLoading(), 1);
+    EXPECT_EQ(doc.AddToRecent(), 1);
+    EXPECT_EQ(doc.FirstShow(), 1);
+    EXPECT_EQ(doc.DocExtentX(), 6000);
+    EXPECT_EQ(doc.DocExtentY(), 3000);
+    EXPECT_EQ(doc.RightBound(), 70);
+    EXPECT_EQ(doc.LeftBound(), 1);
+    EXPECT_EQ(doc.RuleProtect(), 1);
+    EXPECT_EQ(doc.InsertMode(), 1);
+    EXPECT_EQ(doc.AutoReformMode(), 1);
+    EXPECT_EQ(doc.Decimals(), 2);
+    EXPECT_EQ(doc.MaxLineLength(), 10);
+    EXPECT_EQ(doc.ShowCodes(), 0);
+    EXPECT_EQ(doc.AutoWidenTable(), 0);
+    EXPECT_EQ(doc.TypesetMode(), 0);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
+    EXPECT_EQ(doc.TabStops()[0], 0);
+    EXPECT_EQ(doc.TabStops()[1], 10);
+    EXPECT_EQ(doc.TabStops()[29], 290);
+    EXPECT_EQ(doc.DeletedCharsBuffer()[0], 0);
+    EXPECT_EQ(doc.DeletedCharsBuffer()[1], 0);
+    EXPECT_EQ(doc.Lines().GetSize(), 0);
     EXPECT_EQ(doc.GetUndoArea().size(), kUndoAreaSize);
     EXPECT_FALSE(doc.IsModified());
 }
@@ -44,16 +44,16 @@ TEST(ZoltDoc, ViewModeStatesBlockAndBuffersComeWithTheDocument) {
     BlockHandle states = 0;
     {
         CZOLTDoc doc;
-        EXPECT_EQ(doc.m_nViewMode, 1);
-        states = doc.m_hStates;
+        EXPECT_EQ(doc.ViewMode(), 1);
+        states = doc.StatesHandle();
         EXPECT_NE(states, 0u);
         EXPECT_EQ(theDataManager().GetReferenceCount(states), 1);
         EXPECT_EQ(doc.GetUndoArea().size(), kUndoAreaSize);
-        EXPECT_EQ(doc.m_store.GetSize(), kUndoAreaSize);
-        EXPECT_NE(doc.m_store.GetMode(), CMappedBuffer::Mode::None);
+        EXPECT_EQ(doc.ObjectStore().GetSize(), kUndoAreaSize);
+        EXPECT_NE(doc.ObjectStore().GetMode(), CMappedBuffer::Mode::None);
         // A second document has a block and a journal of its own.
         CZOLTDoc other;
-        EXPECT_NE(other.m_hStates, states);
+        EXPECT_NE(other.StatesHandle(), states);
         EXPECT_NE(other.GetUndoArea().data(), doc.GetUndoArea().data());
     }
     EXPECT_EQ(theDataManager().GetReferenceCount(states), 0)
@@ -95,13 +95,13 @@ TEST(ZoltDoc, FirstStatusMessageOfACommandWinsAndEveryOneBeeps) {
 TEST(ZoltDoc, ModifiedFlagMarksTheBackup) {
     CZOLTDoc doc;
     doc.SetModifiedFlag(true);
-    EXPECT_EQ(doc.m_bChangedSinceBackup, 1);
-    doc.m_bChangedSinceBackup = 0;
+    EXPECT_EQ(doc.ChangedSinceBackup(), 1);
+    doc.SetChangedSinceBackup(0);
     doc.SetModifiedFlag(false);
-    EXPECT_EQ(doc.m_bChangedSinceBackup, 0);
+    EXPECT_EQ(doc.ChangedSinceBackup(), 0);
     doc.SetModifiedNoUndo();
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_bUndoIncomplete, 1);
+    EXPECT_EQ(doc.UndoIncomplete(), 1);
 }
 
 TEST(ZoltDoc, PathTitleAndRecentFiles) {
@@ -110,9 +110,9 @@ TEST(ZoltDoc, PathTitleAndRecentFiles) {
     CZOLTDoc doc;
     doc.SetPathName("/home/u/a.zlt");
     EXPECT_EQ(doc.GetTitle(), "a.zlt");
-    doc.m_bAddToRecent = 0;
+    doc.SetAddToRecent(0);
     doc.SetPathName("/tmp/ZOLTLIST.TMP", true);
-    doc.m_bAddToRecent = 1;
+    doc.SetAddToRecent(1);
     doc.SetPathName("/home/u/b.zlt", false);
     EXPECT_EQ(recent, std::vector<std::string>({"/home/u/a.zlt"}));
     CDocumentBase::SetRecentFileSink({});
@@ -154,11 +154,11 @@ TEST(ZoltDoc, SavingGoesThroughTheHook) {
 
 TEST(ZoltDoc, AChildDocumentNeverAsksToBeSaved) {
     CZOLTDoc doc;
-    doc.m_pEditedBox = reinterpret_cast<CTextBox*>(&doc);  // any non-null box
+    doc.SetEditedBox(reinterpret_cast<CTextBox*>(&doc));  // any non-null box
     doc.SetModifiedFlag(true);
     ScriptedMessageBoxes boxes;
     EXPECT_TRUE(doc.SaveModified());
-    EXPECT_EQ(doc.m_bBoxModified, 1);
+    EXPECT_EQ(doc.BoxModified(), 1);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(boxes.Shown().empty());
 }

@@ -18,7 +18,7 @@ TEST(QtBlockClipboard, ACopiedRectangleOverATableReadsAsUtf8TabText) {
     SetCurrentClipboard(&clipboard);
     CZOLTDoc doc;
     for (const char* line : {"┏━━┯━━━┓", "┃ab  │中文  ┃", "┠──┼───┨", "┃12  │x     ┃", "┗━━┷━━━┛"}) {
-        doc.m_lines.Add("\x0A" + Utf8ToGbk(line));
+        doc.AppendLine("\x0A" + Utf8ToGbk(line));
     }
     BlockState block;
     block.type = BLOCK_RECT;
@@ -26,7 +26,7 @@ TEST(QtBlockClipboard, ACopiedRectangleOverATableReadsAsUtf8TabText) {
     block.lineCount = 5;
     block.startColumn = 0;
     block.endColumn = 14;
-    doc.m_block = block;
+    doc.SetBlock(block);
     ASSERT_EQ(doc.CopyBlockToClipboard(), 1);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);

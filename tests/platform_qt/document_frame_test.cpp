@@ -37,9 +37,9 @@ protected:
             Utf8ToGbk("└───┴──────┘"),
         };
         for (int i = 0; i < 50; ++i) {
-            m_doc.m_lines.Add("\x0A" + (i < 4 ? lines[i] : "line " + std::to_string(i + 1)));
+            m_doc.AppendLine("\x0A" + (i < 4 ? lines[i] : "line " + std::to_string(i + 1)));
         }
-        m_doc.m_nMaxLineLength = 40;
+        m_doc.SetMaxLineLength(40);
     }
     ~QtDocumentFrame() override {
         m_frame.reset();
@@ -163,7 +163,11 @@ TEST_F(QtDocumentFrame, ScreenshotsOfTheKinds) {
     CChildFrame& f = Open();
     ASSERT_TRUE(f.TextSplitter()->SplitRow(90));
     ASSERT_TRUE(f.TextSplitter()->SplitColumn(150));
-    m_doc.m_nTextFirstLine[1] = 6;
+    {
+        std::array<int, 2> changedLines = m_doc.TextFirstLine();
+        changedLines[1] = 6;
+        m_doc.SetTextFirstLine(changedLines);
+    }
     Shot("document_frame_kind1_rows.png");
     f.OnCommand(ID_SWAP_ARRANGEMENT);
     EXPECT_EQ(f.StaticSplitter().Layout(), StaticLayout::kColumns);

@@ -29,8 +29,8 @@ TEST(ChineseFileNames, SaveAsWritesTheTypedNameInUtf8AndTheTitleShowsItInGbk) {
     SetFileDialogService(&service);
 
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
-    doc.m_lines.Add("\x0A" + kWoDeBiaoGbk);
+    doc.RemoveAllLines();
+    doc.AppendLine("\x0A" + kWoDeBiaoGbk);
     QString proposed;
     service.SetTestHook([&](QFileDialog& dialog) -> std::optional<QStringList> {
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -59,7 +59,7 @@ TEST(ChineseFileNames, SaveAsWritesTheTypedNameInUtf8AndTheTitleShowsItInGbk) {
     CZOLTDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path));
     reopened.SetPathName(path, false);
-    EXPECT_EQ(reopened.m_lines.GetAt(0), "\x0A" + kWoDeBiaoGbk);
+    EXPECT_EQ(reopened.Lines().GetAt(0), "\x0A" + kWoDeBiaoGbk);
     EXPECT_EQ(reopened.GetTitle(), kXinBiaoGbk + ".zlt");
 
     SetFileDialogService(nullptr);

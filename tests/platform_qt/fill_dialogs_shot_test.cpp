@@ -121,9 +121,9 @@ TEST_F(QtFillDialogs, ThePresetListShowsTheChosenPresetsSample) {
     SystemClick(window.Widget(IDOK), Centre(window.Widget(IDOK)));
     ASSERT_TRUE(window.DialogEnded());
     EXPECT_EQ(dialog.Result(), IDOK);
-    ASSERT_EQ(doc.m_printCode.length, 2);
-    EXPECT_EQ(static_cast<unsigned char>(doc.m_printCode.bytes[0]), 0x81);
-    EXPECT_EQ(static_cast<unsigned char>(doc.m_printCode.bytes[1]), 0xC1);
+    ASSERT_EQ(dialog.BuiltCode().length, 2);
+    EXPECT_EQ(static_cast<unsigned char>(dialog.BuiltCode().bytes[0]), 0x81);
+    EXPECT_EQ(static_cast<unsigned char>(dialog.BuiltCode().bytes[1]), 0xC1);
 }
 
 }  // namespace

@@ -77,9 +77,13 @@ void TypeInto(QComboBox* combo, const char* text) {
 
 TEST_F(QtFindDialogs, TheFindDialogTypesSwitchesTabsFindsAndAKeyStopsReplaceAll) {
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
-    doc.m_lines.Add("\x0A" "aa aa aa aa aa aa aa aa");
-    doc.m_lines.Add("\x0A" "x\x81\x21y");
+    doc.RemoveAllLines();
+    doc.AppendLine(
+        "\x0A"
+        "aa aa aa aa aa aa aa aa");
+    doc.AppendLine(
+        "\x0A"
+        "x\x81\x21y");
     CSearchDlg dialog(1, 0, [&](SearchRequest& request) { return doc.OnSearchRequest(request); });
     QtDialogWindow window(dialog);
     window.OpenDialog();
@@ -119,7 +123,7 @@ TEST_F(QtFindDialogs, TheFindDialogTypesSwitchesTabsFindsAndAKeyStopsReplaceAll)
         QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     SendClick(window.Widget(IDC_REPLACE_ALL));
-    const std::string line(doc.m_lines.GetAt(0).substr(1));
+    const std::string line(doc.Lines().GetAt(0).substr(1));
     EXPECT_EQ(line.rfind("b ", 0), 0u) << line;
     EXPECT_NE(line.find("aa"), std::string::npos) << line;
     QCoreApplication::processEvents();
@@ -166,8 +170,10 @@ TEST_F(QtFindDialogs, AltAndAButtonsLetterPressesTheButton) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.m_lines.RemoveAll();
-        doc.m_lines.Add("\x0A" "axb");
+        doc.RemoveAllLines();
+        doc.AppendLine(
+            "\x0A"
+            "axb");
         theSearchState() = SearchState{};
         std::unique_ptr<Dialog> dialog = c.make();
         QtDialogWindow window(*dialog);
@@ -186,7 +192,7 @@ TEST_F(QtFindDialogs, AltAndAButtonsLetterPressesTheButton) {
             EXPECT_TRUE(dialog->HasEnded());
             EXPECT_EQ(dialog->Result(), c.ended);
         } else {
-            EXPECT_EQ(doc.m_lines.GetAt(0).substr(1), "ayb");
+            EXPECT_EQ(doc.Lines().GetAt(0).substr(1), "ayb");
         }
     }
 }
@@ -195,9 +201,12 @@ TEST_F(QtFindDialogs, AltAndAButtonsLetterPressesTheButton) {
 // before the caret, reading only the lines near it; a second click goes on to the match above.
 TEST_F(QtFindDialogs, SearchingUpFindsTheMatchAboveTheCaretFromTheLinesNearIt) {
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (int i = 0; i < 40000; ++i) {
-        doc.m_lines.Add(i == 39990 || i == 39900 ? "\x0A" "line target line" : "\x0A" "line other line");
+        doc.AppendLine(i == 39990 || i == 39900 ? "\x0A"
+                                                  "line target line"
+                                                : "\x0A"
+                                                  "line other line");
     }
     CSearchDlg dialog(39995, 3, [&](SearchRequest& request) { return doc.OnSearchRequest(request); });
     QtDialogWindow window(dialog);

@@ -73,7 +73,7 @@ TEST_F(QtInsertionDialogs, DateAndTimeDialogsListTheirStyles) {
         Shoot(window, "date_dialog.png");
         Key(&window, Qt::Key_Return);
         EXPECT_TRUE(window.DialogEnded());
-        EXPECT_GT(doc.m_printCode.length, 0);
+        EXPECT_GT(dialog.BuiltCode().length, 0);
     }
     CTimeDlg dialog(doc);
     QtDialogWindow window(dialog);

@@ -82,8 +82,8 @@ protected:
     }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (int i = 0; i < m_doc.m_lines.GetSize(); ++i) {
-            out.emplace_back(m_doc.m_lines.GetAt(i));
+        for (int i = 0; i < m_doc.Lines().GetSize(); ++i) {
+            out.emplace_back(m_doc.Lines().GetAt(i));
         }
         return out;
     }
@@ -95,9 +95,9 @@ protected:
     CRectItem& AddItem() {
         std::unique_ptr<CRectItem> item = MakeItem();
         EXPECT_NE(item, nullptr);
-        m_doc.m_items.push_back(std::move(item));
+        m_doc.AddItem(std::move(item));
         m_frame->View().Invalidate(false);
-        return *m_doc.m_items.back();
+        return *m_doc.Items().back();
     }
     // The centre of the item on the window, in client pixels.
     QPoint CentreOf(CRectItem& item) {
@@ -116,15 +116,15 @@ TEST_F(QtPageMouse, ClickDragAndShiftDragSelect) {
     Mouse(w, QEvent::MouseButtonRelease, line2, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(view.m_nCaretLine, 1);
     Drag(w, line2, BodyPoint(0, 400, Inch600ToTenthMM(3 * 190 + 85)));
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(m_doc.m_block.startLine, 1);
-    EXPECT_EQ(m_doc.m_block.lineCount, 3);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().startLine, 1);
+    EXPECT_EQ(m_doc.Block().lineCount, 3);
     EXPECT_EQ(view.m_nCaretLine, 3);
     Drag(w, BodyPoint(0, 300, Inch600ToTenthMM(4 * 190 + 85)),
          BodyPoint(0, 300, Inch600ToTenthMM(5 * 190 + 85)), Qt::ShiftModifier);
     // Shift selects whole lines, on from the block there was.
     EXPECT_EQ(view.m_bLineSelect, 1);
-    EXPECT_EQ(m_doc.m_block.LastLine(), 5);
+    EXPECT_EQ(m_doc.Block().LastLine(), 5);
     EXPECT_EQ(view.m_nCaretLine, 5);
 }
 
@@ -160,8 +160,8 @@ TEST_F(QtPageMouse, AnAltRectangleAcrossTwoPagesAndEscTakesItAway) {
 TEST_F(QtPageMouse, ANewTableDraggedOutAndATextBoxPlaced) {
     CMainView& view = Open();
     QWidget* w = Widget();
-    const int lines = m_doc.m_lines.GetSize();
-    m_doc.m_nTableTool = 1;
+    const int lines = m_doc.Lines().GetSize();
+    m_doc.SetTableTool(1);
     const QPoint from = BodyPoint(0, 60, Inch600ToTenthMM(2 * 190 + 85));
     const QPoint to = from + QPoint(260, 150);
     Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -169,20 +169,20 @@ TEST_F(QtPageMouse, ANewTableDraggedOutAndATextBoxPlaced) {
     EXPECT_TRUE(view.IsGestureRunning());
     Shot("page_mouse_new_table.png");
     Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(m_doc.m_nTableTool, 0);
-    EXPECT_GT(m_doc.m_lines.GetSize(), lines + 2);
-    EXPECT_NE(std::string(m_doc.m_lines.GetAt(2)).find("\xA9"), std::string::npos);
+    EXPECT_EQ(m_doc.TableTool(), 0);
+    EXPECT_GT(m_doc.Lines().GetSize(), lines + 2);
+    EXPECT_NE(std::string(m_doc.Lines().GetAt(2)).find("\xA9"), std::string::npos);
 
     const int groups = m_doc.GetUndoableGroupCount();
     view.Tools().ArmComponent(std::make_unique<CTextBox>());
     Drag(w, BodyPoint(0, 600, 100), BodyPoint(0, 600, 100) + QPoint(6, 6));
-    EXPECT_TRUE(m_doc.m_objects.empty());
+    EXPECT_TRUE(m_doc.Objects().empty());
     EXPECT_EQ(m_doc.GetUndoableGroupCount(), groups);
     view.Tools().ArmComponent(std::make_unique<CTextBox>());
     Drag(w, BodyPoint(0, 600, 100), BodyPoint(0, 600, 100) + QPoint(120, 60));
-    ASSERT_EQ(m_doc.m_objects.size(), 1u);
+    ASSERT_EQ(m_doc.Objects().size(), 1u);
     EXPECT_EQ(m_doc.GetUndoableGroupCount(), groups + 1);
-    EXPECT_EQ(view.m_pSelComponent, m_doc.m_objects[0].get());
+    EXPECT_EQ(view.m_pSelComponent, m_doc.Objects()[0].get());
 }
 
 TEST_F(QtPageMouse, AnItemSelectedWithItsTrackerIsDraggedAndDropped) {
@@ -197,14 +197,14 @@ TEST_F(QtPageMouse, AnItemSelectedWithItsTrackerIsDraggedAndDropped) {
     Drag(w, inside, inside + QPoint(80, 40));
     EXPECT_NEAR(placed.GetItemRect().left, 300 + view.PixelsToPageX(80), 3);
     EXPECT_NEAR(placed.GetItemRect().top, 400 + view.PixelsToPageY(40), 3);
-    EXPECT_EQ(m_doc.m_items.size(), 1u);
+    EXPECT_EQ(m_doc.Items().size(), 1u);
 }
 
 TEST_F(QtPageMouse, ADoubleClickSelectsTheWordUnderIt) {
     CMainView& view = Open();
     QWidget* w = Widget();
     const int line = 1;
-    const std::string text(m_doc.m_lines.GetAt(line));
+    const std::string text(m_doc.Lines().GetAt(line));
     // Byte columns count after the line's kind byte.
     const int word = static_cast<int>(text.find("page")) - 1;
     ASSERT_GT(word, 0);
@@ -229,12 +229,12 @@ TEST_F(QtPageMouse, ADoubleClickSelectsTheWordUnderIt) {
     Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(m_doc.m_block.startLine, line);
-    EXPECT_EQ(m_doc.m_block.lineCount, 1);
-    EXPECT_EQ(m_doc.m_block.startColumn, word);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().startLine, line);
+    EXPECT_EQ(m_doc.Block().lineCount, 1);
+    EXPECT_EQ(m_doc.Block().startColumn, word);
     EXPECT_EQ(text.substr(static_cast<std::size_t>(1 + word),
-                          static_cast<std::size_t>(m_doc.m_block.endColumn - m_doc.m_block.startColumn)),
+                          static_cast<std::size_t>(m_doc.Block().endColumn - m_doc.Block().startColumn)),
               "page ");
     EXPECT_EQ(view.m_nCaretLine, line);
     EXPECT_EQ(view.m_nCaretColumn, word);
@@ -273,7 +273,7 @@ TEST_F(QtPageMouse, AnAltRectangleAcrossTwoPagesIsWhatKillBBlkDeletes) {
     view.ExecuteCommandCode(MakeCommandCode('2', '9'));
     EXPECT_EQ(Lines(), expected);
     EXPECT_EQ(m_doc.GetUndoableGroupCount(), groups + 1);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
     EXPECT_TRUE(view.m_rcDrag.Normalized().IsEmpty());
     EXPECT_EQ(view.m_nCaretLine, caretLine);
     EXPECT_EQ(view.m_nCaretColumn, caretColumn);
@@ -306,7 +306,7 @@ TEST_F(QtPageMouse, ARightClickOnAnItemShowsItsMenuAndRunsTheChoice) {
     EXPECT_EQ(shown, (std::vector<std::string>{"剪切(&t)", "拷贝(&C)", "删除(&D)", "重置至初始尺寸(&R)", "---",
                                                "对象 (disabled)", "---", "属性... (disabled)",
                                                "改变源... (disabled)"}));
-    EXPECT_TRUE(m_doc.m_items.empty());
+    EXPECT_TRUE(m_doc.Items().empty());
     EXPECT_EQ(view.m_pSelItem, nullptr);
     EXPECT_EQ(m_doc.GetUndoableGroupCount(), groups + 1);
     // A right click on empty paper shows no menu.

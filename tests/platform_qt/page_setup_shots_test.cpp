@@ -73,7 +73,7 @@ protected:
 
 TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
     CZOLTDoc doc;
-    PageSettings& s = doc.m_pageSettings;
+    PageSettings s = doc.GetPageSettings();
     s.mirrorMargins = 1;
     s.folding = 1;
     s.foldKind = FOLD_SPLIT;
@@ -83,6 +83,7 @@ TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
     s.headerRule.width = 0.5;
     s.footerRule.kind = 13;
     s.footerRule.width = 1.5;
+    doc.SetPageSettings(s);
     CPageSetupDlg dialog(doc);
     QtDialogWindow window(dialog);
     window.OpenDialog();
@@ -111,8 +112,8 @@ TEST_F(QtPageSetupShots, TheFourTabsWithAMirroredAndFoldedPreview) {
     EXPECT_EQ(theLastPageSetupTab(), 3);
     Click(window.Widget(IDOK));
     EXPECT_TRUE(window.DialogEnded());
-    EXPECT_EQ(doc.m_pageSettings.margins[0], 180);
-    EXPECT_EQ(doc.m_pageSettings.height, 2979);
+    EXPECT_EQ(doc.GetPageSettings().margins[0], 180);
+    EXPECT_EQ(doc.GetPageSettings().height, 2979);
 }
 
 // The popups are windows of their own: the dialog service makes them.
@@ -160,8 +161,8 @@ TEST_F(QtPageSetupPopups, TheRuleButtonsDropTheirPopupsUnderThem) {
     ShootWidget(window, "page_setup_rules.png");
     Click(window.Widget(IDOK));
     EXPECT_TRUE(window.DialogEnded());
-    EXPECT_EQ(doc.m_pageSettings.footerRule.kind, 9);
-    EXPECT_EQ(doc.m_pageSettings.footerRule.color, theNamedColors[1].color);
+    EXPECT_EQ(doc.GetPageSettings().footerRule.kind, 9);
+    EXPECT_EQ(doc.GetPageSettings().footerRule.color, theNamedColors[1].color);
 }
 
 TEST_F(QtPageSetupPopups, TheManuscriptColourButtonDropsTheNamedColours) {
@@ -196,8 +197,9 @@ TEST_F(QtPageSetupShots, TheHeaderFooterTextDialogTakesTypedText) {
     ShootWidget(window, "header_footer_dialog.png");
     Click(window.Widget(IDOK));
     EXPECT_TRUE(window.DialogEnded());
-    EXPECT_EQ(std::string(doc.m_printCode.bytes.data(), static_cast<std::size_t>(doc.m_printCode.length)),
-              "^@$>" + Utf8ToGbk("第一章 稿纸"));
+    EXPECT_EQ(
+        std::string(dialog.BuiltCode().bytes.data(), static_cast<std::size_t>(dialog.BuiltCode().length)),
+        "^@$>" + Utf8ToGbk("第一章 稿纸"));
 }
 
 TEST_F(QtPageSetupShots, TheManuscriptDialogTakesACustomSize) {
@@ -226,35 +228,35 @@ protected:
 
 TEST_F(QtManuscriptPage, TheFirstPageOfTheOutputInAPageWindow) {
     CZOLTDoc source;
-    source.m_lines.RemoveAll();
-    source.m_lines.Add("\x0A" + Utf8ToGbk("^@%稿纸页眉"));
-    source.m_lines.Add("\x0D" + Utf8ToGbk("  稿纸是一种印有方格的纸，每个方格写一个字，"));
-    source.m_lines.Add("\x0A" + Utf8ToGbk("标点符号也占一格。Latin text and 2026."));
-    source.m_lines.Add("\x0A" + Utf8ToGbk("  新的段落从新的一行开始。"));
+    source.RemoveAllLines();
+    source.AppendLine("\x0A" + Utf8ToGbk("^@%稿纸页眉"));
+    source.AppendLine("\x0D" + Utf8ToGbk("  稿纸是一种印有方格的纸，每个方格写一个字，"));
+    source.AppendLine("\x0A" + Utf8ToGbk("标点符号也占一格。Latin text and 2026."));
+    source.AppendLine("\x0A" + Utf8ToGbk("  新的段落从新的一行开始。"));
     GridSpec grid;
     grid.m_rows = 10;
     grid.m_cols = 16;
     grid.m_ruleColour = 10;
     MemoryFile file;
     TextFileStream writer(4, file);
-    ASSERT_EQ(WriteManuscriptLayout(source, grid, 0, source.m_lines.GetUpperBound(), writer), 1);
+    ASSERT_EQ(WriteManuscriptLayout(source, grid, 0, source.Lines().GetUpperBound(), writer), 1);
     file.SeekToBegin();
     TextFileStream reader(TextFileStream::kWholeFileBuffer, file, LineEndRule::CrTable);
-    m_doc.m_lines.RemoveAll();
-    m_doc.m_lines.Add("\x0A");
-    m_doc.m_nDocFlags = DOCFLAG_TEMPORARY;
-    m_doc.m_bLoading = 0;
+    m_doc.RemoveAllLines();
+    m_doc.AppendLine("\x0A");
+    m_doc.SetDocFlags(DOCFLAG_TEMPORARY);
+    m_doc.SetLoading(0);
     m_doc.BeginUndoGroup(0, 0);
     int line = 0;
     BuildManuscriptPages(grid, reader, m_doc, line);
-    m_doc.DeleteLine(m_doc.m_lines.GetUpperBound(), false);
+    m_doc.DeleteLine(m_doc.Lines().GetUpperBound(), false);
     m_doc.EndUndoGroup(0, 0);
-    m_doc.m_lines.ResetChangeRange();
+    m_doc.ResetChangeRange();
     CManuscriptDlg::CenterOnPage(m_doc);
     OpenFrame(m_doc);
     QApplication::processEvents();
-    ASSERT_FALSE(m_doc.m_pages.empty());
-    EXPECT_GT(m_doc.m_pageSettings.margins[0], 230) << "centred on the paper";
+    ASSERT_FALSE(m_doc.Pages().empty());
+    EXPECT_GT(m_doc.GetPageSettings().margins[0], 230) << "centred on the paper";
     SaveFrameShot("manuscript_page.png");
 }
 

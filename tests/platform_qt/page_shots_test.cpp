@@ -31,7 +31,7 @@ protected:
     }
 
     static void A5(CZOLTDoc& doc) {
-        PageSettings& s = doc.m_pageSettings;
+        PageSettings s = doc.GetPageSettings();
         s.width = 1480;
         s.height = 2100;
         s.margins = {150, 180, 150, 180};
@@ -44,7 +44,12 @@ protected:
         s.footerRule.kind = 1;
         s.footerRule.width = 0.5;
         s.pageNumberPos = PAGENUM_BOTTOM_OUTER;
-        doc.m_printInfo.m_dwFlags = 0;
+        doc.SetPageSettings(s);
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = 0;
+            doc.SetPrintInfo(changedInfo);
+        }
     }
 
     // An image of two A5 papers side by side, 20 mm apart, at 200 dpi, with the 0.1 mm mapping.
@@ -71,7 +76,7 @@ TEST_F(PageShots, TwoPagesWithBodyHeaderAndFooterOutlined) {
     A5(doc);
     printeddoc::Fill(doc, 2, 32);
     ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 2u);
+    ASSERT_EQ(doc.SheetPages().size(), 2u);
     auto image = TwoPapers();
     const RenderScope scope(doc, RENDER_PREVIEW);
     std::vector<Rect> areas;
@@ -121,8 +126,8 @@ TEST_F(PageShots, TwoPagesWithBodyHeaderAndFooterOutlined) {
 TEST_F(PageShots, EveryObjectAsTheWindowAndAsPrintDrawIt) {
     CZOLTDoc doc;
     A5(doc);
-    doc.m_lines.Add(std::string("\x0A") + Utf8ToGbk("页面对象"));
-    doc.m_bLoading = 0;
+    doc.AppendLine(std::string("\x0A") + Utf8ToGbk("页面对象"));
+    doc.SetLoading(0);
     // Framed on all four sides where the class has a frame.
     const auto place = [&doc](auto object, const Rect& rect) -> CBaseCom& {
         object->m_nPage = 0;
@@ -158,7 +163,7 @@ TEST_F(PageShots, EveryObjectAsTheWindowAndAsPrintDrawIt) {
     auto image = TwoPapers();
     const Rect left{0, 0, 1480, 2100};
     // The window: frames and the tracker of the selected text box.
-    for (const std::unique_ptr<CBaseCom>& object : doc.m_objects) {
+    for (const std::unique_ptr<CBaseCom>& object : doc.Objects()) {
         Rect rect = object->m_rect;
         ComParams params;
         params.dc = image.get();

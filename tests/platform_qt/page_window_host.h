@@ -54,15 +54,16 @@ protected:
                 if (i == 7 && page < 2) {
                     text += pageBreak;
                 }
-                m_doc.m_lines.Add(text);
+                m_doc.AppendLine(text);
             }
         }
-        m_doc.m_lines.ResetChangeRange();
-        m_doc.m_bLoading = 0;
-        PageSettings& p = m_doc.m_pageSettings;
+        m_doc.ResetChangeRange();
+        m_doc.SetLoading(0);
+        PageSettings p = m_doc.GetPageSettings();
         p.width = 1480;
         p.height = 1050;
         p.margins = {150, 150, 150, 150};
+        m_doc.SetPageSettings(p);
     }
     // Opens the page frame on the document and shows it.
     CMainViewFrame& OpenFrame(CZOLTDoc& doc) {

@@ -93,15 +93,16 @@ protected:
     // its state.
     void Open(const std::vector<std::string>& lines, bool scriptFirstOnly = false) {
         for (const std::string& text : lines) {
-            const bool script = !scriptFirstOnly || m_doc.m_lines.GetSize() == 0;
-            m_doc.m_lines.Add(std::string("\x0A") + (script ? "{h 170}{w 170}" : "") + text);
+            const bool script = !scriptFirstOnly || m_doc.Lines().GetSize() == 0;
+            m_doc.AppendLine(std::string("\x0A") + (script ? "{h 170}{w 170}" : "") + text);
         }
-        m_doc.m_lines.ResetChangeRange();
-        m_doc.m_bLoading = 0;
-        PageSettings& p = m_doc.m_pageSettings;
+        m_doc.ResetChangeRange();
+        m_doc.SetLoading(0);
+        PageSettings p = m_doc.GetPageSettings();
         p.width = 2100;
         p.height = 2970;
         p.margins = {250, 200, 200, 250};
+        m_doc.SetPageSettings(p);
         m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
         m_doc.Paginate(INT_MAX);
         m_frame = std::make_unique<CMainViewFrame>(m_doc);
@@ -118,7 +119,7 @@ protected:
     QWidget* Widget() { return QtWindowFactory::WidgetOf(View()); }
     // The line's text behind its script prefix.
     std::string Line(int line) const {
-        const std::string_view text = m_doc.m_lines.GetAt(line).substr(1);
+        const std::string_view text = m_doc.Lines().GetAt(line).substr(1);
         const std::size_t at = text.find("{w 170}");
         return std::string(at == std::string_view::npos ? text : text.substr(at + 7));
     }
@@ -165,7 +166,7 @@ TEST_F(QtPageWindowKeys, CorrectBgJoinsAWrappedTableBack) {
     Shot("page_window_wrapped_table.png");
     Key(Qt::Key_T, Qt::ControlModifier);
     Key(Qt::Key_C, Qt::ControlModifier);
-    ASSERT_EQ(m_doc.m_lines.GetSize(), 7);
+    ASSERT_EQ(m_doc.Lines().GetSize(), 7);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(GbkToUtf8(Line(i + 1)), tabletest::kRepairedTable[static_cast<std::size_t>(i)]);
     }
@@ -179,11 +180,11 @@ TEST_F(QtPageWindowKeys, ArrowsShiftArrowsAndTypingGoThroughTheBindings) {
     EXPECT_EQ(View().m_nCaretColumn, start + 1);
     Key(Qt::Key_Right, Qt::ShiftModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(m_doc.m_block.lineCount, 1);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().lineCount, 1);
     Key(Qt::Key_X, Qt::NoModifier, "x");
     EXPECT_EQ(Line(0), "axdef");
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     Key(Qt::Key_Down, Qt::NoModifier);
     EXPECT_EQ(View().m_nCaretLine, 1);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
@@ -218,7 +219,7 @@ TEST_F(QtPageWindowKeys, EveryTwoKeyBindingRunsHoweverCtrlGoesBetweenItsKeys) {
         [this] { return Widget(); }, [this] { return Line(0); },
         [this] {
             m_frame.reset();
-            m_doc.m_lines.RemoveAll();
+            m_doc.RemoveAllLines();
             Open({""});
         });
 }

@@ -36,15 +36,16 @@ protected:
         const std::string headers[] = {"^@%<" + Utf8ToGbk("偶数页眉"), "^@%>" + Utf8ToGbk("奇数页眉 ZOLT98"),
                                        "^@$<" + Utf8ToGbk("偶数页脚"), "^@$>" + Utf8ToGbk("奇数页脚")};
         for (const std::string& header : headers) {
-            m_doc.m_lines.Add("\x0A" + header);
+            m_doc.AppendLine("\x0A" + header);
         }
         AddThreePages("", "^^");
-        PageSettings& p = m_doc.m_pageSettings;
+        PageSettings p = m_doc.GetPageSettings();
         p.headerDistance = 30;
         p.headerHeight = 100;
         p.footerDistance = 30;
         p.footerHeight = 100;
         p.pageNumberPos = 5;
+        m_doc.SetPageSettings(p);
         m_doc.Paginate(INT_MAX);
     }
     CMainViewFrame& Open() { return OpenFrame(m_doc); }
@@ -76,15 +77,19 @@ TEST_F(QtPageWindow, TheSampleDocumentAtThreeZooms) {
 
 TEST_F(QtPageWindow, ScreenshotsInTheThreeModes) {
     CMainViewFrame& f = Open();
-    EXPECT_EQ(m_doc.m_nPageCount, 3);
+    EXPECT_EQ(m_doc.PageCount(), 3);
     f.View().SetZoom(500, 500);
     Shot("page_window_whole_paper.png");
-    m_doc.m_nViewMode = 1;
+    m_doc.SetViewMode(1);
     f.RecalcLayout();
     Shot("page_window_body_only.png");
-    m_doc.m_nViewMode = 0;
-    m_doc.m_pageSettings.width = 2960;
-    m_doc.m_pageSettings.folding = 1;
+    m_doc.SetViewMode(0);
+    {
+        PageSettings changedSettings = m_doc.GetPageSettings();
+        changedSettings.width = 2960;
+        changedSettings.folding = 1;
+        m_doc.SetPageSettings(changedSettings);
+    }
     m_doc.RelayoutPageViews(0);
     m_doc.Paginate(INT_MAX);
     f.RecalcLayout();
@@ -95,9 +100,10 @@ TEST_F(QtPageWindow, ScreenshotsInTheThreeModes) {
 // Page objects beneath and above the text, an OLE item (a framed box without its picture) with the
 // selection's tracker, and mirrored margins moving the even page's contents.
 TEST_F(QtPageWindow, ObjectsItemsAndMirroredMargins) {
-    PageSettings& p = m_doc.m_pageSettings;
+    PageSettings p = m_doc.GetPageSettings();
     p.margins = {100, 150, 300, 150};
     p.mirrorMargins = 1;
+    m_doc.SetPageSettings(p);
     auto beneath = std::make_unique<CGraphCom>(SHAPE_ROUND_RECT);
     beneath->m_nPage = 0;
     beneath->m_rect = Rect{120, 300, 700, 600};
@@ -107,17 +113,17 @@ TEST_F(QtPageWindow, ObjectsItemsAndMirroredMargins) {
     above->m_nPage = 1;
     above->m_rect = Rect{300, 250, 900, 550};
     CBaseCom& selected = m_doc.AddObject(std::move(above));
-    m_doc.m_items.push_back(std::make_unique<CRectItem>());
-    m_doc.m_items.back()->MoveToPage(0, Rect{800, 650, 1200, 850});
+    m_doc.AddItem(std::make_unique<CRectItem>());
+    m_doc.Items().back()->MoveToPage(0, Rect{800, 650, 1200, 850});
     m_doc.RelayoutPageViews(0);
     m_doc.Paginate(INT_MAX);
     CMainViewFrame& f = Open();
     CMainView& view = f.View();
     view.SetZoom(500, 500);
-    view.SelectItem(m_doc.m_items.back().get(), 1);
+    view.SelectItem(m_doc.Items().back().get(), 1);
     view.SelectComponent(&selected);
     EXPECT_EQ(view.m_pSelItem, nullptr) << "selecting an object drops the item's selection";
-    view.SelectItem(m_doc.m_items.back().get(), 1);
+    view.SelectItem(m_doc.Items().back().get(), 1);
     EXPECT_EQ(view.m_pSelComponent, nullptr) << "and selecting an item the object's";
     // The odd first page and the even second one: the even body starts 200 (0.1 mm) further right.
     const Rect odd = view.BodyWindowRect(0, *view.FindPlacement(0));
@@ -127,10 +133,10 @@ TEST_F(QtPageWindow, ObjectsItemsAndMirroredMargins) {
     EXPECT_NEAR(even.left - odd.left, view.PageToPixelsX(200), 1);
     // The first object under its own middle, nothing just outside it.
     Rect first;
-    ASSERT_TRUE(view.PageRectToView(0, m_doc.m_objects[0]->m_rect, first, nullptr, nullptr));
+    ASSERT_TRUE(view.PageRectToView(0, m_doc.Objects()[0]->m_rect, first, nullptr, nullptr));
     Rect hit;
     EXPECT_EQ(view.HitTestComponent((first.left + first.right) / 2, (first.top + first.bottom) / 2, &hit),
-              m_doc.m_objects[0].get());
+              m_doc.Objects()[0].get());
     EXPECT_EQ(hit, first);
     EXPECT_EQ(view.HitTestComponent(first.left - 2, first.top - 2, nullptr), nullptr);
     Shot("page_window_objects.png");
@@ -156,8 +162,8 @@ TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {
     }
     Mouse(widget, QEvent::MouseButtonRelease, QPoint(200, height + 30), Qt::NoButton);
     EXPECT_GT(view.GetScrollPos(ScrollBarOrientation::kVertical), before);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-    EXPECT_GT(m_doc.m_block.lineCount, 2);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+    EXPECT_GT(m_doc.Block().lineCount, 2);
     EXPECT_EQ(view.m_bMouseSelecting, 0);
     Shot("page_window_selection.png");
 }
@@ -238,13 +244,13 @@ TEST_F(QtPageWindow, ATextBoxEditorOutlinesTheBoxInRed) {
     box.m_rect = Rect{100, 100, 700, 400};
     CZOLTDoc child;
     child.CopyPageSettings(m_doc);
-    child.m_pEditedBox = &box;
-    child.m_pParentDoc = &m_doc;
-    child.m_lines.RemoveAll();
-    child.m_lines.Add("\x0A" + Utf8ToGbk("文本框里的文字 text box"));
-    child.m_lines.Add("\x0A" + Utf8ToGbk("第二行"));
-    child.m_lines.ResetChangeRange();
-    child.m_bLoading = 0;
+    child.SetEditedBox(&box);
+    child.SetParentDoc(&m_doc);
+    child.RemoveAllLines();
+    child.AppendLine("\x0A" + Utf8ToGbk("文本框里的文字 text box"));
+    child.AppendLine("\x0A" + Utf8ToGbk("第二行"));
+    child.ResetChangeRange();
+    child.SetLoading(0);
     child.Paginate(INT_MAX);
     CMainViewFrame& f = Open(child);
     CMainView& view = f.View();
@@ -266,7 +272,7 @@ TEST_F(QtPageWindow, ATextBoxEditorOutlinesTheBoxInRed) {
     EXPECT_GT(onTop, width / 3) << "the top edge is drawn dash-dot-dot";
     EXPECT_EQ(inside, 0);
     m_frame.reset();
-    child.m_pEditedBox = nullptr;
+    child.SetEditedBox(nullptr);
 }
 
 }  // namespace

@@ -163,16 +163,16 @@ protected:
               Code(0x94, 0x8E) + han + "Left" + Code(0x94, 0x8F) + "Right" + Code(0x94, 0x90) + " " +
                   Code(0x94, 0x8A) + han + "\xA1\xB0\xA3\xAC\xA1\xB1" + Code(0x94, 0x8D) + " " +
                   Code(0x95, 0x81) + han + Code(0x95, 0x87) + Code(0x94, 0x91) + "Over" + Code(0x94, 0x92)}) {
-            m_doc.m_lines.Add("\x0A" + line);
+            m_doc.AppendLine("\x0A" + line);
         }
-        m_doc.m_lines.ResetChangeRange();
+        m_doc.ResetChangeRange();
         ASSERT_TRUE(m_doc.BuildPrintSheets());
     }
 
     void Print(PrintDocument& document) {
         const RenderScope scope(m_doc, RENDER_PRINTER);
         thePrinterDpi = 600;
-        for (int sheet = 0; sheet < static_cast<int>(m_doc.m_sheetPages.size()); ++sheet) {
+        for (int sheet = 0; sheet < static_cast<int>(m_doc.SheetPages().size()); ++sheet) {
             DeviceContext* dc = document.BeginPage();
             ASSERT_NE(dc, nullptr);
             SetMetricMapping(dc);
@@ -212,7 +212,7 @@ TEST_F(PdfWriter, SheetsLookAsOnQtsPdfDevice) {
     }
     const std::vector<QImage> expected = Rasterise(m_dir.filePath("qt.pdf"), m_dir.filePath("qt"));
     const std::vector<QImage> actual = Rasterise(m_dir.filePath("own.pdf"), m_dir.filePath("own"));
-    ASSERT_EQ(expected.size(), m_doc.m_sheetPages.size());
+    ASSERT_EQ(expected.size(), m_doc.SheetPages().size());
     ASSERT_EQ(actual.size(), expected.size());
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);
@@ -428,9 +428,9 @@ TEST_F(PdfWriter, TheTextLayerHoldsEveryCharacterOnceAndInPlace) {
         lines.push_back(row);
     }
     for (const std::string& line : lines) {
-        m_doc.m_lines.Add("\x0A" + line);
+        m_doc.AppendLine("\x0A" + line);
     }
-    m_doc.m_lines.ResetChangeRange();
+    m_doc.ResetChangeRange();
     ASSERT_TRUE(m_doc.BuildPrintSheets());
     const PrintTarget ownTarget = Target("layer_own.pdf");
     {

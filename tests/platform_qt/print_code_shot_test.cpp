@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         QtDialogFixture::SetUp();
         for (int i = 0; i < 4; ++i) {
-            m_doc.m_lines.Add(
+            m_doc.AppendLine(
                 "\x0A"
                 "abcdefghijklmnopqrstuvwxyz");
         }
@@ -108,7 +108,7 @@ TEST_F(QtPrintCodeDialogs, TheArrowsWalkTheHubAndEnterClicksTheFocusedButton) {
     Settle();
     EXPECT_TRUE(spacingShown);
     EXPECT_FALSE(hub.HasEnded());
-    EXPECT_EQ(m_doc.m_printCode.flags, 0U);
+    EXPECT_EQ(hub.BuiltCode().flags, 0U);
     // Without a block the arrows pass over the disabled block buttons: ^53 and ^51 on the way to ^52.
     hub.GotoDlgCtrl(IDC_PRINT_CODE_BACK_STEP);  // ^43
     Settle();
@@ -121,15 +121,19 @@ TEST_F(QtPrintCodeDialogs, TheArrowsWalkTheHubAndEnterClicksTheFocusedButton) {
     Key(Qt::Key_Return);
     EXPECT_TRUE(hub.HasEnded());
     EXPECT_EQ(hub.Result(), IDOK);
-    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x88\xFC");
+    EXPECT_EQ(std::string(hub.BuiltCode().bytes.data(), 2), "\x88\xFC");
 }
 
 TEST_F(QtPrintCodeDialogs, WithARectangleBlockTheBlockButtonsAreThere) {
-    m_doc.m_block.type = BLOCK_RECT;
-    m_doc.m_block.startLine = 1;
-    m_doc.m_block.startColumn = 2;
-    m_doc.m_block.endColumn = 12;
-    m_doc.m_block.lineCount = 3;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_RECT;
+        changedBlock.startLine = 1;
+        changedBlock.startColumn = 2;
+        changedBlock.endColumn = 12;
+        changedBlock.lineCount = 3;
+        m_doc.SetBlock(changedBlock);
+    }
     int line = 0;
     int column = 0;
     CPrintCodeDlg hub(m_doc, &line, &column);
@@ -155,14 +159,13 @@ TEST_F(QtPrintCodeDialogs, TheKeyLetterClicksItsButton) {
         SCOPED_TRACE(modifiers == Qt::NoModifier ? "alone" : "with Alt");
         int line = 0;
         int column = 0;
-        m_doc.m_printCode = {};
         CPrintCodeDlg hub(m_doc, &line, &column);
         QtDialogWindow window(hub);
         Open(window);
         SystemKey(window.Widget(IDC_PRINT_CODE_FONT), Qt::Key_S, modifiers, "s");  // "&S:禁止右齐"
         Settle();
         EXPECT_TRUE(hub.HasEnded());
-        EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x88\xFD");
+        EXPECT_EQ(std::string(hub.BuiltCode().bytes.data(), 2), "\x88\xFD");
     }
 }
 
@@ -178,7 +181,7 @@ TEST_F(QtPrintCodeDialogs, TheSizeDialogShowsTheHotButtonsCode) {
     Key(Qt::Key_Right);
     Key(Qt::Key_Return);  // 3号
     EXPECT_TRUE(size.HasEnded());
-    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), 2), "\x92\x86");
+    EXPECT_EQ(std::string(size.BuiltCode().bytes.data(), 2), "\x92\x86");
 }
 
 // The shape dialog's key letters and clicks open the size dialog of their shape, as Enter does; a cancelled
@@ -198,7 +201,6 @@ TEST_F(QtPrintCodeDialogs, TheShapeDialogsLettersAndClicksOpenTheSizeDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         for (const bool cancel : {true, false}) {
-            m_doc.m_printCode = {};
             CPrintShapeDlg shape(m_doc);
             QtDialogWindow window(shape);
             Open(window);
@@ -219,7 +221,7 @@ TEST_F(QtPrintCodeDialogs, TheShapeDialogsLettersAndClicksOpenTheSizeDialog) {
             m_service.SetTestHook({});
             EXPECT_EQ(sizeShape, c.shape);
             EXPECT_EQ(shape.HasEnded(), !cancel);
-            EXPECT_EQ(m_doc.m_printCode.length > 0, !cancel);
+            EXPECT_EQ(shape.BuiltCode().length > 0, !cancel);
             if (!shape.HasEnded()) {
                 shape.EndDialog(IDCANCEL);
             }

@@ -43,8 +43,8 @@ protected:
         }
         Settle();
     }
-    std::string Result() const {
-        return std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(std::max(m_doc.m_printCode.length, 0)));
+    static std::string Result(const PrintCodeResult& code) {
+        return std::string(code.bytes.data(), static_cast<std::size_t>(std::max(code.length, 0)));
     }
 
     CSystemSettings m_saved = theSystemSettings();
@@ -103,22 +103,20 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
         Shoot(window, "print_font_dialog.png");
         SystemKey(list, Qt::Key_K, Qt::NoModifier, "k");
         EXPECT_TRUE(window.DialogEnded());
+        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+        EXPECT_EQ(Result(dialog.BuiltCode()), "\x91\x82");  // K:楷体
     }
-    EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-    EXPECT_EQ(Result(), "\x91\x82");  // K:楷体
 
     // Alt+M is the list's: it chooses M:楷繁 before the button "确定对应(&M)" hears its mnemonic.
-    m_doc.m_printCode = PrintCodeResult{};
     {
         CPrintFontDlg dialog(m_doc, false);
         QtDialogWindow window(dialog);
         Show(window, true);
         SystemKey(window.Widget(IDC_FONT_MAP_LIST), Qt::Key_M, Qt::AltModifier, "m");
         EXPECT_TRUE(window.DialogEnded());
+        EXPECT_EQ(Result(dialog.BuiltCode()), "\x91\x8F");
     }
-    EXPECT_EQ(Result(), "\x91\x8F");
     // Elsewhere in the dialog Alt+M is the button's: the mapping is confirmed, no code stored.
-    m_doc.m_printCode = PrintCodeResult{};
     {
         CPrintFontDlg dialog(m_doc, false);
         QtDialogWindow window(dialog);
@@ -126,11 +124,10 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
         SystemKey(window.Widget(IDCANCEL), Qt::Key_M, Qt::AltModifier, "m");
         EXPECT_TRUE(window.DialogEnded());
         EXPECT_EQ(dialog.Result(), IDOK);
+        EXPECT_EQ(dialog.BuiltCode().flags, 0u);
     }
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u);
 
     // In the Western list a digit names a font; a letter no font has leaves the dialog open.
-    m_doc.m_printCode = PrintCodeResult{};
     {
         CPrintFontDlg dialog(m_doc, true);
         QtDialogWindow window(dialog);
@@ -140,8 +137,8 @@ TEST_F(QtPrintFontDialog, KeysMoveThroughTheListAndAFontsLetterInsertsIt) {
         EXPECT_FALSE(window.DialogEnded());
         SystemKey(list, Qt::Key_3, Qt::NoModifier, "3");
         EXPECT_TRUE(window.DialogEnded());
+        EXPECT_EQ(Result(dialog.BuiltCode()), "\x96\x83");
     }
-    EXPECT_EQ(Result(), "\x96\x83");
 }
 
 TEST_F(QtPrintFontDialog, APresetIsChosenByTypingItsLetter) {

@@ -260,8 +260,12 @@ TEST_F(PrintedFile, PrintToFileInThePrintDialogWritesThePdfChosen) {
         dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_TO_FILE); });
         PrintRequest request;
         request.start = PrintStart::Prompt;
-        m_doc.m_printInfo.m_dwFlags |= PIF_RANGE_ALL;
-        m_doc.m_printInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+        {
+            CDocPrintInfo changedInfo = m_doc.PrintInfo();
+            changedInfo.m_dwFlags |= PIF_RANGE_ALL;
+            changedInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+            m_doc.SetPrintInfo(changedInfo);
+        }
         EXPECT_TRUE(DocumentPrinting::PrintDocument(m_doc, request).complete);
         ASSERT_EQ(files.Shown().size(), 1u);
         EXPECT_EQ(files.Shown()[0].defaultExtension, "pdf");

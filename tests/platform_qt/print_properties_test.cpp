@@ -103,7 +103,7 @@ TEST_F(QtCupsPrinters, AStartNamingTheQueuesPrinterDriverAndPortMakesItTheDefaul
     EXPECT_EQ(DefaultPrinterDevice(), PrivateCupsScheduler::kQueue);
 
     CZOLTDoc doc;
-    doc.m_lines.Add("\x0A");
+    doc.AppendLine("\x0A");
     FakeDialogDriver dialogs;
     dialogs.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
@@ -120,7 +120,7 @@ TEST_F(QtCupsPrinters, AStartNamingTheQueuesPrinterDriverAndPortMakesItTheDefaul
         view.Click(IDOK);
     });
     EXPECT_EQ(RunPrintProperties(doc, PRINTPROP_SETTINGS), IDOK);
-    EXPECT_EQ(doc.m_printInfo.m_pszPrinter, "zolt-test");
+    EXPECT_EQ(doc.PrintInfo().m_pszPrinter, "zolt-test");
     CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
     ASSERT_TRUE(dialog.LoadPrinters());
     const std::optional<PrinterDC> dc = dialog.CreatePrinterDC(0);
@@ -141,8 +141,12 @@ TEST_F(QtCupsPrinters, AQueueWithoutALocationIsListedAtItsDevice) {
                                   PrivateCupsScheduler::kDeviceUri}));
     EXPECT_EQ(Listed(PrivateCupsScheduler::kRawQueue).port, PrivateCupsScheduler::kDeviceUri);
     CZOLTDoc doc;
-    doc.m_lines.Add("\x0A");
-    doc.m_printInfo.m_pszPrinter = PrivateCupsScheduler::kQueueWithoutLocation;
+    doc.AppendLine("\x0A");
+    {
+        CDocPrintInfo changedInfo = doc.PrintInfo();
+        changedInfo.m_pszPrinter = PrivateCupsScheduler::kQueueWithoutLocation;
+        doc.SetPrintInfo(changedInfo);
+    }
     CPrintPropertiesDlg dialog(doc, PRINTPROP_SETTINGS);
     ASSERT_TRUE(dialog.LoadPrinters());
     FakeDialogDriver dialogs;
@@ -166,7 +170,7 @@ TEST(QtPrintProperties, ThePrinterButtonOfAPrinterWithoutPapersShowsTheMessage) 
     auto graphics = CreateQtGraphics();
     SetGraphics(graphics.get());
     CZOLTDoc doc;
-    doc.m_lines.Add("\x0A");
+    doc.AppendLine("\x0A");
     theLastPrintTab = 0;
     const auto press = [](QWidget* button) {
         ASSERT_NE(button, nullptr);
@@ -184,9 +188,13 @@ TEST(QtPrintProperties, ThePrinterButtonOfAPrinterWithoutPapersShowsTheMessage) 
         printers.Add("bare", "Acme Bare", "Room 3").papers.clear();
         printers.SetDefault("bare");
         // The document's own record for the printer, so that the button reaches the paper list.
-        doc.m_printInfo.m_pszPrinter = "bare";
-        doc.m_printInfo.m_pDevMode = WriteDevModeRecord("bare", PrinterSettings{});
-        doc.m_printInfo.m_nDevModeSize = static_cast<int>(doc.m_printInfo.m_pDevMode.size());
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_pszPrinter = "bare";
+            changedInfo.m_pDevMode = WriteDevModeRecord("bare", PrinterSettings{});
+            changedInfo.m_nDevModeSize = static_cast<int>(changedInfo.m_pDevMode.size());
+            doc.SetPrintInfo(changedInfo);
+        }
         ScriptedMessageBoxes boxes;
         CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
         QtDialogWindow window(dialog);
@@ -206,7 +214,11 @@ TEST(QtPrintProperties, ThePrinterButtonOfAPrinterWithoutPapersShowsTheMessage) 
         if (SharedCupsScheduler(why) != nullptr) {
             auto provider = CreateQtPrinters();
             SetPrinterProvider(provider.get());
-            doc.m_printInfo.m_pszPrinter = PrivateCupsScheduler::kRawQueue;
+            {
+                CDocPrintInfo changedInfo = doc.PrintInfo();
+                changedInfo.m_pszPrinter = PrivateCupsScheduler::kRawQueue;
+                doc.SetPrintInfo(changedInfo);
+            }
             ScriptedMessageBoxes boxes;
             FakeDialogDriver options;
             options.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
@@ -230,9 +242,13 @@ TEST(QtPrintProperties, ScreenshotsOfTheFourTabs) {
     auto graphics = CreateQtGraphics();
     SetGraphics(graphics.get());
     CZOLTDoc doc;
-    doc.m_lines.Add("\x0A");
-    doc.m_printInfo.m_dwFlags |= PIF_RANGE_CUSTOM | PIF_JOIN;
-    doc.m_printInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+    doc.AppendLine("\x0A");
+    {
+        CDocPrintInfo changedInfo = doc.PrintInfo();
+        changedInfo.m_dwFlags |= PIF_RANGE_CUSTOM | PIF_JOIN;
+        changedInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+        doc.SetPrintInfo(changedInfo);
+    }
     theLastPrintTab = 0;
     CPrintPropertiesDlg dialog(doc, PRINTPROP_PRINT);
     {

@@ -20,7 +20,7 @@ enum class Kind { Plain, Span, Split, Booklet };
 // A5 paper (landscape for the splitting folds), margins 15 mm, a 5 mm gutter on the left, header and
 // footer bands with rules, numbers outside at the bottom, background colour, binding line and outline.
 inline void Setup(CZOLTDoc& doc, Kind kind) {
-    PageSettings& s = doc.m_pageSettings;
+    PageSettings s = doc.GetPageSettings();
     const bool split = kind == Kind::Split || kind == Kind::Booklet;
     s.width = split ? 2100 : 1480;
     s.height = split ? 1480 : 2100;
@@ -39,9 +39,14 @@ inline void Setup(CZOLTDoc& doc, Kind kind) {
     s.backgroundColor = MakeRgb(255, 252, 232);
     s.folding = kind == Kind::Plain ? 0 : 1;
     s.foldKind = kind == Kind::Span ? FOLD_SPAN : FOLD_SPLIT;
-    doc.m_printInfo.m_dwFlags = PIF_BACKGROUND | PIF_BINDING_LINE | PIF_OUTLINE |
-                                (kind == Kind::Booklet ? PIF_BOOKLET : 0);
-    doc.m_printInfo.m_nBookletSheets = 0;
+    doc.SetPageSettings(s);
+    {
+        CDocPrintInfo changedInfo = doc.PrintInfo();
+        changedInfo.m_dwFlags =
+            PIF_BACKGROUND | PIF_BINDING_LINE | PIF_OUTLINE | (kind == Kind::Booklet ? PIF_BOOKLET : 0);
+        changedInfo.m_nBookletSheets = 0;
+        doc.SetPrintInfo(changedInfo);
+    }
 }
 
 // Prose the paragraphs are cut from (UTF-8; GBK in the document).
@@ -74,8 +79,10 @@ struct Page {
 // its right half). The header and footer texts: "偶数页眉" / "奇数页眉 第一章" and "页脚".
 inline std::vector<Page> Fill(CZOLTDoc& doc, int pages, int perLine, int keys = 0, int halves = 1) {
     std::vector<Page> out;
-    doc.m_lines.RemoveAll();
-    const auto add = [&doc](char kind, const std::string& text) { doc.m_lines.Add(std::string(1, kind) + text); };
+    doc.RemoveAllLines();
+    const auto add = [&doc](char kind, const std::string& text) {
+        doc.AppendLine(std::string(1, kind) + text);
+    };
     add('\x0A', "^@%<" + Utf8ToGbk("偶数页眉"));
     add('\x0A', "^@%>" + Utf8ToGbk("奇数页眉 第一章"));
     add('\x0A', "^@$" + Utf8ToGbk("页脚"));
@@ -133,12 +140,12 @@ inline std::vector<Page> Fill(CZOLTDoc& doc, int pages, int perLine, int keys = 
         page.plain.push_back("图片在此行。");
         out.push_back(std::move(page));
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_bLoading = 0;
+    doc.ResetChangeRange();
+    doc.SetLoading(0);
 
     for (int key = 0; key < keys; ++key) {
         for (int half = 0; half < halves; ++half) {
-            const int x = half * doc.m_pageSettings.width / 2;
+            const int x = half * doc.GetPageSettings().width / 2;
             auto box = std::make_unique<CTextBox>();
             box->m_nPage = key;
             box->m_rect = Rect{x + 550, 900, x + 1000, 1150};

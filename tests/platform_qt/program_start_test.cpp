@@ -130,7 +130,7 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
             seen.mainVisible = main.isVisible();
             seen.mainExposed = main.windowHandle() != nullptr && main.windowHandle()->isExposed();
             seen.mainPaints = watch.paints;
-            seen.lines = document.m_lines.GetSize();
+            seen.lines = document.Lines().GetSize();
             // Typed while the file was read, when the window was there to take them.
             if (seen.mainVisible) {
                 PostLetters(main);
@@ -166,19 +166,19 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         EXPECT_TRUE(watch.splashAtFirstPaint);
         EXPECT_EQ(CSplashWindow::Instance(), nullptr);
         std::vector<int> typedAt;
-        for (int i = 0; i < document.m_lines.GetSize(); ++i) {
-            if (document.m_lines.GetAt(i).find("xy") != std::string::npos) {
+        for (int i = 0; i < document.Lines().GetSize(); ++i) {
+            if (document.Lines().GetAt(i).find("xy") != std::string::npos) {
                 typedAt.push_back(i);
             }
         }
         ASSERT_EQ(typedAt.size(), 1u);
-        EXPECT_EQ(typedAt[0], document.m_lines.GetSize() - 1);
-        const std::string first(document.m_lines.GetAt(0));
+        EXPECT_EQ(typedAt[0], document.Lines().GetSize() - 1);
+        const std::string first(document.Lines().GetAt(0));
         EXPECT_NE(first.find(std::string("\xB5\xDA") + "1\xD0\xD0 text"), std::string::npos);
         std::string last;
-        for (int i = document.m_lines.GetSize() - 1; i >= 0 && last.empty(); --i) {
-            if (document.m_lines.GetAt(i).find("text") != std::string::npos) {
-                last.assign(document.m_lines.GetAt(i));
+        for (int i = document.Lines().GetSize() - 1; i >= 0 && last.empty(); --i) {
+            if (document.Lines().GetAt(i).find("text") != std::string::npos) {
+                last.assign(document.Lines().GetAt(i));
             }
         }
         EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);

@@ -210,8 +210,8 @@ namespace {
 
 std::uint64_t LinesHash(const CZOLTDoc& document) {
     std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (int i = 0; i < document.m_lines.GetSize(); ++i) {
-        for (const char byte : document.m_lines.GetAt(i)) {
+    for (int i = 0; i < document.Lines().GetSize(); ++i) {
+        for (const char byte : document.Lines().GetAt(i)) {
             hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3ull;
         }
         hash = (hash ^ 0xFFu) * 0x100000001B3ull;
@@ -239,9 +239,9 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
           std::vector<std::string>{"\ntwo"}}) {
         documents.push_back(std::make_unique<CZOLTDoc>());
         for (const std::string& line : lines) {
-            documents.back()->m_lines.Add(line);
+            documents.back()->AppendLine(line);
         }
-        documents.back()->m_nRightBound = 66;
+        documents.back()->SetRightBound(66);
     }
     {
         DiskFile file(folder + "/ZOLTBAK.TMP", FileMode::Create);
@@ -271,7 +271,7 @@ TEST(Program, ABackupLeftByACrashComesBackUntitledAfterYesAndTheFileIsNotOpened)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(lines[i], QStringLiteral("document ZOLT98%1 %2 %3")
                                 .arg(i + 1)
-                                .arg(documents[static_cast<std::size_t>(i)]->m_lines.GetSize())
+                                .arg(documents[static_cast<std::size_t>(i)]->Lines().GetSize())
                                 .arg(LinesHash(*documents[static_cast<std::size_t>(i)]), 16, 16, QChar('0')));
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/ZOLTBAK.TMP")));
@@ -418,7 +418,7 @@ QStringList BackupHashes(const std::string& path) {
     QStringList hashes;
     for (const auto& document : documents) {
         hashes << QStringLiteral("%1 %2")
-                      .arg(document->m_lines.GetSize())
+                      .arg(document->Lines().GetSize())
                       .arg(LinesHash(*document), 16, 16, QChar('0'));
     }
     return hashes;

@@ -68,19 +68,19 @@ TEST_F(ProgressPaint, AForegroundPaginationShowsItsProgressWhileItRuns) {
     PaintCounter progressPaints(W(status.Progress()));
 
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     generated::Random random(7);
     for (int i = 0; i < 6000; ++i) {
         std::string line(1, '\x0A');
         generated::AppendText(line, random, 40);
-        doc.m_lines.Add(line + (i % 40 == 39 ? "{^}" : ""));
+        doc.AppendLine(line + (i % 40 == 39 ? "{^}" : ""));
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_bLoading = 0;
+    doc.ResetChangeRange();
+    doc.SetLoading(0);
     doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
     // The whole document in the foreground, as the jump to its end lays it out: the bar switches to its
     // progress after 500 ms and the control moves on, each painted at once; the bar comes back at the end.
-    doc.Paginate(doc.m_lines.GetUpperBound());
+    doc.Paginate(doc.Lines().GetUpperBound());
     EXPECT_GE(barPaints.paints, 2) << "the progress display and the return to the texts";
     EXPECT_GE(progressPaints.paints, 10) << "the progress control as it moves";
     EXPECT_LE(progressPaints.paints, 110) << "painted only when its position changes";

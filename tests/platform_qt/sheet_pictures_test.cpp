@@ -82,15 +82,16 @@ TEST(SheetPicturesTest, TheBackgroundIsTheColourOrThePictureOnlyWhenPrinted) {
     const std::unique_ptr<Graphics> graphics = CreateQtGraphics();
     SetGraphics(graphics.get());
     CZOLTDoc doc;
-    doc.m_lines.Add("\x0A");
-    doc.m_bLoading = 0;
-    PageSettings& s = doc.m_pageSettings;
+    doc.AppendLine("\x0A");
+    doc.SetLoading(0);
+    PageSettings s = doc.GetPageSettings();
     s.width = 600;
     s.height = 400;
     s.headerHeight = 0;
     s.footerHeight = 0;
     s.pageNumberPos = PAGENUM_NONE;
-    ASSERT_EQ(doc.m_background.LoadBytes(testpictures::QuarterBmp()), 1);
+    doc.SetPageSettings(s);
+    ASSERT_EQ(doc.LoadBackgroundBytes(testpictures::QuarterBmp()), 1);
     struct Case {
         const char* what;
         bool printed;
@@ -111,7 +112,12 @@ TEST(SheetPicturesTest, TheBackgroundIsTheColourOrThePictureOnlyWhenPrinted) {
         s.backgroundKind = c.kind;
         s.backgroundColor = c.colour;
         s.pictureMode = c.mode;
-        doc.m_printInfo.m_dwFlags = c.printed ? PIF_BACKGROUND : 0;
+        doc.SetPageSettings(s);
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags = c.printed ? PIF_BACKGROUND : 0;
+            doc.SetPrintInfo(changedInfo);
+        }
         ASSERT_TRUE(doc.BuildPrintSheets());
         RecordingDevice device(254, {1200, 800});
         SetMetricMapping(&device.DC());

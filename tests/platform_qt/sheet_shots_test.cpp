@@ -47,7 +47,7 @@ protected:
 
     // The sheet drawn for the printer on a 600 dpi image of the paper, written to the screenshot.
     Bitmap Shoot(CZOLTDoc& doc, int sheet, const char* name) {
-        const PageSettings& s = doc.m_pageSettings;
+        const PageSettings& s = doc.GetPageSettings();
         auto image = m_graphics->CreateImageDC(MulDiv(s.width, 600, 254), MulDiv(s.height, 600, 254), 600);
         SetMetricMapping(image.get());
         {
@@ -68,9 +68,9 @@ protected:
         const bool split = kind == Kind::Split || kind == Kind::Booklet;
         printeddoc::Fill(m_doc, pages, PerLine(kind), keys, split ? 2 : 1);
         EXPECT_TRUE(m_doc.BuildPrintSheets());
-        EXPECT_EQ(m_doc.m_sheetPages.size(), sheets);
+        EXPECT_EQ(m_doc.SheetPages().size(), sheets);
         const Bitmap pixels = Shoot(m_doc, 0, name);
-        const PageSettings& s = m_doc.m_pageSettings;
+        const PageSettings& s = m_doc.GetPageSettings();
         const int pageWidth = split ? s.width / 2 : s.width;
         for (int half = 0; half < (split ? 2 : 1); ++half) {
             CheckPage(pixels, half * pageWidth, pageWidth, s.height, half);
@@ -160,8 +160,8 @@ TEST_F(SheetShots, ASplittingFold) {
 TEST_F(SheetShots, ABookletsOuterSheet) {
     // Eight pages as one booklet: the first sheet holds pages 1 and 8.
     const CZOLTDoc& doc = ShootKind(Kind::Booklet, 8, 4, 4, "sheet_booklet.png");
-    EXPECT_EQ(doc.m_sheetNumbers[0].first, 1);
-    EXPECT_EQ(doc.m_sheetNumbers[0].second, 8);
+    EXPECT_EQ(doc.SheetNumbers()[0].first, 1);
+    EXPECT_EQ(doc.SheetNumbers()[0].second, 8);
 }
 
 TEST_F(SheetShots, EachPrintedPageGivesBackItsTextInOrder) {
@@ -169,7 +169,7 @@ TEST_F(SheetShots, EachPrintedPageGivesBackItsTextInOrder) {
     printeddoc::Setup(doc, Kind::Plain);
     const std::vector<printeddoc::Page> pages = printeddoc::Fill(doc, 3, PerLine(Kind::Plain));
     ASSERT_TRUE(doc.BuildPrintSheets());
-    ASSERT_EQ(doc.m_sheetPages.size(), 3u);
+    ASSERT_EQ(doc.SheetPages().size(), 3u);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

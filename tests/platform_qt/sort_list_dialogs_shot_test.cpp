@@ -47,10 +47,10 @@ TEST_F(QtSortAndListDialogs, TheSortOptionsAreClickedAndEnterAccepts) {
 
 TEST_F(QtSortAndListDialogs, TheListShowsTheColumnsValuesAndADoubleClickChooses) {
     CZOLTDoc doc;
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     for (const char* row : {"┌──┬──┐", "│名称│数量│", "├──┼──┤", "│乙  │1   │", "│甲  │2   │", "│乙  │3   │",
                             "│丙  │4   │", "└──┴──┘"}) {
-        doc.m_lines.Add("\x0A" + Utf8ToGbk(row));
+        doc.AppendLine("\x0A" + Utf8ToGbk(row));
     }
     CListDlg dialog(Utf8ToGbk("本列已有内容如下,供选择来代替光标所在单元"));
     dialog.m_fill = [&doc](ListBoxRef box, const ListParams& params) { FillColumnValueList(doc, box, params); };

@@ -135,19 +135,19 @@ protected:
         QWidget* Widget() const { return QtWindowFactory::WidgetOf(*View()); }
         std::string Text() const {
             std::string text;
-            for (int i = 0; i <= doc.m_lines.GetUpperBound(); ++i) {
-                text += (i ? "|" : "") + std::string(doc.m_lines.GetAt(i).substr(1));
+            for (int i = 0; i <= doc.Lines().GetUpperBound(); ++i) {
+                text += (i ? "|" : "") + std::string(doc.Lines().GetAt(i).substr(1));
             }
             return text;
         }
     };
 
     void Open(Pane& pane, const std::vector<std::string>& lines, int left) {
-        pane.doc.m_lines.RemoveAll();
+        pane.doc.RemoveAllLines();
         for (const std::string& text : lines) {
-            pane.doc.m_lines.Add("\x0A" + text);
+            pane.doc.AppendLine("\x0A" + text);
         }
-        pane.doc.m_nMaxLineLength = 40;
+        pane.doc.SetMaxLineLength(40);
         pane.splitter = std::make_unique<CMySplitterWnd>(pane.settings, [&pane](CMySplitterWnd&, int, int) {
             return std::make_unique<CZOLTView>(pane.doc);
         });
@@ -186,8 +186,8 @@ TEST_F(QtTextBlocks, KeysCopyMoveOverlayAndDeleteBlocksBetweenTwoDocumentsAndPas
     Key(m_first, Qt::Key_Right, Qt::NoModifier);
     Key(m_first, Qt::Key_Right, Qt::NoModifier);
     CtrlK(m_first, Qt::Key_B);
-    ASSERT_EQ(m_first.doc.m_block.type, BLOCK_LINE);
-    ASSERT_EQ(m_first.doc.m_block.lineCount, 2);
+    ASSERT_EQ(m_first.doc.Block().type, BLOCK_LINE);
+    ASSERT_EQ(m_first.doc.Block().lineCount, 2);
 
     // The second document has no block: Ctrl+K C copies the first one's lines after its caret line, and the
     // first document keeps its block as it was.
@@ -195,7 +195,7 @@ TEST_F(QtTextBlocks, KeysCopyMoveOverlayAndDeleteBlocksBetweenTwoDocumentsAndPas
     Key(m_second, Qt::Key_Down, Qt::NoModifier);
     CtrlK(m_second, Qt::Key_C);
     EXPECT_EQ(m_second.Text(), "123456|789012|abcdef|ghijkl");
-    EXPECT_EQ(m_first.doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(m_first.doc.Block().type, BLOCK_LINE);
     EXPECT_EQ(theBlockOwner, &m_first.doc);
     // Ctrl+K V never takes another document's block.
     CtrlK(m_second, Qt::Key_V);
@@ -207,13 +207,13 @@ TEST_F(QtTextBlocks, KeysCopyMoveOverlayAndDeleteBlocksBetweenTwoDocumentsAndPas
     Focus(m_first);
     CtrlK(m_first, Qt::Key_T);
     CtrlK(m_first, Qt::Key_T);
-    ASSERT_EQ(m_first.doc.m_block.type, BLOCK_RECT);
+    ASSERT_EQ(m_first.doc.Block().type, BLOCK_RECT);
     Focus(m_second);
     Key(m_second, Qt::Key_Home, Qt::NoModifier);
     Key(m_second, Qt::Key_Up, Qt::NoModifier);
     CtrlK(m_second, Qt::Key_O);
     EXPECT_EQ(m_second.Text(), "bc3456|hi9012|abcdef|ghijkl");
-    EXPECT_EQ(m_first.doc.m_block.type, BLOCK_RECT);
+    EXPECT_EQ(m_first.doc.Block().type, BLOCK_RECT);
 
     // Ctrl+K Y deletes the rectangle in the first document; Undo gives it back.
     Focus(m_first);

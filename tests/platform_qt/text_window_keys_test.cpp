@@ -52,11 +52,11 @@ protected:
     }
 
     void Open(const std::vector<std::string>& lines) {
-        m_doc.m_lines.RemoveAll();
+        m_doc.RemoveAllLines();
         for (const std::string& text : lines) {
-            m_doc.m_lines.Add("\x0A" + text);
+            m_doc.AppendLine("\x0A" + text);
         }
-        m_doc.m_nMaxLineLength = 40;
+        m_doc.SetMaxLineLength(40);
         m_splitter = std::make_unique<CMySplitterWnd>(
             m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
         ASSERT_TRUE(m_splitter->Create(nullptr, {0, 0, 640, 400}, 0));
@@ -69,7 +69,7 @@ protected:
     QWidget* Splitter() const { return QtWindowFactory::WidgetOf(*m_splitter); }
     CZOLTView* View() const { return dynamic_cast<CZOLTView*>(m_splitter->GetPane(0, 0)); }
     QWidget* Widget() const { return QtWindowFactory::WidgetOf(*View()); }
-    std::string Line(int line) const { return std::string(m_doc.m_lines.GetAt(line).substr(1)); }
+    std::string Line(int line) const { return std::string(m_doc.Lines().GetAt(line).substr(1)); }
 
     void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
         SendKey(Widget(), key, modifiers, text);
@@ -100,14 +100,14 @@ TEST_F(QtTextWindowKeys, ShiftArrowsSelectAndTypingReplacesTheSelection) {
     Key(Qt::Key_Right, Qt::NoModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(m_doc.m_block.startColumn, 1);
-    EXPECT_EQ(m_doc.m_block.endColumn, 3);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().startColumn, 1);
+    EXPECT_EQ(m_doc.Block().endColumn, 3);
     ShiftRelease();
     EXPECT_EQ(View()->GetCaretByteColumn(), 1);
     Key(Qt::Key_X, Qt::NoModifier, "x");
     EXPECT_EQ(Line(0), "axdef");
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     Key(Qt::Key_Down, Qt::NoModifier);
     Key(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(Line(1), "gh");
@@ -132,7 +132,7 @@ TEST_F(QtTextWindowKeys, ShiftMovementKeysPressedAgainAndAgainExtendTheBlockFrom
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        m_doc.m_block = BlockState{};
+        m_doc.SetBlock(BlockState{});
         Open({"abcdef", "ghijkl", "mnopqr", "stuvwx", "yz"});
         Key(Qt::Key_Right, Qt::NoModifier);
         Key(Qt::Key_Right, Qt::NoModifier);
@@ -146,7 +146,7 @@ TEST_F(QtTextWindowKeys, ShiftMovementKeysPressedAgainAndAgainExtendTheBlockFrom
             Key(c.key, Qt::ShiftModifier);
             ShiftRelease();
         }
-        const BlockState& b = m_doc.m_block;
+        const BlockState& b = m_doc.Block();
         EXPECT_EQ(b.type, BLOCK_TEMP);
         EXPECT_EQ(b.startLine, c.startLine);
         EXPECT_EQ(b.lineCount, c.lineCount);
@@ -160,7 +160,7 @@ TEST_F(QtTextWindowKeys, ShiftMovementKeysPressedAgainAndAgainExtendTheBlockFrom
 TEST_F(QtTextWindowKeys, EnterOnTheOnlyLineOfAnEmptyDocumentMakesASecondLine) {
     Open({""});
     Key(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(m_doc.m_lines.GetSize(), 2);
+    EXPECT_EQ(m_doc.Lines().GetSize(), 2);
     EXPECT_EQ(View()->CaretLine(), 1);
 }
 
@@ -179,9 +179,9 @@ TEST_F(QtTextWindowKeys, ACtrlKChordShowsItsPendingKeysAndThenRuns) {
     EXPECT_NE(status.find("\xBB\xB9\xD0\xE8\xBC\xCC\xD0\xF8\xC7\xC3\xBC\xFC[\xBF\xC9\xD1\xA1\xCA\xFD="),
               std::string::npos)
         << status;
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     Key(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_LINE);
     EXPECT_EQ(m_app.GetStatusText(), kReadyText);
 }
 
@@ -222,9 +222,9 @@ TEST_F(QtTextWindowKeys, AMouseDragBeyondTheWindowScrollsWhileTheButtonIsHeld) {
     Open(lines);
     Mouse(QEvent::MouseButtonPress, Cell(1, 2), Qt::LeftButton);
     Mouse(QEvent::MouseMove, Cell(4, 3), Qt::LeftButton);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(m_doc.m_block.startLine, 1);
-    EXPECT_EQ(m_doc.m_block.lineCount, 4);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().startLine, 1);
+    EXPECT_EQ(m_doc.Block().lineCount, 4);
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(Widget()->grab().save(folder + "/text_window_keys_drag.png"));
@@ -238,7 +238,7 @@ TEST_F(QtTextWindowKeys, AMouseDragBeyondTheWindowScrollsWhileTheButtonIsHeld) {
     }
     EXPECT_GT(View()->Screen().m_nFirstLine, first + 3);
     Mouse(QEvent::MouseButtonRelease, QPoint(Cell(0, 3).x(), Widget()->height() + 30), Qt::NoButton);
-    EXPECT_GT(m_doc.m_block.lineCount, 10);
+    EXPECT_GT(m_doc.Block().lineCount, 10);
     EXPECT_EQ(View()->CaretLine(), 1);
     const int scrolled = View()->Screen().m_nFirstLine;
     QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -278,11 +278,11 @@ TEST_F(QtTextWindowKeys, BlockDrawOnAnAltDraggedRectangleDrawsARule) {
     Mouse(QEvent::MouseMove, Cell(1, 9), Qt::LeftButton, Qt::AltModifier);
     Mouse(QEvent::MouseButtonRelease, Cell(1, 9), Qt::NoButton, Qt::AltModifier);
     QApplication::processEvents();
-    ASSERT_EQ(m_doc.m_block.type, BLOCK_RECT);
+    ASSERT_EQ(m_doc.Block().type, BLOCK_RECT);
     Key(Qt::Key_T, Qt::ControlModifier);
     Key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(GbkToUtf8(Line(1)), "│────│");
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
     QApplication::processEvents();
     SaveWidget(Widget(), "text_window_block_rule.png");
 }
@@ -294,7 +294,7 @@ TEST_F(QtTextWindowKeys, CorrectBgJoinsAWrappedTableBack) {
     SaveWidget(Widget(), "text_window_wrapped_table.png");
     Key(Qt::Key_T, Qt::ControlModifier);
     Key(Qt::Key_C, Qt::ControlModifier);
-    ASSERT_EQ(m_doc.m_lines.GetSize(), 6);
+    ASSERT_EQ(m_doc.Lines().GetSize(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(GbkToUtf8(Line(i)), tabletest::kRepairedTable[static_cast<std::size_t>(i)]);
     }
@@ -304,16 +304,16 @@ TEST_F(QtTextWindowKeys, CorrectBgJoinsAWrappedTableBack) {
 
 TEST_F(QtTextWindowKeys, TheRightBoundFollowsARulerDragToEvenColumns) {
     Open({"abc"});
-    m_doc.m_nTypesetMode = 1;
-    m_doc.m_nRightBound = 20;
+    m_doc.SetTypesetMode(1);
+    m_doc.SetRightBound(20);
     View()->RepaintPanes(kRepaintRebuild | kRepaintKeepRuler);
     const TextScreen& s = View()->Screen();
     const QPoint handle(s.m_nLeftMargin + 20 * s.m_nCellWidth, s.m_nTopMargin / 2);
     Mouse(QEvent::MouseButtonPress, handle, Qt::LeftButton);
     Mouse(QEvent::MouseMove, handle + QPoint(7 * s.m_nCellWidth, 0), Qt::LeftButton);
-    EXPECT_EQ(m_doc.m_nRightBound, 28);
+    EXPECT_EQ(m_doc.RightBound(), 28);
     Mouse(QEvent::MouseButtonRelease, handle + QPoint(10 * s.m_nCellWidth, 0), Qt::NoButton);
-    EXPECT_EQ(m_doc.m_nRightBound, 30);
+    EXPECT_EQ(m_doc.RightBound(), 30);
     EXPECT_FALSE(View()->HasCapture());
 }
 

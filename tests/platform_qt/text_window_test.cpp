@@ -83,12 +83,12 @@ protected:
             "Soft line\x7F\x7Fwith fillers",
             "0123456789012345678901234567890123456789012345678901234567890123456789",
         };
-        m_doc.m_lines.RemoveAll();
+        m_doc.RemoveAllLines();
         for (std::size_t i = 0; i < 60; ++i) {
             const std::string text = i < lines.size() ? lines[i] : "line " + std::to_string(i + 1);
-            m_doc.m_lines.Add(std::string(1, i == 7 ? '\x0D' : '\x0A') + text);
+            m_doc.AppendLine(std::string(1, i == 7 ? '\x0D' : '\x0A') + text);
         }
-        m_doc.m_nMaxLineLength = 70;
+        m_doc.SetMaxLineLength(70);
     }
     ~QtTextWindow() override {
         m_splitter.reset();
@@ -160,11 +160,11 @@ TEST_F(QtTextWindow, AnotherProgramsCharactersShowAsCharacters) {
     const std::string file = line + "\r\n";
     MemoryFile source(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
-    m_doc.m_lines.RemoveAll();
+    m_doc.RemoveAllLines();
     TextBodyModes modes;
     int maxLength = 0;
-    ReadTextBody(source, {}, m_doc.m_lines, modes, maxLength);
-    m_doc.m_bShowCodes = 1;
+    ReadTextBody(source, {}, m_doc.Lines(), modes, maxLength);
+    m_doc.SetShowCodes(1);
     Open(1);
     const TextScreen& s = Pane(0, 0)->Screen();
     std::string shown;
@@ -176,7 +176,7 @@ TEST_F(QtTextWindow, AnotherProgramsCharactersShowAsCharacters) {
 }
 
 TEST_F(QtTextWindow, CodesShownWithStatusColumnAndGrid) {
-    m_doc.m_bShowCodes = 1;
+    m_doc.SetShowCodes(1);
     m_settings.showGrid = 1;
     m_settings.showStatusColumn = 1;
     Open(1);
@@ -189,18 +189,26 @@ TEST_F(QtTextWindow, CodesShownWithStatusColumnAndGrid) {
 }
 
 TEST_F(QtTextWindow, BrightSchemeWithARectangleBlockAndTypesettingBounds) {
-    m_doc.m_nTypesetMode = 1;
-    m_doc.m_nLeftBound = 3;
-    m_doc.m_nRightBound = 40;
-    m_doc.m_tabStops = {};
-    m_doc.m_tabStops[0] = 8;
-    m_doc.m_tabStops[1] = 16;
-    m_doc.m_tabStops[2] = 24;
-    m_doc.m_block.type = BLOCK_RECT;
-    m_doc.m_block.startLine = 8;
-    m_doc.m_block.lineCount = 3;
-    m_doc.m_block.startColumn = 4;
-    m_doc.m_block.endColumn = 9;
+    m_doc.SetTypesetMode(1);
+    m_doc.SetLeftBound(3);
+    m_doc.SetRightBound(40);
+    m_doc.SetTabStops({});
+    {
+        std::array<std::int16_t, 30> changedStops = m_doc.TabStops();
+        changedStops[0] = 8;
+        changedStops[1] = 16;
+        changedStops[2] = 24;
+        m_doc.SetTabStops(changedStops);
+    }
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_RECT;
+        changedBlock.startLine = 8;
+        changedBlock.lineCount = 3;
+        changedBlock.startColumn = 4;
+        changedBlock.endColumn = 9;
+        m_doc.SetBlock(changedBlock);
+    }
     Open(15);
     CZOLTView* pane = Pane(0, 0);
     const TextScreen& s = pane->Screen();
@@ -221,16 +229,28 @@ TEST_F(QtTextWindow, BrightSchemeWithARectangleBlockAndTypesettingBounds) {
 }
 
 TEST_F(QtTextWindow, TwoByTwoPanesScrolledApartWithACharacterBlock) {
-    m_doc.m_block.type = BLOCK_CHAR;
-    m_doc.m_block.startLine = 1;
-    m_doc.m_block.lineCount = 8;
-    m_doc.m_block.startColumn = 4;
-    m_doc.m_block.endColumn = 10;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_CHAR;
+        changedBlock.startLine = 1;
+        changedBlock.lineCount = 8;
+        changedBlock.startColumn = 4;
+        changedBlock.endColumn = 10;
+        m_doc.SetBlock(changedBlock);
+    }
     Open(7);
     ASSERT_TRUE(m_splitter->SplitRow(180));
     ASSERT_TRUE(m_splitter->SplitColumn(300));
-    m_doc.m_nTextFirstLine[1] = 5;
-    m_doc.m_nTextFirstColumn[1] = 6;
+    {
+        std::array<int, 2> changedLines = m_doc.TextFirstLine();
+        changedLines[1] = 5;
+        m_doc.SetTextFirstLine(changedLines);
+    }
+    {
+        std::array<int, 2> changedColumns = m_doc.TextFirstColumn();
+        changedColumns[1] = 6;
+        m_doc.SetTextFirstColumn(changedColumns);
+    }
     PaintAll();
     EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstLine, 5);
     EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstColumn, 6);
@@ -280,9 +300,13 @@ TEST_F(QtTextWindow, TheWheelScrollsThePaneUnderThePointerByLines) {
     CZOLTView* pane = Pane(0, 1);
     QWidget* widget = QtWindowFactory::WidgetOf(*pane);
     ASSERT_NE(widget, nullptr);
-    m_doc.m_block.type = BLOCK_LINE;
-    m_doc.m_block.startLine = 2;
-    m_doc.m_block.lineCount = 3;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_LINE;
+        changedBlock.startLine = 2;
+        changedBlock.lineCount = 3;
+        m_doc.SetBlock(changedBlock);
+    }
     const int lines = WheelScrollLines();
     const int caretRow = pane->Screen().m_nCaretRow;
     const int caretColumn = pane->Screen().m_nCaretColumn;
@@ -314,9 +338,9 @@ TEST_F(QtTextWindow, TheWheelScrollsThePaneUnderThePointerByLines) {
 
     EXPECT_EQ(pane->Screen().m_nCaretRow, caretRow);
     EXPECT_EQ(pane->Screen().m_nCaretColumn, caretColumn);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
-    EXPECT_EQ(m_doc.m_block.startLine, 2);
-    EXPECT_EQ(m_doc.m_block.lineCount, 3);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_LINE);
+    EXPECT_EQ(m_doc.Block().startLine, 2);
+    EXPECT_EQ(m_doc.Block().lineCount, 3);
 }
 
 }  // namespace

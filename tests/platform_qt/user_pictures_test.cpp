@@ -89,8 +89,12 @@ protected:
         dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_TO_FILE); });
         PrintRequest request;
         request.start = PrintStart::Prompt;
-        doc.m_printInfo.m_dwFlags |= PIF_RANGE_ALL;
-        doc.m_printInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_dwFlags |= PIF_RANGE_ALL;
+            changedInfo.m_dwFlags &= ~PIF_RANGE_FROM_CARET;
+            doc.SetPrintInfo(changedInfo);
+        }
         EXPECT_TRUE(DocumentPrinting::PrintDocument(doc, request).complete);
         return out;
     }
@@ -122,9 +126,9 @@ TEST_F(UserPictures, PicturesFromAnotherFolderAreCopiedInAndDrawnAfterAReopenAnd
     });
     CPageSetupDlg pageSetup(m_doc);
     ASSERT_EQ(pageSetup.DoModal(), IDOK);
-    EXPECT_EQ(std::string(m_doc.m_pageSettings.pictureFile.data()), "paper.bmp");
-    EXPECT_EQ(m_doc.m_pageSettings.backgroundKind, 1);
-    EXPECT_GT(m_doc.m_background.GetSizeTenthMM().cx, 0) << "drawn at once";
+    EXPECT_EQ(std::string(m_doc.GetPageSettings().pictureFile.data()), "paper.bmp");
+    EXPECT_EQ(m_doc.GetPageSettings().backgroundKind, 1);
+    EXPECT_GT(m_doc.Background().GetSizeTenthMM().cx, 0) << "drawn at once";
     // A picture fill, as the print-code hub writes it around a block.
     files.Choose({m_outside + "/fill.bmp"});
     dialogs.Queue([](FakeDialogView& view) {
@@ -134,7 +138,7 @@ TEST_F(UserPictures, PicturesFromAnotherFolderAreCopiedInAndDrawnAfterAReopenAnd
     CPictureDlg fill(kPictureFill);
     ASSERT_EQ(fill.DoModal(), IDOK);
     EXPECT_EQ(fill.GetText(), "10,fill.bmp");
-    m_doc.m_lines.InsertAt(4, "\x0A^#PF(1,2," + fill.GetText() + ")" + std::string(8, 'x'));
+    m_doc.InsertLineAt(4, "\x0A^#PF(1,2," + fill.GetText() + ")" + std::string(8, 'x'));
     // A picture box's picture, as the page window loads it.
     files.Choose({m_outside + "/box.bmp"});
     dialogs.Queue([](FakeDialogView& view) {
@@ -159,14 +163,14 @@ TEST_F(UserPictures, PicturesFromAnotherFolderAreCopiedInAndDrawnAfterAReopenAnd
     ASSERT_TRUE(m_doc.OnSaveDocument(path));
     CZOLTDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path));
-    EXPECT_GT(reopened.m_background.GetSizeTenthMM().cx, 0);
+    EXPECT_GT(reopened.Background().GetSizeTenthMM().cx, 0);
     const int printed = PdfImages(PrintToPdf(reopened, "pictures.pdf"));
 
     // On a machine without the copies: the reopened document draws placeholders; the box keeps its bytes.
     std::filesystem::remove_all(m_user);
     CZOLTDoc elsewhere;
     ASSERT_TRUE(elsewhere.OnOpenDocument(path));
-    EXPECT_EQ(elsewhere.m_background.GetSizeTenthMM().cx, 0);
+    EXPECT_EQ(elsewhere.Background().GetSizeTenthMM().cx, 0);
     // The copies printed the background and the fill; the box keeps its bytes in the document.
     EXPECT_GE(printed - PdfImages(PrintToPdf(elsewhere, "missing.pdf")), 2);
 
@@ -174,8 +178,10 @@ TEST_F(UserPictures, PicturesFromAnotherFolderAreCopiedInAndDrawnAfterAReopenAnd
     std::filesystem::create_directories(m_user);
     for (const std::string& name : {m_outside + "/paper.bmp", std::string("../../elsewhere/paper.bmp"),
                                     std::string("../../etc/passwd"), std::string("/etc/passwd")}) {
-        elsewhere.m_pageSettings.SetPictureFile(name);
+        PageSettings named = elsewhere.GetPageSettings();
+        named.SetPictureFile(name);
+        elsewhere.SetPageSettings(named);
         elsewhere.LoadBackgroundPicture();
-        EXPECT_EQ(elsewhere.m_background.GetSizeTenthMM().cx, 0) << name;
+        EXPECT_EQ(elsewhere.Background().GetSizeTenthMM().cx, 0) << name;
     }
 }

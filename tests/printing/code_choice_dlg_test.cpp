@@ -43,7 +43,6 @@ TEST_F(CodeChoiceTest, EveryDecorationStoresItsCodeByClickAndByEnter) {
         }
         const DecorationRow& row = theDecorationTable[static_cast<std::size_t>(i)];
         for (bool byEnter : {false, true}) {
-            m_doc.m_printCode = PrintCodeResult{};
             CDecorationDlg dialog(m_doc);
             m_driver.Queue([&](FakeDialogView& view) {
                 if (byEnter) {
@@ -54,8 +53,8 @@ TEST_F(CodeChoiceTest, EveryDecorationStoresItsCodeByClickAndByEnter) {
                 }
             });
             EXPECT_EQ(dialog.DoModal(), IDOK) << row.id;
-            EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar) << row.id;
-            EXPECT_EQ(Bytes(m_doc.m_printCode), Code(row.code)) << row.id;
+            EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar) << row.id;
+            EXPECT_EQ(Bytes(dialog.BuiltCode()), Code(row.code)) << row.id;
         }
     }
     EXPECT_EQ(m_driver.Unexpected(), 0);
@@ -75,20 +74,18 @@ TEST_F(CodeChoiceTest, TheHollowInsideRowStoresTheChosenHollowColour) {
         view.Click(id);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-    EXPECT_EQ(Bytes(m_doc.m_printCode), "\x84\x85");
+    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+    EXPECT_EQ(Bytes(dialog.BuiltCode()), "\x84\x85");
 }
 
 TEST_F(CodeChoiceTest, EveryUnderlineStoresItsCode) {
     for (const UnderlineRow& row : theUnderlineCodes) {
-        m_doc.m_printCode = PrintCodeResult{};
         CUnderlineDlg dialog(m_doc);
         m_driver.Queue([&](FakeDialogView& view) { view.Click(row.id); });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(Bytes(m_doc.m_printCode), Code(row.code)) << row.id;
+        EXPECT_EQ(Bytes(dialog.BuiltCode()), Code(row.code)) << row.id;
     }
     CUnderlineDlg dialog(m_doc);
-    m_doc.m_printCode = PrintCodeResult{};
     m_driver.Queue([](FakeDialogView& view) {
         view.Focus(IDCANCEL);
         view.GetDialog().OnOK();  // Enter on no code button stores nothing
@@ -96,7 +93,7 @@ TEST_F(CodeChoiceTest, EveryUnderlineStoresItsCode) {
         view.Key(VK_ESCAPE);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
 }
 
 TEST_F(CodeChoiceTest, AHotButtonShowsItsSample) {

@@ -134,9 +134,8 @@ TEST(CodeColorDlg, FacesShowTheColoursOfTheUsesGroup) {
     }
 }
 
-TEST(BuildColorCommand, StoresTheCodeOfTheChoice) {
+TEST(BuildColorCommand, ReturnsTheCodeOfTheChoice) {
     FakeDialogDriver driver;
-    CZOLTDoc doc;
     struct Case {
         int kind;
         int button;
@@ -151,14 +150,15 @@ TEST(BuildColorCommand, StoresTheCodeOfTheChoice) {
     };
     for (const Case& c : cases) {
         driver.Queue([&](FakeDialogView& v) { v.Click(c.button); });
-        ASSERT_TRUE(BuildColorCommand(doc, c.kind));
-        EXPECT_EQ(doc.m_printCode.flags, kPrintCodeChar) << c.kind;
-        EXPECT_EQ(Bytes(doc.m_printCode), c.bytes) << c.kind;
+        const PrintCodeChoice choice = BuildColorCommand(c.kind);
+        ASSERT_TRUE(choice.ok);
+        EXPECT_EQ(choice.code.flags, kPrintCodeChar) << c.kind;
+        EXPECT_EQ(Bytes(choice.code), c.bytes) << c.kind;
     }
     driver.Queue([](FakeDialogView& v) { v.Key(VK_ESCAPE); });
-    doc.m_printCode = PrintCodeResult{};
-    EXPECT_FALSE(BuildColorCommand(doc, 0));
-    EXPECT_EQ(doc.m_printCode.flags, 0u);
+    const PrintCodeChoice cancelled = BuildColorCommand(0);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.code.flags, 0u);
 }
 
 TEST(GreyFillDlg, EachPatternByClickAndByEnterWithItsTipAndFace) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-std::string Result(const CZOLTDoc& doc) {
-    return std::string(doc.m_printCode.bytes.data(), static_cast<std::size_t>(std::max(doc.m_printCode.length, 0)));
+std::string Result(const PrintCodeResult& code) {
+    return std::string(code.bytes.data(), static_cast<std::size_t>(std::max(code.length, 0)));
 }
 
 class CodeGridDlgTest : public ::testing::Test {
@@ -33,7 +33,6 @@ protected:
     // answers the stored bytes.
     template <class D>
     std::string Choose(int id, bool byEnter) {
-        m_doc.m_printCode = PrintCodeResult{};
         D dialog(m_doc);
         EXPECT_EQ(Run(dialog,
                       [&](FakeDialogView& view) {
@@ -46,8 +45,8 @@ protected:
                       }),
                   IDOK)
             << id;
-        EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-        return Result(m_doc);
+        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+        return Result(dialog.BuiltCode());
     }
 
     RecordingGraphics m_graphics;
@@ -127,7 +126,6 @@ TEST_F(CodeGridDlgTest, PresetButtonsOpenTheirListAndItsCancelKeepsTheDialogOpen
         {true, IDC_PATTERN_PICTURES, 3, "\x82\xC3"},
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
         CCharPatternDlg dialog(m_doc, c.background, nullptr);
         m_driver.Queue([&](FakeDialogView& view) {
             view.Click(c.id);
@@ -138,14 +136,13 @@ TEST_F(CodeGridDlgTest, PresetButtonsOpenTheirListAndItsCancelKeepsTheDialogOpen
         m_driver.Queue([&](FakeDialogView& view) { view.GetDialog().UserDoubleClick(IDC_PRESET_LIST, c.presetItem); });
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(m_driver.Shown().back(), IDD_PRESET_LIST);
-        EXPECT_EQ(Result(m_doc), c.code);
+        EXPECT_EQ(Result(dialog.BuiltCode()), c.code);
     }
-    m_doc.m_printCode = PrintCodeResult{};
     CShadowDlg shadow(m_doc);
     m_driver.Queue([](FakeDialogView& view) { view.Click(IDC_SHADOW_PRESETS); });
     m_driver.Queue([](FakeDialogView& view) { view.GetDialog().UserDoubleClick(IDC_PRESET_LIST, 3); });
     EXPECT_EQ(shadow.DoModal(), IDOK);
-    EXPECT_EQ(Result(m_doc), "\x82\x83");
+    EXPECT_EQ(Result(dialog.BuiltCode()), "\x82\x83");
     EXPECT_EQ(m_driver.Unexpected(), 0);
 }
 
@@ -164,7 +161,6 @@ TEST_F(CodeGridDlgTest, TheCustomShadowBuildsItsCaretCommand) {
         {"5", 2, true, "^#FS(3,5,(255,0,0))"},
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
         if (c.pickColour) {
             m_colors.Cancel();
             m_colors.Choose(MakeRgb(255, 0, 0));
@@ -185,8 +181,8 @@ TEST_F(CodeGridDlgTest, TheCustomShadowBuildsItsCaretCommand) {
             view.Click(IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeText);
-        EXPECT_EQ(Result(m_doc), c.command);
+        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeText);
+        EXPECT_EQ(Result(dialog.BuiltCode()), c.command);
     }
     EXPECT_EQ(std::string("^#FS(4,2,(192,192,192))").size(), 23u);
     EXPECT_EQ(m_colors.Unexpected(), 0);
@@ -207,7 +203,6 @@ TEST_F(CodeGridDlgTest, TheCustomShadowBuildsItsCaretCommand) {
         view.Click(IDCANCEL);
     });
     // Cancelling the custom dialog keeps the shadow dialog open with nothing stored.
-    m_doc.m_printCode = PrintCodeResult{};
     CShadowDlg dialog(m_doc);
     m_driver.Queue([](FakeDialogView& view) {
         view.Click(IDC_SHADOW_CUSTOM);
@@ -216,7 +211,7 @@ TEST_F(CodeGridDlgTest, TheCustomShadowBuildsItsCaretCommand) {
     });
     m_driver.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
 }
 
 TEST_F(CodeGridDlgTest, SlashStylesAreChosenByClickOrEnterAndDrawnOnePixelWide) {

@@ -53,9 +53,8 @@ protected:
 };
 
 TEST_F(DateTimeDlgTest, OpensOnTodayWithTheFourteenStylesInOrder) {
-    m_doc.m_printCode.length = 7;
     CDateDlg dialog(m_doc);
-    EXPECT_EQ(m_doc.m_printCode.length, 0) << "set at construction";
+    EXPECT_EQ(dialog.BuiltCode().length, 0) << "nothing built at construction";
     m_driver.Queue([&](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         EXPECT_EQ(Fields(d, IDC_DATE_YEAR, IDC_DATE_MONTH, IDC_DATE_DAY), "2026-12-16");
@@ -133,17 +132,17 @@ TEST_F(DateTimeDlgTest, InsertCopiesTheSelectedStyleAndNothingSelectedInsertsNot
         });
         ASSERT_EQ(dialog.DoModal(), IDOK);
         const std::string text = FormatDays(DateToDays(2026, 12, 16), 6);
-        EXPECT_EQ(m_doc.m_printCode.length, static_cast<int>(text.size()));
-        EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), text.size()), text);
+        EXPECT_EQ(dialog.BuiltCode().length, static_cast<int>(text.size()));
+        EXPECT_EQ(std::string(dialog.BuiltCode().bytes.data(), text.size()), text);
     }
     {
-        m_doc.m_printCode.flags = 0;
         CDateDlg dialog(m_doc);
         m_driver.Queue([&](FakeDialogView& view) { view.GetDialog().UserDoubleClick(IDC_STYLE_LIST, 2); });
         ASSERT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length)),
-                  FormatDays(DateToDays(2026, 12, 16), 2));
-        EXPECT_EQ(m_doc.m_printCode.flags, 0u) << "no flag";
+        EXPECT_EQ(
+            std::string(dialog.BuiltCode().bytes.data(), static_cast<std::size_t>(dialog.BuiltCode().length)),
+            FormatDays(DateToDays(2026, 12, 16), 2));
+        EXPECT_EQ(dialog.BuiltCode().flags, 0u) << "no flag";
     }
     {
         CTimeDlg dialog(m_doc);
@@ -152,7 +151,7 @@ TEST_F(DateTimeDlgTest, InsertCopiesTheSelectedStyleAndNothingSelectedInsertsNot
             view.Key(VK_RETURN);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(m_doc.m_printCode.length, 0);
+        EXPECT_EQ(dialog.BuiltCode().length, 0);
     }
 }
 
@@ -179,8 +178,9 @@ TEST_F(DateTimeDlgTest, TimeFieldsStepAloneAndTheChosenStyleStays) {
         view.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length)),
-              FormatTimeWords(44 * 60 + 59, 4));
+    EXPECT_EQ(
+        std::string(dialog.BuiltCode().bytes.data(), static_cast<std::size_t>(dialog.BuiltCode().length)),
+        FormatTimeWords(44 * 60 + 59, 4));
 }
 
 }  // namespace

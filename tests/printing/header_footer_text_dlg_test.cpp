@@ -15,8 +15,8 @@ namespace {
 
 class HeaderFooterTextDlgTest : public ::testing::Test {
 protected:
-    std::string Result() const {
-        return std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length));
+    static std::string Result(const PrintCodeResult& code) {
+        return std::string(code.bytes.data(), static_cast<std::size_t>(code.length));
     }
 
     FakeDialogDriver m_driver;
@@ -42,8 +42,6 @@ TEST_F(HeaderFooterTextDlgTest, EveryFormIsFollowedDirectlyByItsText) {
         {IDC_HF_HEADER, IDC_HF_HEADER_ALL, IDC_HF_HEADER_TEXT, "", "^@%"},  // an empty header
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
-        m_doc.m_printCode.flags = kPrintCodeText;
         CHeaderFooterTextDlg dialog(m_doc);
         m_driver.Queue([&](FakeDialogView& view) {
             Dialog& d = view.GetDialog();
@@ -59,8 +57,8 @@ TEST_F(HeaderFooterTextDlgTest, EveryFormIsFollowedDirectlyByItsText) {
             view.Click(IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK) << c.command;
-        EXPECT_EQ(Result(), c.command);
-        EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeText | kPrintCodePageLevel);
+        EXPECT_EQ(Result(dialog.BuiltCode()), c.command);
+        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodePageLevel);
     }
 }
 
@@ -87,7 +85,7 @@ TEST_F(HeaderFooterTextDlgTest, OpensOnTheHeaderWithOnlyItsSectionEnabled) {
     dialog.DoModal();
 }
 
-TEST_F(HeaderFooterTextDlgTest, ATextThatFillsTheEditIsStoredAndCancelLeavesTheResult) {
+TEST_F(HeaderFooterTextDlgTest, ATextThatFillsTheEditIsStoredAndCancelBuildsNothing) {
     const std::string full(kHeaderFooterTextLimit, 'x');
     {
         CHeaderFooterTextDlg dialog(m_doc);
@@ -97,33 +95,31 @@ TEST_F(HeaderFooterTextDlgTest, ATextThatFillsTheEditIsStoredAndCancelLeavesTheR
             view.Click(IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(Result(), "^@%" + full);
-        EXPECT_EQ(m_doc.m_printCode.length, 3 + kHeaderFooterTextLimit);
+        EXPECT_EQ(Result(dialog.BuiltCode()), "^@%" + full);
+        EXPECT_EQ(dialog.BuiltCode().length, 3 + kHeaderFooterTextLimit);
     }
-    const PrintCodeResult before = m_doc.m_printCode;
     CHeaderFooterTextDlg dialog(m_doc);
     m_driver.Queue([](FakeDialogView& view) {
         view.Type(IDC_HF_HEADER_TEXT, "changed");
         view.Click(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(m_doc.m_printCode.bytes, before.bytes);
-    EXPECT_EQ(m_doc.m_printCode.length, before.length);
-    EXPECT_EQ(m_doc.m_printCode.flags, before.flags);
+    EXPECT_EQ(dialog.BuiltCode().length, 0);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
 }
 
 TEST_F(HeaderFooterTextDlgTest, TheCommandGoesOnALineOfItsOwnOutsideTheTable) {
     DocumentHooks& hooks = theDocumentHooks();
     const DocumentHooks saved = hooks;
     hooks.printCodePicker = [](CZOLTDoc& doc, int, int) {
-        doc.m_printCode.flags = 0;
         CHeaderFooterTextDlg dialog(doc);
         dialog.DoModal();
+        return dialog.BuiltCode();
     };
     // The table ends at line 2: the command goes in front of the line after it.
     hooks.tableBoundary = [](const CZOLTDoc&, int, int, int) { return 3; };
     doctest::SetLines(m_doc, {"a", "\xA9\xA6x\xA9\xA6", "\xA9\xA6y\xA9\xA6", "b"});
-    m_doc.m_bLoading = 0;
+    m_doc.SetLoading(0);
     m_driver.Queue([](FakeDialogView& view) {
         view.Type(IDC_HF_HEADER_TEXT, "Head");
         view.Click(IDOK);

@@ -77,7 +77,7 @@ TEST_F(TextWindowInsertion, DateTimeAndSymbolAreTypedAtTheCaretInOneUndoGroup) {
 
     // A temporary block is replaced.
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = BlockState{BLOCK_TEMP, 2, 1, 0, 0};
+    m_doc.SetBlock(BlockState{BLOCK_TEMP, 2, 1, 0, 0});
     View()->GotoTextPosition(0, 0);
     Choose(m_printing.driver, 3);
     Run("8C");
@@ -86,7 +86,7 @@ TEST_F(TextWindowInsertion, DateTimeAndSymbolAreTypedAtTheCaretInOneUndoGroup) {
     EXPECT_EQ(Line(0), "ab");
 
     // Key 3 in the symbol dialog inserts "，"; Last-QSymbol inserts it again (the undo gave the block back).
-    m_doc.m_block = BlockState{};
+    m_doc.SetBlock(BlockState{});
     View()->GotoTextPosition(2, 0);
     m_printing.driver.Queue([](FakeDialogView& view) { view.Key('3'); });
     Run("1H");
@@ -162,21 +162,21 @@ TEST(PageWindowInsertion, DateTimeAndSymbolGoInAtTheCaret) {
     w.view->MoveCaretToFileTop();
     Choose(w.printing.driver, 2);
     w.view->ExecuteCommandCode(MakeCommandCode('A', 'C'));
-    EXPECT_EQ(w.Doc().m_lines.GetAt(0).substr(1), DateText(2) + "ab");
+    EXPECT_EQ(w.Doc().Lines().GetAt(0).substr(1), DateText(2) + "ab");
     w.view->ExecuteCommandCode(MakeCommandCode('6', '6'));
-    EXPECT_EQ(w.Doc().m_lines.GetAt(0).substr(1), "ab");
+    EXPECT_EQ(w.Doc().Lines().GetAt(0).substr(1), "ab");
 
     w.Doc().TakeBlockOwnership();
-    w.Doc().m_block = BlockState{BLOCK_TEMP, 2, 1, 0, 0};
+    w.Doc().SetBlock(BlockState{BLOCK_TEMP, 2, 1, 0, 0});
     Choose(w.printing.driver, 0);
     w.view->ExecuteCommandCode(MakeCommandCode('8', 'C'));
-    EXPECT_EQ(w.Doc().m_lines.GetAt(0).substr(1), TimeText(0));
+    EXPECT_EQ(w.Doc().Lines().GetAt(0).substr(1), TimeText(0));
 
     w.printing.driver.Queue([](FakeDialogView& view) { view.Key('3'); });
     w.view->ExecuteCommandCode(MakeCommandCode('1', 'H'));
-    EXPECT_EQ(w.Doc().m_lines.GetAt(0).substr(1), TimeText(0) + kComma);
+    EXPECT_EQ(w.Doc().Lines().GetAt(0).substr(1), TimeText(0) + kComma);
     w.view->ExecuteCommandCode(MakeCommandCode('5', 'I'));
-    EXPECT_EQ(w.Doc().m_lines.GetAt(0).substr(1), TimeText(0) + kComma + kComma);
+    EXPECT_EQ(w.Doc().Lines().GetAt(0).substr(1), TimeText(0) + kComma + kComma);
 
     thePrintingServices() = PrintingServices{};
     RecordingBeeps beeps;
@@ -184,7 +184,7 @@ TEST(PageWindowInsertion, DateTimeAndSymbolGoInAtTheCaret) {
         w.view->ExecuteCommandCode(MakeCommandCode(code[0], code[1]));
     }
     EXPECT_EQ(beeps.Beeps().size(), 3u);
-    EXPECT_EQ(w.Doc().m_lines.GetAt(0).substr(1), TimeText(0) + kComma + kComma);
+    EXPECT_EQ(w.Doc().Lines().GetAt(0).substr(1), TimeText(0) + kComma + kComma);
     EXPECT_EQ(w.printing.driver.Unexpected(), 0);
 }
 
@@ -196,15 +196,17 @@ TEST(ChildFrameInsertion, TheInsertSymbolCommandRunsTheSymbolDialogInTheActiveWi
         FakeWindowFactory factory;
         PrintingScope printing;
         CZOLTDoc doc;
-        doc.m_lines.RemoveAll();
-        doc.m_lines.Add("\x0A" "ab");
+        doc.RemoveAllLines();
+        doc.AppendLine(
+            "\x0A"
+            "ab");
         CChildFrame::PageAlone() = 0;
         auto frame = std::make_unique<CChildFrame>(doc);
         ASSERT_TRUE(frame->Create(nullptr, {0, 0, 600, 400}, 0));
         printing.driver.Queue([](FakeDialogView& view) { view.Key('3'); });
         frame->OnCommand(ID_INSERT_SYMBOL);
         EXPECT_EQ(printing.driver.Shown(), std::vector<int>{IDD_SYMBOL});
-        EXPECT_EQ(doc.m_lines.GetAt(0).substr(1), kComma + "ab");
+        EXPECT_EQ(doc.Lines().GetAt(0).substr(1), kComma + "ab");
         frame.reset();
     }
     SetCurrentEventLoop(nullptr);

@@ -63,22 +63,22 @@ TEST_F(ManuscriptCommandTest, MakesThePagesInTheTemporaryDocument) {
     EXPECT_EQ(m_driver.Shown(), std::vector<int>{IDD_MANUSCRIPT});
     CZOLTDoc* output = m_app.Output();
     ASSERT_NE(output, nullptr);
-    EXPECT_EQ(output->m_nDocFlags, DOCFLAG_TEMPORARY);
+    EXPECT_EQ(output->DocFlags(), DOCFLAG_TEMPORARY);
     EXPECT_FALSE(output->IsModified());
-    EXPECT_EQ(output->m_bShowCodes, 0);
-    EXPECT_EQ(output->m_settings.pageCaretLine, 0);
-    EXPECT_EQ(output->m_settings.textCaretColumn, 0);
-    EXPECT_EQ(output->m_lines.GetAt(0).substr(1, kNote.size()), kNote);
+    EXPECT_EQ(output->ShowCodes(), 0);
+    EXPECT_EQ(output->Settings().pageCaretLine, 0);
+    EXPECT_EQ(output->Settings().textCaretColumn, 0);
+    EXPECT_EQ(output->Lines().GetAt(0).substr(1, kNote.size()), kNote);
     // One page of 20 rows: the note, the frame's top, three lines a row, the frame's bottom and the caption.
-    EXPECT_EQ(output->m_lines.GetSize(), 1 + 1 + 60 + 1 + 1);
+    EXPECT_EQ(output->Lines().GetSize(), 1 + 1 + 60 + 1 + 1);
     EXPECT_EQ(m_app.LayoutFile(), "\xD6\xD0\xCE\xC4" "abc\r\n\x1A");
     // One undo group takes the whole output back to the empty document it was opened as.
     int line = 0;
     int column = 0;
     output->Undo(line, column);
-    EXPECT_EQ(output->m_lines.GetSize(), 1);
-    EXPECT_EQ(output->m_lines.GetAt(0), std::string(1, '\x0A'));
-    EXPECT_EQ(doc.m_lines.GetSize(), 2) << "the source stays as it was";
+    EXPECT_EQ(output->Lines().GetSize(), 1);
+    EXPECT_EQ(output->Lines().GetAt(0), std::string(1, '\x0A'));
+    EXPECT_EQ(doc.Lines().GetSize(), 2) << "the source stays as it was";
 }
 
 TEST_F(ManuscriptCommandTest, ASecondRunEmptiesAndRefillsTheSameDocument) {
@@ -86,11 +86,11 @@ TEST_F(ManuscriptCommandTest, ASecondRunEmptiesAndRefillsTheSameDocument) {
     AcceptDialog();
     ASSERT_EQ(MakeManuscriptPaper(doc), 1);
     CZOLTDoc* output = m_app.Output();
-    const int lines = output->m_lines.GetSize();
+    const int lines = output->Lines().GetSize();
     AcceptDialog();
     ASSERT_EQ(MakeManuscriptPaper(doc), 1);
     EXPECT_EQ(m_app.Output(), output);
-    EXPECT_EQ(output->m_lines.GetSize(), lines);
+    EXPECT_EQ(output->Lines().GetSize(), lines);
 }
 
 TEST_F(ManuscriptCommandTest, OneUndoBringsTheEarlierManuscriptBack) {
@@ -100,20 +100,20 @@ TEST_F(ManuscriptCommandTest, OneUndoBringsTheEarlierManuscriptBack) {
     CZOLTDoc* output = m_app.Output();
     ASSERT_NE(output, nullptr);
     std::vector<std::string> earlier;
-    for (int i = 0; i < output->m_lines.GetSize(); ++i) {
-        earlier.emplace_back(output->m_lines.GetAt(i));
+    for (int i = 0; i < output->Lines().GetSize(); ++i) {
+        earlier.emplace_back(output->Lines().GetAt(i));
     }
     CZOLTDoc& second = m_app.Add({"\xCE\xC4\xD7\xD6", "abc"});  // 文字
     AcceptDialog("6", "12");
     ASSERT_EQ(MakeManuscriptPaper(second), 1);
     ASSERT_EQ(m_app.Output(), output);
-    ASSERT_NE(output->m_lines.GetSize(), static_cast<int>(earlier.size()));
+    ASSERT_NE(output->Lines().GetSize(), static_cast<int>(earlier.size()));
     int line = 0;
     int column = 0;
     output->Undo(line, column);
     std::vector<std::string> restored;
-    for (int i = 0; i < output->m_lines.GetSize(); ++i) {
-        restored.emplace_back(output->m_lines.GetAt(i));
+    for (int i = 0; i < output->Lines().GetSize(); ++i) {
+        restored.emplace_back(output->Lines().GetAt(i));
     }
     EXPECT_EQ(restored, earlier);
 }
@@ -128,15 +128,15 @@ TEST_F(ManuscriptCommandTest, ThePageBreakEndingTheLastPageLeavesNoEmptyPageBehi
         ASSERT_EQ(MakeManuscriptPaper(doc), 1) << first;
         CZOLTDoc& output = *m_app.Output();
         int breaks = 0;
-        for (int i = 0; i < output.m_lines.GetSize(); ++i) {
-            breaks += output.m_lines.GetAt(i).find("^^") != std::string::npos ? 1 : 0;
+        for (int i = 0; i < output.Lines().GetSize(); ++i) {
+            breaks += output.Lines().GetAt(i).find("^^") != std::string::npos ? 1 : 0;
         }
         const int pages = first[0] == '^' ? 2 : 3;
         EXPECT_EQ(breaks, pages) << "every page ends with a break, the last too: " << first;
         output.CutBackLayout(0);  // the document is refilled by each run
         output.Paginate(INT_MAX);
-        EXPECT_EQ(output.m_nPageCount, pages) << first;
-        EXPECT_EQ(output.m_pages.back().lastLine, output.m_lines.GetUpperBound()) << first;
+        EXPECT_EQ(output.PageCount(), pages) << first;
+        EXPECT_EQ(output.Pages().back().lastLine, output.Lines().GetUpperBound()) << first;
     }
     SetGraphics(nullptr);
 }
@@ -154,9 +154,13 @@ TEST_F(ManuscriptCommandTest, ABlockOfThreeLinesOrMoreIsLaidOutElseTheWholeDocum
     };
     for (const Case& c : cases) {
         CZOLTDoc& doc = m_app.Add({"a", "b", "c", "d", "e"});
-        doc.m_block.type = BLOCK_LINE;
-        doc.m_block.startLine = c.start;
-        doc.m_block.lineCount = c.count;
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = BLOCK_LINE;
+            changedBlock.startLine = c.start;
+            changedBlock.lineCount = c.count;
+            doc.SetBlock(changedBlock);
+        }
         AcceptDialog();
         ASSERT_EQ(MakeManuscriptPaper(doc), 1);
         EXPECT_EQ(m_app.LayoutFile(), c.layout) << c.start << "+" << c.count;
@@ -166,7 +170,7 @@ TEST_F(ManuscriptCommandTest, ABlockOfThreeLinesOrMoreIsLaidOutElseTheWholeDocum
 TEST_F(ManuscriptCommandTest, RefusalsLeaveTheTemporaryDocumentAlone) {
     // A temporary document refuses at once, without the dialog.
     CZOLTDoc& temporary = m_app.Add({"x"});
-    temporary.m_nDocFlags = DOCFLAG_TEMPORARY;
+    temporary.SetDocFlags(DOCFLAG_TEMPORARY);
     EXPECT_EQ(MakeManuscriptPaper(temporary), 0);
     EXPECT_EQ(theStatusMessage, kNotInTemporary);
     EXPECT_TRUE(m_driver.Shown().empty());
@@ -202,7 +206,7 @@ TEST_F(ManuscriptCommandTest, RefusalsLeaveTheTemporaryDocumentAlone) {
     std::ofstream(victim) << "precious";
     std::filesystem::create_symlink(victim, m_app.temp + "ZOLTGZXY.TMP");
     theStatusMessage.clear();
-    doc.m_bMessagePending = 0;
+    doc.SetMessagePending(0);
     AcceptDialog();
     EXPECT_EQ(MakeManuscriptPaper(doc), 0);
     EXPECT_EQ(theStatusMessage, "\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE\xB4\xB4\xBD\xA8\xCA\xA7\xB0\xDC");  // 临时文件创建失败
@@ -216,17 +220,17 @@ TEST_F(ManuscriptCommandTest, TheManuscriptDocumentItselfIsRefusedAndMarkedTempo
     AcceptDialog();
     ASSERT_EQ(MakeManuscriptPaper(doc), 1);
     CZOLTDoc* output = m_app.Output();
-    output->m_nDocFlags = 0;  // as when the file was opened by hand
+    output->SetDocFlags(0);  // as when the file was opened by hand
     theStatusMessage.clear();
-    output->m_bMessagePending = 0;
-    const std::string before(output->m_lines.GetAt(0));
-    const int lines = output->m_lines.GetSize();
+    output->SetMessagePending(0);
+    const std::string before(output->Lines().GetAt(0));
+    const int lines = output->Lines().GetSize();
     AcceptDialog();
     EXPECT_EQ(MakeManuscriptPaper(*output), 0);
     EXPECT_EQ(theStatusMessage, kNotInTemporary);
-    EXPECT_EQ(output->m_nDocFlags, DOCFLAG_TEMPORARY);
-    EXPECT_EQ(output->m_lines.GetAt(0), before);
-    EXPECT_EQ(output->m_lines.GetSize(), lines);
+    EXPECT_EQ(output->DocFlags(), DOCFLAG_TEMPORARY);
+    EXPECT_EQ(output->Lines().GetAt(0), before);
+    EXPECT_EQ(output->Lines().GetSize(), lines);
 }
 
 TEST(ManuscriptCentring, TheFirstPageIsCentredOnThePrintableArea) {
@@ -234,25 +238,25 @@ TEST(ManuscriptCentring, TheFirstPageIsCentredOnThePrintableArea) {
     doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
     // Three lines 600 wide and high without spacing: 1800 high, and 2 mm more.
     SetLines(doc, std::vector<std::string>(3, "{h 600}{w 600}{s 0}\xD6\xD0"));
-    doc.m_bLoading = 0;
-    const PageSettings before = doc.m_pageSettings;
+    doc.SetLoading(0);
+    const PageSettings before = doc.GetPageSettings();
     const Size printable = doc.GetPrintableSize();
     CManuscriptDlg::CenterOnPage(doc);
     const int dx = (printable.cx - Inch600ToTenthMM(600)) / 2;
     const int dy = (printable.cy - Inch600ToTenthMM(1800) - 20) / 2;
-    EXPECT_EQ(doc.m_pageSettings.margins[0], before.margins[0] + dx);
-    EXPECT_EQ(doc.m_pageSettings.margins[2], before.margins[2] + dx);
-    EXPECT_EQ(doc.m_pageSettings.margins[1], before.margins[1] + dy);
-    EXPECT_EQ(doc.m_pageSettings.margins[3], before.margins[3] + dy);
-    EXPECT_EQ(doc.m_pageSettings.headerDistance, before.headerDistance + dy);
-    EXPECT_EQ(doc.m_pageSettings.footerDistance, before.footerDistance + dy);
-    EXPECT_EQ(doc.m_pageSettings.pageNumberPos, PAGENUM_NONE);
+    EXPECT_EQ(doc.GetPageSettings().margins[0], before.margins[0] + dx);
+    EXPECT_EQ(doc.GetPageSettings().margins[2], before.margins[2] + dx);
+    EXPECT_EQ(doc.GetPageSettings().margins[1], before.margins[1] + dy);
+    EXPECT_EQ(doc.GetPageSettings().margins[3], before.margins[3] + dy);
+    EXPECT_EQ(doc.GetPageSettings().headerDistance, before.headerDistance + dy);
+    EXPECT_EQ(doc.GetPageSettings().footerDistance, before.footerDistance + dy);
+    EXPECT_EQ(doc.GetPageSettings().pageNumberPos, PAGENUM_NONE);
 }
 
 TEST(AppendOutputLine, InsertsAtTheRunningIndexAndAdvancesIt) {
     CZOLTDoc doc;
     SetLines(doc, {"tail"});
-    doc.m_nDocFlags = DOCFLAG_TEMPORARY;
+    doc.SetDocFlags(DOCFLAG_TEMPORARY);
     doc.BeginUndoGroup(0, 0);
     int line = 0;
     AppendOutputLine(doc, "one", line);
@@ -287,8 +291,8 @@ TEST_F(ManuscriptCommandTest, AnotherProgramsCharactersReachThePaper) {
     CZOLTDoc* output = m_app.Output();
     ASSERT_NE(output, nullptr);
     std::string paper;
-    for (int i = 0; i < output->m_lines.GetSize(); ++i) {
-        paper += output->m_lines.GetAt(i);
+    for (int i = 0; i < output->Lines().GetSize(); ++i) {
+        paper += output->Lines().GetAt(i);
     }
     EXPECT_NE(paper.find("\x87\xF8"), std::string::npos);
     EXPECT_NE(paper.find("\x8F\x8A"), std::string::npos);

@@ -109,17 +109,17 @@ void RunPasses(const std::vector<std::string>& lines, Passes& run) {
     SetLines(doc, lines);
     MemoryFile file;
     TextFileStream writer(4, file);
-    ASSERT_EQ(WriteManuscriptLayout(doc, run.grid, 0, doc.m_lines.GetUpperBound(), writer), 1);
+    ASSERT_EQ(WriteManuscriptLayout(doc, run.grid, 0, doc.Lines().GetUpperBound(), writer), 1);
     run.layout.assign(file.Bytes().begin(), file.Bytes().end());
     file.SeekToBegin();
     TextFileStream reader(TextFileStream::kWholeFileBuffer, file, LineEndRule::CrTable);
     // An emptied output document holds one empty line, which the pass pushes down and which goes afterwards.
     SetLines(run.output, {""});
-    run.output.m_nDocFlags = DOCFLAG_TEMPORARY;
+    run.output.SetDocFlags(DOCFLAG_TEMPORARY);
     run.output.BeginUndoGroup(0, 0);
     int line = 0;
     BuildManuscriptPages(run.grid, reader, run.output, line);
-    run.output.DeleteLine(run.output.m_lines.GetUpperBound(), false);
+    run.output.DeleteLine(run.output.Lines().GetUpperBound(), false);
     run.output.EndUndoGroup(0, 0);
 }
 
@@ -142,8 +142,8 @@ std::vector<std::string> LayoutLines(const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::string> OutputLines(const CZOLTDoc& doc) {
     std::vector<std::string> lines;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string_view line = doc.m_lines.GetAt(i);
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        const std::string_view line = doc.Lines().GetAt(i);
         lines.push_back(((line[0] & 0x0F) == 0x0D ? "S:" : "") + Escape(line.substr(1)));
     }
     return lines;
@@ -279,8 +279,8 @@ TEST(ManuscriptPaper, ADoubleByteCharacterRunningOnAfterAnOddSingleByteKeepsItsS
         }
         EXPECT_EQ(LayoutLines(run.layout), expected) << c.lines[0];
         bool found = false;
-        for (int i = 0; i < run.output.m_lines.GetSize(); ++i) {
-            found = found || HoldsCharacter(run.output.m_lines.GetAt(i).substr(1), "\xC6\xE4");
+        for (int i = 0; i < run.output.Lines().GetSize(); ++i) {
+            found = found || HoldsCharacter(run.output.Lines().GetAt(i).substr(1), "\xC6\xE4");
         }
         EXPECT_TRUE(found) << c.lines[0];
     }
@@ -301,8 +301,8 @@ TEST(ManuscriptPaper, CaptionsOfMoreThanNinetyNinePagesKeepABlankBeforeThePageFi
     EXPECT_EQ(run.grid.m_rowCount, 4084);
     const std::string lastPage = "\xB5\xDA 103 \xD2\xB3   \xB9\xB2 103 \xD2\xB3";  // 第 103 页   共 103 页
     int captions = 0;
-    for (int i = 0; i < run.output.m_lines.GetSize(); ++i) {
-        const std::string_view line = run.output.m_lines.GetAt(i);
+    for (int i = 0; i < run.output.Lines().GetSize(); ++i) {
+        const std::string_view line = run.output.Lines().GetAt(i);
         if (const std::size_t at = line.find(lastPage); at != std::string_view::npos) {
             ++captions;
             EXPECT_EQ(line.substr(at - 1, 1), " ") << Escape(line);
@@ -318,7 +318,7 @@ TEST(ManuscriptPaper, GridColourThirtyOneWritesTheCodeThatCancelsTheTableColour)
     run.grid.m_cols = 12;
     run.grid.m_ruleColour = 31;
     RunPasses({"x"}, run);
-    const std::string_view top = run.output.m_lines.GetAt(1);
+    const std::string_view top = run.output.Lines().GetAt(1);
     EXPECT_NE(top.find("\xBF\x24\xA9\xB3"), std::string_view::npos) << Escape(top);  // 84 BF in text order, ┏
 }
 

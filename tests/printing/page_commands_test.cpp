@@ -51,11 +51,11 @@ TEST_F(TextWindowPageCommands, ZoltgzRunsTheManuscriptDialogAndKeepsTheBlock) {
     SetText({"ab", "cd", "ef"});
     Open();
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = BlockState{BLOCK_LINE, 0, 3, 0, 0};
+    m_doc.SetBlock(BlockState{BLOCK_LINE, 0, 3, 0, 0});
     CancelNext(m_printing.driver);
     Run("6D");
     EXPECT_EQ(m_printing.driver.Shown(), std::vector<int>{IDD_MANUSCRIPT});
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_LINE);
     EXPECT_EQ(Line(0), "ab");
 
     thePrintingServices() = PrintingServices{};
@@ -103,7 +103,7 @@ TEST(ChildFramePageCommands, PageSetupRunsTheDialogOnTheFramesDocument) {
         });
         EXPECT_TRUE(frame->OnCommand(ID_PAGE_SETUP));
         EXPECT_EQ(printing.driver.Shown(), std::vector<int>{IDD_PAGE_SETUP});
-        EXPECT_EQ(doc.m_pageSettings.margins[0], 300);
+        EXPECT_EQ(doc.GetPageSettings().margins[0], 300);
         theLastPageSetupTab() = 0;
 
         thePrintingServices() = PrintingServices{};
@@ -136,7 +136,7 @@ protected:
         SetCurrentEventLoop(&m_loop);
         CChildFrame::PageAlone() = 0;
         theLastPageSetupTab() = 1;
-        m_doc.m_lines.Add("\x0A\xD6\xD0\xCE\xC4");  // 中文
+        m_doc.AppendLine("\x0A\xD6\xD0\xCE\xC4");  // 中文
         m_frame = std::make_unique<CChildFrame>(m_doc);
         EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 600, 400}, 0));
         m_app.frame = m_frame.get();
@@ -188,16 +188,16 @@ TEST_F(FramePageCommands, PageSetupAndManuscriptPaperFromBothWindows) {
             view.Click(IDOK);
         });
         Run(window, pageSetup);
-        EXPECT_EQ(m_doc.m_pageSettings.margins[0], window == 0 ? 300 : 310) << window;
+        EXPECT_EQ(m_doc.GetPageSettings().margins[0], window == 0 ? 300 : 310) << window;
 
         m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDOK); });
         Run(window, manuscript);
         CZOLTDoc* output = Output();
         ASSERT_NE(output, nullptr) << window;
-        EXPECT_EQ(output->m_nDocFlags, DOCFLAG_TEMPORARY);
+        EXPECT_EQ(output->DocFlags(), DOCFLAG_TEMPORARY);
         // The note, the frame's top, three lines for each of the 20 rows, the frame's bottom and the caption.
-        EXPECT_EQ(output->m_lines.GetSize(), 64) << window;
-        EXPECT_EQ(m_doc.m_lines.GetSize(), 1) << "the source stays as it was";
+        EXPECT_EQ(output->Lines().GetSize(), 64) << window;
+        EXPECT_EQ(m_doc.Lines().GetSize(), 1) << "the source stays as it was";
     }
     EXPECT_EQ(m_dialogs.Shown(), (std::vector<int>{IDD_PAGE_SETUP, IDD_MANUSCRIPT, IDD_PAGE_SETUP, IDD_MANUSCRIPT}));
     EXPECT_EQ(m_dialogs.Unexpected(), 0);

@@ -94,13 +94,13 @@ TEST_F(PageSetupDlgTest, AFailingFieldBlocksTheTabChangeAndOk) {
         view.Click(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_doc.m_pageSettings.headerDistance, 130);
+    EXPECT_EQ(m_doc.GetPageSettings().headerDistance, 130);
     EXPECT_TRUE(m_doc.IsModified());
 }
 
 TEST_F(PageSetupDlgTest, CancelHeldDownShowsNoMessageAndTouchesNothing) {
     theLastPageSetupTab() = 1;
-    const PageSettings before = m_doc.m_pageSettings;
+    const PageSettings before = m_doc.GetPageSettings();
     CPageSetupDlg dialog(m_doc);
     m_driver.Queue([](FakeDialogView& view) {
         view.Type(IDC_PS_TOP, "1");
@@ -109,12 +109,16 @@ TEST_F(PageSetupDlgTest, CancelHeldDownShowsNoMessageAndTouchesNothing) {
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(m_boxes.Shown().empty());
-    EXPECT_TRUE(m_doc.m_pageSettings.SameBytes(before));
+    EXPECT_TRUE(m_doc.GetPageSettings().SameBytes(before));
     EXPECT_FALSE(m_doc.IsModified());
 }
 
 TEST_F(PageSetupDlgTest, MirroredMarginsReadInnerAndOuter) {
-    m_doc.m_pageSettings.mirrorMargins = 1;
+    {
+        PageSettings changedSettings = m_doc.GetPageSettings();
+        changedSettings.mirrorMargins = 1;
+        m_doc.SetPageSettings(changedSettings);
+    }
     theLastPageSetupTab() = 1;
     CPageSetupDlg dialog(m_doc);
     m_driver.Queue([](FakeDialogView& view) {
@@ -155,10 +159,10 @@ TEST_F(PageSetupDlgTest, RuleKindsAndColoursFromThePopupsWithTheirWidths) {
         view.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_doc.m_pageSettings.headerRule.kind, 2);
-    EXPECT_DOUBLE_EQ(m_doc.m_pageSettings.headerRule.width, 2.25);
-    EXPECT_EQ(m_doc.m_pageSettings.footerRule.kind, 0);
-    EXPECT_EQ(m_doc.m_pageSettings.footerRule.color, MakeRgb(255, 0, 0));
+    EXPECT_EQ(m_doc.GetPageSettings().headerRule.kind, 2);
+    EXPECT_DOUBLE_EQ(m_doc.GetPageSettings().headerRule.width, 2.25);
+    EXPECT_EQ(m_doc.GetPageSettings().footerRule.kind, 0);
+    EXPECT_EQ(m_doc.GetPageSettings().footerRule.color, MakeRgb(255, 0, 0));
 }
 
 TEST_F(PageSetupDlgTest, TheRuleButtonsDropThePopupsWhoseChoicesTheRulesTake) {
@@ -205,15 +209,19 @@ TEST_F(PageSetupDlgTest, TheRuleButtonsDropThePopupsWhoseChoicesTheRulesTake) {
         view.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_doc.m_pageSettings.headerRule.kind, 0);
-    EXPECT_EQ(m_doc.m_pageSettings.footerRule.color, theNamedColors[3].color);
+    EXPECT_EQ(m_doc.GetPageSettings().headerRule.kind, 0);
+    EXPECT_EQ(m_doc.GetPageSettings().footerRule.color, theNamedColors[3].color);
     EXPECT_EQ(m_driver.Unexpected(), 0);
 }
 
 TEST_F(PageSetupDlgTest, AnInvalidPaperSizeKeepsTheDialogOpenOnTheWidth) {
     // A stored record can hold a paper the checks never let through.
-    m_doc.m_pageSettings.width = 400;
-    m_doc.m_pageSettings.margins = {0, 100, 0, 100};
+    {
+        PageSettings changedSettings = m_doc.GetPageSettings();
+        changedSettings.width = 400;
+        changedSettings.margins = {0, 100, 0, 100};
+        m_doc.SetPageSettings(changedSettings);
+    }
     CPageSetupDlg dialog(m_doc);
     m_driver.Queue([this](FakeDialogView& view) {
         view.Click(IDOK);
@@ -225,7 +233,7 @@ TEST_F(PageSetupDlgTest, AnInvalidPaperSizeKeepsTheDialogOpenOnTheWidth) {
         view.Click(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_doc.m_pageSettings.width, 1000);
+    EXPECT_EQ(m_doc.GetPageSettings().width, 1000);
 }
 
 TEST_F(PageSetupDlgTest, OkRedoesInThePageWindowsWhatTheChangeNeeds) {
@@ -255,8 +263,12 @@ TEST_F(PageSetupDlgTest, OkRedoesInThePageWindowsWhatTheChangeNeeds) {
     };
     for (const Case& c : cases) {
         CZOLTDoc doc;
-        doc.m_printInfo.m_pDevMode = {1, 2, 3};
-        doc.m_printInfo.m_nDevModeSize = 3;
+        {
+            CDocPrintInfo changedInfo = doc.PrintInfo();
+            changedInfo.m_pDevMode = {1, 2, 3};
+            changedInfo.m_nDevModeSize = 3;
+            doc.SetPrintInfo(changedInfo);
+        }
         RecordingPageWindow window;
         doc.AddView(window);
         CPageSetupDlg dialog(doc);
@@ -266,7 +278,8 @@ TEST_F(PageSetupDlgTest, OkRedoesInThePageWindowsWhatTheChangeNeeds) {
         });
         EXPECT_EQ(dialog.DoModal(), IDOK) << c.name;
         EXPECT_EQ(window.calls, c.calls) << c.name;
-        EXPECT_EQ(doc.m_printInfo.m_nDevModeSize == 0, std::string(c.calls).starts_with("relayout")) << c.name;
+        EXPECT_EQ(doc.PrintInfo().m_nDevModeSize == 0, std::string(c.calls).starts_with("relayout"))
+            << c.name;
         doc.RemoveView(window);
     }
 }
@@ -304,10 +317,10 @@ TEST_F(PageSetupPictureTest, SetChoosesThePapersBackgroundPictureAndItsPlacement
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(m_driver.Shown(), (std::vector<int>{IDD_PAGE_SETUP, IDD_PICTURE, IDD_PICTURE}));
     EXPECT_EQ(m_driver.Unexpected(), 0);
-    EXPECT_EQ(doc.m_pageSettings.backgroundKind, 1);
-    EXPECT_EQ(doc.m_pageSettings.PictureFile(), "005");
-    EXPECT_EQ(doc.m_pageSettings.pictureMode, 12);
-    EXPECT_EQ(doc.m_background.GetSizeTenthMM(), (Size{400, 200})) << "the chosen picture is loaded";
+    EXPECT_EQ(doc.GetPageSettings().backgroundKind, 1);
+    EXPECT_EQ(doc.GetPageSettings().PictureFile(), "005");
+    EXPECT_EQ(doc.GetPageSettings().pictureMode, 12);
+    EXPECT_EQ(doc.Background().GetSizeTenthMM(), (Size{400, 200})) << "the chosen picture is loaded";
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -316,15 +329,19 @@ TEST_F(PageSetupPictureTest, TheBackgroundPictureComesBackWithTheSavedDocument) 
     const std::string path = TempSubfolder("docs") + "/background.zlt";
     {
         CZOLTDoc doc;
-        doc.m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
-        doc.m_pageSettings.backgroundKind = 1;
-        doc.m_pageSettings.SetPictureFile("005");
+        doc.AppendLine(std::string(1, static_cast<char>(LINE_HARD)));
+        {
+            PageSettings changedSettings = doc.GetPageSettings();
+            changedSettings.backgroundKind = 1;
+            doc.SetPageSettings(changedSettings);
+        }
+        doc.GetPageSettings().SetPictureFile("005");
         ASSERT_TRUE(doc.OnSaveDocument(path));
     }
     CZOLTDoc opened;
     ASSERT_TRUE(opened.OnOpenDocument(path));
-    EXPECT_EQ(opened.m_pageSettings.PictureFile(), "005");
-    EXPECT_EQ(opened.m_background.GetSizeTenthMM(), (Size{400, 200})) << "the paper shows its picture again";
+    EXPECT_EQ(opened.GetPageSettings().PictureFile(), "005");
+    EXPECT_EQ(opened.Background().GetSizeTenthMM(), (Size{400, 200})) << "the paper shows its picture again";
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 
 namespace {
 
-std::string Result(const CZOLTDoc& doc) {
-    return std::string(doc.m_printCode.bytes.data(), static_cast<std::size_t>(std::max(doc.m_printCode.length, 0)));
+std::string Result(const PrintCodeResult& code) {
+    return std::string(code.bytes.data(), static_cast<std::size_t>(std::max(code.length, 0)));
 }
 
 class PresetListTest : public PictureFolderTest {
@@ -48,7 +48,7 @@ TEST_F(PresetListTest, ItemsAreLetteredByTheirRowAndTheSampleShowsTheCode) {
         EXPECT_TRUE(dialog.IsItemVisible(IDC_CUSTOM));
         view.Click(IDCANCEL);
     });
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
 
     CPresetListDlg shadows(m_doc, kPresetShadow);
     EXPECT_EQ(Run(shadows,
@@ -58,8 +58,8 @@ TEST_F(PresetListTest, ItemsAreLetteredByTheirRowAndTheSampleShowsTheCode) {
                       view.Click(IDOK);
                   }),
               IDOK);
-    EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-    EXPECT_EQ(Result(m_doc), "\x82\x80");
+    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+    EXPECT_EQ(Result(dialog.BuiltCode()), "\x82\x80");
 }
 
 TEST_F(PresetListTest, EachKindLeavesItsCodeOrPresetNumber) {
@@ -78,17 +78,16 @@ TEST_F(PresetListTest, EachKindLeavesItsCodeOrPresetNumber) {
         {kPresetRectGradient, 17, nullptr, "17"},
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
         CPresetListDlg dialog(m_doc, c.kind);
         EXPECT_EQ(Run(dialog, [&](FakeDialogView& view) { view.GetDialog().UserDoubleClick(IDC_PRESET_LIST, c.item); }),
                   IDOK)
             << c.kind;
         if (c.code != nullptr) {
-            EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar) << c.kind;
-            EXPECT_EQ(Result(m_doc), c.code) << c.kind;
+            EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar) << c.kind;
+            EXPECT_EQ(Result(dialog.BuiltCode()), c.code) << c.kind;
         } else {
             EXPECT_EQ(dialog.GetText(), c.text);
-            EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+            EXPECT_EQ(dialog.BuiltCode().flags, 0u);
         }
     }
     // Without a selection OK ends as Cancel.
@@ -116,7 +115,6 @@ TEST_F(PresetListTest, CustomBuildsThroughTheGradientAndPictureDialogs) {
         {kPresetRectGradient, IDD_GRADIENT_FILL, "2,(255,255,255),(0,0,0)"},
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
         CPresetListDlg dialog(m_doc, c.kind);
         m_driver.Queue([](FakeDialogView& view) {
             // The first custom dialog is cancelled: the list stays open.
@@ -130,11 +128,11 @@ TEST_F(PresetListTest, CustomBuildsThroughTheGradientAndPictureDialogs) {
         EXPECT_EQ(m_driver.Shown().back(), c.dialogId);
         if (c.kind == kPresetRectGradient) {
             EXPECT_EQ(dialog.GetText(), c.stored);
-            EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+            EXPECT_EQ(dialog.BuiltCode().flags, 0u);
         } else {
-            EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeText) << c.kind;
-            EXPECT_EQ(Result(m_doc), c.stored);
-            EXPECT_EQ(m_doc.m_printCode.bytes[static_cast<std::size_t>(m_doc.m_printCode.length)], '\0');
+            EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeText) << c.kind;
+            EXPECT_EQ(Result(dialog.BuiltCode()), c.stored);
+            EXPECT_EQ(dialog.BuiltCode().bytes[static_cast<std::size_t>(dialog.BuiltCode().length)], '\0');
         }
     }
     EXPECT_EQ(m_driver.Unexpected(), 0);
@@ -158,7 +156,6 @@ TEST_F(PresetListTest, TypingAPresetsLetterChoosesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.key));
-        m_doc.m_printCode = PrintCodeResult{};
         CPresetListDlg dialog(m_doc, c.kind);
         const bool chosen = c.code != nullptr || *c.text != '\0';
         EXPECT_EQ(Run(dialog,
@@ -177,11 +174,11 @@ TEST_F(PresetListTest, TypingAPresetsLetterChoosesIt) {
                       }),
                   chosen ? IDOK : IDCANCEL);
         if (c.code != nullptr) {
-            EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-            EXPECT_EQ(Result(m_doc), c.code);
+            EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+            EXPECT_EQ(Result(dialog.BuiltCode()), c.code);
         } else {
             EXPECT_EQ(dialog.GetText(), c.text);
-            EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+            EXPECT_EQ(dialog.BuiltCode().flags, 0u);
         }
     }
 }

@@ -148,14 +148,14 @@ class PrintCodeDlgTest : public ::testing::Test {
 protected:
     PrintCodeDlgTest() {
         ClearPrintCodeButtons();
-        doc.m_lines.RemoveAll();
+        doc.RemoveAllLines();
         for (int i = 0; i < 6; ++i) {
-            doc.m_lines.Add(
+            doc.AppendLine(
                 "\x0A"
                 "abcdefghijklmnopqrstuvwxyz");
         }
         // One laid-out column a byte.
-        doc.m_bLoading = 0;
+        doc.SetLoading(0);
         doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
     }
     ~PrintCodeDlgTest() override { ClearPrintCodeButtons(); }
@@ -167,7 +167,9 @@ protected:
             driver.Queue(std::move(next));
         }
         CPrintCodeDlg dialog(doc, &line, &column);
-        return dialog.DoModal();
+        const int result = dialog.DoModal();
+        code = dialog.BuiltCode();
+        return result;
     }
 
     FakeDialogDriver driver;
@@ -177,6 +179,8 @@ protected:
     CZOLTDoc doc;
     int line = 4;
     int column = 20;
+    // What the last run gave back.
+    PrintCodeResult code;
 };
 
 TEST_F(PrintCodeDlgTest, TheTwentySevenButtonsFillANineByThreeGrid) {
@@ -219,7 +223,7 @@ TEST_F(PrintCodeDlgTest, WithoutARectangleBlockTheSevenBlockButtonsAreDisabledWi
                  {RectBlock(1, 2, 8, 0), false},
                  {RectBlock(1, 2, 8, 2), true}};
     for (const auto& c : cases) {
-        doc.m_block = c.block;
+        doc.SetBlock(c.block);
         Run([&](FakeDialogView& view) {
             for (const PrintCodeHubButton& b : thePrintCodeHubButtons) {
                 const bool enabled = !b.block || c.rectangle;
@@ -238,12 +242,12 @@ TEST_F(PrintCodeDlgTest, WithoutARectangleBlockTheSevenBlockButtonsAreDisabledWi
             view.Key(VK_ESCAPE);
         });
     }
-    EXPECT_EQ(doc.m_printCode.flags, 0U);
+    EXPECT_EQ(code.flags, 0U);
     EXPECT_TRUE(beeps.Beeps().empty());
 }
 
 TEST_F(PrintCodeDlgTest, TheHubBuildsItsOwnCodesAndTexts) {
-    doc.m_block = RectBlock(1, 3, 13, 4);
+    doc.SetBlock(RectBlock(1, 3, 13, 4));
     struct Case {
         int id;
         std::uint32_t flags;
@@ -260,20 +264,16 @@ TEST_F(PrintCodeDlgTest, TheHubBuildsItsOwnCodesAndTexts) {
     for (const Case& c : cases) {
         line = 4;
         column = 20;
-        doc.m_printCode = PrintCodeResult{};
-        doc.m_printCode.flags = kPrintCodeText;
-        doc.m_printCode.length = 9;
         EXPECT_EQ(Run([&](FakeDialogView& view) { view.Click(c.id); }), IDOK);
-        EXPECT_EQ(doc.m_printCode.flags, c.flags) << c.id;
-        EXPECT_EQ(Hex(Bytes(doc.m_printCode)), Hex(c.bytes)) << c.id;
+        EXPECT_EQ(code.flags, c.flags) << c.id;
+        EXPECT_EQ(Hex(Bytes(code)), Hex(c.bytes)) << c.id;
         EXPECT_EQ(line, c.toBlockStart ? 1 : 4);
         EXPECT_EQ(column, c.toBlockStart ? 3 : 20);
     }
-    // Cancel and the close box store nothing: the constructor cleared the flags and the length.
-    doc.m_printCode.flags = kPrintCodeChar;
+    // Cancel and the close box give nothing back.
     EXPECT_EQ(Run([](FakeDialogView& view) { view.Click(IDCANCEL); }), IDCANCEL);
-    EXPECT_EQ(doc.m_printCode.flags, 0U);
-    EXPECT_EQ(doc.m_printCode.length, 0);
+    EXPECT_EQ(code.flags, 0U);
+    EXPECT_EQ(code.length, 0);
 }
 
 TEST_F(PrintCodeDlgTest, ABlockMarkedFromRightToLeftGetsTheSameCommandAtItsLeftEdge) {
@@ -292,11 +292,11 @@ TEST_F(PrintCodeDlgTest, ABlockMarkedFromRightToLeftGetsTheSameCommandAtItsLeftE
         {RectBlock(1, 13, 3, 4), IDC_PRINT_CODE_RECT_FILL, "^#RT(3,5,1)"},
     };
     for (const auto& c : cases) {
-        doc.m_block = c.block;
+        doc.SetBlock(c.block);
         line = 4;
         column = 20;
         EXPECT_EQ(Run([&](FakeDialogView& view) { view.Click(c.id); }), IDOK);
-        EXPECT_EQ(Bytes(doc.m_printCode), c.bytes);
+        EXPECT_EQ(Bytes(code), c.bytes);
         EXPECT_EQ(line, 1);
         EXPECT_EQ(column, 3) << c.bytes;
     }
@@ -325,7 +325,7 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
         ASSERT_EQ(FindPrintCodeDialog(id), nullptr) << id;
         ASSERT_EQ(FindPrintCodeBlockParameter(id), nullptr) << id;
     }
-    doc.m_block = RectBlock(1, 3, 13, 4);
+    doc.SetBlock(RectBlock(1, 3, 13, 4));
     Run([&](FakeDialogView& view) {
         for (const int id : unconnected) {
             view.Click(id);
@@ -337,7 +337,7 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
     int opened = 0;
     SetPrintCodeDialog(IDC_PRINT_CODE_FONT, [&](CZOLTDoc&) {
         ++opened;
-        return false;
+        return PrintCodeChoice{};
     });
     SetPrintCodeBlockParameter(IDC_PRINT_CODE_RECT_FILL, [&](CZOLTDoc&, std::string&) {
         ++opened;
@@ -359,7 +359,7 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
             {cancel, cancel}),  // the shape and the spacing dialog
         IDCANCEL);
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(doc.m_printCode.flags, 0U);
+    EXPECT_EQ(code.flags, 0U);
     EXPECT_EQ(line, 4);
     EXPECT_EQ(beeps.Beeps().size(), 4U);
     EXPECT_EQ(driver.Unexpected(), 0);
@@ -369,7 +369,7 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
         return true;
     });
     EXPECT_EQ(Run([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_RECT_FILL); }), IDOK);
-    EXPECT_EQ(Bytes(doc.m_printCode), "^#RT(3,5,1,(255,0,0))");
+    EXPECT_EQ(Bytes(code), "^#RT(3,5,1,(255,0,0))");
     EXPECT_EQ(line, 1);
     EXPECT_EQ(column, 3);
 }
@@ -377,9 +377,10 @@ TEST_F(PrintCodeDlgTest, AButtonWithNothingConnectedBeepsAndACancelledDialogKeep
 TEST_F(PrintCodeDlgTest, AFontMappingChangedByACancelledDialogStaysRecordedWithTheChoice) {
     InstallPrintCodeDialogs();
     // A font dialog cancelled after the mapping changed, as the print font dialog does.
-    SetPrintCodeDialog(IDC_PRINT_CODE_FONT, [](CZOLTDoc& d) {
-        d.m_printCode.flags |= kPrintCodeFontsChanged;
-        return false;
+    SetPrintCodeDialog(IDC_PRINT_CODE_FONT, [](CZOLTDoc&) {
+        PrintCodeChoice cancelled;
+        cancelled.code.flags = kPrintCodeFontsChanged;
+        return cancelled;
     });
     const struct {
         int hubButton;
@@ -404,13 +405,13 @@ TEST_F(PrintCodeDlgTest, AFontMappingChangedByACancelledDialogStaysRecordedWithT
                 view.Click(c.hubButton);
             },
             std::move(then));
-        EXPECT_EQ(doc.m_printCode.flags, c.flags | kPrintCodeFontsChanged) << c.hubButton;
+        EXPECT_EQ(code.flags, c.flags | kPrintCodeFontsChanged) << c.hubButton;
     }
     EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 TEST_F(PrintCodeDlgTest, ABlockCommandTooLongForTheResultIsRefusedWithAMessage) {
-    doc.m_block = RectBlock(1, 3, 13, 4);
+    doc.SetBlock(RectBlock(1, 3, 13, 4));
     SetPrintCodeBlockParameter(IDC_PRINT_CODE_GRADIENT_BORDER, [](CZOLTDoc&, std::string& parameter) {
         parameter = std::string(390, '9');
         return true;
@@ -423,7 +424,7 @@ TEST_F(PrintCodeDlgTest, ABlockCommandTooLongForTheResultIsRefusedWithAMessage) 
     });
     ASSERT_EQ(boxes.Shown().size(), 1U);
     EXPECT_EQ(boxes.Shown()[0].text, kPrintCodeTooLong);
-    EXPECT_EQ(doc.m_printCode.flags, 0U);
+    EXPECT_EQ(code.flags, 0U);
     EXPECT_EQ(line, 4);
 }
 
@@ -445,8 +446,8 @@ TEST_F(PrintCodeDlgTest, TheEmbeddedPictureIsCopiedIntoTheUserFolderAndAnUnfitNa
               IDOK);
     ASSERT_EQ(boxes.Shown().size(), 1U);
     EXPECT_EQ(boxes.Shown()[0].text, kPictureNameUnfit);
-    EXPECT_EQ(doc.m_printCode.flags, kPrintCodeText);
-    EXPECT_EQ(Bytes(doc.m_printCode), "^&(pic.bmp)");
+    EXPECT_EQ(code.flags, kPrintCodeText);
+    EXPECT_EQ(Bytes(code), "^&(pic.bmp)");
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "user" / "pic.bmp"));
     SetUserPictureFolder({});
     std::filesystem::remove_all(root);
@@ -464,7 +465,7 @@ TEST_F(PrintCodeDlgTest, TheEmbeddedPictureIsCopiedIntoTheUserFolderAndAnUnfitNa
 }
 
 TEST_F(PrintCodeDlgTest, EnterClicksTheFocusedButtonAndArrowsWalkTheGrid) {
-    doc.m_block = RectBlock(1, 3, 13, 4);
+    doc.SetBlock(RectBlock(1, 3, 13, 4));
     EXPECT_EQ(Run([](FakeDialogView& view) {
                   view.Focus(IDC_PRINT_CODE_FONT);  // ^11
                   view.Key(VK_RIGHT);
@@ -485,9 +486,9 @@ TEST_F(PrintCodeDlgTest, EnterClicksTheFocusedButtonAndArrowsWalkTheGrid) {
                   view.Key(VK_RETURN);
               }),
               IDOK);
-    EXPECT_EQ(Hex(Bytes(doc.m_printCode)), "88 FC");
+    EXPECT_EQ(Hex(Bytes(code)), "88 FC");
     // Without a block the arrows pass over the disabled block buttons.
-    doc.m_block = BlockState{};
+    doc.SetBlock(BlockState{});
     Run([](FakeDialogView& view) {
         view.Focus(IDC_PRINT_CODE_PICTURE);  // ^52
         view.Key(VK_LEFT);
@@ -496,14 +497,13 @@ TEST_F(PrintCodeDlgTest, EnterClicksTheFocusedButtonAndArrowsWalkTheGrid) {
         EXPECT_EQ(view.GetDialog().GetFocusId(), IDC_PRINT_CODE_ALIGN_OFF);  // ^63: ^53 is disabled
         view.Key(VK_ESCAPE);
     });
-    // The OK command with no button focused ends the hub with nothing stored.
-    doc.m_printCode.flags = kPrintCodeText;
+    // The OK command with no button focused ends the hub with nothing given back.
     EXPECT_EQ(Run([](FakeDialogView& view) {
                   view.Focus(0);
                   view.GetDialog().OnOK();
               }),
               IDOK);
-    EXPECT_EQ(doc.m_printCode.flags, 0U);
+    EXPECT_EQ(code.flags, 0U);
 }
 
 // ---- End to end from code 6B in a document's text window
@@ -518,14 +518,14 @@ protected:
         InstallPrintingServices();
         // No table around the caret: page-level commands go on the caret's line.
         theDocumentHooks().tableBoundary = [](const CZOLTDoc&, int caretLine, int, int) { return caretLine; };
-        m_doc.m_lines.RemoveAll();
+        m_doc.RemoveAllLines();
         for (int i = 0; i < 6; ++i) {
-            m_doc.m_lines.Add(
+            m_doc.AppendLine(
                 "\x0A"
                 "line " +
                 std::to_string(i) + " abcdefghij");
         }
-        m_doc.m_bLoading = 0;
+        m_doc.SetLoading(0);
         m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
         m_frame = std::make_unique<CChildFrame>(m_doc);
         EXPECT_TRUE(m_frame->Create(nullptr, {0, 0, 600, 400}, 0));
@@ -542,7 +542,7 @@ protected:
     }
     CZOLTView& TextView() { return *dynamic_cast<CZOLTView*>(m_frame->GetActiveView()); }
     // Runs 6B at the caret; gives the caret's line afterwards.
-    std::string Line(int index) const { return std::string(m_doc.m_lines.GetAt(index).substr(1)); }
+    std::string Line(int index) const { return std::string(m_doc.Lines().GetAt(index).substr(1)); }
     void Insert(int line, int column) {
         TextView().GotoTextPosition(column, line);
         TextView().ExecuteCommandCode(MakeCommandCode('6', 'B'));
@@ -572,11 +572,11 @@ TEST_F(PrintCodeInsertionTest, TheChosenCodeGoesInAtTheCaretInTextOrder) {
     Insert(2, 0);
     EXPECT_EQ(Line(2), Pairs("^^") + "line 2 abcdefghij");
     // Cancel inserts nothing.
-    const std::uint32_t before = m_doc.m_nUndoWrite;
+    const std::uint32_t before = m_doc.UndoWrite();
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
     Insert(3, 2);
     EXPECT_EQ(Line(3), "line 3 abcdefghij");
-    EXPECT_EQ(m_doc.m_nUndoWrite, before);
+    EXPECT_EQ(m_doc.UndoWrite(), before);
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
 }
 
@@ -593,7 +593,7 @@ TEST_F(PrintCodeInsertionTest, AHeaderTextGoesOnALineOfItsOwn) {
 }
 
 TEST_F(PrintCodeInsertionTest, ABlockCommandGoesInAtTheBlockStart) {
-    m_doc.m_block = RectBlock(1, 5, 15, 3);
+    m_doc.SetBlock(RectBlock(1, 5, 15, 3));
     theBlockOwner = &m_doc;
 
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_SLASH); });
@@ -602,19 +602,19 @@ TEST_F(PrintCodeInsertionTest, ABlockCommandGoesInAtTheBlockStart) {
     EXPECT_EQ(Line(4), "line 4 abcdefghij");
     EXPECT_EQ(TextView().CaretLine(), 1);
     // The grey fill's pattern number is its index + 1: "1/16左斜线" is pattern 6.
-    m_doc.m_lines.SetAt(1,
-                        "\x0A"
-                        "line 1 abcdefghij");
-    m_doc.m_block = RectBlock(1, 5, 15, 3);
+    m_doc.SetLine(1,
+                  "\x0A"
+                  "line 1 abcdefghij");
+    m_doc.SetBlock(RectBlock(1, 5, 15, 3));
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_GREY_FILL); });
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_GREY_FILL_FIRST + 5); });
     Insert(4, 8);
     EXPECT_EQ(Line(1), "line " + Pairs("^*(2,5,6)") + "1 abcdefghij");
     // Marked from right to left, the block gets the same command at its left edge.
-    m_doc.m_lines.SetAt(1,
-                        "\x0A"
-                        "line 1 abcdefghij");
-    m_doc.m_block = RectBlock(1, 15, 5, 3);
+    m_doc.SetLine(1,
+                  "\x0A"
+                  "line 1 abcdefghij");
+    m_doc.SetBlock(RectBlock(1, 15, 5, 3));
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_SLASH); });
     Insert(4, 8);
     EXPECT_EQ(Line(1), "line " + Pairs("^\\(2,5)") + "1 abcdefghij");
@@ -639,9 +639,9 @@ TEST_F(PrintCodeInsertionTest, TheUnderlineDecorationAndColourButtonsInsertTheir
         {IDC_PRINT_CODE_LINE_COLOR, IDC_CODE_COLOR_FIRST + 1, CodeInTextOrder({0x84, 0xA1})},
     };
     for (const Case& c : cases) {
-        m_doc.m_lines.SetAt(0,
-                            "\x0A"
-                            "xy");
+        m_doc.SetLine(0,
+                      "\x0A"
+                      "xy");
         m_dialogs.Queue([&](FakeDialogView& view) { view.Click(c.hubButton); });
         m_dialogs.Queue([&](FakeDialogView& view) { view.Click(c.pickerButton); });
         Insert(0, 1);
@@ -649,9 +649,9 @@ TEST_F(PrintCodeInsertionTest, TheUnderlineDecorationAndColourButtonsInsertTheir
     }
     // A colour given by its components: the row that names it, else the caret text.
     m_colors.Choose(MakeRgb(1, 2, 3));
-    m_doc.m_lines.SetAt(0,
-                        "\x0A"
-                        "xy");
+    m_doc.SetLine(0,
+                  "\x0A"
+                  "xy");
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_FORE_COLOR); });
     m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDC_CODE_COLOR_OTHER); });
     Insert(0, 1);

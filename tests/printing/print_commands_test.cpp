@@ -33,7 +33,7 @@ protected:
         SetApplicationServices(&m_app);
         CChildFrame::PageAlone() = 0;
         for (int i = 0; i < 10; ++i) {
-            m_doc.m_lines.Add("\x0Aline " + std::to_string(i));
+            m_doc.AppendLine("\x0Aline " + std::to_string(i));
         }
         m_printers.Add("laser", "Acme Laser 4", "Room 12");
         m_frame = std::make_unique<CChildFrame>(m_doc);
@@ -80,10 +80,14 @@ TEST_F(PrintCommandsTest, PrintSettingsOpenThePrintPropertiesInBothWindowsAndBee
         if (window == 0) {
             TextView().ExecuteCommandCode(code);
         } else {
-            m_doc.m_printInfo.m_dwFlags &= ~PIF_TILE;
+            {
+                CDocPrintInfo changedInfo = m_doc.PrintInfo();
+                changedInfo.m_dwFlags &= ~PIF_TILE;
+                m_doc.SetPrintInfo(changedInfo);
+            }
             PageView().ExecuteCommandCode(code);
         }
-        EXPECT_NE(m_doc.m_printInfo.m_dwFlags & PIF_TILE, 0u) << window;
+        EXPECT_NE(m_doc.PrintInfo().m_dwFlags & PIF_TILE, 0u) << window;
     }
     EXPECT_EQ(m_dialogs.Shown(), (std::vector<int>{IDD_PRINT_PROPERTIES, IDD_PRINT_PROPERTIES}));
     EXPECT_EQ(m_dialogs.Unexpected(), 0);

@@ -25,8 +25,8 @@ namespace {
 constexpr char kSong[] = "\xCB\xCE\xCC\xE5";                            // 宋体
 constexpr char kZenHei[] = "\xCE\xC4\xC8\xAA\xE6\xE4\xD5\xFD\xBA\xDA";  // 文泉驿正黑
 
-std::string Result(const CZOLTDoc& doc) {
-    return std::string(doc.m_printCode.bytes.data(), static_cast<std::size_t>(std::max(doc.m_printCode.length, 0)));
+std::string Result(const PrintCodeResult& code) {
+    return std::string(code.bytes.data(), static_cast<std::size_t>(std::max(code.length, 0)));
 }
 
 std::string Face(bool western, int entry) {
@@ -92,7 +92,6 @@ TEST_F(PrintFontDlgTest, AFontsLetterInsertsItsCodeAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.key));
-        m_doc.m_printCode = PrintCodeResult{};
         const int result = Run(c.western, [&](FakeDialogView& view, CPrintFontDlg& dialog) {
             EXPECT_EQ(dialog.GetFocusId(), IDC_FONT_MAP_LIST);
             if (c.alt) {
@@ -109,11 +108,11 @@ TEST_F(PrintFontDlgTest, AFontsLetterInsertsItsCodeAtOnce) {
         });
         if (c.code != nullptr) {
             EXPECT_EQ(result, IDOK);
-            EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-            EXPECT_EQ(Result(m_doc), c.code);
+            EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+            EXPECT_EQ(Result(dialog.BuiltCode()), c.code);
         } else {
             EXPECT_EQ(result, IDCANCEL);
-            EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+            EXPECT_EQ(dialog.BuiltCode().flags, 0u);
         }
     }
     // A letter typed without Alt is no key press the list takes: only the character inserts.
@@ -122,10 +121,10 @@ TEST_F(PrintFontDlgTest, AFontsLetterInsertsItsCodeAtOnce) {
         EXPECT_FALSE(view.HasEnded());
         view.Key(VK_RETURN);  // Insert: the selected first entry
     });
-    EXPECT_EQ(Result(m_doc), "\x91\x80");
+    EXPECT_EQ(Result(dialog.BuiltCode()), "\x91\x80");
     // A double click inserts the font clicked.
     Run(false, [&](FakeDialogView&, CPrintFontDlg& dialog) { dialog.UserDoubleClick(IDC_FONT_MAP_LIST, 4); });
-    EXPECT_EQ(Result(m_doc), "\x91\x84");
+    EXPECT_EQ(Result(dialog.BuiltCode()), "\x91\x84");
 }
 
 TEST_F(PrintFontDlgTest, TheListShowsEachFontWithItsFaceAndTheFixedEntriesCannotChange) {
@@ -149,7 +148,7 @@ TEST_F(PrintFontDlgTest, TheListShowsEachFontWithItsFaceAndTheFixedEntriesCannot
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FONT_FACE), "");
         view.Key(VK_ESCAPE);
     });
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u) << "looking changes nothing";
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u) << "looking changes nothing";
 
     Run(true, [&](FakeDialogView& view, CPrintFontDlg& dialog) {
         EXPECT_EQ(dialog.GetWindowText(), "\xCE\xF7\xCE\xC4\xD7\xD6\xCC\xE5\xD1\xA1\xD4\xF1\xB6\xD4\xBB\xB0\xBF\xF2");
@@ -193,8 +192,8 @@ TEST_F(PrintFontDlgTest, ComboEditsWriteTheTableInPlaceAndCancelStillReportsTheC
         view.Click(IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeFontsChanged) << "the table keeps the edits";
-    EXPECT_EQ(m_doc.m_printCode.length, 0);
+    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeFontsChanged) << "the table keeps the edits";
+    EXPECT_EQ(dialog.BuiltCode().length, 0);
     EXPECT_EQ(Face(false, 1), kZenHei);
 }
 
@@ -214,9 +213,8 @@ TEST_F(PrintFontDlgTest, RestoringTheDefaultsThenCancelOrInsert) {
                   }),
               IDCANCEL);
     EXPECT_EQ(Face(true, 3), "Verdana");
-    EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeFontsChanged);
+    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeFontsChanged);
 
-    m_doc.m_printCode = PrintCodeResult{};
     SetFace(true, 3, "DejaVu Sans Mono");
     EXPECT_EQ(Run(true,
                   [&](FakeDialogView& view, CPrintFontDlg&) {
@@ -224,20 +222,19 @@ TEST_F(PrintFontDlgTest, RestoringTheDefaultsThenCancelOrInsert) {
                       view.Click(IDOK);
                   }),
               IDOK);
-    EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar | kPrintCodeFontsChanged);
-    EXPECT_EQ(Result(m_doc), "\x96\x80");
+    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar | kPrintCodeFontsChanged);
+    EXPECT_EQ(Result(dialog.BuiltCode()), "\x96\x80");
 
     // Confirming an unchanged mapping stores nothing, and OK with no entry selected stores no code.
-    m_doc.m_printCode = PrintCodeResult{};
     EXPECT_EQ(Run(false, [&](FakeDialogView& view, CPrintFontDlg&) { view.Click(IDC_FONT_CONFIRM); }), IDOK);
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
     EXPECT_EQ(Run(false,
                   [&](FakeDialogView& view, CPrintFontDlg& dialog) {
                       dialog.SetCurSel(IDC_FONT_MAP_LIST, -1);
                       view.Click(IDOK);
                   }),
               IDOK);
-    EXPECT_EQ(m_doc.m_printCode.flags, 0u);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
 }
 
 TEST_F(PrintFontDlgTest, ChineseFacesThatAreNotInstalledBecomeSong) {
@@ -307,7 +304,7 @@ TEST_F(PrintFontDlgTest, TheHubsFontButtonsOpenTheDialogAndAChangedMappingLaysEv
     m_driver.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_FONT); });
     m_driver.Queue([](FakeDialogView& view) { view.TypeChar('s'); });
     RunPrintCodeDialog(docs.first, line, column);
-    EXPECT_EQ(GetPrintCodeBytes(docs.first.m_printCode), CodeInTextOrder({0x91, 0x80}));
+    EXPECT_EQ(GetPrintCodeBytes(docs.first.PrintCode()), CodeInTextOrder({0x91, 0x80}));
     EXPECT_EQ(firstView.relayouts + secondView.relayouts, 0);
 
     // "&F:西文字体", a face typed, Cancel in the font dialog and in the hub: the table keeps the face, so
@@ -324,10 +321,10 @@ TEST_F(PrintFontDlgTest, TheHubsFontButtonsOpenTheDialogAndAChangedMappingLaysEv
     });
     docs.first.InsertPrintControl(line, column);
     EXPECT_EQ(Face(true, 2), "Liberation Sans");
-    EXPECT_EQ(docs.first.m_printCode.flags, kPrintCodeFontsChanged);
+    EXPECT_EQ(docs.first.PrintCode().flags, kPrintCodeFontsChanged);
     EXPECT_EQ(firstView.relayouts, 1);
     EXPECT_EQ(secondView.relayouts, 1);
-    EXPECT_TRUE(GetPrintCodeBytes(docs.first.m_printCode).empty());
+    EXPECT_TRUE(GetPrintCodeBytes(docs.first.PrintCode()).empty());
     EXPECT_EQ(m_driver.Unexpected(), 0);
 
     docs.first.RemoveView(firstView);

@@ -26,7 +26,10 @@ public:
         m_printers.Add("laser", "Acme Laser 4", "Room 12");
         m_printers.SetDefault("laser");
         for (int i = 0; i < 20; ++i) {
-            m_doc.m_lines.Add("\x0A" "line " + std::to_string(i) + (i % 5 == 4 && i < 19 ? "^^" : ""));
+            m_doc.AppendLine(
+                "\x0A"
+                "line " +
+                std::to_string(i) + (i % 5 == 4 && i < 19 ? "^^" : ""));
         }
     }
     ~PrintJobTest() override { SetGraphics(nullptr); }
@@ -68,7 +71,11 @@ public:
 };
 
 TEST_F(PrintJobTest, ADirectJobPrintsEveryPageOnTheDefaultPrinterInThePrintersGeometry) {
-    m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM | PIF_ODD_ONLY;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_RANGE_CUSTOM | PIF_ODD_ONLY;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     const PrintResult result = Print(PrintStart::Direct, 12);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.pagesPrinted, 4);
@@ -80,8 +87,8 @@ TEST_F(PrintJobTest, ADirectJobPrintsEveryPageOnTheDefaultPrinterInThePrintersGe
     EXPECT_EQ(job.target.dpi, 600);
     ASSERT_EQ(job.pages.size(), 4u);
     // Every page, the caret page range made all pages and the odd filter dropped, in the document.
-    EXPECT_EQ(m_doc.m_printInfo.m_dwFlags, PIF_RANGE_ALL);
-    EXPECT_EQ(m_doc.m_nPrintCaretLine, 0);
+    EXPECT_EQ(m_doc.PrintInfo().m_dwFlags, PIF_RANGE_ALL);
+    EXPECT_EQ(m_doc.PrintCaretLine(), 0);
     EXPECT_NE(Texts(*job.pages[0]).find("line 0"), std::string::npos) << Texts(*job.pages[0]);
     EXPECT_NE(Texts(*job.pages[3]).find("line 15"), std::string::npos) << Texts(*job.pages[3]);
     // Render mode holds only while a sheet is drawn.
@@ -90,9 +97,13 @@ TEST_F(PrintJobTest, ADirectJobPrintsEveryPageOnTheDefaultPrinterInThePrintersGe
 }
 
 TEST_F(PrintJobTest, CopiesRepeatTheRangeAndLeaveTheDocumentsCopies) {
-    m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM;
-    m_doc.m_printInfo.m_nRangeFirst = 2;
-    m_doc.m_printInfo.m_nRangeLast = 3;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_RANGE_CUSTOM;
+        changedInfo.m_nRangeFirst = 2;
+        changedInfo.m_nRangeLast = 3;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     m_dialogs.Queue([](FakeDialogView& view) {
         view.Select(IDC_PP_TAB, 2);
         view.Type(IDC_PP_COPIES, "3");
@@ -108,13 +119,17 @@ TEST_F(PrintJobTest, CopiesRepeatTheRangeAndLeaveTheDocumentsCopies) {
     EXPECT_NE(pages[0].find("line 5"), std::string::npos) << pages[0];
     EXPECT_NE(pages[1].find("line 10"), std::string::npos) << pages[1];
     EXPECT_EQ(pages, (std::vector<std::string>{pages[0], pages[1], pages[0], pages[1], pages[0], pages[1]}));
-    EXPECT_EQ(m_doc.m_printInfo.m_nCopies, 3);
+    EXPECT_EQ(m_doc.PrintInfo().m_nCopies, 3);
 }
 
 TEST_F(PrintJobTest, ACancelledJobIsWithdrawnAndChangesNothing) {
     ScriptedPrintProgress progress;
     progress.CancelAtPage(3);
-    m_doc.m_printInfo.m_nCopies = 2;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_nCopies = 2;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     const PrintResult result = Print(PrintStart::Direct);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.cancelled);
@@ -122,7 +137,7 @@ TEST_F(PrintJobTest, ACancelledJobIsWithdrawnAndChangesNothing) {
     EXPECT_EQ(progress.Pages(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(LastJob().aborted);
     EXPECT_FALSE(LastJob().finished);
-    EXPECT_EQ(m_doc.m_printInfo.m_nCopies, 2);
+    EXPECT_EQ(m_doc.PrintInfo().m_nCopies, 2);
 }
 
 TEST_F(PrintJobTest, JobsThatCannotStartSayWhy) {
@@ -135,8 +150,12 @@ TEST_F(PrintJobTest, JobsThatCannotStartSayWhy) {
     const Case cases[] = {
         {"range beyond the last page",
          [](PrintJobTest& t) {
-             t.m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM;
-             t.m_doc.m_printInfo.m_nRangeFirst = 9;
+             {
+                 CDocPrintInfo changedInfo = t.m_doc.PrintInfo();
+                 changedInfo.m_dwFlags = PIF_RANGE_CUSTOM;
+                 changedInfo.m_nRangeFirst = 9;
+                 t.m_doc.SetPrintInfo(changedInfo);
+             }
              t.m_dialogs.Queue([](FakeDialogView& view) { view.Click(IDOK); });
          },
          PrintStart::Prompt, "当前定义的页范围错误或没有数据"},
@@ -148,7 +167,7 @@ TEST_F(PrintJobTest, JobsThatCannotStartSayWhy) {
          PrintStart::Direct, "无法创建打印机设备."},
     };
     for (const Case& c : cases) {
-        m_doc.m_printInfo = CDocPrintInfo();
+        m_doc.SetPrintInfo(CDocPrintInfo());
         c.setUp(*this);
         const std::size_t jobs = m_printers.Jobs().size();
         const std::size_t shown = m_boxes.Shown().size();
@@ -174,9 +193,13 @@ TEST_F(PrintJobTest, APrinterThatRefusesTheStoredPaperAsksToUseItsOwnConfigurati
     // A record of this printer naming a paper it does not take.
     PrinterSettings letter;
     letter.paperCode = DMPAPER_LETTER;
-    m_doc.m_printInfo.m_pszPrinter = "a3 only";
-    m_doc.m_printInfo.m_pDevMode = WriteDevModeRecord("a3 only", letter);
-    m_doc.m_printInfo.m_nDevModeSize = static_cast<int>(m_doc.m_printInfo.m_pDevMode.size());
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_pszPrinter = "a3 only";
+        changedInfo.m_pDevMode = WriteDevModeRecord("a3 only", letter);
+        changedInfo.m_nDevModeSize = static_cast<int>(changedInfo.m_pDevMode.size());
+        m_doc.SetPrintInfo(changedInfo);
+    }
     m_boxes.Answer(DialogAnswer::kNo);
     EXPECT_FALSE(Print(PrintStart::Direct).complete);
     m_boxes.Answer(DialogAnswer::kYes);

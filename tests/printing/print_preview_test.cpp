@@ -46,7 +46,10 @@ protected:
         m_printers.Add("laser", "Acme Laser 4", "Room 12");
         m_printers.SetDefault("laser");
         for (int i = 0; i < 20; ++i) {
-            m_doc.m_lines.Add("\x0A" "line " + std::to_string(i) + (i % 5 == 4 && i < 19 ? "^^" : ""));
+            m_doc.AppendLine(
+                "\x0A"
+                "line " +
+                std::to_string(i) + (i % 5 == 4 && i < 19 ? "^^" : ""));
         }
     }
     ~PrintPreviewTest() override {
@@ -71,7 +74,7 @@ protected:
         m_loop.DeliverPosted();
     }
     void SetRange(std::uint32_t range) {
-        std::uint32_t& flags = m_doc.m_printInfo.m_dwFlags;
+        std::uint32_t& flags = m_doc.PrintInfo().m_dwFlags;
         flags = (flags & ~(PIF_RANGE_ALL | PIF_RANGE_FROM_CARET | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM)) | range;
     }
     static std::string Line(int page, int shown, int minPage, int maxPage) {
@@ -101,14 +104,18 @@ TEST_F(PrintPreviewTest, ThePageNumberLinesAreTheSystemsOwn) {
 
 TEST_F(PrintPreviewTest, ThePreviewTakesTheDocumentAreaAndShowsAllPagesFromTheCaretsPage) {
     SetRange(PIF_RANGE_CUSTOM);
-    m_doc.m_printInfo.m_nRangeFirst = 2;
-    m_doc.m_printInfo.m_nRangeLast = 2;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_nRangeFirst = 2;
+        changedInfo.m_nRangeLast = 2;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     CMyPreView& preview = Start(12);
     ASSERT_EQ(m_shown, std::vector<Window*>{&preview});
     EXPECT_TRUE(preview.IsWindowVisible());
     EXPECT_TRUE(preview.HasFocus());
     // The range became all pages and stays so in the document; the caret's page is shown first.
-    EXPECT_EQ(m_doc.m_printInfo.m_dwFlags & (PIF_RANGE_ALL | PIF_RANGE_CUSTOM), PIF_RANGE_ALL);
+    EXPECT_EQ(m_doc.PrintInfo().m_dwFlags & (PIF_RANGE_ALL | PIF_RANGE_CUSTOM), PIF_RANGE_ALL);
     EXPECT_EQ(preview.Job().pages.minimum, 1);
     EXPECT_EQ(preview.Job().pages.maximum, 4);
     EXPECT_EQ(preview.CurrentPage(), 3);
@@ -136,10 +143,14 @@ TEST_F(PrintPreviewTest, ThePreviewTakesTheDocumentAreaAndShowsAllPagesFromTheCa
 TEST_F(PrintPreviewTest, ShiftKeepsTheStoredRange) {
     SetShiftHeldQuery([] { return true; });
     SetRange(PIF_RANGE_CUSTOM);
-    m_doc.m_printInfo.m_nRangeFirst = 2;
-    m_doc.m_printInfo.m_nRangeLast = 3;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_nRangeFirst = 2;
+        changedInfo.m_nRangeLast = 3;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     CMyPreView& preview = Start(0);
-    EXPECT_NE(m_doc.m_printInfo.m_dwFlags & PIF_RANGE_CUSTOM, 0u);
+    EXPECT_NE(m_doc.PrintInfo().m_dwFlags & PIF_RANGE_CUSTOM, 0u);
     EXPECT_EQ(preview.Job().pages.minimum, 2);
     EXPECT_EQ(preview.Job().pages.maximum, 3);
     EXPECT_EQ(preview.ToolBar().Text(), Line(2, 1, 2, 3));
@@ -301,12 +312,19 @@ TEST_F(PrintPreviewTest, AJobOfMoreThan32767PrinterPagesScrollsAndGoesToItsLastP
     FakePrinters::Printer& cards = m_printers.Add("cards", "Card Printer", "/dev/cards");
     cards.papers = {{DMPAPER_USER, {500, 500}}};
     m_printers.SetDefault("cards");
-    m_doc.m_printInfo.m_dwFlags |= PIF_JOIN;
-    m_doc.m_lines.RemoveAll();
-    for (int i = 0; i < 700; ++i) {
-        m_doc.m_lines.Add("\x0A" "sheet " + std::to_string(i + 1) + (i < 699 ? "^^" : ""));
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_dwFlags |= PIF_JOIN;
+        m_doc.SetPrintInfo(changedInfo);
     }
-    m_doc.m_lines.ResetChangeRange();
+    m_doc.RemoveAllLines();
+    for (int i = 0; i < 700; ++i) {
+        m_doc.AppendLine(
+            "\x0A"
+            "sheet " +
+            std::to_string(i + 1) + (i < 699 ? "^^" : ""));
+    }
+    m_doc.ResetChangeRange();
     CMyPreView& preview = Start(0);
     const PreparedPrint& job = preview.Job();
     ASSERT_EQ(job.layout.fitMode, PRINTFIT_JOIN);

@@ -30,7 +30,7 @@ protected:
         m_printers.Add("ink", "Acme Ink", "Hall");
         m_printers.SetDefault("ink");
         for (int i = 0; i < 5; ++i) {
-            m_doc.m_lines.Add("\x0Aline");
+            m_doc.AppendLine("\x0Aline");
         }
     }
     ~PrintPropertiesTest() override { theLastPrintTab = 0; }
@@ -67,13 +67,21 @@ TEST_F(PrintPropertiesTest, LoadPrintersSkipsUnusablePrintersAndTakesTheStoredOn
     };
     for (const Case& c : cases) {
         m_printers.SetDefault(c.systemDefault);
-        m_doc.m_printInfo = CDocPrintInfo();
+        m_doc.SetPrintInfo(CDocPrintInfo());
         if (c.stored != nullptr) {
-            m_doc.m_printInfo.m_pszPrinter = c.stored;
-            m_doc.m_printInfo.m_pDevMode = {1, 2, 3};
-            m_doc.m_printInfo.m_nDevModeSize = 3;
+            {
+                CDocPrintInfo changedInfo = m_doc.PrintInfo();
+                changedInfo.m_pszPrinter = c.stored;
+                changedInfo.m_pDevMode = {1, 2, 3};
+                changedInfo.m_nDevModeSize = 3;
+                m_doc.SetPrintInfo(changedInfo);
+            }
         }
-        m_doc.m_printInfo.m_nCopies = 4;
+        {
+            CDocPrintInfo changedInfo = m_doc.PrintInfo();
+            changedInfo.m_nCopies = 4;
+            m_doc.SetPrintInfo(changedInfo);
+        }
         CPrintPropertiesDlg dialog(m_doc, PRINTPROP_SETTINGS);
         ASSERT_TRUE(dialog.LoadPrinters()) << c.selected;
         EXPECT_EQ(dialog.m_devices, (std::vector<std::string>{"laser", "ink", "PDF 文件"}));
@@ -90,13 +98,21 @@ TEST_F(PrintPropertiesTest, LoadPrintersSkipsUnusablePrintersAndTakesTheStoredOn
 }
 
 TEST_F(PrintPropertiesTest, TheDialogShowsThePrintersTheLogicalPaperAndTheSettings) {
-    m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM | PIF_TILE | PIF_JOIN | PIF_EVEN_ONLY | PIF_BOOKLET;
-    m_doc.m_printInfo.m_nJoinMargin = 125;
-    m_doc.m_printInfo.m_nRangeFirst = 3;
-    m_doc.m_printInfo.m_nRangeLast = 8;
-    m_doc.m_pageSettings.width = 2969;
-    m_doc.m_pageSettings.height = 2100;
-    m_doc.m_pageSettings.orientation = 1;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_RANGE_CUSTOM | PIF_TILE | PIF_JOIN | PIF_EVEN_ONLY | PIF_BOOKLET;
+        changedInfo.m_nJoinMargin = 125;
+        changedInfo.m_nRangeFirst = 3;
+        changedInfo.m_nRangeLast = 8;
+        m_doc.SetPrintInfo(changedInfo);
+    }
+    {
+        PageSettings changedSettings = m_doc.GetPageSettings();
+        changedSettings.width = 2969;
+        changedSettings.height = 2100;
+        changedSettings.orientation = 1;
+        m_doc.SetPageSettings(changedSettings);
+    }
     const int result = Run([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         EXPECT_EQ(GbkToUtf8(d.Desc().caption), "打印属性设置对话框");
@@ -131,8 +147,8 @@ TEST_F(PrintPropertiesTest, TheDialogShowsThePrintersTheLogicalPaperAndTheSettin
         view.Click(IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(m_doc.m_printInfo.m_dwFlags, PIF_RANGE_CUSTOM | PIF_JOIN);
-    EXPECT_EQ(m_doc.m_printInfo.m_pszPrinter, "ink");
+    EXPECT_EQ(m_doc.PrintInfo().m_dwFlags, PIF_RANGE_CUSTOM | PIF_JOIN);
+    EXPECT_EQ(m_doc.PrintInfo().m_pszPrinter, "ink");
     EXPECT_TRUE(m_doc.IsModified());
 }
 
@@ -155,11 +171,15 @@ TEST_F(PrintPropertiesTest, EachFieldIsCheckedWhenItLosesTheFocusAndBlocksOkUnti
          5000},
     };
     for (const Case& c : cases) {
-        m_doc.m_printInfo = CDocPrintInfo();
-        m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM | PIF_JOIN;
-        m_doc.m_printInfo.m_nFirstPageNumber = 3;
-        m_doc.m_printInfo.m_nRangeFirst = 4;
-        m_doc.m_printInfo.m_nRangeLast = 6;
+        m_doc.SetPrintInfo(CDocPrintInfo());
+        {
+            CDocPrintInfo changedInfo = m_doc.PrintInfo();
+            changedInfo.m_dwFlags = PIF_RANGE_CUSTOM | PIF_JOIN;
+            changedInfo.m_nFirstPageNumber = 3;
+            changedInfo.m_nRangeFirst = 4;
+            changedInfo.m_nRangeLast = 6;
+            m_doc.SetPrintInfo(changedInfo);
+        }
         for (int i = 0; i < 3; ++i) {
             m_boxes.Answer(DialogAnswer::kOk);
         }
@@ -183,7 +203,7 @@ TEST_F(PrintPropertiesTest, EachFieldIsCheckedWhenItLosesTheFocusAndBlocksOkUnti
             view.Click(IDOK);
         });
         EXPECT_EQ(m_boxes.Shown().size(), before + 3) << c.message;
-        EXPECT_EQ(m_doc.m_printInfo.*c.field, c.stored) << c.message;
+        EXPECT_EQ(m_doc.PrintInfo().*c.field, c.stored) << c.message;
     }
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }
@@ -191,10 +211,14 @@ TEST_F(PrintPropertiesTest, EachFieldIsCheckedWhenItLosesTheFocusAndBlocksOkUnti
 // Values at the int's end, typed or stepped, never overflow (the sanitizers of the test build catch it): a
 // first page number typed as 2147483647 moves the range as far as an int goes, and the spins stop there.
 TEST_F(PrintPropertiesTest, ValuesAtTheIntsEndAreHeldThere) {
-    m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM;
-    m_doc.m_printInfo.m_nFirstPageNumber = 5;
-    m_doc.m_printInfo.m_nRangeFirst = 7;
-    m_doc.m_printInfo.m_nRangeLast = 9;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_RANGE_CUSTOM;
+        changedInfo.m_nFirstPageNumber = 5;
+        changedInfo.m_nRangeFirst = 7;
+        changedInfo.m_nRangeLast = 9;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     Run([](FakeDialogView& view) {
         view.Select(IDC_PP_TAB, 2);
         view.Type(IDC_PP_FIRST_NUMBER, "2147483647");
@@ -211,16 +235,20 @@ TEST_F(PrintPropertiesTest, ValuesAtTheIntsEndAreHeldThere) {
         EXPECT_EQ(Text(view, IDC_PP_RANGE_FIRST), "2147483647");
         view.Click(IDOK);
     });
-    EXPECT_EQ(m_doc.m_printInfo.m_nFirstPageNumber, INT_MAX);
-    EXPECT_EQ(m_doc.m_printInfo.m_nRangeFirst, INT_MAX);
-    EXPECT_EQ(m_doc.m_printInfo.m_nRangeLast, INT_MAX);
+    EXPECT_EQ(m_doc.PrintInfo().m_nFirstPageNumber, INT_MAX);
+    EXPECT_EQ(m_doc.PrintInfo().m_nRangeFirst, INT_MAX);
+    EXPECT_EQ(m_doc.PrintInfo().m_nRangeLast, INT_MAX);
 }
 
 TEST_F(PrintPropertiesTest, FieldChangesMoveTheRangeAndAnEmptiedLastPageMeansAllFollowingPages) {
-    m_doc.m_printInfo.m_dwFlags = PIF_RANGE_CUSTOM;
-    m_doc.m_printInfo.m_nFirstPageNumber = 5;
-    m_doc.m_printInfo.m_nRangeFirst = 7;
-    m_doc.m_printInfo.m_nRangeLast = 9;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_dwFlags = PIF_RANGE_CUSTOM;
+        changedInfo.m_nFirstPageNumber = 5;
+        changedInfo.m_nRangeFirst = 7;
+        changedInfo.m_nRangeLast = 9;
+        m_doc.SetPrintInfo(changedInfo);
+    }
     Run([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         view.Select(IDC_PP_TAB, 1);
@@ -249,10 +277,10 @@ TEST_F(PrintPropertiesTest, FieldChangesMoveTheRangeAndAnEmptiedLastPageMeansAll
         view.Focus(IDC_PP_COPIES);
         view.Click(IDOK);
     });
-    EXPECT_EQ(m_doc.m_printInfo.m_nFirstPageNumber, 6);
-    EXPECT_EQ(m_doc.m_printInfo.m_nRangeFirst, 14);
-    EXPECT_EQ(m_doc.m_printInfo.m_nRangeLast, -1);
-    EXPECT_EQ(m_doc.m_printInfo.m_dwFlags & PIF_PRINTER_NUMBERS, 0u);
+    EXPECT_EQ(m_doc.PrintInfo().m_nFirstPageNumber, 6);
+    EXPECT_EQ(m_doc.PrintInfo().m_nRangeFirst, 14);
+    EXPECT_EQ(m_doc.PrintInfo().m_nRangeLast, -1);
+    EXPECT_EQ(m_doc.PrintInfo().m_dwFlags & PIF_PRINTER_NUMBERS, 0u);
 }
 
 TEST_F(PrintPropertiesTest, TheTabChosenLastOpensFirstAndCancelNeverChecks) {
@@ -313,12 +341,20 @@ TEST_F(PrintPropertiesTest, APrinterIsSetUpFromItsRecordAndAnyOtherBlockIsReplac
     m_printers.SetDefault("wide");
     // A block another system's driver wrote, of any size, for the same printer name.
     std::vector<std::uint8_t> foreign(220, 0x41);
-    m_doc.m_printInfo.m_pszPrinter = "wide";
-    m_doc.m_printInfo.m_pDevMode = foreign;
-    m_doc.m_printInfo.m_nDevModeSize = 220;
-    m_doc.m_pageSettings.width = 4201;
-    m_doc.m_pageSettings.height = 2969;
-    m_doc.m_pageSettings.orientation = 1;
+    {
+        CDocPrintInfo changedInfo = m_doc.PrintInfo();
+        changedInfo.m_pszPrinter = "wide";
+        changedInfo.m_pDevMode = foreign;
+        changedInfo.m_nDevModeSize = 220;
+        m_doc.SetPrintInfo(changedInfo);
+    }
+    {
+        PageSettings changedSettings = m_doc.GetPageSettings();
+        changedSettings.width = 4201;
+        changedSettings.height = 2969;
+        changedSettings.orientation = 1;
+        m_doc.SetPageSettings(changedSettings);
+    }
     CPrintPropertiesDlg dialog(m_doc, PRINTPROP_PRINT);
     ASSERT_TRUE(dialog.LoadPrinters());
     const std::optional<PrinterDC> dc = dialog.CreatePrinterDC(0);
@@ -328,10 +364,10 @@ TEST_F(PrintPropertiesTest, APrinterIsSetUpFromItsRecordAndAnyOtherBlockIsReplac
     EXPECT_EQ(dc->settings.orientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(dc->geometry.physicalWidth, 9921);
     // The record made replaces the block, in the working copy and in the document.
-    const std::optional<PrinterSettings> stored = ReadDevModeRecord(m_doc.m_printInfo.m_pDevMode, "wide");
+    const std::optional<PrinterSettings> stored = ReadDevModeRecord(m_doc.PrintInfo().m_pDevMode, "wide");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, dc->settings);
-    EXPECT_EQ(m_doc.m_printInfo.m_nDevModeSize, static_cast<int>(m_doc.m_printInfo.m_pDevMode.size()));
+    EXPECT_EQ(m_doc.PrintInfo().m_nDevModeSize, static_cast<int>(m_doc.PrintInfo().m_pDevMode.size()));
     // A record of this printer is taken as it is; the default configuration ignores it.
     PrinterSettings portrait = dc->settings;
     portrait.orientation = DMORIENT_PORTRAIT;
@@ -365,17 +401,17 @@ TEST_F(PrintPropertiesTest, ThePrintersOptionsEditTheRecordAndAnotherPrinterDrop
         EXPECT_EQ(edited->orientation, DMORIENT_LANDSCAPE);
         EXPECT_EQ(edited->duplex, DMDUP_VERTICAL);
         EXPECT_EQ(edited->color, DMCOLOR_MONOCHROME);
-        EXPECT_TRUE(m_doc.m_printInfo.m_pDevMode.empty());
+        EXPECT_TRUE(m_doc.PrintInfo().m_pDevMode.empty());
         view.Click(IDOK);
     });
-    EXPECT_TRUE(ReadDevModeRecord(m_doc.m_printInfo.m_pDevMode, "ink").has_value());
+    EXPECT_TRUE(ReadDevModeRecord(m_doc.PrintInfo().m_pDevMode, "ink").has_value());
     Run([](FakeDialogView& view) {
         view.Pick(IDC_PP_PRINTERS, 0);
         view.Click(IDOK);
     });
-    EXPECT_EQ(m_doc.m_printInfo.m_pszPrinter, "laser");
-    EXPECT_TRUE(m_doc.m_printInfo.m_pDevMode.empty());
-    EXPECT_EQ(m_doc.m_printInfo.m_nDevModeSize, 0);
+    EXPECT_EQ(m_doc.PrintInfo().m_pszPrinter, "laser");
+    EXPECT_TRUE(m_doc.PrintInfo().m_pDevMode.empty());
+    EXPECT_EQ(m_doc.PrintInfo().m_nDevModeSize, 0);
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
 }
 
@@ -392,7 +428,7 @@ TEST_F(PrintPropertiesTest, ThePrintModeStartsPrintingOrPrintsToAFile) {
         },
         PRINTPROP_PRINT);
     EXPECT_EQ(result, IDC_PRINT_TO_FILE);
-    EXPECT_NE(m_doc.m_printInfo.m_dwFlags & PIF_OUTLINE, 0u);
+    EXPECT_NE(m_doc.PrintInfo().m_dwFlags & PIF_OUTLINE, 0u);
 }
 
 }  // namespace

@@ -82,9 +82,8 @@ TEST(PrintSizeCodes, EveryButtonInEveryShape) {
 
 class PrintSizeDlgTest : public ::testing::Test {
 protected:
-    std::string Result() const {
-        return std::string(m_doc.m_printCode.bytes.data(),
-                           static_cast<std::size_t>(m_doc.m_printCode.length));
+    static std::string Result(const PrintCodeResult& code) {
+        return std::string(code.bytes.data(), static_cast<std::size_t>(code.length));
     }
 
     FakeDialogDriver m_driver;
@@ -113,7 +112,6 @@ TEST_F(PrintSizeDlgTest, AShapeAndASizeMakeTheCode) {
          "\x83\xA7"},
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
         CPrintShapeDlg shape(m_doc);
         m_driver.Queue([&](FakeDialogView& view) { view.Click(c.shape); });
         m_driver.Queue([&](FakeDialogView& view) {
@@ -126,8 +124,8 @@ TEST_F(PrintSizeDlgTest, AShapeAndASizeMakeTheCode) {
             }
         });
         EXPECT_EQ(shape.DoModal(), IDOK);
-        EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-        EXPECT_EQ(Result(), c.code);
+        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+        EXPECT_EQ(Result(dialog.BuiltCode()), c.code);
     }
     EXPECT_EQ(m_driver.Shown(), (std::vector<int>{142, 143, 142, 143, 142, 143}));
 }
@@ -154,8 +152,8 @@ TEST_F(PrintSizeDlgTest, TheRetiredShapesAreDisabledAndCancelGoesBackOneDialog) 
     });
     m_driver.Queue([](FakeDialogView& view) { view.Key(VK_ESCAPE); });
     EXPECT_EQ(shape.DoModal(), IDCANCEL);
-    EXPECT_EQ(m_doc.m_printCode.length, 0);
-    EXPECT_EQ(m_doc.m_printCode.flags, 0U);
+    EXPECT_EQ(dialog.BuiltCode().length, 0);
+    EXPECT_EQ(dialog.BuiltCode().flags, 0U);
     EXPECT_EQ(m_driver.Unexpected(), 0);
 }
 

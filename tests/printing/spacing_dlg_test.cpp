@@ -27,9 +27,8 @@ std::string Hex(const std::string& bytes) {
 
 class SpacingDlgTest : public ::testing::Test {
 protected:
-    std::string Result() const {
-        return Hex(
-            std::string(m_doc.m_printCode.bytes.data(), static_cast<std::size_t>(m_doc.m_printCode.length)));
+    static std::string Result(const PrintCodeResult& code) {
+        return Hex(std::string(code.bytes.data(), static_cast<std::size_t>(code.length)));
     }
 
     FakeDialogDriver m_driver;
@@ -66,8 +65,8 @@ TEST_F(SpacingDlgTest, EachModeOpensWithItsTitlePromptAndStartingValue) {
             view.Click(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-        EXPECT_EQ(m_doc.m_printCode.length, 0) << "Cancel stores nothing";
-        EXPECT_EQ(m_doc.m_printCode.flags, 0U);
+        EXPECT_EQ(dialog.BuiltCode().length, 0) << "Cancel stores nothing";
+        EXPECT_EQ(dialog.BuiltCode().flags, 0U);
     }
 }
 
@@ -95,15 +94,14 @@ TEST_F(SpacingDlgTest, TheNumberIsClampedToTheModesRangeAtOk) {
         {kSpacingBackStep, "99999999999", "97 FF"},
     };
     for (const Case& c : cases) {
-        m_doc.m_printCode = PrintCodeResult{};
         CSpacingDlg dialog(m_doc, c.mode);
         m_driver.Queue([&](FakeDialogView& view) {
             view.Type(IDC_SPACING_VALUE, c.typed);
             view.Key(VK_RETURN);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(m_doc.m_printCode.flags, kPrintCodeChar);
-        EXPECT_EQ(Result(), c.code) << c.mode << " " << c.typed;
+        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
+        EXPECT_EQ(Result(dialog.BuiltCode()), c.code) << c.mode << " " << c.typed;
     }
 }
 
@@ -126,7 +124,7 @@ TEST_F(SpacingDlgTest, TheSpinStepsByOneWithoutARange) {
         view.Click(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(Result(), "97 FF");
+    EXPECT_EQ(Result(dialog.BuiltCode()), "97 FF");
 }
 
 TEST_F(SpacingDlgTest, TheSampleShowsTheCodeAtWork) {

@@ -22,18 +22,18 @@ using definition_test::ScratchFolder;
 
 std::unique_ptr<CZOLTDoc> MakeDocument(const std::vector<std::string>& texts, bool changed = true) {
     auto document = std::make_unique<CZOLTDoc>();
-    document->m_bLoading = 0;
+    document->SetLoading(0);
     for (const std::string& text : texts) {
-        document->m_lines.Add(std::string(1, static_cast<char>(LINE_HARD)) + text);
+        document->AppendLine(std::string(1, static_cast<char>(LINE_HARD)) + text);
     }
-    document->m_bChangedSinceBackup = changed ? 1 : 0;
+    document->SetChangedSinceBackup(changed ? 1 : 0);
     return document;
 }
 
 std::string Dump(const CZOLTDoc& document) {
     std::string out;
-    for (int i = 0; i < document.m_lines.GetSize(); ++i) {
-        const std::string_view line = document.m_lines.GetAt(i);
+    for (int i = 0; i < document.Lines().GetSize(); ++i) {
+        const std::string_view line = document.Lines().GetAt(i);
         out += (static_cast<unsigned char>(line[0]) == LINE_HARD ? "H:" : "S:") +
                std::string(line.substr(1)) + "|";
     }
@@ -78,7 +78,7 @@ TEST(CrashBackup, RecordsOfZeroOneAndThreeDocumentsComeBackByteForByte) {
             documents.push_back(MakeDocument(lines));
         }
         if (!documents.empty()) {
-            documents.back()->m_nRightBound = 60;
+            documents.back()->SetRightBound(60);
         }
         std::optional<CrashBackup> backup = CrashBackup::Claim(*f.folder);
         ASSERT_TRUE(backup);
@@ -94,9 +94,9 @@ TEST(CrashBackup, RecordsOfZeroOneAndThreeDocumentsComeBackByteForByte) {
         EXPECT_TRUE(result.whole);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ(Dump(*f.loaded[i]), Dump(*documents[i]));
-            EXPECT_EQ(f.loaded[i]->m_nRightBound, documents[i]->m_nRightBound);
+            EXPECT_EQ(f.loaded[i]->RightBound(), documents[i]->RightBound());
             EXPECT_TRUE(f.loaded[i]->GetPathName().empty());
-            EXPECT_EQ(documents[i]->m_bChangedSinceBackup, 0);
+            EXPECT_EQ(documents[i]->ChangedSinceBackup(), 0);
         }
     }
 }
@@ -137,10 +137,10 @@ TEST(CrashBackup, AWriteThatCannotBePutInPlaceKeepsTheFlags) {
     std::filesystem::create_directories(backup->Path() + "/in-the-way");
     EXPECT_FALSE(backup->Save(Pointers(documents), f.Status()));
     EXPECT_EQ(f.statuses.back(), kBackupSaveFailed);
-    EXPECT_EQ(documents[0]->m_bChangedSinceBackup, 1);
+    EXPECT_EQ(documents[0]->ChangedSinceBackup(), 1);
     std::filesystem::remove_all(backup->Path());
     EXPECT_TRUE(backup->Save(Pointers(documents), f.Status()));
-    EXPECT_EQ(documents[0]->m_bChangedSinceBackup, 0);
+    EXPECT_EQ(documents[0]->ChangedSinceBackup(), 0);
 }
 
 // Writes a backup of the documents into the slot file of a dead instance and claims it again.
@@ -182,7 +182,7 @@ TEST(CrashBackup, RecoveryOffersTheBackupOfADeadInstanceAndLoadsItAfterYes) {
     // edit undone again does not make it count as saved.
     for (const auto& document : f.loaded) {
         EXPECT_TRUE(document->IsModified());
-        EXPECT_EQ(document->m_bChangedSinceBackup, 1);
+        EXPECT_EQ(document->ChangedSinceBackup(), 1);
         int line = 0;
         int column = 0;
         document->BeginUndoGroup(0, 0);
@@ -264,8 +264,16 @@ TEST_F(CrashBackupPicture, ARecoveredDocumentShowsItsPaperPicture) {
     BackupFixture f;
     std::vector<std::unique_ptr<CZOLTDoc>> documents;
     documents.push_back(MakeDocument({"picture"}));
-    documents.back()->m_pageSettings.backgroundKind = 1;
-    documents.back()->m_pageSettings.SetPictureFile("005");
+    {
+        PageSettings changedSettings = documents.back()->GetPageSettings();
+        changedSettings.backgroundKind = 1;
+        documents.back()->SetPageSettings(changedSettings);
+    }
+    {
+        PageSettings named = documents.back()->GetPageSettings();
+        named.SetPictureFile("005");
+        documents.back()->SetPageSettings(named);
+    }
     documents.push_back(MakeDocument({"plain"}));
     std::optional<CrashBackup> backup = CrashBackup::Claim(*f.folder);
     ASSERT_TRUE(backup);
@@ -273,9 +281,9 @@ TEST_F(CrashBackupPicture, ARecoveredDocumentShowsItsPaperPicture) {
     DiskFile file(backup->Path(), FileMode::Read);
     Archive archive(file, ArchiveMode::Load);
     ASSERT_EQ(ReadBackupRecords(archive, f.NewDocument()).documents, 2);
-    EXPECT_EQ(f.loaded[0]->m_pageSettings.PictureFile(), "005");
-    EXPECT_EQ(f.loaded[0]->m_background.GetSizeTenthMM(), (Size{400, 200})) << "the paper shows its picture";
-    EXPECT_TRUE(f.loaded[1]->m_background.IsEmpty());
+    EXPECT_EQ(f.loaded[0]->GetPageSettings().PictureFile(), "005");
+    EXPECT_EQ(f.loaded[0]->Background().GetSizeTenthMM(), (Size{400, 200})) << "the paper shows its picture";
+    EXPECT_TRUE(f.loaded[1]->Background().IsEmpty());
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
         SetApplicationServices(&m_app);
         CChildFrame::PageAlone() = 0;
         for (CZOLTDoc* doc : {&m_first, &m_second}) {
-            doc->m_lines.Add("\x0Aline");
+            doc->AppendLine("\x0Aline");
         }
         m_first.SetTitle("first.zlt");
         m_second.SetTitle("second.zlt");
@@ -134,7 +134,7 @@ TEST_F(DocumentWindowsTest, EachDocumentGetsOneFrameInTheAreaAndTheActiveOneAnsw
 
 TEST_F(DocumentWindowsTest, AnUntitledDocumentsWindowIsCaptionedWithTheProgramsName) {
     CZOLTDoc untitled;
-    untitled.m_lines.Add("\x0A");
+    untitled.AppendLine("\x0A");
     m_windows->Open(untitled);
     ASSERT_EQ(m_area.hosted.size(), 1u);
     EXPECT_EQ(m_area.hosted[0].title, "ZOLT98");
@@ -143,7 +143,7 @@ TEST_F(DocumentWindowsTest, AnUntitledDocumentsWindowIsCaptionedWithTheProgramsN
 
 TEST_F(DocumentWindowsTest, ACaptionFollowsItsDocumentsNewNameAtTheNextTitleUpdate) {
     CZOLTDoc untitled;
-    untitled.m_lines.Add("\x0A");
+    untitled.AppendLine("\x0A");
     m_windows->Open(m_first);
     m_windows->Open(untitled);
     m_first.SetPathName("/docs/renamed.txt", false);
@@ -171,8 +171,8 @@ TEST_F(DocumentWindowsTest, ClosingADocumentWindowRequestsItsDocumentsClose) {
     m_windows->Open(m_second);
     ASSERT_TRUE(m_area.closeHandler);
     m_area.closeHandler(*m_windows->FrameOf(m_second));
-    EXPECT_EQ(m_second.m_bCloseRequested, 1);
-    EXPECT_EQ(m_first.m_bCloseRequested, 0);
+    EXPECT_EQ(m_second.CloseRequested(), 1);
+    EXPECT_EQ(m_first.CloseRequested(), 0);
     EXPECT_EQ(m_app.closeRequests, 1);
     EXPECT_EQ(m_area.hosted.size(), 2u);
     m_area.closeHandler(m_windows->FrameOf(m_first)->StaticSplitter());

@@ -17,6 +17,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "shell/zolt_app.h"
 #include "shell/zolt_doc_template.h"
+#include "tests/document/document_test_access.h"
 #include "textlib/settings_records.h"
 
 namespace {
@@ -257,9 +258,13 @@ TEST(MainFrame, EnablingRulesByWindowAndBlockState) {
         SCOPED_TRACE(c.name);
         f.views.kind = c.view;
         f.views.drag = c.drag;
-        doc.m_block.type = c.block;
-        doc.m_block.lineCount = c.block == BLOCK_NONE ? 0 : 1;
-        doc.m_bCanUndo = c.undo;
+        {
+            BlockState changedBlock = doc.Block();
+            changedBlock.type = c.block;
+            changedBlock.lineCount = c.block == BLOCK_NONE ? 0 : 1;
+            doc.SetBlock(changedBlock);
+        }
+        DocumentTestAccess::SetCanUndo(doc, c.undo);
         EXPECT_EQ(f.frame.OnUpdateCommand(f.IdOf(c.item)).enabled, c.enabled);
     }
     f.views.kind = ViewKind::kText;
@@ -332,7 +337,7 @@ TEST(MainFrame, CloseWalkAsksEachFlaggedDocumentOnceAndCancelClearsTheFlag) {
     CZOLTDoc* third = f.app.Template().CreateEmptyDocument();
     for (CZOLTDoc* doc : {first, second}) {
         doc->SetModifiedFlag(true);
-        doc->m_bCloseRequested = 1;
+        doc->SetCloseRequested(1);
     }
     ScriptedMessageBoxes boxes;
     boxes.Answer(DialogAnswer::kCancel);
@@ -343,7 +348,7 @@ TEST(MainFrame, CloseWalkAsksEachFlaggedDocumentOnceAndCancelClearsTheFlag) {
     ASSERT_EQ(f.app.Template().Documents().size(), 2u);
     EXPECT_EQ(f.app.Template().Documents()[0], first);
     EXPECT_EQ(f.app.Template().Documents()[1], third);
-    EXPECT_EQ(first->m_bCloseRequested, 0);
+    EXPECT_EQ(first->CloseRequested(), 0);
     f.frame.HandleMessage(TimerMessage(TIMER_CLOSE_PENDING));
     EXPECT_EQ(boxes.Shown().size(), 2u);
 }
@@ -368,7 +373,7 @@ TEST(MainFrame, UntitledDocumentsAreNamedByTheirNumber) {
     EXPECT_EQ(ProposeFileName("", 0, third->GetTitle()), "ZOLT983.zlt");
 
     first->SetModifiedFlag(true);
-    first->m_bCloseRequested = 1;
+    first->SetCloseRequested(1);
     ScriptedMessageBoxes boxes;
     boxes.Answer(DialogAnswer::kCancel);
     f.frame.HandleMessage(TimerMessage(TIMER_CLOSE_PENDING));

@@ -16,7 +16,7 @@
 namespace {
 
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
-    return doc.m_lines.GetAt(line).substr(1);
+    return doc.Lines().GetAt(line).substr(1);
 }
 
 bool Holds(std::string_view text, std::string_view pattern, CaseSensitivity sensitivity) {
@@ -24,7 +24,7 @@ bool Holds(std::string_view text, std::string_view pattern, CaseSensitivity sens
 }
 
 int PlainFindLine(const CZOLTDoc& doc, int start, std::string_view text, int direction) {
-    const int last = doc.m_lines.GetUpperBound();
+    const int last = doc.Lines().GetUpperBound();
     if (start < 0 || start > last) {
         return direction == 0 ? 0 : last;
     }
@@ -46,7 +46,7 @@ int PlainFindLabel(const CZOLTDoc& doc, int n, int first, int last) {
 }
 
 int PlainNextFormulaLine(const CZOLTDoc& doc, int from, int last) {
-    last = std::min(last, doc.m_lines.GetUpperBound());
+    last = std::min(last, doc.Lines().GetUpperBound());
     for (int line = std::max(from, 0); line <= last; ++line) {
         if (Holds(TextOf(doc, line), "^@_", CaseSensitivity::Exact)) {
             return line;
@@ -72,7 +72,7 @@ std::string RandomLine(generated::Random& random) {
 
 void ExpectSameAnswers(const CZOLTDoc& doc, generated::Random& random, const std::string& context) {
     const CalcMarkerIndex index(doc);
-    const int size = doc.m_lines.GetSize();
+    const int size = doc.Lines().GetSize();
     const auto any = [&] { return static_cast<int>(random.Next(static_cast<std::uint32_t>(size))); };
     for (int probe = 0; probe < 3; ++probe) {
         const int start = any();
@@ -96,32 +96,32 @@ TEST(CalcMarkerIndex, AnswersAsPlainScansWhileLinesChange) {
     for (const std::uint32_t seed : {3u, 1998u}) {
         generated::Random random(seed);
         CZOLTDoc doc;
-        doc.m_lines.RemoveAll();
+        doc.RemoveAllLines();
         for (int i = 0; i < 2500; ++i) {
-            doc.m_lines.Add(RandomLine(random));
+            doc.AppendLine(RandomLine(random));
         }
         for (int step = 0; step < 600; ++step) {
-            const int size = doc.m_lines.GetSize();
+            const int size = doc.Lines().GetSize();
             const int at = static_cast<int>(random.Next(static_cast<std::uint32_t>(size)));
             const std::uint32_t what = random.Next(size < 100 ? 2 : 6);
             const std::string context = "seed " + std::to_string(seed) + " step " + std::to_string(step) +
                                         " op " + std::to_string(what) + " at " + std::to_string(at);
             if (what == 0) {
-                doc.m_lines.InsertAt(at, RandomLine(random), 1 + static_cast<int>(random.Next(3)));
+                doc.InsertLineAt(at, RandomLine(random), 1 + static_cast<int>(random.Next(3)));
             } else if (what == 1) {
-                doc.m_lines.SetAt(at, RandomLine(random));
+                doc.SetLine(at, RandomLine(random));
             } else if (what == 2) {
-                doc.m_lines.RemoveAt(at, std::min(size - at, 1 + static_cast<int>(random.Next(3))));
+                doc.RemoveLineAt(at, std::min(size - at, 1 + static_cast<int>(random.Next(3))));
             } else {
                 // A label added into a cell, or a marker's byte overwritten, in place.
-                const std::string_view line = doc.m_lines.GetAt(at);
+                const std::string_view line = doc.Lines().GetAt(at);
                 if (line.size() < 4) {
                     continue;
                 }
                 const std::string_view piece = random.Next(2) == 0 ? "^@L" : "x";
                 const std::size_t pos =
                     1 + random.Next(static_cast<std::uint32_t>(line.size() - piece.size()));
-                doc.m_lines.OverwriteAt(at, pos, piece);
+                doc.OverwriteLineAt(at, pos, piece);
             }
             ExpectSameAnswers(doc, random, context);
         }

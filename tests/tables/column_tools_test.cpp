@@ -117,7 +117,7 @@ TEST_F(ColumnTools, NextRowsWithTheSameOrAnotherValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         theStatusMessage.clear();
-        doc.m_bMessagePending = 0;
+        doc.SetMessagePending(0);
         int line = c.line;
         int column = c.column;
         EXPECT_EQ(FindNextRowInColumn(doc, line, column, c.different), c.result);
@@ -143,14 +143,14 @@ TEST_F(ColumnTools, CaculateInACellOffersTheColumnsValuesSortedAndPutsTheChoiceI
     });
     int column = 4;
     tabletest::RunCommand(doc, [&] { PickColumnValue(doc, 7, column); });
-    EXPECT_EQ(GbkToUtf8(std::string(doc.m_lines.GetAt(7).substr(1))), "│A   │3   │");
+    EXPECT_EQ(GbkToUtf8(std::string(doc.Lines().GetAt(7).substr(1))), "│A   │3   │");
     EXPECT_EQ(column, 2);
     EXPECT_EQ(driver.Unexpected(), 0);
 
     // Cancel changes nothing; outside a cell nothing is offered.
     driver.Queue([](FakeDialogView& view) { view.Click(IDCANCEL); });
     PickColumnValue(doc, 3, column);
-    EXPECT_EQ(GbkToUtf8(std::string(doc.m_lines.GetAt(3).substr(1))), "│B   │1   │");
+    EXPECT_EQ(GbkToUtf8(std::string(doc.Lines().GetAt(3).substr(1))), "│B   │1   │");
     PickColumnValue(doc, 2, column);
     EXPECT_EQ(GbkToUtf8(theStatusMessage), "光标不在表格列中");
     EXPECT_EQ(driver.Shown().size(), 2u);
@@ -191,7 +191,7 @@ TEST_F(ColumnTools, TheValueScanForTheDialogStopsAfterHalfASecond) {
     params.flags = kListToDocument;
     params.listDoc = list;
     FillColumnValueList(doc, {}, params);
-    EXPECT_EQ(list->m_lines.GetSize(), 10);
+    EXPECT_EQ(list->Lines().GetSize(), 10);
 }
 
 TEST_F(ColumnTools, LabelListsLinesByStringOrByTheirLabels) {
@@ -270,7 +270,7 @@ TEST_F(ColumnTools, SortTotalListsTheFirstRowOfEachCategory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.m_block = c.block;
+        doc.SetBlock(c.block);
         driver.Queue([&](FakeDialogView& view) {
             Dialog& d = view.GetDialog();
             EXPECT_EQ(GbkToUtf8(d.Desc().caption), c.title);
@@ -283,7 +283,7 @@ TEST_F(ColumnTools, SortTotalListsTheFirstRowOfEachCategory) {
         });
         EXPECT_EQ(SumByCategory(doc, 3, 2), 1);
     }
-    EXPECT_EQ(doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(doc.Block().type, BLOCK_LINE);
 }
 
 // Caculate's list holds each value of the column once, in the order met, the heading left out; Label's the
@@ -327,9 +327,9 @@ TEST_F(ColumnTools, TheSaveButtonWritesTheListDocument) {
     EXPECT_EQ(SumByCategory(doc, line, column), 0);
     CZOLTDoc* list = docs.List();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->m_nDocFlags, DOCFLAG_TEMPORARY);
+    EXPECT_EQ(list->DocFlags(), DOCFLAG_TEMPORARY);
     EXPECT_FALSE(list->IsModified());
-    EXPECT_EQ(list->m_nSharedCaretLine, 0);
+    EXPECT_EQ(list->SharedCaretLine(), 0);
     const std::string dashes(78, '-');
     EXPECT_EQ(Table(*list), Joined({dashes, "从tab.txt中分类统计的结果如下(此文件为临时的,如需保存请改名存盘)^@Label", dashes,
                                     "┍━━┯━━┑", "│B   │4.00│2", "│A   │2   │1", "┕━━┷━━┙"}));
@@ -339,13 +339,13 @@ TEST_F(ColumnTools, TheSaveButtonWritesTheListDocument) {
     line = 1;
     column = 2;
     EXPECT_EQ(ExtractSameData(doc, line, column), 0);
-    EXPECT_EQ(list->m_nSharedCaretLine, 7);
+    EXPECT_EQ(list->SharedCaretLine(), 7);
     EXPECT_TRUE(list->IsModified());
     EXPECT_EQ(Table(*list).substr(Table(*list).find("从tab.txt中提取的同类")),
               Joined({"从tab.txt中提取的同类数据项如下(此文件为临时的,如需保存请改名存盘)^@Label", dashes, "┍━━┯━━┑",
                       "│B   │1   │", "│B   │3   │", "├──┼──┤", "│合计│4.00│", "┕━━┷━━┙"}));
     // The rows were a line block of the list document only while their total was made.
-    EXPECT_EQ(list->m_block.type, BLOCK_NONE);
+    EXPECT_EQ(list->Block().type, BLOCK_NONE);
 
     // In the list document itself the button is not offered; asked anyway, it refuses.
     driver.Queue([](FakeDialogView& view) {

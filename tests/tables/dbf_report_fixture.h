@@ -133,8 +133,8 @@ inline void WriteSample(const std::string& path, const std::vector<std::string>&
 // fillers are shown as "~".
 inline std::string Text(const CZOLTDoc& doc, int from = 0, int dropLast = 1) {
     std::string out;
-    for (int i = from; i < doc.m_lines.GetSize() - dropLast; ++i) {
-        std::string line(doc.m_lines.GetAt(i).substr(1));
+    for (int i = from; i < doc.Lines().GetSize() - dropLast; ++i) {
+        std::string line(doc.Lines().GetAt(i).substr(1));
         for (char& c : line) {
             if (c == '\x7F') {
                 c = '~';

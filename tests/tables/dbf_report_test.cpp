@@ -110,11 +110,11 @@ TEST_F(DbfReportTest, ASampleWithItsKindSkipsTheKindQuestionAndWritesTheReportDo
                                             "--\n");
     CZOLTDoc* report = Report();
     ASSERT_NE(report, nullptr);
-    EXPECT_NE(report->m_nDocFlags & DOCFLAG_TEMPORARY, 0);
+    EXPECT_NE(report->DocFlags() & DOCFLAG_TEMPORARY, 0);
     EXPECT_FALSE(report->IsModified());
-    EXPECT_EQ(report->m_bShowCodes, 0);
-    EXPECT_EQ(report->m_settings.pageCaretLine, 0);
-    EXPECT_EQ(report->m_settings.textCaretLine, 0);
+    EXPECT_EQ(report->ShowCodes(), 0);
+    EXPECT_EQ(report->Settings().pageCaretLine, 0);
+    EXPECT_EQ(report->Settings().textCaretLine, 0);
     EXPECT_EQ(dialogs.Unexpected(), 0);
     EXPECT_EQ(boxes.Shown().size(), 0U);
 }
@@ -309,8 +309,8 @@ TEST_F(DbfReportTest, ALongNameKeepsEveryCharacterAndNoLineHoldsALineEnd) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
     const CZOLTDoc* report = Report();
     ASSERT_NE(report, nullptr);
-    for (int i = 0; i < report->m_lines.GetSize(); ++i) {
-        const std::string_view text = report->m_lines.GetAt(i).substr(1);
+    for (int i = 0; i < report->Lines().GetSize(); ++i) {
+        const std::string_view text = report->Lines().GetAt(i).substr(1);
         EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
             << i << ": " << GbkToUtf8(std::string(text));
     }

@@ -42,8 +42,8 @@ protected:
             std::filesystem::resize_file(table, cutTo);
         }
         CZOLTDoc doc;
-        doc.m_lines.RemoveAll();
-        doc.m_lines.Add(std::string(1, '\x0A'));
+        doc.RemoveAllLines();
+        doc.AppendLine(std::string(1, '\x0A'));
         ReportOutput output(doc, 0);
         const std::vector<std::string> lines = SampleLines(sample);
         ReportOptions o = options;

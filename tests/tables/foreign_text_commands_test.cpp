@@ -57,8 +57,12 @@ protected:
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         TextBodyModes modes;
         int maxLength = 0;
-        doc.m_lines.RemoveAll();
-        ReadTextBody(file, {}, doc.m_lines, modes, maxLength);
+        CLineArray lines;
+        ReadTextBody(file, {}, lines, modes, maxLength);
+        doc.RemoveAllLines();
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            doc.AppendLine(lines.GetAt(i));
+        }
     }
 
     CZOLTDoc doc;
@@ -87,7 +91,7 @@ TEST_F(ForeignTextCommands, CacuAllFillsEveryRow) {
 }
 
 TEST_F(ForeignTextCommands, SortTakesTheWholeNameAsItsKey) {
-    doc.m_block = doctest::Block(BLOCK_RECT, 4, 3, 2, 5);
+    doc.SetBlock(doctest::Block(BLOCK_RECT, 4, 3, 2, 5));
     int caret = 0;
     tabletest::RunCommand(doc, [&] {
         const std::optional<SortPlan> plan = CheckSortBlock(doc);
@@ -131,13 +135,13 @@ TEST_F(ForeignTextCommands, ToDbfWritesEveryRowWithItsCharacters) {
 // saved as a document they reopen as the same lines.
 TEST_F(ForeignTextCommands, SavingKeepsTheCharacters) {
     MemoryFile plain;
-    WriteTextBody(plain, doc.m_lines);
+    WriteTextBody(plain, doc.Lines());
     EXPECT_EQ(BytesOf(plain), std::string(kSpecialTextHeader) + "\r\n" + ForeignFile(kScores) + "\x1A");
 
     TrailerData trailer;
     trailer.saveFormat = SAVE_DOCUMENT;
     MemoryFile document;
-    StoreDocumentFile(document, doc.m_lines, trailer, 0x1234);
+    StoreDocumentFile(document, doc.Lines(), trailer, 0x1234);
     const std::string bytes = BytesOf(document);
     MemoryFile reopened(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -147,9 +151,9 @@ TEST_F(ForeignTextCommands, SavingKeepsTheCharacters) {
     int maxLength = 0;
     LoadDocumentFile(reopened, {}, {lines, modes, maxLength, read});
     CZOLTDoc back;
-    back.m_lines.RemoveAll();
+    back.RemoveAllLines();
     for (int i = 0; i < lines.GetSize(); ++i) {
-        back.m_lines.Add(std::string(lines[i]));
+        back.AppendLine(std::string(lines[i]));
     }
     EXPECT_EQ(Table(back), Joined(kScores));
 }

@@ -40,8 +40,12 @@ void MoveByMoveSort(CZOLTDoc& doc, const SortPlan& plan, SortOrder order, SortKi
     if (plan.empty || n < 2) {
         return;
     }
-    const BlockState saved = doc.m_block;
-    doc.m_block.type = BLOCK_NONE;
+    const BlockState saved = doc.Block();
+    {
+        BlockState changedBlock = doc.Block();
+        changedBlock.type = BLOCK_NONE;
+        doc.SetBlock(changedBlock);
+    }
     SortProgress progress(plan.blockLines);
     const SortComparison comparison(plan.keyEnd - plan.keyStart + 1, order, kind);
     const int last = plan.first + plan.count - 1;
@@ -91,7 +95,7 @@ void MoveByMoveSort(CZOLTDoc& doc, const SortPlan& plan, SortOrder order, SortKi
         }
         progress.Placed((n - t) * size);
     }
-    doc.m_block = saved;
+    doc.SetBlock(saved);
 }
 
 struct SortCase {
@@ -172,7 +176,7 @@ TEST_F(Sorting, OrdersRowsWithTheirRulesAndKeepsEqualKeysInOrder) {
     for (const SortCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetTable(doc, c.lines);
-        doc.m_block = c.block;
+        doc.SetBlock(c.block);
         int caret = 0;
         tabletest::RunCommand(doc, [&] {
             const std::optional<SortPlan> plan = CheckSortBlock(doc);
@@ -181,7 +185,7 @@ TEST_F(Sorting, OrdersRowsWithTheirRulesAndKeepsEqualKeysInOrder) {
         });
         EXPECT_EQ(Table(doc), Joined(c.expected));
         EXPECT_EQ(caret, c.caret);
-        EXPECT_EQ(doc.m_block, c.block);
+        EXPECT_EQ(doc.Block(), c.block);
         EXPECT_EQ(theStatusMessage, "");
     }
 }
@@ -201,9 +205,9 @@ TEST_F(Sorting, ABlockThatIsNoRectangleOrTooShortIsRefused) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         SetTable(doc, {"b", "c", "a"});
-        doc.m_block = c.block;
+        doc.SetBlock(c.block);
         theStatusMessage.clear();
-        doc.m_bMessagePending = 0;
+        doc.SetMessagePending(0);
         FakeDialogDriver driver;
         int caret = 1;
         SortLines(doc, caret);
@@ -217,7 +221,7 @@ TEST_F(Sorting, ABlockThatIsNoRectangleOrTooShortIsRefused) {
 TEST_F(Sorting, TheDialogChoosesDirectionAndKindAndCancelChangesNothing) {
     FakeDialogDriver driver;
     SetTable(doc, {"10", "9", "11"});
-    doc.m_block = doctest::Block(BLOCK_RECT, 0, 3, 0, 1);
+    doc.SetBlock(doctest::Block(BLOCK_RECT, 0, 3, 0, 1));
     driver.Queue([](FakeDialogView& view) {
         Dialog& d = view.GetDialog();
         EXPECT_EQ(d.GetCheckedRadioButton(IDC_SORT_ASCENDING, IDC_SORT_DESCENDING), IDC_SORT_ASCENDING);
@@ -247,7 +251,7 @@ TEST_F(Sorting, LongBlocksShowEachWholePercentage) {
         lines.push_back(std::to_string(1000 - i));
     }
     SetTable(doc, lines);
-    doc.m_block = doctest::Block(BLOCK_RECT, 0, 150, 0, 3);
+    doc.SetBlock(doctest::Block(BLOCK_RECT, 0, 150, 0, 3));
     StatusLine status;
     int caret = 0;
     SortPlannedLines(doc, PlanSortRange(doc, *CheckSortBlock(doc)), SortOrder::Ascending, SortKind::Value, caret);
@@ -256,12 +260,12 @@ TEST_F(Sorting, LongBlocksShowEachWholePercentage) {
         EXPECT_EQ(GbkToUtf8(status.texts[static_cast<std::size_t>(percent - 1)]),
                   "排序已完成" + std::to_string(percent) + "％");
     }
-    EXPECT_EQ(doc.m_lines.GetAt(0).substr(1), "851");
+    EXPECT_EQ(doc.Lines().GetAt(0).substr(1), "851");
     EXPECT_EQ(caret, 149);
 
     // A block of 100 lines shows nothing.
     status.texts.clear();
-    doc.m_block = doctest::Block(BLOCK_RECT, 0, 100, 0, 3);
+    doc.SetBlock(doctest::Block(BLOCK_RECT, 0, 100, 0, 3));
     SortPlannedLines(doc, PlanSortRange(doc, *CheckSortBlock(doc)), SortOrder::Descending, SortKind::Value, caret);
     EXPECT_TRUE(status.texts.empty());
 }
@@ -278,9 +282,9 @@ TEST_F(Sorting, ReorderingLinesUndoesAndRedoesAlsoPastOneRecordsCycle) {
         order[static_cast<std::size_t>(i)] = (i + 7) % 40000;
     }
     tabletest::RunCommand(doc, [&] { EXPECT_EQ(doc.ReorderLines(1, order), 1); });
-    EXPECT_EQ(doc.m_lines.GetAt(1).substr(1), "8");
-    EXPECT_EQ(doc.m_lines.GetAt(40000).substr(1), "7");
-    EXPECT_EQ(doc.m_lines.GetAt(0).substr(1), "0");
+    EXPECT_EQ(doc.Lines().GetAt(1).substr(1), "8");
+    EXPECT_EQ(doc.Lines().GetAt(40000).substr(1), "7");
+    EXPECT_EQ(doc.Lines().GetAt(0).substr(1), "0");
     const std::vector<std::string> before = tabletest::Lines(doc);
     EXPECT_EQ(doc.ReorderLines(1, std::vector<int>{0, 0}), 0);
     EXPECT_EQ(doc.ReorderLines(1, std::vector<int>{0, 2}), 0);
@@ -333,7 +337,7 @@ public:
     }
 
     BlockState Block(const CZOLTDoc& doc) {
-        const int count = doc.m_lines.GetSize();
+        const int count = doc.Lines().GetSize();
         const int start = Below(std::min(4, count - 1));
         const int lines = 2 + Below(count - start);
         const int left = Below(14);
@@ -358,8 +362,8 @@ TEST_F(Sorting, GeneratedTablesSortAsTheMoveByMoveInsertionDoes) {
             const BlockState block = tables.Block(doc);
             const SortOrder order = tables.Below(2) != 0 ? SortOrder::Descending : SortOrder::Ascending;
             const SortKind kind = tables.Below(2) != 0 ? SortKind::Value : SortKind::Characters;
-            reference.m_block = block;
-            doc.m_block = block;
+            reference.SetBlock(block);
+            doc.SetBlock(block);
             const std::optional<SortPlan> plan = CheckSortBlock(doc);
             ASSERT_TRUE(plan.has_value());
             const SortPlan planned = PlanSortRange(doc, *plan);
@@ -379,7 +383,7 @@ TEST_F(Sorting, GeneratedTablesSortAsTheMoveByMoveInsertionDoes) {
             });
             EXPECT_EQ(Table(doc), Table(reference));
             EXPECT_EQ(caret, expectedCaret);
-            EXPECT_EQ(doc.m_block, reference.m_block);
+            EXPECT_EQ(doc.Block(), reference.Block());
             EXPECT_EQ(status.texts, expectedTexts);
         }
     }

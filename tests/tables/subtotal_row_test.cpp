@@ -40,7 +40,7 @@ const std::vector<std::string> kGroups = {
     "└──┴──┴──┘"};
 
 TEST_F(MakeTotal, SubtotalsAboveEachGroupsNextRowAndATotalOnTheBottomRuleThatSkipsThem) {
-    doc.m_nDecimals = 0;
+    doc.SetDecimals(0);
     SetTable(doc, kGroups);
     // On the first row after group x, in its second column: the first two cells become the label cell.
     int line = 7;
@@ -55,31 +55,32 @@ TEST_F(MakeTotal, SubtotalsAboveEachGroupsNextRowAndATotalOnTheBottomRuleThatSki
     EXPECT_EQ(line, 7);
     EXPECT_EQ(column, 2);
     // The rows summed, from below the top rule, are left as this document's character block.
-    EXPECT_EQ(doc.m_block, doctest::Block(BLOCK_CHAR, 1, 5, 0, 20));
+    EXPECT_EQ(doc.Block(), doctest::Block(BLOCK_CHAR, 1, 5, 0, 20));
     EXPECT_EQ(theBlockOwner, &doc);
 
     // Group y's subtotal starts below x's.
     line = 11;
     column = tabletest::PosOf(doc, 11, "z");
     EXPECT_EQ(Run(line, column), 1);
-    EXPECT_EQ(GbkToUtf8(std::string(doc.m_lines.GetAt(11).substr(1))), "│  小  计  │   4│^@小计行不参与再求和");
-    EXPECT_EQ(doc.m_block, doctest::Block(BLOCK_CHAR, 8, 2, 0, 20));
+    EXPECT_EQ(GbkToUtf8(std::string(doc.Lines().GetAt(11).substr(1))),
+              "│  小  计  │   4│^@小计行不参与再求和");
+    EXPECT_EQ(doc.Block(), doctest::Block(BLOCK_CHAR, 8, 2, 0, 20));
 
     // On the bottom rule in the first column: a total of every data row once, the other columns summed too.
-    line = doc.m_lines.GetUpperBound();
+    line = doc.Lines().GetUpperBound();
     column = 4;
     EXPECT_EQ(Run(line, column), 1);
     EXPECT_EQ(Table(doc).substr(Table(doc).find("│d")),
               Joined({"│d   │z   │   8│", "├──┼──┼──┤", "│合计│   0│  15│", "└──┴──┴──┘"}));
     EXPECT_EQ(line, 15);
-    EXPECT_EQ(doc.m_block, doctest::Block(BLOCK_CHAR, 1, 13, 0, 20));
+    EXPECT_EQ(doc.Block(), doctest::Block(BLOCK_CHAR, 1, 13, 0, 20));
     EXPECT_EQ(theStatusMessage, "");
 }
 
 TEST_F(MakeTotal, ALineBlockIsTheRangeAndRowsWithoutRulesBetweenThemGetRulesAroundTheNewRow) {
-    doc.m_nDecimals = 2;
+    doc.SetDecimals(2);
     SetTable(doc, {"┌──┬──┬──┐", "│a   │  10│   1│", "│b   │  20│   2│", "└──┴──┴──┘"});
-    doc.m_block = doctest::Block(BLOCK_LINE, 1, 1, 0, 0);
+    doc.SetBlock(doctest::Block(BLOCK_LINE, 1, 1, 0, 0));
     int line = 2;
     int column = 2;
     EXPECT_EQ(Run(line, column), 1);
@@ -88,11 +89,11 @@ TEST_F(MakeTotal, ALineBlockIsTheRangeAndRowsWithoutRulesBetweenThemGetRulesArou
                                   "└──┴──┴──┘"}));
     EXPECT_EQ(line, 3);
     // The block given stays as it was.
-    EXPECT_EQ(doc.m_block, doctest::Block(BLOCK_LINE, 1, 1, 0, 0));
+    EXPECT_EQ(doc.Block(), doctest::Block(BLOCK_LINE, 1, 1, 0, 0));
 }
 
 TEST_F(MakeTotal, TheColumnsAreSummedFromTheRightSoThatAWidenedColumnMovesNoneStillToBeSummed) {
-    doc.m_nDecimals = 0;
+    doc.SetDecimals(0);
     SetTable(doc, {"┌──┬───┬──┐", "│a   │999999│   1│", "│b   │     1│   2│", "└──┴───┴──┘"});
     int line = 3;
     int column = 2;
@@ -123,9 +124,9 @@ TEST_F(MakeTotal, RefusalsPostTheirMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetTable(doc, c.lines);
-        doc.m_block = BlockState();
+        doc.SetBlock(BlockState());
         theStatusMessage.clear();
-        doc.m_bMessagePending = 0;
+        doc.SetMessagePending(0);
         int line = c.line;
         int column = c.column;
         const int result = Run(line, column);
@@ -135,7 +136,7 @@ TEST_F(MakeTotal, RefusalsPostTheirMessage) {
         } else {
             EXPECT_EQ(result, 0);
         }
-        EXPECT_EQ(doc.m_lines.GetSize(), c.linesAfter + (std::string(c.message).empty() ? 2 : 0));
+        EXPECT_EQ(doc.Lines().GetSize(), c.linesAfter + (std::string(c.message).empty() ? 2 : 0));
     }
 }
 

@@ -46,7 +46,7 @@ protected:
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
     int Export(const std::string& path) {
-        m_doc.m_bMessagePending = 0;
+        m_doc.SetMessagePending(0);
         m_dialogs.Choose({path});
         return ExportTableToDbf(m_doc);
     }
@@ -233,7 +233,7 @@ TEST_F(TableExport, TheDataRowsReachThreeHundredLinesBelowTheFirstTopRule) {
     SetTable(m_doc, lines);
     int first = 0;
     int last = 0;
-    ASSERT_TRUE(FindTableDataRows(m_doc, 0, m_doc.m_lines.GetUpperBound(), first, last));
+    ASSERT_TRUE(FindTableDataRows(m_doc, 0, m_doc.Lines().GetUpperBound(), first, last));
     EXPECT_EQ(first, 6);
     EXPECT_EQ(last, 300);  // the last line below 1 + 300
 }

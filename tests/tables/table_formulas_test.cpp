@@ -162,8 +162,8 @@ TEST_F(TableFormulas, CommandsGiveTheLinesCaretAndMessageAndUndoAsOneGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetTable(doc, c.lines);
-        doc.m_block = c.block;
-        doc.m_nDecimals = c.decimals;
+        doc.SetBlock(c.block);
+        doc.SetDecimals(c.decimals);
         theStatusMessage.clear();
         int column = c.column;
         tabletest::RunCommand(doc, [&] {
@@ -288,7 +288,7 @@ TEST_F(TableFormulas, ARowOffsetAndASwappedRangeNumberC0AsWritten) {
 
 TEST_F(TableFormulas, LeavingATypedCellReformatsOnlyThatCellAndRecalculates) {
     SetTable(doc, {"┌────┬────┐", "│        │        │", "└────┴────┘", "^@_C2(2.2)=C1*2"});
-    doc.m_nDecimals = 2;
+    doc.SetDecimals(2);
     int line = 1;
     int caret = 2;
     doc.BeginUndoGroup(line, caret);
@@ -309,7 +309,7 @@ TEST_F(TableFormulas, LeavingATypedCellReformatsOnlyThatCellAndRecalculates) {
 
     // With the automatic calculation off, leaving a typed cell changes nothing either.
     SetTable(doc, {"┌────┐", "│        │", "└────┘"});
-    doc.m_nDecimals = -1;
+    doc.SetDecimals(-1);
     line = 1;
     caret = 2;
     doc.BeginUndoGroup(line, caret);
@@ -335,10 +335,10 @@ TEST_F(TableFormulas, ReformatCellNumberAcceptsOnlyNumbers) {
         const std::string inside = c.inside;
         const std::string line = "\xA9\xA6" + inside + "\xA9\xA6";
         doctest::SetLines(doc, {line});
-        doc.m_nDecimals = 2;
+        doc.SetDecimals(2);
         const int width = static_cast<int>(inside.size());
         EXPECT_EQ(ReformatCellNumber(doc, 0, 2, width, width, line), c.result);
-        EXPECT_EQ(std::string(doc.m_lines.GetAt(0)).substr(3, inside.size()), c.written);
+        EXPECT_EQ(std::string(doc.Lines().GetAt(0)).substr(3, inside.size()), c.written);
     }
 }
 
@@ -389,8 +389,8 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
             SCOPED_TRACE(round);
             const int rows = 20 + static_cast<int>(next(40));
             const int step = separators == TableSeparators::Every ? 2 : 1;
-            doc.m_lines.RemoveAll();
-            doc.m_lines.Add(std::string(1, '\x0A'));
+            doc.RemoveAllLines();
+            doc.AppendLine(std::string(1, '\x0A'));
             const std::vector<int> widths = {4, 3, 8, 8, 8};
             doc.BuildTableRows(1, 0, rows + 2, 1, widths, separators);
             const int first = 4;  // line 0 empty, the top rule, the header row and its rule
@@ -412,7 +412,7 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
             for (const std::string& formula : {"^@_C3(" + f + "." + l + ")=C1*C2", "^@_C4(" + f + "." + l + ")=C4(-1)+C3",
                                                "^@_C5(" + f + "." + l + ")=C3*1.13,2", "^@_L" + t + "(3)=L" + f + "." + l,
                                                "^@_L" + t + "(5)=L" + f + "." + l}) {
-                doc.m_lines.Add(std::string(1, '\x0A') + formula);
+                doc.AppendLine(std::string(1, '\x0A') + formula);
             }
             const std::vector<std::string> before = tabletest::Lines(doc);
             tabletest::RunCommand(doc, [&] { RecalculateBlock(doc, 0); });
@@ -436,7 +436,8 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
                 ASSERT_EQ(cell(4, line), format("%.14G", running)) << "row " << r;
                 ASSERT_EQ(cell(5, line), e) << "row " << r;
                 if (step == 2 && r + 1 < rows) {
-                    EXPECT_EQ(doc.m_lines.GetAt(line + 1), before[line + 1]) << "the rule line below row " << r;
+                    EXPECT_EQ(doc.Lines().GetAt(line + 1), before[line + 1])
+                        << "the rule line below row " << r;
                 }
             }
             EXPECT_EQ(cell(3, total), format("%.14G", totalC));

@@ -198,7 +198,7 @@ TEST_F(TableRecordsFixture, TheCaretOutsideATableRowRefuses) {
     const Case cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 40}, {9, 0}};
     for (const Case& c : cases) {
         theStatusMessage.clear();
-        m_doc.m_bMessagePending = 0;
+        m_doc.SetMessagePending(0);
         int line = c.line;
         int column = c.column;
         EXPECT_EQ(Run(line, column, nullptr), 0) << c.line;
@@ -224,11 +224,11 @@ TEST_F(TableRecordsFixture, TheFormShowsTheRowAsFieldsAndTheCaretGoesToTheLastRe
                       EXPECT_EQ(fields.GetType(2), kDbfDate);
                       EXPECT_EQ(form.GetDlgItemText(Edit(1)), " 12.50");
                       EXPECT_EQ(form.GetDlgItemText(Edit(2)), "1998.12.05");
-                      EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
-                      EXPECT_EQ(m_doc.m_block.startLine, 5);
+                      EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
+                      EXPECT_EQ(m_doc.Block().startLine, 5);
                       view.Click(kFormNextId);
                       EXPECT_EQ(form.GetDlgItemText(Edit(0)), Utf8ToGbk("张三丰"));
-                      EXPECT_EQ(m_doc.m_block.startLine, 6);
+                      EXPECT_EQ(m_doc.Block().startLine, 6);
                       view.Click(kFormPreviousId);
                       view.Click(kFormPreviousId);  // the header row reads as a record too
                       EXPECT_EQ(form.m_nCurrentRecord, 3);
@@ -241,7 +241,7 @@ TEST_F(TableRecordsFixture, TheFormShowsTheRowAsFieldsAndTheCaretGoesToTheLastRe
               1);
     EXPECT_EQ(line, 6);
     EXPECT_EQ(column, tabletest::PosOf(m_doc, 6, "  3.75"));
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
     CZOLTDoc same;
     SetTable(same, kScores);
     EXPECT_EQ(Table(m_doc), Table(same));

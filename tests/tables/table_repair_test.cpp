@@ -102,7 +102,7 @@ TEST(CorrectTable, WrappedTablesComeBackAsDrawn) {
             expected.insert(expected.end(), c.table.begin(), c.table.end());
             expected.push_back("and after");
             EXPECT_EQ(Table(doc), Joined(expected));
-            EXPECT_EQ(doc.m_bRuleProtect, 1);
+            EXPECT_EQ(doc.RuleProtect(), 1);
         }
     }
 }
@@ -140,9 +140,9 @@ TEST(CorrectTable, RuleProtectionComesBackAsItWas) {
     for (const int protect : {0, 1}) {
         CZOLTDoc doc;
         SetTable(doc, Wrapped(kHeaderTable, 12));
-        doc.m_bRuleProtect = protect;
+        doc.SetRuleProtect(protect);
         CorrectTable(doc, 0, 0);
-        EXPECT_EQ(doc.m_bRuleProtect, protect);
+        EXPECT_EQ(doc.RuleProtect(), protect);
         EXPECT_EQ(Table(doc), Joined(kHeaderTable));
     }
 }

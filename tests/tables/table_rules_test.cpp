@@ -122,7 +122,7 @@ TEST(ShortVerticalRule, CodeCharactersAtTheColumnStayInFront) {
     doctest::SetLines(doc, {Utf8ToGbk("┌────┐"), bar + "  \x81\x21  ab  " + bar, Utf8ToGbk("└────┘")});
     theStatusMessage.clear();
     const int caret = Vertical(doc, 1, 4, 0);
-    EXPECT_EQ(std::string(doc.m_lines.GetAt(1)).substr(1), bar + "  \x81\x21" + bar + "ab  " + bar);
+    EXPECT_EQ(std::string(doc.Lines().GetAt(1)).substr(1), bar + "  \x81\x21" + bar + "ab  " + bar);
     EXPECT_EQ(caret, 6);
     EXPECT_EQ(theStatusMessage, "");
 }
@@ -210,7 +210,7 @@ TEST(ShortHorizontalRule, DoesNothingWithoutABoxCharacterAtOrAfterTheCaret) {
 }
 
 void SetBlock(CZOLTDoc& doc, std::int8_t type, int startLine, int lineCount, int startColumn, int endColumn) {
-    doc.m_block = doctest::Block(type, startLine, lineCount, startColumn, endColumn);
+    doc.SetBlock(doctest::Block(type, startLine, lineCount, startColumn, endColumn));
 }
 
 int BlockDraw(CZOLTDoc& doc, int style, int slash = 0, int reverse = 0, int* line = nullptr,
@@ -237,7 +237,7 @@ TEST(BlockRules, AOneLineBlockCyclesEachPositionThroughNoneThinThickNone) {
         SetBlock(doc, BLOCK_RECT, 1, 1, 2, 9);
         EXPECT_EQ(BlockDraw(doc, kRuleCycle), kDrewHorizontalRule);
         EXPECT_EQ(Table(doc), Joined({kTwoRows[0], row, kTwoRows[2], kTwoRows[3]}));
-        EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+        EXPECT_EQ(doc.Block().type, BLOCK_NONE);
     }
 }
 
@@ -268,7 +268,7 @@ TEST(BlockRules, ANarrowBlockDrawsAVerticalRuleAndTooShortBlocksNothing) {
     EXPECT_EQ(BlockDraw(doc, kRuleCycle), kDrewNothing);
     SetBlock(doc, BLOCK_RECT, 1, 0, 2, 9);
     EXPECT_EQ(BlockDraw(doc, kRuleCycle), kDrewNothing);
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
 }
 
 TEST(BlockRules, AVerticalRuleBelowTheTextAddsTheMissingLines) {
@@ -323,8 +323,9 @@ TEST(BlockRules, SlashRowsAndColumnsFollowTheBlocksShapeAndFlags) {
         ToHalfWidthPairs(pairs);
         const std::string first = "abcdefghijkl";
         const int at = std::min(c.start, c.lineCount == 1 ? c.end : c.start);
-        EXPECT_EQ(std::string(doc.m_lines.GetAt(0)).substr(1),
-                  first.substr(0, static_cast<std::size_t>(at)) + pairs + first.substr(static_cast<std::size_t>(at)));
+        EXPECT_EQ(std::string(doc.Lines().GetAt(0)).substr(1),
+                  first.substr(0, static_cast<std::size_t>(at)) + pairs +
+                      first.substr(static_cast<std::size_t>(at)));
     }
 }
 
@@ -336,7 +337,7 @@ TEST(BlockRules, RuleLinesGoBetweenAdjacentRowsOfATemporaryBlockOnly) {
     tabletest::RunCommand(doc, [&] { InsertRulesInBlock(doc); });
     EXPECT_EQ(Table(doc), Joined({"┌──┬──┐", "│ab  │cd  │", "├──┼──┤", "│    │    │", "├──┼──┤",
                                   "│ef  │    │", "├──┼──┤", "│gh  │    │", "└──┴──┘"}));
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
 }
 
 const std::vector<std::string> kGrid = {"┌──┬──┐", "│    │    │", "├──┼──┤", "│    │    │", "└──┴──┘"};

@@ -37,41 +37,41 @@ public:
     // Tables of numbers (some cells text, some empty) with formula lines, labels and block markers between
     // them.
     void Generate(int tables) {
-        m_doc.m_lines.RemoveAll();
-        m_doc.m_lines.Add(std::string(1, '\x0A') + "head");
+        m_doc.RemoveAllLines();
+        m_doc.AppendLine(std::string(1, '\x0A') + "head");
         for (int t = 0; t < tables; ++t) {
-            const int at = m_doc.m_lines.GetSize();
+            const int at = m_doc.Lines().GetSize();
             std::vector<int> widths;
             for (int c = 0, n = 2 + Below(4); c < n; ++c) {
                 widths.push_back(1 + Below(5));
             }
             m_doc.BuildTableRows(at, 2 * Below(2), 2 + Below(5), 1, widths,
                                  Below(2) != 0 ? TableSeparators::Every : TableSeparators::HeaderOnly);
-            const int end = m_doc.m_lines.GetSize();
+            const int end = m_doc.Lines().GetSize();
             for (int line = at; line < end; ++line) {
                 for (int cell = 1; cell <= static_cast<int>(widths.size()); ++cell) {
                     std::string text = CellText();
                     m_doc.ExchangeCellText(text, 0, Below(2) != 0 ? cell : -cell, at, line);
                 }
                 if (Below(5) == 0) {
-                    m_doc.InsertBytes(line, static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1,
+                    m_doc.InsertBytes(line, static_cast<int>(m_doc.Lines().GetAt(line).size()) - 1,
                                       "^@L" + std::to_string(1 + Below(end)));
                 }
             }
             if (Below(3) == 0) {
                 // Wrapped by another editor: each line cut once, somewhere along it.
                 for (int line = end - 1; line >= at; --line) {
-                    const int size = static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1;
+                    const int size = static_cast<int>(m_doc.Lines().GetAt(line).size()) - 1;
                     m_doc.SplitLine(line, CharPos(line, 2 + Below(std::max(size - 2, 1))), 0, LINE_HARD);
                 }
             }
-            const int last = m_doc.m_lines.GetSize();
+            const int last = m_doc.Lines().GetSize();
             m_doc.InsertBytes(last, 0, Formula(last));
             if (Below(4) == 0) {
                 m_doc.InsertBytes(last + 1, 0, Below(2) != 0 ? "^@_BEGIN" : "^@_end");
             }
         }
-        m_doc.m_lines.ResetChangeRange();
+        m_doc.ResetChangeRange();
     }
 
     std::string CellText() {
@@ -129,26 +129,26 @@ public:
     }
 
     int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
+        if (line < 0 || line >= m_doc.Lines().GetSize()) {
             return pos;
         }
-        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
+        const std::string text = std::string(m_doc.Lines().GetAt(line)).substr(1);
         return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
     }
 
     void RandomBlock(int line) {
         if (Below(3) == 0) {
-            m_doc.m_block = BlockState();
+            m_doc.SetBlock(BlockState());
             return;
         }
-        const int lines = m_doc.m_lines.GetSize();
+        const int lines = m_doc.Lines().GetSize();
         BlockState b;
         b.type = static_cast<std::int8_t>(1 + Below(3));
         b.startLine = std::max(0, line - Below(8));
         b.lineCount = std::min(1 + Below(8), lines - b.startLine);
         b.startColumn = CharPos(b.startLine, Below(30));
         b.endColumn = CharPos(b.LastLine(), Below(30));
-        m_doc.m_block = b;
+        m_doc.SetBlock(b);
     }
 
     // The list dialog answered with a random item, or cancelled.
@@ -167,7 +167,7 @@ public:
 
     // A box-drawing character of the line, or -1.
     int BoxOnLine(int line) {
-        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
+        const std::string text = std::string(m_doc.Lines().GetAt(line)).substr(1);
         std::vector<int> boxes;
         for (int pos = 0; pos + 1 < static_cast<int>(text.size());
              pos += static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]) >= 0x80 ? 2 : 1) {
@@ -194,8 +194,12 @@ public:
                 break;
             }
             case 3:
-                if (m_doc.m_block.type != BLOCK_NONE) {
-                    m_doc.m_block.type = BLOCK_TEMP;
+                if (m_doc.Block().type != BLOCK_NONE) {
+                    {
+                        BlockState changedBlock = m_doc.Block();
+                        changedBlock.type = BLOCK_TEMP;
+                        m_doc.SetBlock(changedBlock);
+                    }
                     InsertRulesInBlock(m_doc);
                 }
                 break;
@@ -214,7 +218,7 @@ public:
     }
 
     void Command(int& line, int& caret) {
-        m_doc.m_nDecimals = Below(5) == 0 ? -1 : Below(4);
+        m_doc.SetDecimals(Below(5) == 0 ? -1 : Below(4));
         FakeDialogDriver driver;
         const int which = Below(17);
         if (which >= 11) {
@@ -272,7 +276,7 @@ public:
         switch (which) {
             case 0: {
                 // Caculate at the end of the line's text.
-                const int end = static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1;
+                const int end = static_cast<int>(m_doc.Lines().GetAt(line).size()) - 1;
                 caret = Below(4) == 0 ? caret : end;
                 CalculateFormula(m_doc, line, caret);
                 break;
@@ -286,8 +290,12 @@ public:
             case 3:
             case 4:
                 // A cell typed into, then left.
-                m_doc.m_undoAfter.caretLine = line;
-                m_doc.m_undoAfter.caretColumn = caret;
+                {
+                    UndoState changedState = m_doc.UndoAfter();
+                    changedState.caretLine = line;
+                    changedState.caretColumn = caret;
+                    m_doc.SetUndoAfter(changedState);
+                }
                 AutoCalcEditedCell(m_doc, line, caret);
                 break;
         }
@@ -295,7 +303,7 @@ public:
 
     void Run(int commands) {
         for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.m_lines.GetSize());
+            const int line = Below(m_doc.Lines().GetSize());
             const int caret = CharPos(line, Below(40));
             RandomBlock(line);
             tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });

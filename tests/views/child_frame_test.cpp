@@ -33,7 +33,7 @@ protected:
         SetCurrentEventLoop(&m_loop);
         CChildFrame::PageAlone() = 0;
         for (int i = 0; i < 40; ++i) {
-            m_doc.m_lines.Add("\x0Aline " + std::to_string(i));
+            m_doc.AppendLine("\x0Aline " + std::to_string(i));
         }
     }
     ~ChildFrameTest() override {
@@ -201,9 +201,9 @@ TEST_F(ChildFrameTest, StatusPanesFollowTheDocumentsModes) {
         {ID_STATUS_RULE_PROTECT, 1, "线保护", true}, {ID_STATUS_RULE_PROTECT, 0, "不锁线", false},
     };
     for (const Case& c : cases) {
-        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(c.id == ID_STATUS_TYPESET ? c.value : 0);
-        m_doc.m_bInsertMode = c.id == ID_STATUS_INSERT ? c.value : 1;
-        m_doc.m_bRuleProtect = c.id == ID_STATUS_RULE_PROTECT ? c.value : 1;
+        m_doc.SetTypesetMode(static_cast<std::uint8_t>(c.id == ID_STATUS_TYPESET ? c.value : 0));
+        m_doc.SetInsertMode(c.id == ID_STATUS_INSERT ? c.value : 1);
+        m_doc.SetRuleProtect(c.id == ID_STATUS_RULE_PROTECT ? c.value : 1);
         CommandTarget* route[] = {nullptr, &f};
         const std::optional<CommandUpdate> u = RouteUpdateCommand(route, c.id);
         ASSERT_TRUE(u.has_value());
@@ -213,8 +213,8 @@ TEST_F(ChildFrameTest, StatusPanesFollowTheDocumentsModes) {
         }
         EXPECT_EQ(u->checked, c.checked) << c.id << " " << c.value;
     }
-    m_doc.m_bAutoReform = 0;
-    m_doc.m_nTypesetMode = 1;
+    m_doc.SetAutoReformMode(0);
+    m_doc.SetTypesetMode(1);
     CommandUpdate u;
     f.OnUpdateCommand(ID_STATUS_TYPESET, u);
     EXPECT_FALSE(u.checked);
@@ -233,9 +233,9 @@ TEST_F(ChildFrameTest, CodesGoToTheActiveView) {
     SetFrameCodeHook([&codes](CommandCode code) { codes.push_back(code); });
     CChildFrame& f = Open();
     // The text window runs Ins-tog itself; the page window runs its own codes and hands the others on.
-    const int insertMode = m_doc.m_bInsertMode;
+    const int insertMode = m_doc.InsertMode();
     f.OnCommand(ID_STATUS_INSERT);
-    EXPECT_NE(m_doc.m_bInsertMode, insertMode);
+    EXPECT_NE(m_doc.InsertMode(), insertMode);
     f.SetWindowKind(WINKIND_PAGE);
     f.OnCommand(ID_AUTO_CALCULATE);
     EXPECT_EQ(f.PageFrame()->View().m_nLastCode, '6' | 'A' << 8);
@@ -253,31 +253,31 @@ TEST_F(ChildFrameTest, TheViewGainingTheFocusBecomesActiveAndThePageWindowHearsO
     ASSERT_EQ(f.GetActiveView(), text);
     // A line block of the text window, the rule-drawing mode on and a half-typed character in the page window.
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = BlockState{BLOCK_LINE, 0, 2, 3, 0};
-    m_doc.m_nRuleStyle = 1;
+    m_doc.SetBlock(BlockState{BLOCK_LINE, 0, 2, 3, 0});
+    m_doc.SetRuleStyle(1);
     page.m_nLastCode = '1' | '0' << 8;
     page.m_chLeadByte = 0xB0;
     page.SetFocus();
     EXPECT_EQ(f.GetActiveView(), &page);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
-    EXPECT_EQ(m_doc.m_nRuleStyle, 0);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.RuleStyle(), 0);
     EXPECT_EQ(page.m_nLastCode, 0xFFFF);
     EXPECT_EQ(page.m_chLeadByte, 0);
 
     // The frame's own activation names the view twice: nothing changes.
     page.m_nLastCode = '1' | '0' << 8;
-    m_doc.m_block = BlockState{BLOCK_TEMP, 3, 1, 4, 0};
+    m_doc.SetBlock(BlockState{BLOCK_TEMP, 3, 1, 4, 0});
     page.OnActivateView(true, &page, &page);
     page.OnActivateView(false, &page, &page);
     EXPECT_EQ(page.m_nLastCode, '1' | '0' << 8);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
 
     // Leaving the page window drops its temporary block and takes the text window's caret to its caret.
     page.m_nCaretLine = 6;
     page.m_nCaretColumn = 2;
     text->SetFocus();
     EXPECT_EQ(f.GetActiveView(), text);
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     EXPECT_EQ(text->CaretLine(), 6);
     EXPECT_EQ(text->GetCaretByteColumn(), 2);
 }
@@ -298,17 +298,17 @@ TEST_F(ChildFrameTest, APaneTheSplitterRemovedIsNoLongerTheActiveView) {
 
 TEST_F(ChildFrameTest, TheTextWindowCommandSetsTheSharedCaretFlagOnlyWhenTheKindChanges) {
     CChildFrame& f = Open();
-    m_doc.m_nSharedCaretLine = 7;
-    m_doc.m_nSharedCaretColumn = 2;
+    m_doc.SetSharedCaretLine(7);
+    m_doc.SetSharedCaretColumn(2);
     f.OnCommand(ID_TEXT_WINDOW);
     // The text pane's new size took the flag and the page window's caret position.
     auto* text = dynamic_cast<CZOLTView*>(f.TextSplitter()->GetPane(0, 0));
-    EXPECT_EQ(m_doc.m_bTakeSharedCaret, 0);
+    EXPECT_EQ(m_doc.TakeSharedCaret(), 0);
     EXPECT_EQ(text->CaretLine(), 7);
     EXPECT_EQ(text->CaretColumn(), 2);
     // Already text alone: no size change follows, so the flag is not set to wait for a later one.
     f.OnCommand(ID_TEXT_WINDOW);
-    EXPECT_EQ(m_doc.m_bTakeSharedCaret, 0);
+    EXPECT_EQ(m_doc.TakeSharedCaret(), 0);
 }
 
 // In the combined kind the page window lays out what the text window changed and follows its caret; the
@@ -320,8 +320,8 @@ TEST_F(ChildFrameTest, ThePageWindowFollowsTheTextWindowsEditsAndCaret) {
     ASSERT_NE(text, nullptr);
     CMainView& page = f.PageFrame()->View();
     m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
-    m_doc.m_lines.ResetChangeRange();
-    m_doc.m_bLoading = 0;
+    m_doc.ResetChangeRange();
+    m_doc.SetLoading(0);
     m_doc.Paginate(INT_MAX);
     text->SetFocus();
     for (int i = 0; i < 3; ++i) {
@@ -330,7 +330,7 @@ TEST_F(ChildFrameTest, ThePageWindowFollowsTheTextWindowsEditsAndCaret) {
     ASSERT_EQ(text->CaretLine(), 3);
     EXPECT_EQ(page.m_nCaretLine, 3);
     text->OnChar('x');
-    EXPECT_EQ(m_doc.m_lines.GetChangeFlags(), 0u) << "the page window took the changed line";
+    EXPECT_EQ(m_doc.Lines().GetChangeFlags(), 0u) << "the page window took the changed line";
     for (int i = 0; i < 10 && page.OnIdleUpdate(); ++i) {
     }
     EXPECT_EQ(page.m_nRefreshFlags, 0);
@@ -392,7 +392,7 @@ TEST_F(ChildFrameTest, ThePageFrameLaysOutRulersBarsAndView) {
     p.VScroll().SetScrollPos(3);
     p.PlaceView(false);
     EXPECT_EQ(p.View().GetWindowRect().top, r);
-    m_doc.m_nViewMode = 1;
+    m_doc.SetViewMode(1);
     p.PlaceView(false);
     EXPECT_EQ(p.View().GetWindowRect().left, r);
 }

@@ -94,11 +94,12 @@ protected:
 void GoldenCase::OpenPage() {
     // The page window pastes what its document put on the clipboard, as the program's does.
     m_clipboard = std::make_unique<InMemoryClipboard>();
-    m_doc.m_bLoading = 0;
-    PageSettings& page = m_doc.m_pageSettings;
+    m_doc.SetLoading(0);
+    PageSettings page = m_doc.GetPageSettings();
     page.width = 2100;
     page.height = 3000;
     page.margins = {0, 0, 0, 0};
+    m_doc.SetPageSettings(page);
     m_doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
     m_doc.Paginate(INT_MAX);
     m_page = std::make_unique<CMainView>(m_doc);
@@ -182,7 +183,7 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
         } else if (verb == "block") {
             // A block as another window (or a command of this one) leaves it.
             m_doc.TakeBlockOwnership();
-            m_doc.m_block = {static_cast<std::int8_t>(number(1)), number(5), number(4), number(2), number(3)};
+            m_doc.SetBlock({static_cast<std::int8_t>(number(1)), number(5), number(4), number(2), number(3)});
             if (m_page) {
                 m_page->RedrawBlockLines();
             } else {
@@ -196,19 +197,19 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
             const std::string& what = w.at(1);
             const int value = number(2);
             if (what == "insert") {
-                m_doc.m_bInsertMode = value;
+                m_doc.SetInsertMode(value);
             } else if (what == "codes") {
-                m_doc.m_bShowCodes = value;
+                m_doc.SetShowCodes(value);
             } else if (what == "rule") {
-                m_doc.m_nRuleStyle = static_cast<std::uint8_t>(value);
+                m_doc.SetRuleStyle(static_cast<std::uint8_t>(value));
             } else if (what == "typeset") {
-                m_doc.m_nTypesetMode = static_cast<std::uint8_t>(value);
+                m_doc.SetTypesetMode(static_cast<std::uint8_t>(value));
             } else if (what == "left") {
-                m_doc.m_nLeftBound = value;
+                m_doc.SetLeftBound(value);
             } else if (what == "right") {
-                m_doc.m_nRightBound = value;
+                m_doc.SetRightBound(value);
             } else if (what == "protect") {
-                m_doc.m_bRuleProtect = value;
+                m_doc.SetRuleProtect(value);
             } else if (what == "lineselect" && m_page) {
                 // The temporary block came from a mouse selection begun with Shift.
                 m_page->m_bLineSelect = value;
@@ -229,8 +230,8 @@ void GoldenCase::Replay(const std::vector<std::string>& script) {
 
 std::string GoldenCase::Dump() const {
     std::ostringstream out;
-    for (int i = 0; i <= m_doc.m_lines.GetUpperBound(); ++i) {
-        const std::string_view whole = m_doc.m_lines.GetAt(i);
+    for (int i = 0; i <= m_doc.Lines().GetUpperBound(); ++i) {
+        const std::string_view whole = m_doc.Lines().GetAt(i);
         const char* kind = !whole.empty() && (whole[0] & 0x0F) == LINE_SOFT ? "soft" : "hard";
         out << "line " << i << " " << kind << " \"" << Escape(whole.substr(1)) << "\"\n";
     }
@@ -244,7 +245,7 @@ std::string GoldenCase::Dump() const {
         out << "window " << view->Screen().m_nFirstLine << " " << view->Screen().m_nFirstColumn << "\n";
         out << "caret " << view->CaretLine() << " " << view->GetCaretByteColumn() << "\n";
     }
-    const BlockState& b = m_doc.m_block;
+    const BlockState& b = m_doc.Block();
     if (b.HasBlock()) {
         out << "block " << int{b.type} << " " << b.startLine << " " << b.startColumn << " " << b.lineCount
             << " " << b.endColumn << "\n";
@@ -253,22 +254,23 @@ std::string GoldenCase::Dump() const {
     }
     // The tab stops only when they differ from a new document's (every tenth column).
     bool defaultStops = true;
-    for (std::size_t i = 0; i < m_doc.m_tabStops.size(); ++i) {
-        defaultStops = defaultStops && m_doc.m_tabStops[i] == static_cast<std::int16_t>(i * 10);
+    for (std::size_t i = 0; i < m_doc.TabStops().size(); ++i) {
+        defaultStops = defaultStops && m_doc.TabStops()[i] == static_cast<std::int16_t>(i * 10);
     }
     if (!defaultStops) {
         out << "tabs";
-        for (const std::int16_t stop : m_doc.m_tabStops) {
+        for (const std::int16_t stop : m_doc.TabStops()) {
             out << " " << stop;
         }
         out << "\n";
     }
-    if (m_doc.m_nTypesetMode != 0) {
-        out << "bounds " << m_doc.m_nLeftBound << " " << m_doc.m_nRightBound << "\n";
+    if (m_doc.TypesetMode() != 0) {
+        out << "bounds " << m_doc.LeftBound() << " " << m_doc.RightBound() << "\n";
     }
     if (m_page) {
-        out << "modes insert " << m_doc.m_bInsertMode << " protect " << m_doc.m_bRuleProtect << " widen "
-            << m_doc.m_bAutoWidenTable << " codes " << m_doc.m_bShowCodes << " tool " << m_doc.m_nTableTool << "\n";
+        out << "modes insert " << m_doc.InsertMode() << " protect " << m_doc.RuleProtect() << " widen "
+            << m_doc.AutoWidenTable() << " codes " << m_doc.ShowCodes() << " tool " << m_doc.TableTool()
+            << "\n";
         for (const CommandCode code : m_app.frameCodes) {
             out << "frame-code " << static_cast<char>(code & 0xFF) << static_cast<char>(code >> 8) << "\n";
         }

@@ -14,6 +14,7 @@
 #include "platform/testing/fake_windows.h"
 #include "platform/testing/manual_event_loop.h"
 #include "platform/testing/recording_device.h"
+#include "tests/document/document_test_access.h"
 #include "tests/document/pagination_support.h"
 #include "tests/views/page_window_fixture.h"
 #include "tests/views/page_window_settings.h"
@@ -55,8 +56,8 @@ Lines PagedLines(int pages, int perPage) {
 // The whole layout of a fresh pagination of the document's text.
 std::string FreshLayout(const CZOLTDoc& doc, int pageHeight) {
     Lines lines;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        const std::string_view line = doc.m_lines.GetAt(i);
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        const std::string_view line = doc.Lines().GetAt(i);
         const std::string text(line.substr(1));
         lines.push_back(static_cast<unsigned char>(line[0]) == 0x0D ? "S:" + text : text);
     }
@@ -139,8 +140,12 @@ TEST(PageWindowPlacement, SlotsCoverTheClientAreaForEveryKey) {
     };
     for (const Case& c : cases) {
         PageWindow w(PagedLines(c.pages, 2), 300, c.client);
-        w.Doc().m_pageSettings.folding = c.folding;
-        w.Doc().m_nViewMode = c.viewMode;
+        {
+            PageSettings changedSettings = w.Doc().GetPageSettings();
+            changedSettings.folding = c.folding;
+            w.Doc().SetPageSettings(changedSettings);
+        }
+        w.Doc().SetViewMode(c.viewMode);
         w.view->m_nZoomX = c.zoom;
         w.view->m_nZoomY = c.zoom;
         w.view->m_nScrollY = c.scrollY;
@@ -162,7 +167,11 @@ TEST(PageWindowPlacement, VisibleRangeNamesSlotsOrPagesAndMayPassTheLastPage) {
     };
     for (const Case& c : cases) {
         PageWindow w(PagedLines(2, 2));
-        w.Doc().m_pageSettings.folding = c.folding;
+        {
+            PageSettings changedSettings = w.Doc().GetPageSettings();
+            changedSettings.folding = c.folding;
+            w.Doc().SetPageSettings(changedSettings);
+        }
         w.view->m_nScrollY = c.scrollY;
         int first = -1;
         int last = -1;
@@ -175,10 +184,14 @@ TEST(PageWindowPlacement, VisibleRangeNamesSlotsOrPagesAndMayPassTheLastPage) {
 TEST(PageWindowPlacement, ZeroPaperSizesGiveATinyPageNotACrash) {
     for (const int margin : {0, 2000}) {
         PageWindow w(PagedLines(2, 2));
-        w.Doc().m_pageSettings.width = margin == 0 ? 0 : 2100;
-        w.Doc().m_pageSettings.height = margin == 0 ? 0 : 300;
-        w.Doc().m_pageSettings.margins = {margin, margin, margin, margin};
-        w.Doc().m_nViewMode = margin == 0 ? 0 : 1;
+        {
+            PageSettings changedSettings = w.Doc().GetPageSettings();
+            changedSettings.width = margin == 0 ? 0 : 2100;
+            changedSettings.height = margin == 0 ? 0 : 300;
+            changedSettings.margins = {margin, margin, margin, margin};
+            w.Doc().SetPageSettings(changedSettings);
+        }
+        w.Doc().SetViewMode(margin == 0 ? 0 : 1);
         w.view->m_nFitMode = 1;
         w.view->ApplyFitZoom();
         w.view->UpdatePagePlacement();
@@ -288,7 +301,7 @@ TEST(PageWindowRefresh, ThirtyOneLinesMayStayInPlaceThirtyTwoNever) {
 TEST(PageWindowRefresh, RemovingEveryPageLeavesOneFreshPage) {
     PageWindow w(PagedLines(2, 2));
     w.Doc().BeginUndoGroup(0, 0);
-    while (w.Doc().m_lines.GetSize() > 1) {
+    while (w.Doc().Lines().GetSize() > 1) {
         w.Doc().DeleteLine(0, false);
     }
     w.Doc().EndUndoGroup(0, 0);
@@ -307,15 +320,15 @@ TEST(PageWindowRefresh, NoIdleWorkWhileLoadingAndIdleFinishesTheLayout) {
     w.Doc().InsertEmptyLines(0);
     w.Doc().EndUndoGroup(0, 0);
     w.view->RelayoutChangedLines(1, 0);
-    const int laidOut = w.Doc().m_layout.Size();
-    w.Doc().m_bLoading = 1;
+    const int laidOut = w.Doc().Layout().Size();
+    w.Doc().SetLoading(1);
     EXPECT_FALSE(w.view->OnIdleUpdate());
-    EXPECT_EQ(w.Doc().m_layout.Size(), laidOut);
-    w.Doc().m_bLoading = 0;
+    EXPECT_EQ(w.Doc().Layout().Size(), laidOut);
+    w.Doc().SetLoading(0);
     for (int i = 0; i < 20 && w.view->OnIdleUpdate(); ++i) {
     }
     EXPECT_EQ(w.view->m_nRefreshFlags, 0);
-    EXPECT_EQ(w.Doc().m_layout.Size(), w.Doc().m_lines.GetSize());
+    EXPECT_EQ(w.Doc().Layout().Size(), w.Doc().Lines().GetSize());
     EXPECT_EQ(w.view->m_nCaretLine, 1);
 }
 
@@ -327,9 +340,9 @@ TEST(PageWindowRefresh, RandomEditsLeaveTheLayoutOfAFreshPagination) {
         PageWindow w(PagedLines(4, 3), 400);
         for (int step = 0; step < 60; ++step) {
             CZOLTDoc& d = w.Doc();
-            const int lines = d.m_lines.GetSize();
+            const int lines = d.Lines().GetSize();
             const int line = static_cast<int>(random() % static_cast<unsigned>(lines));
-            const std::string_view text = d.m_lines.GetAt(line).substr(1);
+            const std::string_view text = d.Lines().GetAt(line).substr(1);
             const auto length = static_cast<int>(text.size());
             // Insertions go between the measurer's commands, never into one.
             std::vector<int> outside;
@@ -365,7 +378,7 @@ TEST(PageWindowRefresh, RandomEditsLeaveTheLayoutOfAFreshPagination) {
                     break;
             }
             d.EndUndoGroup(0, 0);
-            const int caret = std::min(line, d.m_lines.GetUpperBound());
+            const int caret = std::min(line, d.Lines().GetUpperBound());
             w.view->RefreshLinesAndFollow(caret, 0);
             for (int i = 0; i < static_cast<int>(random() % 3); ++i) {
                 w.view->OnIdleUpdate();
@@ -412,10 +425,11 @@ TEST(PageWindowRefresh, WhatALaterPaintCoversAfterACutBack) {
     };
     for (const Case& c : cases) {
         PageWindow w(PagedLines(3, 3));
-        PageSettings& s = w.Doc().m_pageSettings;
+        PageSettings s = w.Doc().GetPageSettings();
         s.folding = c.folding;
         s.headerHeight = c.headerHeight;
         s.margins[1] = c.headerHeight != 0 ? 60 : 0;
+        w.Doc().SetPageSettings(s);
         w.view->FreePagePlacement();
         w.host->ClearInvalidations();
         w.Doc().BeginUndoGroup(0, 0);
@@ -512,13 +526,14 @@ TEST(PageWindowCaret, ClicksBesideBodiesAndOnCutLines) {
     };
     for (const Case& c : cases) {
         PageWindow w(PagedLines(2, 3));
-        PageSettings& s = w.Doc().m_pageSettings;
+        PageSettings s = w.Doc().GetPageSettings();
         s.margins = {c.leftMargin, 0, c.leftMargin, 0};
         s.folding = c.folding;
         s.foldKind = 2;
         if (c.folding != 0) {
             s.width = 2100;
         }
+        w.Doc().SetPageSettings(s);
         w.view->m_nScrollY = c.scrollY;
         w.view->FreePagePlacement();
         Rect rect;
@@ -536,10 +551,11 @@ TEST(PageWindowCaret, ClicksBesideBodiesAndOnCutLines) {
     }
     // Folded, a point in the left page's right margin, short of the fold, belongs to the left page.
     PageWindow w(PagedLines(2, 3));
-    PageSettings& s = w.Doc().m_pageSettings;
+    PageSettings s = w.Doc().GetPageSettings();
     s.margins = {200, 0, 200, 0};
     s.folding = 1;
     s.foldKind = 2;
+    w.Doc().SetPageSettings(s);
     w.view->FreePagePlacement();
     const Rect left = w.view->BodyWindowRect(0, *w.view->FindPlacement(0));
     Rect rect;
@@ -554,7 +570,11 @@ TEST(PageWindowCaret, ClicksBesideBodiesAndOnCutLines) {
 TEST(PageWindowCaret, ACaretIndexPast2009IsHeldThere) {
     PageWindow w({"{h 100}ab"});
     // Paper 6 m wide: the blank area after the text holds more than 2009 caret positions.
-    w.Doc().m_pageSettings.width = 60000;
+    {
+        PageSettings changedSettings = w.Doc().GetPageSettings();
+        changedSettings.width = 60000;
+        w.Doc().SetPageSettings(changedSettings);
+    }
     int page = 0;
     int column = 0;
     int character = 0;
@@ -605,7 +625,7 @@ TEST(PageWindowBlock, HighlightRegionsOfTheTemporaryBlock) {
         {"a line block is not the page window's", {BLOCK_LINE, 3, 1, 0, 1}, 0, "none"},
     };
     for (const Case& c : cases) {
-        w.Doc().m_block = c.block;
+        w.Doc().SetBlock(c.block);
         int page = 0;
         int top = 0;
         std::unique_ptr<LineMeasurer> m = w.Doc().MakeLineMeasurer();
@@ -626,11 +646,11 @@ TEST(PageWindowBlock, ExtendingBackPastTheAnchorTurnsTheBlockAround) {
     w.view->SetBlockAnchor(INT_MAX);
     w.view->PlaceCaret(2, 8);
     w.view->ExtendBlockToCaret();
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
     w.view->PlaceCaret(0, 10);
     w.view->ExtendBlockToCaret();
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 9, 2, 0, 10}));
-    EXPECT_EQ(w.Doc().m_drawnBlock, (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 9, 2, 0, 10}));
+    EXPECT_EQ(w.Doc().DrawnBlock(), (BlockState{BLOCK_TEMP, 8, 2, 1, 9}));
 }
 
 TEST(PageWindowBlock, AShiftDragSelectsWholeLinesAndTheTextWindowsFocusHidesTheHighlight) {
@@ -639,7 +659,7 @@ TEST(PageWindowBlock, AShiftDragSelectsWholeLinesAndTheTextWindowsFocusHidesTheH
     // Lines 19 pixels apart, characters 6.4 pixels wide.
     w.view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, {20, 5});
     w.view->OnMouseMove(MK_LBUTTON, {10, 25});
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 13, 2, 0, 0})) << "to the end of line 1";
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 13, 2, 0, 0})) << "to the end of line 1";
     w.view->OnLButtonUp(0, {10, 25});
     EXPECT_EQ(w.view->m_bMouseSelecting, 0);
 
@@ -670,7 +690,7 @@ TEST(PageWindowBlock, HoldingTheButtonBelowTheWindowScrollsOneStepATickAndExtend
     for (int tick = 0; tick < 3; ++tick) {
         w.view->OnTimer(kPageWindowTimer);
         scrolls.push_back(w.view->m_nScrollY);
-        EXPECT_EQ(w.Doc().m_block.LastLine(), w.view->m_nCaretLine) << "the block follows the caret";
+        EXPECT_EQ(w.Doc().Block().LastLine(), w.view->m_nCaretLine) << "the block follows the caret";
     }
     EXPECT_EQ(scrolls, (std::vector<int>{1, 2, 3}));
     EXPECT_GE(w.view->m_nCaretLine, line + 2);
@@ -716,15 +736,19 @@ TEST(PageWindowPaint, HeaderTextAndPageNumberByPositionAndParity) {
     for (const Case& c : cases) {
         Lines lines = {"{P1 even}{P2 odd}{h 100}a{^}", "{h 100}b"};
         PageWindow w(lines, 1200);
-        w.Doc().m_pageSettings.margins = {100, 150, 100, 150};
-        w.Doc().m_pageSettings.pageNumberPos = c.position;
-        w.Doc().m_pageSettings.headerDistance = 20;
-        w.Doc().m_pageSettings.headerHeight = 100;
-        w.Doc().m_pageSettings.footerHeight = 0;
-        w.Doc().m_pages[0].pageValues.Set(4, std::string());
-        w.Doc().m_pages[0].pageValues.Set(5, std::string());
-        w.Doc().m_pages[1].pageValues.Set(4, std::string());
-        w.Doc().m_pages[1].pageValues.Set(5, std::string());
+        {
+            PageSettings changedSettings = w.Doc().GetPageSettings();
+            changedSettings.margins = {100, 150, 100, 150};
+            changedSettings.pageNumberPos = c.position;
+            changedSettings.headerDistance = 20;
+            changedSettings.headerHeight = 100;
+            changedSettings.footerHeight = 0;
+            w.Doc().SetPageSettings(changedSettings);
+        }
+        DocumentTestAccess::Pages(w.Doc())[0].pageValues.Set(4, std::string());
+        DocumentTestAccess::Pages(w.Doc())[0].pageValues.Set(5, std::string());
+        DocumentTestAccess::Pages(w.Doc())[1].pageValues.Set(4, std::string());
+        DocumentTestAccess::Pages(w.Doc())[1].pageValues.Set(5, std::string());
         std::vector<std::string> log;
         w.view->SetLinePainter(std::make_unique<RecordingPainter>(log));
         w.view->m_nScrollY = c.page == 0 ? 0 : 24;
@@ -809,7 +833,11 @@ TEST(PageWindowPaint, PaperShadowAndDeskInWholePaperMode) {
 
 TEST(PageWindowPaint, ATextBoxEditorOutlinesTheBoxOnTheFirstPageOnly) {
     PageWindow w(PagedLines(2, 2));
-    w.Doc().m_pageSettings.margins = {200, 100, 200, 100};
+    {
+        PageSettings changedSettings = w.Doc().GetPageSettings();
+        changedSettings.margins = {200, 100, 200, 100};
+        w.Doc().SetPageSettings(changedSettings);
+    }
     w.view->FreePagePlacement();
     CTextBox box;
     box.m_rect = Rect{500, 500, 1500, 800};
@@ -827,7 +855,7 @@ TEST(PageWindowPaint, ATextBoxEditorOutlinesTheBoxOnTheFirstPageOnly) {
         return out;
     };
     EXPECT_EQ(outlines({0, 0, 400, 300}), "") << "a document that edits no box";
-    w.Doc().m_pEditedBox = &box;
+    w.Doc().SetEditedBox(&box);
     // The inner 960 x 240 (0.1 mm) at the body's top-left (76, 38), its left and top one pixel further out.
     EXPECT_EQ(outlines({0, 0, 400, 300}),
               "path M(75,37) L(437,37) L(437,128) L(75,128) Z pen=dashdotdot/1/#FF0000\n");
@@ -836,14 +864,15 @@ TEST(PageWindowPaint, ATextBoxEditorOutlinesTheBoxOnTheFirstPageOnly) {
 
 // Paper 600 x 300 with margins of 100 and 50: pages of 227 x 113 pixels, bodies of 151 x 76 at (38, 19).
 void SmallPaper(PageWindow& w, int pages, int folding, int viewMode) {
-    PageSettings& s = w.Doc().m_pageSettings;
+    PageSettings s = w.Doc().GetPageSettings();
     s.width = folding != 0 ? 1200 : 600;
     s.margins = {100, 50, 100, 50};
     s.folding = folding;
-    w.Doc().m_nViewMode = viewMode;
+    w.Doc().SetPageSettings(s);
+    w.Doc().SetViewMode(viewMode);
     w.Doc().CutBackLayout(0);
     w.Doc().Paginate(INT_MAX);
-    ASSERT_EQ(w.Doc().m_nPageCount, pages);
+    ASSERT_EQ(w.Doc().PageCount(), pages);
     w.view->FreePagePlacement();
 }
 
@@ -947,14 +976,15 @@ std::string BandsOf(PageWindow& w, int page) {
 }
 
 void HeadersAndFooters(PageWindow& w, int position) {
-    PageSettings& s = w.Doc().m_pageSettings;
+    PageSettings s = w.Doc().GetPageSettings();
     s.margins = {100, 150, 100, 150};
     s.pageNumberPos = position;
     s.headerDistance = 20;
     s.headerHeight = 100;
     s.footerDistance = 20;
     s.footerHeight = 100;
-    for (PageRecord& page : w.Doc().m_pages) {
+    w.Doc().SetPageSettings(s);
+    for (PageRecord& page : DocumentTestAccess::Pages(w.Doc())) {
         page.pageValues.Set(4, std::string());
         page.pageValues.Set(5, std::string());
     }
@@ -994,7 +1024,7 @@ TEST(PageWindowPaint, HeaderFooterAndNumberAtEveryPositionWithFooters) {
 TEST(PageWindowPaint, AnEmptyHeaderValueDrawsOnlyTheNumber) {
     PageWindow w({"{P1 he}{P2 ho}{h 100}a"}, 600);
     HeadersAndFooters(w, 2);
-    w.Doc().m_pages[0].pageValues.Set(1, std::string());
+    DocumentTestAccess::Pages(w.Doc())[0].pageValues.Set(1, std::string());
     EXPECT_EQ(BandsOf(w, 0), "band '1' align1");
 }
 
@@ -1004,12 +1034,13 @@ TEST(PageWindowPaint, AnEmptyHeaderValueDrawsOnlyTheNumber) {
 TEST(PageWindowPaint, ASpanningFoldTakesItsTextsFromTheSheetsFirstPage) {
     PageWindow w({"{P1 e0}{P2 o0}{h 100}a{^}", "{P1 e1}{P2 o1}{h 100}b{^}", "{P1 e2}{P2 o2}{h 100}c"}, 600);
     HeadersAndFooters(w, 2);
-    PageSettings& s = w.Doc().m_pageSettings;
+    PageSettings s = w.Doc().GetPageSettings();
     s.folding = 1;
     s.foldKind = 1;
     s.width = 1000;
     s.footerHeight = 0;
-    ASSERT_EQ(w.Doc().m_nPageCount, 3);
+    w.Doc().SetPageSettings(s);
+    ASSERT_EQ(w.Doc().PageCount(), 3);
     EXPECT_EQ(BandsOf(w, 0), "band 'o0' align0|band '1' align2");
     EXPECT_EQ(BandsOf(w, 2), "band 'e2' align0|band '2' align2");
 }
@@ -1067,9 +1098,10 @@ TEST(PageWindowObjects, LayersInvalidationSelectionAndDeletion) {
 
 TEST(PageWindowObjects, MirroredMarginsMoveTheEvenPagesContents) {
     PageWindow w(PagedLines(2, 2));
-    PageSettings& s = w.Doc().m_pageSettings;
+    PageSettings s = w.Doc().GetPageSettings();
     s.margins = {100, 0, 300, 0};
     s.mirrorMargins = 1;
+    w.Doc().SetPageSettings(s);
     w.view->FreePagePlacement();
     // Page 0 shows number 1 and keeps its margins; page 1 (number 2) is moved right by 300 - 100.
     Rect odd;
@@ -1078,7 +1110,7 @@ TEST(PageWindowObjects, MirroredMarginsMoveTheEvenPagesContents) {
     w.view->GetPageBodyRect(even, 1);
     EXPECT_EQ(odd.left, 100);
     EXPECT_EQ(even.left, 300);
-    w.Doc().m_nViewMode = 1;
+    w.Doc().SetViewMode(1);
     w.view->GetPageBodyRect(even, 1);
     EXPECT_EQ(even.left, 0) << "the body-only view shows no margins to mirror";
 }

@@ -208,8 +208,8 @@ struct MouseWindow : PageWindowFixture<MouseScopes> {
     bool TimerOn() { return events.loop.HasTimer(*view, kGestureTimer); }
     std::vector<std::string> DocLines() {
         std::vector<std::string> out;
-        for (int i = 0; i < Doc().m_lines.GetSize(); ++i) {
-            out.emplace_back(Doc().m_lines.GetAt(i));
+        for (int i = 0; i < Doc().Lines().GetSize(); ++i) {
+            out.emplace_back(Doc().Lines().GetAt(i));
         }
         return out;
     }
@@ -266,13 +266,13 @@ struct MouseWindow : PageWindowFixture<MouseScopes> {
 
 TEST(PageMouseDispatch, NothingHappensOutsideThePagesEvenWithAToolArmed) {
     MouseWindow w(TextLines(10, 10));
-    w.Doc().m_nTableTool = 1;
+    w.Doc().SetTableTool(1);
     w.Press({600, 150});  // right of the 794-pixel page? the client is 400 wide: use the gap below instead
     const PagePlacement* placement = w.view->FindPlacement(0);
     ASSERT_NE(placement, nullptr);
     w.Press({100, placement->window.bottom + 2});
     EXPECT_FALSE(w.Running());
-    EXPECT_EQ(w.Doc().m_nTableTool, 1);
+    EXPECT_EQ(w.Doc().TableTool(), 1);
     EXPECT_EQ(w.view->OnSetCursor({100, placement->window.bottom + 2}), CursorShape::kNo);
 }
 
@@ -280,13 +280,13 @@ TEST(PageMouseDispatch, ToolBeforeComponentBeforeAlt) {
     MouseWindow w(TextLines(10, 10));
     const Point p = w.BodyPoint(0, 200, 150);
     w.view->Tools().ArmComponent(std::make_unique<CGraphCom>(SHAPE_RECTANGLE));
-    w.Doc().m_nTableTool = 2;
+    w.Doc().SetTableTool(2);
     EXPECT_EQ(w.view->OnSetCursor(p), CursorShape::kTableThinPen);
     w.Press(p, MK_ALT);
     EXPECT_TRUE(w.Running());
     w.view->OnKeyDown(0x1B);
     EXPECT_FALSE(w.Running());
-    EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    EXPECT_EQ(w.Doc().TableTool(), 0);
     EXPECT_NE(w.view->Tools().ArmedComponent(), nullptr);
     EXPECT_EQ(w.view->OnSetCursor(p), CursorShape::kCross);
     w.Press(p, MK_ALT);
@@ -299,7 +299,7 @@ TEST(PageMouseDispatch, ToolBeforeComponentBeforeAlt) {
     w.view->OnKeyDown(0x1B);
     EXPECT_EQ(w.view->OnSetCursor(p), CursorShape::kIBeam);
     for (const int tool : {1, 3, 4}) {
-        w.Doc().m_nTableTool = tool;
+        w.Doc().SetTableTool(tool);
         EXPECT_EQ(w.view->OnSetCursor(p), tool == 1   ? CursorShape::kCross
                                           : tool == 3 ? CursorShape::kTableThickPen
                                                       : CursorShape::kTableEraser);
@@ -325,7 +325,7 @@ TEST(PageMouseDispatch, TheRuleToolCommandsSetTheirCursorAtOnce) {
         EXPECT_TRUE(w.view->OnCommand(c.command));
         EXPECT_EQ(w.host->Cursor(), c.shape) << c.command;
     }
-    EXPECT_EQ(w.Doc().m_nTableTool, 1);
+    EXPECT_EQ(w.Doc().TableTool(), 1);
 }
 
 TEST(PageAltDrag, EscAndTheRightButtonLeaveNoRectangle) {
@@ -396,32 +396,32 @@ TEST(PageAltDrag, TheCursorAboveTheFrameScrollsAStepEvery100MsAndTheRectangleGro
 TEST(PageGestures, ALostCaptureOrTheWindowsEndReleaseEverything) {
     {
         MouseWindow w(TextLines(30, 10));
-        w.Doc().m_nTableTool = 3;
+        w.Doc().SetTableTool(3);
         w.Press(w.BodyPoint(0, 100, 50));
         ASSERT_TRUE(w.Running());
         w.Move(w.BodyPoint(0, 600, 50));
         w.factory.SetCapture(nullptr);
         EXPECT_FALSE(w.Running());
         EXPECT_FALSE(w.TimerOn());
-        EXPECT_EQ(w.Doc().m_nTableTool, 0);
+        EXPECT_EQ(w.Doc().TableTool(), 0);
         EXPECT_TRUE(w.NoFeedbackLeft());
     }
     {
         MouseWindow w(TextLines(30, 10));
-        w.Doc().m_nTableTool = 1;
+        w.Doc().SetTableTool(1);
         w.Press(w.BodyPoint(0, 100, 50));
         ASSERT_TRUE(w.Running());
         w.view->DestroyWindow();
         EXPECT_FALSE(w.Running());
         EXPECT_FALSE(w.TimerOn());
         EXPECT_EQ(w.factory.Capture(), nullptr);
-        EXPECT_EQ(w.Doc().m_nTableTool, 0);
+        EXPECT_EQ(w.Doc().TableTool(), 0);
     }
 }
 
 TEST(PageTableTools, ANewTableDragBuildsTheTableInOneUndoGroup) {
     MouseWindow w(TextLines(30, 10));
-    w.Doc().m_nTableTool = 1;
+    w.Doc().SetTableTool(1);
     const std::vector<std::string> before = w.DocLines();
     const int groups = w.Doc().GetUndoableGroupCount();
     // Cells of 80 and row advances of 100 (the state at the line's start): 10 cells and 4 half rows.
@@ -432,7 +432,7 @@ TEST(PageTableTools, ANewTableDragBuildsTheTableInOneUndoGroup) {
     EXPECT_TRUE(w.AnyFeedbackDrawn());
     w.Release({start.x + w.view->PageToPixelsX(339), start.y + w.view->PageToPixelsY(169)});
     EXPECT_FALSE(w.Running());
-    EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    EXPECT_EQ(w.Doc().TableTool(), 0);
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
     const std::vector<std::string> after = w.DocLines();
     ASSERT_EQ(after.size(), before.size() + 5);
@@ -454,7 +454,7 @@ TEST(PageTableTools, TheEndsOfANewTableDrag) {
                                            {"Esc", GestureEnd::Esc, 0},
                                            {"right button", GestureEnd::RightButton, 1}}) {
         MouseWindow w(TextLines(30, 10));
-        w.Doc().m_nTableTool = 1;
+        w.Doc().SetTableTool(1);
         const std::vector<std::string> before = w.DocLines();
         const Point start = w.BodyPoint(0, 40, 60);
         w.Press(start);
@@ -466,7 +466,7 @@ TEST(PageTableTools, TheEndsOfANewTableDrag) {
         w.End(c.end, end);
         EXPECT_FALSE(w.Running()) << c.name;
         EXPECT_EQ(w.DocLines(), before) << c.name;
-        EXPECT_EQ(w.Doc().m_nTableTool, c.toolAfter) << c.name;
+        EXPECT_EQ(w.Doc().TableTool(), c.toolAfter) << c.name;
         EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
     }
 }
@@ -481,17 +481,17 @@ TEST(PageTableTools, RuleToolsHandTheirBlockAndStyleToTheRuleDrawing) {
     };
     std::vector<Seen> seen;
     theTableServices().drawRulesFromBlock = [&seen](CZOLTDoc& doc, int&, int&, int style, int flag, int alt) {
-        seen.push_back({doc.m_block, style, flag, alt});
+        seen.push_back({doc.Block(), style, flag, alt});
         return 0;
     };
     MouseWindow w(TextLines(30, 10));
     for (const int tool : {2, 3, 4}) {
-        w.Doc().m_nTableTool = tool;
+        w.Doc().SetTableTool(tool);
         // From line 3 up to line 1, to the left: Shift keeps it vertical.
         w.Press(w.BodyPoint(0, 400, Inch600ToTenthMM(3 * 120 + 50)), tool == 4 ? MK_CONTROL : 0);
         w.Move(w.BodyPoint(0, 380, Inch600ToTenthMM(1 * 120 + 50)), MK_SHIFT);
         w.Release(w.BodyPoint(0, 380, Inch600ToTenthMM(1 * 120 + 50)), MK_SHIFT);
-        EXPECT_EQ(w.Doc().m_nTableTool, tool);
+        EXPECT_EQ(w.Doc().TableTool(), tool);
         EXPECT_TRUE(w.NoFeedbackLeft());
     }
     ASSERT_EQ(seen.size(), 3u);
@@ -503,10 +503,10 @@ TEST(PageTableTools, RuleToolsHandTheirBlockAndStyleToTheRuleDrawing) {
         EXPECT_EQ(seen[i].style, i == 0 ? 1 : i == 1 ? 2 : -1);
         EXPECT_EQ(seen[i].flag, i == 2 ? 1 : 0);
     }
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
     theTableServices().drawRulesFromBlock = nullptr;
     const std::vector<std::string> before = w.DocLines();
-    w.Doc().m_nTableTool = 2;
+    w.Doc().SetTableTool(2);
     w.Press(w.BodyPoint(0, 100, 30));
     w.Release(w.BodyPoint(0, 300, 30));
     EXPECT_EQ(w.DocLines(), before);
@@ -537,10 +537,10 @@ TEST(PagePlacing, AComponentDraggedPast2MmIsPlacedInOneUndoGroup) {
         w.End(c.end, end);
         EXPECT_FALSE(w.Running()) << c.name;
         EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
-        ASSERT_EQ(w.Doc().m_objects.size(), c.kept ? 1u : 0u) << c.name;
+        ASSERT_EQ(w.Doc().Objects().size(), c.kept ? 1u : 0u) << c.name;
         EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + (c.kept ? 1 : 0)) << c.name;
         if (c.kept) {
-            const CBaseCom& object = *w.Doc().m_objects[0];
+            const CBaseCom& object = *w.Doc().Objects()[0];
             // The anchor snaps to the 1 mm grid.
             EXPECT_EQ(object.m_rect.left, 100) << c.name;
             EXPECT_EQ(object.m_rect.top, 90) << c.name;
@@ -549,7 +549,7 @@ TEST(PagePlacing, AComponentDraggedPast2MmIsPlacedInOneUndoGroup) {
             int line = 0;
             int column = 0;
             w.Doc().Undo(line, column);
-            EXPECT_TRUE(w.Doc().m_objects.empty());
+            EXPECT_TRUE(w.Doc().Objects().empty());
         }
     }
 }
@@ -611,7 +611,7 @@ TEST(PageGestures, TheFramesEscCommandCancelsTheRunningGesture) {
     EXPECT_TRUE(w.view->OnCommand(ID_ESCAPE));
     EXPECT_FALSE(w.Running());
     w.Release(end);
-    EXPECT_EQ(w.Doc().m_objects.size(), 1u);
+    EXPECT_EQ(w.Doc().Objects().size(), 1u);
     EXPECT_TRUE(w.NoFeedbackLeft());
 }
 
@@ -644,8 +644,8 @@ TEST(PageComponents, TheCaretIsHiddenWhileAComponentIsSelected) {
     w.Press(start);
     w.Move(end);
     w.Release(end);
-    ASSERT_EQ(w.Doc().m_objects.size(), 2u);
-    EXPECT_EQ(w.view->m_pSelComponent, w.Doc().m_objects[1].get());
+    ASSERT_EQ(w.Doc().Objects().size(), 2u);
+    EXPECT_EQ(w.view->m_pSelComponent, w.Doc().Objects()[1].get());
     EXPECT_FALSE(caret.IsShown());
     // A click into the text again deselects it and brings the caret back.
     w.Press(text);
@@ -794,8 +794,8 @@ Lines RuleTableLines() {
 // The lines without the measuring marks, in UTF-8.
 std::vector<std::string> RuleTableText(CZOLTDoc& doc) {
     std::vector<std::string> out;
-    for (int i = 0; i < doc.m_lines.GetSize(); ++i) {
-        out.push_back(GbkToUtf8(std::string(doc.m_lines.GetAt(i).substr(1 + 14))));
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        out.push_back(GbkToUtf8(std::string(doc.Lines().GetAt(i).substr(1 + 14))));
     }
     return out;
 }
@@ -810,7 +810,7 @@ TEST(PageTableTools, TheThinAndThickToolsDrawRulesIntoATable) {
         return w.BodyPoint(0, Inch600ToTenthMM(column * 50 + 25), Inch600ToTenthMM(line * 120 + 50));
     };
     const auto drag = [&w](int tool, Point from, Point to, unsigned keys) {
-        w.Doc().m_nTableTool = tool;
+        w.Doc().SetTableTool(tool);
         const int groups = w.Doc().GetUndoableGroupCount();
         w.Press(from);
         w.Move(to, keys);
@@ -820,7 +820,7 @@ TEST(PageTableTools, TheThinAndThickToolsDrawRulesIntoATable) {
     };
     // Over a rule that is there already the thin tool changes nothing.
     const std::vector<std::string> before = RuleTableText(w.Doc());
-    w.Doc().m_nTableTool = 2;
+    w.Doc().SetTableTool(2);
     w.Press(at(1, 10));
     w.Move(at(3, 10), MK_SHIFT);
     w.Release(at(3, 10), MK_SHIFT);
@@ -833,7 +833,7 @@ TEST(PageTableTools, TheThinAndThickToolsDrawRulesIntoATable) {
     // The thick tool across the second row: a thick rule crossing the new one.
     drag(3, at(2, 0), at(2, 17), 0);
     EXPECT_EQ(RuleTableText(w.Doc())[2], "┝━━┿━┿━━┥");
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
 }
 
 TEST(PageTableRules, ARuleDraggedWidensItsColumnThroughTheTableOperations) {
@@ -895,8 +895,8 @@ CRectItem& AddItem(CZOLTDoc& doc, int page, Point at, Size size) {
     auto item =
         CRectItem::FromStoredBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_NE(item, nullptr);
-    doc.m_items.push_back(std::move(item));
-    return *doc.m_items.back();
+    doc.AddItem(std::move(item));
+    return *doc.Items().back();
 }
 
 struct ItemWindow : MouseWindow {
@@ -931,24 +931,24 @@ TEST(PageItems, DraggingInsideTheItemMovesItBeyond5UnitsAndCtrlCopies) {
     EXPECT_NEAR(moved.left, 300 + w.view->PixelsToPageX(40), 2);
     EXPECT_EQ(moved.Width(), 400);
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
-    EXPECT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.Doc().Items().size(), 1u);
     EXPECT_TRUE(w.NoFeedbackLeft());
     int line = 0;
     int column = 0;
     w.Doc().Undo(line, column);
-    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{300, 200, 700, 500}));
+    EXPECT_EQ(w.Doc().Items()[0]->GetItemRect(), (Rect{300, 200, 700, 500}));
     w.Doc().Redo(line, column);
-    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), moved);
+    EXPECT_EQ(w.Doc().Items()[0]->GetItemRect(), moved);
     // Ctrl copies: a second item, the first stays.
-    CRectItem* first = w.Doc().m_items[0].get();
+    CRectItem* first = w.Doc().Items()[0].get();
     const Point now = w.BodyPoint(0, moved.left + 100, moved.top + 100);
     w.Press(now);
     w.Move({now.x + 50, now.y + 10}, MK_CONTROL);
     w.Release({now.x + 50, now.y + 10}, MK_CONTROL);
-    ASSERT_EQ(w.Doc().m_items.size(), 2u);
+    ASSERT_EQ(w.Doc().Items().size(), 2u);
     EXPECT_EQ(first->GetItemRect(), moved);
-    EXPECT_NEAR(w.Doc().m_items[1]->GetItemRect().left, moved.left + w.view->PixelsToPageX(50), 2);
-    EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[1].get());
+    EXPECT_NEAR(w.Doc().Items()[1]->GetItemRect().left, moved.left + w.view->PixelsToPageX(50), 2);
+    EXPECT_EQ(w.view->m_pSelItem, w.Doc().Items()[1].get());
 }
 
 // A saved document's text part and its item sections: the file up to the trailer's magic and the item
@@ -956,13 +956,13 @@ TEST(PageItems, DraggingInsideTheItemMovesItBeyond5UnitsAndCtrlCopies) {
 // scrambled with it).
 std::string SavedBytes(CZOLTDoc& doc, const std::string& name) {
     const std::string path = ::testing::TempDir() + "zolt-page-mouse-" + std::to_string(::getpid()) + name;
-    doc.m_nSaveFormat = SAVE_DOCUMENT;
+    doc.SetSaveFormat(SAVE_DOCUMENT);
     EXPECT_TRUE(doc.OnSaveDocument(path));
     std::ifstream in(path, std::ios::binary);
     const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(path.c_str());
     std::size_t items = 0;
-    for (const auto& item : doc.m_items) {
+    for (const auto& item : doc.Items()) {
         items += 4 + item->StoredBytes().size();
     }
     const std::size_t magic = file.find(Dw(TRAILER_MAGIC));
@@ -994,12 +994,16 @@ TEST(PageItems, ADocumentIsSavedByteIdenticalAfterAMoveAndItsUndo) {
 
 TEST(PageItems, AFoldedDropStoresTheSheetAsTheItemPage) {
     ItemWindow w;
-    w.Doc().m_pageSettings.width = 4200;
-    w.Doc().m_pageSettings.folding = 1;
+    {
+        PageSettings changedSettings = w.Doc().GetPageSettings();
+        changedSettings.width = 4200;
+        changedSettings.folding = 1;
+        w.Doc().SetPageSettings(changedSettings);
+    }
     w.Doc().RelayoutPageViews(0);
     w.Doc().Paginate(INT_MAX);
     w.view->UpdatePagePlacement();
-    ASSERT_GE(w.Doc().m_nPageCount, 3);
+    ASSERT_GE(w.Doc().PageCount(), 3);
     CRectItem& item = AddItem(w.Doc(), 0, {100, 100}, {200, 200});
     const Point inside = w.BodyPoint(0, 200, 200);
     ASSERT_EQ(w.view->HitTestItems(inside), &item);
@@ -1018,21 +1022,21 @@ TEST(PageItems, CutThenPasteAndHostileClipboardData) {
     const std::vector<std::uint8_t> stored = item.StoredBytes();
     w.view->SelectItem(&item, 0);
     EXPECT_EQ(w.view->RunItemCommand(ID_EDIT_CUT), 1);
-    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_TRUE(w.Doc().Items().empty());
     EXPECT_EQ(w.view->m_pSelItem, nullptr);
     EXPECT_TRUE(CanPasteItem());
     EXPECT_EQ(w.view->PasteItemFromClipboard(), 1);
-    ASSERT_EQ(w.Doc().m_items.size(), 1u);
-    EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[0].get());
-    EXPECT_EQ(w.Doc().m_items[0]->GetItemSize(), (Size{400, 300}));
+    ASSERT_EQ(w.Doc().Items().size(), 1u);
+    EXPECT_EQ(w.view->m_pSelItem, w.Doc().Items()[0].get());
+    EXPECT_EQ(w.Doc().Items()[0]->GetItemSize(), (Size{400, 300}));
     // Undo takes the paste back, then the cut.
     int line = 0;
     int column = 0;
     w.Doc().Undo(line, column);
-    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_TRUE(w.Doc().Items().empty());
     w.Doc().Undo(line, column);
-    ASSERT_EQ(w.Doc().m_items.size(), 1u);
-    EXPECT_EQ(w.Doc().m_items[0]->StoredBytes(), stored);
+    ASSERT_EQ(w.Doc().Items().size(), 1u);
+    EXPECT_EQ(w.Doc().Items()[0]->StoredBytes(), stored);
     const ClipboardFormat format = RegisterClipboardFormat(kItemClipboardFormatName);
     const std::string good(stored.begin(), stored.end());
     for (const std::string& hostile : {std::string(), "\x00\x55"s, good.substr(0, good.size() - 3),
@@ -1040,11 +1044,11 @@ TEST(PageItems, CutThenPasteAndHostileClipboardData) {
         ClipboardContents contents;
         contents.privateData.emplace_back(format, hostile);
         ASSERT_TRUE(w.clipboard.Set(contents));
-        const std::size_t count = w.Doc().m_items.size();
+        const std::size_t count = w.Doc().Items().size();
         const int groups = w.Doc().GetUndoableGroupCount();
         w.view->PasteItemFromClipboard();
-        EXPECT_LE(w.Doc().m_items.size(), count + 1);
-        if (w.Doc().m_items.size() == count) {
+        EXPECT_LE(w.Doc().Items().size(), count + 1);
+        if (w.Doc().Items().size() == count) {
             EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
         }
     }
@@ -1071,11 +1075,11 @@ TEST(PageItems, ARightClickAwayFromItemsClearsTheSelectionAndResizeIsOneGroup) {
     EXPECT_TRUE(w.NoFeedbackLeft());
     // Delete, then undo.
     w.view->DeleteSelectedItem();
-    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_TRUE(w.Doc().Items().empty());
     int line = 0;
     int column = 0;
     w.Doc().Undo(line, column);
-    EXPECT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.Doc().Items().size(), 1u);
 }
 
 TEST(PageItems, TheEditCodesAndTheirUpdateRulesTakeTheSelectedItem) {
@@ -1112,32 +1116,32 @@ TEST(PageItems, TheEditCodesAndTheirUpdateRulesTakeTheSelectedItem) {
 
     const int groups = w.Doc().GetUndoableGroupCount();
     code('0', '7');
-    EXPECT_EQ(w.Doc().m_items.size(), 1u);
+    EXPECT_EQ(w.Doc().Items().size(), 1u);
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
     EXPECT_TRUE(enabled(kPaste));
     EXPECT_TRUE(enabled(kPasteSpecial));
     code('5', '5');
-    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_TRUE(w.Doc().Items().empty());
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
     EXPECT_EQ(w.DocLines(), text);
     int line = 0;
     int column = 0;
     w.Doc().Undo(line, column);
-    ASSERT_EQ(w.Doc().m_items.size(), 1u);
-    w.view->SelectItem(w.Doc().m_items[0].get(), 0);
+    ASSERT_EQ(w.Doc().Items().size(), 1u);
+    w.view->SelectItem(w.Doc().Items()[0].get(), 0);
     code('1', '7');
-    EXPECT_TRUE(w.Doc().m_items.empty());
+    EXPECT_TRUE(w.Doc().Items().empty());
     // Ins-Clip pastes it at the caret, selected, in one undo group; the paste special does the same.
     const int beforePaste = w.Doc().GetUndoableGroupCount();
     code('2', '7');
-    ASSERT_EQ(w.Doc().m_items.size(), 1u);
+    ASSERT_EQ(w.Doc().Items().size(), 1u);
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), beforePaste + 1);
-    EXPECT_EQ(w.view->m_pSelItem, w.Doc().m_items[0].get());
+    EXPECT_EQ(w.view->m_pSelItem, w.Doc().Items()[0].get());
     const Point at = w.view->GetCaretItemPosition();
-    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{at.x, at.y, at.x + 400, at.y + 300}));
-    EXPECT_EQ(w.Doc().m_items[0]->GetPage(), w.view->GetCaretItemPage());
+    EXPECT_EQ(w.Doc().Items()[0]->GetItemRect(), (Rect{at.x, at.y, at.x + 400, at.y + 300}));
+    EXPECT_EQ(w.Doc().Items()[0]->GetPage(), w.view->GetCaretItemPage());
     EXPECT_TRUE(w.view->OnCommand(kPasteSpecial));
-    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(w.Doc().Items().size(), 2u);
     EXPECT_EQ(w.DocLines(), text);
     EXPECT_TRUE(boxes.Shown().empty());
 
@@ -1149,21 +1153,21 @@ TEST(PageItems, TheEditCodesAndTheirUpdateRulesTakeTheSelectedItem) {
     boxes.Answer(DialogAnswer::kOk);
     const int beforeBad = w.Doc().GetUndoableGroupCount();
     code('2', '7');
-    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(w.Doc().Items().size(), 2u);
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), beforeBad);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "\xB4\xD3\xBC\xF4\xBC\xAD\xB0\xE5\xBF\xBD\xB1\xB4\xB3\xF6\xB4\xED.");
     EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::kStop);
     ASSERT_TRUE(w.clipboard.Set(ClipboardContents{}));
     code('2', '7');
-    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(w.Doc().Items().size(), 2u);
     EXPECT_EQ(theStatusMessage, "\xBC\xF4\xCC\xF9\xB0\xE5\xD6\xD0\xCE\xDE\xC4\xDA\xC8\xDD");
 
     // A copy the clipboard refuses says so, and a cut then deletes nothing.
     SetCurrentClipboard(nullptr);
-    w.view->SelectItem(w.Doc().m_items[0].get(), 0);
+    w.view->SelectItem(w.Doc().Items()[0].get(), 0);
     code('1', '7');
-    EXPECT_EQ(w.Doc().m_items.size(), 2u);
+    EXPECT_EQ(w.Doc().Items().size(), 2u);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].text, "\xBF\xBD\xB1\xB4\xB5\xBD\xBC\xF4\xBC\xAD\xB0\xE5\xB3\xF6\xB4\xED.");
     EXPECT_EQ(boxes.Unexpected(), 0);
@@ -1183,7 +1187,7 @@ TEST(PageItems, ADoubleClickOnAnItemBeepsAndResetSizeTakesItsStoredExtent) {
     w.view->OnLButtonDblClk(MK_LBUTTON, inside);
     EXPECT_EQ(beeps.Beeps().size(), 1u);
     EXPECT_EQ(w.DocLines(), text);
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
     EXPECT_EQ(item.GetItemRect(), (Rect{300, 200, 700, 500}));
     // Stretched, then back to its picture's own extent (100 x 50), at the same top-left, in one undo group.
@@ -1194,7 +1198,7 @@ TEST(PageItems, ADoubleClickOnAnItemBeepsAndResetSizeTakesItsStoredExtent) {
     int line = 0;
     int column = 0;
     w.Doc().Undo(line, column);
-    EXPECT_EQ(w.Doc().m_items[0]->GetItemRect(), (Rect{300, 200, 900, 450}));
+    EXPECT_EQ(w.Doc().Items()[0]->GetItemRect(), (Rect{300, 200, 900, 450}));
 }
 
 TEST(PageItems, EscOrTheRightButtonDuringADragOrATrackerLeavesEverythingInPlace) {
@@ -1238,7 +1242,7 @@ TEST(PageItems, EscOrTheRightButtonDuringADragOrATrackerLeavesEverythingInPlace)
         w.Release({from.x + 40, from.y + 30});
         EXPECT_EQ(now(), before) << c.name;
         EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups) << c.name;
-        EXPECT_EQ(w.Doc().m_items.size(), c.item ? 1u : 0u) << c.name;
+        EXPECT_EQ(w.Doc().Items().size(), c.item ? 1u : 0u) << c.name;
         EXPECT_EQ(w.view->m_bInDrag, 0) << c.name;
         EXPECT_TRUE(w.NoFeedbackLeft()) << c.name;
     }

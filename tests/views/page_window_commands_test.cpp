@@ -56,8 +56,8 @@ struct Window {
     CZOLTDoc& Doc() { return paged.doc; }
     std::string Text() const {
         std::string out;
-        for (int i = 0; i < paged.doc.m_lines.GetSize(); ++i) {
-            out += std::string(paged.doc.m_lines.GetAt(i).substr(1)) + "|";
+        for (int i = 0; i < paged.doc.Lines().GetSize(); ++i) {
+            out += std::string(paged.doc.Lines().GetAt(i).substr(1)) + "|";
         }
         return out;
     }
@@ -167,7 +167,11 @@ TEST(PageWindowZoom, FitWidthAndHeightAreClamped) {
     };
     for (const Case& c : cases) {
         Window w({"ab"}, 3000, c.client);
-        w.Doc().m_pageSettings.width = 2646;
+        {
+            PageSettings changedSettings = w.Doc().GetPageSettings();
+            changedSettings.width = 2646;
+            w.Doc().SetPageSettings(changedSettings);
+        }
         w.view->m_nFitMode = c.fit;
         w.view->ApplyFitZoom();
         EXPECT_EQ(w.view->m_nZoomX, c.expected) << c.client.cx;
@@ -191,39 +195,39 @@ TEST(PageWindowExecutor, RepeatCountGivesVariantsAndRestarts) {
 
 TEST(PageWindowExecutor, BlocksOfOtherWindowsDoNotSurviveAMove) {
     Window w({"abc", "def"});
-    w.Doc().m_block = {BLOCK_LINE, 0, 2, 0, 0};
+    w.Doc().SetBlock({BLOCK_LINE, 0, 2, 0, 0});
     w.Run(C('1', '0'));
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
     EXPECT_EQ(w.Caret(), "1:0");
 }
 
 TEST(PageWindowExecutor, SelectAllThenDelDeletesTheText) {
     Window w({"abc", "def", "gh"});
     w.Run(C('B', 'C'));
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 0, 4, 0, 0}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 0, 4, 0, 0}));
     w.Run(C('5', '5'));
     EXPECT_EQ(w.Text(), "|");
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
 }
 
 TEST(PageWindowExecutor, RightStopsAtTheLastCaretIndex) {
     Window w({"ab"});
     w.view->m_nCaretChar = 2010;
     const int column = w.view->m_nCaretColumn;
-    w.Doc().m_block = {BLOCK_TEMP, 1, 1, 0, 0};
+    w.Doc().SetBlock({BLOCK_TEMP, 1, 1, 0, 0});
     w.Run(C('4', '0'));
     EXPECT_EQ(w.view->m_nCaretChar, 2010);
     EXPECT_EQ(w.view->m_nCaretColumn, column);
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
 }
 
 TEST(PageWindowExecutor, ShiftMovesExtendTheTemporaryBlock) {
     Window w({"abcd"});
     w.Run(C('6', '3'));
     w.Run(C('6', '3'));
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 2, 1, 0, 0}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 2, 1, 0, 0}));
     w.Run(C('4', '0'));
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
     EXPECT_EQ(w.Caret(), "0:3");
 }
 
@@ -279,7 +283,7 @@ TEST(PageWindowExecutor, BlockDefinitionCodesExtendFromTheAnchorToTheCaret) {
         for (const CommandCode code : c.codes) {
             w.Run(code);
         }
-        EXPECT_EQ(w.Doc().m_block, c.block) << c.name;
+        EXPECT_EQ(w.Doc().Block(), c.block) << c.name;
         EXPECT_EQ(w.Caret(), c.caret) << c.name;
         EXPECT_EQ(w.view->m_bExtending, 0) << c.name;
     }
@@ -295,19 +299,19 @@ TEST(PageWindowExecutor, BlockDefinitionPageDownExtendsOverTheScrolledLines) {
     w.Run(C('8', '3'));
     const int line = w.view->m_nCaretLine;
     EXPECT_GT(line, 20);
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, w.view->m_nCaretColumn, line, 1, 2}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, w.view->m_nCaretColumn, line, 1, 2}));
     w.Run(C('7', '3'));
-    EXPECT_EQ(w.Doc().m_nAnchorLine, 1) << "PgUp back keeps the anchor";
-    EXPECT_EQ(w.Doc().m_nAnchorColumn, 2);
-    EXPECT_EQ(w.Doc().m_block.startLine, std::min(w.view->m_nCaretLine, 1));
-    EXPECT_EQ(w.Doc().m_block.lineCount, std::abs(w.view->m_nCaretLine - 1) + 1);
+    EXPECT_EQ(w.Doc().AnchorLine(), 1) << "PgUp back keeps the anchor";
+    EXPECT_EQ(w.Doc().AnchorColumn(), 2);
+    EXPECT_EQ(w.Doc().Block().startLine, std::min(w.view->m_nCaretLine, 1));
+    EXPECT_EQ(w.Doc().Block().lineCount, std::abs(w.view->m_nCaretLine - 1) + 1);
     w.Run(C('6', '0'));
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE) << "a plain PgDn drops the block";
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE) << "a plain PgDn drops the block";
     // The next extension starts from where that left the caret.
     const int anchor = w.view->m_nCaretLine;
     w.Run(C('3', '3'));
-    EXPECT_EQ(w.Doc().m_block.startLine, anchor);
-    EXPECT_EQ(w.Doc().m_block.lineCount, 2);
+    EXPECT_EQ(w.Doc().Block().startLine, anchor);
+    EXPECT_EQ(w.Doc().Block().lineCount, 2);
 }
 
 TEST(PageWindowExecutor, ExtendingInvertsOnlyWhatTheBlockGainedOrLost) {
@@ -332,16 +336,16 @@ TEST(PageWindowExecutor, ExtendingReplacesTheDragRectangleAndKeepsAMouseSelectio
     w.view->PlaceCaret(0, 1);
     w.Run(C('3', '3'));
     EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 1, 2, 0, 1}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 1, 2, 0, 1}));
 
     w.Run(C('4', '0'));
-    w.Doc().m_nAnchorLine = 0;
-    w.Doc().m_nAnchorColumn = 0;
-    w.Doc().m_block = {BLOCK_TEMP, 4, 2, 0, 0};
+    w.Doc().SetAnchorLine(0);
+    w.Doc().SetAnchorColumn(0);
+    w.Doc().SetBlock({BLOCK_TEMP, 4, 2, 0, 0});
     w.view->m_bLineSelect = 1;
     w.view->PlaceCaret(1, 4);
     w.Run(C('3', '3'));
-    EXPECT_EQ(w.Doc().m_block, (BlockState{BLOCK_TEMP, 4, 3, 0, 0}));
+    EXPECT_EQ(w.Doc().Block(), (BlockState{BLOCK_TEMP, 4, 3, 0, 0}));
 }
 
 TEST(PageWindowExecutor, AltRectangleIsLentAsARectangleBlock) {
@@ -352,7 +356,7 @@ TEST(PageWindowExecutor, AltRectangleIsLentAsARectangleBlock) {
     w.view->m_rcDrag = {x1, 2, x2, Inch600ToTenthMM(150)};
     w.Run(C('2', '9'));
     EXPECT_EQ(w.Text(), "aef|gkl|mnopqr|");
-    EXPECT_EQ(w.Doc().m_block.type, BLOCK_NONE);
+    EXPECT_EQ(w.Doc().Block().type, BLOCK_NONE);
     EXPECT_TRUE(w.view->m_rcDrag.IsEmpty());
 }
 
@@ -375,7 +379,7 @@ TEST(PageWindowExecutor, StatusTextsOfRefusedBlockCommands) {
     };
     for (const Case& c : cases) {
         Window w({"abc"});
-        w.Doc().m_block = c.block;
+        w.Doc().SetBlock(c.block);
         theStatusMessage.clear();
         w.Run(c.code);
         EXPECT_EQ(theStatusMessage, c.text);
@@ -405,21 +409,21 @@ TEST(PageWindowExecutor, UndoTakesBackATypedCharacter) {
 TEST(PageWindowExecutor, TableToolsAndArmingExcludeEachOther) {
     Window w({"ab"});
     w.Run(C('0', 'G'));
-    EXPECT_EQ(w.Doc().m_nTableTool, 2);
+    EXPECT_EQ(w.Doc().TableTool(), 2);
     w.Run(C('0', 'G'));
-    EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    EXPECT_EQ(w.Doc().TableTool(), 0);
     w.Run(C('2', 'G'));
     w.Run(C('F', 'F'));
-    EXPECT_EQ(w.Doc().m_nTableTool, 1);
+    EXPECT_EQ(w.Doc().TableTool(), 1);
     w.Run(C('7', 'F'));
-    EXPECT_FALSE(w.Doc().m_pNewComponent);
+    EXPECT_FALSE(w.Doc().NewComponent());
     CommandUpdate update;
     ASSERT_TRUE(w.view->OnUpdateCommand(2026, update));
     EXPECT_FALSE(update.enabled);
     w.Run(C('9', 'C'));
-    EXPECT_EQ(w.Doc().m_nTableTool, 0);
+    EXPECT_EQ(w.Doc().TableTool(), 0);
     w.Run(C('7', 'F'));
-    EXPECT_TRUE(w.Doc().m_pNewComponent);
+    EXPECT_TRUE(w.Doc().NewComponent());
     ASSERT_TRUE(w.view->OnUpdateCommand(32822, update));
     EXPECT_FALSE(update.enabled);
 }
@@ -500,7 +504,11 @@ TEST(PageWindowItems, CaretItemPageHalvesWithFolding) {
     Window w({"ab"});
     w.view->m_nCaretPage = 5;
     EXPECT_EQ(w.view->GetCaretItemPage(), 5);
-    w.Doc().m_pageSettings.folding = 1;
+    {
+        PageSettings changedSettings = w.Doc().GetPageSettings();
+        changedSettings.folding = 1;
+        w.Doc().SetPageSettings(changedSettings);
+    }
     EXPECT_EQ(w.view->GetCaretItemPage(), 2);
 }
 
@@ -519,7 +527,7 @@ TEST(PageWindowItems, OldPcxIsOneUndoGroupAndACorruptOneIsRefused) {
     const int groups = w.Doc().GetUndoableGroupCount();
     w.Run(C('9', 'F'));
     EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(w.Doc().m_objects.empty());
+    EXPECT_TRUE(w.Doc().Objects().empty());
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups);
 
     // A 1-bit PCX of version 3, 16 x 2 pixels.
@@ -543,11 +551,11 @@ TEST(PageWindowItems, OldPcxIsOneUndoGroupAndACorruptOneIsRefused) {
     }
     files.Choose({good});
     w.Run(C('9', 'F'));
-    ASSERT_EQ(w.Doc().m_objects.size(), 1u);
-    EXPECT_EQ(w.view->m_pSelComponent, w.Doc().m_objects.front().get());
+    ASSERT_EQ(w.Doc().Objects().size(), 1u);
+    EXPECT_EQ(w.view->m_pSelComponent, w.Doc().Objects().front().get());
     EXPECT_EQ(w.Doc().GetUndoableGroupCount(), groups + 1);
     w.Run(C('6', '6'));
-    EXPECT_TRUE(w.Doc().m_objects.empty());
+    EXPECT_TRUE(w.Doc().Objects().empty());
 }
 
 TEST(DisplayScale, MeasuredWidthsAndTheirText) {
@@ -576,7 +584,11 @@ private:
 TEST(DisplayScale, BothBoxesPickTheSmallerZoomAndRecordTheDirection) {
     Window w({"ab"}, 3000, {500, 400});
     ViewRequests requests(*w.view);
-    w.Doc().m_pageSettings.width = 2646;
+    {
+        PageSettings changedSettings = w.Doc().GetPageSettings();
+        changedSettings.width = 2646;
+        w.Doc().SetPageSettings(changedSettings);
+    }
     FakeDialogDriver dialogs;
     dialogs.Queue([](FakeDialogView& view) {
         view.Click(IDC_FIT_WIDTH);

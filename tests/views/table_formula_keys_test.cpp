@@ -41,7 +41,7 @@ struct WindowPath {
 // 1234 typed into the first cell and Enter: 1234.00 and the block recalculated; then the second row by Sum
 // over a line block, then Cacu-All after the cell changed by hand.
 void RunScenario(const WindowPath& w) {
-    w.doc.m_nDecimals = 2;
+    w.doc.SetDecimals(2);
     w.place(1, 2);
     for (const char c : std::string("1234")) {
         w.type(static_cast<unsigned char>(c));
@@ -68,7 +68,7 @@ TEST_F(TextWindowFormulaKeys, TheTextWindowCalculatesThroughItsKeys) {
                  [&](unsigned char byte) { view->OnChar(byte); }, [&](KeyNumber key) { view->OnKeyDown(key); }});
 
     // Sum: the block over the two number rows, the caret in the empty third row's first cell.
-    m_doc.m_block = doctest::Block(BLOCK_LINE, 1, 2, 0, 0);
+    m_doc.SetBlock(doctest::Block(BLOCK_LINE, 1, 2, 0, 0));
     view->GotoTextPosition(2, 3);
     view->OnKeyDown(kF5);
     EXPECT_EQ(GbkToUtf8(Line(3)), "│ 1250.00│        │");
@@ -85,11 +85,11 @@ TEST(TableFormulaKeys, ThePageWindowCalculatesThroughItsKeys) {
                  [&](unsigned char byte) { view.OnChar(byte); }, [&](KeyNumber key) { view.OnKeyDown(key); }});
 
     // The page window lends a Shift selection as a line block to the one command.
-    window.Doc().m_block = doctest::Block(BLOCK_TEMP, 1, 2, 2, 4);
+    window.Doc().SetBlock(doctest::Block(BLOCK_TEMP, 1, 2, 2, 4));
     view.m_bLineSelect = 1;
     view.PlaceCaret(3, 2);
     view.OnKeyDown(kF5);
-    EXPECT_EQ(GbkToUtf8(std::string(window.Doc().m_lines.GetAt(3).substr(1))), "│ 1250.00│        │");
+    EXPECT_EQ(GbkToUtf8(std::string(window.Doc().Lines().GetAt(3).substr(1))), "│ 1250.00│        │");
 }
 
 }  // namespace

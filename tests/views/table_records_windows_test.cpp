@@ -120,7 +120,7 @@ TEST_F(TextWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 40.00│");
     EXPECT_EQ(View()->CaretLine(), 6);
     EXPECT_EQ(View()->GetCaretByteColumn(), 2);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
     Run("66");
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
 }
@@ -253,12 +253,12 @@ TEST_F(PageWindowRecords, DbfFileWritesAChangedRecordAndKeepsTheBlock) {
     dialogs.Choose({path});
     m_view->OnKeyDown(kToDbfKey);
     // The page window's selection.
-    m_paged.doc.m_block = doctest::Block(BLOCK_TEMP, 5, 2, 0, 4);
+    m_paged.doc.SetBlock(doctest::Block(BLOCK_TEMP, 5, 2, 0, 4));
     BrowseAndChangeTheFirstScore(path, m_scope.driver, dialogs);
     m_view->OnKeyDown(kDbfFileKey);
     EXPECT_EQ(m_scope.driver.Shown(), (std::vector<int>{150}));
     EXPECT_EQ(FirstScore(path), " 40.00");
-    EXPECT_EQ(m_paged.doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(m_paged.doc.m_block.startLine, 5);
+    EXPECT_EQ(m_paged.doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(m_paged.doc.Block().startLine, 5);
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }

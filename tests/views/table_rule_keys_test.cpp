@@ -84,12 +84,12 @@ void CorrectWrappedTable(const WindowPath& w) {
     const int last = static_cast<int>(lines.size()) - 1;
     w.place(last, 3);
     w.press(kF9);
-    EXPECT_LT(w.caretLine(), w.doc.m_lines.GetSize());
+    EXPECT_LT(w.caretLine(), w.doc.Lines().GetSize());
     std::vector<std::string> expected = {"before"};
     expected.insert(expected.end(), kRepairedTable.begin(), kRepairedTable.end());
     expected.push_back("after");
     EXPECT_EQ(tabletest::Table(w.doc), Joined(expected));
-    EXPECT_EQ(w.doc.m_bRuleProtect, 1);
+    EXPECT_EQ(w.doc.RuleProtect(), 1);
     w.press(kF10);
     EXPECT_EQ(tabletest::Table(w.doc), Joined(lines));
 }
@@ -98,13 +98,13 @@ class TextWindowRuleKeys : public TextWindowFixture {
 protected:
     // A block as the window shows it once marked: painted into its cells.
     void MarkBlock(const BlockState& block) {
-        m_doc.m_block = block;
+        m_doc.SetBlock(block);
         View()->RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
     }
     WindowPath Path() {
         return {m_doc,
                 [this](const std::vector<std::string>& utf8) {
-                    m_doc.m_block = BlockState();
+                    m_doc.SetBlock(BlockState());
                     doctest::SetLines(m_doc, GbkLines(utf8));
                     View()->GotoTextPosition(0, 0);
                 },
@@ -126,7 +126,7 @@ TEST_F(TextWindowRuleKeys, BlockDrawOnARectangleBlockInTheTextWindow) {
     Open();
     // A one-line block across the first row's inside: a rule, made thick by the same block again.
     // A block set on the document but never painted counts as out of view: the window refuses it.
-    m_doc.m_block = doctest::Block(BLOCK_RECT, 1, 1, 2, 9);
+    m_doc.SetBlock(doctest::Block(BLOCK_RECT, 1, 1, 2, 9));
     View()->OnKeyDown(kF8);
     EXPECT_EQ(GbkToUtf8(theStatusMessage), "视窗中看不见所定义的块,所以不能删除");
     EXPECT_EQ(GbkToUtf8(Line(1)), "│        │");
@@ -135,7 +135,7 @@ TEST_F(TextWindowRuleKeys, BlockDrawOnARectangleBlockInTheTextWindow) {
         View()->GotoTextPosition(2, 1);
         View()->OnKeyDown(kF8);
         EXPECT_EQ(GbkToUtf8(Line(1)), row);
-        EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+        EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
     }
     // A block one column wide down the table: a vertical rule joined into both rules.
     MarkBlock(doctest::Block(BLOCK_RECT, 0, 4, 4, 4));

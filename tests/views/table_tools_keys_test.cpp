@@ -88,7 +88,7 @@ void RunPick(const WindowPath& w) {
     });
     w.place(7, kKindColumn + 1);
     w.press(kF5);
-    EXPECT_EQ(GbkToUtf8(std::string(w.doc.m_lines.GetAt(7).substr(1))), "│c   │x   │  10│");
+    EXPECT_EQ(GbkToUtf8(std::string(w.doc.Lines().GetAt(7).substr(1))), "│c   │x   │  10│");
     EXPECT_EQ(driver.Unexpected(), 0);
 }
 
@@ -99,25 +99,26 @@ TEST_F(TextWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
     SetText(Gbk(kTable));
     Open();
     CZOLTView* view = View();
-    const WindowPath path{m_doc, [&](int line, int column) { view->GotoTextPosition(column, line); },
-                          [&] { return view->CaretLine(); }, [&](KeyNumber key) { view->OnKeyDown(key); },
-                          [&] { m_doc.m_block = doctest::Block(BLOCK_RECT, 3, 5, kCountColumn, kCountColumn + 3); }};
+    const WindowPath path{
+        m_doc, [&](int line, int column) { view->GotoTextPosition(column, line); },
+        [&] { return view->CaretLine(); }, [&](KeyNumber key) { view->OnKeyDown(key); },
+        [&] { m_doc.SetBlock(doctest::Block(BLOCK_RECT, 3, 5, kCountColumn, kCountColumn + 3)); }};
     RunSort(path);
     // The block stays.
-    EXPECT_EQ(m_doc.m_block, doctest::Block(BLOCK_RECT, 3, 5, kCountColumn, kCountColumn + 3));
+    EXPECT_EQ(m_doc.Block(), doctest::Block(BLOCK_RECT, 3, 5, kCountColumn, kCountColumn + 3));
 
     // Make-Total in row b's kind cell with a line block over row a alone: the subtotal counts row a only.
-    m_doc.m_block = doctest::Block(BLOCK_LINE, 3, 1, 0, 0);
+    m_doc.SetBlock(doctest::Block(BLOCK_LINE, 3, 1, 0, 0));
     view->GotoTextPosition(kKindColumn, 7);
     view->OnKeyDown(kF8);
     EXPECT_EQ(Table(m_doc).substr(Table(m_doc).find("│c")),
               Joined({"│c   │y   │  10│", "├──┴──┼──┤", "│  小  计  │  10│^@小计行不参与再求和", "├──┬──┼──┤",
                       "│b   │x   │   9│", kTable[8]}));
     EXPECT_EQ(view->CaretLine(), 7);
-    EXPECT_EQ(m_doc.m_block, doctest::Block(BLOCK_LINE, 3, 1, 0, 0));
+    EXPECT_EQ(m_doc.Block(), doctest::Block(BLOCK_LINE, 3, 1, 0, 0));
 
     SetText(Gbk(kTable));
-    m_doc.m_block = BlockState();
+    m_doc.SetBlock(BlockState());
     RunPick(path);
 }
 
@@ -145,7 +146,7 @@ TEST_F(TextWindowTableTools, LabelShowsTheLineChosenFirst) {
     view->OnKeyDown(kF9);
     EXPECT_EQ(view->CaretLine(), 30);
     EXPECT_EQ(view->GetCaretByteColumn(), 0);
-    EXPECT_EQ(m_doc.m_nTextFirstLine[0], 30);
+    EXPECT_EQ(m_doc.TextFirstLine()[0], 30);
     EXPECT_EQ(driver.Unexpected(), 0);
 }
 
@@ -171,11 +172,11 @@ TEST(PageWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
                           }};
     RunSort(path);
     // The lent rectangle is gone after the command, as every block but the temporary one.
-    EXPECT_EQ(doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(doc.Block().type, BLOCK_NONE);
 
     // Make-Total in row b's kind cell with a Shift selection over row a: the page window gives no block in,
     // so the subtotal counts the rows up to the heading, and the rows summed stay as the temporary block.
-    doc.m_block = doctest::Block(BLOCK_TEMP, 3, 1, 0, 4);
+    doc.SetBlock(doctest::Block(BLOCK_TEMP, 3, 1, 0, 4));
     view.m_bLineSelect = 1;
     view.PlaceCaret(7, kKindColumn);
     view.OnKeyDown(kF8);
@@ -183,11 +184,11 @@ TEST(PageWindowTableTools, SortMakeTotalAndCaculateInACellThroughTheKeys) {
               Joined({"│c   │y   │  10│", "├──┴──┼──┤", "│  小  计  │  20│^@小计行不参与再求和", "├──┬──┼──┤",
                       "│b   │x   │   9│", kTable[8]}));
     EXPECT_EQ(view.m_nCaretLine, 7);
-    EXPECT_EQ(doc.m_block.type, BLOCK_TEMP);
-    EXPECT_EQ(doc.m_block.startLine, 1);
-    EXPECT_EQ(doc.m_block.lineCount, 5);
+    EXPECT_EQ(doc.Block().type, BLOCK_TEMP);
+    EXPECT_EQ(doc.Block().startLine, 1);
+    EXPECT_EQ(doc.Block().lineCount, 5);
 
-    doc.m_block = BlockState();
+    doc.SetBlock(BlockState());
     view.m_bLineSelect = 0;
     doctest::SetLines(doc, Gbk(kTable));
     doc.Paginate(INT_MAX);

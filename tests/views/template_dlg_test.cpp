@@ -91,9 +91,9 @@ protected:
     void MakeTemplate(const std::string& file, const std::string& name, int category, const std::string& note) {
         CZOLTDoc doc;
         doc.OnNewDocument();
-        doc.m_lines.SetAt(0, "\x0A" + name + " text");
-        doc.m_strTemplateName = name;
-        doc.m_strTemplateNote = note;
+        doc.SetLine(0, "\x0A" + name + " text");
+        doc.SetTemplateName(name);
+        doc.SetTemplateNote(note);
         ASSERT_TRUE(StoreDocumentAsTemplate(doc, Lib() + file, category));
     }
     void DefaultTemplate(int kind, const std::string& name = {}) {
@@ -310,7 +310,7 @@ TEST_F(TemplateDlgTest, EditAndDoubleClickOpenATemplateForEditingInTheManager) {
     EXPECT_EQ(m_app.m_bAddToRecent, 1);
     ASSERT_NE(m_app.opened, nullptr);
     EXPECT_EQ(m_app.opened->GetTitle(), "\xC4\xA3\xB0\xE5\xB1\xE0\xBC\xAD: Letter");
-    EXPECT_EQ(m_app.opened->m_bAddToRecent, 0);
+    EXPECT_EQ(m_app.opened->AddToRecent(), 0);
     EXPECT_EQ(m_app.newDocuments, 0);
 }
 
@@ -416,7 +416,9 @@ TEST_F(TemplateDlgTest, InsertCopiesAFileIntoTheSelectedCategoryAndAFailedInsert
 TEST_F(TemplateDlgTest, InsertCurrentStoresTheDocumentAndStartsNamingIt) {
     CZOLTDoc doc;
     doc.OnNewDocument();
-    doc.m_lines.SetAt(0, "\x0A" "current text");
+    doc.SetLine(0,
+                "\x0A"
+                "current text");
     CTemplateDlg dlg(&doc, TemplateDlgMode::Manager, nullptr, Lib());
     FakeDialogView view(dlg);
     view.Open();
@@ -437,7 +439,9 @@ TEST_F(TemplateDlgTest, InsertCurrentStoresTheDocumentAndStartsNamingIt) {
     std::unique_ptr<CZOLTDoc> back = std::make_unique<CZOLTDoc>();
     theDefaultContentFile = Lib() + "00000001.ZTP";
     back->OnNewDocument();
-    EXPECT_EQ(back->m_lines[0], "\x0A" "current text");
+    EXPECT_EQ(back->Lines()[0],
+              "\x0A"
+              "current text");
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }
 

@@ -81,18 +81,18 @@ protected:
         if (c.block.type != BLOCK_NONE) {
             m_doc.TakeBlockOwnership();
         }
-        m_doc.m_block = c.block;
+        m_doc.SetBlock(c.block);
         View()->RepaintPanes(kRepaintRebuild);
         View()->GotoTextPosition(c.caretColumn, c.caretLine);
         theStatusMessage.clear();
     }
     std::string Dump() const {
         std::ostringstream out;
-        for (int i = 0; i <= m_doc.m_lines.GetUpperBound(); ++i) {
+        for (int i = 0; i <= m_doc.Lines().GetUpperBound(); ++i) {
             out << (i ? "|" : "") << Line(i);
         }
         out << " caret " << View()->CaretLine() << "," << View()->GetCaretByteColumn();
-        const BlockState& b = m_doc.m_block;
+        const BlockState& b = m_doc.Block();
         if (b.HasBlock()) {
             out << " block " << int{b.type} << " " << b.startLine << "," << b.startColumn << " "
                 << b.lineCount << " " << b.endColumn;
@@ -104,7 +104,7 @@ protected:
     }
     std::string Text() const {
         std::string text;
-        for (int i = 0; i <= m_doc.m_lines.GetUpperBound(); ++i) {
+        for (int i = 0; i <= m_doc.Lines().GetUpperBound(); ++i) {
             text += (i ? "|" : "") + Line(i);
         }
         return text;
@@ -419,25 +419,33 @@ TEST_F(TextWindowBlocks, ABlockScrolledOutOfThePaneCannotBeDeletedUntilItIsShown
     SetText(lines);
     Open();
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = {BLOCK_LINE, 0, 2, 30, 0};
+    m_doc.SetBlock({BLOCK_LINE, 0, 2, 30, 0});
     View()->RepaintPanes(kRepaintRebuild);
     theStatusMessage.clear();
     Run("79");
     EXPECT_EQ(MessageTag(theStatusMessage), "NOT_VISIBLE");
-    EXPECT_EQ(m_doc.m_lines.GetUpperBound(), 39);
+    EXPECT_EQ(m_doc.Lines().GetUpperBound(), 39);
     Run("BA");
     EXPECT_EQ(MessageTag(theStatusMessage), "NO_RECT_RULES");  // not a rectangle: that message first
-    m_doc.m_block.type = BLOCK_RECT;
-    m_doc.m_block.endColumn = 2;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_RECT;
+        changedBlock.endColumn = 2;
+        m_doc.SetBlock(changedBlock);
+    }
     theStatusMessage.clear();
     Run("BA");
     EXPECT_EQ(MessageTag(theStatusMessage), "NOT_VISIBLE");
-    m_doc.m_block.type = BLOCK_LINE;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_LINE;
+        m_doc.SetBlock(changedBlock);
+    }
     View()->ScrollTo(-1, 25, false);
     theStatusMessage.clear();
     Run("79");
     EXPECT_EQ(MessageTag(theStatusMessage), "none");
-    EXPECT_EQ(m_doc.m_lines.GetUpperBound(), 37);
+    EXPECT_EQ(m_doc.Lines().GetUpperBound(), 37);
     EXPECT_EQ(Line(30), "line 32");
 }
 
@@ -445,7 +453,7 @@ TEST_F(TextWindowBlocks, TheFirstMessageOfACommandStaysAndEveryOneBeeps) {
     RecordingBeeps beeps;
     SetText(kText);
     Open();
-    m_doc.m_bMessagePending = 0;
+    m_doc.SetMessagePending(0);
     theStatusMessage.clear();
     View()->PostViewMessage("first");
     View()->PostViewMessage("second");
@@ -470,7 +478,7 @@ TEST_F(TextWindowBlocks, BlkDrawRunsTheTableToolsInOneUndoGroupAndShowsTheCodesO
     Run("BA");
     EXPECT_EQ(Line(0), "Xabcdef");
     EXPECT_EQ(View()->GetCaretByteColumn(), 1);
-    EXPECT_EQ(m_doc.m_bShowCodes, 1);
+    EXPECT_EQ(m_doc.ShowCodes(), 1);
     Run("66");
     EXPECT_EQ(Line(0), "abcdef");
 }
@@ -481,12 +489,12 @@ protected:
     void SetUp() override {
         SetText(kText);
         Open();
-        m_other.m_lines.RemoveAll();
+        m_other.RemoveAllLines();
         for (const char* text : {"ONE", "TWO", "THREE"}) {
-            m_other.m_lines.Add(std::string("\x0A") + text);
+            m_other.AppendLine(std::string("\x0A") + text);
         }
         m_other.TakeBlockOwnership();
-        m_other.m_block = {BLOCK_CHAR, 2, 2, 0, 1};  // "NE" and "TW"
+        m_other.SetBlock({BLOCK_CHAR, 2, 2, 0, 1});  // "NE" and "TW"
         View()->GotoTextPosition(0, 3);
         theStatusMessage.clear();
     }
@@ -509,7 +517,7 @@ TEST_F(TextWindowOtherDocument, CopyCommandsTakeTheOwnersBlockAsTheirTypeAndGive
         Run(step.code);
         EXPECT_EQ(Text(), step.text);
         EXPECT_EQ(MessageTag(theStatusMessage), "none");
-        EXPECT_EQ(m_other.m_block.type, BLOCK_CHAR);
+        EXPECT_EQ(m_other.Block().type, BLOCK_CHAR);
         EXPECT_EQ(theBlockOwner, &m_other);
         Run("66");
         EXPECT_EQ(Text(), "abcdef|ghijkl|mnopqr|stuvwx");
@@ -524,8 +532,8 @@ TEST_F(TextWindowOtherDocument, MoveCommandsNeverTakeIt) {
         Run(code);
         EXPECT_EQ(MessageTag(theStatusMessage), "NOTHING_TO_MOVE");
         EXPECT_EQ(Text(), "abcdef|ghijkl|mnopqr|stuvwx");
-        EXPECT_EQ(m_other.m_block.type, BLOCK_CHAR);
-        EXPECT_EQ(m_other.m_lines.GetAt(0), "\x0AONE");
+        EXPECT_EQ(m_other.Block().type, BLOCK_CHAR);
+        EXPECT_EQ(m_other.Lines().GetAt(0), "\x0AONE");
     }
 }
 

@@ -25,7 +25,7 @@ protected:
         return std::to_string(View()->CaretLine()) + "," + std::to_string(View()->GetCaretByteColumn());
     }
     std::string Block() const {
-        const BlockState& b = m_doc.m_block;
+        const BlockState& b = m_doc.Block();
         if (!b.HasBlock()) {
             return "none";
         }
@@ -84,7 +84,7 @@ TEST_F(TextWindowFindTest, ThePageWindowTakesWhatReplaceAllChangedWhenTheCommand
     Run("4D");
     m_doc.RemoveView(page);
     EXPECT_EQ(m_driver.Unexpected(), 0);
-    EXPECT_EQ(m_doc.m_lines.GetAt(3).substr(1), "##");
+    EXPECT_EQ(m_doc.Lines().GetAt(3).substr(1), "##");
     EXPECT_EQ(page.taken, std::vector<std::string>{Caret()});
 }
 
@@ -136,20 +136,20 @@ TEST_F(TextWindowFindTest, GoSearchContinuesFromTheCaretAndWrapsOnce) {
 TEST_F(TextWindowFindTest, AMatchOnACodeShowsTheCodesAndTheRowIsGivenInScreenPixels) {
     SetText({"ab", "c\x81\x21" "d"});
     Open();
-    m_doc.m_bShowCodes = 0;
+    m_doc.SetShowCodes(0);
     int rowTop = -1;
     const int rowHeight = theDocumentHooks().matchInTextView(m_doc, 0, 1, rowTop);
     EXPECT_EQ(rowHeight, 20);
     EXPECT_EQ(rowTop, View()->ClientToScreen(Point{0, 12}).y);
-    EXPECT_EQ(m_doc.m_bShowCodes, 0);  // not on a code
+    EXPECT_EQ(m_doc.ShowCodes(), 0);  // not on a code
     EXPECT_EQ(Caret(), "0,1");
     theDocumentHooks().matchInTextView(m_doc, 1, 1, rowTop);
-    EXPECT_EQ(m_doc.m_bShowCodes, 1);
+    EXPECT_EQ(m_doc.ShowCodes(), 1);
     EXPECT_EQ(rowTop, View()->ClientToScreen(Point{0, 32}).y);
     EXPECT_EQ(Caret(), "1,1");
-    m_doc.m_bShowCodes = 0;
+    m_doc.SetShowCodes(0);
     theDocumentHooks().revealCode(m_doc, 1, 1);
-    EXPECT_EQ(m_doc.m_bShowCodes, 1);
+    EXPECT_EQ(m_doc.ShowCodes(), 1);
 }
 
 TEST_F(TextWindowFindTest, WithoutAVisibleWindowTheHooksAnswerNoRow) {
@@ -164,9 +164,9 @@ TEST_F(TextWindowFindTest, WithoutAVisibleWindowTheHooksAnswerNoRow) {
 TEST_F(TextWindowFindTest, ReadTextWalksTheWindowsCaretWithCodesHidden) {
     SetText({"ab", "cd"});
     Open();
-    m_doc.m_bShowCodes = 1;
+    m_doc.SetShowCodes(1);
     Run("7C");
-    EXPECT_EQ(m_doc.m_bShowCodes, 0);
+    EXPECT_EQ(m_doc.ShowCodes(), 0);
     EXPECT_FALSE(m_loop.Pauses().empty());
     EXPECT_EQ(Caret(), "1,1");  // on the last character
     // A key stops the walk where it is.
@@ -186,14 +186,14 @@ TEST_F(TextWindowFindTest, TypesettingTakesItsBoundsFromTheDialog) {
     });
     Run("45");
     EXPECT_EQ(m_driver.Unexpected(), 0);
-    EXPECT_EQ(m_doc.m_nTypesetMode, 1);
-    EXPECT_EQ(m_doc.m_nLeftBound, 3);
-    EXPECT_EQ(m_doc.m_nRightBound, 62);
+    EXPECT_EQ(m_doc.TypesetMode(), 1);
+    EXPECT_EQ(m_doc.LeftBound(), 3);
+    EXPECT_EQ(m_doc.RightBound(), 62);
     m_driver.Queue([&](FakeDialogView& dialog) { dialog.Click(IDCANCEL); });
     Run("45");  // typesetting off at once, no dialog
-    EXPECT_EQ(m_doc.m_nTypesetMode, 0);
+    EXPECT_EQ(m_doc.TypesetMode(), 0);
     Run("45");  // on again, cancelled: stays off
-    EXPECT_EQ(m_doc.m_nTypesetMode, 0);
+    EXPECT_EQ(m_doc.TypesetMode(), 0);
     EXPECT_EQ(m_driver.Unexpected(), 0);
 }
 

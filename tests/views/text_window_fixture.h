@@ -68,13 +68,13 @@ protected:
 
     // Replaces the document's lines with hard lines of the texts.
     void SetText(const std::vector<std::string>& lines) {
-        m_doc.m_lines.RemoveAll();
+        m_doc.RemoveAllLines();
         int longest = 0;
         for (const std::string& text : lines) {
             longest = std::max(longest, static_cast<int>(text.size()));
-            m_doc.m_lines.Add("\x0A" + text);
+            m_doc.AppendLine("\x0A" + text);
         }
-        m_doc.m_nMaxLineLength = longest;
+        m_doc.SetMaxLineLength(longest);
     }
     void Open(Size size = {440, 260}) {
         m_splitter = std::make_unique<CMySplitterWnd>(
@@ -85,7 +85,7 @@ protected:
     }
     CZOLTView* View() const { return dynamic_cast<CZOLTView*>(m_splitter->GetPane(0, 0)); }
     std::string Line(int line) const {
-        const std::string_view whole = m_doc.m_lines.GetAt(line);
+        const std::string_view whole = m_doc.Lines().GetAt(line);
         return std::string(whole.substr(1));
     }
     void Run(std::string_view code) { View()->ExecuteCommandCode(MakeCommandCode(code[0], code[1])); }

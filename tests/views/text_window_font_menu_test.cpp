@@ -195,7 +195,7 @@ TEST_F(TextWindowMenus, TogglesFlipTheFrameAndTheSavedViewSettings) {
     ASSERT_TRUE(View()->OnUpdateCommand(32772, codes));
     EXPECT_FALSE(codes.checked);
     View()->OnCommand(32772);
-    EXPECT_EQ(m_doc.m_bShowCodes, 1);
+    EXPECT_EQ(m_doc.ShowCodes(), 1);
 }
 
 TEST_F(TextWindowMenus, EditMenuCommandsRunTheirCodesAndAreEnabledByTheBlockAndTheClipboard) {
@@ -214,7 +214,7 @@ TEST_F(TextWindowMenus, EditMenuCommandsRunTheirCodesAndAreEnabledByTheBlockAndT
         EXPECT_FALSE(enabled(id)) << id;
     }
     m_doc.TakeBlockOwnership();
-    m_doc.m_block = {BLOCK_CHAR, 3, 1, 0, 1};  // the hanzi
+    m_doc.SetBlock({BLOCK_CHAR, 3, 1, 0, 1});  // the hanzi
     for (const int id : {57632, 57634, 57635, 32835}) {
         EXPECT_TRUE(enabled(id)) << id;
     }
@@ -296,9 +296,9 @@ TEST_F(TextWindowMenus, TheStoredPlaceIsWrittenWithTheDocumentAndTakenByTheFirst
 
     CZOLTDoc back;
     ASSERT_TRUE(back.OnOpenDocument(path));
-    EXPECT_EQ(back.m_settings.textCaretColumn, 4);
-    EXPECT_EQ(back.m_settings.textCaretLine, 40);
-    EXPECT_EQ(back.m_settings.textFirstLine, firstLine);
+    EXPECT_EQ(back.Settings().textCaretColumn, 4);
+    EXPECT_EQ(back.Settings().textCaretLine, 40);
+    EXPECT_EQ(back.Settings().textFirstLine, firstLine);
     TextWindowSettings settings;
     CMySplitterWnd splitter(settings,
                             [&](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(back); });
@@ -308,7 +308,7 @@ TEST_F(TextWindowMenus, TheStoredPlaceIsWrittenWithTheDocumentAndTakenByTheFirst
     view->OnPaint();
     EXPECT_EQ(view->CaretLine(), 40);
     EXPECT_EQ(view->GetCaretByteColumn(), 4);
-    EXPECT_EQ(back.m_settings.textCaretColumn, -1);
+    EXPECT_EQ(back.Settings().textCaretColumn, -1);
     theSystemSettings().m_nWindowKind = windowKind;
     std::filesystem::remove_all(folder);
 }

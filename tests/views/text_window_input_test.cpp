@@ -54,7 +54,7 @@ TEST_F(TextWindowInputTest, KeyNumbersRunTheirBindingsOrGoOnAsTypedText) {
     EXPECT_EQ(view->CaretLine(), 1);
     EXPECT_TRUE(view->OnKeyDown(kShiftDown));  // Shift selection
     EXPECT_EQ(view->CaretLine(), 2);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
     // Releasing either Shift key (whatever modifier bits come with it) takes the caret to the block's start.
     view->OnKeyUp(0x3610 | kKeyShift);
     EXPECT_EQ(view->CaretLine(), 1);
@@ -63,7 +63,7 @@ TEST_F(TextWindowInputTest, KeyNumbersRunTheirBindingsOrGoOnAsTypedText) {
     EXPECT_EQ(view->CaretLine(), 1);
     // The letter A is not bound: it goes on as typed text and changes nothing here.
     EXPECT_FALSE(view->OnKeyDown(0x1E41));
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
 
     // Shift+Insert with scan code 0 pastes (Ins-Clip) over the temporary block; the same key with its scan
     // code is looked up like any other and is not bound here.
@@ -73,7 +73,7 @@ TEST_F(TextWindowInputTest, KeyNumbersRunTheirBindingsOrGoOnAsTypedText) {
     EXPECT_TRUE(view->OnKeyDown(0x4002D));
     EXPECT_FALSE(view->OnKeyDown(0x45202D));
     EXPECT_TRUE(m_app.frameCodes.empty());
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     EXPECT_NE(Line(view->CaretLine()).find('Z'), std::string::npos);
     theBlockBuffer.clear();
     theBlockBufferType = kBufferEmpty;
@@ -91,9 +91,9 @@ TEST_F(TextWindowInputTest, AChordShowsTheKeysSoFarAndRunsNothingUntilItIsComple
               theKeyBindings().FormatPendingKeys() +
                   " \xBB\xB9\xD0\xE8\xBC\xCC\xD0\xF8\xC7\xC3\xBC\xFC[\xBF\xC9\xD1\xA1\xCA\xFD=2]");
     EXPECT_FALSE(theKeyBindings().FormatPendingKeys().empty());
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     EXPECT_TRUE(view->OnKeyDown(kKeyB));
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_LINE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_LINE);
     EXPECT_EQ(theApplication().GetStatusText(), kReadyText);
 }
 
@@ -128,7 +128,7 @@ TEST_F(TextWindowInputTest, TypedBytesPairIntoCharactersAndBrokenPairsLoseTheirL
             View()->OnChar(static_cast<unsigned char>(b));
         }
         EXPECT_EQ(Line(0), c.line) << c.line;
-        EXPECT_EQ(m_doc.m_lines.GetSize(), c.lines) << c.line;
+        EXPECT_EQ(m_doc.Lines().GetSize(), c.lines) << c.line;
         EXPECT_EQ(View()->m_chLeadByte, c.bytes == "\xB0" ? 0xB0 : 0) << c.line;
     }
 }
@@ -191,7 +191,7 @@ TEST_F(TextWindowInputTest, TheFrameStepsKeepTheRepeatCountRunFlagsAndTemporaryB
         int repeat;
         int runFlags;
     };
-    m_doc.m_deletedChars[0] = static_cast<char>(0x80);
+    m_doc.SetDeletedRunFlags(static_cast<char>(0x80));
     const Step steps[] = {
         {C('5', '5'), 0, 0x01}, {C('5', '5'), 1, 0x01}, {C('6', '5'), 0, 0x02},
         {C('6', '5'), 1, 0x02}, {C('4', '0'), 0, 0x00}, {C('4', '0'), 1, 0x00},
@@ -200,18 +200,18 @@ TEST_F(TextWindowInputTest, TheFrameStepsKeepTheRepeatCountRunFlagsAndTemporaryB
         view->ExecuteCommandCode(s.code);
         EXPECT_EQ(view->m_nRepeatCount, s.repeat) << CommandCodeText(s.code);
         EXPECT_EQ(view->m_nLastCode, s.code);
-        EXPECT_EQ(m_doc.m_deletedChars[0] & 0x83, s.runFlags) << CommandCodeText(s.code);
+        EXPECT_EQ(m_doc.DeletedCharsBuffer()[0] & 0x83, s.runFlags) << CommandCodeText(s.code);
     }
     // A Shift-selection command keeps its temporary block and sets the shift flag; a code of no table drops
     // the block and goes to the frame.
     view->ExecuteCommandCode(C('6', '3'));
     EXPECT_EQ(view->m_bShiftBlock, 1);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_TEMP);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_TEMP);
     view->m_chLeadByte = 0xB0;
     view->ExecuteCommandCode(C('0', 'I'));
     EXPECT_EQ(view->m_bShiftBlock, 0);
     EXPECT_EQ(view->m_chLeadByte, 0);
-    EXPECT_FALSE(m_doc.m_block.HasBlock());
+    EXPECT_FALSE(m_doc.Block().HasBlock());
     EXPECT_EQ(m_app.frameCodes, (std::vector<CommandCode>{C('0', 'I')}));
 }
 
@@ -219,18 +219,18 @@ TEST_F(TextWindowInputTest, WindowCodesAskTheApplication) {
     SetText({"abc"});
     Open();
     CZOLTView* view = View();
-    m_doc.m_nRuleStyle = 1;
+    m_doc.SetRuleStyle(1);
     for (const CommandCode code :
          {C('9', '2'), C('9', '9'), C('9', '4'), C('9', 'C'), C('9', 'D'), C('A', 'D')}) {
         view->ExecuteCommandCode(code);
     }
-    EXPECT_EQ(m_doc.m_nRuleStyle, 0);
+    EXPECT_EQ(m_doc.RuleStyle(), 0);
     EXPECT_EQ(m_app.commands, (std::vector<std::uint32_t>{57653, 32827, 57607, 57609}));
     EXPECT_EQ(m_app.nextWindow, 1);
     EXPECT_EQ(m_app.menus, 1);
     EXPECT_EQ(m_app.closeRequests, 0);
     view->ExecuteCommandCode(C('8', 'D'));
-    EXPECT_EQ(m_doc.m_bCloseRequested, 1);
+    EXPECT_EQ(m_doc.CloseRequested(), 1);
     EXPECT_EQ(m_app.closeRequests, 1);
     // Codes the frame runs pass on unchanged.
     for (const CommandCode code : {C('0', '3'), C('B', 'D'), C('7', 'F'), C('C', 'G'), C('9', 'I')}) {
@@ -286,7 +286,7 @@ TEST_F(TextWindowInputTest, TheCursorShowsWhatAPressWouldDo) {
         {{100, 5}, 1, CursorShape::kArrow}, {{435, 40}, 0, CursorShape::kArrow},
     };
     for (const Case& c : cases) {
-        m_doc.m_nTypesetMode = static_cast<std::uint8_t>(c.typeset);
+        m_doc.SetTypesetMode(static_cast<std::uint8_t>(c.typeset));
         EXPECT_EQ(view->OnSetCursor(c.p), c.shape) << c.p.x << "," << c.p.y;
     }
 }
@@ -297,7 +297,7 @@ TEST_F(TextWindowInputTest, TypesettingTurnsOffAtOnceAndOnThroughTheDialog) {
     CZOLTView* view = View();
     // Without the dialog turning typesetting on changes nothing.
     view->ExecuteCommandCode(C('4', '5'));
-    EXPECT_EQ(m_doc.m_nTypesetMode, 0);
+    EXPECT_EQ(m_doc.TypesetMode(), 0);
     struct Case {
         int left;
         int right;
@@ -313,20 +313,20 @@ TEST_F(TextWindowInputTest, TypesettingTurnsOffAtOnceAndOnThroughTheDialog) {
         {11, 190, 11, 190},
     };
     for (const Case& c : cases) {
-        m_doc.m_nTypesetMode = 0;
-        m_doc.m_nLeftBound = 1;
-        m_doc.m_nRightBound = 70;
+        m_doc.SetTypesetMode(0);
+        m_doc.SetLeftBound(1);
+        m_doc.SetRightBound(70);
         SetTypesettingDialog([&](CZOLTDoc&, TypesettingChoice& choice) {
             choice.leftBound = c.left;
             choice.rightBound = c.right;
             return true;
         });
         view->ExecuteCommandCode(C('4', '5'));
-        EXPECT_EQ(m_doc.m_nTypesetMode, 1);
-        EXPECT_EQ(m_doc.m_nLeftBound, c.storedLeft) << c.left << "-" << c.right;
-        EXPECT_EQ(m_doc.m_nRightBound, c.storedRight) << c.left << "-" << c.right;
+        EXPECT_EQ(m_doc.TypesetMode(), 1);
+        EXPECT_EQ(m_doc.LeftBound(), c.storedLeft) << c.left << "-" << c.right;
+        EXPECT_EQ(m_doc.RightBound(), c.storedRight) << c.left << "-" << c.right;
         view->ExecuteCommandCode(C('4', '5'));
-        EXPECT_EQ(m_doc.m_nTypesetMode, 0);
+        EXPECT_EQ(m_doc.TypesetMode(), 0);
     }
     SetTypesettingDialog(nullptr);
 }

@@ -46,17 +46,17 @@ protected:
     }
 
     void SetLines(int count, std::string prefix = "line ") {
-        m_doc.m_lines.RemoveAll();
+        m_doc.RemoveAllLines();
         int longest = 0;
         for (int i = 0; i < count; ++i) {
             std::string text = prefix + std::to_string(i);
             longest = std::max(longest, static_cast<int>(text.size()));
-            m_doc.m_lines.Add(std::string(1, static_cast<char>(i % 2 ? 0x0D : 0x0A)) + text);
+            m_doc.AppendLine(std::string(1, static_cast<char>(i % 2 ? 0x0D : 0x0A)) + text);
         }
-        m_doc.m_nMaxLineLength = longest;
+        m_doc.SetMaxLineLength(longest);
     }
     void SetLine(int line, std::string_view text) {
-        m_doc.m_lines.SetAt(line, std::string(1, '\x0A') + std::string(text));
+        m_doc.SetLine(line, std::string(1, '\x0A') + std::string(text));
     }
 
     void Open(Size size = {440, 260}) {
@@ -129,16 +129,16 @@ TEST_F(TextWindowTest, ScrollingIsHeldToTheDocumentAndTheColumnLimit) {
     };
     for (const Step& s : steps) {
         EXPECT_EQ(view->ScrollBy(s.columns, s.lines), s.moved) << s.columns << "," << s.lines;
-        EXPECT_EQ(m_doc.m_nTextFirstColumn[0], s.firstColumn) << s.columns << "," << s.lines;
-        EXPECT_EQ(m_doc.m_nTextFirstLine[0], s.firstLine) << s.columns << "," << s.lines;
+        EXPECT_EQ(m_doc.TextFirstColumn()[0], s.firstColumn) << s.columns << "," << s.lines;
+        EXPECT_EQ(m_doc.TextFirstLine()[0], s.firstLine) << s.columns << "," << s.lines;
     }
     EXPECT_EQ(Row(view, 1), "line 0  ");
     view->ScrollTo(3000, 40, false);
-    EXPECT_EQ(m_doc.m_nTextFirstColumn[0], 1960);
-    EXPECT_EQ(m_doc.m_nTextFirstLine[0], 40);
+    EXPECT_EQ(m_doc.TextFirstColumn()[0], 1960);
+    EXPECT_EQ(m_doc.TextFirstLine()[0], 40);
     EXPECT_EQ(view->Screen().m_nFirstLine, 40);
     view->ScrollTo(-1, -1, false);
-    EXPECT_EQ(m_doc.m_nTextFirstLine[0], 40);
+    EXPECT_EQ(m_doc.TextFirstLine()[0], 40);
 }
 
 TEST_F(TextWindowTest, PanesOfARowScrollLinesTogetherAndOfAColumnColumns) {
@@ -171,7 +171,7 @@ TEST_F(TextWindowTest, PanesOfARowScrollLinesTogetherAndOfAColumnColumns) {
     rowBar->Click(SB_LINEDOWN);
     rowBar->Click(SB_PAGEDOWN);
     const int page = (Pane(1, 0)->Screen().m_nVisibleRows - 1) / 2;
-    EXPECT_EQ(m_doc.m_nTextFirstLine[1], 1 + page);
+    EXPECT_EQ(m_doc.TextFirstLine()[1], 1 + page);
     EXPECT_EQ(Pane(1, 0)->Screen().m_nFirstLine, 1 + page);
     EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstLine, 1 + page);
     EXPECT_EQ(Pane(0, 1)->Screen().m_nFirstLine, 3);
@@ -179,7 +179,7 @@ TEST_F(TextWindowTest, PanesOfARowScrollLinesTogetherAndOfAColumnColumns) {
         FakeWindowFactory::HostOf(*m_splitter->GetScrollBar(ScrollBarOrientation::kHorizontal, 1));
     ASSERT_NE(columnBar, nullptr);
     columnBar->DragThumb({3, 7});
-    EXPECT_EQ(m_doc.m_nTextFirstColumn[1], 6);  // rounded down to even
+    EXPECT_EQ(m_doc.TextFirstColumn()[1], 6);  // rounded down to even
     EXPECT_EQ(Pane(0, 1)->Screen().m_nFirstColumn, 6);
     EXPECT_EQ(Pane(1, 1)->Screen().m_nFirstColumn, 6);
     EXPECT_EQ(Pane(1, 0)->Screen().m_nFirstColumn, 4);
@@ -199,7 +199,7 @@ TEST_F(TextWindowTest, TheScrollBarsShowWhatTheDocumentNeeds) {
     };
     for (const Case& c : cases) {
         SetLines(c.lines);
-        m_doc.m_nMaxLineLength = c.longest;
+        m_doc.SetMaxLineLength(c.longest);
         m_settings.showScrollBars = c.toggle;
         Open();
         EXPECT_EQ(m_splitter->GetScrollStyle(), c.style) << c.lines << " " << c.longest;
@@ -212,9 +212,17 @@ TEST_F(TextWindowTest, TheScrollBarsShowWhatTheDocumentNeeds) {
     EXPECT_EQ(m_splitter->GetScrollStyle(), WS_VSCROLL);  // a pane in the other row
 
     SetLines(200);
-    m_doc.m_nMaxLineLength = 300;
-    m_doc.m_nTextFirstLine[0] = 17;
-    m_doc.m_nTextFirstColumn[0] = 9;
+    m_doc.SetMaxLineLength(300);
+    {
+        std::array<int, 2> changedLines = m_doc.TextFirstLine();
+        changedLines[0] = 17;
+        m_doc.SetTextFirstLine(changedLines);
+    }
+    {
+        std::array<int, 2> changedColumns = m_doc.TextFirstColumn();
+        changedColumns[0] = 9;
+        m_doc.SetTextFirstColumn(changedColumns);
+    }
     Pane(0, 0)->RepaintPanes(kRepaintRebuild);
     const CZOLTView* view = Pane(0, 0);
     const ScrollInfo vertical = m_splitter->GetScrollBar(ScrollBarOrientation::kVertical, 0)->GetScrollInfo();
@@ -297,14 +305,14 @@ TEST_F(TextWindowTest, CellMeasuresAndTheCaret) {
         {true, 3 + nameWidth, 1, 0},
     };
     for (const Case& c : cases) {
-        m_doc.m_bShowCodes = c.codes;
+        m_doc.SetShowCodes(c.codes);
         int offset = -1;
         EXPECT_EQ(view->GetCellWidthAt(c.column, 0, offset), c.width) << c.codes << " " << c.column;
         EXPECT_EQ(offset, c.offset) << c.codes << " " << c.column;
     }
     int offset = -1;
     EXPECT_EQ(view->GetCellWidthAt(0, 500, offset), 1);
-    m_doc.m_bShowCodes = 0;
+    m_doc.SetShowCodes(0);
 
     view->SetFocus();
     struct Place {
@@ -321,13 +329,13 @@ TEST_F(TextWindowTest, CellMeasuresAndTheCaret) {
     // The caret: one cell wide (two on a hanzi), a quarter of the glyph height in insert mode, at the row's
     // foot; the document's shared position follows.
     view->GotoTextPosition(1, 2);
-    EXPECT_EQ(m_doc.m_nSharedCaretLine, 2);
-    EXPECT_EQ(m_doc.m_nSharedCaretColumn, 1);
+    EXPECT_EQ(m_doc.SharedCaretLine(), 2);
+    EXPECT_EQ(m_doc.SharedCaretColumn(), 1);
     const int glyph = 20 - 4;
     const int y = 12 + 20 * 3 - glyph / 4 - 4 + 2;
     EXPECT_EQ(m_caret.Bounds(), (Rect{14 + 8, y, 14 + 16, y + glyph / 4}));
     EXPECT_TRUE(m_caret.IsShown());
-    m_doc.m_bInsertMode = 0;
+    m_doc.SetInsertMode(0);
     view->GotoTextPosition(1, 0);
     EXPECT_EQ(m_caret.Bounds().Width(), 16);
     EXPECT_EQ(m_caret.Bounds().Height(), glyph / 2);
@@ -346,27 +354,31 @@ TEST_F(TextWindowTest, TheCaretIsKeptInViewAndThePageWindowFollows) {
     view->GotoTextPosition(3, 60);
     EXPECT_EQ(view->CaretLine(), 60);
     EXPECT_EQ(view->Screen().m_nCaretRow, 11);  // two rows above the window's foot (13 rows)
-    EXPECT_EQ(m_doc.m_nTextFirstLine[0], 49);
+    EXPECT_EQ(m_doc.TextFirstLine()[0], 49);
     EXPECT_EQ(page.lastLine, 60);
     EXPECT_EQ(page.lastColumn, 3);
     view->PlaceCaret(70, -1);
     EXPECT_EQ(view->CaretColumn(), 70);
     EXPECT_LT(view->Screen().m_nCaretColumn, view->Screen().m_nVisibleCols - 2);
-    EXPECT_EQ(m_doc.m_nTextFirstColumn[0] % 2, 0);
+    EXPECT_EQ(m_doc.TextFirstColumn()[0] % 2, 0);
     view->PlaceCaret(0, 0);
-    EXPECT_EQ(m_doc.m_nTextFirstLine[0], 0);
-    EXPECT_EQ(m_doc.m_nTextFirstColumn[0], 0);
+    EXPECT_EQ(m_doc.TextFirstLine()[0], 0);
+    EXPECT_EQ(m_doc.TextFirstColumn()[0], 0);
     m_doc.RemoveView(page);
 }
 
 TEST_F(TextWindowTest, TheStoredCaretIsRestoredOnceAtTheFirstPaint) {
     SetLines(100);
-    m_doc.m_settings.loaded = 1;
-    m_doc.m_settings.textCaretColumn = 4;
-    m_doc.m_settings.textCaretLine = 50;
+    {
+        EditorSettings changedSettings = m_doc.Settings();
+        changedSettings.loaded = 1;
+        changedSettings.textCaretColumn = 4;
+        changedSettings.textCaretLine = 50;
+        m_doc.SetSettings(changedSettings);
+    }
     Open();
     CZOLTView* view = Pane(0, 0);
-    EXPECT_EQ(m_doc.m_settings.textCaretColumn, -1);
+    EXPECT_EQ(m_doc.Settings().textCaretColumn, -1);
     EXPECT_EQ(view->CaretLine(), 50);
     EXPECT_EQ(view->CaretColumn(), 4);
     view->PlaceCaret(0, 0);
@@ -374,8 +386,12 @@ TEST_F(TextWindowTest, TheStoredCaretIsRestoredOnceAtTheFirstPaint) {
     EXPECT_EQ(view->CaretLine(), 0);
 
     // A position already in view paints all the same.
-    m_doc.m_settings.textCaretColumn = 2;
-    m_doc.m_settings.textCaretLine = 3;
+    {
+        EditorSettings changedSettings = m_doc.Settings();
+        changedSettings.textCaretColumn = 2;
+        changedSettings.textCaretLine = 3;
+        m_doc.SetSettings(changedSettings);
+    }
     view->RepaintPanes(0);
     EXPECT_EQ(view->CaretLine(), 3);
     EXPECT_EQ(Row(view, 1), "line 0  ");
@@ -386,7 +402,11 @@ TEST_F(TextWindowTest, BlocksAreMarkedInTheCellsAlsoPartlyScrolledOut) {
     SetLines(30, "0123456789 line ");
     Open();
     CZOLTView* view = Pane(0, 0);
-    m_doc.m_nTextFirstLine[0] = 2;
+    {
+        std::array<int, 2> changedLines = m_doc.TextFirstLine();
+        changedLines[0] = 2;
+        m_doc.SetTextFirstLine(changedLines);
+    }
     struct Case {
         std::int8_t type;
         int startColumn;
@@ -402,11 +422,15 @@ TEST_F(TextWindowTest, BlocksAreMarkedInTheCellsAlsoPartlyScrolledOut) {
         {BLOCK_TEMP, 2, 4, "0F0F0F0F0F0F", "0F0F0F0F F2F2"},
     };
     for (const Case& c : cases) {
-        m_doc.m_block.type = c.type;
-        m_doc.m_block.startLine = 1;
-        m_doc.m_block.lineCount = 3;
-        m_doc.m_block.startColumn = c.startColumn;
-        m_doc.m_block.endColumn = c.endColumn;
+        {
+            BlockState changedBlock = m_doc.Block();
+            changedBlock.type = c.type;
+            changedBlock.startLine = 1;
+            changedBlock.lineCount = 3;
+            changedBlock.startColumn = c.startColumn;
+            changedBlock.endColumn = c.endColumn;
+            m_doc.SetBlock(changedBlock);
+        }
         view->RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
         const std::string attrs1 = view->Screen().DumpRow(1, 6).substr(7);
         const std::string attrs2 = view->Screen().DumpRow(2, 6).substr(7);
@@ -417,21 +441,29 @@ TEST_F(TextWindowTest, BlocksAreMarkedInTheCellsAlsoPartlyScrolledOut) {
         EXPECT_EQ(view->Screen().RowMark(0).ch, '<');
         EXPECT_EQ(view->Screen().RowMark(1).ch, '<');
         EXPECT_NE(view->Screen().RowMark(2).ch, '<');
-        EXPECT_EQ(m_doc.m_bBlockShown, 1);
+        EXPECT_EQ(m_doc.BlockShown(), 1);
     }
     // A block wholly above the window marks nothing.
-    m_doc.m_block.type = BLOCK_LINE;
-    m_doc.m_block.startLine = 0;
-    m_doc.m_block.lineCount = 2;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_LINE;
+        changedBlock.startLine = 0;
+        changedBlock.lineCount = 2;
+        m_doc.SetBlock(changedBlock);
+    }
     view->RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
-    EXPECT_EQ(m_doc.m_bBlockShown, 0);
+    EXPECT_EQ(m_doc.BlockShown(), 0);
     EXPECT_EQ(view->Screen().DumpRow(1, 2).substr(3), "F2F2");
 
     // A scroll-bar action drops a temporary block.
-    m_doc.m_block.type = BLOCK_TEMP;
-    m_doc.m_block.startLine = 2;
+    {
+        BlockState changedBlock = m_doc.Block();
+        changedBlock.type = BLOCK_TEMP;
+        changedBlock.startLine = 2;
+        m_doc.SetBlock(changedBlock);
+    }
     view->OnVScroll(SB_LINEDOWN, 0, nullptr);
-    EXPECT_EQ(m_doc.m_block.type, BLOCK_NONE);
+    EXPECT_EQ(m_doc.Block().type, BLOCK_NONE);
 }
 
 TEST_F(TextWindowTest, FollowingThePageWindowFlashesTheCaretCellOnce) {
@@ -453,11 +485,11 @@ TEST_F(TextWindowTest, FollowingThePageWindowFlashesTheCaretCellOnce) {
     EXPECT_EQ(view->Screen().LastPaintedRows(), 1);
 
     // Without a client area the position is only stored.
-    m_doc.m_bTakeSharedCaret = 1;
+    m_doc.SetTakeSharedCaret(1);
     FakeWindowFactory::HostOf(*view)->Resize({0, 0});
     view->FollowCaret(7, 1);
-    EXPECT_EQ(m_doc.m_nSharedCaretLine, 7);
-    EXPECT_EQ(m_doc.m_nSharedCaretColumn, 1);
+    EXPECT_EQ(m_doc.SharedCaretLine(), 7);
+    EXPECT_EQ(m_doc.SharedCaretColumn(), 1);
 }
 
 }  // namespace
