@@ -1,7 +1,8 @@
 #pragma once
-// The editor's document: its lines, its block, its undo journal, the pending status message and the result
-// area of the print-control pickers, with the byte-level text primitives through which every change to the
-// text goes.
+// The editor's document: its lines, its block, its undo journal, the pending status message and the code the
+// print-control picker last built, with the byte-level text primitives through which every change to the
+// text goes. Its state is private: the layers above read it through the const accessors named for each
+// concept and change it through the commands, the primitives and the named operations.
 //
 // Every change a command makes runs between BeginUndoGroup and EndUndoGroup; each primitive writes one undo
 // record of a fixed kind while recording is on, lets the block follow the edit and marks the changed lines in
@@ -826,8 +827,8 @@ public:
 
     // ---- The document's state, read-only
     // ----------------------------------------------------------------------------------
-    // The layers above read the state through these and change it only through the named operations below
-    // them and the commands above.
+    // References to the document's own objects, valid while it lives; the layers above change the state only
+    // through the operations below and the commands above.
     // Save form.
     std::uint32_t FileKind() const { return m_nFileKind; }
     std::uint8_t FileKey() const { return m_nFileKey; }
@@ -946,10 +947,7 @@ public:
     void SetFileKind(std::uint32_t value) { m_nFileKind = value; }
     void SetFileKey(std::uint8_t value) { m_nFileKey = value; }
     void SetHasPassword(int value) { m_bHasPassword = value; }
-    void SetOpenPassword(std::string value) { m_strOpenPassword = std::move(value); }
     void SetSaveFormat(int value) { m_nSaveFormat = value; }
-    void SetPlainTextForm(PlainTextForm value) { m_plainTextForm = std::move(value); }
-    void SetOpenRefused(int value) { m_bOpenRefused = value; }
     void SetTemplateName(std::string value) { m_strTemplateName = std::move(value); }
     void SetTemplateNote(std::string value) { m_strTemplateNote = std::move(value); }
     void SetTemplateInfo(TemplateInfo value) { m_templateInfo = std::move(value); }
@@ -959,7 +957,6 @@ public:
     void SetParentDoc(CZOLTDoc* value) { m_pParentDoc = value; }
     void SetCloseRequested(int value) { m_bCloseRequested = value; }
     void SetAddToRecent(int value) { m_bAddToRecent = value; }
-    void SetFirstShow(int value) { m_bFirstShow = value; }
     void SetInitialDoc(int value) { m_bInitialDoc = value; }
     void SetEdited(int value) { m_bEdited = value; }
     void SetBoxModified(int value) { m_bBoxModified = value; }
@@ -967,15 +964,11 @@ public:
     void SetMessagePending(int value) { m_bMessagePending = value; }
     void SetBlock(BlockState value) { m_block = std::move(value); }
     void SetDrawnBlock(BlockState value) { m_drawnBlock = std::move(value); }
-    void SetTempBlockTop(int value) { m_nTempBlockTop = value; }
-    void SetTempBlockBottom(int value) { m_nTempBlockBottom = value; }
     void SetBlockLent(int value) { m_bBlockLent = value; }
     void SetBlockShown(int value) { m_bBlockShown = value; }
     void SetKilledLine(std::string value) { m_strKilledLine = std::move(value); }
     void SetRenderZoomX(int value) { m_nRenderZoomX = value; }
     void SetRenderZoomY(int value) { m_nRenderZoomY = value; }
-    void SetDocExtentX(std::int32_t value) { m_docExtentX = value; }
-    void SetDocExtentY(std::int32_t value) { m_docExtentY = value; }
     void SetPageSettings(PageSettings value) { m_pageSettings = std::move(value); }
     void SetPrintInfo(CDocPrintInfo value) { m_printInfo = std::move(value); }
     void SetSettings(EditorSettings value) { m_settings = std::move(value); }
@@ -1056,6 +1049,7 @@ private:
     int m_bTextViewPending = 0;
     // The page background picture.
     CPic m_background;
+    // The code the print-control picker built last time it ran.
     PrintCodeResult m_printCode;
     std::int32_t m_docExtentX = 6000;
     std::int32_t m_docExtentY = 3000;

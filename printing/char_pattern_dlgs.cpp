@@ -70,6 +70,7 @@ bool CCharPatternDlg::OnAction(int id) {
                                                  : (m_background ? kPresetBackgroundPicture : kPresetForegroundPicture);
     CPresetListDlg presets(m_doc, kind, this);
     if (presets.DoModal() == IDOK) {
+        m_result = presets.BuiltCode();
         EndDialog(IDOK);
     }
     return true;

@@ -160,10 +160,14 @@ TEST_F(QtTextWindow, AnotherProgramsCharactersShowAsCharacters) {
     const std::string file = line + "\r\n";
     MemoryFile source(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
-    m_doc.RemoveAllLines();
     TextBodyModes modes;
     int maxLength = 0;
-    ReadTextBody(source, {}, m_doc.Lines(), modes, maxLength);
+    CLineArray read;
+    ReadTextBody(source, {}, read, modes, maxLength);
+    m_doc.RemoveAllLines();
+    for (int i = 0; i < read.GetSize(); ++i) {
+        m_doc.AppendLine(read.GetAt(i));
+    }
     m_doc.SetShowCodes(1);
     Open(1);
     const TextScreen& s = Pane(0, 0)->Screen();

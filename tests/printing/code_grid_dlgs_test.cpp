@@ -142,7 +142,7 @@ TEST_F(CodeGridDlgTest, PresetButtonsOpenTheirListAndItsCancelKeepsTheDialogOpen
     m_driver.Queue([](FakeDialogView& view) { view.Click(IDC_SHADOW_PRESETS); });
     m_driver.Queue([](FakeDialogView& view) { view.GetDialog().UserDoubleClick(IDC_PRESET_LIST, 3); });
     EXPECT_EQ(shadow.DoModal(), IDOK);
-    EXPECT_EQ(Result(dialog.BuiltCode()), "\x82\x83");
+    EXPECT_EQ(Result(shadow.BuiltCode()), "\x82\x83");
     EXPECT_EQ(m_driver.Unexpected(), 0);
 }
 

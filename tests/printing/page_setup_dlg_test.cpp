@@ -335,7 +335,11 @@ TEST_F(PageSetupPictureTest, TheBackgroundPictureComesBackWithTheSavedDocument) 
             changedSettings.backgroundKind = 1;
             doc.SetPageSettings(changedSettings);
         }
-        doc.GetPageSettings().SetPictureFile("005");
+        {
+            PageSettings named = doc.GetPageSettings();
+            named.SetPictureFile("005");
+            doc.SetPageSettings(named);
+        }
         ASSERT_TRUE(doc.OnSaveDocument(path));
     }
     CZOLTDoc opened;

@@ -58,8 +58,8 @@ TEST_F(PresetListTest, ItemsAreLetteredByTheirRowAndTheSampleShowsTheCode) {
                       view.Click(IDOK);
                   }),
               IDOK);
-    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
-    EXPECT_EQ(Result(dialog.BuiltCode()), "\x82\x80");
+    EXPECT_EQ(shadows.BuiltCode().flags, kPrintCodeChar);
+    EXPECT_EQ(Result(shadows.BuiltCode()), "\x82\x80");
 }
 
 TEST_F(PresetListTest, EachKindLeavesItsCodeOrPresetNumber) {

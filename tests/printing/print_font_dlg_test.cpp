@@ -58,13 +58,17 @@ protected:
     int Run(bool western, const std::function<void(FakeDialogView&, CPrintFontDlg&)>& script) {
         CPrintFontDlg dialog(m_doc, western);
         m_driver.Queue([&](FakeDialogView& view) { script(view, dialog); });
-        return dialog.DoModal();
+        const int result = dialog.DoModal();
+        m_code = dialog.BuiltCode();
+        return result;
     }
 
     CSystemSettings m_saved = theSystemSettings();
     RecordingGraphics m_graphics;
     FakeDialogDriver m_driver;
     CZOLTDoc m_doc;
+    // The code the last run built.
+    PrintCodeResult m_code;
 };
 
 }  // namespace
@@ -108,11 +112,11 @@ TEST_F(PrintFontDlgTest, AFontsLetterInsertsItsCodeAtOnce) {
         });
         if (c.code != nullptr) {
             EXPECT_EQ(result, IDOK);
-            EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
-            EXPECT_EQ(Result(dialog.BuiltCode()), c.code);
+            EXPECT_EQ(m_code.flags, kPrintCodeChar);
+            EXPECT_EQ(Result(m_code), c.code);
         } else {
             EXPECT_EQ(result, IDCANCEL);
-            EXPECT_EQ(dialog.BuiltCode().flags, 0u);
+            EXPECT_EQ(m_code.flags, 0u);
         }
     }
     // A letter typed without Alt is no key press the list takes: only the character inserts.
@@ -121,10 +125,10 @@ TEST_F(PrintFontDlgTest, AFontsLetterInsertsItsCodeAtOnce) {
         EXPECT_FALSE(view.HasEnded());
         view.Key(VK_RETURN);  // Insert: the selected first entry
     });
-    EXPECT_EQ(Result(dialog.BuiltCode()), "\x91\x80");
+    EXPECT_EQ(Result(m_code), "\x91\x80");
     // A double click inserts the font clicked.
     Run(false, [&](FakeDialogView&, CPrintFontDlg& dialog) { dialog.UserDoubleClick(IDC_FONT_MAP_LIST, 4); });
-    EXPECT_EQ(Result(dialog.BuiltCode()), "\x91\x84");
+    EXPECT_EQ(Result(m_code), "\x91\x84");
 }
 
 TEST_F(PrintFontDlgTest, TheListShowsEachFontWithItsFaceAndTheFixedEntriesCannotChange) {
@@ -148,7 +152,7 @@ TEST_F(PrintFontDlgTest, TheListShowsEachFontWithItsFaceAndTheFixedEntriesCannot
         EXPECT_EQ(dialog.GetDlgItemText(IDC_FONT_FACE), "");
         view.Key(VK_ESCAPE);
     });
-    EXPECT_EQ(dialog.BuiltCode().flags, 0u) << "looking changes nothing";
+    EXPECT_EQ(m_code.flags, 0u) << "looking changes nothing";
 
     Run(true, [&](FakeDialogView& view, CPrintFontDlg& dialog) {
         EXPECT_EQ(dialog.GetWindowText(), "\xCE\xF7\xCE\xC4\xD7\xD6\xCC\xE5\xD1\xA1\xD4\xF1\xB6\xD4\xBB\xB0\xBF\xF2");
@@ -192,8 +196,8 @@ TEST_F(PrintFontDlgTest, ComboEditsWriteTheTableInPlaceAndCancelStillReportsTheC
         view.Click(IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeFontsChanged) << "the table keeps the edits";
-    EXPECT_EQ(dialog.BuiltCode().length, 0);
+    EXPECT_EQ(m_code.flags, kPrintCodeFontsChanged) << "the table keeps the edits";
+    EXPECT_EQ(m_code.length, 0);
     EXPECT_EQ(Face(false, 1), kZenHei);
 }
 
@@ -213,7 +217,7 @@ TEST_F(PrintFontDlgTest, RestoringTheDefaultsThenCancelOrInsert) {
                   }),
               IDCANCEL);
     EXPECT_EQ(Face(true, 3), "Verdana");
-    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeFontsChanged);
+    EXPECT_EQ(m_code.flags, kPrintCodeFontsChanged);
 
     SetFace(true, 3, "DejaVu Sans Mono");
     EXPECT_EQ(Run(true,
@@ -222,19 +226,19 @@ TEST_F(PrintFontDlgTest, RestoringTheDefaultsThenCancelOrInsert) {
                       view.Click(IDOK);
                   }),
               IDOK);
-    EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar | kPrintCodeFontsChanged);
-    EXPECT_EQ(Result(dialog.BuiltCode()), "\x96\x80");
+    EXPECT_EQ(m_code.flags, kPrintCodeChar | kPrintCodeFontsChanged);
+    EXPECT_EQ(Result(m_code), "\x96\x80");
 
     // Confirming an unchanged mapping stores nothing, and OK with no entry selected stores no code.
     EXPECT_EQ(Run(false, [&](FakeDialogView& view, CPrintFontDlg&) { view.Click(IDC_FONT_CONFIRM); }), IDOK);
-    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
+    EXPECT_EQ(m_code.flags, 0u);
     EXPECT_EQ(Run(false,
                   [&](FakeDialogView& view, CPrintFontDlg& dialog) {
                       dialog.SetCurSel(IDC_FONT_MAP_LIST, -1);
                       view.Click(IDOK);
                   }),
               IDOK);
-    EXPECT_EQ(dialog.BuiltCode().flags, 0u);
+    EXPECT_EQ(m_code.flags, 0u);
 }
 
 TEST_F(PrintFontDlgTest, ChineseFacesThatAreNotInstalledBecomeSong) {
@@ -303,8 +307,7 @@ TEST_F(PrintFontDlgTest, TheHubsFontButtonsOpenTheDialogAndAChangedMappingLaysEv
     // "&A:选字体" and a typed letter: the code goes in as the hub closes, nothing laid out again.
     m_driver.Queue([](FakeDialogView& view) { view.Click(IDC_PRINT_CODE_FONT); });
     m_driver.Queue([](FakeDialogView& view) { view.TypeChar('s'); });
-    RunPrintCodeDialog(docs.first, line, column);
-    EXPECT_EQ(GetPrintCodeBytes(docs.first.PrintCode()), CodeInTextOrder({0x91, 0x80}));
+    EXPECT_EQ(GetPrintCodeBytes(RunPrintCodeDialog(docs.first, line, column)), CodeInTextOrder({0x91, 0x80}));
     EXPECT_EQ(firstView.relayouts + secondView.relayouts, 0);
 
     // "&F:西文字体", a face typed, Cancel in the font dialog and in the hub: the table keeps the face, so

@@ -74,8 +74,11 @@ protected:
         m_loop.DeliverPosted();
     }
     void SetRange(std::uint32_t range) {
-        std::uint32_t& flags = m_doc.PrintInfo().m_dwFlags;
-        flags = (flags & ~(PIF_RANGE_ALL | PIF_RANGE_FROM_CARET | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM)) | range;
+        CDocPrintInfo info = m_doc.PrintInfo();
+        info.m_dwFlags =
+            (info.m_dwFlags & ~(PIF_RANGE_ALL | PIF_RANGE_FROM_CARET | PIF_RANGE_BLOCK | PIF_RANGE_CUSTOM)) |
+            range;
+        m_doc.SetPrintInfo(info);
     }
     static std::string Line(int page, int shown, int minPage, int maxPage) {
         return FormatPreviewPageNumber(page, shown, minPage, maxPage);

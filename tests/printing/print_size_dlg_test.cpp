@@ -124,8 +124,8 @@ TEST_F(PrintSizeDlgTest, AShapeAndASizeMakeTheCode) {
             }
         });
         EXPECT_EQ(shape.DoModal(), IDOK);
-        EXPECT_EQ(dialog.BuiltCode().flags, kPrintCodeChar);
-        EXPECT_EQ(Result(dialog.BuiltCode()), c.code);
+        EXPECT_EQ(shape.BuiltCode().flags, kPrintCodeChar);
+        EXPECT_EQ(Result(shape.BuiltCode()), c.code);
     }
     EXPECT_EQ(m_driver.Shown(), (std::vector<int>{142, 143, 142, 143, 142, 143}));
 }
@@ -152,8 +152,8 @@ TEST_F(PrintSizeDlgTest, TheRetiredShapesAreDisabledAndCancelGoesBackOneDialog) 
     });
     m_driver.Queue([](FakeDialogView& view) { view.Key(VK_ESCAPE); });
     EXPECT_EQ(shape.DoModal(), IDCANCEL);
-    EXPECT_EQ(dialog.BuiltCode().length, 0);
-    EXPECT_EQ(dialog.BuiltCode().flags, 0U);
+    EXPECT_EQ(shape.BuiltCode().length, 0);
+    EXPECT_EQ(shape.BuiltCode().flags, 0U);
     EXPECT_EQ(m_driver.Unexpected(), 0);
 }
 
