@@ -270,6 +270,11 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
         newBytes.assign(bytes.substr(0, std::min(bytes.size(), static_cast<std::size_t>(newCount))));
         newCount = static_cast<int>(newBytes.size());
     }
+    if (const std::string_view text = TextOf(line); LineExists(line) && pos < static_cast<int>(text.size()) &&
+        std::min(oldCount, static_cast<int>(text.size()) - pos) == newCount &&
+        text.substr(static_cast<std::size_t>(pos), newBytes.size()) == newBytes) {
+        return 0;  // the same bytes: nothing changes and nothing is recorded
+    }
     RecordLineTail(line);
     const std::string_view text = TextOf(line);
     const auto length = static_cast<int>(text.size());

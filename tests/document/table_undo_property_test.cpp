@@ -1,10 +1,11 @@
-// Random table and block commands on generated documents: each command's group undoes to exactly the lines
-// before it and redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to
-// the question.
+// Random table and block commands on generated documents (lines with damaged ends among them): each
+// command's group undoes to exactly the lines before it and redoes to exactly the lines after it, whatever
+// the caret, block, repeat count or answer to the question.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
             std::string plain;
             generated::AppendText(plain, m_random, static_cast<std::size_t>(Below(30)));
             m_doc.InsertBytes(end, 0, plain);
+            if (Below(3) == 0) {
+                m_doc.m_lines.Add(std::string(1, '\x0A') + "ab" +
+                                  generated::kBrokenEnds[Below(static_cast<int>(std::size(generated::kBrokenEnds)))]);
+            }
         }
         m_doc.m_lines.ResetChangeRange();
     }
@@ -288,6 +293,9 @@ void LoadLines(CZOLTDoc& doc, std::uint32_t seed) {
         const std::size_t cr = text.find('\r', start);
         std::string line = text.substr(start, cr - start);
         TrimTrailingBlanks(line);
+        if (doc.m_lines.GetSize() % 7 == 4) {
+            line += generated::kBrokenEnds[doc.m_lines.GetSize() / 7 % std::size(generated::kBrokenEnds)];
+        }
         doc.m_lines.Add(std::string(1, text[cr + 1] == '\n' ? '\x0A' : '\x0D') + line);
         start = cr + 2;
     }

@@ -1,10 +1,11 @@
 // Random table-tool commands (formulas, sorting, column tools, rules, Correct-BG) on generated tables, some
-// of them wrapped: each command's group undoes to exactly the lines before it and redoes to exactly the lines
-// after it, whatever the caret, block or formula.
+// of them wrapped, some rows and lines with damaged ends: each command's group undoes to exactly the lines
+// before it and redoes to exactly the lines after it, whatever the caret, block or formula.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
                 if (Below(5) == 0) {
                     m_doc.InsertBytes(line, static_cast<int>(m_doc.m_lines.GetAt(line).size()) - 1,
                                       "^@L" + std::to_string(1 + Below(end)));
+                } else if (Below(6) == 0) {
+                    // A row of another program's file whose end is damaged.
+                    m_doc.m_lines.SetAt(line, std::string(m_doc.m_lines.GetAt(line)) + BrokenEnd());
                 }
             }
             if (Below(3) == 0) {
@@ -65,6 +69,9 @@ public:
                     m_doc.SplitLine(line, CharPos(line, 2 + Below(std::max(size - 2, 1))), 0, LINE_HARD);
                 }
             }
+            if (Below(3) == 0) {
+                m_doc.m_lines.Add(std::string(1, '\x0A') + "ab" + BrokenEnd());
+            }
             const int last = m_doc.m_lines.GetSize();
             m_doc.InsertBytes(last, 0, Formula(last));
             if (Below(4) == 0) {
@@ -72,6 +79,10 @@ public:
             }
         }
         m_doc.m_lines.ResetChangeRange();
+    }
+
+    std::string BrokenEnd() {
+        return generated::kBrokenEnds[Below(static_cast<int>(std::size(generated::kBrokenEnds)))];
     }
 
     std::string CellText() {
