@@ -156,6 +156,10 @@ public:
         }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_widget->parentWidget())) {
             sub->showMaximized();
+        } else if (m_widget->parentWidget() == nullptr) {
+            // A document window not yet in the document area: shown as its panes expect, but never put on the
+            // desktop as a window of its own; it appears once the area takes it in.
+            m_widget->setAttribute(Qt::WA_DontShowOnScreen);
         }
         m_widget->show();
     }
