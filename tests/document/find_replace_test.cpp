@@ -412,7 +412,7 @@ TEST_F(FindReplaceTest, QuickReplaceUpwardInTableRowsKeepsEachCellsBorder) {
 TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
     windowVisible = false;
     generated::Random random(4242);
-    const std::vector<std::string> units = {"\xB5\xC4", "\xB5\xC4", "a", "b", " ", "\x7F", "\x81\x21",
+    const std::vector<std::string> units = {"\xB5\xC4", "\xB5\xC4", "a", "b", "A", " ", "\x7F", "\x81\x21",
                                             "\xB0\xB5", "\xC4\xA1", "\xA9\xA7", "\xD6\xAE"};
     struct Pair {
         std::string find;
@@ -420,8 +420,12 @@ TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
     };
     const std::vector<Pair> pairs = {{"\xB5\xC4", "\xD6\xAE"}, {"\xB5\xC4", "xy"},  {"a\xB5\xC4", "\xD6\xAE" "b"},
                                      {"ab", "ba"},             {"\xB5\xC4", "z"},   {"b", "b "},
-                                     {"\xB5\xC4 ", "a\xD6\xAE"}, {"a", "\xB5\xC4"}};
-    for (int round = 0; round < 120; ++round) {
+                                     {"\xB5\xC4 ", "a\xD6\xAE"}, {"a", "\xB5\xC4"},
+                                     // Over soft line ends: a first byte lines end in, a case
+                                     // ignored, a pattern beginning with a blank.
+                                     {"\xC4\xA1\xB5\xC4", "ab\xD6\xAE"}, {"ba", "AB"},
+                                     {" \xB5\xC4", "b\xD6\xAE"}};
+    for (int round = 0; round < 240; ++round) {
         std::vector<std::string> lines;
         const int count = 1 + static_cast<int>(random.Next(5));
         for (int k = 0; k < count; ++k) {
