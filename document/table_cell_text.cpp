@@ -39,8 +39,8 @@ std::vector<int> ColumnsAfterRules(std::string_view text) {
 }
 
 // The cell places of the lines read last, kept by their text: a recalculation reads the cells of one model
-// line for every row and each row's line several times, and the walks along the lines would cost more than
-// the rest. Every answer depends on the text alone, so a text seen before gets the answer it got then.
+// line for every row and each row's line several times, so each text is walked once for all its cells. Every
+// answer depends on the text alone, so a text seen before gets the answer it got then.
 class CellPlaces {
 public:
     struct Cell {
@@ -63,26 +63,23 @@ public:
 
     // The cell of the target text that begins at the display column.
     Cell CellAt(std::string_view target, int column) {
-        Row& row = RowOf(target);
-        for (const Cell& cell : row.cells) {
-            if (cell.column == column) {
-                return cell;
-            }
-        }
+        const Row& row = RowOf(target);
+        const auto found = std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                                            [](const LineCell& cell, int wanted) { return cell.column < wanted; });
         Cell cell;
         cell.column = column;
-        const int width = GetCellAt(target, column + 1, cell.start, cell.bytes);
-        if (width != 0 && GetTextColumns(target, cell.start) == column) {
-            cell.width = width;
+        if (found != row.cells.end() && found->column == column) {
+            cell.width = found->width;
+            cell.start = found->start;
+            cell.bytes = found->length;
         }
-        row.cells.push_back(cell);
         return cell;
     }
 
 private:
     struct Row {
         std::string text;
-        std::vector<Cell> cells;
+        std::vector<LineCell> cells;
         bool known = false;
     };
 
@@ -97,7 +94,7 @@ private:
         m_newest = (m_newest + 1) % 2;
         Row& row = m_rows[m_newest];
         row.text.assign(text);
-        row.cells.clear();
+        ListLineCells(text, row.cells);
         row.known = true;
         return row;
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "textlib/formula.h"
 
@@ -93,6 +94,32 @@ bool RoundedDigits(double magnitude, int digits, int guard, std::string& mantiss
     return true;
 }
 
+// The digits and decimal exponent of the shortest decimal form that reads back as the magnitude (finite,
+// above 0), padded with zeros to `digits` digits; false when it has more than `digits` digits. For digits
+// up to 15 the form lies nearer to the exact value than half a unit of the last digit asked for, since a
+// normal double's spacing is below 2.3e-16 of its value, so it is that value rounded, and never a tie.
+bool ShortestDigits(double magnitude, int digits, std::string& mantissa, int& exponent) {
+    std::array<char, 32> room{};
+    const auto result =
+        std::to_chars(room.data(), room.data() + room.size(), magnitude, std::chars_format::scientific);
+    const std::string_view shortest(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
+    const std::size_t e = shortest.find('e');
+    mantissa.clear();
+    for (char c : shortest.substr(0, e)) {
+        if (c != '.') {
+            mantissa += c;
+        }
+    }
+    if (mantissa.size() > static_cast<std::size_t>(digits)) {
+        return false;
+    }
+    exponent = 0;
+    std::from_chars(shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(),
+                    exponent);
+    mantissa.resize(static_cast<std::size_t>(digits), '0');
+    return exponent < kLargestExponent - 1;
+}
+
 }  // namespace
 
 ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
@@ -137,7 +164,10 @@ std::string FormatNumberAuto(double value, int digits) {
     }
     std::string mantissa;
     int exponent = 0;
-    if (exact || !RoundedDigits(magnitude, digits, kFewGuardDigits, mantissa, exponent)) {
+    if (!exact && digits <= 15 && magnitude >= std::numeric_limits<double>::min() &&
+        ShortestDigits(magnitude, digits, mantissa, exponent)) {
+        // The shortest form has no more digits than asked for: it is the rounded value.
+    } else if (exact || !RoundedDigits(magnitude, digits, kFewGuardDigits, mantissa, exponent)) {
         RoundedDigits(magnitude, digits, kGuardDigits, mantissa, exponent);
     }
     std::string text = value < 0 ? "-" : "";
