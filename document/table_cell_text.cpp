@@ -76,7 +76,30 @@ public:
         return cell;
     }
 
+    // The target text CellAt was asked about last has just had the inside of one of its cells written over: when both the
+    // old and the new inside are printable single bytes of the same number and nothing else changed, the
+    // new text has the same cells, which it takes over without a walk.
+    void CellWritten(std::string_view written, const Cell& cell, std::string_view now) {
+        Row& row = m_rows[m_last];
+        const auto start = static_cast<std::size_t>(cell.start);
+        const auto bytes = static_cast<std::size_t>(cell.bytes);
+        if (!row.known || written.size() != bytes || now.size() != row.text.size() || start + bytes > now.size()) {
+            return;
+        }
+        const std::string_view before = row.text;
+        if (!IsPrintableSingle(before.substr(start, bytes)) || !IsPrintableSingle(written) ||
+            now.substr(start, bytes) != written || now.substr(0, start) != before.substr(0, start) ||
+            now.substr(start + bytes) != before.substr(start + bytes)) {
+            return;
+        }
+        row.text.replace(start, bytes, written);
+    }
+
 private:
+    static bool IsPrintableSingle(std::string_view bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    }
+
     struct Row {
         std::string text;
         std::vector<LineCell> cells;
@@ -88,10 +111,12 @@ private:
         for (int i = 0; i < 2; ++i) {
             Row& row = m_rows[(m_newest + i) % 2];
             if (row.known && text == row.text) {
+                m_last = (m_newest + i) % 2;
                 return row;
             }
         }
         m_newest = (m_newest + 1) % 2;
+        m_last = m_newest;
         Row& row = m_rows[m_newest];
         row.text.assign(text);
         ListLineCells(text, row.cells);
@@ -104,6 +129,7 @@ private:
     bool m_modelKnown = false;
     Row m_rows[2];
     int m_newest = 0;
+    int m_last = 0;  // the slot CellAt answered from last
 };
 
 CellPlaces& TheCellPlaces() {
@@ -155,5 +181,6 @@ int CZOLTDoc::ExchangeCellText(std::string& buffer, int length, int n, int model
         written.append(text);
     }
     ReplaceBytes(targetLine, start + 1, bytes, written, static_cast<int>(written.size()));
+    places.CellWritten(written, cell, TextOf(targetLine));
     return 1;
 }

@@ -170,27 +170,39 @@ std::string FormatNumberAuto(double value, int digits) {
     } else if (exact || !RoundedDigits(magnitude, digits, kFewGuardDigits, mantissa, exponent)) {
         RoundedDigits(magnitude, digits, kGuardDigits, mantissa, exponent);
     }
-    std::string text = value < 0 ? "-" : "";
-    auto withoutTrailingZeros = [](std::string whole, std::string fraction) {
+    std::string text;
+    text.reserve(32);
+    if (value < 0) {
+        text += '-';
+    }
+    // The whole digits, then the fraction's digits without trailing zeros behind a point when any are left.
+    auto append = [&text](std::string_view whole, std::string_view zeros, std::string_view fraction) {
         while (!fraction.empty() && fraction.back() == '0') {
-            fraction.pop_back();
+            fraction.remove_suffix(1);
         }
-        return fraction.empty() ? whole : whole + "." + fraction;
+        text += whole;
+        if (!fraction.empty()) {
+            text += '.';
+            text += zeros;
+            text += fraction;
+        }
     };
+    const std::string_view digitsView = mantissa;
     if (exponent < -4 || exponent >= digits) {
-        text += withoutTrailingZeros(mantissa.substr(0, 1), mantissa.substr(1));
+        append(digitsView.substr(0, 1), {}, digitsView.substr(1));
         const int power = exponent < 0 ? -exponent : exponent;
         text += exponent < 0 ? "E-" : "E+";
         if (power < 10) {
             text += '0';
         }
-        text += std::to_string(power);
+        std::array<char, 8> room{};
+        text.append(room.data(), std::to_chars(room.data(), room.data() + room.size(), power).ptr);
     } else if (exponent >= 0) {
         const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
-        text += withoutTrailingZeros(mantissa.substr(0, wholeDigits), mantissa.substr(wholeDigits));
+        append(digitsView.substr(0, wholeDigits), {}, digitsView.substr(wholeDigits));
     } else {
-        text +=
-            withoutTrailingZeros("0", std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa);
+        static constexpr std::string_view kZeros = "0000";
+        append("0", kZeros.substr(0, static_cast<std::size_t>(-exponent - 1)), digitsView);
     }
     return text;
 }
