@@ -578,6 +578,14 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
     // zeros, lone points, long digit runs, and text that is no number.
     const char* const wrappers[][2] = {{"", ""}, {"  ", "  "}, {"$", ""}, {"-", ""}, {"--", ""}, {"0", ""},
                                        {"", "."},  {".", ""},   {"", "x"}, {"1,", ""}, {"", ",5"}, {"+", ""}};
+    // And cells with nothing to value: empty, blanks and fillers only, a Chinese character first, "$" or a
+    // comma alone.
+    for (const std::string cell : {"", "   ", "\x7F\x7F", "\xD6\xD0" "12", " \xD6\xD0", "$", ",", "$ ,"}) {
+        const double fast = EvaluateExpression(cell);
+        const ExactNumberWriting slow;
+        const double exact = EvaluateExpression(cell);
+        ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << testing::PrintToString(cell);
+    }
     for (int i = 0; i < 10000; ++i) {
         const auto& wrap = wrappers[random.Next(std::size(wrappers))];
         std::string cell = std::string(wrap[0]) + CorpusNumber(random) + wrap[1];
