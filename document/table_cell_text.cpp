@@ -64,8 +64,9 @@ public:
     // The cell of the target text that begins at the display column.
     Cell CellAt(std::string_view target, int column) {
         const Row& row = RowOf(target);
-        const auto found = std::lower_bound(row.cells.begin(), row.cells.end(), column,
-                                            [](const LineCell& cell, int wanted) { return cell.column < wanted; });
+        const auto found =
+            std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                             [](const LineCell& cell, int wanted) { return cell.column < wanted; });
         Cell cell;
         cell.column = column;
         if (found != row.cells.end() && found->column == column) {
@@ -76,14 +77,15 @@ public:
         return cell;
     }
 
-    // The target text CellAt was asked about last has just had the inside of one of its cells written over: when both the
-    // old and the new inside are printable single bytes of the same number and nothing else changed, the
-    // new text has the same cells, which it takes over without a walk.
+    // The target text CellAt was asked about last has just had the inside of one of its cells written over:
+    // when both the old and the new inside are printable single bytes of the same number and nothing else
+    // changed, the new text has the same cells, which it takes over without a walk.
     void CellWritten(std::string_view written, const Cell& cell, std::string_view now) {
         Row& row = m_rows[m_last];
         const auto start = static_cast<std::size_t>(cell.start);
         const auto bytes = static_cast<std::size_t>(cell.bytes);
-        if (!row.known || written.size() != bytes || now.size() != row.text.size() || start + bytes > now.size()) {
+        if (!row.known || written.size() != bytes || now.size() != row.text.size() ||
+            start + bytes > now.size()) {
             return;
         }
         const std::string_view before = row.text;

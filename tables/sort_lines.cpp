@@ -70,9 +70,10 @@ std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector
         for (std::size_t i = 0; i < count; ++i) {
             entries[i] = {i < values.size() ? values[i] : 0.0, static_cast<int>(i)};
         }
-        std::stable_sort(entries.begin(), entries.end(), [descending](const ValueEntry& a, const ValueEntry& b) {
-            return descending ? b.value < a.value : a.value < b.value;
-        });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [descending](const ValueEntry& a, const ValueEntry& b) {
+                             return descending ? b.value < a.value : a.value < b.value;
+                         });
         for (std::size_t i = 0; i < count; ++i) {
             order[i] = entries[i].index;
         }

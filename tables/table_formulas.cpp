@@ -307,9 +307,8 @@ private:
 
     bool ColumnRow(int r) {
         std::string& buffer = m_buffer;
-        const Outcome outcome = Substitute(buffer, [&](const Reference& ref, double& value) {
-            return ColumnReference(ref, r, value);
-        });
+        const Outcome outcome = Substitute(
+            buffer, [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }
@@ -322,9 +321,8 @@ private:
 
     bool RowColumn(int c) {
         std::string& buffer = m_buffer;
-        const Outcome outcome = Substitute(buffer, [&](const Reference& ref, double& value) {
-            return RowReference(ref, c, value);
-        });
+        const Outcome outcome = Substitute(
+            buffer, [&](const Reference& ref, double& value) { return RowReference(ref, c, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }

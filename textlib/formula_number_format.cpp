@@ -51,22 +51,28 @@ thread_local bool theExactNumberWriting = false;
 // threshold ("49...9" or "50...0"), the exact value could lie on either side and the slow way decides.
 constexpr int kFewGuardDigits = 3;
 
+// The digits of a number printed in scientific form ("1.25e+03") and its decimal exponent.
+void SplitScientific(std::string_view printed, std::string& mantissa, int& exponent) {
+    const std::size_t e = printed.find('e');
+    mantissa.clear();
+    for (char c : printed.substr(0, e)) {
+        if (c != '.') {
+            mantissa += c;
+        }
+    }
+    exponent = 0;
+    std::from_chars(printed.data() + e + (printed[e + 1] == '+' ? 2 : 1), printed.data() + printed.size(),
+                    exponent);
+}
+
 // The first `digits` significant digits of the magnitude (finite, above 0), rounded as FormatNumberAuto
 // rounds, and the decimal exponent of the first; false when `guard` digits do not decide the rounding.
 bool RoundedDigits(double magnitude, int digits, int guard, std::string& mantissa, int& exponent) {
     std::array<char, kNumberRoom> room{};
     const auto result = std::to_chars(room.data(), room.data() + room.size(), magnitude,
                                       std::chars_format::scientific, digits - 1 + guard);
-    const std::string_view exact(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
-    const std::size_t e = exact.find('e');
-    mantissa.clear();
-    for (char c : exact.substr(0, e)) {
-        if (c != '.') {
-            mantissa += c;
-        }
-    }
-    exponent = 0;
-    std::from_chars(exact.data() + e + (exact[e + 1] == '+' ? 2 : 1), exact.data() + exact.size(), exponent);
+    SplitScientific(std::string_view(room.data(), static_cast<std::size_t>(result.ptr - room.data())),
+                    mantissa, exponent);
     if (guard < kGuardDigits) {
         // The printed digits are the exact ones rounded at the last guard digit, so the exact tail lies
         // within half a unit there of the printed one: only these two printed tails leave it undecided.
@@ -102,20 +108,11 @@ bool ShortestDigits(double magnitude, int digits, std::string& mantissa, int& ex
     std::array<char, 32> room{};
     const auto result =
         std::to_chars(room.data(), room.data() + room.size(), magnitude, std::chars_format::scientific);
-    const std::string_view shortest(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
-    const std::size_t e = shortest.find('e');
-    mantissa.clear();
-    for (char c : shortest.substr(0, e)) {
-        if (c != '.') {
-            mantissa += c;
-        }
-    }
+    SplitScientific(std::string_view(room.data(), static_cast<std::size_t>(result.ptr - room.data())),
+                    mantissa, exponent);
     if (mantissa.size() > static_cast<std::size_t>(digits)) {
         return false;
     }
-    exponent = 0;
-    std::from_chars(shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(),
-                    exponent);
     mantissa.resize(static_cast<std::size_t>(digits), '0');
     return exponent < kLargestExponent - 1;
 }

@@ -330,9 +330,20 @@ TEST(DisplayWidth, GetCellAt) {
 // that decide where cells are: rules with and without side arms, dashed lines (no box characters), codes,
 // Chinese characters, blanks, a NUL and a lone lead byte at the end.
 TEST(DisplayWidth, ListLineCellsAgreesWithGetCellAtEverywhere) {
-    const std::string pieces[] = {std::string(kVertical), "\xA9\xC0", "\xA9\xC8", "\xA9\xB0", "\xA9\xB4",
-                                  "\xA9\xA4", "\xA9\xD0", "\xA9\xA8", Gbk("中"), std::string(kBold),
-                                  "a", " ", "12.5", std::string(1, '\0')};
+    const std::string pieces[] = {std::string(kVertical),
+                                  "\xA9\xC0",
+                                  "\xA9\xC8",
+                                  "\xA9\xB0",
+                                  "\xA9\xB4",
+                                  "\xA9\xA4",
+                                  "\xA9\xD0",
+                                  "\xA9\xA8",
+                                  Gbk("中"),
+                                  std::string(kBold),
+                                  "a",
+                                  " ",
+                                  "12.5",
+                                  std::string(1, '\0')};
     std::uint32_t state = 7;
     auto next = [&state](std::uint32_t bound) {
         state = state * 1664525u + 1013904223u;

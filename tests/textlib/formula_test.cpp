@@ -536,7 +536,8 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
     // Two bracketed values and an operator, or a bracketed value and a constant on either side, as a table
     // formula's row writes its references (values with 15 digits, also in exponent form) and the constants
     // typed into it (without a sign, some too long or no number at all), both ways.
-    const char* const constants[] = {"1.13", "2", "0.5", "100", "3.", ".5", "1234567890123456", "1.2.3", "1E2"};
+    const char* const constants[] = {"1.13",  "2",  "0.5", "100", "3.", ".5", "1234567890123456",
+                                     "1.2.3", "1E2"};
     for (int i = 0; i < 9000; ++i) {
         double a = 0;
         double b = 0;
@@ -545,8 +546,9 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
         const std::string left = "(" + FormatNumberAuto(a, 15) + ")";
         std::string right = "(" + FormatNumberAuto(random.Next(4) == 0 ? a : b, 15) + ")";
         if (random.Next(3) == 0) {
-            right = random.Next(2) == 0 ? constants[random.Next(std::size(constants))]
-                                        : FormatNumberAuto(std::fabs(b), static_cast<int>(random.Next(15)) - 13);
+            right = random.Next(2) == 0
+                        ? constants[random.Next(std::size(constants))]
+                        : FormatNumberAuto(std::fabs(b), static_cast<int>(random.Next(15)) - 13);
         }
         const char op = "^/*-+"[random.Next(5)];
         const std::string expression = random.Next(2) == 0 ? left + op + right : right + op + left;
@@ -580,7 +582,10 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
                                        {"", "."},  {".", ""},   {"", "x"}, {"1,", ""}, {"", ",5"}, {"+", ""}};
     // And cells with nothing to value: empty, blanks and fillers only, a Chinese character first, "$" or a
     // comma alone.
-    for (const std::string cell : {"", "   ", "\x7F\x7F", "\xD6\xD0" "12", " \xD6\xD0", "$", ",", "$ ,"}) {
+    for (const std::string cell : {"", "   ", "\x7F\x7F",
+                                   "\xD6\xD0"
+                                   "12",
+                                   " \xD6\xD0", "$", ",", "$ ,"}) {
         const double fast = EvaluateExpression(cell);
         const ExactNumberWriting slow;
         const double exact = EvaluateExpression(cell);
