@@ -299,7 +299,11 @@ void QtWindowWidget::paintEvent(QPaintEvent* event) {
     SystemCaret* caret = CurrentCaret();
     if (caret && caret->Owner() == &m_window && caret->IsDrawn()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.fillRect(ToQRect(caret->Bounds()), Qt::white);
+        if (m_canvas.PixelRatio() == 1) {
+            painter.fillRect(ToQRect(caret->Bounds()), Qt::white);
+        } else {
+            painter.fillRect(m_canvas.OnScreen(caret->Bounds()), Qt::white);
+        }
     }
 }
 
