@@ -107,13 +107,15 @@ Rect QtWindowCanvas::Scroll(int dx, int dy, const Rect& scroll, const Rect& clip
         const Rect limit = Intersect(clip.Normalized(), bounds);
         const double px = dx * ratio;
         const double py = dy * ratio;
+        ScrollBitmapPixels(m_surface.Image(), static_cast<int>(std::lround(px)),
+                           static_cast<int>(std::lround(py)), Scaled(source, ratio), Scaled(limit, ratio));
         if (px == std::round(px) && py == std::round(py)) {
-            ScrollBitmapPixels(m_surface.Image(), static_cast<int>(px), static_cast<int>(py),
-                               Scaled(source, ratio), Scaled(limit, ratio));
             uncovered = ScrollUncoveredRect(dx, dy, source, limit);
         } else {
-            // A distance that is no whole number of the image's pixels: everything is drawn again.
+            // A distance that is no whole number of the image's pixels moves them by the nearest whole
+            // number, and all of it is to be drawn again.
             uncovered = Intersect(source, limit);
+            m_inexactScroll = true;
         }
     }
     if (m_widget) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 #include "platform/api/device_context.h"
 #include "platform/qt/qt_font_engine.h"
@@ -45,7 +46,10 @@ public:
     // drawn into (the same rectangle at 1).
     QRectF OnScreen(const Rect& r) const;
     // Moves pixels inside the buffer as ScrollBitmapPixels (window.h) does and returns the uncovered bounds.
+    // A distance that is no whole number of the buffer's pixels moves them by the nearest one and returns
+    // the whole area; TakeInexactScroll then says so once.
     Rect Scroll(int dx, int dy, const Rect& scroll, const Rect& clip);
+    bool TakeInexactScroll() { return std::exchange(m_inexactScroll, false); }
 
 private:
     void TakeWindowSize();
@@ -54,6 +58,7 @@ private:
     QtFontEngine& m_fonts;
     QtImageSurface m_surface;
     bool m_keepsPixels = true;
+    bool m_inexactScroll = false;
     // While a window that keeps no pixels paints.
     std::unique_ptr<QtPainterSurface> m_direct;
     // What its device contexts draw on at other times: nothing that shows.

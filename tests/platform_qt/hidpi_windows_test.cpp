@@ -1,6 +1,7 @@
 // The text window and the page window on a screen with a scale factor, on real widgets: their glyphs are
 // drawn at the screen's own pixels (not drawn small and made larger), a click lands on the character under
-// the pointer, and the caret is drawn and erased exactly over its rectangle. These tests need the factor set
+// the pointer, the caret is drawn and erased exactly over its rectangle, and a scrolled window shows what a
+// repaint shows. These tests need the factor set
 // before Qt starts, so that they run in test programs of their own (QT_SCALE_FACTOR=2 and 1.5, see
 // tests/CMakeLists.txt) and are skipped at 1. Screenshots go to
 // <build>/tests/screenshots/hidpi_*_x<factor>.png.
@@ -10,6 +11,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "document/zolt_doc.h"
 #include "platform/api/caret.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/mouse_wheel.h"
 #include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_window_canvas.h"
 #include "platform/qt/qt_window_host.h"
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/page_window_host.h"
@@ -84,6 +88,28 @@ double MixedShare(const QImage& image, const QRect& area) {
     return inked == 0 ? 0 : static_cast<double>(mixed) / inked;
 }
 
+// After the wheel scrolls the window (its pixels moved and the uncovered part drawn, or at a distance that is
+// no whole number of the screen's pixels, all of it drawn anew), the window shows what drawing all of it anew
+// shows.
+void ExpectAScrollShowsWhatARepaintShows(Window& window, QWidget* widget, QPoint at, QPoint angle) {
+    const QImage before = Grab(widget);
+    EXPECT_TRUE(SystemWheel(widget, at, angle));
+    const QImage scrolled = Grab(widget);
+    EXPECT_NE(scrolled, before);
+    window.Invalidate();
+    const QImage repainted = Grab(widget);
+    QRect differ;
+    for (int y = 0; y < repainted.height(); ++y) {
+        for (int x = 0; x < repainted.width(); ++x) {
+            if (repainted.pixel(x, y) != scrolled.pixel(x, y)) {
+                differ |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    EXPECT_TRUE(differ.isEmpty()) << "the pixels from " << differ.left() << ", " << differ.top() << " to "
+                                  << differ.right() << ", " << differ.bottom() << " differ";
+}
+
 // With the caret drawn, its rectangle on the screen's pixels is exactly what hiding the caret gives back
 // inverted, every other pixel the same; hiding it leaves no trace of it, and showing it again draws it again.
 void ExpectTheCaretDrawsAndErasesCleanly(QWidget* widget, SystemCaret& caret, double ratio) {
@@ -127,6 +153,9 @@ protected:
         m_doc.m_lines.RemoveAll();
         for (const std::string& text : lines) {
             m_doc.m_lines.Add("\x0A" + text);
+        }
+        for (int i = 5; i <= 60; ++i) {
+            m_doc.m_lines.Add("\x0A" + Utf8ToGbk("第") + std::to_string(i) + Utf8ToGbk("行 line"));
         }
         m_doc.m_nMaxLineLength = 40;
         m_splitter = std::make_unique<CMySplitterWnd>(
@@ -197,6 +226,16 @@ TEST_F(QtHiDpiTextWindow, AClickPutsTheCaretOnTheCharacterUnderThePointer) {
     SaveShot(Grab(Widget()), "hidpi_text_window_caret_" + FactorName(ratio) + ".png");
 }
 
+TEST_F(QtHiDpiTextWindow, AScrollShowsWhatARepaintShows) {
+    Open();
+    if (Widget()->devicePixelRatioF() == 1) {
+        GTEST_SKIP() << "needs a scale factor";
+    }
+    CurrentCaret()->Hide();
+    ExpectAScrollShowsWhatARepaintShows(*View(), Widget(), QPoint(200, 100), QPoint(0, -kWheelNotch));
+    EXPECT_GT(View()->Screen().m_nFirstLine, 0);
+}
+
 class QtHiDpiPageWindow : public ::testing::Test, protected QtPageWindowHost {
 protected:
     QtHiDpiPageWindow() : QtPageWindowHost(CreateQtGraphics()), m_caret(m_loop, std::chrono::milliseconds(0)) {
@@ -263,6 +302,55 @@ TEST_F(QtHiDpiPageWindow, GlyphsAndRulesAreDrawnAtTheScreensPixels) {
     ASSERT_TRUE(AnyInk(shot, body));
     if (ratio == 2) {
         EXPECT_GT(MixedShare(shot, body), 0.25);
+    }
+}
+
+// A window's buffer scrolled by any distance, the uncovered part drawn, holds what drawing it all at the new
+// place gives: distances that are no whole number of the screen's pixels (7 at 1.5) are drawn anew.
+TEST(QtHiDpiCanvas, AScrolledBufferHoldsWhatDrawingItAnewGives) {
+    QWidget widget;
+    widget.resize(90, 60);
+    const double ratio = widget.devicePixelRatioF();
+    if (ratio == 1) {
+        GTEST_SKIP() << "needs a scale factor";
+    }
+    QtFontEngine fonts;
+    FontDesc desc;
+    desc.faceName = "\xCB\xCE\xCC\xE5";
+    desc.height = -14;
+    const Font font = fonts.CreateFont(desc);
+    const auto draw = [&](DeviceContext& dc, int dx, int dy) {
+        dc.FillSolidRect(Rect{0, 0, 90, 60}, MakeRgb(255, 255, 255));
+        dc.SelectFont(font);
+        dc.TextOut(5 + dx, 5 + dy, "\xBA\xBA\xD7\xD6 AB");
+        dc.SelectPen(Pen{PenStyle::Solid, 0, 0});
+        for (int y = 0; y < 90; y += 9) {
+            dc.MoveTo(0, y + dy);
+            dc.LineTo(90, y + dy);
+            dc.MoveTo(y + dx, 0);
+            dc.LineTo(y + dx, 60);
+        }
+    };
+    const struct {
+        int dx;
+        int dy;
+    } moves[] = {{0, 7}, {0, -8}, {5, 0}, {-6, 0}, {0, 12}};
+    for (const auto& move : moves) {
+        QtWindowCanvas scrolled(widget, fonts);
+        draw(*scrolled.CreateDC(), 0, 0);
+        const Rect all{0, 0, 90, 60};
+        const Rect uncovered = scrolled.Scroll(move.dx, move.dy, all, all);
+        const double moved = (move.dx + move.dy) * ratio;
+        EXPECT_EQ(scrolled.TakeInexactScroll(), moved != std::round(moved)) << move.dx << ", " << move.dy;
+        {
+            std::unique_ptr<DeviceContext> dc = scrolled.CreateDC();
+            dc->IntersectClipRect(uncovered);
+            draw(*dc, move.dx, move.dy);
+        }
+        QtWindowCanvas fresh(widget, fonts);
+        draw(*fresh.CreateDC(), move.dx, move.dy);
+        ASSERT_EQ(scrolled.Pixels().Width(), static_cast<int>(std::lround(90 * ratio)));
+        EXPECT_TRUE(scrolled.Pixels() == fresh.Pixels()) << move.dx << ", " << move.dy;
     }
 }
 
