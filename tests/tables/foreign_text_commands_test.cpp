@@ -21,6 +21,7 @@
 #include "tables/table_export.h"
 #include "tables/table_formulas.h"
 #include "tests/document/table_test_support.h"
+#include "tests/scratch_folder.h"
 #include "textlib/dbf_file.h"
 
 using tabletest::Joined;
@@ -103,9 +104,8 @@ TEST_F(ForeignTextCommands, SortTakesTheWholeNameAsItsKey) {
 }
 
 TEST_F(ForeignTextCommands, ToDbfWritesEveryRowWithItsCharacters) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zolt-foreign-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/scores.dbf";
+    const ScratchFolder folder("zolt-foreign");
+    const std::string path = folder.PathOf("scores.dbf");
     ScriptedFileDialogs dialogs;
     ScriptedMessageBoxes boxes;
     dialogs.Choose({path});
