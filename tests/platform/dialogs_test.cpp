@@ -98,7 +98,6 @@ TEST(FileDialog, ChosenPathAddsTheDefaultExtensionAsTheDialogWould) {
         SCOPED_TRACE(c.filterIndex);
         EXPECT_EQ(ChosenPath(d + "letter", *c.request, c.filterIndex), c.expected);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FileDialog, ScriptedChoicesAndCancels) {

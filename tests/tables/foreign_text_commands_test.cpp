@@ -124,7 +124,6 @@ TEST_F(ForeignTextCommands, ToDbfWritesEveryRowWithItsCharacters) {
     EXPECT_EQ(records, (std::vector<std::string>{"國強", "中文", "強國"}));
     EXPECT_EQ(GbkToUtf8(std::string(table.GetName(0))), "姓名");
     file.Close();
-    std::filesystem::remove_all(folder);
 }
 
 // Saved as plain text the lines are the file's bytes behind the header line, which keeps their characters;
