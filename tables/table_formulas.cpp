@@ -509,14 +509,16 @@ void CalculateFormula(CZOLTDoc& doc, int line, int& column) {
         std::string result;
         bool moveCaret = false;
         if (const long days = DateTextToDays(expression); days != 0) {
-            result = "=" + FormatDays(days, d < 0 || d > 14 ? 13 : d);
+            result = std::string("=").append(FormatDays(days, d < 0 || d > 14 ? 13 : d));
         } else if (long seconds = 0; ParseTimeText(expression, seconds)) {
-            result = "=" + FormatTimeWords(seconds, d);
+            result = std::string("=").append(FormatTimeWords(seconds, d));
         } else {
             result = expression;
             const bool ok = EvaluateFunctions(result, d > 15 ? 2 : d);
             if (ok && d >= 20 && d <= 22) {
-                result = "(" + NumberToChineseWords(result.substr(1), static_cast<ChineseNumberStyle>(d - 20)) + ")";
+                result = std::string("(")
+                             .append(NumberToChineseWords(result.substr(1), static_cast<ChineseNumberStyle>(d - 20)))
+                             .append(")");
             } else {
                 moveCaret = ok && d <= 15;
             }
@@ -614,7 +616,8 @@ void CalculateFormula(CZOLTDoc& doc, int line, int& column) {
             range.last = 99;
         }
     }
-    const std::string written = "(" + std::to_string(range.first) + "." + std::to_string(range.last) + ")";
+    const std::string written =
+        std::string("(").append(std::to_string(range.first)).append(".").append(std::to_string(range.last)).append(")");
     insert(equals, written);
     EvaluateFormulaRange(doc, range);
 }

@@ -138,8 +138,8 @@ inline std::string BufferDump() {
 inline void SetBuffer(int kind, const std::vector<std::string>& utf8Lines) {
     theBlockBuffer.clear();
     for (const std::string& line : utf8Lines) {
-        theBlockBuffer.push_back(line.rfind("S:", 0) == 0 ? "\x0D" + Utf8ToGbk(line.substr(2))
-                                                          : "\x0A" + Utf8ToGbk(line));
+        const bool soft = line.rfind("S:", 0) == 0;
+        theBlockBuffer.push_back(std::string(1, soft ? '\x0D' : '\x0A').append(Utf8ToGbk(soft ? line.substr(2) : line)));
     }
     theBlockBufferType = kind;
 }

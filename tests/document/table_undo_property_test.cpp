@@ -11,6 +11,7 @@
 
 #include "generated_document.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "random_undo_harness.h"
 #include "table_test_support.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
@@ -20,14 +21,10 @@ using tabletest::Lines;
 namespace {
 
 
-class RandomTableEditor {
+class RandomTableEditor : public undotest::RandomUndoHarness {
 public:
     RandomTableEditor(CZOLTDoc& doc, ScriptedMessageBoxes& boxes, std::uint32_t seed)
-        : m_doc(doc), m_boxes(boxes), m_random(seed) {}
-
-    int Below(int bound) {
-        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
-    }
+        : RandomUndoHarness(doc, seed), m_boxes(boxes) {}
 
     // Plain lines and tables of random shapes with random cell texts, half-width pairs and code characters
     // included, so that some rows leave the grid.
@@ -89,15 +86,7 @@ public:
         return text;
     }
 
-    int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
-            return pos;
-        }
-        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
-        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
-    }
-
-    void RandomBlock(int line) {
+    void PlaceBlock(int line) override {
         if (Below(3) != 0) {
             m_doc.m_block = BlockState();
             return;
@@ -112,7 +101,7 @@ public:
         m_doc.m_block = b;
     }
 
-    void Command(int line, int caret) {
+    void Command(int& line, int& caret) override {
         switch (Below(8)) {
             case 0:
                 m_doc.InsertTableRow(line, Below(3), Below(3) - 1);
@@ -155,20 +144,8 @@ public:
         }
     }
 
-    // Runs commands, each in its own group, undoing and redoing every group that recorded anything.
-    void Run(int commands) {
-        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.m_lines.GetSize());
-            const int caret = CharPos(line, Below(32));
-            RandomBlock(line);
-            tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
-        }
-    }
-
 private:
-    CZOLTDoc& m_doc;
     ScriptedMessageBoxes& m_boxes;
-    generated::Random m_random;
 };
 
 }  // namespace
@@ -180,7 +157,7 @@ TEST(TableUndoProperty, EachRandomTableCommandUndoesAndRedoesExactly) {
         CZOLTDoc doc;
         RandomTableEditor editor(doc, boxes, seed);
         editor.Generate(6);
-        editor.Run(600);
+        editor.Run(600, 32);
     }
 }
 
@@ -188,22 +165,10 @@ namespace {
 
 // Random block commands on a generated document: copy, move and both overlays of each block kind (the own
 // block, the block of another document, the buffer), pastes of other programs' text and Resu-line.
-class RandomBlockEditor {
+class RandomBlockEditor : public undotest::RandomUndoHarness {
 public:
     RandomBlockEditor(CZOLTDoc& doc, CZOLTDoc& other, std::uint32_t seed)
-        : m_doc(doc), m_other(other), m_random(seed) {}
-
-    int Below(int bound) {
-        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
-    }
-
-    int CharPos(CZOLTDoc& doc, int line, int pos) {
-        if (line < 0 || line >= doc.m_lines.GetSize()) {
-            return pos;
-        }
-        const std::string text = std::string(doc.m_lines.GetAt(line)).substr(1);
-        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
-    }
+        : RandomUndoHarness(doc, seed), m_other(other) {}
 
     void RandomBlock(CZOLTDoc& doc) {
         const int lines = doc.m_lines.GetSize();
@@ -217,7 +182,7 @@ public:
         doc.TakeBlockOwnership();
     }
 
-    void Command(int& line, int& column) {
+    void Command(int& line, int& column) override {
         m_doc.m_nTypesetMode = static_cast<std::uint8_t>(Below(2));
         m_doc.m_bAutoReform = Below(2);
         m_doc.m_bRuleProtect = Below(2);
@@ -265,24 +230,14 @@ public:
             }
             default:
                 m_doc.m_strKilledLine =
-                    "\x0A" + std::string(m_doc.m_lines.GetAt(Below(m_doc.m_lines.GetSize()))).substr(1);
+                    std::string("\x0A").append(m_doc.m_lines.GetAt(Below(m_doc.m_lines.GetSize())).substr(1));
                 m_doc.RestoreKilledLine(line);
                 break;
         }
     }
 
-    void Run(int commands) {
-        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.m_lines.GetSize());
-            tabletest::CheckUndoGroup(m_doc, i, line, CharPos(m_doc, line, Below(30)),
-                       [&](int& l, int& c) { Command(l, c); });
-        }
-    }
-
 private:
-    CZOLTDoc& m_doc;
     CZOLTDoc& m_other;
-    generated::Random m_random;
 };
 
 void LoadLines(CZOLTDoc& doc, std::uint32_t seed) {
@@ -313,6 +268,6 @@ TEST(TableUndoProperty, EachRandomBlockCommandUndoesAndRedoesExactly) {
         LoadLines(doc, seed);
         LoadLines(other, seed + 1);
         RandomBlockEditor editor(doc, other, seed * 7 + 1);
-        editor.Run(300);
+        editor.Run(300, 30);
     }
 }

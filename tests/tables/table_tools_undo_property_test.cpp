@@ -19,6 +19,7 @@
 #include "tables/table_repair.h"
 #include "tables/table_rules.h"
 #include "tests/document/generated_document.h"
+#include "tests/document/random_undo_harness.h"
 #include "tests/document/table_test_support.h"
 #include "textlib/char_class.h"
 
@@ -27,13 +28,9 @@ using tabletest::Lines;
 namespace {
 
 
-class RandomTableTools {
+class RandomTableTools : public undotest::RandomUndoHarness {
 public:
-    RandomTableTools(CZOLTDoc& doc, std::uint32_t seed) : m_doc(doc), m_random(seed) {}
-
-    int Below(int bound) {
-        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
-    }
+    using RandomUndoHarness::RandomUndoHarness;
 
     // Tables of numbers (some cells text, some empty) with formula lines, labels and block markers between
     // them.
@@ -139,15 +136,7 @@ public:
         return out + suffixes[Below(6)];
     }
 
-    int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.m_lines.GetSize()) {
-            return pos;
-        }
-        const std::string text = std::string(m_doc.m_lines.GetAt(line)).substr(1);
-        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
-    }
-
-    void RandomBlock(int line) {
+    void PlaceBlock(int line) override {
         if (Below(3) == 0) {
             m_doc.m_block = BlockState();
             return;
@@ -224,7 +213,7 @@ public:
         }
     }
 
-    void Command(int& line, int& caret) {
+    void Command(int& line, int& caret) override {
         m_doc.m_nDecimals = Below(5) == 0 ? -1 : Below(4);
         FakeDialogDriver driver;
         const int which = Below(17);
@@ -303,19 +292,6 @@ public:
                 break;
         }
     }
-
-    void Run(int commands) {
-        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.m_lines.GetSize());
-            const int caret = CharPos(line, Below(40));
-            RandomBlock(line);
-            tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
-        }
-    }
-
-private:
-    CZOLTDoc& m_doc;
-    generated::Random m_random;
 };
 
 }  // namespace
@@ -328,6 +304,6 @@ TEST(TableToolsUndoProperty, EachRandomFormulaCommandUndoesAndRedoesExactly) {
         CZOLTDoc doc;
         RandomTableTools tools(doc, seed);
         tools.Generate(5);
-        tools.Run(500);
+        tools.Run(500, 40);
     }
 }
