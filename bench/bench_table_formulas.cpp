@@ -44,7 +44,8 @@ void RunFormula(benchmark::State& state, const std::string& head, std::string ex
         }
     }
     const int formulaLine = doc.m_lines.GetSize();
-    const std::string range = "(" + std::to_string(first) + "." + std::to_string(first + rows - 1) + ")";
+    const std::string range =
+        std::string("(").append(std::to_string(first)).append(".").append(std::to_string(first + rows - 1)).append(")");
     const std::string a = std::string(1, '\x0A') + head + range + "=" + expressionA;
     const std::string b = std::string(1, '\x0A') + head + range + "=" + expressionB;
     doc.m_lines.Add(a);
