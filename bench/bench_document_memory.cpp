@@ -1,9 +1,12 @@
 // The memory the ZOLT98 program holds on a 100 MB realistic GBK document (bench/realistic_gbk_text.h, saved
-// behind the special-text header): resident memory from the program's /proc status after the open, and after
-// the document is laid out whole and Ctrl+End has taken the caret to its end, against the file's size (goal:
-// at most 1.5 times the file). The program runs offscreen on its input script; the benchmark reads its status
-// when the script reports each step, and the counters give the figures in MiB and as ratios; a run on a
-// one-line text in the same run gives what the program holds without a document.
+// behind the special-text header), from the program's /proc status, against the file's size:
+// - the peak resident memory of the open (VmHWM when the open is reported; goal: at most 1.3 times the file);
+// - the resident memory after Ctrl+End in the page window and 20 seconds of idling, while and after the
+//   document is laid out whole (goal: at most 1.7 times the file), and what the document adds to the program
+//   started on a one-line text in the same run (goal: at most 1.2 times the file), and to the program on a
+//   100 KB document of the same text.
+// The program runs offscreen on its input script; the benchmark reads its status when the script reports
+// each step, and the counters give the figures in MiB and as ratios.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,6 +26,9 @@
 namespace {
 
 constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
+constexpr std::size_t kSmallFileBytes = 100u * 1024;
+// The idling after Ctrl+End: background layout runs to the document's end meanwhile.
+constexpr int kIdleMs = 20000;
 
 // A field of the process's status in KiB ("VmRSS", "RssAnon", "RssFile"), -1 when there is none.
 double StatusKib(pid_t pid, const std::string& field) {
@@ -49,10 +55,11 @@ bool WaitForFile(const std::string& path, pid_t pid) {
     }
 }
 
-// Resident memory, in MiB, of the program at the script's two reports: after the open, and at the end with its
-// anonymous and file-backed parts.
+// Resident memory, in MiB, of the program at the script's two reports: after the open with the peak so far,
+// and at the end with its anonymous and file-backed parts.
 struct ProgramMemory {
     double afterOpen = 0;
+    double openPeak = 0;
     double atEnd = 0;
     double anon = 0;
     double fileBacked = 0;
@@ -66,7 +73,8 @@ std::string MeasureProgram(BenchFolder& folder, const std::string& text, Program
     const std::string atEnd = folder.Path("at-end");
     const std::string quit = folder.Path("quit");
     std::ofstream(folder.Path("input.txt"))
-        << "windows 1\nwait 500\nreport " << opened << "\nkey Ctrl+End\nwait 500\nreport " << atEnd << "\n";
+        << "windows 1\nwait 500\nreport " << opened << "\nkey Ctrl+End\nwait " << kIdleMs << "\nreport " << atEnd
+        << "\n";
     ProgramEnvironment environment({
         "QT_QPA_PLATFORM=offscreen",
         "ZOLT98_CONFIG_HOME=" + folder.Path("config"),
@@ -87,6 +95,7 @@ std::string MeasureProgram(BenchFolder& folder, const std::string& text, Program
         return "the program ended before the open was reported";
     }
     memory.afterOpen = StatusKib(pid, "VmRSS") / 1024;
+    memory.openPeak = StatusKib(pid, "VmHWM") / 1024;
     if (!WaitForFile(atEnd, pid)) {
         return "the program ended before Ctrl+End was reported";
     }
@@ -99,21 +108,31 @@ std::string MeasureProgram(BenchFolder& folder, const std::string& text, Program
     return {};
 }
 
-// The 100 MB document against its file, and the same run on a one-line text in the same run: what the program
+// The 100 MB document against its file, and the same run in the same run on a one-line text, what the program
 // holds with no document to speak of (its libraries, fonts and windows), so that `growth_ratio` gives what the
-// document adds, against the file.
+// document adds, against the file; and on a 100 KB document of the same text, whose screens draw the same
+// characters (the font files' pages that drawing them maps in), so that `growth_vs_small_ratio` gives what
+// the document's size adds, against the difference of the two files.
 void BM_ProgramMemoryOn100MB(benchmark::State& state) {
     BenchFolder folder("zolt-memory-bench");
     const std::string text = folder.Path("poems.txt");
     const double fileMib = static_cast<double>(realistic::WriteDocumentFile(
                                text, kFileBytes, realistic::Characters::Extended, 7)) /
                            (1024.0 * 1024.0);
+    const std::string smallText = folder.Path("small.txt");
+    const double smallMib = static_cast<double>(realistic::WriteDocumentFile(
+                                smallText, kSmallFileBytes, realistic::Characters::Extended, 7)) /
+                            (1024.0 * 1024.0);
     const std::string line = folder.Path("line.txt");
     std::ofstream(line) << "one line\r\n";
     for (auto _ : state) {
         ProgramMemory empty;
+        ProgramMemory small;
         ProgramMemory full;
         std::string failure = MeasureProgram(folder, line, empty);
+        if (failure.empty()) {
+            failure = MeasureProgram(folder, smallText, small);
+        }
         if (failure.empty()) {
             failure = MeasureProgram(folder, text, full);
         }
@@ -123,13 +142,18 @@ void BM_ProgramMemoryOn100MB(benchmark::State& state) {
         }
         state.counters["file_MiB"] = fileMib;
         state.counters["open_MiB"] = full.afterOpen;
+        state.counters["open_peak_MiB"] = full.openPeak;
         state.counters["end_MiB"] = full.atEnd;
         state.counters["end_anon_MiB"] = full.anon;
         state.counters["end_file_MiB"] = full.fileBacked;
         state.counters["one_line_MiB"] = empty.atEnd;
+        state.counters["small_MiB"] = small.atEnd;
         state.counters["open_ratio"] = full.afterOpen / fileMib;
+        state.counters["open_peak_ratio"] = full.openPeak / fileMib;
+        state.counters["open_peak_growth_ratio"] = (full.openPeak - empty.openPeak) / fileMib;
         state.counters["end_ratio"] = full.atEnd / fileMib;
         state.counters["growth_ratio"] = (full.atEnd - empty.atEnd) / fileMib;
+        state.counters["growth_vs_small_ratio"] = (full.atEnd - small.atEnd) / (fileMib - smallMib);
     }
 }
 BENCHMARK(BM_ProgramMemoryOn100MB)->Unit(benchmark::kSecond)->Iterations(1);

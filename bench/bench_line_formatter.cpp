@@ -57,13 +57,13 @@ const std::vector<std::string>& Lines() {
             if (kind == 0) {
                 line = "\x0A^@%<\xB5\xDA\xD2\xBB\xD5\xC2";  // header
             } else if (kind == 1) {
-                line = "\x0A\xB0\x32" + ProseLine(seed).substr(1, 40) + "^#FC((255,0,0))" + "\xA1\xA3";
+                line = std::string("\x0A\xB0\x32").append(ProseLine(seed).substr(1, 40)).append("^#FC((255,0,0))\xA1\xA3");
             } else if (kind < 4) {
                 line = "\x0A\xA9\xA6  \xB1\xED\xB8\xF1  \xA9\xA6  12.5  \xA9\xA6 \xD6\xD0\xCE\xC4 \xA9\xA6";
             } else if (kind == 4) {
                 line = "\x0A\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xC8";
             } else if (kind == 5) {
-                line = "\x0A" + ProseLine(seed).substr(1) + "^*(1,2,3)";
+                line = std::string("\x0A").append(ProseLine(seed).substr(1)).append("^*(1,2,3)");
             } else {
                 line = ProseLine(seed);
             }

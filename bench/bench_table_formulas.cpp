@@ -44,7 +44,8 @@ void RunFormula(benchmark::State& state, const std::string& head, std::string ex
         }
     }
     const int formulaLine = doc.Lines().GetSize();
-    const std::string range = "(" + std::to_string(first) + "." + std::to_string(first + rows - 1) + ")";
+    const std::string range =
+        std::string("(").append(std::to_string(first)).append(".").append(std::to_string(first + rows - 1)).append(")");
     const std::string a = std::string(1, '\x0A') + head + range + "=" + expressionA;
     const std::string b = std::string(1, '\x0A') + head + range + "=" + expressionB;
     doc.AppendLine(a);
@@ -94,12 +95,10 @@ void BM_LeaveTypedCell(benchmark::State& state) {
     const std::string typedA = std::string(doc.Lines().GetAt(row));
     for (auto _ : state) {
         doc.SetLine(row, typedA);
-        {
-            UndoState changedState = doc.UndoAfter();
-            changedState.caretLine = row;
-            changedState.caretColumn = 3;
-            doc.SetUndoAfter(changedState);
-        }
+        UndoState after = doc.UndoAfter();
+        after.caretLine = row;
+        after.caretColumn = 3;
+        doc.SetUndoAfter(after);
         doc.BeginUndoGroup(row, 3);
         AutoCalcEditedCell(doc, row, 3);
         doc.EndUndoGroup(row, 3);

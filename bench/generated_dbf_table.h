@@ -61,9 +61,9 @@ private:
             table.SetDouble(3, static_cast<double>(r % 10000) / 7);
             table.SetInt(4, 730000 + r % 20000);
             table.SetInt(5, r % 2);
-            table.SetText(6, "D" + std::to_string(r % 50));
+            table.SetText(6, std::string("D").append(std::to_string(r % 50)));
             table.SetInt(7, r % 90);
-            table.SetText(8, "note " + std::to_string(r));
+            table.SetText(8, std::string("note ").append(std::to_string(r)));
             table.SetDouble(9, static_cast<double>(r % 1000) / 1000);
             record.assign(1, ' ');
             for (int f = 0; f < table.GetCount(); ++f) {

@@ -137,9 +137,18 @@ bool LoadBitmapResource(std::string_view name, Bitmap& out) {
 }
 
 bool LoadBitmapResource(int id, Bitmap& out) {
-    return LoadBitmapResource("#" + std::to_string(id), out);
+    return LoadBitmapResource(BitmapResourceName(id), out);
 }
 
 void RegisterBitmapResource(std::string name, Bitmap bitmap) {
     Resources()[std::move(name)] = std::move(bitmap);
+}
+
+void RegisterBitmapResource(int id, Bitmap bitmap) {
+    RegisterBitmapResource(BitmapResourceName(id), std::move(bitmap));
+}
+
+std::string BitmapResourceName(int id) {
+    std::string name = "#";
+    return name.append(std::to_string(id));
 }

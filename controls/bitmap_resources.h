@@ -24,3 +24,6 @@ bool LoadBitmapResource(std::string_view name, Bitmap& out);
 bool LoadBitmapResource(int id, Bitmap& out);
 // Adds or replaces a resource.
 void RegisterBitmapResource(std::string name, Bitmap bitmap);
+void RegisterBitmapResource(int id, Bitmap bitmap);
+// The name of a numbered resource: "#" and the number.
+std::string BitmapResourceName(int id);

@@ -32,7 +32,7 @@ bool CBmpButton::LoadBitmaps(std::string_view up, std::string_view down, std::st
 }
 
 bool CBmpButton::LoadBitmaps(int up, int down, int focus, int disabled) {
-    auto name = [](int id) { return id == 0 ? std::string() : "#" + std::to_string(id); };
+    auto name = [](int id) { return id == 0 ? std::string() : BitmapResourceName(id); };
     return LoadBitmaps(name(up), name(down), name(focus), name(disabled));
 }
 

@@ -23,6 +23,13 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
+std::string GridTagCaption(int row, int column) {
+    std::string caption = "^";
+    caption += std::to_string(row);
+    caption += std::to_string(column);
+    return caption;
+}
+
 void AddGridButtons(DialogDesc& desc, std::span<const GridButtonSpec> buttons, Point origin, Size button, int gap) {
     for (const GridButtonSpec& spec : buttons) {
         const std::string caption = Trimmed(spec.caption);

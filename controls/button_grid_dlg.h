@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "controls/flat_button.h"
@@ -16,6 +17,9 @@ struct GridButtonSpec {
     int id;
     const char* caption;
 };
+
+// The caption of a grid button that is nothing but its grid tag: '^', the row and the column.
+std::string GridTagCaption(int row, int column);
 
 // Adds owner-drawn tab-stop buttons placed by their captions' grid tags: the button tagged row r, column c
 // goes to origin + ((c - 1) * (width + gap), (r - 1) * (height + gap)), in dialog units. A caption without

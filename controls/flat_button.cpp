@@ -192,7 +192,7 @@ void CFlatButton::DrawItem(const DrawItemInfo& info) {
         caption = TrimmedCaption();
         int tag = FindTagPosition();
         if (caption.empty() || tag == 0) {
-            caption = " ";
+            caption.assign(1, ' ');
         } else if (tag > 0) {
             caption.resize(static_cast<std::size_t>(tag));
         }

@@ -275,7 +275,7 @@ void CZOLTDoc::CopyFromLineAbove(int& line, int& caret, int mode, bool codesShow
     }
     std::string character(above.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(UnitLengthAtPos(above, pos))));
     if (IsBoxCharAt(above, pos)) {
-        character = " ";
+        character.assign(1, ' ');
     } else if (ListItemsAbove(line) && OnlyListPrefixBefore(line, caret, character, above, pos)) {
         character = CountedOn(character);
     }

@@ -193,12 +193,12 @@ private:
         if (!m_data.kept.Empty()) {
             return TrailerStatus::Damaged;  // items after the settings: not a form this writer makes
         }
-        std::vector<std::uint8_t> bytes;
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<std::uint8_t>(tag >> (8 * i)));
+        // The tag, then the rest of the trailer.
+        const std::size_t head = 4;
+        std::vector<std::uint8_t> bytes(head + archive.BytesRemaining());
+        for (std::size_t i = 0; i < head; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(tag >> (8 * i));
         }
-        const std::size_t head = bytes.size();
-        bytes.resize(head + archive.BytesRemaining());
         archive.ReadExact(std::span(bytes).subspan(head));
         const std::size_t settings =
             FindSettingsAfterObjects(std::span<const std::uint8_t>(bytes).subspan(head));

@@ -787,7 +787,7 @@ int CZOLTDoc::FindCodeKind(int& line, int& column, int& endColumn, int kind, Mat
                 continue;
             }
             if (ascii == '^' && candidate != "^") {
-                candidate = "^";
+                candidate.assign(1, '^');
                 candidateAt = i;
             } else if (!candidate.empty() && candidate.size() < longest) {
                 candidate.push_back(static_cast<char>(ascii));

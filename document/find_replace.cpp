@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "controls/application_services.h"
@@ -42,6 +44,30 @@ constexpr int kReplacePaceStart = 300;
 constexpr int kReplacePaceMax = 3000;
 // More replacements than this on one line stop replace all as a runaway.
 constexpr int kSameLineLimit = 200;
+
+// Whether a match of the string search may begin in the text (the rest of a line behind its last match) and
+// run on over the line's soft end into the next line. Such a match begins in the few bytes the search
+// carries over the end, so with none of them able to start the pattern there is none; and a pattern of one
+// character never spans two lines. A pattern that begins with a blank or filler always may, since the
+// search joins the lines with a blank and skips the blanks the next line begins with.
+bool MatchMayRunOn(std::string_view text, std::string_view pattern, CaseSensitivity sensitivity) {
+    pattern = TerminatedText(pattern);
+    const unsigned char first = ByteAt(pattern, 0);
+    if (pattern.empty() || IsBlank(first)) {
+        return true;
+    }
+    if (pattern.size() == 1 || (pattern.size() == 2 && IsLeadByte(first))) {
+        return false;
+    }
+    const auto holds = [&](unsigned char byte) {
+        return std::memchr(text.data(), byte, text.size()) != nullptr;
+    };
+    if (sensitivity == CaseSensitivity::IgnoreAsciiCase && std::isalpha(first) != 0) {
+        return holds(static_cast<unsigned char>(std::tolower(first))) ||
+               holds(static_cast<unsigned char>(std::toupper(first)));
+    }
+    return holds(first);
+}
 
 bool Before(int line, int column, int otherLine, int otherColumn) {
     return line < otherLine || (line == otherLine && column < otherColumn);
@@ -593,7 +619,14 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
             }
         }
         // Quick and forward, the matches of one line are replaced together where they allow it, and behind a
-        // hard line end, where no match runs on into the next line, the lines that follow one by one.
+        // line end over which no match runs on into the next line (a hard one, or a soft one that the
+        // pattern cannot span there) the lines that follow one by one.
+        const auto endsRun = [&](int line, int from) {
+            return line >= m_lines.GetUpperBound() ||
+                   (LineKindOf(line) == LINE_SOFT &&
+                    MatchMayRunOn(TextOf(line).substr(static_cast<std::size_t>(from)), state.pattern,
+                                  SensitivityOf(state)));
+        };
         const int matchLine = state.foundLine;
         const int firstSame = matchLine == lastLine ? sameLine + 1 : 0;
         bool lineDone = false;
@@ -616,12 +649,12 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
                     runaway = true;
                     break;
                 }
-                if (!lineDone || line >= m_lines.GetUpperBound() || LineKindOf(line) == LINE_SOFT) {
+                if (!lineDone || endsRun(line, lineEnd)) {
                     break;
                 }
                 int next = line + 1;
                 while ((count = ReplaceMatchesOnLine(next, 0, kSameLineLimit + 2, lineEnd, lineDone)) == 0 && lineDone &&
-                       next < m_lines.GetUpperBound() && LineKindOf(next) != LINE_SOFT) {
+                       !endsRun(next, 0)) {
                     ++next;
                 }
                 if (count == 0) {

@@ -334,7 +334,8 @@ int CZOLTDoc::KillLine(int& line, int mode) {
     bool remove = false;
     if (mode == kKillLine) {
         const int visible = GetTrimmedLength(text);
-        m_strKilledLine = m_lines.GetAt(line).substr(0, 1);
+        m_strKilledLine.clear();
+        m_strKilledLine.append(m_lines.GetAt(line).substr(0, 1));  // the line's kind
         m_strKilledLine.append(text.substr(0, static_cast<std::size_t>(visible)));
         remove = true;
     } else if (mode == kKillEmptyRow) {

@@ -356,7 +356,11 @@ void PageSettings::Describe(std::string& out) const {
         out += match->name;
     } else {
         out += thePaperSizes[kPaperUserDefined].name;
-        out += "(" + FormatTenths(width) + "\xBA\xC1\xC3\xD7 X " + FormatTenths(height) + "\xBA\xC1\xC3\xD7)";
+        out += '(';
+        out += FormatTenths(width);
+        out += "\xBA\xC1\xC3\xD7 X ";
+        out += FormatTenths(height);
+        out += "\xBA\xC1\xC3\xD7)";
     }
     if (orientation == 1) {
         out += " (\xBA\xE1\xB7\xC5)";

@@ -196,7 +196,8 @@ int CZOLTDoc::ReplaceMatchesOnLine(int line, int column, int limit, int& endColu
         return 0;
     }
     const std::string& replacement = state.replacement;
-    const std::string_view text = TerminatedText(TextOf(line));
+    // Stored lines hold no NUL.
+    const std::string_view text = TextOf(line);
     const CaseSensitivity sensitivity =
         state.ignoreCase != 0 ? CaseSensitivity::IgnoreAsciiCase : CaseSensitivity::Exact;
     // The search from a replacement's end reads only the bytes from there on, so the matches behind the
@@ -216,9 +217,16 @@ int CZOLTDoc::ReplaceMatchesOnLine(int line, int column, int limit, int& endColu
     if (replacement.empty() || blankLineEnd || HoldsCodeOrRule(replacement)) {
         return 0;
     }
+    // Most matches are the pattern's own bytes, looked at once.
+    const std::string_view pattern = state.pattern;
+    const bool patternHoldsCodeOrRule = HoldsCodeOrRule(pattern);
     const auto fits = [&](const LineMatch& m) {
-        return m.end > m.start && m.end <= text.size() && m.end - m.start == replacement.size() &&
-               !(blankEnd && m.end == text.size()) && !HoldsCodeOrRule(text.substr(m.start, m.end - m.start));
+        if (m.end <= m.start || m.end > text.size() || m.end - m.start != replacement.size() ||
+            (blankEnd && m.end == text.size())) {
+            return false;
+        }
+        const std::string_view matched = text.substr(m.start, m.end - m.start);
+        return matched == pattern ? !patternHoldsCodeOrRule : !HoldsCodeOrRule(matched);
     };
     const std::size_t first = matches.front().start;
     std::size_t end = first;

@@ -39,8 +39,8 @@ std::vector<int> ColumnsAfterRules(std::string_view text) {
 }
 
 // The cell places of the lines read last, kept by their text: a recalculation reads the cells of one model
-// line for every row and each row's line several times, and the walks along the lines would cost more than
-// the rest. Every answer depends on the text alone, so a text seen before gets the answer it got then.
+// line for every row and each row's line several times, so each text is walked once for all its cells. Every
+// answer depends on the text alone, so a text seen before gets the answer it got then.
 class CellPlaces {
 public:
     struct Cell {
@@ -63,26 +63,48 @@ public:
 
     // The cell of the target text that begins at the display column.
     Cell CellAt(std::string_view target, int column) {
-        Row& row = RowOf(target);
-        for (const Cell& cell : row.cells) {
-            if (cell.column == column) {
-                return cell;
-            }
-        }
+        const Row& row = RowOf(target);
+        const auto found =
+            std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                             [](const LineCell& cell, int wanted) { return cell.column < wanted; });
         Cell cell;
         cell.column = column;
-        const int width = GetCellAt(target, column + 1, cell.start, cell.bytes);
-        if (width != 0 && GetTextColumns(target, cell.start) == column) {
-            cell.width = width;
+        if (found != row.cells.end() && found->column == column) {
+            cell.width = found->width;
+            cell.start = found->start;
+            cell.bytes = found->length;
         }
-        row.cells.push_back(cell);
         return cell;
     }
 
+    // The target text CellAt was asked about last has just had the inside of one of its cells written over:
+    // when both the old and the new inside are printable single bytes of the same number and nothing else
+    // changed, the new text has the same cells, which it takes over without a walk.
+    void CellWritten(std::string_view written, const Cell& cell, std::string_view now) {
+        Row& row = m_rows[m_last];
+        const auto start = static_cast<std::size_t>(cell.start);
+        const auto bytes = static_cast<std::size_t>(cell.bytes);
+        if (!row.known || written.size() != bytes || now.size() != row.text.size() ||
+            start + bytes > now.size()) {
+            return;
+        }
+        const std::string_view before = row.text;
+        if (!IsPrintableSingle(before.substr(start, bytes)) || !IsPrintableSingle(written) ||
+            now.substr(start, bytes) != written || now.substr(0, start) != before.substr(0, start) ||
+            now.substr(start + bytes) != before.substr(start + bytes)) {
+            return;
+        }
+        row.text.replace(start, bytes, written);
+    }
+
 private:
+    static bool IsPrintableSingle(std::string_view bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    }
+
     struct Row {
         std::string text;
-        std::vector<Cell> cells;
+        std::vector<LineCell> cells;
         bool known = false;
     };
 
@@ -91,13 +113,15 @@ private:
         for (int i = 0; i < 2; ++i) {
             Row& row = m_rows[(m_newest + i) % 2];
             if (row.known && text == row.text) {
+                m_last = (m_newest + i) % 2;
                 return row;
             }
         }
         m_newest = (m_newest + 1) % 2;
+        m_last = m_newest;
         Row& row = m_rows[m_newest];
         row.text.assign(text);
-        row.cells.clear();
+        ListLineCells(text, row.cells);
         row.known = true;
         return row;
     }
@@ -107,6 +131,7 @@ private:
     bool m_modelKnown = false;
     Row m_rows[2];
     int m_newest = 0;
+    int m_last = 0;  // the slot CellAt answered from last
 };
 
 CellPlaces& TheCellPlaces() {
@@ -158,5 +183,6 @@ int CZOLTDoc::ExchangeCellText(std::string& buffer, int length, int n, int model
         written.append(text);
     }
     ReplaceBytes(targetLine, start + 1, bytes, written, static_cast<int>(written.size()));
+    places.CellWritten(written, cell, TextOf(targetLine));
     return 1;
 }

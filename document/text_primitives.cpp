@@ -30,11 +30,14 @@ std::string_view UpToNul(std::string_view bytes) {
 
 // Length of the common beginning of a and b, whole characters only (a's units decide).
 int CommonHead(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
     const std::size_t limit = std::min(a.size(), b.size());
-    while (i < limit) {
+    const auto differ = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(limit), b.begin()).first -
+        a.begin());
+    std::size_t i = 0;
+    while (i < differ) {
         const std::size_t unit = IsLeadByte(static_cast<unsigned char>(a[i])) ? 2 : 1;
-        if (i + unit > limit || a.compare(i, unit, b, i, unit) != 0) {
+        if (i + unit > differ) {
             break;
         }
         i += unit;
@@ -231,20 +234,21 @@ void CZOLTDoc::DeleteBytes(int line, int pos, int n) {
 }
 
 void CZOLTDoc::ReplaceBytesInPlace(int line, int pos, std::string_view bytes) {
-    {
-        const std::string_view text = TextOf(line);
-        if (pos < 0 || static_cast<std::size_t>(pos) > text.size() || bytes.size() > text.size() - pos ||
-            CommonHead(text.substr(static_cast<std::size_t>(pos), bytes.size()), bytes) ==
-                static_cast<int>(bytes.size())) {
-            return;
-        }
-        if (static_cast<std::size_t>(pos) + bytes.size() <= StoredTextLength(text)) {
-            RecordLineTail(line);
-        }
+    std::string_view text = TextOf(line);
+    if (pos < 0 || static_cast<std::size_t>(pos) > text.size() || bytes.size() > text.size() - pos) {
+        return;
     }
-    const std::string_view text = TextOf(line);
+    const auto same =
+        static_cast<std::size_t>(CommonHead(text.substr(static_cast<std::size_t>(pos), bytes.size()), bytes));
+    if (same == bytes.size()) {
+        return;
+    }
+    // Cutting the blanks the line ends in leaves the bytes before them where they are.
+    if (m_bRecording != 0 && static_cast<std::size_t>(pos) + bytes.size() <= StoredTextLength(text)) {
+        RecordLineTail(line);
+        text = TextOf(line);
+    }
     const std::string_view old = text.substr(static_cast<std::size_t>(pos), bytes.size());
-    const std::size_t same = static_cast<std::size_t>(CommonHead(old, bytes));
     DropTemporaryBlock();
     RecordReplaceBytes(line, pos + static_cast<int>(same), old.substr(same), bytes.substr(same));
     m_lines.OverwriteAt(line, static_cast<std::size_t>(pos) + same + 1, bytes.substr(same));
@@ -269,6 +273,11 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
     } else {
         newBytes.assign(bytes.substr(0, std::min(bytes.size(), static_cast<std::size_t>(newCount))));
         newCount = static_cast<int>(newBytes.size());
+    }
+    if (const std::string_view text = TextOf(line); LineExists(line) && pos < static_cast<int>(text.size()) &&
+        std::min(oldCount, static_cast<int>(text.size()) - pos) == newCount &&
+        text.substr(static_cast<std::size_t>(pos), newBytes.size()) == newBytes) {
+        return 0;  // the same bytes: nothing changes and nothing is recorded
     }
     RecordLineTail(line);
     const std::string_view text = TextOf(line);

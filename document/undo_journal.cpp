@@ -14,6 +14,7 @@
 #include "platform/api/message_box.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
+#include "textlib/line_break.h"
 
 namespace {
 
@@ -159,16 +160,15 @@ void CZOLTDoc::RecordLineTail(int line) {
         return;
     }
     const std::string_view text = TextOf(line);
-    std::size_t kept = text.size();
-    while (kept > 0 && IsBlank(ByteAt(text, kept - 1))) {
-        --kept;
-    }
-    if (kept == text.size()) {
+    // What a store would cut, walked by units: a blank behind a lead byte is that unit's second byte and
+    // stays, and a lone lead byte at the end goes.
+    const std::size_t kept = StoredTextLength(text);
+    if (kept >= text.size()) {
         return;
     }
-    // The blanks go at once, recorded as deleted, so that the edit works on the line as every store leaves
-    // it: undo puts them back once the edit is undone (fillers at a line's end go back as they were), and
-    // redo cuts them again before it replays the edit.
+    // The tail goes at once, recorded as deleted, so that the edit works on the line as every store leaves
+    // it: undo puts it back byte for byte once the edit is undone, and redo cuts it again before it replays
+    // the edit.
     RecordDeleteBytes(line, static_cast<int>(kept), text.substr(kept));
     std::string cut = BuildLine(line, text.substr(0, kept));
     m_lines.SetAt(line, std::move(cut));
@@ -387,10 +387,10 @@ std::uint32_t CZOLTDoc::ReplayRecord(std::uint32_t record, ObjectRecordAction ac
             const int count = ReadI32(area, p + 8);
             const std::uint32_t used = unpack(skip ? nullptr : &text, p + 12, count);
             if (undo) {
-                if (pos >= static_cast<int>(TextOf(line).size()) &&
-                    std::all_of(text.begin(), text.end(),
-                                [](char c) { return IsBlank(static_cast<unsigned char>(c)); })) {
-                    OverwriteBytes(line, pos, text);  // fillers cut off a line's end go back as they were
+                if (pos >= static_cast<int>(TextOf(line).size())) {
+                    // A line's end goes back as it was, unstored: its fillers as fillers, a blank or a lone
+                    // lead byte at the end as it stood.
+                    OverwriteBytes(line, pos, text);
                 } else {
                     InsertBytes(line, pos, text, static_cast<int>(text.size()));
                 }

@@ -105,9 +105,9 @@ Text ReadColours(Text text, GradientColours& out) {
 }
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                  static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    out.insert(out.end(), std::begin(bytes), std::end(bytes));
 }
 
 std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t pos) {

@@ -198,8 +198,8 @@ int CPic::Draw(const DrawInfo& info) const {
             drawn = {info.scaleX ? std::max(1, MulDiv(sourcePixels.cx, info.scaleX, 1000)) : sourcePixels.cx,
                      info.scaleY ? std::max(1, MulDiv(sourcePixels.cy, info.scaleY, 1000)) : sourcePixels.cy};
         }
-        std::unique_ptr<DeviceContext> work =
-            GetGraphics().CreateImageDC(drawn.cx, drawn.cy, dc.GetDeviceCaps(DeviceCap::LogPixelsX));
+        std::unique_ptr<DeviceContext> work = GetGraphics().CreateImageDCAtRatio(
+            drawn.cx, drawn.cy, dc.GetDeviceCaps(DeviceCap::LogPixelsX), dc.GetSurface().PixelRatio());
         if (work) {
             work->FillSolidRect(Rect{0, 0, drawn.cx, drawn.cy},
                                 info.background == kNoColor ? MakeRgb(255, 255, 255) : info.background);

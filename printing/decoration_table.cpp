@@ -150,8 +150,8 @@ void RegisterDecorationBitmaps() {
     if (LoadBitmapResource(IDB_CLOSED_TABLE, existing)) {
         return;
     }
-    RegisterBitmapResource("#" + std::to_string(IDB_CLOSED_TABLE), TablePicture(true));
-    RegisterBitmapResource("#" + std::to_string(IDB_OPEN_TABLE), TablePicture(false));
-    RegisterBitmapResource("#" + std::to_string(IDB_TABLE_OVER_PAGE), OverPagePicture(true));
-    RegisterBitmapResource("#" + std::to_string(IDB_TABLE_NO_OVER_PAGE), OverPagePicture(false));
+    RegisterBitmapResource(IDB_CLOSED_TABLE, TablePicture(true));
+    RegisterBitmapResource(IDB_OPEN_TABLE, TablePicture(false));
+    RegisterBitmapResource(IDB_TABLE_OVER_PAGE, OverPagePicture(true));
+    RegisterBitmapResource(IDB_TABLE_NO_OVER_PAGE, OverPagePicture(false));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "controls/button_grid_dlg.h"
 #include "controls/control_messages.h"
 #include "controls/value_edit.h"
 #include "platform/api/dialog_color.h"
@@ -65,7 +66,7 @@ void AddSlotButtons(DialogDesc& d, int x, int y) {
         d.controls.push_back(MakeControl(ControlKind::Static, IDC_STATIC, std::to_string(i + 1) + ":", left,
                                          top + 3, 10, 10));
         d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_SLOT_FIRST + i,
-                                         "^" + std::to_string(row + 1) + std::to_string(column + 1), left + 10,
+                                         GridTagCaption(row + 1, column + 1), left + 10,
                                          top, kSlotWidth, kSlotHeight, kStyleTabStop));
     }
 }

@@ -194,7 +194,8 @@ PrintResult RunPrintJob(CZOLTDoc& doc, const PreparedPrint& job, const std::stri
         // The job did not reach the printer whole: the user learns why.
         std::string text = kJobFailedMessage;
         if (const std::string reason = output->FailureReason(); !reason.empty()) {
-            text += "\n" + Utf8ToGbk(reason);
+            text += '\n';
+            text += Utf8ToGbk(reason);
         }
         ShowMessageBox(text, MessageBoxIcon::kStop);
     }

@@ -52,7 +52,8 @@ void CFillSwatchStatic::OnPaint(DeviceContext& dc) {
 std::string RectFillParameter(bool frame, int colorIndex, ColorRef other) {
     std::string text = frame ? "1" : "0";
     if (colorIndex >= 0) {
-        text += "," + std::to_string(colorIndex);
+        text += ',';
+        text += std::to_string(colorIndex);
     } else if (other != kNoColor) {
         text += ",";
         FormatColorTriple(other, text);

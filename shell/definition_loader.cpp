@@ -401,7 +401,7 @@ void DefinitionParser::MakeItem(int line, std::string_view rest, const CommandDe
     }
     std::string shortcut;
     if (shortcutKeys != nullptr) {
-        shortcut = "\t" + FormatKeySequence(*shortcutKeys);
+        shortcut = std::string("\t").append(FormatKeySequence(*shortcutKeys));
     }
     std::string text;
     if (itemText) {

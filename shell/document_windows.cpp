@@ -11,7 +11,7 @@
 
 namespace {
 
-// Where a new frame is made before the document area gives it its own size.
+// Where a new frame is made, hidden, before the document area takes it in and gives it its own size.
 constexpr Rect kNewFrameRect{0, 0, 640, 480};
 
 }  // namespace
@@ -42,13 +42,18 @@ void CDocumentWindows::Open(CZOLTDoc& document) {
         return;
     }
     auto frame = std::make_unique<CChildFrame>(document);
-    if (!frame->Create(nullptr, kNewFrameRect, 0)) {
+    // Hidden until it stands in the document area: made visible without a parent it would be a window of its
+    // own on the desktop for a moment.
+    if (!frame->Create(nullptr, kNewFrameRect, 0, false)) {
         return;
     }
+    // The pane the frame chose as it was made; the area, showing the frame, gives the focus to its first pane.
+    Window* chosen = frame->GetActiveView();
     m_area.OpenCoreWindow(*frame, frame->GetWindowText());
     m_frames.push_back(std::move(frame));
-    if (Window* view = m_frames.back()->GetActiveView()) {
-        view->SetFocus();
+    if (chosen != nullptr) {
+        m_frames.back()->SetActiveView(chosen);
+        chosen->SetFocus();
     }
 }
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-using SequenceBytes = std::vector<std::uint8_t>;
+// A sequence's elements as bytes, the key that finds a sequence's keys and entries.
+using SequenceBytes = std::string;
 
 SequenceBytes BytesOf(const CodeSequence& sequence) {
     const std::span<const std::uint8_t> elements = sequence.Elements();
@@ -66,10 +67,10 @@ std::string PromptText(const char* help) {
 std::string EntryAnchor(const std::vector<SequenceElement>& elements, int number) {
     if (elements.size() == 1 && elements[0].code != kStringCode) {
         if (const CommandDef* command = FindCommandByCode(elements[0].code)) {
-            return "c" + std::to_string(CommandIndex(command));
+            return std::string("c").append(std::to_string(CommandIndex(command)));
         }
     }
-    return "s" + std::to_string(number);
+    return std::string("s").append(std::to_string(number));
 }
 
 class PageWriter {
@@ -196,7 +197,9 @@ void AddCommandPages(HelpBook& book, const CMenuItemArray& menuItems, const KeyB
             // A submenu title comes before its items; a separator ends nothing.
             if (item.text && item.level == MenuItem::MENU_ITEM) {
                 subTitle = TitleText(*item.text);
-                html += "<h2>" + MarkupEscaped(subTitle) + "</h2>";
+                html += "<h2>";
+                html += MarkupEscaped(subTitle);
+                html += "</h2>";
             }
             continue;
         }

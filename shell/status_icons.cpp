@@ -155,7 +155,7 @@ void RegisterIcons() {
         using Draw = Bitmap (*)();
         const Draw draws[] = {Ready, Information, Question, Done, Working, Warning, Failed, Toggle};
         for (std::size_t i = 0; i < kStatusIconIds.size(); ++i) {
-            RegisterBitmapResource("#" + std::to_string(kStatusIconIds[i]), draws[i]());
+            RegisterBitmapResource(kStatusIconIds[i], draws[i]());
         }
         return true;
     }();

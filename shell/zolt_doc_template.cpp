@@ -50,7 +50,7 @@ int BuildPopup(std::vector<MenuEntry>& parent, CMenuItemArray& items, int index)
     popup.kind = MenuEntry::Kind::kPopup;
     popup.text = title.text.value_or(" ");
     if (popup.text.empty()) {
-        popup.text = " ";
+        popup.text.assign(1, ' ');
     }
     const int last = LastUsableIndex(items);
     int i = index + 1;

@@ -53,7 +53,8 @@ KeyNumber VirtualKeyOf(KeyNumber key) {
 std::string ZoomText(int zoomX, int zoomY) {
     std::string text = PerMilleText(zoomX);
     if (zoomY != zoomX) {
-        text += "/" + PerMilleText(zoomY);
+        text += '/';
+        text += PerMilleText(zoomY);
     }
     return text;
 }
@@ -85,7 +86,7 @@ bool CZoomComboBox::PreTranslateKey(KeyNumber key) {
 CZoomBar::CZoomBar() : m_combo(*this) {
     Bitmap picture;
     if (!LoadBitmapResource(IDB_ZOOM_BAR, picture)) {
-        RegisterBitmapResource("#" + std::to_string(IDB_ZOOM_BAR), DrawZoomButton());
+        RegisterBitmapResource(IDB_ZOOM_BAR, DrawZoomButton());
     }
     m_button.Face().LoadBitmaps(IDB_ZOOM_BAR);
     SetWindowText(kZoomBarCaption);

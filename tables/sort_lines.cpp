@@ -53,18 +53,37 @@ std::size_t CharAtColumn(std::string_view text, int column, bool& secondByte) {
 
 // The element indexes in the stable order of the comparison, for the keys of its byte count standing one
 // after the other (and their values when it compares values). The elements are sorted as small entries that
-// carry their first eight key bytes as one big-endian number (or their value), so that most comparisons
+// carry their value, or their first eight key bytes as one big-endian number, so that most comparisons
 // touch no key: bytes compared as numbers order as they do byte by byte.
 std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector<double>& values,
                                 const SortComparison& comparison) {
+    const auto bytes = static_cast<std::size_t>(comparison.Bytes());
+    const std::size_t count = bytes == 0 ? 0 : keys.size() / bytes;
+    const bool descending = comparison.Descending();
+    std::vector<int> order(count);
+    if (comparison.Kind() == SortKind::Value) {
+        struct ValueEntry {
+            double value = 0.0;
+            int index = 0;
+        };
+        std::vector<ValueEntry> entries(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            entries[i] = {i < values.size() ? values[i] : 0.0, static_cast<int>(i)};
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [descending](const ValueEntry& a, const ValueEntry& b) {
+                             return descending ? b.value < a.value : a.value < b.value;
+                         });
+        for (std::size_t i = 0; i < count; ++i) {
+            order[i] = entries[i].index;
+        }
+        return order;
+    }
     struct Entry {
         std::uint64_t head = 0;
-        double value = 0.0;
         int index = 0;
     };
-    const auto bytes = static_cast<std::size_t>(comparison.Bytes());
     const std::size_t headBytes = std::min<std::size_t>(bytes, 8);
-    const std::size_t count = bytes == 0 ? 0 : keys.size() / bytes;
     std::vector<Entry> entries(count);
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = entries[i];
@@ -73,29 +92,18 @@ std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector
         for (std::size_t b = 0; b < 8; ++b) {
             entry.head = entry.head << 8 | (b < headBytes ? static_cast<unsigned char>(key[b]) : 0u);
         }
-        if (!values.empty()) {
-            entry.value = values[i];
+    }
+    const std::size_t rest = bytes - headBytes;
+    auto less = [&keys, bytes, rest](const Entry& a, const Entry& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
         }
-    }
-    const bool descending = comparison.Descending();
-    if (comparison.Kind() == SortKind::Value) {
-        std::stable_sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
-            return descending ? b.value < a.value : a.value < b.value;
-        });
-    } else {
-        const std::size_t rest = bytes - headBytes;
-        auto less = [&keys, bytes, rest](const Entry& a, const Entry& b) {
-            if (a.head != b.head) {
-                return a.head < b.head;
-            }
-            return rest > 0 && std::memcmp(keys.data() + static_cast<std::size_t>(a.index) * bytes + 8,
-                                           keys.data() + static_cast<std::size_t>(b.index) * bytes + 8, rest) < 0;
-        };
-        std::stable_sort(entries.begin(), entries.end(), [descending, &less](const Entry& a, const Entry& b) {
-            return descending ? less(b, a) : less(a, b);
-        });
-    }
-    std::vector<int> order(count);
+        return rest > 0 && std::memcmp(keys.data() + static_cast<std::size_t>(a.index) * bytes + 8,
+                                       keys.data() + static_cast<std::size_t>(b.index) * bytes + 8, rest) < 0;
+    };
+    std::stable_sort(entries.begin(), entries.end(), [descending, &less](const Entry& a, const Entry& b) {
+        return descending ? less(b, a) : less(a, b);
+    });
     for (std::size_t i = 0; i < count; ++i) {
         order[i] = entries[i].index;
     }

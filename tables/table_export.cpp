@@ -75,7 +75,10 @@ struct RowsLeftOut {
         }
         std::array<char, 200> text{};
         std::snprintf(text.data(), text.size(), format, count, first + 1);
-        report += (report.empty() ? "" : "\n") + std::string(text.data());
+        if (!report.empty()) {
+            report += '\n';
+        }
+        report += text.data();
     }
 };
 

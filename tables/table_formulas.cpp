@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "document/table_cell.h"
 #include "document/zolt_doc.h"
@@ -106,10 +107,6 @@ struct Accumulator {
     }
 };
 
-std::string Parenthesised(double value) {
-    return "(" + FormatNumberAuto(value, 15) + ")";
-}
-
 // Reads cell n (counted on the model line) of the target line; nothing when either line or the cell is
 // missing.
 std::optional<double> CellValue(CZOLTDoc& doc, int cell, int modelLine, int targetLine) {
@@ -153,7 +150,9 @@ void WriteCell(CZOLTDoc& doc, std::string text, bool leftAligned, int cell, int 
 
 class FormulaEvaluator {
 public:
-    FormulaEvaluator(CZOLTDoc& doc, const FormulaRange& range) : m_doc(doc), m_range(range) {}
+    FormulaEvaluator(CZOLTDoc& doc, const FormulaRange& range) : m_doc(doc), m_range(range) {
+        ReadPieces(range.kind == 2 ? 'C' : 'L');
+    }
 
     void Run() {
         if (m_range.kind == 2) {
@@ -241,30 +240,56 @@ private:
         return Outcome::Value;
     }
 
-    // Replaces every reference of the letter in the expression; Broken stops the formula.
-    template <typename ValueOf>
-    Outcome Substitute(char letter, std::string& out, ValueOf valueOf) {
-        const std::string& expression = m_range.expression;
-        out.clear();
-        Outcome outcome = Outcome::Value;
+    // The expression read once for every row or column: the text before each reference and the reference.
+    // A reference that breaks the rules ends the pieces; the formula stops there, once the references
+    // before it are valued for its first row or column (which may label rows).
+    struct Piece {
+        std::string_view text;
+        Reference ref;
+        bool hasRef = false;
+    };
+
+    void ReadPieces(char letter) {
+        const std::string_view expression = m_range.expression;
         std::size_t pos = 0;
         while (pos < expression.size()) {
-            if (expression[pos] != letter) {
-                out.push_back(expression[pos++]);
-                continue;
+            const std::size_t at = std::min(expression.find(letter, pos), expression.size());
+            Piece piece;
+            piece.text = expression.substr(pos, at - pos);
+            if (at < expression.size()) {
+                if (!ReadReference(expression, at, piece.ref)) {
+                    m_pieces.push_back(piece);
+                    m_broken = true;
+                    return;
+                }
+                piece.hasRef = true;
+                pos = piece.ref.end;
+            } else {
+                pos = at;
             }
-            Reference ref;
-            if (!ReadReference(expression, pos, ref)) {
-                return Outcome::Broken;
+            m_pieces.push_back(piece);
+        }
+    }
+
+    // Replaces every reference in the expression by its value in brackets; Broken stops the formula.
+    template <typename ValueOf>
+    Outcome Substitute(std::string& out, ValueOf valueOf) {
+        out.clear();
+        Outcome outcome = Outcome::Value;
+        for (const Piece& piece : m_pieces) {
+            out += piece.text;
+            if (!piece.hasRef) {
+                continue;
             }
             double value = 0.0;
             if (outcome == Outcome::Value) {
-                outcome = valueOf(ref, value);
+                outcome = valueOf(piece.ref, value);
             }
-            out += Parenthesised(value);
-            pos = ref.end;
+            out += '(';
+            out += FormatNumberAuto(value, 15);
+            out += ')';
         }
-        return outcome;
+        return m_broken ? Outcome::Broken : outcome;
     }
 
     // The result text of an evaluated expression, or nothing when it failed.
@@ -281,10 +306,9 @@ private:
     }
 
     bool ColumnRow(int r) {
-        std::string buffer;
-        const Outcome outcome = Substitute('C', buffer, [&](const Reference& ref, double& value) {
-            return ColumnReference(ref, r, value);
-        });
+        std::string& buffer = m_buffer;
+        const Outcome outcome = Substitute(
+            buffer, [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }
@@ -296,10 +320,9 @@ private:
     }
 
     bool RowColumn(int c) {
-        std::string buffer;
-        const Outcome outcome = Substitute('L', buffer, [&](const Reference& ref, double& value) {
-            return RowReference(ref, c, value);
-        });
+        std::string& buffer = m_buffer;
+        const Outcome outcome = Substitute(
+            buffer, [&](const Reference& ref, double& value) { return RowReference(ref, c, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }
@@ -312,6 +335,9 @@ private:
 
     CZOLTDoc& m_doc;
     const FormulaRange& m_range;
+    std::vector<Piece> m_pieces;
+    bool m_broken = false;
+    std::string m_buffer;
 };
 
 // Fills the range of a located row or column formula with a written range: the target and the rows resolved,
@@ -483,14 +509,16 @@ void CalculateFormula(CZOLTDoc& doc, int line, int& column) {
         std::string result;
         bool moveCaret = false;
         if (const long days = DateTextToDays(expression); days != 0) {
-            result = "=" + FormatDays(days, d < 0 || d > 14 ? 13 : d);
+            result = std::string("=").append(FormatDays(days, d < 0 || d > 14 ? 13 : d));
         } else if (long seconds = 0; ParseTimeText(expression, seconds)) {
-            result = "=" + FormatTimeWords(seconds, d);
+            result = std::string("=").append(FormatTimeWords(seconds, d));
         } else {
             result = expression;
             const bool ok = EvaluateFunctions(result, d > 15 ? 2 : d);
             if (ok && d >= 20 && d <= 22) {
-                result = "(" + NumberToChineseWords(result.substr(1), static_cast<ChineseNumberStyle>(d - 20)) + ")";
+                result = std::string("(")
+                             .append(NumberToChineseWords(result.substr(1), static_cast<ChineseNumberStyle>(d - 20)))
+                             .append(")");
             } else {
                 moveCaret = ok && d <= 15;
             }
@@ -588,7 +616,8 @@ void CalculateFormula(CZOLTDoc& doc, int line, int& column) {
             range.last = 99;
         }
     }
-    const std::string written = "(" + std::to_string(range.first) + "." + std::to_string(range.last) + ")";
+    const std::string written =
+        std::string("(").append(std::to_string(range.first)).append(".").append(std::to_string(range.last)).append(")");
     insert(equals, written);
     EvaluateFormulaRange(doc, range);
 }

@@ -249,7 +249,7 @@ int ToggleShortHorizontalRule(CZOLTDoc& doc, int line, int& column, int style) {
             lastRight = armsOf(end).right;
         } else if (to < static_cast<int>(text.size()) && IsCharStart(text, to) == 0) {
             ++to;
-            suffix = " ";
+            suffix.assign(1, ' ');
         } else {
             to = std::min(to, static_cast<int>(text.size()));
         }
@@ -354,11 +354,11 @@ int DrawHorizontalFromBlock(CZOLTDoc& doc, const BlockState& block, int style, B
     std::string suffix;
     if (from < size && IsCharStart(text, from) == 0) {
         --from;
-        prefix = " ";
+        prefix.assign(1, ' ');
     }
     if (to < size && IsCharStart(text, to) == 0) {
         ++to;
-        suffix = " ";
+        suffix.assign(1, ' ');
     }
     auto armsFor = [&](int p) {
         const BoxArms own = rule_text::ArmsAt(doc, line, p);

@@ -203,7 +203,7 @@ void StoreNumber(DbfField& field, double value, std::string otherValue) {
             field.value = FitRight(FormatNumberFixed(value, field.decimals), field.length);
             break;
         case kDbfLogical:
-            field.value = value != 0 ? "T" : "F";
+            field.value.assign(1, value != 0 ? 'T' : 'F');
             break;
         case kDbfDate:
             field.value = DaysValue(value >= 1 && value <= kLastSetIntDay ? static_cast<long>(value) : 0);
@@ -550,7 +550,7 @@ void CDbfFieldList::MakeValidFieldNames() {
         }
         CutToUnits(name, kDbfFileNameLength);
         if (name.empty()) {
-            name = "F" + std::to_string(n + 1);
+            name = std::string("F").append(std::to_string(n + 1));
         }
         const auto taken = [&](std::string_view candidate) {
             for (std::size_t k = 0; k < n; ++k) {

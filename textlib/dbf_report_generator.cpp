@@ -114,7 +114,7 @@ private:
 // The placeholder of an item in a place of the width: its number, or a letter when the number does not fit.
 // When the letters are used up, width grows (to an even width when even is set) to hold the number.
 std::string PlaceholderFor(int item, int& width, Abbreviations& letters, bool even) {
-    std::string placeholder = "*" + std::to_string(item);
+    std::string placeholder = std::string("*").append(std::to_string(item));
     if (static_cast<int>(placeholder.size()) <= width) {
         return placeholder;
     }
@@ -142,7 +142,7 @@ bool NamesNeedTextOrder(const CDbfFieldList& fields, std::span<const std::uint8_
 }
 
 std::string Switch(std::string_view name, int value) {
-    return "/" + std::string(name) + "=" + std::to_string(value) + " ";
+    return std::string("/").append(name).append("=").append(std::to_string(value)).append(" ");
 }
 
 std::string DateSwitches(const ReportOptions& options) {

@@ -459,6 +459,39 @@ int GetCellAt(std::string_view line, int column, int& start, int& length) {
     return GetTextColumns(line, insideStart + insideLength) - GetTextColumns(line, insideStart);
 }
 
+void ListLineCells(std::string_view line, std::vector<LineCell>& cells) {
+    line = TerminatedText(line);
+    cells.clear();
+    // The box-drawing character met last: its byte offset, the display column behind it, and whether it
+    // lacks a right arm (a cell may begin behind it).
+    int boxEnd = -1;
+    int boxColumn = 0;
+    bool opens = false;
+    int column = 0;
+    for (std::size_t i = 0;;) {
+        const Unit unit = UnitAt(line, i);
+        if (unit.kind == UnitKind::End) {
+            break;
+        }
+        if (unit.kind == UnitKind::Double) {
+            const unsigned char first = ByteAt(line, i);
+            const unsigned char second = ByteAt(line, i + 1);
+            if (IsBoxChar(first, second)) {
+                if (opens && GetBoxArms(first, second, kDirectionLeft) == 0 && column > boxColumn) {
+                    cells.push_back({boxColumn, boxEnd, static_cast<int>(i) - boxEnd, column - boxColumn});
+                }
+                opens = GetBoxArms(first, second, kDirectionRight) == 0;
+                boxEnd = static_cast<int>(i) + 2;
+                boxColumn = column + 2;
+            }
+        }
+        if (unit.kind != UnitKind::Code) {
+            column += unit.bytes;
+        }
+        i += static_cast<std::size_t>(unit.bytes);
+    }
+}
+
 int CountCells(std::string_view line, int column) {
     line = TerminatedText(line);
     int start = 0;

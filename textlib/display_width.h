@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Whether code characters count by the width of their display names or not at all.
 enum class CodeDisplay { Hidden, Shown };
@@ -102,6 +103,20 @@ int FindAsciiInRange(std::string_view text, unsigned char c, int count);
 // start unchanged). A cell lies between a box-drawing character without a right arm and one without a left
 // arm, with no other box-drawing character between.
 int GetCellAt(std::string_view line, int column, int& start, int& length);
+
+// A cell of a line as GetCellAt finds it: the display column (codes hidden) where its inside begins, the byte
+// offset and byte length of the inside and its display width, always above 0.
+struct LineCell {
+    int column = 0;
+    int start = 0;
+    int length = 0;
+    int width = 0;
+};
+
+// Every cell of the line in one walk, left to right, into cells (its earlier content replaced): for each
+// display column c, GetCellAt at the 1-based column c + 1 finds a cell whose inside begins at c exactly when
+// one of these begins at c, and it is that one.
+void ListLineCells(std::string_view line, std::vector<LineCell>& cells);
 
 // 1-based number of the cell at the 1-based column among the cells of the line wider than one column; 0 when
 // the column is in no such cell.

@@ -250,32 +250,50 @@ bool IsPlainOperand(std::string_view text) {
     return digits >= 1 && digits <= 15;
 }
 
-// "(" a ")", an operator, "(" b ")" with plain operands, as the table formulas write a row's references: the
-// text and value the step-by-step reduction leaves (each bracket's value written back unchanged, then the
-// one operator applied and its result written), found without rewriting the text. False for any other text
-// and for a result the reduction would not accept, which the reduction then handles itself.
-bool ReduceBracketedPair(std::string& text, double& value) {
-    if (text.size() < 7 || text.front() != '(' || text.back() != ')') {
+// One operand of a single-operator expression: "(" plain ")" or a plain number without a sign; the end of
+// the operand in the text, its value in value. False for anything else.
+bool ReadSimpleOperand(std::string_view text, std::size_t begin, std::size_t end, double& value) {
+    std::string_view operand = text.substr(begin, end - begin);
+    if (operand.size() >= 3 && operand.front() == '(' && operand.back() == ')') {
+        operand = operand.substr(1, operand.size() - 2);
+    } else if (operand.empty() || operand.front() == '-') {
         return false;
     }
-    const std::size_t close = text.find(')');
-    if (close + 3 >= text.size() || text[close + 2] != '(') {
+    return IsPlainOperand(operand) && ParseNumber(operand, value);
+}
+
+// "(" a ")", "(" a ")" and a plain number without a sign, or such a number and "(" a ")" on either side of
+// one operator, with plain operands, as the table formulas write a row's references and constants: the text
+// and value the step-by-step reduction leaves (each bracket's value written back unchanged, then the one
+// operator applied and its result written), found without rewriting the text. False for any other text and
+// for a result the reduction would not accept, which the reduction then handles itself.
+bool ReduceOneOperator(std::string& text, double& value) {
+    if (text.size() < 5 || (text.front() != '(' && text.back() != ')')) {
         return false;
     }
-    const char op = text[close + 1];
-    if (op != '^' && op != '/' && op != '*' && op != '-' && op != '+') {
+    // The operator: behind the first ")" when the text starts with a bracket, else the first byte that is
+    // no digit or point.
+    std::size_t op = 0;
+    if (text.front() == '(') {
+        op = text.find(')') + 1;
+    } else {
+        op = text.find_first_not_of("0123456789.");
+    }
+    if (op == 0 || op == std::string::npos || op + 1 >= text.size()) {
         return false;
     }
-    const std::string_view left = std::string_view(text).substr(1, close - 1);
-    const std::string_view right = std::string_view(text).substr(close + 3, text.size() - close - 4);
+    const char sign = text[op];
+    if (sign != '^' && sign != '/' && sign != '*' && sign != '-' && sign != '+') {
+        return false;
+    }
     double a = 0;
     double b = 0;
     double result = 0;
-    if (!IsPlainOperand(left) || !IsPlainOperand(right) || !ParseNumber(left, a) || !ParseNumber(right, b) ||
-        !Compute(op, a, b, result)) {
+    if (!ReadSimpleOperand(text, 0, op, a) || !ReadSimpleOperand(text, op + 1, text.size(), b) ||
+        !Compute(sign, a, b, result)) {
         return false;
     }
-    const int digits = (op == '-' || op == '+') ? CancellationDigits(a, b, result) : 0;
+    const int digits = (sign == '-' || sign == '+') ? CancellationDigits(a, b, result) : 0;
     std::string reduced = FormatNumberAuto(result, digits);
     double back = 0;
     if (!ParseNumber(reduced, back) || !std::isfinite(back)) {
@@ -289,7 +307,7 @@ bool ReduceBracketedPair(std::string& text, double& value) {
 }  // namespace
 
 bool EvaluateArithmetic(std::string& text, double& value) {
-    if (!ExactNumberWriting::Active() && ReduceBracketedPair(text, value)) {
+    if (!ExactNumberWriting::Active() && ReduceOneOperator(text, value)) {
         return true;
     }
     for (char& c : text) {

@@ -301,6 +301,9 @@ double EvaluateExpression(std::string_view text) {
         // The evaluation writes it with 14 digits, which give the same number back (a zero without sign).
         return value == 0 ? 0.0 : value;
     }
+    if (!ExactNumberWriting::Active() && buffer.empty()) {
+        return 0;  // nothing to evaluate, which the evaluation finds no number
+    }
     RewriteFunctions(buffer, buffer.size());
     if (!EvaluateFunctions(buffer, -1)) {
         return 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "textlib/formula.h"
 
@@ -50,22 +51,28 @@ thread_local bool theExactNumberWriting = false;
 // threshold ("49...9" or "50...0"), the exact value could lie on either side and the slow way decides.
 constexpr int kFewGuardDigits = 3;
 
+// The digits of a number printed in scientific form ("1.25e+03") and its decimal exponent.
+void SplitScientific(std::string_view printed, std::string& mantissa, int& exponent) {
+    const std::size_t e = printed.find('e');
+    mantissa.clear();
+    for (char c : printed.substr(0, e)) {
+        if (c != '.') {
+            mantissa += c;
+        }
+    }
+    exponent = 0;
+    std::from_chars(printed.data() + e + (printed[e + 1] == '+' ? 2 : 1), printed.data() + printed.size(),
+                    exponent);
+}
+
 // The first `digits` significant digits of the magnitude (finite, above 0), rounded as FormatNumberAuto
 // rounds, and the decimal exponent of the first; false when `guard` digits do not decide the rounding.
 bool RoundedDigits(double magnitude, int digits, int guard, std::string& mantissa, int& exponent) {
     std::array<char, kNumberRoom> room{};
     const auto result = std::to_chars(room.data(), room.data() + room.size(), magnitude,
                                       std::chars_format::scientific, digits - 1 + guard);
-    const std::string_view exact(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
-    const std::size_t e = exact.find('e');
-    mantissa.clear();
-    for (char c : exact.substr(0, e)) {
-        if (c != '.') {
-            mantissa += c;
-        }
-    }
-    exponent = 0;
-    std::from_chars(exact.data() + e + (exact[e + 1] == '+' ? 2 : 1), exact.data() + exact.size(), exponent);
+    SplitScientific(std::string_view(room.data(), static_cast<std::size_t>(result.ptr - room.data())),
+                    mantissa, exponent);
     if (guard < kGuardDigits) {
         // The printed digits are the exact ones rounded at the last guard digit, so the exact tail lies
         // within half a unit there of the printed one: only these two printed tails leave it undecided.
@@ -91,6 +98,23 @@ bool RoundedDigits(double magnitude, int digits, int guard, std::string& mantiss
         }
     }
     return true;
+}
+
+// The digits and decimal exponent of the shortest decimal form that reads back as the magnitude (finite,
+// above 0), padded with zeros to `digits` digits; false when it has more than `digits` digits. For digits
+// up to 15 the form lies nearer to the exact value than half a unit of the last digit asked for, since a
+// normal double's spacing is below 2.3e-16 of its value, so it is that value rounded, and never a tie.
+bool ShortestDigits(double magnitude, int digits, std::string& mantissa, int& exponent) {
+    std::array<char, 32> room{};
+    const auto result =
+        std::to_chars(room.data(), room.data() + room.size(), magnitude, std::chars_format::scientific);
+    SplitScientific(std::string_view(room.data(), static_cast<std::size_t>(result.ptr - room.data())),
+                    mantissa, exponent);
+    if (mantissa.size() > static_cast<std::size_t>(digits)) {
+        return false;
+    }
+    mantissa.resize(static_cast<std::size_t>(digits), '0');
+    return exponent < kLargestExponent - 1;
 }
 
 }  // namespace
@@ -137,30 +161,45 @@ std::string FormatNumberAuto(double value, int digits) {
     }
     std::string mantissa;
     int exponent = 0;
-    if (exact || !RoundedDigits(magnitude, digits, kFewGuardDigits, mantissa, exponent)) {
+    if (!exact && digits <= 15 && magnitude >= std::numeric_limits<double>::min() &&
+        ShortestDigits(magnitude, digits, mantissa, exponent)) {
+        // The shortest form has no more digits than asked for: it is the rounded value.
+    } else if (exact || !RoundedDigits(magnitude, digits, kFewGuardDigits, mantissa, exponent)) {
         RoundedDigits(magnitude, digits, kGuardDigits, mantissa, exponent);
     }
-    std::string text = value < 0 ? "-" : "";
-    auto withoutTrailingZeros = [](std::string whole, std::string fraction) {
+    std::string text;
+    text.reserve(32);
+    if (value < 0) {
+        text += '-';
+    }
+    // The whole digits, then the fraction's digits without trailing zeros behind a point when any are left.
+    auto append = [&text](std::string_view whole, std::string_view zeros, std::string_view fraction) {
         while (!fraction.empty() && fraction.back() == '0') {
-            fraction.pop_back();
+            fraction.remove_suffix(1);
         }
-        return fraction.empty() ? whole : whole + "." + fraction;
+        text += whole;
+        if (!fraction.empty()) {
+            text += '.';
+            text += zeros;
+            text += fraction;
+        }
     };
+    const std::string_view digitsView = mantissa;
     if (exponent < -4 || exponent >= digits) {
-        text += withoutTrailingZeros(mantissa.substr(0, 1), mantissa.substr(1));
+        append(digitsView.substr(0, 1), {}, digitsView.substr(1));
         const int power = exponent < 0 ? -exponent : exponent;
         text += exponent < 0 ? "E-" : "E+";
         if (power < 10) {
             text += '0';
         }
-        text += std::to_string(power);
+        std::array<char, 8> room{};
+        text.append(room.data(), std::to_chars(room.data(), room.data() + room.size(), power).ptr);
     } else if (exponent >= 0) {
         const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
-        text += withoutTrailingZeros(mantissa.substr(0, wholeDigits), mantissa.substr(wholeDigits));
+        append(digitsView.substr(0, wholeDigits), {}, digitsView.substr(wholeDigits));
     } else {
-        text +=
-            withoutTrailingZeros("0", std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa);
+        static constexpr std::string_view kZeros = "0000";
+        append("0", kZeros.substr(0, static_cast<std::size_t>(-exponent - 1)), digitsView);
     }
     return text;
 }

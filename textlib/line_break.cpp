@@ -164,23 +164,19 @@ int FindBlankRuns(std::string_view line, int& byteCount) {
 int GetTrimmedLengthN(std::string_view text, int count) {
     text = TerminatedText(text);
     const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max(count, 0)));
-    std::size_t runStart = std::string_view::npos;
-    std::size_t i = 0;
-    while (i < end) {
-        const unsigned char byte = ByteAt(text, i);
-        if (byte >= 0x80) {
-            runStart = std::string_view::npos;
-            i += 2;
-        } else {
-            if (!IsBlank(byte)) {
-                runStart = std::string_view::npos;
-            } else if (runStart == std::string_view::npos) {
-                runStart = i;
-            }
-            ++i;
-        }
+    // Only the run of blanks at the end is cut. Each of its bytes is a unit of its own, but the first when
+    // the byte in front of the run is a lead byte, whose second byte it then is.
+    std::size_t run = end;
+    while (run > 0 && ByteAt(text, run - 1) < 0x80 && IsBlank(ByteAt(text, run - 1))) {
+        --run;
     }
-    return static_cast<int>(runStart != std::string_view::npos ? runStart : std::min(i, end));
+    if (run == end) {
+        return static_cast<int>(end);
+    }
+    if (run > 0 && ByteAt(text, run - 1) >= 0x80 && IsLeadBefore(text, run)) {
+        ++run;
+    }
+    return static_cast<int>(run);
 }
 
 int GetTrimmedLength(std::string_view text) {

@@ -242,16 +242,23 @@ std::optional<std::string_view> ParseColorTriple(std::optional<std::string_view>
 }
 
 void FormatColorTriple(ColorRef colour, std::string& buffer) {
-    buffer += "(" + std::to_string(RedOf(colour)) + "," + std::to_string(GreenOf(colour)) + "," +
-              std::to_string(BlueOf(colour)) + ")";
+    buffer += '(';
+    buffer += std::to_string(RedOf(colour));
+    buffer += ',';
+    buffer += std::to_string(GreenOf(colour));
+    buffer += ',';
+    buffer += std::to_string(BlueOf(colour));
+    buffer += ')';
 }
 
 std::string FormatTenths(int value) {
     const long long v = value;
     const long long magnitude = std::llabs(v);
-    std::string text = (v < 0 ? "-" : "") + std::to_string(magnitude / 10);
+    std::string text = v < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
     if (magnitude % 10 != 0) {
-        text += "." + std::to_string(magnitude % 10);
+        text += '.';
+        text += std::to_string(magnitude % 10);
     }
     return text;
 }

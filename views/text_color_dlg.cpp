@@ -32,7 +32,7 @@ DialogDesc TextColorLayout() {
         const int row = i / 3;
         const int column = i % 3;
         // The grid tag ("^" row column) lets the arrow keys walk the buttons.
-        std::string caption = "^" + std::to_string(row + 1) + std::to_string(column + 1);
+        std::string caption = GridTagCaption(row + 1, column + 1);
         d.controls.push_back(MakeControl(ControlKind::OwnerButton, IDC_TEXT_COLOR_FIRST + i, caption,
                                          kMargin + column * (kButtonWidth + kButtonGap),
                                          kMargin + row * (kButtonHeight + kButtonGap), kButtonWidth,

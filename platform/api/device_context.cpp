@@ -613,6 +613,10 @@ const Bitmap* DeviceContext::SourcePixels(const DeviceContext& source) const {
     return source.m_surface->Pixels();
 }
 
+Rect DeviceContext::SourcePixelRect(const DeviceContext& source, const Rect& logical) {
+    return Scaled(source.LPtoDP(logical), source.m_surface->PixelRatio());
+}
+
 void DeviceContext::BlitFrom(const Rect& dest, const Bitmap& bitmap, const Rect& sourceRect,
                              const BlitParams& params) {
     m_surface->Blit(dest, bitmap, sourceRect, params, Surf());
@@ -643,7 +647,7 @@ void DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
     params.background = m_state.bkColor;
     params.brush = ResolveBrush(m_state.brush);
     BlitFrom(LPtoDP(Rect{x, y, x + width, y + height}), *pixels,
-             source.LPtoDP(Rect{sx, sy, sx + sw, sy + sh}), params);
+             SourcePixelRect(source, Rect{sx, sy, sx + sw, sy + sh}), params);
 }
 
 void DeviceContext::TransparentBlt(int x, int y, int width, int height, const DeviceContext& source, int sx,
@@ -656,7 +660,7 @@ void DeviceContext::TransparentBlt(int x, int y, int width, int height, const De
     params.useTransparentColor = true;
     params.transparentColor = transparent;
     BlitFrom(LPtoDP(Rect{x, y, x + width, y + height}).Normalized(), *pixels,
-             source.LPtoDP(Rect{sx, sy, sx + sw, sy + sh}).Normalized(), params);
+             SourcePixelRect(source, Rect{sx, sy, sx + sw, sy + sh}).Normalized(), params);
 }
 
 void DeviceContext::DrawBitmap(int x, int y, int width, int height, const Bitmap& bitmap, int sx, int sy,

@@ -281,6 +281,8 @@ private:
     void AddLine(Point deviceTo);
     void DrawDevicePath(DevicePath&& path, bool stroke, bool fill);
     const Bitmap* SourcePixels(const DeviceContext& source) const;
+    // A logical rectangle of the source in its surface's own pixels.
+    static Rect SourcePixelRect(const DeviceContext& source, const Rect& logical);
     void BlitFrom(const Rect& dest, const Bitmap& bitmap, const Rect& sourceRect, const BlitParams& params);
     Font DefaultFont();
 

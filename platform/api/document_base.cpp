@@ -87,8 +87,12 @@ bool CDocumentBase::SaveModified() {
     if (!IsModified()) {
         return true;
     }
-    std::string text = kSaveChangesPrompt;
-    text.replace(text.find("%s"), 2, m_strTitle);
+    // The prompt with the title in place of its "%s".
+    const std::string_view prompt = kSaveChangesPrompt;
+    const std::size_t at = std::min(prompt.find("%s"), prompt.size());
+    std::string text(prompt.substr(0, at));
+    text += m_strTitle;
+    text += prompt.substr(std::min(at + 2, prompt.size()));
     switch (ShowMessageBox(text, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNoCancel)) {
         case DialogAnswer::kYes:
             return DoFileSave();

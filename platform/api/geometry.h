@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 struct Point {
@@ -54,6 +55,13 @@ inline Rect Union(const Rect& a, const Rect& b) {
     }
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
+}
+
+// Every edge multiplied by the factor and rounded to the nearest whole pixel (halves away from zero), as
+// Region::Transformed does: rectangles that share an edge keep sharing it. Not normalised.
+inline Rect Scaled(const Rect& r, double factor) {
+    auto edge = [factor](int v) { return static_cast<int>(std::lround(v * factor)); };
+    return {edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
 }
 
 // A colour as the system stores it: red in the low byte, then green, then blue; the top byte is 0 for a

@@ -62,6 +62,14 @@ public:
     virtual std::unique_ptr<DeviceContext> CreateScreenDC() = 0;
     // An off-screen image of the size, white, at the resolution; its pixels are the surface's Pixels().
     virtual std::unique_ptr<DeviceContext> CreateImageDC(int width, int height, int dpi) = 0;
+    // The same for drawing onto a device of the pixel ratio (Surface::PixelRatio): width x height device
+    // pixels of ratio x ratio pixels each, that a blit copies one to one onto that device's pixels. Devices
+    // without pixel ratios give CreateImageDC's image.
+    virtual std::unique_ptr<DeviceContext> CreateImageDCAtRatio(int width, int height, int dpi,
+                                                                double pixelRatio) {
+        (void)pixelRatio;
+        return CreateImageDC(width, height, dpi);
+    }
     // Null when the document cannot be opened.
     virtual std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) = 0;
     // The picture in a file's bytes (BMP, JPG, GIF, PNG, ICO, CUR); nothing when they do not decode or claim

@@ -2,6 +2,11 @@
 // or a test recorder must do. Every call is in device pixels and carries all the state it needs (pen, brush,
 // raster operation, clip), so a surface keeps no drawing state of its own. DeviceContext (device_context.h)
 // does the mapping from logical units and keeps the state between calls.
+//
+// A surface may hold more pixels than its device pixels (a window's back buffer on a screen with a scale
+// factor): it then draws each call at its own resolution, PixelRatio() of its pixels to a device pixel, so
+// that text, lines and curves come out at the screen's resolution while the device pixels (the windows'
+// sizes, mouse points and regions) stay what they are at 1.
 #pragma once
 
 #include <array>
@@ -154,11 +159,14 @@ public:
 
     virtual int DpiX() const = 0;
     virtual int DpiY() const = 0;
-    // The drawable size in pixels (a measuring surface reports the size it stands for).
+    // The drawable size in device pixels (a measuring surface reports the size it stands for).
     virtual Size PixelSize() const = 0;
     virtual FontEngine& Fonts() = 0;
-    // The pixels when the surface is an image (blits read their source from there); null otherwise.
+    // The pixels when the surface is an image (blits read their source from there); null otherwise. They
+    // are PixelRatio() times as many each way as the device pixels.
     virtual const Bitmap* Pixels() const { return nullptr; }
+    // The surface's own pixels per device pixel, each way.
+    virtual double PixelRatio() const { return 1; }
 
     // Fills a rectangle with a pattern (or no pattern) and a raster operation.
     virtual void PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 rop, const SurfaceState& state) = 0;

@@ -81,7 +81,7 @@ PdfFonts::Use PdfFonts::For(const QtFontEngine& engine, const QtFontEngine::Real
         face->characters.assign(count, 0);
         face->used.assign(count, false);
         face->object = m_writer.NewObject();
-        face->name = "F" + std::to_string(face->object);
+        face->name = std::string("F").append(std::to_string(face->object));
         it = m_faces.emplace(std::move(key), std::move(face)).first;
     }
     Face* face = it->second.get();

@@ -120,7 +120,10 @@ void PdfSurface::SetStroke(const DevicePen& pen, ColorRef color) {
     std::string line = std::to_string(width) + (pen.width <= 1 ? " w 0 J 0 j[" : " w 1 J 1 j[");
     const std::span<const int> dashes = PenDashes(pen.style);
     for (std::size_t i = 0; i < dashes.size(); ++i) {
-        line += (i ? " " : "") + std::to_string(dashes[i] * width);
+        if (i != 0) {
+            line += ' ';
+        }
+        line += std::to_string(dashes[i] * width);
     }
     line += "]0 d\n";
     if (line != m_line) {

@@ -76,15 +76,16 @@ QString WithoutPrefix(const std::string& gbk) {
     return GbkToQString(out);
 }
 
-// Paints an item through the program's device context into an image of the widget's size. Over a dialog
-// that paints its own background, the item starts on its part of that background (`offset` is the item's
-// place in the dialog), else on the button face.
-QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize size, Dialog* backdrop = nullptr,
-                      QPoint offset = {}, QSize client = {}) {
+// Paints an item through the program's device context into an image of the widget's size at the screen's
+// pixel ratio. Over a dialog that paints its own background, the item starts on its part of that background
+// (`offset` is the item's place in the dialog), else on the button face.
+QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize size, double ratio,
+                      Dialog* backdrop = nullptr, QPoint offset = {}, QSize client = {}) {
     if (!HasGraphics() || size.isEmpty()) {
         return {};
     }
-    std::unique_ptr<DeviceContext> dc = GetGraphics().CreateImageDC(size.width(), size.height(), kScreenDpi);
+    std::unique_ptr<DeviceContext> dc =
+        GetGraphics().CreateImageDCAtRatio(size.width(), size.height(), kScreenDpi, ratio);
     dc->FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SystemColor::kButtonFace));
     if (backdrop != nullptr && backdrop->HasOwnBackground()) {
         const Point origin = dc->SetViewportOrg(-offset.x(), -offset.y());
@@ -93,7 +94,12 @@ QImage PaintThroughDC(const std::function<void(DeviceContext&)>& paint, QSize si
     }
     paint(*dc);
     const Bitmap* pixels = dc->GetSurface().Pixels();
-    return pixels ? ToQImage(*pixels) : QImage();
+    if (pixels == nullptr) {
+        return {};
+    }
+    QImage image = ToQImage(*pixels);
+    image.setDevicePixelRatio(dc->GetSurface().PixelRatio());
+    return image;
 }
 
 // Multi-line edits hold their lines with CR LF, as the system's edits do; the widget shows them with LF.
@@ -214,8 +220,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QWidget* window = parentWidget();
-        QImage image = PaintThroughDC([&](DeviceContext& dc) { m_dialog.PaintItem(m_id, dc); }, size(), &m_dialog,
-                                      pos(), window != nullptr ? window->size() : QSize());
+        QImage image = PaintThroughDC([&](DeviceContext& dc) { m_dialog.PaintItem(m_id, dc); }, size(),
+                                      devicePixelRatioF(), &m_dialog, pos(),
+                                      window != nullptr ? window->size() : QSize());
         QPainter painter(this);
         painter.drawImage(0, 0, image);
         // What the item shows may change its cursor (a preview that has loaded its document).
@@ -311,7 +318,7 @@ public:
                 dc.FillSolidRect(Rect{0, 0, size.width(), size.height()}, GetSysColor(SystemColor::kWindow));
                 m_dialog.PaintListItem(m_id, index.row(), dc, Rect{0, 0, size.width(), size.height()}, state);
             },
-            size);
+            size, painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0);
         painter->drawImage(option.rect.topLeft(), image);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -986,7 +993,8 @@ void QtDialogWindow::paintEvent(QPaintEvent* event) {
         return;
     }
     const QImage image = PaintThroughDC(
-        [&](DeviceContext& dc) { m_dialog->OnEraseBkgnd(dc, Rect{0, 0, width(), height()}); }, size());
+        [&](DeviceContext& dc) { m_dialog->OnEraseBkgnd(dc, Rect{0, 0, width(), height()}); }, size(),
+        devicePixelRatioF());
     QPainter painter(this);
     painter.drawImage(0, 0, image);
 }

@@ -160,6 +160,12 @@ public:
         return std::make_unique<DeviceContext>(std::make_unique<QtImageSurface>(m_fonts, width, height, dpi));
     }
 
+    std::unique_ptr<DeviceContext> CreateImageDCAtRatio(int width, int height, int dpi,
+                                                        double pixelRatio) override {
+        return std::make_unique<DeviceContext>(
+            std::make_unique<QtImageSurface>(m_fonts, width, height, dpi, pixelRatio));
+    }
+
     std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) override {
         KeepLargeBuffers();
         if (target.kind == PrintTarget::Pdf) {

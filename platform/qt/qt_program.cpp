@@ -137,6 +137,8 @@ void QtProgram::OpenCoreWindow(Window& window, std::string_view title) {
     widget->setWindowTitle(GbkToQString(title));
     WatchFirstPaint(*widget);
     QMdiSubWindow* sub = MainWindow().AddDocumentWindow(widget);
+    // Kept off the desktop until now (see the host's maximized show), it shows inside the area from here on.
+    widget->setAttribute(Qt::WA_DontShowOnScreen, false);
     // The widget belongs to the window's host, so the sub-window never goes with a close of its own.
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->installEventFilter(new CloseRequestFilter([this, sub] { RequestCoreClose(sub); }, sub));

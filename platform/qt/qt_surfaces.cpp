@@ -38,14 +38,15 @@ std::optional<QBrush> VectorBrush(const DeviceBrush& brush, OnPaper&& onPaper) {
     return q;
 }
 
-// Pixels a path covers (filled, or stroked with the pen), as a Mono1 mask over `bounds`.
-Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds) {
+// Pixels a path covers (filled, or stroked with the pen), placed by `place`, as a Mono1 mask over `bounds`.
+Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds, const QTransform& place = {}) {
     QImage image(bounds.size(), QImage::Format_Grayscale8);
     image.fill(Qt::white);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.translate(-bounds.topLeft());
+        p.setTransform(place, true);
         if (pen) {
             QPen black = *pen;
             black.setColor(Qt::black);
@@ -55,6 +56,73 @@ Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds) 
         }
     }
     return MonoFromDarkPixels(image);
+}
+
+// A thin pen's path at a pixel ratio, in device pixels, as the pixels it covers at 1 lie: through the middle
+// of the device pixels, so that a square cap of half a device pixel covers the first and the last pixel drawn
+// whole. A line leaves out its end further along its longer axis; a dashed line runs half a device pixel
+// earlier, as its dashes begin and end on the pixels' edges.
+// Whether a line runs toward lower coordinates along its longer axis.
+bool IsBackward(QPointF along) {
+    return std::abs(along.x()) >= std::abs(along.y()) ? along.x() < 0 : along.y() < 0;
+}
+
+QPainterPath ThinStrokeAtRatio(const DevicePath& path, bool dashed) {
+    QPainterPath q;
+    const auto middle = [](Point p) { return QPointF(p.x + 0.5, p.y + 0.5); };
+    for (const PathFigure& f : path.figures) {
+        if (!f.closed && f.elements.size() == 1 && f.elements[0].kind == PathFigure::Element::Line) {
+            QPointF from = middle(f.start);
+            QPointF to = middle(f.elements[0].points[0]);
+            QPointF along = to - from;
+            const double length = std::hypot(along.x(), along.y());
+            if (length < 1) {
+                continue;
+            }
+            QPointF unit = along / length;
+            if (dashed) {
+                q.moveTo(from - unit / 2);
+                q.lineTo(to - unit / 2);
+                continue;
+            }
+            if (IsBackward(along)) {
+                std::swap(from, to);
+                unit = -unit;
+            }
+            q.moveTo(from);
+            q.lineTo(to - unit);
+            continue;
+        }
+        q.moveTo(middle(f.start));
+        QPointF last = middle(f.start);
+        for (std::size_t i = 0; i < f.elements.size(); ++i) {
+            const auto& e = f.elements[i];
+            if (e.kind != PathFigure::Element::Line) {
+                q.cubicTo(middle(e.points[0]), middle(e.points[1]), middle(e.points[2]));
+                last = middle(e.points[2]);
+                continue;
+            }
+            QPointF to = middle(e.points[0]);
+            if (!f.closed && i + 1 == f.elements.size()) {
+                // The last line drops its pixel further along its longer axis: its end, or else its start,
+                // which the line before it covers.
+                const QPointF along = to - last;
+                const double length = std::hypot(along.x(), along.y());
+                if (length < 1) {
+                    continue;
+                }
+                if (!IsBackward(along)) {
+                    to -= along / length;
+                }
+            }
+            q.lineTo(to);
+            last = to;
+        }
+        if (f.closed) {
+            q.closeSubpath();
+        }
+    }
+    return q;
 }
 
 class ClipScope {
@@ -175,11 +243,25 @@ void PaintGlyphRun(QPainter& painter, QtFontEngine& fonts, const DeviceText& tex
 
 // ---- image surface
 
-QtImageSurface::QtImageSurface(QtFontEngine& fonts, int width, int height, int dpi)
-    : m_fonts(fonts), m_bitmap(width, height, PixelFormat::Rgb32), m_dpi(dpi) {}
+namespace {
 
-void QtImageSurface::Resize(int width, int height) {
-    m_bitmap = Bitmap(width, height, PixelFormat::Rgb32);
+int PixelCount(int devicePixels, double ratio) {
+    return std::max(0, static_cast<int>(std::lround(devicePixels * ratio)));
+}
+
+}  // namespace
+
+QtImageSurface::QtImageSurface(QtFontEngine& fonts, int width, int height, int dpi, double ratio)
+    : m_fonts(fonts),
+      m_size{width, height},
+      m_ratio(ratio > 0 ? ratio : 1),
+      m_bitmap(PixelCount(width, m_ratio), PixelCount(height, m_ratio), PixelFormat::Rgb32),
+      m_dpi(dpi) {}
+
+void QtImageSurface::Resize(int width, int height, double ratio) {
+    m_size = {width, height};
+    m_ratio = ratio > 0 ? ratio : 1;
+    m_bitmap = Bitmap(PixelCount(width, m_ratio), PixelCount(height, m_ratio), PixelFormat::Rgb32);
 }
 
 void QtImageSurface::Damage(const Rect& r) {
@@ -188,8 +270,24 @@ void QtImageSurface::Damage(const Rect& r) {
     }
 }
 
+const Region* QtImageSurface::PixelClip(const SurfaceState& state, std::optional<Region>& scaled) const {
+    if (state.clip == nullptr || m_ratio == 1) {
+        return state.clip;
+    }
+    scaled = state.clip->Transformed(m_ratio, m_ratio, 0, 0);
+    return &*scaled;
+}
+
+DeviceBrush QtImageSurface::PixelBrush(const DeviceBrush& brush) const {
+    DeviceBrush b = brush;
+    b.origin = {static_cast<int>(std::lround(brush.origin.x * m_ratio)),
+                static_cast<int>(std::lround(brush.origin.y * m_ratio))};
+    return b;
+}
+
 void QtImageSurface::PatBlt(const Rect& rect, const DeviceBrush& brush, Rop3 rop, const SurfaceState& state) {
-    RasterPatBlt(m_bitmap, rect, brush, rop, state.clip);
+    std::optional<Region> scaled;
+    RasterPatBlt(m_bitmap, Scaled(rect, m_ratio), PixelBrush(brush), rop, PixelClip(state, scaled));
     Damage(rect);
 }
 
@@ -197,43 +295,73 @@ void QtImageSurface::DrawPath(const DevicePath& path, const DevicePen* pen, cons
                               Rop2 rop, const SurfaceState& state) {
     const QPainterPath q = ToQPainterPath(path);
     const int margin = (pen ? pen->width : 0) + 2;
-    QRect bounds = q.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin + 1, margin + 1);
-    bounds &= QRect(0, 0, m_bitmap.Width(), m_bitmap.Height());
+    QRect area = q.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin + 1, margin + 1);
+    area &= QRect(0, 0, m_size.cx, m_size.cy);
     if (state.clip) {
-        bounds &= ToQRect(state.clip->Bounds());
+        area &= ToQRect(state.clip->Bounds());
     }
-    if (bounds.isEmpty()) {
+    if (area.isEmpty()) {
         return;
     }
+    std::optional<Region> scaledClip;
+    const Region* clip = PixelClip(state, scaledClip);
+    const QRect bounds = m_ratio == 1 ? area : ToQRect(Scaled(FromQRect(area), m_ratio).Normalized());
     const Point offset{bounds.left(), bounds.top()};
+    // At a ratio the shape is drawn as at 1 made larger: fills and wide pens as their outlines made larger,
+    // thin pens through the middle of the device pixels they cover at 1, a device pixel wide.
+    const QTransform fillPlace = QTransform::fromScale(m_ratio, m_ratio);
     if (brush) {
-        RasterFillCoverage(m_bitmap, Coverage(q, nullptr, bounds), offset, *brush, rop, state.clip);
+        RasterFillCoverage(m_bitmap, Coverage(q, nullptr, bounds, fillPlace), offset, PixelBrush(*brush), rop,
+                           clip);
     }
     if (pen) {
-        const QPen qpen = ToQPen(*pen, Qt::black);
+        QPen qpen = ToQPen(*pen, Qt::black);
         DeviceBrush ink;
         ink.kind = DeviceBrush::Solid;
         ink.color = pen->color;
-        RasterFillCoverage(m_bitmap, Coverage(q, &qpen, bounds), offset, ink, rop, state.clip);
+        Bitmap covered;
+        if (m_ratio == 1) {
+            covered = Coverage(q, &qpen, bounds);
+        } else if (pen->width <= 1) {
+            qpen.setCosmetic(false);
+            qpen.setWidth(1);
+            const bool dashed = pen->style != PenStyle::Solid && pen->style != PenStyle::InsideFrame;
+            if (!dashed) {
+                qpen.setCapStyle(Qt::SquareCap);
+            }
+            covered = Coverage(ThinStrokeAtRatio(path, dashed), &qpen, bounds, fillPlace);
+        } else {
+            // A wide pen's outline at 1 covers the pixels whose middles it holds: an odd width lies along the
+            // middle of the pixels its path runs through, an even one along their edges.
+            qpen.setCosmetic(false);
+            const double middle = pen->width % 2 == 1 ? 0.5 : 0;
+            covered = Coverage(q.translated(middle, middle), &qpen, bounds, fillPlace);
+        }
+        RasterFillCoverage(m_bitmap, covered, offset, ink, rop, clip);
     }
-    Damage(FromQRect(bounds));
+    Damage(FromQRect(area));
 }
 
 void QtImageSurface::DrawText(const DeviceText& text, const SurfaceState& state) {
     if (text.layer == DeviceText::Layer::TextOnly) {
         return;
     }
+    std::optional<Region> scaledClip;
+    const Region* clip = PixelClip(state, scaledClip);
     if (text.opaque) {
         DeviceBrush bk;
         bk.kind = DeviceBrush::Solid;
         bk.color = text.background;
-        RasterPatBlt(m_bitmap, text.opaqueRect, bk, PATCOPY, state.clip);
+        RasterPatBlt(m_bitmap, Scaled(text.opaqueRect, m_ratio), bk, PATCOPY, clip);
     }
     QImage image = WrapBitmap(m_bitmap);
     {
         QPainter painter(&image);
-        if (state.clip) {
-            painter.setClipRegion(ToQRegion(*state.clip));
+        if (clip) {
+            painter.setClipRegion(ToQRegion(*clip));
+        }
+        if (m_ratio != 1) {
+            painter.scale(m_ratio, m_ratio);
         }
         PaintGlyphRun(painter, m_fonts, text);
     }
@@ -244,7 +372,10 @@ void QtImageSurface::DrawText(const DeviceText& text, const SurfaceState& state)
 
 void QtImageSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& sourceRect,
                           const BlitParams& params, const SurfaceState& state) {
-    RasterBlit(m_bitmap, dest, source, sourceRect, params, state.clip);
+    std::optional<Region> scaledClip;
+    BlitParams p = params;
+    p.brush = PixelBrush(params.brush);
+    RasterBlit(m_bitmap, Scaled(dest, m_ratio), source, sourceRect, p, PixelClip(state, scaledClip));
     Damage(dest.Normalized());
 }
 

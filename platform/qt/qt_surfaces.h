@@ -20,18 +20,24 @@ QPainterPath ToQPainterPath(const DevicePath& path);
 // A pen as Qt draws it: cosmetic at one pixel, the dash patterns of the system's pen styles.
 QPen ToQPen(const DevicePen& pen, const QColor& color);
 
+// An image surface of width x height device pixels holds `ratio` times as many pixels each way (a window's
+// back buffer on a screen with a scale factor): device rectangles and regions are scaled to its pixels with
+// their edges rounded, lines and shapes are drawn as they are at 1 made `ratio` times larger (a one-pixel
+// rule is `ratio` pixels wide), and text is drawn at the larger size with the glyphs where the device
+// pixels place them. Patterns keep their 8 x 8 cells in the image's own pixels.
 class QtImageSurface : public Surface {
 public:
-    QtImageSurface(QtFontEngine& fonts, int width, int height, int dpi);
+    QtImageSurface(QtFontEngine& fonts, int width, int height, int dpi, double ratio = 1);
 
     int DpiX() const override { return m_dpi; }
     int DpiY() const override { return m_dpi; }
-    Size PixelSize() const override { return {m_bitmap.Width(), m_bitmap.Height()}; }
+    Size PixelSize() const override { return m_size; }
     FontEngine& Fonts() override { return m_fonts; }
     const Bitmap* Pixels() const override { return &m_bitmap; }
+    double PixelRatio() const override { return m_ratio; }
     Bitmap& Image() { return m_bitmap; }
-    // A new size: the pixels are cleared to white.
-    void Resize(int width, int height);
+    // A new size (device pixels) and ratio: the pixels are cleared to white.
+    void Resize(int width, int height, double ratio = 1);
     // Called with the device rectangle each call may have changed (windows schedule a repaint with it).
     void SetDamageCallback(std::function<void(const Rect&)> callback) { m_onDamage = std::move(callback); }
 
@@ -44,7 +50,12 @@ public:
 
 private:
     void Damage(const Rect& r);
+    // The clip in the image's pixels; `scaled` holds it when it had to be scaled.
+    const Region* PixelClip(const SurfaceState& state, std::optional<Region>& scaled) const;
+    DeviceBrush PixelBrush(const DeviceBrush& brush) const;
     QtFontEngine& m_fonts;
+    Size m_size;
+    double m_ratio;
     Bitmap m_bitmap;
     int m_dpi;
     std::function<void(const Rect&)> m_onDamage;

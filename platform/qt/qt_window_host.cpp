@@ -120,7 +120,21 @@ public:
         if (!m_widget) {
             return {};
         }
-        return m_widget->Canvas().Scroll(dx, dy, scroll, clip);
+        const Rect uncovered = m_widget->Canvas().Scroll(dx, dy, scroll, clip);
+        if (m_widget->Canvas().TakeInexactScroll()) {
+            // Pixels moved by a rounded distance: besides the area the scroll returns, whatever the window
+            // keeps on the screen by moving it (a ruler strip beside the text) is drawn anew, once the
+            // current painting is over.
+            QMetaObject::invokeMethod(
+                m_widget,
+                [widget = QPointer<QtWindowWidget>(m_widget)] {
+                    if (widget) {
+                        widget->CoreWindow().Invalidate();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return uncovered;
     }
     void SetFocus() override {
         if (m_widget) {
@@ -156,6 +170,10 @@ public:
         }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_widget->parentWidget())) {
             sub->showMaximized();
+        } else if (m_widget->parentWidget() == nullptr) {
+            // A document window not yet in the document area: shown as its panes expect, but never put on the
+            // desktop as a window of its own; it appears once the area takes it in.
+            m_widget->setAttribute(Qt::WA_DontShowOnScreen);
         }
         m_widget->show();
     }
@@ -291,6 +309,10 @@ void QtWindowWidget::paintEvent(QPaintEvent* event) {
         m_canvas.EndDirect();
         return;
     }
+    if (m_canvas.PixelRatio() != devicePixelRatioF() && m_canvas.BufferSize() != Size{0, 0}) {
+        // On a screen of another scale factor the buffer starts anew at the new resolution.
+        m_window.Invalidate();
+    }
     if (!m_window.GetUpdateRect().IsEmpty()) {
         m_window.UpdateWindow();
     }
@@ -299,7 +321,11 @@ void QtWindowWidget::paintEvent(QPaintEvent* event) {
     SystemCaret* caret = CurrentCaret();
     if (caret && caret->Owner() == &m_window && caret->IsDrawn()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.fillRect(ToQRect(caret->Bounds()), Qt::white);
+        if (m_canvas.PixelRatio() == 1) {
+            painter.fillRect(ToQRect(caret->Bounds()), Qt::white);
+        } else {
+            painter.fillRect(m_canvas.OnScreen(caret->Bounds()), Qt::white);
+        }
     }
 }
 

@@ -7,8 +7,12 @@
 namespace {
 
 std::string RectText(const Rect& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
-           "," + std::to_string(r.bottom) + ")";
+    std::string text = "(";
+    for (const auto& [value, after] : {std::pair{r.left, ","}, {r.top, ")-("}, {r.right, ","}, {r.bottom, ")"}}) {
+        text += std::to_string(value);
+        text += after;
+    }
+    return text;
 }
 
 }  // namespace

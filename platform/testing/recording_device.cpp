@@ -8,7 +8,12 @@
 namespace {
 
 std::string Pt(Point p) {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    std::string text = "(";
+    text += std::to_string(p.x);
+    text += ',';
+    text += std::to_string(p.y);
+    text += ')';
+    return text;
 }
 std::string Rc(const Rect& r) {
     return Pt({r.left, r.top}) + "-" + Pt({r.right, r.bottom});
@@ -46,8 +51,10 @@ std::string BrushText(const DeviceBrush& b) {
                 std::snprintf(buf, sizeof buf, "%02X", row);
                 s += buf;
             }
-            s += " " + DumpColor(b.color) + "/" +
-                 (b.transparentBackground ? "transparent" : DumpColor(b.background));
+            s += ' ';
+            s += DumpColor(b.color);
+            s += '/';
+            s += b.transparentBackground ? "transparent" : DumpColor(b.background);
             s += " org" + Pt(b.origin);
             return s;
         }
@@ -70,7 +77,8 @@ std::string ClipText(const std::optional<Region>& clip) {
         s += " empty";
     }
     for (const Rect& r : clip->Rects()) {
-        s += " " + Rc(r);
+        s += ' ';
+        s += Rc(r);
     }
     return s;
 }
@@ -115,7 +123,8 @@ std::string DumpRecords(const Metafile& metafile) {
         }
         if (record.clip != clip) {
             clip = record.clip;
-            out += ClipText(clip) + "\n";
+            out += ClipText(clip);
+            out += '\n';
         }
         if (const auto* p = std::get_if<PatBltRecord>(&record.op)) {
             out += "patblt " + Rc(p->rect) + " " + RopName(p->rop);
@@ -157,7 +166,10 @@ std::string DumpRecords(const Metafile& metafile) {
             }
             out += "text " + Pt(t.origin) + " \"" + utf8 + "\" at ";
             for (std::size_t i = 0; i < t.positions.size(); ++i) {
-                out += (i ? "," : "") + std::to_string(t.positions[i]);
+                if (i != 0) {
+                    out += ',';
+                }
+                out += std::to_string(t.positions[i]);
             }
             out += " font \"" + (t.font.font ? t.font.font.Data()->family : std::string()) +
                    "\" h=" + std::to_string(t.font.height) + " w=" + std::to_string(t.font.width) +

@@ -84,7 +84,7 @@ std::vector<std::string> DocumentReport(CZOLTApp& app) {
         std::string name = document->GetPathName().empty() ? GbkToUtf8(document->GetTitle())
                                                             : FileNameToUtf8(document->GetPathName());
         if (name.empty()) {
-            name = "-";
+            name.assign(1, '-');
         }
         lines.push_back("document " + name + " " + std::to_string(document->Lines().GetSize()) + " " +
                         Hex(hash));

@@ -91,7 +91,8 @@ std::string CodesWithFlags(std::uint16_t flags) {
     std::string codes;
     for (int i = 0; i < kCommandCount; ++i) {
         if (theCommandTable[i].flags == flags) {
-            codes += (codes.empty() ? "" : " ") + CommandCodeText(theCommandTable[i].code);
+            codes += codes.empty() ? "" : " ";
+            codes += CommandCodeText(theCommandTable[i].code);
         }
     }
     return codes;
@@ -111,7 +112,8 @@ TEST(CommandTable, HelpTextsAndToggles) {
         const CommandDef& row = theCommandTable[i];
         SCOPED_TRACE(row.name);
         if (row.help == nullptr) {
-            withoutHelp += (withoutHelp.empty() ? "" : " ") + CommandCodeText(row.code);
+            withoutHelp += withoutHelp.empty() ? "" : " ";
+            withoutHelp += CommandCodeText(row.code);
             continue;
         }
         const bool toggleHelp = std::string(row.help).starts_with("^8");

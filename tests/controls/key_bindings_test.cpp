@@ -31,7 +31,8 @@ protected:
             const KeyBinding* binding = m_table.GetAt(i);
             text += i > 0 ? " | " : "";
             for (std::size_t k = 0; k < 4 && binding->keys[k] != 0; ++k) {
-                text += (k > 0 ? "," : "") + KeyValueToName(binding->keys[k]);
+                text += k > 0 ? "," : "";
+                text += KeyValueToName(binding->keys[k]);
             }
         }
         return text;

@@ -69,7 +69,7 @@ TEST(BoxLayoutTest, LayoutTextBoxStartsTheBoxLayoutAfresh) {
     PagedDoc paged({"x"}, 3000);
     CTextBox box;
     for (const std::string& line : lines) {
-        box.m_lines.Add(line.rfind("S:", 0) == 0 ? "\x0D" + line.substr(2) : "\x0A" + line);
+        box.m_lines.Add(line.rfind("S:", 0) == 0 ? std::string(1, '\x0D').append(line, 2) : "\x0A" + line);
     }
     // A stale layout: entries, records and a node that the new layout must not keep.
     box.m_layout.Append(1, 2, 3, 0);

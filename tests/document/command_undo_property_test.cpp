@@ -182,7 +182,7 @@ TEST(CommandUndoProperty, EveryCommandUndoesAndRedoesExactly) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         CZOLTDoc doc;
         doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
-        generated::LoadGenerated(doc, seed, 12000);
+        generated::LoadGenerated(doc, seed, 12000, true);
         const auto loaded = Lines(doc);
         RandomCommands commands(doc, seed * 7919);
         commands.Run(250);
@@ -206,7 +206,7 @@ TEST(CommandUndoProperty, ReplaceOnceAndReplaceAllUndoAndRedoExactly) {
     for (std::uint32_t seed = 1; seed <= 2; ++seed) {
         CZOLTDoc doc;
         doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
-        generated::LoadGenerated(doc, seed, 6000);
+        generated::LoadGenerated(doc, seed, 6000, true);
         const auto loaded = Lines(doc);
         RandomCommands random(doc, seed * 104729);
         theSearchState() = SearchState{};

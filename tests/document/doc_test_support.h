@@ -19,7 +19,7 @@ inline void SetLines(CZOLTDoc& doc, const std::vector<std::string>& lines) {
     doc.RemoveAllLines();
     for (const std::string& line : lines) {
         if (line.rfind("S:", 0) == 0) {
-            doc.AppendLine(std::string(1, '\x0D') + line.substr(2));
+            doc.AppendLine(std::string(1, '\x0D').append(line, 2));
         } else {
             doc.AppendLine(std::string(1, '\x0A') + line);
         }

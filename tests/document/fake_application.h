@@ -12,6 +12,7 @@
 #include "controls/application_services.h"
 #include "document/zolt_doc.h"
 #include "tests/document/doc_test_support.h"
+#include "tests/scratch_folder.h"
 
 namespace doctest {
 
@@ -79,15 +80,6 @@ public:
     }
 };
 
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zolt-scratch-" + std::to_string(::getpid()) + "-" +
-                                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    ScratchFolder() {
-        std::filesystem::create_directories(path);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path); }
-};
+using ::ScratchFolder;
 
 }  // namespace doctest

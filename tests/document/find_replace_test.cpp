@@ -414,7 +414,7 @@ TEST_F(FindReplaceTest, QuickReplaceUpwardInTableRowsKeepsEachCellsBorder) {
 TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
     windowVisible = false;
     generated::Random random(4242);
-    const std::vector<std::string> units = {"\xB5\xC4", "\xB5\xC4", "a", "b", " ", "\x7F", "\x81\x21",
+    const std::vector<std::string> units = {"\xB5\xC4", "\xB5\xC4", "a", "b", "A", " ", "\x7F", "\x81\x21",
                                             "\xB0\xB5", "\xC4\xA1", "\xA9\xA7", "\xD6\xAE"};
     struct Pair {
         std::string find;
@@ -422,8 +422,12 @@ TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
     };
     const std::vector<Pair> pairs = {{"\xB5\xC4", "\xD6\xAE"}, {"\xB5\xC4", "xy"},  {"a\xB5\xC4", "\xD6\xAE" "b"},
                                      {"ab", "ba"},             {"\xB5\xC4", "z"},   {"b", "b "},
-                                     {"\xB5\xC4 ", "a\xD6\xAE"}, {"a", "\xB5\xC4"}};
-    for (int round = 0; round < 120; ++round) {
+                                     {"\xB5\xC4 ", "a\xD6\xAE"}, {"a", "\xB5\xC4"},
+                                     // Over soft line ends: a first byte lines end in, a case
+                                     // ignored, a pattern beginning with a blank.
+                                     {"\xC4\xA1\xB5\xC4", "ab\xD6\xAE"}, {"ba", "AB"},
+                                     {" \xB5\xC4", "b\xD6\xAE"}};
+    for (int round = 0; round < 240; ++round) {
         std::vector<std::string> lines;
         const int count = 1 + static_cast<int>(random.Next(5));
         for (int k = 0; k < count; ++k) {
@@ -465,5 +469,44 @@ TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
         ASSERT_EQ(results[1], results[0]) << "round " << round << " lines " << ::testing::PrintToString(lines)
                                           << " find " << pair.find << " replace " << pair.replace;
         ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
+    }
+}
+
+// Quick replace all goes on behind a soft line end without searching there only where no match can run
+// over it; the lines are those that replacing one by one leaves (its search joins the lines, and a match
+// over the end is replaced where it begins).
+TEST_F(FindReplaceTest, QuickReplaceAllFindsTheMatchesThatRunOverASoftLineEnd) {
+    windowVisible = false;
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string find;
+        std::string replace;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"two characters across the end", {"S:\xC4\xA1\xB5\xC4 \xC4\xA1", "\xB5\xC4z\xC4\xA1\xB5\xC4"},
+         "\xC4\xA1\xB5\xC4", "ab\xD6\xAE", "S:ab\xD6\xAE ab\xD6\xAE|zab\xD6\xAE"},
+        {"a first letter of the other case", {"S:a\xB5\xC4 a", "\xB5\xC4-a\xB5\xC4"}, "A\xB5\xC4", "b\xD6\xAE",
+         "S:b\xD6\xAE b\xD6\xAE|-b\xD6\xAE"},
+        {"a blank first: the next line's blanks are skipped", {"S:\xB5\xC4 \xB5\xC4x", "  \xB5\xC4"}, " \xB5\xC4",
+         "b\xD6\xAE", "S:\xB5\xC4" "b\xD6\xAEx|  \xB5\xC4"},
+        {"one character never runs over", {"S:\xB5\xC4", "S:\xB5\xC4\xB5\xC4", "\xB5\xC4"}, "\xB5\xC4", "\xD6\xAE",
+         "S:\xD6\xAE|S:\xD6\xAE\xD6\xAE|\xD6\xAE"},
+        {"no first byte in the rest of the line", {"S:-\xB5\xC4 x", "-\xB5\xC4"}, "-\xB5\xC4", "+\xD6\xAE",
+         "S:+\xD6\xAE x|+\xD6\xAE"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> results;
+        for (const int operation : {kSearchReplaceAll, kSearchQuickReplace}) {
+            theSearchState() = SearchState{};
+            doctest::SetLines(doc, c.lines);
+            OpenDialog open(doc, 0, 0);
+            open.Settings(c.find, c.replace, false, false);
+            Operation(open.dialog, operation);
+            results.push_back(doctest::Dump(doc));
+        }
+        EXPECT_EQ(results[0], c.expected) << c.name << ", one by one";
+        EXPECT_EQ(results[1], c.expected) << c.name << ", quick";
     }
 }

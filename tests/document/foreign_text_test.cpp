@@ -19,6 +19,7 @@
 #include "platform/api/file.h"
 #include "platform/api/memory_file.h"
 #include "tests/document/line_strings.h"
+#include "tests/scratch_folder.h"
 #include "tests/textlib/packed_records.h"
 #include "textlib/char_class.h"
 #include "textlib/foreign_pairs.h"
@@ -225,8 +226,8 @@ TEST(ForeignTextTest, OwnDocumentsWithEveryWrittenCodeReadBackTheSameInEveryForm
         EXPECT_EQ(LoadedLines(BytesOf(document)), savedLines) << foreignToo;
 
         // From disk the split works on a view of the file.
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("zolt-own-" + std::to_string(::getpid()) + ".zlt");
+        const ScratchFolder folder("zolt-own");
+        const std::filesystem::path path = folder.Path() / "own.zlt";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << BytesOf(document);
         CLineArray fromDisk;
         {
@@ -236,7 +237,6 @@ TEST(ForeignTextTest, OwnDocumentsWithEveryWrittenCodeReadBackTheSameInEveryForm
             int maxLength = 0;
             LoadDocumentFile(file, {}, {fromDisk, modes, maxLength, read});
         }
-        std::filesystem::remove(path);
         EXPECT_EQ(LineStrings(fromDisk), savedLines) << foreignToo;
     }
 }

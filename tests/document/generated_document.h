@@ -47,6 +47,10 @@ inline void AppendText(std::string& out, Random& random, std::size_t byteCount, 
     }
 }
 
+// The damaged ends some lines of other programs' files have: a lone lead byte, a lead byte before a blank that
+// cannot follow it (at the end, and before more text).
+inline constexpr const char* kBrokenEnds[] = {"\xEA", "\xEA ", "\xEA x", "\xA9\xEA\xEA "};
+
 inline void AppendTableLine(std::string& out, Random& random, int cells) {
     static const char* const kRules[] = {"\xA9\xB0", "\xA9\xA4", "\xA9\xB4",
                                          "\xA9\xA6", "\xA9\xC0", "\xA9\xD0"};

@@ -16,8 +16,8 @@ namespace generated {
 
 // The generated text's lines as a loader stores them: kind byte, text without trailing blanks; except that
 // every fifth line keeps a tail of blanks and soft spaces, as a replacement in place or an undo can leave
-// a stored line.
-inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) {
+// a stored line, and with brokenEnds every seventh line ends in one of the damaged ends.
+inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes, bool brokenEnds = false) {
     static constexpr const char* kTails[] = {" ", "  \x7F", "\x7F", "   "};
     const std::string text = DocumentText(bytes, seed);
     doc.RemoveAllLines();
@@ -28,6 +28,8 @@ inline void LoadGenerated(CZOLTDoc& doc, std::uint32_t seed, std::size_t bytes) 
         TrimTrailingBlanks(line);
         if (const int index = doc.Lines().GetSize(); index % 5 == 2) {
             line += kTails[index / 5 % 4];
+        } else if (brokenEnds && index % 7 == 4) {
+            line += kBrokenEnds[index / 7 % 4];
         }
         const char kind = text[cr + 1] == '\n' ? '\x0A' : '\x0D';
         doc.AppendLine(std::string(1, kind) + line);

@@ -15,6 +15,7 @@
 #include "platform/api/file.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/line_strings.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -434,13 +435,8 @@ TEST(LineArrayTest, AReloadPlacesBufferLinesAndLinesStoredOnTheirOwn) {
 // their own, moved, removed and loaded again, always equal to a plain vector of the lines. The file is
 // sparse, so only the pages holding lines are ever read.
 TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolt-line-array-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path folder = pattern;
-    struct Removed {
-        std::filesystem::path path;
-        ~Removed() { std::filesystem::remove_all(path); }
-    } removed{folder};
+    const ScratchFolder scratch("zolt-line-array");
+    const std::filesystem::path& folder = scratch.Path();
     const std::string small = (folder / "small.txt").string();
     std::ofstream(small) << "x";
     {

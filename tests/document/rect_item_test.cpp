@@ -10,6 +10,7 @@
 #include "document/zolt_doc.h"
 #include "platform/testing/recording_device.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
 
 using namespace std::string_literals;
 
@@ -53,13 +54,6 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 class RectItemFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-items-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
     // A saved document with the sections inserted after its key section.
@@ -76,7 +70,8 @@ protected:
         file.insert(magic + 4 + 8, sections);
         return file;
     }
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-items"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 }  // namespace

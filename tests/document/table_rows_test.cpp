@@ -215,7 +215,7 @@ TEST(MakeTable, FromClipboardWithoutTableDataChangesNothingAndSaysSo) {
     shape.fromClipboard = true;
     shape.widths = {1};
     ScriptedShape provider(shape);
-    for (const std::string& text : {std::string(" \t \n"), "a\t" + std::string(255, 'x'), std::string()}) {
+    for (const std::string& text : {std::string(" \t \n"), std::string("a\t").append(255, 'x'), std::string()}) {
         SCOPED_TRACE(text.size());
         InMemoryClipboard clipboard;
         if (!text.empty()) {

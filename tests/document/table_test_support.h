@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "doc_test_support.h"
 #include "document/block_buffer.h"
 #include "platform/api/gbk_codec.h"
+#include "textlib/line_break.h"
 
 namespace tabletest {
 
@@ -94,7 +96,7 @@ inline void RunCommand(CZOLTDoc& doc, const std::function<void()>& edit, int car
 }
 
 // Runs the command as one group at a random caret and, when it recorded anything, checks that undo gives
-// the lines before it and redo the lines after it, and that no stored line ends in a blank.
+// the lines before it and redo the lines after it, and that no line it changed ends in a blank.
 inline void CheckUndoGroup(CZOLTDoc& doc, int index, int line, int caret,
                            const std::function<void(int&, int&)>& command) {
     const std::vector<std::string> before = Lines(doc);
@@ -113,8 +115,10 @@ inline void CheckUndoGroup(CZOLTDoc& doc, int index, int line, int caret,
     ASSERT_EQ(Lines(doc), before) << "undo of command " << index;
     doc.Redo(l, c);
     ASSERT_EQ(Lines(doc), after) << "redo of command " << index;
+    // Every line the command changed is as a store leaves it (a blank that is a lead byte's second byte stays).
     for (const std::string& stored : after) {
-        ASSERT_TRUE(stored.size() == 1 || (stored.back() != ' ' && stored.back() != '\x7F'))
+        const bool untouched = std::find(before.begin(), before.end(), stored) != before.end();
+        ASSERT_TRUE(untouched || StoredTextLength(std::string_view(stored).substr(1)) + 1 >= stored.size())
             << "a stored line ends in a blank after command " << index;
     }
 }
@@ -134,8 +138,8 @@ inline std::string BufferDump() {
 inline void SetBuffer(int kind, const std::vector<std::string>& utf8Lines) {
     theBlockBuffer.clear();
     for (const std::string& line : utf8Lines) {
-        theBlockBuffer.push_back(line.rfind("S:", 0) == 0 ? "\x0D" + Utf8ToGbk(line.substr(2))
-                                                          : "\x0A" + Utf8ToGbk(line));
+        const bool soft = line.rfind("S:", 0) == 0;
+        theBlockBuffer.push_back(std::string(1, soft ? '\x0D' : '\x0A').append(Utf8ToGbk(soft ? line.substr(2) : line)));
     }
     theBlockBufferType = kind;
 }

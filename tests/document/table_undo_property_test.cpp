@@ -1,15 +1,17 @@
-// Random table and block commands on generated documents: each command's group undoes to exactly the lines
-// before it and redoes to exactly the lines after it, whatever the caret, block, repeat count or answer to
-// the question.
+// Random table and block commands on generated documents (lines with damaged ends among them): each
+// command's group undoes to exactly the lines before it and redoes to exactly the lines after it, whatever
+// the caret, block, repeat count or answer to the question.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "generated_document.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "random_undo_harness.h"
 #include "table_test_support.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
@@ -19,14 +21,10 @@ using tabletest::Lines;
 namespace {
 
 
-class RandomTableEditor {
+class RandomTableEditor : public undotest::RandomUndoHarness {
 public:
     RandomTableEditor(CZOLTDoc& doc, ScriptedMessageBoxes& boxes, std::uint32_t seed)
-        : m_doc(doc), m_boxes(boxes), m_random(seed) {}
-
-    int Below(int bound) {
-        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
-    }
+        : RandomUndoHarness(doc, seed), m_boxes(boxes) {}
 
     // Plain lines and tables of random shapes with random cell texts, half-width pairs and code characters
     // included, so that some rows leave the grid.
@@ -52,6 +50,10 @@ public:
             std::string plain;
             generated::AppendText(plain, m_random, static_cast<std::size_t>(Below(30)));
             m_doc.InsertBytes(end, 0, plain);
+            if (Below(3) == 0) {
+                m_doc.AppendLine(std::string(1, '\x0A') + "ab" +
+                                 generated::kBrokenEnds[Below(static_cast<int>(std::size(generated::kBrokenEnds)))]);
+            }
         }
         m_doc.ResetChangeRange();
     }
@@ -84,15 +86,7 @@ public:
         return text;
     }
 
-    int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.Lines().GetSize()) {
-            return pos;
-        }
-        const std::string text = std::string(m_doc.Lines().GetAt(line)).substr(1);
-        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
-    }
-
-    void RandomBlock(int line) {
+    void PlaceBlock(int line) override {
         if (Below(3) != 0) {
             m_doc.SetBlock(BlockState());
             return;
@@ -107,7 +101,7 @@ public:
         m_doc.SetBlock(b);
     }
 
-    void Command(int line, int caret) {
+    void Command(int& line, int& caret) override {
         switch (Below(8)) {
             case 0:
                 m_doc.InsertTableRow(line, Below(3), Below(3) - 1);
@@ -150,20 +144,8 @@ public:
         }
     }
 
-    // Runs commands, each in its own group, undoing and redoing every group that recorded anything.
-    void Run(int commands) {
-        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.Lines().GetSize());
-            const int caret = CharPos(line, Below(32));
-            RandomBlock(line);
-            tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
-        }
-    }
-
 private:
-    CZOLTDoc& m_doc;
     ScriptedMessageBoxes& m_boxes;
-    generated::Random m_random;
 };
 
 }  // namespace
@@ -175,7 +157,7 @@ TEST(TableUndoProperty, EachRandomTableCommandUndoesAndRedoesExactly) {
         CZOLTDoc doc;
         RandomTableEditor editor(doc, boxes, seed);
         editor.Generate(6);
-        editor.Run(600);
+        editor.Run(600, 32);
     }
 }
 
@@ -183,22 +165,10 @@ namespace {
 
 // Random block commands on a generated document: copy, move and both overlays of each block kind (the own
 // block, the block of another document, the buffer), pastes of other programs' text and Resu-line.
-class RandomBlockEditor {
+class RandomBlockEditor : public undotest::RandomUndoHarness {
 public:
     RandomBlockEditor(CZOLTDoc& doc, CZOLTDoc& other, std::uint32_t seed)
-        : m_doc(doc), m_other(other), m_random(seed) {}
-
-    int Below(int bound) {
-        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
-    }
-
-    int CharPos(CZOLTDoc& doc, int line, int pos) {
-        if (line < 0 || line >= doc.Lines().GetSize()) {
-            return pos;
-        }
-        const std::string text = std::string(doc.Lines().GetAt(line)).substr(1);
-        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
-    }
+        : RandomUndoHarness(doc, seed), m_other(other) {}
 
     void RandomBlock(CZOLTDoc& doc) {
         const int lines = doc.Lines().GetSize();
@@ -212,7 +182,7 @@ public:
         doc.TakeBlockOwnership();
     }
 
-    void Command(int& line, int& column) {
+    void Command(int& line, int& column) override {
         m_doc.SetTypesetMode(static_cast<std::uint8_t>(Below(2)));
         m_doc.SetAutoReformMode(Below(2));
         m_doc.SetRuleProtect(Below(2));
@@ -259,25 +229,14 @@ public:
                 break;
             }
             default:
-                m_doc.SetKilledLine(
-                    "\x0A" + std::string(m_doc.Lines().GetAt(Below(m_doc.Lines().GetSize()))).substr(1));
+                m_doc.SetKilledLine(std::string("\x0A").append(m_doc.Lines().GetAt(Below(m_doc.Lines().GetSize())).substr(1)));
                 m_doc.RestoreKilledLine(line);
                 break;
         }
     }
 
-    void Run(int commands) {
-        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.Lines().GetSize());
-            tabletest::CheckUndoGroup(m_doc, i, line, CharPos(m_doc, line, Below(30)),
-                       [&](int& l, int& c) { Command(l, c); });
-        }
-    }
-
 private:
-    CZOLTDoc& m_doc;
     CZOLTDoc& m_other;
-    generated::Random m_random;
 };
 
 void LoadLines(CZOLTDoc& doc, std::uint32_t seed) {
@@ -288,6 +247,9 @@ void LoadLines(CZOLTDoc& doc, std::uint32_t seed) {
         const std::size_t cr = text.find('\r', start);
         std::string line = text.substr(start, cr - start);
         TrimTrailingBlanks(line);
+        if (doc.Lines().GetSize() % 7 == 4) {
+            line += generated::kBrokenEnds[doc.Lines().GetSize() / 7 % std::size(generated::kBrokenEnds)];
+        }
         doc.AppendLine(std::string(1, text[cr + 1] == '\n' ? '\x0A' : '\x0D') + line);
         start = cr + 2;
     }
@@ -305,6 +267,6 @@ TEST(TableUndoProperty, EachRandomBlockCommandUndoesAndRedoesExactly) {
         LoadLines(doc, seed);
         LoadLines(other, seed + 1);
         RandomBlockEditor editor(doc, other, seed * 7 + 1);
-        editor.Run(300);
+        editor.Run(300, 30);
     }
 }

@@ -21,6 +21,7 @@
 #include "platform/testing/recording_device.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/line_strings.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -65,15 +66,10 @@ struct SectionBytes {
 class TemplateFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-templates-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
         SetGraphics(&m_graphics);
     }
     void TearDown() override {
         SetGraphics(nullptr);
-        std::filesystem::remove_all(m_folder);
     }
 
     std::string Folder() const { return m_folder.string() + "/"; }
@@ -86,7 +82,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-templates"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     RecordingGraphics m_graphics;
 };
 

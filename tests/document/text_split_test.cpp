@@ -16,6 +16,7 @@
 #include "platform/api/memory_file.h"
 #include "tests/document/line_strings.h"
 #include "tests/platform/shell_command.h"
+#include "tests/scratch_folder.h"
 #include "tests/textlib/awkward_lines.h"
 #include "tests/textlib/foreign_pair_rules.h"
 #include "tests/textlib/plain_line_rules.h"
@@ -299,10 +300,8 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
 // stream's, and they stay what was read, bytes changed in place included, when the file is then truncated or
 // rewritten on disk, by this program or another one.
 TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zolt-split-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "text.txt").string();
+    const ScratchFolder folder("zolt-split");
+    const std::string path = folder.PathOf("text.txt");
     enum class Change { TruncatedHere, RewrittenHere, TruncatedElsewhere, RewrittenElsewhere };
     int change = 0;
     for (const Case& c : AwkwardCases()) {
@@ -355,5 +354,4 @@ TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
         }
         EXPECT_EQ(LineStrings(lines), kept) << c.name;
     }
-    std::filesystem::remove_all(folder);
 }

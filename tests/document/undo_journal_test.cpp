@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "doc_test_support.h"
 #include "document/status_message.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "textlib/char_class.h"
 
 using namespace doctest;
 
@@ -251,6 +256,47 @@ TEST(UndoJournal, UndoingEverythingLeavesTheDocumentUnmodified) {
     int column = 0;
     doc.Redo(line, column);
     EXPECT_TRUE(doc.IsModified());
+}
+
+// Lines as another program's file gives them: a lead byte before a blank that cannot follow it, a lone lead
+// byte at the end, blanks and fillers at the end. Each edit undoes to the line byte for byte and redoes to
+// what it made; putting back the bytes a line holds changes nothing and writes no record.
+TEST(UndoJournal, LinesEndingInABrokenUnitComeBackByteForByte) {
+    const std::vector<std::string> lines = {"\xA9\xEA\xEA ", "ab\xEA ", "ab\xEA", "\xD6\xD0\xEA", "ab  ",
+                                            "ab\x7F\x7F", "\xEA \xEA"};
+    const auto firstUnit = [](const CZOLTDoc& doc) {
+        return IsLeadByte(static_cast<unsigned char>(doc.Lines().GetAt(0)[1])) ? 2 : 1;
+    };
+    const std::vector<std::pair<const char*, std::function<void(CZOLTDoc&)>>> edits = {
+        {"insert before", [](CZOLTDoc& doc) { doc.InsertBytes(0, 0, "x"); }},
+        {"insert behind", [](CZOLTDoc& doc) { doc.InsertBytes(0, 12, "\xD6\xD0"); }},
+        {"delete the first unit", [&](CZOLTDoc& doc) { doc.DeleteBytes(0, 0, firstUnit(doc)); }},
+        {"replace the first unit", [&](CZOLTDoc& doc) { doc.ReplaceBytes(0, 1, firstUnit(doc), "y", 1); }},
+        {"replace the whole line", [](CZOLTDoc& doc) { doc.ReplaceBytes(0, 1, 20, "\xD6\xD0", 2); }},
+        {"delete the line", [](CZOLTDoc& doc) { doc.DeleteLine(0, true); }},
+    };
+    for (const std::string& text : lines) {
+        for (const auto& [name, edit] : edits) {
+            SCOPED_TRACE(testing::PrintToString(text) + " " + name);
+            CZOLTDoc doc;
+            SetLines(doc, {text, "next"});
+            const std::string before = Dump(doc);
+            Command(doc, [&] { edit(doc); });
+            const std::string after = Dump(doc);
+            ASSERT_NE(after, before);
+            int line = 0;
+            int column = 0;
+            doc.Undo(line, column);
+            EXPECT_EQ(Dump(doc), before);
+            doc.Redo(line, column);
+            EXPECT_EQ(Dump(doc), after);
+        }
+        CZOLTDoc doc;
+        SetLines(doc, {text});
+        Command(doc, [&] { doc.ReplaceBytes(0, 1, static_cast<int>(text.size()), text, static_cast<int>(text.size())); });
+        EXPECT_EQ(Dump(doc), text);
+        EXPECT_EQ(doc.GetUndoableGroupCount(), 0);
+    }
 }
 
 TEST(UndoJournal, AChangeWithoutRecordKeepsTheDocumentModified) {

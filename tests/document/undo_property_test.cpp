@@ -215,7 +215,7 @@ TEST(UndoProperty, UndoAllAndRedoAllOfRandomPrimitives) {
         SCOPED_TRACE(seed);
         ScriptedMessageBoxes boxes;
         CZOLTDoc doc;
-        LoadGenerated(doc, seed, 40000);
+        LoadGenerated(doc, seed, 40000, true);
         const auto original = Lines(doc);
         RandomEditor editor(doc, seed * 31 + 5, 12);
         editor.Run(20000);
@@ -243,7 +243,7 @@ TEST(UndoProperty, UndoAllAndRedoAllOfRandomPrimitives) {
 TEST(UndoProperty, EachRandomGroupUndoesAndRedoesExactly) {
     ScriptedMessageBoxes boxes;
     CZOLTDoc doc;
-    LoadGenerated(doc, 11, 20000);
+    LoadGenerated(doc, 11, 20000, true);
     RandomEditor editor(doc, 12345, 12);
     editor.Run(6000, true);
     EXPECT_TRUE(boxes.Shown().empty());

@@ -18,6 +18,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/memory_file.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
 
 using namespace std::string_literals;
 
@@ -62,13 +63,8 @@ std::vector<std::string> LinesOf(const CZOLTDoc& doc) {
 class Utf8TextFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-utf8-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
         theStatusMessage.clear();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
     std::string Write(const std::string& name, const std::string& bytes) const {
@@ -82,7 +78,8 @@ protected:
         return doc.DoSave(&path, true);
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-utf8"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 const char* const kReadAsUtf8 =

@@ -21,6 +21,7 @@
 #include "platform/api/memory_file.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/line_strings.h"
+#include "tests/scratch_folder.h"
 #include "textlib/settings_records.h"
 
 using namespace std::string_literals;
@@ -29,14 +30,6 @@ namespace {
 
 class DocFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-docfiles-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
     void WriteBytes(const std::string& name, const std::string& bytes) const {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -60,7 +53,8 @@ protected:
         theDefaultContentFile = PathOf("t.ztp");
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-docfiles"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 std::string Dw(std::uint32_t v) {

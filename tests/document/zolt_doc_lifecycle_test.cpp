@@ -62,9 +62,9 @@ TEST(DocumentLifecycle, CloseCommandFlagsAndPostsOnly) {
 TEST(DocumentLifecycle, AuxiliaryDocumentsAreMadeInThePrivateFolderAndNeverThroughALink) {
     ScratchFolder scratch;
     FakeApplication app;
-    app.temp = (scratch.path / "private").string() + "/";
-    std::filesystem::create_directory(scratch.path / "private");
-    std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
+    app.temp = (scratch.Path() / "private").string() + "/";
+    std::filesystem::create_directory(scratch.Path() / "private");
+    std::filesystem::permissions(scratch.Path() / "private", std::filesystem::perms::owner_all);
     CZOLTDoc& owner = app.Add({"text"});
     {
         PageSettings changedSettings = owner.GetPageSettings();
@@ -86,15 +86,15 @@ TEST(DocumentLifecycle, AuxiliaryDocumentsAreMadeInThePrivateFolderAndNeverThrou
     std::ifstream made(app.temp + "ZOLTLIST.TMP", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "\r\n");
 
-    const std::filesystem::path victim = scratch.path / "victim.txt";
+    const std::filesystem::path victim = scratch.Path() / "victim.txt";
     std::ofstream(victim) << "precious";
-    std::filesystem::create_symlink(victim, scratch.path / "private" / "ZOLTGZ.TMP");
+    std::filesystem::create_symlink(victim, scratch.Path() / "private" / "ZOLTGZ.TMP");
     const std::size_t openedBefore = app.opened.size();
     EXPECT_EQ(owner.OpenAuxDocument("ZOLTGZ.TMP", 1), nullptr);
     EXPECT_EQ(app.opened.size(), openedBefore);
     std::ifstream kept(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
-    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path / "private" / "ZOLTGZ.TMP"));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path() / "private" / "ZOLTGZ.TMP"));
 }
 
 // A parent document with a text box whose lines a child document edits.

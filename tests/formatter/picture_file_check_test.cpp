@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/scratch_folder.h"
+
 TEST(BackgroundPictureCheckTest, OnlyRegularFilesOfSaneSize) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("zolt-bgcheck-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch("zolt-bgcheck");
+    const std::filesystem::path& folder = scratch.Path();
     const auto picture = folder / "back.bmp";
     std::ofstream(picture) << "BM picture";
     const auto empty = folder / "empty.bmp";
@@ -28,5 +28,4 @@ TEST(BackgroundPictureCheckTest, OnlyRegularFilesOfSaneSize) {
     EXPECT_FALSE(IsSaneBackgroundPicture((folder / "missing.bmp").string()));
     EXPECT_FALSE(IsSaneBackgroundPicture("/dev/zero"));
     EXPECT_FALSE(IsSaneBackgroundPicture(""));
-    std::filesystem::remove_all(folder);
 }

@@ -15,6 +15,7 @@
 #include "platform/api/memory_file.h"
 #include "platform/testing/recording_device.h"
 #include "tests/formatter/fake_picture_graphics.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -42,14 +43,6 @@ protected:
     }
     FakePictureGraphics m_graphics;
 };
-
-std::string TempFolder(const std::string& name) {
-    const auto path = std::filesystem::temp_directory_path() / ("zolt_pictures_" + name + "_" +
-                                                                std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path.string();
-}
 
 void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -124,7 +117,8 @@ TEST_F(PicturesTest, KeepsFileBytesExactlyAndKeepsBytesItCannotDecode) {
 }
 
 TEST_F(PicturesTest, FileNamesAreConfinedToThePictureFolderAndNeverChangeTheCurrentFolder) {
-    const std::string folder = TempFolder("pic");
+    const ScratchFolder scratch("zolt_pictures_pic");
+    const std::string folder = scratch.Path().string();
     WriteFile(folder + "/Flower.JPG", "PIC flower");
     WriteFile(folder + "/other.png", "PIC other");
     SetPictureFolder(folder);
@@ -165,11 +159,11 @@ TEST_F(PicturesTest, FileNamesAreConfinedToThePictureFolderAndNeverChangeTheCurr
     EXPECT_EQ(cache.Get("flower"), first);  // read once
     EXPECT_EQ(cache.Get("missing"), nullptr);
     EXPECT_EQ(cache.Count(), 2u);
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderNamesThatFindThem) {
-    const std::string root = TempFolder("user");
+    const ScratchFolder scratch("zolt_pictures_user");
+    const std::string root = scratch.Path().string();
     const std::string shipped = root + "/PIC";
     const std::string user = root + "/data/zolt98/PIC";
     const std::string outside = root + "/elsewhere";
@@ -226,7 +220,6 @@ TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderN
     EXPECT_EQ(AdoptPictureFile(outside + "/005.JPG.bak").status, AdoptedPicture::Status::kCopyFailed);
     WriteFile(outside + "/\xE2\x82\xAC.bmp", "PIC euro");
     EXPECT_EQ(AdoptPictureFile(outside + "/\xE2\x82\xAC.bmp").status, AdoptedPicture::Status::kNoGbkName);
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(PicturesTest, DrawsDirectlyOrThroughAWorkBitmapByPlacement) {

@@ -7,6 +7,7 @@
 #include "platform/api/file_dialog.h"
 #include "platform/api/message_box.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
 
 TEST(MessageBox, DefaultAnswerFollowsTheButtonSet) {
     struct Case {
@@ -52,8 +53,8 @@ TEST(MessageBox, ScriptedAnswersInOrderAndUnexpectedBoxesCounted) {
 }
 
 TEST(FileDialog, ChosenPathAddsTheDefaultExtensionAsTheDialogWould) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zolt_dialogs_test";
-    std::filesystem::create_directories(dir);
+    const ScratchFolder scratch("zolt_dialogs_test");
+    const std::filesystem::path& dir = scratch.Path();
     std::ofstream(dir / "README").put('x');
     std::ofstream(dir / "report.zlt").put('x');
     const std::string d = dir.string() + "/";
@@ -97,7 +98,6 @@ TEST(FileDialog, ChosenPathAddsTheDefaultExtensionAsTheDialogWould) {
         SCOPED_TRACE(c.filterIndex);
         EXPECT_EQ(ChosenPath(d + "letter", *c.request, c.filterIndex), c.expected);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FileDialog, ScriptedChoicesAndCancels) {

@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "platform/api/document_base.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
 class DocumentPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-docpath-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = std::filesystem::canonical(pattern);
+        m_folder = std::filesystem::canonical(m_scratch.Path());
         std::filesystem::create_directory(m_folder / "sub");
         m_before = std::filesystem::current_path();
         std::filesystem::current_path(m_folder);
@@ -27,9 +26,9 @@ protected:
     void TearDown() override {
         CDocumentBase::SetRecentFileSink(nullptr);
         std::filesystem::current_path(m_before);
-        std::filesystem::remove_all(m_folder);
     }
 
+    ScratchFolder m_scratch{"zolt-docpath"};
     std::filesystem::path m_folder;
     std::filesystem::path m_before;
     std::vector<std::string> m_recent;

@@ -9,18 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 class FileOperationsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-fileops-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
     void WriteBytes(const std::string& name, const std::string& bytes) const {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -30,7 +24,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-fileops"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 }  // namespace

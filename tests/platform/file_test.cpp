@@ -7,17 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 class DiskFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string PathOf(const char* name) const { return (m_folder / name).string(); }
     static std::string Contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -28,7 +23,8 @@ protected:
                                                       std::filesystem::directory_iterator()));
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-file"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(DiskFileTest, WritesSeeksReadsAndSizes) {

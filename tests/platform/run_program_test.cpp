@@ -11,18 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 class RunProgramTest : public testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-run-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     // Waits (up to 10 s) for the started program to leave its file and returns its content.
     std::string WaitForFile(const std::filesystem::path& file) {
         for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) {
@@ -34,7 +28,8 @@ protected:
         return content.str();
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-run"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(RunProgramTest, HandsEveryArgumentOverUnchanged) {

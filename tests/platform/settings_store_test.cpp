@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/testing/memory_settings_store.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zolt98-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     fs::path File() const { return m_folder / "key" / "app.ini"; }
 
     static std::string ReadText(const fs::path& path) {
@@ -37,7 +31,8 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    fs::path m_folder;
+    ScratchFolder m_scratch{"zolt98-store"};
+    const fs::path m_folder = m_scratch.Path();
 };
 
 TEST_F(SettingsStoreTest, BinaryAndTextValuesRoundTripExactly) {

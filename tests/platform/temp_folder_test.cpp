@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,20 +17,14 @@ namespace {
 // A scratch parent folder for each test, removed afterwards.
 class TempFolderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zolt_temp_folder_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_parent = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_parent); }
-
     static fs::perms Mode(const fs::path& path) { return fs::symlink_status(path).permissions(); }
     static std::string Read(const fs::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path m_parent;
+    ScratchFolder m_scratch{"zolt_temp_folder"};
+    const fs::path m_parent = m_scratch.Path();
 };
 
 }  // namespace

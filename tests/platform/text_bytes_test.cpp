@@ -12,28 +12,26 @@
 
 #include "platform/api/memory_file.h"
 #include "tests/platform/shell_command.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
 class TextBytesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-bytes-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         m_path = (m_folder / "text").string();
         for (int i = 0; m_contents.size() < 20000; ++i) {
             m_contents += "line " + std::to_string(i) + "\r\n";
         }
         std::ofstream(m_path, std::ios::binary) << m_contents;
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     static std::string Rest(const TextBytes& bytes, std::size_t front) {
         return {bytes.Data() + front, bytes.Size() - front};
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-bytes"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     std::string m_path;
     std::string m_contents;
 };

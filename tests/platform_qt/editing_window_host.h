@@ -16,20 +16,20 @@
 #include "platform/testing/recording_services.h"
 #include "shell/definition_errors.h"
 #include "shell/definition_loader.h"
+#include "tests/scratch_folder.h"
 
 // Services: the application services the fixture installs (the quiet recording ones, or a test's own).
 template <class Services = ApplicationServices>
 class QtEditingHost {
 protected:
-    // scratchName: the folder under the temporary directory that takes the definition file's error list.
+    // scratchName: the start of the name of the scratch folder that takes the definition file's error list.
     explicit QtEditingHost(const char* scratchName) : m_caret(m_loop, std::chrono::milliseconds(530)) {
         SetWindowFactory(&m_factory);
         SetCurrentEventLoop(&m_loop);
         SetCurrentCaret(&m_caret);
         SetApplicationServices(&m_app);
-        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / scratchName;
-        std::filesystem::create_directories(scratch);
-        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.string(),
+        const ScratchFolder scratch(scratchName);
+        DefinitionErrorFile errors(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO", scratch.Path().string(),
                                    [](const std::string&) {});
         LoadMenuDefinition(std::string(ZOLT_SOURCE_DIR) + "/data/ZOLT98.PRO",
                            {m_menuItems, theCodeSequences(), theKeyBindings()}, errors);

@@ -1,7 +1,7 @@
 // The program's start on real widgets, run in this process as the program runs it: before the read of the
-// file named on the command line, whatever its size, the main window and its splash are on the screen; keys that come before the
-// document window exists (as the window comes up, while the file is read) reach that window once it is open,
-// in their order. A key hides the splash.
+// file named on the command line, whatever its size, the main window and its splash are on the screen, and no
+// other window shows; keys that come before the document window exists (as the window comes up, while the file
+// is read) reach that window once it is open, in their order. A key hides the splash.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -79,7 +79,35 @@ struct AtTheRead {
     int lines = 0;
 };
 
-// Whatever the size of the file, it is read with the main window on the screen.
+// Every window the start puts on the screen (a window of the window system, as a desktop's task bar sees it),
+// with its title, size and kind.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    ShownWindows(const ShownWindows&) = delete;
+    ShownWindows& operator=(const ShownWindows&) = delete;
+
+    struct Shown {
+        const QWindow* window;
+        Qt::WindowType type;
+        std::string text;
+    };
+    std::vector<Shown> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* window = qobject_cast<QWindow*>(watched); window != nullptr && event->type() == QEvent::Show) {
+            shown.push_back({window, window->type(),
+                             window->title().toStdString() + " " + std::to_string(window->width()) + "x" +
+                                 std::to_string(window->height())});
+        }
+        return false;
+    }
+};
+
+// Whatever the size of the file, it is read with the main window on the screen, and no window but the splash
+// and the main window shows: the document window comes up inside the main window only.
 TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     // The start loads the definition file into the process-wide lists: they begin empty, as in a new process,
     // also when another start ran before in this one.
@@ -119,6 +147,7 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         boxes.push_back(box.text());
         return nullptr;
     });
+    const ShownWindows windowsShown;
     PaintWatch watch(program.MainWindow());
     CDocumentWindows windows(program);
     AtTheRead seen;
@@ -183,6 +212,11 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         }
         EXPECT_NE(last.find(std::to_string(kLines) + "\xD0\xD0 text"), std::string::npos);
         EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+        ASSERT_FALSE(windowsShown.shown.empty());
+        for (const ShownWindows::Shown& window : windowsShown.shown) {
+            EXPECT_TRUE(window.window == program.MainWindow().windowHandle() || window.type == Qt::ToolTip)
+                << window.text;
+        }
 
         app.ExitInstance();
         app.MainFrame()->SetViewHost(nullptr);

@@ -25,6 +25,7 @@
 #include "tables/record_form_dlg.h"
 #include "tests/platform_qt/dialog_shot_fixture.h"
 #include "tests/platform_qt/key_events.h"
+#include "tests/scratch_folder.h"
 #include "textlib/dbf_field_list.h"
 #include "textlib/dbf_file.h"
 
@@ -163,9 +164,8 @@ TEST_F(QtRecordForm, FortyFieldsDragInsideTheirViewport) {
 }
 
 TEST_F(QtRecordForm, TheDbfBrowserStepsWithItsKeysIntoANewRecord) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolt-browser-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string path = pattern + "/people.dbf";
+    const ScratchFolder folder("zolt-browser");
+    const std::string path = folder.PathOf("people.dbf");
     {
         CDbfFile table(path);
         // "姓名", "工资", "出生日期", "备注"
@@ -234,7 +234,6 @@ TEST_F(QtRecordForm, TheDbfBrowserStepsWithItsKeysIntoANewRecord) {
     ASSERT_EQ(table.ReadRecord(2), kDbfOk);
     EXPECT_EQ(table.GetValue(0), std::string("\xCD\xF5\xCE\xE5") + "      ");
     EXPECT_EQ(table.GetValue(1), "   880.00");
-    std::filesystem::remove_all(pattern);
 }
 
 // A click on an edit's arrow asks for the field's value list before the list opens, so the list is as tall as

@@ -29,6 +29,7 @@
 #include "setup/setup_dlg.h"
 #include "setup/setup_texts.h"
 #include "tests/platform_qt/dialog_shot_fixture.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -78,19 +79,17 @@ protected:
     void SetUp() override {
         QtDialogShots::SetUp();
         SetDialogService(&m_service);
-        m_root = (fs::temp_directory_path() / ("zolt-setup-widgets-" + std::to_string(::getpid()))).string();
-        fs::remove_all(m_root);
         fs::create_directories(m_root + "/installer");
         fs::create_directories(m_root + "/empty");
     }
     void TearDown() override {
         SetDialogService(nullptr);
         QtDialogShots::TearDown();
-        fs::remove_all(m_root);
     }
     QtDialogService m_service;
     ScriptedMessageBoxes m_boxes;
-    std::string m_root;
+    ScratchFolder m_scratch{"zolt-setup-widgets"};
+    const std::string m_root = m_scratch.Path().string();
 };
 
 TEST_F(SetupWidgets, NextTheListKeysViewATypedTargetAndTheInstall) {

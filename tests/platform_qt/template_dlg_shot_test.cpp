@@ -23,6 +23,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_graphics.h"
 #include "tests/platform_qt/dialog_shot_fixture.h"
+#include "tests/scratch_folder.h"
 #include "textlib/settings_records.h"
 #include "views/template_dlg.h"
 
@@ -32,15 +33,12 @@ class QtTemplateDialog : public QtDialogShots {
 protected:
     void SetUp() override {
         QtDialogShots::SetUp();
-        m_folder = std::filesystem::temp_directory_path() / ("zolt-templateshot-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
         m_saved = theSystemSettings();
         theSystemSettings().m_nDefaultTemplate = 0;
         MakeTemplate();
     }
     void TearDown() override {
         theSystemSettings() = m_saved;
-        std::filesystem::remove_all(m_folder);
         QtDialogShots::TearDown();
     }
     std::string Lib() const { return m_folder.string() + "/"; }
@@ -112,7 +110,8 @@ protected:
         ClickAt(tree->viewport(), tree->visualItemRect(node).center());
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-templateshot"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     CSystemSettings m_saved = theSystemSettings();
 };
 

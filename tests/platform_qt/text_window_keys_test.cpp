@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,18 +27,26 @@
 #include "document/zolt_doc.h"
 #include "platform/api/caret.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
 #include "shell/definition_errors.h"
+#include "printing/install_printing_services.h"
+#include "printing/print_code_builders.h"
+#include "printing/print_code_buttons.h"
+#include "printing/print_code_dlg.h"
+#include "printing/print_font_dlg.h"
 #include "shell/definition_loader.h"
 #include "tests/platform_qt/editing_window_host.h"
 #include "tests/platform_qt/key_events.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "tests/document/table_test_support.h"
 #include "tests/platform_qt/table_tools_scope.h"
 #include "tests/platform_qt/two_key_bindings.h"
 #include "tests/platform_qt/typed_status_keys.h"
 #include "tests/platform_qt/uninstalled_layer_keys.h"
+#include "views/printing_services.h"
 #include "views/text_input_state.h"
 #include "views/text_splitter.h"
 #include "views/zolt_view.h"
@@ -57,6 +68,14 @@ protected:
             m_doc.AppendLine("\x0A" + text);
         }
         m_doc.SetMaxLineLength(40);
+        ShowWindow();
+    }
+    // The file read as the program opens it, shown in the window.
+    void OpenFile(const std::string& path) {
+        ASSERT_TRUE(m_doc.OnOpenDocument(path));
+        ShowWindow();
+    }
+    void ShowWindow() {
         m_splitter = std::make_unique<CMySplitterWnd>(
             m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
         ASSERT_TRUE(m_splitter->Create(nullptr, {0, 0, 640, 400}, 0));
@@ -300,6 +319,103 @@ TEST_F(QtTextWindowKeys, CorrectBgJoinsAWrappedTableBack) {
     }
     QApplication::processEvents();
     SaveWidget(Widget(), "text_window_correct_bg.png");
+}
+
+// A file of another program whose wrapped table has lines with damaged ends (a lead byte before a blank that
+// cannot follow it, behind text and behind a box character), opened, repaired with Ctrl+T Ctrl+C and undone
+// with Ctrl+Z: every line comes back byte for byte.
+TEST_F(QtTextWindowKeys, UndoingCorrectBgGivesADamagedFileBackByteForByte) {
+    TableToolsScope tools;
+    std::vector<std::string> lines = GbkLines(tabletest::kTableWrappedAt14);
+    lines[2] += "\xEA ";
+    lines[6] += "\xA9\xEA\xEA ";
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line + "\r\n";
+    }
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zolt_damaged_table.txt";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    OpenFile(path.string());
+    std::filesystem::remove(path);
+    const std::vector<std::string> opened = tabletest::Lines(m_doc);
+    ASSERT_EQ(opened.size(), lines.size());
+    ASSERT_EQ(opened[6], "\x0A" + lines[6]);
+    Key(Qt::Key_T, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(tabletest::Lines(m_doc), opened);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tabletest::Lines(m_doc), opened);
+}
+
+// F4 (Ctl-code), A (选字体) and 楷体 chosen in the font dialog by its letter, by the arrows and Enter, and by a
+// click on its row and on the default button: the code goes in at the caret with the caret behind it, so that
+// the text typed next follows the code, on the first use with the codes hidden.
+TEST_F(QtTextWindowKeys, AFontCodeFromF4StandsBeforeTheTextTypedNext) {
+    TableToolsScope tools;
+    const PrintingServices printing = thePrintingServices();
+    ClearPrintCodeButtons();
+    InstallPrintingServices();
+    QtDialogService dialogs;
+    SetDialogService(&dialogs);
+    const auto kaiRow = [](QtDialogWindow& window) {
+        auto* list = qobject_cast<QListWidget*>(window.Widget(IDC_FONT_MAP_LIST));
+        const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("K:"), Qt::MatchStartsWith);
+        return found.isEmpty() ? -1 : list->row(found.front());
+    };
+    const std::vector<std::pair<const char*, std::function<void(QtDialogWindow&)>>> ways = {
+        {"its letter",
+         [](QtDialogWindow& window) { SystemKey(window.Widget(IDC_FONT_MAP_LIST), Qt::Key_K, Qt::NoModifier, "k"); }},
+        {"the arrows and Enter",
+         [&](QtDialogWindow& window) {
+             QWidget* list = window.Widget(IDC_FONT_MAP_LIST);
+             for (int i = 0, row = kaiRow(window); i < row; ++i) {
+                 SystemKey(list, Qt::Key_Down, Qt::NoModifier);
+             }
+             SystemKey(list, Qt::Key_Return, Qt::NoModifier, "\r");
+         }},
+        {"a click on the row and the default button",
+         [&](QtDialogWindow& window) {
+             auto* list = qobject_cast<QListWidget*>(window.Widget(IDC_FONT_MAP_LIST));
+             SystemClick(list->viewport(), list->visualItemRect(list->item(kaiRow(window))).center());
+             QApplication::processEvents();
+             QWidget* insert = window.Widget(IDOK);
+             SystemClick(insert, insert->rect().center());
+         }},
+    };
+    for (const auto& [way, choose] : ways) {
+        SCOPED_TRACE(way);
+        Open({"abcdef"});
+        m_doc.SetShowCodes(0);
+        for (int i = 0; i < 3; ++i) {
+            Key(Qt::Key_Right, Qt::NoModifier);
+        }
+        int shown = 0;
+        dialogs.SetTestHook([&](QtDialogWindow& window) {
+            ++shown;
+            QApplication::processEvents();
+            if (window.GetDialog()->Desc().resourceId == IDD_PRINT_CODE) {
+                SystemKey(window.Widget(IDC_PRINT_CODE_FONT), Qt::Key_A, Qt::NoModifier, "a");
+            } else {
+                ASSERT_GE(kaiRow(window), 0);
+                choose(window);
+            }
+            QApplication::processEvents();
+        });
+        Key(Qt::Key_F4, Qt::NoModifier);
+        dialogs.SetTestHook({});
+        QApplication::processEvents();
+        EXPECT_EQ(shown, 2);
+        Key(Qt::Key_X, Qt::NoModifier, "x");
+        EXPECT_EQ(Line(0), "abc" + CodeInTextOrder({0x91, 0x82}) + "xdef");
+    }
+    SetDialogService(nullptr);
+    ClearPrintCodeButtons();
+    thePrintingServices() = printing;
 }
 
 TEST_F(QtTextWindowKeys, TheRightBoundFollowsARulerDragToEvenColumns) {

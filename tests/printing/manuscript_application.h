@@ -13,9 +13,9 @@
 class ManuscriptApplication : public doctest::SamePathApplication {
 public:
     ManuscriptApplication() {
-        temp = (scratch.path / "private").string() + "/";
-        std::filesystem::create_directory(scratch.path / "private");
-        std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
+        temp = (scratch.Path() / "private").string() + "/";
+        std::filesystem::create_directory(scratch.Path() / "private");
+        std::filesystem::permissions(scratch.Path() / "private", std::filesystem::perms::owner_all);
     }
     // The temporary document the command fills, when it was opened.
     CZOLTDoc* Output() {

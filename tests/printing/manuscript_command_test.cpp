@@ -202,7 +202,7 @@ TEST_F(ManuscriptCommandTest, RefusalsLeaveTheTemporaryDocumentAlone) {
     EXPECT_EQ(m_app.Output(), nullptr);
 
     // A link planted under the layout file's name is refused and left alone, and so is what it points to.
-    const std::filesystem::path victim = m_app.scratch.path / "victim.txt";
+    const std::filesystem::path victim = m_app.scratch.Path() / "victim.txt";
     std::ofstream(victim) << "precious";
     std::filesystem::create_symlink(victim, m_app.temp + "ZOLTGZXY.TMP");
     theStatusMessage.clear();

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -14,24 +13,15 @@
 
 namespace zlp_test {
 
-Sandbox::Sandbox(const std::string& base) {
-    static std::atomic<int> counter{0};
-    m_root = ((base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
-              ("zolt-setup-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                 .string();
-    std::filesystem::remove_all(m_root);
+Sandbox::Sandbox(const std::string& base) : m_scratch("zolt-setup", base), m_root(m_scratch.Path().string()) {
+    // Open to others as a folder made under the umask is: some tests install as another user below it.
+    std::filesystem::permissions(m_root, static_cast<std::filesystem::perms>(0777 & ~CurrentUmask()));
     std::filesystem::create_directories(Target());
     std::filesystem::create_directories(Outside());
     WriteBytes(Outside() + "/canary", "canary\n");
 }
 
-Sandbox::~Sandbox() {
-    std::error_code error;
-    // A planted read-only file or FIFO goes too.
-    std::filesystem::permissions(m_root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 error);
-    std::filesystem::remove_all(m_root, error);
-}
+Sandbox::~Sandbox() = default;
 
 std::string MemoryFolder() {
     return ::access("/dev/shm", W_OK | X_OK) == 0 && std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "";

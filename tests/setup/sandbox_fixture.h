@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/scratch_folder.h"
+
 namespace zlp_test {
 
 class Sandbox {
@@ -22,6 +24,7 @@ public:
     std::string Package() const { return m_root + "/package.zlp"; }
 
 private:
+    ScratchFolder m_scratch;
     std::string m_root;
 };
 

@@ -7,21 +7,11 @@
 #include <vector>
 
 #include "shell/definition_loader.h"
+#include "tests/scratch_folder.h"
 
 namespace definition_test {
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& Path() const { return m_path; }
-    // Writes the bytes into a file of the folder and returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
+using ::ScratchFolder;
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 

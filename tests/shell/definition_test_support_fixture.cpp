@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -9,26 +7,6 @@
 #include "tests/shell/definition_test_support.h"
 
 namespace definition_test {
-
-ScratchFolder::ScratchFolder() {
-    static std::atomic<int> counter{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("zolt98-definition-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path path = m_path / name;
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return path.string();
-}
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

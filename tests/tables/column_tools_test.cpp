@@ -21,6 +21,7 @@
 #include "platform/testing/manual_event_loop.h"
 #include "tables/install_table_services.h"
 #include "tests/document/table_test_support.h"
+#include "tests/scratch_folder.h"
 
 using tabletest::Joined;
 using tabletest::SetTable;
@@ -33,13 +34,10 @@ namespace {
 class ListDocuments : public ApplicationServices {
 public:
     ListDocuments() {
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
         SetApplicationServices(this);
     }
     ~ListDocuments() override {
         SetApplicationServices(nullptr);
-        std::filesystem::remove_all(m_folder);
     }
     ListDocuments(const ListDocuments&) = delete;
     ListDocuments& operator=(const ListDocuments&) = delete;
@@ -63,9 +61,8 @@ public:
     std::vector<std::pair<std::string, std::unique_ptr<CZOLTDoc>>> docs;
 
 private:
-    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
-                                     ("zolt-list-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    ScratchFolder m_scratch{"zolt-list"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 // A table with a heading row, rule lines between the rows and the values B, A, B.

@@ -21,6 +21,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "tables/dbf_browser.h"
 #include "tables/dbf_report_hook.h"
+#include "tests/scratch_folder.h"
 #include "tests/textlib/dbf_every_type.h"
 #include "textlib/dbf_file.h"
 
@@ -43,12 +44,8 @@ protected:
     DbfBrowser() {
         SetCurrentEventLoop(&m_loop);
         CRecordFormDlg::SetDefaultMeasurer(&m_measurer);
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-browse-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
     }
     ~DbfBrowser() override {
-        std::filesystem::remove_all(m_folder);
         CRecordFormDlg::SetDefaultMeasurer(nullptr);
         SetCurrentEventLoop(nullptr);
         SetDbfReportHook(nullptr);
@@ -117,7 +114,8 @@ protected:
     ScriptedFileDialogs m_dialogs;
     RecordingBeeps m_beeps;
     CZOLTDoc m_doc;
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-browse"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ struct FieldSpec {
 
 // A scratch folder removed with the object, with the path of a file in it.
 struct Scratch : doctest::ScratchFolder {
-    std::string File(const std::string& name) const { return (path / name).string(); }
+    std::string File(const std::string& name) const { return PathOf(name); }
 };
 
 // Eight pixels a byte and 16 a line, for the record form that asks the widths.

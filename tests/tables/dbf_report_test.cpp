@@ -38,9 +38,9 @@ protected:
     void SetUp() override {
         SetLocalDateTimeForTests(LocalDateTime{2026, 12, 17, 9, 30, 0, 4});
         CRecordFormDlg::SetDefaultMeasurer(&measurer);
-        app.temp = (scratch.path / "private").string() + "/";
-        std::filesystem::create_directory(scratch.path / "private");
-        std::filesystem::permissions(scratch.path / "private", std::filesystem::perms::owner_all);
+        app.temp = (scratch.Path() / "private").string() + "/";
+        std::filesystem::create_directory(scratch.Path() / "private");
+        std::filesystem::permissions(scratch.Path() / "private", std::filesystem::perms::owner_all);
         WriteTable(table, {{"NAME", 'C', 7}, {"SUM", 'N', 6}, {"DAY", 'D', 8}},
                    {{"王小明", "12", "19981205"}, {"Li", "3456", "20260101"}});
         theStatusMessage.clear();
@@ -372,12 +372,12 @@ TEST_F(DbfReportTest, ASampleThatCannotBeWrittenSaysSo) {
 
 TEST_F(DbfReportTest, AReportDocumentThatCannotBeOpenedAndUnreadableRecordsAreReported) {
     WriteSample(sample, kSample);
-    std::filesystem::create_symlink(table, scratch.path / "private" / "ZOLTDBST.TMP");
+    std::filesystem::create_symlink(table, scratch.Path() / "private" / "ZOLTDBST.TMP");
     dialogs.Queue(ClickOk);
     Run(sample);
     EXPECT_EQ(GbkToUtf8(theStatusMessage), "临时文件打开失败");
     EXPECT_EQ(Report(), nullptr);
-    std::filesystem::remove(scratch.path / "private" / "ZOLTDBST.TMP");
+    std::filesystem::remove(scratch.Path() / "private" / "ZOLTDBST.TMP");
 
     theStatusMessage.clear();
     dialogs.Queue(ClickOk);

@@ -21,6 +21,7 @@
 #include "tables/table_export.h"
 #include "tables/table_formulas.h"
 #include "tests/document/table_test_support.h"
+#include "tests/scratch_folder.h"
 #include "textlib/dbf_file.h"
 
 using tabletest::Joined;
@@ -107,9 +108,8 @@ TEST_F(ForeignTextCommands, SortTakesTheWholeNameAsItsKey) {
 }
 
 TEST_F(ForeignTextCommands, ToDbfWritesEveryRowWithItsCharacters) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zolt-foreign-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/scores.dbf";
+    const ScratchFolder folder("zolt-foreign");
+    const std::string path = folder.PathOf("scores.dbf");
     ScriptedFileDialogs dialogs;
     ScriptedMessageBoxes boxes;
     dialogs.Choose({path});
@@ -128,7 +128,6 @@ TEST_F(ForeignTextCommands, ToDbfWritesEveryRowWithItsCharacters) {
     EXPECT_EQ(records, (std::vector<std::string>{"國強", "中文", "強國"}));
     EXPECT_EQ(GbkToUtf8(std::string(table.GetName(0))), "姓名");
     file.Close();
-    std::filesystem::remove_all(folder);
 }
 
 // Saved as plain text the lines are the file's bytes behind the header line, which keeps their characters;

@@ -16,6 +16,7 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tables/table_export.h"
+#include "tests/scratch_folder.h"
 #include "textlib/dbf_file.h"
 
 namespace {
@@ -36,12 +37,8 @@ const std::vector<std::string> kScores = {
 class TableExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         theStatusMessage.clear();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
@@ -76,7 +73,8 @@ protected:
         return records;
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-export"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     CZOLTDoc m_doc;
     ScriptedFileDialogs m_dialogs;
     ScriptedMessageBoxes m_boxes;

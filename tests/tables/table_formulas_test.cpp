@@ -342,6 +342,53 @@ TEST_F(TableFormulas, ReformatCellNumberAcceptsOnlyNumbers) {
     }
 }
 
+// Cacu-All whose records do not fit the undo journal (eight passes of money words over 2,500 rows): every
+// result is written as without undo, the status line says the step cannot be undone, Undo finds nothing to
+// take back and changes nothing, and the document counts as modified.
+TEST_F(TableFormulas, CacuAllTooLargeForUndoWritesEveryResultAndSaysSo) {
+    const int rows = 2500;
+    std::vector<std::string> lines = {"\x0A"};
+    const std::string v = "\xA9\xA6";  // a vertical rule
+    for (int r = 1; r <= rows; ++r) {
+        std::string number = std::to_string(r);
+        number.resize(6, ' ');
+        lines.push_back("\x0A" + v + number + v + std::string(30, ' ') + v);
+    }
+    const std::string range = "(2." + std::to_string(rows + 1) + ")";
+    for (int k = 1; k <= 8; ++k) {
+        lines.push_back("\x0A^@_C2" + range + "=C1*" + std::to_string(k) + ",21");
+    }
+    CZOLTDoc plain;
+    for (CZOLTDoc* d : {&doc, &plain}) {
+        d->RemoveAllLines();
+        for (const std::string& line : lines) {
+            d->AppendLine(line);
+        }
+        d->ResetChangeRange();
+        d->SetLoading(0);
+    }
+    RecalculateBlock(plain, 0);  // no undo group: the text without any journal
+    doc.SetModifiedFlag(false);
+    doc.BeginUndoGroup(0, 0);
+    RecalculateBlock(doc, 0);
+    doc.EndUndoGroup(0, 0);
+
+    EXPECT_EQ(tabletest::Lines(doc), tabletest::Lines(plain));
+    std::string words;
+    ASSERT_EQ(doc.ExchangeCellText(words, 60, 2, 1, rows), 1);
+    EXPECT_EQ(GbkToUtf8(words.substr(0, words.find(' '))),
+              GbkToUtf8(NumberToChineseWords(std::to_string(8 * rows) + ".00", ChineseNumberStyle::Money)));
+    EXPECT_EQ(GbkToUtf8(theStatusMessage), "警告:此步操作的数据量太大! 无法恢复!");
+    EXPECT_EQ(doc.CanUndo(), 0);
+    EXPECT_TRUE(doc.IsModified());
+    int line = 0;
+    int column = 0;
+    doc.SetMessagePending(0);  // as every command starts
+    doc.Undo(line, column);
+    EXPECT_EQ(tabletest::Lines(doc), tabletest::Lines(plain));
+    EXPECT_EQ(GbkToUtf8(theStatusMessage), "没有可供撤销的操作了");
+}
+
 // Cacu-All on generated tables of a = row numbers and b = quarters (negative ones among them), with a rule
 // under the header only or under every row: c = a x b, d the running total of c (C4(-1) passing over the rule
 // lines), e = c x 1.13 to two decimals and a total row of c and e. Every cell is checked against the values

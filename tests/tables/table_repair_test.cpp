@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -320,8 +321,8 @@ TEST(JoinNextTableLine, StrayTextIsFittedInFrontOfTheNextRule) {
     EXPECT_EQ(JoinNextTableLine(doc, buffer, line, column, 1, 8), kNoTableLine);
 }
 
-// Generated documents of wrapped tables, stray lines and text, and rules with a vertical behind them followed
-// by further rules: the cached search gives what the plain search gives.
+// Generated documents of wrapped tables, stray lines and text, rules with a vertical behind them followed by
+// further rules, and lines ending in broken units: the cached search gives what the plain search gives.
 TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
     for (const std::uint32_t seed : {3u, 17u, 101u, 4242u}) {
         SCOPED_TRACE(seed);
@@ -361,13 +362,20 @@ TEST(CorrectTable, TheRowByRowSearchGivesWhatThePlainSearchGives) {
                 lines.push_back("text between the tables");
             }
         }
+        // Some lines end in a broken unit, as lines of another program's file can.
+        std::vector<std::string> gbk = tabletest::GbkLines(lines);
+        for (std::string& line : gbk) {
+            if (below(8) == 0) {
+                line += generated::kBrokenEnds[below(static_cast<int>(std::size(generated::kBrokenEnds)))];
+            }
+        }
         CZOLTDoc cached;
-        SetTable(cached, lines);
+        doctest::SetLines(cached, gbk);
         Correct(cached, GapSearch::Cached);
         CZOLTDoc fresh;
-        SetTable(fresh, lines);
+        doctest::SetLines(fresh, gbk);
         Correct(fresh, GapSearch::Fresh);
-        EXPECT_EQ(Table(cached), Table(fresh));
+        EXPECT_EQ(Lines(cached), Lines(fresh));
     }
 }
 

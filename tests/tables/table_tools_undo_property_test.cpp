@@ -1,10 +1,11 @@
 // Random table-tool commands (formulas, sorting, column tools, rules, Correct-BG) on generated tables, some
-// of them wrapped: each command's group undoes to exactly the lines before it and redoes to exactly the lines
-// after it, whatever the caret, block or formula.
+// of them wrapped, some rows and lines with damaged ends: each command's group undoes to exactly the lines
+// before it and redoes to exactly the lines after it, whatever the caret, block or formula.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tables/table_repair.h"
 #include "tables/table_rules.h"
 #include "tests/document/generated_document.h"
+#include "tests/document/random_undo_harness.h"
 #include "tests/document/table_test_support.h"
 #include "textlib/char_class.h"
 
@@ -26,13 +28,9 @@ using tabletest::Lines;
 namespace {
 
 
-class RandomTableTools {
+class RandomTableTools : public undotest::RandomUndoHarness {
 public:
-    RandomTableTools(CZOLTDoc& doc, std::uint32_t seed) : m_doc(doc), m_random(seed) {}
-
-    int Below(int bound) {
-        return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound)));
-    }
+    using RandomUndoHarness::RandomUndoHarness;
 
     // Tables of numbers (some cells text, some empty) with formula lines, labels and block markers between
     // them.
@@ -56,6 +54,9 @@ public:
                 if (Below(5) == 0) {
                     m_doc.InsertBytes(line, static_cast<int>(m_doc.Lines().GetAt(line).size()) - 1,
                                       "^@L" + std::to_string(1 + Below(end)));
+                } else if (Below(6) == 0) {
+                    // A row of another program's file whose end is damaged.
+                    m_doc.SetLine(line, std::string(m_doc.Lines().GetAt(line)) + BrokenEnd());
                 }
             }
             if (Below(3) == 0) {
@@ -65,6 +66,9 @@ public:
                     m_doc.SplitLine(line, CharPos(line, 2 + Below(std::max(size - 2, 1))), 0, LINE_HARD);
                 }
             }
+            if (Below(3) == 0) {
+                m_doc.AppendLine(std::string(1, '\x0A') + "ab" + BrokenEnd());
+            }
             const int last = m_doc.Lines().GetSize();
             m_doc.InsertBytes(last, 0, Formula(last));
             if (Below(4) == 0) {
@@ -72,6 +76,10 @@ public:
             }
         }
         m_doc.ResetChangeRange();
+    }
+
+    std::string BrokenEnd() {
+        return generated::kBrokenEnds[Below(static_cast<int>(std::size(generated::kBrokenEnds)))];
     }
 
     std::string CellText() {
@@ -128,15 +136,7 @@ public:
         return out + suffixes[Below(6)];
     }
 
-    int CharPos(int line, int pos) {
-        if (line < 0 || line >= m_doc.Lines().GetSize()) {
-            return pos;
-        }
-        const std::string text = std::string(m_doc.Lines().GetAt(line)).substr(1);
-        return pos > 0 && pos < static_cast<int>(text.size()) && IsCharStart(text, pos) == 0 ? pos - 1 : pos;
-    }
-
-    void RandomBlock(int line) {
+    void PlaceBlock(int line) override {
         if (Below(3) == 0) {
             m_doc.SetBlock(BlockState());
             return;
@@ -217,7 +217,7 @@ public:
         }
     }
 
-    void Command(int& line, int& caret) {
+    void Command(int& line, int& caret) override {
         m_doc.SetDecimals(Below(5) == 0 ? -1 : Below(4));
         FakeDialogDriver driver;
         const int which = Below(17);
@@ -300,19 +300,6 @@ public:
                 break;
         }
     }
-
-    void Run(int commands) {
-        for (int i = 0; i < commands && !testing::Test::HasFatalFailure(); ++i) {
-            const int line = Below(m_doc.Lines().GetSize());
-            const int caret = CharPos(line, Below(40));
-            RandomBlock(line);
-            tabletest::CheckUndoGroup(m_doc, i, line, caret, [&](int& l, int& c) { Command(l, c); });
-        }
-    }
-
-private:
-    CZOLTDoc& m_doc;
-    generated::Random m_random;
 };
 
 }  // namespace
@@ -325,6 +312,6 @@ TEST(TableToolsUndoProperty, EachRandomFormulaCommandUndoesAndRedoesExactly) {
         CZOLTDoc doc;
         RandomTableTools tools(doc, seed);
         tools.Generate(5);
-        tools.Run(500);
+        tools.Run(500, 40);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "platform/api/memory_file.h"
 #include "platform/api/system_clock.h"
+#include "tests/scratch_folder.h"
 #include "tests/textlib/full_disk_file.h"
 #include "tests/textlib/gbk_fixture.h"
 #include "textlib/dbf_field_list.h"
@@ -82,13 +83,6 @@ std::string HandMadeTable(unsigned count, unsigned headerLength, unsigned record
 
 class DbfFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-dbf-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
     static std::string Contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -120,7 +114,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-dbf"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/api/file.h"
+#include "tests/scratch_folder.h"
 #include "tests/textlib/gbk_fixture.h"
 #include "textlib/dbf_file.h"
 #include "textlib/display_width.h"
@@ -19,13 +20,6 @@ namespace {
 
 class ReportGeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-gen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
     // The file's lines (CR LF ends), without the end mark.
@@ -41,7 +35,8 @@ protected:
         return lines;
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-gen"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 std::string Joined(const std::vector<std::string>& lines) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_folder.h"
 #include "tests/textlib/gbk_fixture.h"
 #include "textlib/code_catalogue.h"
 
@@ -15,20 +16,14 @@ namespace {
 
 class ReportSampleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-sam-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string Save(const std::string& name, std::string_view bytes) {
         const std::string path = (m_folder / name).string();
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-sam"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 ReportOptions Options(int recordCount) {

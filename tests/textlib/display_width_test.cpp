@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/textlib/gbk_fixture.h"
 #include "textlib/code_catalogue.h"
@@ -321,6 +323,62 @@ TEST(DisplayWidth, GetCellAt) {
         EXPECT_EQ(GetCellAt(c.line, c.column, start, length), c.width) << testing::PrintToString(c.line);
         EXPECT_EQ(start, c.start) << testing::PrintToString(c.line);
         EXPECT_EQ(length, c.length) << testing::PrintToString(c.line);
+    }
+}
+
+// The one-walk list of cells agrees with GetCellAt at every column of random lines built from the pieces
+// that decide where cells are: rules with and without side arms, dashed lines (no box characters), codes,
+// Chinese characters, blanks, a NUL and a lone lead byte at the end.
+TEST(DisplayWidth, ListLineCellsAgreesWithGetCellAtEverywhere) {
+    const std::string pieces[] = {std::string(kVertical),
+                                  "\xA9\xC0",
+                                  "\xA9\xC8",
+                                  "\xA9\xB0",
+                                  "\xA9\xB4",
+                                  "\xA9\xA4",
+                                  "\xA9\xD0",
+                                  "\xA9\xA8",
+                                  Gbk("中"),
+                                  std::string(kBold),
+                                  "a",
+                                  " ",
+                                  "12.5",
+                                  std::string(1, '\0')};
+    std::uint32_t state = 7;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        const int count = static_cast<int>(next(12));
+        for (int i = 0; i < count; ++i) {
+            const std::string& piece = pieces[next(std::size(pieces))];
+            line += piece == "\0"s && next(4) != 0 ? std::string(kVertical) : piece;
+        }
+        if (next(8) == 0) {
+            line += '\xA9';
+        }
+        std::vector<LineCell> cells(1);
+        ListLineCells(line, cells);
+        const int columns = GetTextColumns(line, static_cast<int>(line.size()));
+        for (int column = 0; column <= columns + 2; ++column) {
+            int start = 0;
+            int length = 0;
+            const int width = GetCellAt(line, column + 1, start, length);
+            const bool expected = width != 0 && GetTextColumns(line, start) == column;
+            const auto found = std::find_if(cells.begin(), cells.end(),
+                                            [&](const LineCell& cell) { return cell.column == column; });
+            ASSERT_EQ(found != cells.end(), expected) << testing::PrintToString(line) << " column " << column;
+            if (expected) {
+                EXPECT_EQ(found->start, start) << testing::PrintToString(line);
+                EXPECT_EQ(found->length, length) << testing::PrintToString(line);
+                EXPECT_EQ(found->width, width) << testing::PrintToString(line);
+            }
+        }
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            EXPECT_LT(cells[i - 1].column, cells[i].column) << testing::PrintToString(line);
+        }
     }
 }
 

@@ -533,15 +533,25 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
         ASSERT_EQ(cellFast, FormatNumberAuto(EvaluateExpression(expression), 15)) << expression;
     }
 
-    // Two bracketed values and an operator, as a table formula's row writes its references (values with 15
-    // digits, also in exponent form), both ways.
-    for (int i = 0; i < 6000; ++i) {
+    // Two bracketed values and an operator, or a bracketed value and a constant on either side, as a table
+    // formula's row writes its references (values with 15 digits, also in exponent form) and the constants
+    // typed into it (without a sign, some too long or no number at all), both ways.
+    const char* const constants[] = {"1.13",  "2",  "0.5", "100", "3.", ".5", "1234567890123456",
+                                     "1.2.3", "1E2"};
+    for (int i = 0; i < 9000; ++i) {
         double a = 0;
         double b = 0;
         ASSERT_TRUE(ParseNumber(CorpusNumber(random), a));
         ASSERT_TRUE(ParseNumber(CorpusNumber(random), b));
-        const std::string expression = "(" + FormatNumberAuto(a, 15) + ")" + "^/*-+"[random.Next(5)] + "(" +
-                                       FormatNumberAuto(random.Next(4) == 0 ? a : b, 15) + ")";
+        const std::string left = "(" + FormatNumberAuto(a, 15) + ")";
+        std::string right = "(" + FormatNumberAuto(random.Next(4) == 0 ? a : b, 15) + ")";
+        if (random.Next(3) == 0) {
+            right = random.Next(2) == 0
+                        ? constants[random.Next(std::size(constants))]
+                        : FormatNumberAuto(std::fabs(b), static_cast<int>(random.Next(15)) - 13);
+        }
+        const char op = "^/*-+"[random.Next(5)];
+        const std::string expression = random.Next(2) == 0 ? left + op + right : right + op + left;
         const int decimals = static_cast<int>(random.Next(17)) - 1;
         std::string fast = expression;
         std::string exact = expression;
@@ -570,6 +580,17 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
     // zeros, lone points, long digit runs, and text that is no number.
     const char* const wrappers[][2] = {{"", ""}, {"  ", "  "}, {"$", ""}, {"-", ""}, {"--", ""}, {"0", ""},
                                        {"", "."},  {".", ""},   {"", "x"}, {"1,", ""}, {"", ",5"}, {"+", ""}};
+    // And cells with nothing to value: empty, blanks and fillers only, a Chinese character first, "$" or a
+    // comma alone.
+    for (const std::string cell : {"", "   ", "\x7F\x7F",
+                                   "\xD6\xD0"
+                                   "12",
+                                   " \xD6\xD0", "$", ",", "$ ,"}) {
+        const double fast = EvaluateExpression(cell);
+        const ExactNumberWriting slow;
+        const double exact = EvaluateExpression(cell);
+        ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << testing::PrintToString(cell);
+    }
     for (int i = 0; i < 10000; ++i) {
         const auto& wrap = wrappers[random.Next(std::size(wrappers))];
         std::string cell = std::string(wrap[0]) + CorpusNumber(random) + wrap[1];

@@ -93,7 +93,7 @@ TEST(LineBreak, Trimming) {
 
 TEST(LineBreak, TrimmingFromTheEndGivesThePlainWalk) {
     // Blanks behind a lead byte (its second byte) at either parity, runs cut by a lone lead byte, fillers,
-    // NULs.
+    // NULs; the trimmed length of every head of each line too.
     std::vector<std::string> lines = awkward::Placements(
         {" ", "  \x7F", "\xB0 ", "\xB0\xB0 ", "\xB0  \xB0", " \xB0", "\x7F\0 "s, "\xB0\x7F\x7F"});
     awkward::Random random(1218);
@@ -112,6 +112,10 @@ TEST(LineBreak, TrimmingFromTheEndGivesThePlainWalk) {
                 TrimTrailingBlanks(fast);
             }
             ASSERT_EQ(fast, reference) << testing::PrintToString(line) << " leading " << leading;
+        }
+        for (int count = -1; count <= static_cast<int>(line.size()) + 1; ++count) {
+            ASSERT_EQ(GetTrimmedLengthN(line, count), plain::TrimmedLength(line, count))
+                << testing::PrintToString(line) << " count " << count;
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,82 +42,60 @@ void BlankOutRulesUnitByUnit(std::string& line) {
     line = std::move(out);
 }
 
-FilteredLine FilterLineCodesUnitByUnit(std::string_view line) {
+// What manuscript paper does with the print codes of each kind, as the rule states it: the line-level codes
+// that set a flag, those that start a page header, footer or user-defined character (the line from there
+// on as plain text, when it is the line's first item), the other line-level commands (the end of the line;
+// the whole line skipped when it is the first item), and the character-level codes it shows.
+const std::map<int, int> kFlagKinds = {{27, kFilterCentred}, {43, kFilterRightAligned}, {31, kFilterPageBreak},
+                                       {41, 0}};
+const std::map<int, int> kPlainLineKinds = {
+    {32, kFilterHeader}, {33, kFilterHeader}, {34, kFilterHeader}, {35, kFilterFooter}, {39, kFilterUserChar}};
+constexpr int kFirstLineCommand = 32;
+constexpr int kLastLineCommand = 40;
+const std::set<int> kShownKinds = {1, 2, 10, 13, 20, 21, 23, 24, 29};
+
+// The filter written from its rule, item by item, independently of the filter's own walk.
+FilteredLine FilterLineCodesByTheRule(std::string_view line) {
     line = TerminatedText(line);
-    FilteredLine result;
     int columns = 0;
     if (ClassifyRuleLine(line, columns) >= kTopRule) {
-        result.flags = kFilterSkipLine;
-        return result;
+        return {kFilterSkipLine, ""};
     }
-    std::string& out = result.text;
-    out.reserve(line.size());
-    int flags = 0;
-    for (std::size_t i = 0, item = 1;; ++item) {
-        if (UnitLengthAt(line, i) == 0) {
-            break;
-        }
+    FilteredLine result;
+    for (std::size_t at = 0, item = 1; UnitLengthAt(line, at) != 0; ++item) {
         int length = 0;
-        const int code = GetTerminatedCodeKind(line, i, length);
-        const std::string_view unit = line.substr(i, static_cast<std::size_t>(length));
-        const bool firstItem = item == 1;
+        const int code = GetTerminatedCodeKind(line, at, length);
+        const std::size_t start = at;
+        const std::string_view bytes = line.substr(start, static_cast<std::size_t>(length));
+        at += static_cast<std::size_t>(std::max(length, 1));
         if (code == kCodeKindText) {
-            const unsigned char byte = ByteAt(unit, 0);
-            const unsigned char trail = ByteAt(unit, 1);
-            if (unit.size() == 1) {
-                out.append(unit);
-            } else if (byte == 0xA9 && (trail == 0xA4 || trail == 0xA5)) {
-                out.append("\xA1\xAA");
-            } else if (!IsBoxChar(byte, trail)) {
-                out.append(unit);
+            if (bytes == "\xA9\xA4" || bytes == "\xA9\xA5") {
+                result.text += "\xA1\xAA";  // horizontal rules become the dash
+            } else if (bytes.size() == 1 || !IsBoxChar(ByteAt(bytes, 0), ByteAt(bytes, 1))) {
+                result.text += bytes;
             }
-        } else if (code == kCodeKindBadCaret) {
-            if (unit.size() == 1) {
-                out.append(unit);
-            }
-        } else if (code > kCodeKindNone) {
-            const bool caret = code >= kCaretKindOffset;
-            const int kind = code & 0x7F;
-            if (kind == 31) {
-                flags |= kFilterPageBreak;
-            } else if (kind == 41) {
-                // direct send: dropped
-            } else if (firstItem && (kind == 32 || kind == 33 || kind == 34 || kind == 35 || kind == 39)) {
-                out = ToPlainText(line.substr(i), HalfWidthPairs::ToAscii);
-                flags |= kind == 35 ? kFilterFooter : (kind == 39 ? kFilterUserChar : kFilterHeader);
-                break;
-            } else if (kind >= 32 && kind <= 40) {
-                if (firstItem) {
-                    result.flags = kFilterSkipLine;
-                    result.text.clear();
-                    return result;
-                }
-                break;
-            } else if (kind == 27) {
-                flags |= kFilterCentred;
-            } else if (kind == 43) {
-                flags |= kFilterRightAligned;
-            } else if (!caret) {
-                switch (kind) {
-                    case 1:
-                    case 2:
-                    case 10:
-                    case 13:
-                    case 20:
-                    case 21:
-                    case 23:
-                    case 24:
-                    case 29:
-                        out.append(unit);
-                        break;
-                    default:
-                        break;
-                }
-            }
+            continue;
         }
-        i += static_cast<std::size_t>(length > 0 ? length : 1);
+        if (code == kCodeKindBadCaret) {
+            if (bytes == "^") {
+                result.text += bytes;
+            }
+            continue;
+        }
+        if (code == kCodeKindNone) {
+            continue;
+        }
+        const int kind = code % kCaretKindOffset;
+        if (const auto flag = kFlagKinds.find(kind); flag != kFlagKinds.end()) {
+            result.flags |= flag->second;
+        } else if (const auto plain = kPlainLineKinds.find(kind); plain != kPlainLineKinds.end() && item == 1) {
+            return {plain->second, ToPlainText(line.substr(start), HalfWidthPairs::ToAscii)};
+        } else if (kind >= kFirstLineCommand && kind <= kLastLineCommand) {
+            return item == 1 ? FilteredLine{kFilterSkipLine, ""} : result;
+        } else if (code < kCaretKindOffset && kShownKinds.contains(kind)) {
+            result.text += bytes;
+        }
     }
-    result.flags = flags;
     return result;
 }
 
@@ -203,7 +183,7 @@ TEST(LineFilters, FastWalksGiveTheResultsOfTheUnitByUnitWalks) {
             line += '\0' + GeneratedFilterLine(random);  // the walks end at a NUL
         }
         const FilteredLine filtered = FilterLineCodes(line);
-        const FilteredLine expected = FilterLineCodesUnitByUnit(line);
+        const FilteredLine expected = FilterLineCodesByTheRule(line);
         ASSERT_EQ(filtered.flags, expected.flags) << round;
         ASSERT_EQ(filtered.text, expected.text) << round;
         std::string blanked = line;
@@ -220,6 +200,29 @@ TEST(LineFilters, FastWalksGiveTheResultsOfTheUnitByUnitWalks) {
                 for (int n = 0; n <= cells.cells; ++n) {
                     ASSERT_EQ(ColumnsToBytes(cells.text, n), ColumnsToBytesUnitByUnit(cells.text, n)) << round;
                 }
+            }
+        }
+    }
+}
+
+// Every kind of the code catalogue, as a code character (in text order: parameter byte, then lead byte - 0x60)
+// and as a caret command, first in a line and after text, with text after it.
+TEST(LineFilters, EveryKindOfCodeIsFilteredAsItsRuleSays) {
+    for (int kind = 1; kind <= kCodeKindCount; ++kind) {
+        const CodeKind& entry = theCodeCatalogue[static_cast<std::size_t>(kind)];
+        std::vector<std::string> codes;
+        for (const CodeRange& range : entry.ranges) {
+            codes.push_back({static_cast<char>(range.lowest), static_cast<char>(range.lead - 0x60)});
+        }
+        for (const CodePrefix& prefix : entry.prefixes) {
+            codes.emplace_back(prefix.text);
+        }
+        for (const std::string& code : codes) {
+            for (const std::string& line : {code + "a" + kCode + "b", "a" + code + Gbk("中") + kCode}) {
+                const FilteredLine filtered = FilterLineCodes(line);
+                const FilteredLine expected = FilterLineCodesByTheRule(line);
+                EXPECT_EQ(filtered.flags, expected.flags) << "kind " << kind;
+                EXPECT_EQ(filtered.text, expected.text) << "kind " << kind;
             }
         }
     }

@@ -73,6 +73,30 @@ inline int LineToTextOrder(std::string& line) {
     return static_cast<int>(i);
 }
 
+// The length of the first count bytes of the text (up to its NUL) without the blanks at their end, walked
+// unit by unit from the start: a blank is cut only as a unit of its own, never as a lead byte's second byte.
+inline int TrimmedLength(std::string_view text, int count) {
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t runStart = std::string_view::npos;
+    std::size_t i = 0;
+    while (i < end) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            runStart = std::string_view::npos;
+            i += 2;
+        } else {
+            if (!IsBlank(byte)) {
+                runStart = std::string_view::npos;
+            } else if (runStart == std::string_view::npos) {
+                runStart = i;
+            }
+            ++i;
+        }
+    }
+    return static_cast<int>(runStart != std::string_view::npos ? runStart : std::min(i, end));
+}
+
 // Into a new string.
 inline std::string CleanImportedText(std::string_view line) {
     line = line.substr(0, line.find('\0'));

@@ -14,6 +14,7 @@
 #include "platform/api/key_state.h"
 #include "platform/api/settings_store.h"
 #include "platform/testing/memory_settings_store.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -293,9 +294,8 @@ TEST_F(SettingsRecordsTest, SaveThenLoadRestoresEveryField) {
 }
 
 TEST_F(SettingsRecordsTest, RoundTripThroughTheSettingsFile) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolt98-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path folder = pattern;
+    const ScratchFolder scratch("zolt98-settings");
+    const std::filesystem::path& folder = scratch.Path();
     const char* old = std::getenv("ZOLT98_CONFIG_HOME");
     const std::string saved = old ? old : "";
     setenv("ZOLT98_CONFIG_HOME", folder.c_str(), 1);
@@ -314,7 +314,6 @@ TEST_F(SettingsRecordsTest, RoundTripThroughTheSettingsFile) {
     } else {
         unsetenv("ZOLT98_CONFIG_HOME");
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SettingsRecordsTest, EachRecordIsJudgedByItsLengthAndMagicAlone) {
@@ -435,9 +434,8 @@ TEST_F(SettingsRecordsTest, InvalidFieldsOfATakenRecordFallBackToTheirDefaults) 
 }
 
 TEST_F(SettingsRecordsTest, DamagedStoreValueLeavesTheDefaults) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolt98-damaged-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path file = std::filesystem::path(pattern) / "ZOLT98.ini";
+    const ScratchFolder scratch("zolt98-damaged");
+    const std::filesystem::path file = scratch.Path() / "ZOLT98.ini";
     CSystemSettings changed;
     ViewSettings view;
     ChangeEveryField(changed, view);
@@ -455,7 +453,6 @@ TEST_F(SettingsRecordsTest, DamagedStoreValueLeavesTheDefaults) {
 
     LoadSystemSettings(store);
     EXPECT_EQ(SystemWithoutKey(theSystemSettings()), SystemWithoutKey(CSystemSettings()));
-    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(SettingsRecordsTest, ShiftHeldSkipsLoadingAndSaving) {

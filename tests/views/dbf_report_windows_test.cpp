@@ -32,9 +32,9 @@ protected:
         CodeSequenceBuilder builder;
         builder.AppendCommand(MakeCommandCode('6', 'C'));
         EXPECT_TRUE(theKeyBindings().Insert({kDbfFileKey, 0, 0, 0}, theCodeSequences().AddCopy(builder.Bytes())));
-        m_documents.temp = (m_scratch.path / "private").string() + "/";
-        std::filesystem::create_directory(m_scratch.path / "private");
-        std::filesystem::permissions(m_scratch.path / "private", std::filesystem::perms::owner_all);
+        m_documents.temp = (m_scratch.Path() / "private").string() + "/";
+        std::filesystem::create_directory(m_scratch.Path() / "private");
+        std::filesystem::permissions(m_scratch.Path() / "private", std::filesystem::perms::owner_all);
     }
     ~DbfReportWindows() override {
         CRecordFormDlg::SetDefaultMeasurer(nullptr);

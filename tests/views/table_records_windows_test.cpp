@@ -18,6 +18,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "tables/install_table_services.h"
 #include "tables/table_export.h"
+#include "tests/scratch_folder.h"
 #include "textlib/dbf_file.h"
 #include "platform/api/file.h"
 #include "tables/record_form_dlg.h"
@@ -162,20 +163,14 @@ TEST_F(PageWindowRecords, LineRecordWritesAValueAndTheCaretFollowsTheRecord) {
 namespace {
 
 // A temporary folder for the exported files.
-struct ExportFolder {
-    ExportFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolt-todbf-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        path = pattern;
-    }
-    ~ExportFolder() { std::filesystem::remove_all(path); }
+struct ExportFolder : ScratchFolder {
+    ExportFolder() : ScratchFolder("zolt-todbf") {}
     long Records(const std::string& name) const {
-        CDbfFile table((path / name).string());
-        DiskFile file((path / name).string(), FileMode::Read);
+        CDbfFile table(PathOf(name));
+        DiskFile file(PathOf(name), FileMode::Read);
         EXPECT_EQ(table.ReadHeader(file), kDbfOk);
         return table.GetRecordCount();
     }
-    std::filesystem::path path;
 };
 
 }  // namespace
@@ -185,7 +180,7 @@ TEST_F(TextWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
     Open();
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
-    dialogs.Choose({(folder.path / "text.dbf").string()});
+    dialogs.Choose({(folder.Path() / "text.dbf").string()});
     View()->OnKeyDown(kToDbfKey);
     EXPECT_EQ(folder.Records("text.dbf"), 2);
     EXPECT_EQ(GbkToUtf8(Line(5)), "│AB    │ 12.50│");
@@ -194,7 +189,7 @@ TEST_F(TextWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
 TEST_F(PageWindowRecords, ToDbfAppendsTheTableRowsToTheChosenFile) {
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
-    dialogs.Choose({(folder.path / "page.dbf").string()});
+    dialogs.Choose({(folder.Path() / "page.dbf").string()});
     m_view->OnKeyDown(kToDbfKey);
     EXPECT_EQ(folder.Records("page.dbf"), 2);
 }
@@ -234,7 +229,7 @@ TEST_F(TextWindowRecords, DbfFileWritesAChangedRecordOfTheChosenFile) {
     Open();
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
-    const std::string path = (folder.path / "scores.dbf").string();
+    const std::string path = (folder.Path() / "scores.dbf").string();
     dialogs.Choose({path});
     View()->OnKeyDown(kToDbfKey);
     BrowseAndChangeTheFirstScore(path, m_scope.driver, dialogs);
@@ -249,7 +244,7 @@ TEST_F(TextWindowRecords, DbfFileWritesAChangedRecordOfTheChosenFile) {
 TEST_F(PageWindowRecords, DbfFileWritesAChangedRecordAndKeepsTheBlock) {
     ExportFolder folder;
     ScriptedFileDialogs dialogs;
-    const std::string path = (folder.path / "scores.dbf").string();
+    const std::string path = (folder.Path() / "scores.dbf").string();
     dialogs.Choose({path});
     m_view->OnKeyDown(kToDbfKey);
     // The page window's selection.

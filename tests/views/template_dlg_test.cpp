@@ -21,6 +21,7 @@
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/recording_device.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
 #include "textlib/settings_records.h"
 
 namespace {
@@ -65,9 +66,6 @@ public:
 class TemplateDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("zolt-templatedlg-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder / "lib");
         SetGraphics(&m_graphics);
         SetApplicationServices(&m_app);
@@ -81,7 +79,6 @@ protected:
         theDefaultContentFile.clear();
         SetApplicationServices(nullptr);
         SetGraphics(nullptr);
-        std::filesystem::remove_all(m_folder);
     }
 
     std::string Lib() const { return (m_folder / "lib").string() + "/"; }
@@ -132,7 +129,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch{"zolt-templatedlg"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     RecordingGraphics m_graphics;
     RecordingApp m_app;
     CSystemSettings m_savedSettings = theSystemSettings();

@@ -13,6 +13,7 @@
 #include "platform/testing/fake_dialog_driver.h"
 #include "platform/testing/in_memory_clipboard.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
 #include "tests/views/text_window_fixture.h"
 #include "textlib/settings_records.h"
 #include "views/text_color_dlg.h"
@@ -271,10 +272,8 @@ TEST_F(TextWindowMenus, GotoLineHoldsTheNumberToTheTextAndKeepsTheByteColumn) {
 
 TEST_F(TextWindowMenus, TheStoredPlaceIsWrittenWithTheDocumentAndTakenByTheFirstPaint) {
     ScriptedMessageBoxes boxes;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zolt-textplace-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "place.zlt").string();
+    const ScratchFolder folder("zolt-textplace");
+    const std::string path = folder.PathOf("place.zlt");
     const int windowKind = theSystemSettings().m_nWindowKind;
     theSystemSettings().m_nWindowKind = 0;
     OpenLines(60);
@@ -310,7 +309,6 @@ TEST_F(TextWindowMenus, TheStoredPlaceIsWrittenWithTheDocumentAndTakenByTheFirst
     EXPECT_EQ(view->GetCaretByteColumn(), 4);
     EXPECT_EQ(back.Settings().textCaretColumn, -1);
     theSystemSettings().m_nWindowKind = windowKind;
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
