@@ -231,6 +231,26 @@ TEST_F(QtPageWindow, TheWheelScrollsByLineStepsAndCtrlWheelZooms) {
     EXPECT_EQ(view.m_nCaretColumn, caretColumn);
 }
 
+// Where the page fits across the window, there is nothing to scroll sideways: a sideways wheel or Shift+wheel
+// moves neither the position nor the window's pixels, so that the next repaint does not put the pages back.
+TEST_F(QtPageWindow, ASidewaysWheelMovesNothingWhereThePageFitsAcross) {
+    CMainViewFrame& f = Open();
+    CMainView& view = f.View();
+    QWidget* widget = QtWindowFactory::WidgetOf(view);
+    ASSERT_NE(widget, nullptr);
+    view.SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(ClampScrollPos(f.HScroll().GetScrollInfo(), 1), 0);
+    view.HideCaretNow();
+    QApplication::processEvents();
+    const QImage before = widget->grab().toImage();
+    SystemWheel(widget, {200, 150}, {-kWheelNotch, 0});
+    SystemWheel(widget, {200, 150}, {0, -kWheelNotch}, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(view.GetScrollPos(ScrollBarOrientation::kHorizontal), 0);
+    EXPECT_EQ(widget->grab().toImage(), before);
+}
+
 // The editing window of a text box shows where the box's lines break: the box's inner area outlined in red
 // at the first page's body.
 TEST_F(QtPageWindow, ATextBoxEditorOutlinesTheBoxInRed) {
