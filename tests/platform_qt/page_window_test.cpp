@@ -49,6 +49,13 @@ protected:
     }
     CMainViewFrame& Open() { return OpenFrame(m_doc); }
     CMainViewFrame& Open(CZOLTDoc& doc) { return OpenFrame(doc); }
+    // The page window's widget, the window focused and drawn, for input through the system's wheel.
+    QWidget* FocusedView(CMainViewFrame& f) {
+        QWidget* widget = QtWindowFactory::WidgetOf(f.View());
+        f.View().SetFocus();
+        QApplication::processEvents();
+        return widget;
+    }
     void Shot(const char* name) {
         m_frame->View().Invalidate(false);
         m_frame->View().UpdateWindow();
@@ -168,10 +175,8 @@ TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {
 TEST_F(QtPageWindow, TheWheelScrollsByLineStepsAndCtrlWheelZooms) {
     CMainViewFrame& f = Open();
     CMainView& view = f.View();
-    QWidget* widget = QtWindowFactory::WidgetOf(view);
+    QWidget* widget = FocusedView(f);
     ASSERT_NE(widget, nullptr);
-    view.SetFocus();
-    QApplication::processEvents();
     const int lines = WheelScrollLines();
     const QPoint at(200, 150);
     const auto vertical = [&] { return view.GetScrollPos(ScrollBarOrientation::kVertical); };
@@ -236,10 +241,8 @@ TEST_F(QtPageWindow, TheWheelScrollsByLineStepsAndCtrlWheelZooms) {
 TEST_F(QtPageWindow, ASidewaysWheelMovesNothingWhereThePageFitsAcross) {
     CMainViewFrame& f = Open();
     CMainView& view = f.View();
-    QWidget* widget = QtWindowFactory::WidgetOf(view);
+    QWidget* widget = FocusedView(f);
     ASSERT_NE(widget, nullptr);
-    view.SetFocus();
-    QApplication::processEvents();
     ASSERT_EQ(ClampScrollPos(f.HScroll().GetScrollInfo(), 1), 0);
     view.HideCaretNow();
     QApplication::processEvents();
