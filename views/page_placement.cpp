@@ -276,6 +276,10 @@ bool CMainView::OnScrollBy(int dx, int dy, bool doScroll) {
         const bool usable = bar == nullptr || bar->IsWindowVisible() || Frame() == nullptr;
         const int delta = usable ? deltas[a] : 0;
         newPos[a] = std::clamp(oldPos[a] * step + delta, 0, limit * step) / step;
+        if (bar != nullptr) {
+            // The bar's own range is the one the pages are placed by: the contents move no further.
+            newPos[a] = ClampScrollPos(bar->GetScrollInfo(), newPos[a]);
+        }
     }
     if (newPos[0] == oldPos[0] && newPos[1] == oldPos[1]) {
         return false;

@@ -50,6 +50,13 @@ protected:
     }
     CMainViewFrame& Open() { return OpenFrame(m_doc); }
     CMainViewFrame& Open(CZOLTDoc& doc) { return OpenFrame(doc); }
+    // The page window's widget, the window focused and drawn, for input through the system's wheel.
+    QWidget* FocusedView(CMainViewFrame& f) {
+        QWidget* widget = QtWindowFactory::WidgetOf(f.View());
+        f.View().SetFocus();
+        QApplication::processEvents();
+        return widget;
+    }
     void Shot(const char* name) {
         m_frame->View().Invalidate(false);
         m_frame->View().UpdateWindow();
@@ -174,10 +181,8 @@ TEST_F(QtPageWindow, ADragBelowTheWindowSelectsAndScrolls) {
 TEST_F(QtPageWindow, TheWheelScrollsByLineStepsAndCtrlWheelZooms) {
     CMainViewFrame& f = Open();
     CMainView& view = f.View();
-    QWidget* widget = QtWindowFactory::WidgetOf(view);
+    QWidget* widget = FocusedView(f);
     ASSERT_NE(widget, nullptr);
-    view.SetFocus();
-    QApplication::processEvents();
     const int lines = WheelScrollLines();
     const QPoint at(200, 150);
     const auto vertical = [&] { return view.GetScrollPos(ScrollBarOrientation::kVertical); };
@@ -235,6 +240,24 @@ TEST_F(QtPageWindow, TheWheelScrollsByLineStepsAndCtrlWheelZooms) {
     EXPECT_EQ(view.m_nZoomY, 750);
     EXPECT_EQ(view.m_nCaretLine, caretLine);
     EXPECT_EQ(view.m_nCaretColumn, caretColumn);
+}
+
+// Where the page fits across the window, there is nothing to scroll sideways: a sideways wheel or Shift+wheel
+// moves neither the position nor the window's pixels, so that the next repaint does not put the pages back.
+TEST_F(QtPageWindow, ASidewaysWheelMovesNothingWhereThePageFitsAcross) {
+    CMainViewFrame& f = Open();
+    CMainView& view = f.View();
+    QWidget* widget = FocusedView(f);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_EQ(ClampScrollPos(f.HScroll().GetScrollInfo(), 1), 0);
+    view.HideCaretNow();
+    QApplication::processEvents();
+    const QImage before = widget->grab().toImage();
+    SystemWheel(widget, {200, 150}, {-kWheelNotch, 0});
+    SystemWheel(widget, {200, 150}, {0, -kWheelNotch}, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(view.GetScrollPos(ScrollBarOrientation::kHorizontal), 0);
+    EXPECT_EQ(widget->grab().toImage(), before);
 }
 
 // The editing window of a text box shows where the box's lines break: the box's inner area outlined in red
