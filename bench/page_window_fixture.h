@@ -24,7 +24,7 @@ inline void FillDocument(CZOLTDoc& doc, std::size_t bytes) {
     generated::Random random(3105);
     std::size_t total = 0;
     int line = 0;
-    doc.m_lines.RemoveAll();
+    doc.RemoveAllLines();
     while (total < bytes) {
         std::string text;
         text.push_back(random.Next(5) == 0 ? '\x0A' : '\x0D');
@@ -34,11 +34,11 @@ inline void FillDocument(CZOLTDoc& doc, std::size_t bytes) {
             text += "{^}";
         }
         total += text.size() + 1;
-        doc.m_lines.Add(std::move(text));
+        doc.AppendLine(std::move(text));
         ++line;
     }
-    doc.m_lines.ResetChangeRange();
-    doc.m_bLoading = 0;
+    doc.ResetChangeRange();
+    doc.SetLoading(0);
     doc.SetLineMeasurerFactory(MakeMeasurer);
 }
 
@@ -47,7 +47,7 @@ struct Window {
     explicit Window(long kb) {
         theSystemSettings().m_nScrollUnit = 20;
         FillDocument(doc, static_cast<std::size_t>(kb) * 1024);
-        middle = doc.m_lines.GetSize() / 2;
+        middle = doc.Lines().GetSize() / 2;
         doc.Paginate(middle);
         view = std::make_unique<CMainView>(doc);
         view->Create(nullptr, {0, 0, 800, 600}, 1);
