@@ -101,18 +101,24 @@ std::string ExpectedLine(const std::string& line) {
     return out;
 }
 
+// The quick replace-all of the target by the replacement, downward without wrapping, as the search dialog
+// (which must outlive the request) asks for it, the search state started afresh.
+SearchRequest QuickReplaceRequest(CSearchDlg& dialog) {
+    theSearchState() = SearchState{};
+    dialog.SetDlgItemText(IDC_FIND_LIST, kTarget);
+    dialog.SetDlgItemText(IDC_REPLACE_LIST, kReplacement);
+    dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
+    dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
+    return dialog.MakeRequest(kSearchQuickReplace);
+}
+
 void BM_QuickReplaceAllOfACharacter(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         CZOLTDoc doc;
         Load(doc);
-        theSearchState() = SearchState{};
         CSearchDlg dialog(0, 0, nullptr);
-        dialog.SetDlgItemText(IDC_FIND_LIST, kTarget);
-        dialog.SetDlgItemText(IDC_REPLACE_LIST, kReplacement);
-        dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
-        dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
-        SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
+        SearchRequest request = QuickReplaceRequest(dialog);
         state.ResumeTiming();
         doc.OnSearchRequest(request);
         state.PauseTiming();
@@ -222,13 +228,8 @@ void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
         state.PauseTiming();
         CZOLTDoc doc;
         Load(doc);
-        theSearchState() = SearchState{};
         CSearchDlg dialog(0, 0, nullptr);
-        dialog.SetDlgItemText(IDC_FIND_LIST, kTarget);
-        dialog.SetDlgItemText(IDC_REPLACE_LIST, kReplacement);
-        dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
-        dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
-        SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
+        SearchRequest request = QuickReplaceRequest(dialog);
         state.ResumeTiming();
         double start = ThreadSeconds();
         doc.OnSearchRequest(request);
