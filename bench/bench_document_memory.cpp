@@ -73,7 +73,7 @@ std::string MeasureProgram(BenchFolder& folder, const std::string& text, Program
     const std::string atEnd = folder.Path("at-end");
     const std::string quit = folder.Path("quit");
     std::ofstream(folder.Path("input.txt"))
-        << "windows 1\nwait 500\nreport " << opened << "\nkey Ctrl+End\nwait " << kIdleMs << "\nreport " << atEnd
+        << "windows 1\nwait 500\nmark " << opened << "\nkey Ctrl+End\nwait " << kIdleMs << "\nmark " << atEnd
         << "\n";
     ProgramEnvironment environment({
         "QT_QPA_PLATFORM=offscreen",

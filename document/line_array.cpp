@@ -313,6 +313,8 @@ void CLineArray::Reserve(int count) {
 void CLineArray::RemoveAll() {
     m_text = TextBytes();
     m_textSize = 0;
+    m_doneFrom = 0;
+    m_doneTo = 0;
     m_index.clear();
     m_gapStart = 0;
     m_gapLength = 0;
@@ -520,4 +522,68 @@ void CLineArray::RemoveAt(int index, int count) {
     }
     m_gapLength += n;
     MarkChanged(index, LineChange::Lines);
+}
+
+namespace {
+
+// How much text read through is gathered before its pages go back at once, and how far apart two runs of
+// it may lie and still be gathered as one.
+constexpr std::size_t kDoneReadingBatch = std::size_t{4} << 20;
+constexpr std::size_t kDoneReadingGap = std::size_t{64} << 10;
+// How many lines from either end of a run are looked at for one whose text lies in the file view.
+constexpr int kDoneReadingLook = 64;
+
+}  // namespace
+
+void CLineArray::DoneReadingLines(int first, int last) {
+    if (!m_text.IsFileView() || first > last) {
+        return;
+    }
+    const char* const text = m_text.Data();
+    const std::size_t viewed = m_text.Size();
+    // The place of a line's bytes in the view, or -1 when they lie elsewhere (lines stored anew).
+    const auto placeOf = [&](int index, std::size_t& from, std::size_t& to) {
+        const std::string_view line = GetAt(index);
+        if (line.empty() || line.data() < text || line.data() >= text + viewed) {
+            return false;
+        }
+        from = static_cast<std::size_t>(line.data() - text);
+        to = from + line.size();
+        return true;
+    };
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::size_t ignored = 0;
+    bool found = false;
+    for (int i = first; i <= std::min(last, first + kDoneReadingLook) && !found; ++i) {
+        found = placeOf(i, from, ignored);
+    }
+    bool foundEnd = false;
+    for (int i = last; i >= std::max(first, last - kDoneReadingLook) && !foundEnd; --i) {
+        foundEnd = placeOf(i, ignored, to);
+    }
+    const auto release = [this] {
+        if (m_doneTo > m_doneFrom) {
+            m_text.ReleaseUnchangedPages(m_text.Data() + m_doneFrom, m_doneTo - m_doneFrom);
+        }
+        m_doneFrom = 0;
+        m_doneTo = 0;
+    };
+    if (found && foundEnd && from < to) {
+        const bool apart = m_doneTo > m_doneFrom &&
+                           (from > m_doneTo + kDoneReadingGap || to + kDoneReadingGap < m_doneFrom);
+        if (apart) {
+            release();
+        }
+        if (m_doneTo > m_doneFrom) {
+            m_doneFrom = std::min(m_doneFrom, from);
+            m_doneTo = std::max(m_doneTo, to);
+        } else {
+            m_doneFrom = from;
+            m_doneTo = to;
+        }
+    }
+    if (m_doneTo - m_doneFrom >= kDoneReadingBatch || last == GetUpperBound()) {
+        release();
+    }
 }

@@ -117,6 +117,12 @@ public:
     bool TextBufferIsFileView() const { return m_text.IsFileView(); }
     // Bytes the array holds: its text buffer, its index and the lines stored on their own.
     std::size_t MemoryUse() const;
+    // The lines from first to last (within the array) were read through by a pass over the document, such
+    // as laying it out, and need not stay at hand: the pages of a file view that hold their text go back to
+    // the system's file cache (TextBytes::ReleaseUnchangedPages), to be entered again when next read. Runs
+    // of such lines are gathered until a few megabytes of text are pending or the pass reaches the last
+    // line. Called on the thread that read the file, like every change.
+    void DoneReadingLines(int first, int last);
 
     // Lines holding the bytes "^@" (the start of the calculation markers), found without reading the lines
     // between them: the first such line from first up to last, or the last one from first down to last; -1
@@ -255,6 +261,10 @@ private:
 
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
+    // The text buffer's bytes from m_doneFrom up to m_doneTo hold lines read through, whose pages wait to go
+    // back to the file cache (DoneReadingLines).
+    std::size_t m_doneFrom = 0;
+    std::size_t m_doneTo = 0;
     // The entries, with m_gapLength unused ones from m_gapStart on.
     Entries m_index;
     std::size_t m_gapStart = 0;

@@ -856,6 +856,8 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         // The view's pages are entered as the split first reads them, a few at a time: entering a chunk's
         // pages in one go beforehand took longer on the whole.
         splitter.Split(chunk);
+        // What the split read of a view need not stay in memory: the lines are laid out from the file cache.
+        text.ReleaseUnchangedPages(bytes + chunk.begin, chunk.end - chunk.begin);
         for (std::size_t known = firstMarked.load(); chunk.marked && index < known;) {
             firstMarked.compare_exchange_weak(known, index);
         }

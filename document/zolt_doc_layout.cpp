@@ -87,6 +87,35 @@ void StoreLaidOutLine(LineMeasurer& measurer, const MeasuredLine& measured, Line
 }
 
 // The page holding the line among the page records, or the last before it; -1 before the first.
+// Hands the lines a layout run measured back to the line array as read through (DoneReadingLines): every
+// few thousand lines, and when the run ends, however it ends.
+class LinesReadThrough {
+public:
+    LinesReadThrough(CLineArray& lines, const LineLayout& layout)
+        : m_lines(lines), m_layout(layout), m_from(layout.UpperBound() + 1) {}
+    ~LinesReadThrough() {
+        if (m_layout.UpperBound() >= m_from) {
+            m_lines.DoneReadingLines(m_from, m_layout.UpperBound());
+        }
+    }
+    LinesReadThrough(const LinesReadThrough&) = delete;
+    LinesReadThrough& operator=(const LinesReadThrough&) = delete;
+
+    // After the line was laid out.
+    void LaidOut(int line) {
+        if (line - m_from >= kStep) {
+            m_lines.DoneReadingLines(m_from, line);
+            m_from = line + 1;
+        }
+    }
+
+private:
+    static constexpr int kStep = 4096;
+    CLineArray& m_lines;
+    const LineLayout& m_layout;
+    int m_from;
+};
+
 int PageAtOrBefore(const std::vector<PageRecord>& pages, int line) {
     const auto behind = std::upper_bound(pages.begin(), pages.end(), line,
                                          [](int l, const PageRecord& page) { return l < page.firstLine; });
@@ -235,6 +264,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     request.width = width;
     request.state = &st;
     m_layout.Reserve(last + 1);
+    LinesReadThrough readThrough(m_lines, m_layout);
     const std::size_t pagesBefore = m_pages.size();
     for (int i = done + 1; i <= last; ++i) {
         const MeasuredLine measured = MeasureLine(*measurer, request, m_lines, i, paragraphWidth);
@@ -254,6 +284,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
         }
 
         StoreLaidOutLine(*measurer, measured, m_layout, block);
+        readThrough.LaidOut(i);
         AddLineAdvance(y, height, measured.spacing);
 
         if (measured.flags & LAYOUT_PAGE_BREAK) {

@@ -393,6 +393,90 @@ void PreferHugePages(const void* start, std::size_t count) {
     AdviseWholePages(start, count, MADV_HUGEPAGE);
 }
 
+namespace {
+
+// The system's record of the calling process's pages (one 64-bit entry a page), or -1 where it has none.
+int PageRecordFile() {
+    static const int descriptor = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    return descriptor;
+}
+
+constexpr std::uint64_t kPagePresent = std::uint64_t{1} << 63;
+constexpr std::uint64_t kPageSwapped = std::uint64_t{1} << 62;
+constexpr std::uint64_t kPageOfFile = std::uint64_t{1} << 61;
+
+// Whether a page of a private file mapping may be dropped without losing a byte: it is the file's own page,
+// or it was never entered (neither the file's nor a private copy is there).
+bool HoldsNothingOfItsOwn(std::uint64_t entry) {
+    return (entry & kPagePresent) != 0 ? (entry & kPageOfFile) != 0 : (entry & kPageSwapped) == 0;
+}
+
+// Drops the runs of pages from first (page-aligned, count pages) that hold nothing of their own; returns the
+// bytes dropped. Nothing is dropped where the record of the pages cannot be read.
+std::size_t DropUnchangedPages(char* first, std::size_t count) {
+    const int records = PageRecordFile();
+    if (records < 0) {
+        return 0;
+    }
+    constexpr std::size_t kBatch = 512;
+    std::array<std::uint64_t, kBatch> entries{};
+    std::size_t dropped = 0;
+    char* runStart = nullptr;
+    std::size_t runPages = 0;
+    const auto dropRun = [&] {
+        if (runPages != 0 && madvise(runStart, runPages * kPage, MADV_DONTNEED) == 0) {
+            dropped += runPages * kPage;
+        }
+        runPages = 0;
+    };
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t batch = std::min(kBatch, count - done);
+        const auto pageNumber = reinterpret_cast<std::uintptr_t>(first + done * kPage) / kPage;
+        const ssize_t got = pread(records, entries.data(), batch * sizeof(std::uint64_t),
+                                  static_cast<off_t>(pageNumber * sizeof(std::uint64_t)));
+        if (got != static_cast<ssize_t>(batch * sizeof(std::uint64_t))) {
+            break;
+        }
+        for (std::size_t i = 0; i < batch; ++i) {
+            char* page = first + (done + i) * kPage;
+            if (HoldsNothingOfItsOwn(entries[i])) {
+                if (runPages == 0) {
+                    runStart = page;
+                }
+                ++runPages;
+            } else {
+                dropRun();
+            }
+        }
+        done += batch;
+    }
+    dropRun();
+    return dropped;
+}
+
+}  // namespace
+
+std::size_t TextBytes::ReleaseUnchangedPages(const char* start, std::size_t count) {
+    if (m_view < 0 || count == 0) {
+        return 0;
+    }
+    ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
+    // The copy that puts private memory in place of the view waits meanwhile (it runs on the viewing thread,
+    // which is this one or holds a wait of its own): dropped pages of that memory would lose their bytes.
+    const FileChangesWait wait;
+    if (slot.state.load() != kViewed) {
+        return 0;
+    }
+    const auto filePart = reinterpret_cast<std::uintptr_t>(slot.region) + kPage;
+    const auto from = std::max(RoundUp(reinterpret_cast<std::uintptr_t>(start)), filePart);
+    const auto to = std::min((reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage,
+                             filePart + slot.fileLength);
+    if (to <= from) {
+        return 0;
+    }
+    return DropUnchangedPages(reinterpret_cast<char*>(from), (to - from) / kPage);
+}
+
 FileChangesWait::FileChangesWait() : m_blocked(!BlockChangeSignal()) {}
 
 FileChangesWait::~FileChangesWait() {

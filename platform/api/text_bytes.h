@@ -60,6 +60,14 @@ public:
     std::size_t Spare() const { return m_spare; }
     // Whether the bytes are a view of a file (rather than of the heap).
     bool IsFileView() const { return m_view >= 0; }
+    // Gives the whole pages within the count bytes from start on that still hold the file's own bytes (never
+    // written since the view was taken) back to the system's file cache: they stay readable with the same
+    // bytes, entered again from the cache (or the file, which the view keeps unchanged) when next read, and
+    // take none of the program's memory meanwhile. Pages written, and the bytes of heap and copied views,
+    // stay as they are. The rule for writing holds: on the viewing thread, or on another while that thread
+    // holds a FileChangesWait, and with no other thread writing to these pages meanwhile. Returns how many
+    // bytes went back.
+    std::size_t ReleaseUnchangedPages(const char* start, std::size_t count);
 
 private:
     char* m_data = nullptr;

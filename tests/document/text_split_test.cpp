@@ -297,8 +297,9 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
 }  // namespace
 
 // Files on disk are split where the system keeps them (a view of the file's own pages): the lines are the
-// stream's, and they stay what was read, bytes changed in place included, when the file is then truncated or
-// rewritten on disk, by this program or another one.
+// stream's, and they stay what was read, bytes changed in place included, when their pages have gone back to
+// the file cache as read through and when the file is then truncated or rewritten on disk, by this program or
+// another one.
 TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
     const ScratchFolder folder("zolt-split");
     const std::string path = folder.PathOf("text.txt");
@@ -326,6 +327,8 @@ TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
             lines.OverwriteAt(0, 1, "Z");
             kept[0][1] = 'Z';
         }
+        lines.DoneReadingLines(0, lines.GetUpperBound());
+        ASSERT_EQ(LineStrings(lines), kept) << c.name;
         const std::string other = "other bytes\r\n" + std::string(9000, 'q');
         switch (static_cast<Change>(change++ % 4)) {
             case Change::TruncatedHere: {

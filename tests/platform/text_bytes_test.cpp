@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -118,6 +119,56 @@ TEST_F(TextBytesTest, ManyViewsKeepTheirBytesWhenTheFileIsTruncated) {
     all.erase(all.begin(), all.begin() + 40);
     DiskFile file(m_path, FileMode::Read);
     EXPECT_EQ(TextBytes::ReadRest(file, 1).Size(), 1u);  // empty now
+}
+
+// How many of the pages within the count bytes from start on are in the process's memory.
+std::size_t PagesPresent(const char* start, std::size_t count) {
+    constexpr std::size_t kPage = 4096;
+    const int records = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    std::size_t present = 0;
+    for (auto page = reinterpret_cast<std::uintptr_t>(start) / kPage;
+         page * kPage < reinterpret_cast<std::uintptr_t>(start) + count; ++page) {
+        std::uint64_t entry = 0;
+        if (pread(records, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) == sizeof entry &&
+            (entry >> 63) != 0) {
+            ++present;
+        }
+    }
+    close(records);
+    return present;
+}
+
+// The file's own pages of a view go back to the file cache and are read again with the same bytes; pages
+// written keep what was written, through a truncation of the file on disk too; heap bytes stay.
+TEST_F(TextBytesTest, UnchangedPagesOfAViewGoBackAndReadTheSame) {
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes view = TextBytes::ReadRest(file, 1);
+    ASSERT_TRUE(view.IsFileView());
+    std::string want = m_contents;
+    EXPECT_EQ(Rest(view, 1), want);  // every page entered
+    // A byte written on the third page of the file's bytes, and one in the last page (whose bytes behind the
+    // file's end are the spare room).
+    view.Data()[1 + 2 * 4096 + 5] = '#';
+    want[2 * 4096 + 5] = '#';
+    view.Data()[view.Size() - 1] = '$';
+    want.back() = '$';
+    const std::size_t pages = PagesPresent(view.Data(), view.Size());
+    const std::size_t released = view.ReleaseUnchangedPages(view.Data(), view.Size());
+    // Every page but the two written ones (the front byte's page, never touched, is not present).
+    ASSERT_GE(pages, 4u);
+    EXPECT_EQ(released, (pages - 2) * 4096);
+    EXPECT_EQ(PagesPresent(view.Data(), view.Size()), 2u);
+    EXPECT_EQ(Rest(view, 1), want);
+    EXPECT_EQ(view.ReleaseUnchangedPages(view.Data() + 100, 4000), 0u);  // no whole page
+    view.ReleaseUnchangedPages(view.Data(), view.Size());
+    RunShellCommand(": > '" + m_path + "'");
+    EXPECT_EQ(Rest(view, 1), want);
+    EXPECT_EQ(view.ReleaseUnchangedPages(view.Data(), view.Size()), 0u);  // a copy now
+
+    MemoryFile memory(std::vector<std::uint8_t>(m_contents.begin(), m_contents.end()));
+    TextBytes heap = TextBytes::ReadRest(memory, 1);
+    EXPECT_EQ(heap.ReleaseUnchangedPages(heap.Data(), heap.Size()), 0u);
+    EXPECT_EQ(Rest(heap, 1), m_contents);
 }
 
 }  // namespace

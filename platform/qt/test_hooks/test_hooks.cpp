@@ -15,7 +15,8 @@
 // sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close" closes the active one as
 // its close box does, "restore" shows the active one not maximized, over three quarters of the document area, so
 // that its title bar shows, "shot <path>" writes the main window to a PNG file, "wait <ms>" pauses, and
-// "report [path]" writes the report file (or the file named) without closing. The report also holds the main
+// "report [path]" writes the report file (or the file named) without closing, and "mark <path>" writes an
+// empty file there (nothing of the documents is read for it). The report also holds the main
 // window's title ("title <text>"), each document window's ("window <text>") and the recent-file list's entries as
 // the menu shows them ("recent <text>").
 //
@@ -235,6 +236,10 @@ void QtProgram::RunInputScript(std::shared_ptr<std::vector<QString>> script, std
         } else if (verb == "report") {
             SettlePostedEvents();
             WriteReport(report, line == verb ? QString() : rest);
+        } else if (verb == "mark") {
+            SettlePostedEvents();
+            QFile mark(rest);
+            (void)mark.open(QIODevice::WriteOnly | QIODevice::Truncate);
         }
         ++next;
         SettlePostedEvents();
