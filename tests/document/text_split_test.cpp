@@ -103,10 +103,21 @@ Lines StreamRead(const std::string& text) {
 
 // The lines split from the text in memory, in chunks of about chunkBytes, by up to threads threads, with the
 // processor's 32-byte vectors where it has them (wide) or with 16-byte ones.
-Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes, bool wide = true) {
-    TextBytes buffer = TextBytes::Allocate(text.size() + 1);
+// With a path, the text is written there and split in a view of the file, and its lines are read after the
+// view's pages have gone back to the file cache as read through.
+Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes, bool wide = true,
+                const std::string& viewPath = {}) {
+    TextBytes buffer;
+    if (viewPath.empty()) {
+        buffer = TextBytes::Allocate(text.size() + 1);
+        std::memcpy(buffer.Data() + 1, text.data(), text.size());
+    } else {
+        std::ofstream(viewPath, std::ios::binary | std::ios::trunc) << text;
+        DiskFile file(viewPath, FileMode::Read);
+        buffer = TextBytes::ReadRest(file, 1);
+        EXPECT_TRUE(buffer.IsFileView());
+    }
     buffer.Data()[0] = '?';
-    std::memcpy(buffer.Data() + 1, text.data(), text.size());
     const LineEndRule ends =
         text.find('\r') == std::string::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
     ReadLineRules rules;
@@ -118,6 +129,9 @@ Lines SplitRead(const std::string& text, int threads, std::size_t chunkBytes, bo
     CLineArray lines;
     const TextSplitResult split =
         SplitTextIntoLines(std::move(buffer), start, ends, rules, lines, {threads, chunkBytes, wide});
+    if (!viewPath.empty() && lines.GetSize() > 0) {
+        lines.DoneReadingLines(0, lines.GetUpperBound());
+    }
     return {LineStrings(lines), split.maxLineLength, split.textEnd - 1,
             lines.GetSize() > 0 ? CaretLines(lines) : std::vector<int>()};
 }
@@ -296,6 +310,25 @@ TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
 
 }  // namespace
 
+// A view of a file split in several threads, each giving back the pages of its chunks as it is done with
+// them, and its lines given back as read through, reads the stream's lines.
+TEST(TextSplitTest, ViewsSplitInSeveralThreadsGiveTheStreamsLinesAfterTheirPagesGoBack) {
+    const ScratchFolder folder("zolt-split");
+    const std::string path = folder.PathOf("text.txt");
+    for (const Case& c : AwkwardCases()) {
+        if (c.text.empty()) {
+            continue;
+        }
+        const Lines want = StreamRead(c.text);
+        for (const std::size_t chunk : {std::size_t{9000}, std::size_t{1} << 20}) {
+            const Lines got = SplitRead(c.text, 3, chunk, true, path);
+            ASSERT_EQ(got.lines, want.lines) << c.name << ", chunk " << chunk;
+            EXPECT_EQ(got.end, want.end) << c.name;
+            EXPECT_EQ(got.caretLines, want.caretLines) << c.name;
+        }
+    }
+}
+
 // Files on disk are split where the system keeps them (a view of the file's own pages): the lines are the
 // stream's, and they stay what was read, bytes changed in place included, when their pages have gone back to
 // the file cache as read through and when the file is then truncated or rewritten on disk, by this program or
@@ -326,6 +359,12 @@ TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
         if (kept[0].size() > 1) {
             lines.OverwriteAt(0, 1, "Z");
             kept[0][1] = 'Z';
+        }
+        // And one in the middle, on a page of the view's own (the first may share a page with the front).
+        const int middle = lines.GetSize() / 2;
+        if (kept[static_cast<std::size_t>(middle)].size() > 1) {
+            lines.OverwriteAt(middle, 1, "M");
+            kept[static_cast<std::size_t>(middle)][1] = 'M';
         }
         lines.DoneReadingLines(0, lines.GetUpperBound());
         ASSERT_EQ(LineStrings(lines), kept) << c.name;

@@ -140,7 +140,7 @@ std::size_t PagesPresent(const char* start, std::size_t count) {
 
 // The file's own pages of a view go back to the file cache and are read again with the same bytes; pages
 // written keep what was written, through a truncation of the file on disk too; heap bytes stay.
-TEST_F(TextBytesTest, UnchangedPagesOfAViewGoBackAndReadTheSame) {
+TEST_F(TextBytesTest, UnchangedPagesGoBackAndKeepTheirBytesWhenTheFileIsTruncated) {
     DiskFile file(m_path, FileMode::Read);
     TextBytes view = TextBytes::ReadRest(file, 1);
     ASSERT_TRUE(view.IsFileView());
