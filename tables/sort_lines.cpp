@@ -1,6 +1,8 @@
 #include "tables/sort_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -51,10 +53,57 @@ std::size_t CharAtColumn(std::string_view text, int column, bool& secondByte) {
     return pos;
 }
 
+// A value's bits as an unsigned number that orders as the values do: both zeros alike (no NaN comes here).
+std::uint64_t OrderedValueBits(double value) {
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value);
+    return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+// The indexes of the keys in the stable order of the keys: a least significant digit first radix sort, a
+// byte at a time, passing over the bytes that every key shares.
+std::vector<int> StableRadixOrder(const std::vector<std::uint64_t>& keys) {
+    struct Entry {
+        std::uint64_t key;
+        int index;
+    };
+    const std::size_t count = keys.size();
+    std::vector<Entry> entries(count);
+    std::vector<Entry> spare(count);
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        entries[i] = {keys[i], static_cast<int>(i)};
+        for (std::size_t b = 0; b < 8; ++b) {
+            ++counts[b][(keys[i] >> (8 * b)) & 0xFF];
+        }
+    }
+    for (std::size_t b = 0; b < 8; ++b) {
+        std::array<std::size_t, 256>& places = counts[b];
+        if (count == 0 || places[(keys[0] >> (8 * b)) & 0xFF] == count) {
+            continue;
+        }
+        std::size_t place = 0;
+        for (std::size_t& slot : places) {
+            const std::size_t here = slot;
+            slot = place;
+            place += here;
+        }
+        for (const Entry& entry : entries) {
+            spare[places[(entry.key >> (8 * b)) & 0xFF]++] = entry;
+        }
+        entries.swap(spare);
+    }
+    std::vector<int> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = entries[i].index;
+    }
+    return order;
+}
+
 // The element indexes in the stable order of the comparison, for the keys of its byte count standing one
-// after the other (and their values when it compares values). The elements are sorted as small entries that
-// carry their value, or their first eight key bytes as one big-endian number, so that most comparisons
-// touch no key: bytes compared as numbers order as they do byte by byte.
+// after the other (and their values when it compares values). Values are ordered by their ordered bits;
+// keys as small entries that carry their first eight key bytes as one big-endian number, so that most
+// comparisons touch no key: bytes compared as numbers order as they do byte by byte.
 std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector<double>& values,
                                 const SortComparison& comparison) {
     const auto bytes = static_cast<std::size_t>(comparison.Bytes());
@@ -62,22 +111,12 @@ std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector
     const bool descending = comparison.Descending();
     std::vector<int> order(count);
     if (comparison.Kind() == SortKind::Value) {
-        struct ValueEntry {
-            double value = 0.0;
-            int index = 0;
-        };
-        std::vector<ValueEntry> entries(count);
+        std::vector<std::uint64_t> keyOf(count);
         for (std::size_t i = 0; i < count; ++i) {
-            entries[i] = {i < values.size() ? values[i] : 0.0, static_cast<int>(i)};
+            const std::uint64_t ordered = OrderedValueBits(i < values.size() ? values[i] : 0.0);
+            keyOf[i] = descending ? ~ordered : ordered;
         }
-        std::stable_sort(entries.begin(), entries.end(),
-                         [descending](const ValueEntry& a, const ValueEntry& b) {
-                             return descending ? b.value < a.value : a.value < b.value;
-                         });
-        for (std::size_t i = 0; i < count; ++i) {
-            order[i] = entries[i].index;
-        }
-        return order;
+        return StableRadixOrder(keyOf);
     }
     struct Entry {
         std::uint64_t head = 0;

@@ -42,6 +42,9 @@ double EvaluateExpression(std::string_view text);
 // clamped to 0-15. On failure returns false and sets the buffer to "=Error".
 bool EvaluateFunctions(std::string& buffer, int decimals);
 
+// The text of an evaluated value as EvaluateFunctions writes it behind its "=".
+std::string FormulaResultText(double value, int decimals);
+
 // Rewrites every call of a table function that starts within the first `length` bytes of the buffer into
 // the internal call form: the name's first character becomes "{", the code follows in decimal, the rest of
 // the name up to its "(" is filled with "D", the "(" becomes "," and the matching ")" becomes "}". The text
