@@ -100,24 +100,15 @@ std::vector<int> StableRadixOrder(const std::vector<std::uint64_t>& keys) {
     return order;
 }
 
-// The element indexes in the stable order of the comparison, for the keys of its byte count standing one
-// after the other (and their values when it compares values). Values are ordered by their ordered bits;
-// keys as small entries that carry their first eight key bytes as one big-endian number, so that most
-// comparisons touch no key: bytes compared as numbers order as they do byte by byte.
-std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector<double>& values,
-                                const SortComparison& comparison) {
+// The element indexes in the stable order of the comparison by characters, for the keys of its byte count
+// standing one after the other. The elements are sorted as small entries that carry their first eight key
+// bytes as one big-endian number, so that most comparisons touch no key: bytes compared as numbers order as
+// they do byte by byte.
+std::vector<int> StableKeyOrder(const std::vector<char>& keys, const SortComparison& comparison) {
     const auto bytes = static_cast<std::size_t>(comparison.Bytes());
     const std::size_t count = bytes == 0 ? 0 : keys.size() / bytes;
     const bool descending = comparison.Descending();
     std::vector<int> order(count);
-    if (comparison.Kind() == SortKind::Value) {
-        std::vector<std::uint64_t> keyOf(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t ordered = OrderedValueBits(i < values.size() ? values[i] : 0.0);
-            keyOf[i] = descending ? ~ordered : ordered;
-        }
-        return StableRadixOrder(keyOf);
-    }
     struct Entry {
         std::uint64_t head = 0;
         int index = 0;
@@ -341,24 +332,29 @@ std::vector<int> SortedLineOrder(const CZOLTDoc& doc, const SortPlan& plan, cons
                                  SortProgress* progress, int& caretOffset) {
     const int size = plan.pairs ? 2 : 1;
     const int n = plan.count / size;
-    // Only the bytes the comparison reads are kept, one key after the other.
+    // Only what the comparison reads is kept: the keys' bytes one after the other, or the values' ordered
+    // bits.
+    const bool byValue = comparison.Kind() == SortKind::Value;
     const auto bytes = static_cast<std::size_t>(comparison.Bytes());
-    std::vector<char> keys(static_cast<std::size_t>(n) * bytes);
-    std::vector<double> values(comparison.Kind() == SortKind::Value ? static_cast<std::size_t>(n) : 0);
+    std::vector<char> keys(byValue ? 0 : static_cast<std::size_t>(n) * bytes);
+    std::vector<std::uint64_t> ordered(byValue ? static_cast<std::size_t>(n) : 0);
     SortKey key;
     // Keys are taken from the bottom, as the insertion takes its elements.
     for (int i = n - 1; i >= 0; --i) {
-        key.fill(' ');
-        GetSortKey(doc, key, plan.first + i * size, plan.keyStart, plan.keyEnd);
-        std::memcpy(keys.data() + static_cast<std::size_t>(i) * bytes, key.data(), bytes);
-        if (!values.empty()) {
-            values[static_cast<std::size_t>(i)] = SortKeyValue(std::string_view(key.data(), bytes));
+        if (!GetSortKey(doc, key, plan.first + i * size, plan.keyStart, plan.keyEnd)) {
+            key.fill(' ');
+        }
+        if (byValue) {
+            const std::uint64_t bits = OrderedValueBits(SortKeyValue(std::string_view(key.data(), bytes)));
+            ordered[static_cast<std::size_t>(i)] = comparison.Descending() ? ~bits : bits;
+        } else {
+            std::memcpy(keys.data() + static_cast<std::size_t>(i) * bytes, key.data(), bytes);
         }
         if (progress != nullptr && i < n - 1) {
             progress->Placed((n - i) * size);
         }
     }
-    std::vector<int> sorted = StableKeyOrder(keys, values, comparison);
+    const std::vector<int> sorted = byValue ? StableRadixOrder(ordered) : StableKeyOrder(keys, comparison);
     std::vector<int> rank(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
         rank[static_cast<std::size_t>(sorted[static_cast<std::size_t>(r)])] = r;

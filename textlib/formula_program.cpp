@@ -72,8 +72,9 @@ bool WrittenNumberValue(double value, int digits, double& written) {
     const int counted = digits <= 1 ? std::max(digits + 15, 2) : std::min(digits, 17);
     const double magnitude = std::fabs(value);
     if (!ExactNumberWriting::Active() && counted <= 15 && magnitude >= 1e-7 && magnitude < 1e15) {
-        if (magnitude == std::trunc(magnitude) && magnitude < kPowersOfTen[static_cast<std::size_t>(counted)]) {
-            written = value;
+        if ((magnitude == std::trunc(magnitude) && magnitude < kPowersOfTen[static_cast<std::size_t>(counted)]) ||
+            ShortBinaryFractionDigits(magnitude, counted) > 0) {
+            written = value;  // written exactly
             return true;
         }
         double rounded = 0;

@@ -467,7 +467,13 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
     CorpusRandom random(20261217);
     std::vector<double> values = {0.5, 1.5, 2.5, 0.125, 0.05, 999999999999999.5, 99999.5, 1e15, 1e15 - 1,
                                   123456789012345.0, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308,
-                                  1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3};
+                                  1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3,
+                                  // Binary fractions written out as they are, up to the digits asked for.
+                                  0.25, 0.0625, 12345.0625, 999999999999.75, 99999999999999.5, 0.0001220703125,
+                                  0.00006103515625, 1.0 / 1024, 3.0 / 65536, 0.1 * 4, 123.375};
+    for (int i = 0; i < 400; ++i) {
+        values.push_back(static_cast<double>(random.Next(4000000)) / (1u << random.Next(24)) * (i % 5 == 0 ? -1 : 1));
+    }
     for (int i = 0; i < 1500; ++i) {
         double a = 0;
         double b = 0;
