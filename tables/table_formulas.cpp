@@ -316,14 +316,13 @@ private:
     }
 
     bool ColumnRow(int r) {
-        const Outcome outcome =
-            ValueReferences([&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
+        const Outcome outcome = ValueReferences(
+            [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }
         bool words = false;
-        const std::optional<std::string> result =
-            outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
+        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
         WriteCell(m_doc, result.value_or(std::string()), words, m_range.target, m_range.first, r);
         return true;
     }
@@ -335,8 +334,7 @@ private:
             return false;
         }
         bool words = false;
-        const std::optional<std::string> result =
-            outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
+        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
         WriteCell(m_doc, result.value_or(std::string()), words, c, m_range.target, m_range.target);
         return true;
     }

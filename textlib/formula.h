@@ -5,7 +5,8 @@
 // A formula is evaluated by rewriting its text until one number remains: function calls are first rewritten
 // into braces holding the function's code ("SIN(30)" becomes "{20,30}"), the innermost calls are replaced by
 // their values, then the arithmetic is reduced one operator at a time with every intermediate result written
-// back as text. All numbers are doubles, written and read in the C locale. Every buffer is a growing
+// back as text (the table formulas reduce the common shapes on numbers instead, with the same results:
+// formula_program.h). All numbers are doubles, written and read in the C locale. Every buffer is a growing
 // std::string, so no formula, however long, can overrun it; a result that is not a finite number is an error.
 
 #include <array>

@@ -132,7 +132,8 @@ void AppendBinaryFraction(std::string& text, double magnitude, int fractionDigit
                 std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(whole)).ptr);
     text += '.';
     const auto length = static_cast<std::size_t>(
-        std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(fraction)).ptr - room.data());
+        std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(fraction)).ptr -
+        room.data());
     text.append(static_cast<std::size_t>(fractionDigits) - length, '0');
     text.append(room.data(), length);
 }

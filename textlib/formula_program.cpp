@@ -72,7 +72,8 @@ bool WrittenNumberValue(double value, int digits, double& written) {
     const int counted = digits <= 1 ? std::max(digits + 15, 2) : std::min(digits, 17);
     const double magnitude = std::fabs(value);
     if (!ExactNumberWriting::Active() && counted <= 15 && magnitude >= 1e-7 && magnitude < 1e15) {
-        if ((magnitude == std::trunc(magnitude) && magnitude < kPowersOfTen[static_cast<std::size_t>(counted)]) ||
+        if ((magnitude == std::trunc(magnitude) &&
+             magnitude < kPowersOfTen[static_cast<std::size_t>(counted)]) ||
             ShortBinaryFractionDigits(magnitude, counted) > 0) {
             written = value;  // written exactly
             return true;
@@ -231,7 +232,8 @@ bool FormulaProgram::ApplyOperator(std::size_t begin, std::size_t op) {
     }
     std::size_t leftBegin = op - 1;
     double left = m_tokens[leftBegin].value;
-    if (!m_tokens[leftBegin].bracketed && sign != '^' && leftBegin > begin && m_tokens[leftBegin - 1].op == '-') {
+    if (!m_tokens[leftBegin].bracketed && sign != '^' && leftBegin > begin &&
+        m_tokens[leftBegin - 1].op == '-') {
         --leftBegin;
         left = -left;
     }

@@ -301,10 +301,10 @@ public:
 
     std::vector<std::string> Lines() {
         // Values of both signs and zeros of both signs among them, tiny and huge ones, for the sort by value.
-        static const char* const kKeys[] = {"9",  "10", "-3.5", "2020.1.5", "1999/12/31", "ab",    "AB",
-                                            "中文", "表格", "",    "0",        "1+2",        "x中",   "7",
-                                            "07", "abc", "-0",  "-0.0",     "1E+300",     "-1E-300", "-12.75",
-                                            "0.001", "-7"};
+        static const char* const kKeys[] = {"9",      "10",      "-3.5",   "2020.1.5", "1999/12/31", "ab",
+                                            "AB",     "中文",    "表格",   "",         "0",          "1+2",
+                                            "x中",    "7",       "07",     "abc",      "-0",         "-0.0",
+                                            "1E+300", "-1E-300", "-12.75", "0.001",    "-7"};
         std::vector<std::string> lines;
         for (int i = 0, n = Below(3); i < n; ++i) {
             lines.push_back("text " + std::to_string(Below(10)));

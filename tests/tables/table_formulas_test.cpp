@@ -249,12 +249,12 @@ TEST_F(TableFormulas, RecalculationWritesWhatTheExactNumberWritingWrites) {
         text.resize(std::max(text.size(), width), ' ');
         return text;
     };
-    const char* const expressions[] = {"C1*C2",        "C1/C2",         "C1-C2+C1",     "C1.2",
-                                       "C1E2",         "C1D2",          "C1(+1)/C2",    "C1^2",
-                                       "SQRT(FABS(C1))", "ROUND(C1/C2,3)*C0", "(C1+C2)*1.13", "C1-C2*C1+C2",
-                                       "C1/C2*C1",     "-C1+C2",        "C1*-C2",       "C2-(C1-C2)",
-                                       "C1+C2-C1-C2",  "2*C1+0.5/C2",   "C1-C2-C1",     "C1*C2/C0",
-                                       "C0*1.13",      "C3(-1)+C1",     "C1.2*0.05",    "(C1-C2)/(C1+C2)"};
+    const char* const expressions[] = {
+        "C1*C2",        "C1/C2",       "C1-C2+C1",    "C1.2",           "C1E2",
+        "C1D2",         "C1(+1)/C2",   "C1^2",        "SQRT(FABS(C1))", "ROUND(C1/C2,3)*C0",
+        "(C1+C2)*1.13", "C1-C2*C1+C2", "C1/C2*C1",    "-C1+C2",         "C1*-C2",
+        "C2-(C1-C2)",   "C1+C2-C1-C2", "2*C1+0.5/C2", "C1-C2-C1",       "C1*C2/C0",
+        "C0*1.13",      "C3(-1)+C1",   "C1.2*0.05",   "(C1-C2)/(C1+C2)"};
     const char* const suffixes[] = {"", ",0", ",1", ",2", ",,2", ",5", ",,5", ",15", ",17", ",20", ",21", ",22"};
     int written = 0;
     for (int round = 0; round < 24; ++round) {

@@ -465,14 +465,15 @@ std::string CorpusNumber(CorpusRandom& random) {
 
 TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
     CorpusRandom random(20261217);
-    std::vector<double> values = {0.5, 1.5, 2.5, 0.125, 0.05, 999999999999999.5, 99999.5, 1e15, 1e15 - 1,
-                                  123456789012345.0, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308,
-                                  1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3,
-                                  // Binary fractions written out as they are, up to the digits asked for.
-                                  0.25, 0.0625, 12345.0625, 999999999999.75, 99999999999999.5, 0.0001220703125,
-                                  0.00006103515625, 1.0 / 1024, 3.0 / 65536, 0.1 * 4, 123.375};
+    std::vector<double> values = {
+        0.5, 1.5, 2.5, 0.125, 0.05, 999999999999999.5, 99999.5, 1e15, 1e15 - 1, 123456789012345.0,
+        1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, 1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3,
+        // Binary fractions written out as they are, up to the digits asked for.
+        0.25, 0.0625, 12345.0625, 999999999999.75, 99999999999999.5, 0.0001220703125, 0.00006103515625,
+        1.0 / 1024, 3.0 / 65536, 0.1 * 4, 123.375};
     for (int i = 0; i < 400; ++i) {
-        values.push_back(static_cast<double>(random.Next(4000000)) / (1u << random.Next(24)) * (i % 5 == 0 ? -1 : 1));
+        values.push_back(static_cast<double>(random.Next(4000000)) / (1u << random.Next(24)) *
+                         (i % 5 == 0 ? -1 : 1));
     }
     for (int i = 0; i < 1500; ++i) {
         double a = 0;
@@ -640,7 +641,8 @@ TEST(FormulaNumbers, ShortDecimalsReadAsTheConversionReadsThem) {
         std::string plain = text.front() == '+' ? text.substr(1) : text;
         double expected = 0;
         const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
-        const bool expectedOk = error == std::errc() && end == plain.data() + plain.size() && std::isfinite(expected);
+        const bool expectedOk =
+            error == std::errc() && end == plain.data() + plain.size() && std::isfinite(expected);
         ASSERT_EQ(ok, expectedOk) << text;
         if (ok) {
             ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
@@ -670,7 +672,7 @@ struct ProgramCase {
 ProgramCase MakeProgram(std::string_view shape) {
     ProgramCase made;
     std::size_t from = 0;
-    for (std::size_t at = shape.find('#'); ; at = shape.find('#', from)) {
+    for (std::size_t at = shape.find('#');; at = shape.find('#', from)) {
         const std::string_view text = shape.substr(from, std::min(at, shape.size()) - from);
         made.texts.emplace_back(text);
         made.program.AddText(text);
@@ -698,11 +700,12 @@ std::string WrittenExpression(const ProgramCase& made, const std::vector<double>
 // common shapes must take the short way nearly always, and a shape it does not take must say so.
 TEST(FormulaProgram, ReducesAsTheWrittenTextReduces) {
     const char* const shapes[] = {
-        "#*#",       "#+#",         "#-#",           "#/#",         "#^#",         "#*1.13",      "1.13*#",
-        "#-#-#",     "#+#-#",       "#+#-#-#",       "#-#+#-#",     "#*#/#",       "#/#*#",       "#-#*#+#",
-        "(#+#)*1.13", "#-(#-#)",    "((#))",         "#",           "2*#+0.5/#",   "-#+#",        "#*-#",
-        "#*-(#+#)",  "#^2-#",       "-#^2",          "#/(#-#)",     "100-#/4",     "(#*#)/(#+#)", "#+#+#+#+#",
-        "#-#/#*#^#+#", "(#-#)*(#-#)-(#+#)", "#*0.05+#*0.95", "#--#", "#+-#", "0.1+0.2-#"};
+        "#*#",           "#+#",     "#-#",         "#/#",       "#^#",         "#*1.13",
+        "1.13*#",        "#-#-#",   "#+#-#",       "#+#-#-#",   "#-#+#-#",     "#*#/#",
+        "#/#*#",         "#-#*#+#", "(#+#)*1.13",  "#-(#-#)",   "((#))",       "#",
+        "2*#+0.5/#",     "-#+#",    "#*-#",        "#*-(#+#)",  "#^2-#",       "-#^2",
+        "#/(#-#)",       "100-#/4", "(#*#)/(#+#)", "#+#+#+#+#", "#-#/#*#^#+#", "(#-#)*(#-#)-(#+#)",
+        "#*0.05+#*0.95", "#--#",    "#+-#",        "0.1+0.2-#"};
     CorpusRandom random(7474);
     auto value = [&]() -> double {
         switch (random.Next(8)) {
@@ -714,12 +717,15 @@ TEST(FormulaProgram, ReducesAsTheWrittenTextReduces) {
                 return 0.0;
             case 3: {
                 double tiny = 0;
-                ParseNumber(std::to_string(1 + random.Next(999)) + "E-" + std::to_string(1 + random.Next(12)), tiny);
+                ParseNumber(std::to_string(1 + random.Next(999)) + "E-" + std::to_string(1 + random.Next(12)),
+                            tiny);
                 return tiny;
             }
             case 4: {
                 double huge = 0;
-                ParseNumber(std::to_string(1 + random.Next(999)) + "E+" + std::to_string(10 + random.Next(300)), huge);
+                ParseNumber(
+                    std::to_string(1 + random.Next(999)) + "E+" + std::to_string(10 + random.Next(300)),
+                    huge);
                 return random.Next(2) == 0 ? huge : -huge;
             }
             default: {
@@ -773,7 +779,8 @@ TEST(FormulaProgram, ReducesAsTheWrittenTextReduces) {
     EXPECT_GT(shortWay, runs * 3 / 4);
 
     // Texts the program does not take: function calls, exponents, blanks, commas, points without digits.
-    for (const char* shape : {"{60,#}", "#E2", "# + #", "#,2", "#*.5", "#*5.", "#*1.2.3", "#(#)", "2(#)", "(#", "#)"}) {
+    for (const char* shape :
+         {"{60,#}", "#E2", "# + #", "#,2", "#*.5", "#*5.", "#*1.2.3", "#(#)", "2(#)", "(#", "#)"}) {
         ProgramCase made = MakeProgram(shape);
         const std::vector<double> slots(made.texts.size() - 1, 2.0);
         double result = 0;
@@ -782,7 +789,9 @@ TEST(FormulaProgram, ReducesAsTheWrittenTextReduces) {
     // What the reduction fails on (a division by zero, an overflow) fails the short way too, and the text
     // decides.
     for (const auto& [shape, slots] : {std::pair<const char*, std::vector<double>>{"#/#", {1.0, 0.0}},
-                                       {"#^#", {1e300, 1e300}}, {"#*#", {1e300, 1e300}}, {"#-#", {-1e308, 1e308}}}) {
+                                       {"#^#", {1e300, 1e300}},
+                                       {"#*#", {1e300, 1e300}},
+                                       {"#-#", {-1e308, 1e308}}}) {
         ProgramCase made = MakeProgram(shape);
         double result = 0;
         EXPECT_FALSE(made.program.Run(slots, result)) << shape;
