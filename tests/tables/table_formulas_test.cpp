@@ -291,6 +291,23 @@ TEST_F(TableFormulas, RecalculationWritesWhatTheExactNumberWritingWrites) {
     EXPECT_GT(written, 16);
 }
 
+// Each result is written into its cell once, through the document, which records nothing for bytes replaced
+// by the same bytes: a second recalculation changes nothing and leaves nothing to undo.
+TEST_F(TableFormulas, ARecalculationThatChangesNothingRecordsNothing) {
+    SetTable(doc, {"┌──┬──┬────┐", "│   2│   3│        │", "│   4│ 0.5│        │", "└──┴──┴────┘",
+                   "^@_C3(2.3)=C1*C2"});
+    tabletest::RunCommand(doc, [&] { RecalculateBlock(doc, 0); });
+    const std::string after = Table(doc);
+    EXPECT_EQ(after, Lines({"┌──┬──┬────┐", "│   2│   3│       6│^@L2", "│   4│ 0.5│       2│^@L3",
+                            "└──┴──┴────┘", "^@_C3(2.3)=C1*C2"}));
+    doc.BeginUndoGroup(0, 0);
+    const std::uint32_t start = doc.UndoWrite();
+    RecalculateBlock(doc, 0);
+    EXPECT_EQ(doc.UndoWrite(), start);
+    doc.EndUndoGroup(0, 0);
+    EXPECT_EQ(Table(doc), after);
+}
+
 TEST_F(TableFormulas, ARowOffsetAndASwappedRangeNumberC0AsWritten) {
     // Rows labelled 10 and 11 stand on lines 2 and 3: C0 counts from the written numbers.
     SetTable(doc, {"┌──┬──┐", "│    │    │^@L10", "│    │    │^@L11", "└──┴──┘", "^@_C1(11.10)=C0"});
