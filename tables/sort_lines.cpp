@@ -1,9 +1,11 @@
 #include "tables/sort_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 
@@ -51,34 +53,62 @@ std::size_t CharAtColumn(std::string_view text, int column, bool& secondByte) {
     return pos;
 }
 
-// The element indexes in the stable order of the comparison, for the keys of its byte count standing one
-// after the other (and their values when it compares values). The elements are sorted as small entries that
-// carry their value, or their first eight key bytes as one big-endian number, so that most comparisons
-// touch no key: bytes compared as numbers order as they do byte by byte.
-std::vector<int> StableKeyOrder(const std::vector<char>& keys, const std::vector<double>& values,
-                                const SortComparison& comparison) {
+// A value's bits as an unsigned number that orders as the values do: both zeros alike (no NaN comes here).
+std::uint64_t OrderedValueBits(double value) {
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value);
+    return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+// The indexes of the keys in the stable order of the keys: a least significant digit first radix sort, a
+// byte at a time, passing over the bytes that every key shares.
+std::vector<int> StableRadixOrder(const std::vector<std::uint64_t>& keys) {
+    struct Entry {
+        std::uint64_t key;
+        int index;
+    };
+    const std::size_t count = keys.size();
+    std::vector<Entry> entries(count);
+    std::vector<Entry> spare(count);
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        entries[i] = {keys[i], static_cast<int>(i)};
+        for (std::size_t b = 0; b < 8; ++b) {
+            ++counts[b][(keys[i] >> (8 * b)) & 0xFF];
+        }
+    }
+    for (std::size_t b = 0; b < 8; ++b) {
+        std::array<std::size_t, 256>& places = counts[b];
+        if (count == 0 || places[(keys[0] >> (8 * b)) & 0xFF] == count) {
+            continue;
+        }
+        std::size_t place = 0;
+        for (std::size_t& slot : places) {
+            const std::size_t here = slot;
+            slot = place;
+            place += here;
+        }
+        for (const Entry& entry : entries) {
+            spare[places[(entry.key >> (8 * b)) & 0xFF]++] = entry;
+        }
+        entries.swap(spare);
+    }
+    std::vector<int> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = entries[i].index;
+    }
+    return order;
+}
+
+// The element indexes in the stable order of the comparison by characters, for the keys of its byte count
+// standing one after the other. The elements are sorted as small entries that carry their first eight key
+// bytes as one big-endian number, so that most comparisons touch no key: bytes compared as numbers order as
+// they do byte by byte.
+std::vector<int> StableKeyOrder(const std::vector<char>& keys, const SortComparison& comparison) {
     const auto bytes = static_cast<std::size_t>(comparison.Bytes());
     const std::size_t count = bytes == 0 ? 0 : keys.size() / bytes;
     const bool descending = comparison.Descending();
     std::vector<int> order(count);
-    if (comparison.Kind() == SortKind::Value) {
-        struct ValueEntry {
-            double value = 0.0;
-            int index = 0;
-        };
-        std::vector<ValueEntry> entries(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            entries[i] = {i < values.size() ? values[i] : 0.0, static_cast<int>(i)};
-        }
-        std::stable_sort(entries.begin(), entries.end(),
-                         [descending](const ValueEntry& a, const ValueEntry& b) {
-                             return descending ? b.value < a.value : a.value < b.value;
-                         });
-        for (std::size_t i = 0; i < count; ++i) {
-            order[i] = entries[i].index;
-        }
-        return order;
-    }
     struct Entry {
         std::uint64_t head = 0;
         int index = 0;
@@ -302,24 +332,29 @@ std::vector<int> SortedLineOrder(const CZOLTDoc& doc, const SortPlan& plan, cons
                                  SortProgress* progress, int& caretOffset) {
     const int size = plan.pairs ? 2 : 1;
     const int n = plan.count / size;
-    // Only the bytes the comparison reads are kept, one key after the other.
+    // Only what the comparison reads is kept: the keys' bytes one after the other, or the values' ordered
+    // bits.
+    const bool byValue = comparison.Kind() == SortKind::Value;
     const auto bytes = static_cast<std::size_t>(comparison.Bytes());
-    std::vector<char> keys(static_cast<std::size_t>(n) * bytes);
-    std::vector<double> values(comparison.Kind() == SortKind::Value ? static_cast<std::size_t>(n) : 0);
+    std::vector<char> keys(byValue ? 0 : static_cast<std::size_t>(n) * bytes);
+    std::vector<std::uint64_t> ordered(byValue ? static_cast<std::size_t>(n) : 0);
     SortKey key;
     // Keys are taken from the bottom, as the insertion takes its elements.
     for (int i = n - 1; i >= 0; --i) {
-        key.fill(' ');
-        GetSortKey(doc, key, plan.first + i * size, plan.keyStart, plan.keyEnd);
-        std::memcpy(keys.data() + static_cast<std::size_t>(i) * bytes, key.data(), bytes);
-        if (!values.empty()) {
-            values[static_cast<std::size_t>(i)] = SortKeyValue(std::string_view(key.data(), bytes));
+        if (!GetSortKey(doc, key, plan.first + i * size, plan.keyStart, plan.keyEnd)) {
+            key.fill(' ');
+        }
+        if (byValue) {
+            const std::uint64_t bits = OrderedValueBits(SortKeyValue(std::string_view(key.data(), bytes)));
+            ordered[static_cast<std::size_t>(i)] = comparison.Descending() ? ~bits : bits;
+        } else {
+            std::memcpy(keys.data() + static_cast<std::size_t>(i) * bytes, key.data(), bytes);
         }
         if (progress != nullptr && i < n - 1) {
             progress->Placed((n - i) * size);
         }
     }
-    std::vector<int> sorted = StableKeyOrder(keys, values, comparison);
+    const std::vector<int> sorted = byValue ? StableRadixOrder(ordered) : StableKeyOrder(keys, comparison);
     std::vector<int> rank(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
         rank[static_cast<std::size_t>(sorted[static_cast<std::size_t>(r)])] = r;

@@ -13,6 +13,7 @@
 #include "textlib/chinese_words.h"
 #include "textlib/display_width.h"
 #include "textlib/formula.h"
+#include "textlib/formula_program.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
 #include "textlib/string_transforms.h"
@@ -122,30 +123,15 @@ std::optional<double> CellValue(CZOLTDoc& doc, int cell, int modelLine, int targ
 }
 
 // Writes the result text into cell n of the target line (counted on the model line): right-aligned, or
-// left-aligned for words. A cell that already holds exactly what would be written is left alone, so that a
-// recalculation that changes nothing records nothing.
+// left-aligned for words. A cell that already holds exactly what would be written is left alone (the
+// document records nothing for bytes replaced by the same bytes), so that a recalculation that changes
+// nothing records nothing.
 void WriteCell(CZOLTDoc& doc, std::string text, bool leftAligned, int cell, int modelLine, int targetLine) {
     if (cell < 1 || modelLine < 1 || targetLine < 1 || modelLine - 1 > LastLine(doc) ||
         targetLine - 1 > LastLine(doc)) {
         return;
     }
-    std::string inside;
-    if (doc.ExchangeCellText(inside, static_cast<int>(kMaxLineText) + 1, cell, modelLine - 1, targetLine - 1) == 0) {
-        return;
-    }
-    const int width = GetTextColumns(inside, static_cast<int>(inside.size()));
-    const int textWidth = GetTextColumns(text, static_cast<int>(text.size()));
-    std::string written;
-    if (textWidth > width) {
-        written.assign(static_cast<std::size_t>(width), '*');
-    } else if (leftAligned) {
-        written = text + std::string(static_cast<std::size_t>(width - textWidth), ' ');
-    } else {
-        written = std::string(static_cast<std::size_t>(width - textWidth), ' ') + text;
-    }
-    if (written != inside) {
-        doc.ExchangeCellText(text, 0, leftAligned ? cell : -cell, modelLine - 1, targetLine - 1);
-    }
+    doc.ExchangeCellText(text, 0, leftAligned ? cell : -cell, modelLine - 1, targetLine - 1);
 }
 
 class FormulaEvaluator {
@@ -256,6 +242,7 @@ private:
             const std::size_t at = std::min(expression.find(letter, pos), expression.size());
             Piece piece;
             piece.text = expression.substr(pos, at - pos);
+            m_program.AddText(piece.text);
             if (at < expression.size()) {
                 if (!ReadReference(expression, at, piece.ref)) {
                     m_pieces.push_back(piece);
@@ -263,6 +250,7 @@ private:
                     return;
                 }
                 piece.hasRef = true;
+                m_program.AddSlot();
                 pos = piece.ref.end;
             } else {
                 pos = at;
@@ -271,13 +259,13 @@ private:
         }
     }
 
-    // Replaces every reference in the expression by its value in brackets; Broken stops the formula.
+    // Values every reference in order until one finds no cell (the later ones then count 0 and are not
+    // looked up, since looking up may label rows); Broken stops the formula.
     template <typename ValueOf>
-    Outcome Substitute(std::string& out, ValueOf valueOf) {
-        out.clear();
+    Outcome ValueReferences(ValueOf valueOf) {
+        m_values.clear();
         Outcome outcome = Outcome::Value;
         for (const Piece& piece : m_pieces) {
-            out += piece.text;
             if (!piece.hasRef) {
                 continue;
             }
@@ -285,20 +273,42 @@ private:
             if (outcome == Outcome::Value) {
                 outcome = valueOf(piece.ref, value);
             }
-            out += '(';
-            out += FormatNumberAuto(value, 15);
-            out += ')';
+            m_values.push_back(value);
         }
         return m_broken ? Outcome::Broken : outcome;
     }
 
-    // The result text of an evaluated expression, or nothing when it failed.
-    std::optional<std::string> Evaluate(std::string& buffer, bool& words) {
-        words = m_range.decimals >= 20 && m_range.decimals <= 22;
-        if (!EvaluateFunctions(buffer, m_range.decimals > 15 ? 2 : m_range.decimals)) {
-            return std::nullopt;
+    // The expression with every reference replaced by its value in brackets.
+    void WriteExpression(std::string& out) const {
+        out.clear();
+        std::size_t next = 0;
+        for (const Piece& piece : m_pieces) {
+            out += piece.text;
+            if (piece.hasRef) {
+                out += '(';
+                out += FormatNumberAuto(m_values[next++], 15);
+                out += ')';
+            }
         }
-        std::string number = buffer.substr(1);
+    }
+
+    // The result text of the expression for the values of its references, or nothing when it fails. The
+    // reduction on numbers gives what the reduction of the written expression gives; where it cannot tell,
+    // the written expression is reduced.
+    std::optional<std::string> Evaluate(bool& words) {
+        words = m_range.decimals >= 20 && m_range.decimals <= 22;
+        const int decimals = m_range.decimals > 15 ? 2 : m_range.decimals;
+        std::string number;
+        double value = 0.0;
+        if (!ExactNumberWriting::Active() && m_program.Run(m_values, value)) {
+            number = FormulaResultText(value, decimals);
+        } else {
+            WriteExpression(m_buffer);
+            if (!EvaluateFunctions(m_buffer, decimals)) {
+                return std::nullopt;
+            }
+            number = m_buffer.substr(1);
+        }
         if (words) {
             return NumberToChineseWords(number, static_cast<ChineseNumberStyle>(m_range.decimals - 20));
         }
@@ -306,29 +316,25 @@ private:
     }
 
     bool ColumnRow(int r) {
-        std::string& buffer = m_buffer;
-        const Outcome outcome = Substitute(
-            buffer, [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
+        const Outcome outcome = ValueReferences(
+            [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }
         bool words = false;
-        const std::optional<std::string> result =
-            outcome == Outcome::Value ? Evaluate(buffer, words) : std::nullopt;
+        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
         WriteCell(m_doc, result.value_or(std::string()), words, m_range.target, m_range.first, r);
         return true;
     }
 
     bool RowColumn(int c) {
-        std::string& buffer = m_buffer;
-        const Outcome outcome = Substitute(
-            buffer, [&](const Reference& ref, double& value) { return RowReference(ref, c, value); });
+        const Outcome outcome =
+            ValueReferences([&](const Reference& ref, double& value) { return RowReference(ref, c, value); });
         if (outcome == Outcome::Broken) {
             return false;
         }
         bool words = false;
-        const std::optional<std::string> result =
-            outcome == Outcome::Value ? Evaluate(buffer, words) : std::nullopt;
+        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
         WriteCell(m_doc, result.value_or(std::string()), words, c, m_range.target, m_range.target);
         return true;
     }
@@ -337,6 +343,8 @@ private:
     const FormulaRange& m_range;
     std::vector<Piece> m_pieces;
     bool m_broken = false;
+    FormulaProgram m_program;
+    std::vector<double> m_values;
     std::string m_buffer;
 };
 

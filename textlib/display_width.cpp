@@ -168,6 +168,13 @@ int GetTextColumns(std::string_view line, int byteCount) {
     if (n <= 0) {
         return 0;
     }
+    // A short text of single bytes below 0x80 (as cells and numbers mostly are) takes a column per byte, and
+    // a column per byte that it lacks.
+    const std::size_t counted = std::min(static_cast<std::size_t>(n), line.size());
+    if (counted <= 32 && std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(counted),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return static_cast<int>(n);
+    }
     const UnitCounts counts =
         ScanUnits(line, std::min(static_cast<std::size_t>(n), line.size()), [](std::size_t) {});
     const long hidden = static_cast<long>(counts.singles + 2 * (counts.doubles - counts.codes));

@@ -5,7 +5,8 @@
 // A formula is evaluated by rewriting its text until one number remains: function calls are first rewritten
 // into braces holding the function's code ("SIN(30)" becomes "{20,30}"), the innermost calls are replaced by
 // their values, then the arithmetic is reduced one operator at a time with every intermediate result written
-// back as text. All numbers are doubles, written and read in the C locale. Every buffer is a growing
+// back as text (the table formulas reduce the common shapes on numbers instead, with the same results:
+// formula_program.h). All numbers are doubles, written and read in the C locale. Every buffer is a growing
 // std::string, so no formula, however long, can overrun it; a result that is not a finite number is an error.
 
 #include <array>
@@ -41,6 +42,9 @@ double EvaluateExpression(std::string_view text);
 // "=" and the value: up to 14 significant digits when decimals is below 0, else fixed point with decimals
 // clamped to 0-15. On failure returns false and sets the buffer to "=Error".
 bool EvaluateFunctions(std::string& buffer, int decimals);
+
+// The text of an evaluated value as EvaluateFunctions writes it behind its "=".
+std::string FormulaResultText(double value, int decimals);
 
 // Rewrites every call of a table function that starts within the first `length` bytes of the buffer into
 // the internal call form: the name's first character becomes "{", the code follows in decimal, the rest of

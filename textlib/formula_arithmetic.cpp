@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "textlib/formula.h"
+#include "textlib/formula_steps.h"
 #include "textlib/number_text.h"
 
 namespace {
@@ -106,41 +107,6 @@ bool ReadLeftOperand(const std::string& segment, std::size_t op, std::size_t& be
     return pos < op && ParseNumber(std::string_view(segment).substr(pos, op - pos), value);
 }
 
-// Significant digits for a difference or sum, as FormatNumberAuto counts them: one fewer for every decimal
-// place by which the result's leading digit stands below the larger operand's, but the first, so that the
-// noise digits that cancellation leaves do not show.
-int CancellationDigits(double left, double right, double result) {
-    const double larger = std::max(std::fabs(left), std::fabs(right));
-    const double magnitude = std::fabs(result);
-    int lost = 15;
-    if (magnitude > 0) {
-        lost = static_cast<int>(std::floor(std::log10(larger)) - std::floor(std::log10(magnitude)));
-        lost = std::clamp(lost, 0, 15);
-    }
-    return lost > 0 ? 1 - lost : 0;
-}
-
-bool Compute(char op, double left, double right, double& result) {
-    switch (op) {
-        case '^':
-            result = std::pow(left, right);
-            break;
-        case '/':
-            result = left / right;
-            break;
-        case '*':
-            result = left * right;
-            break;
-        case '-':
-            result = left - right;
-            break;
-        default:
-            result = left + right;
-            break;
-    }
-    return std::isfinite(result);
-}
-
 // Applies one operator; false on a syntax error or a non-finite result.
 bool ApplyOperator(std::string& segment, std::size_t op) {
     Step step;
@@ -159,7 +125,7 @@ bool ApplyOperator(std::string& segment, std::size_t op) {
         step.negate = true;
     }
     double result = 0;
-    if (!Compute(step.op, step.left, step.right, result)) {
+    if (!ComputeFormulaOperator(step.op, step.left, step.right, result)) {
         return false;
     }
     const int digits =
@@ -290,7 +256,7 @@ bool ReduceOneOperator(std::string& text, double& value) {
     double b = 0;
     double result = 0;
     if (!ReadSimpleOperand(text, 0, op, a) || !ReadSimpleOperand(text, op + 1, text.size(), b) ||
-        !Compute(sign, a, b, result)) {
+        !ComputeFormulaOperator(sign, a, b, result)) {
         return false;
     }
     const int digits = (sign == '-' || sign == '+') ? CancellationDigits(a, b, result) : 0;
@@ -305,6 +271,38 @@ bool ReduceOneOperator(std::string& text, double& value) {
 }
 
 }  // namespace
+
+int CancellationDigits(double left, double right, double result) {
+    const double larger = std::max(std::fabs(left), std::fabs(right));
+    const double magnitude = std::fabs(result);
+    int lost = 15;
+    if (magnitude > 0) {
+        lost = static_cast<int>(std::floor(std::log10(larger)) - std::floor(std::log10(magnitude)));
+        lost = std::clamp(lost, 0, 15);
+    }
+    return lost > 0 ? 1 - lost : 0;
+}
+
+bool ComputeFormulaOperator(char op, double left, double right, double& result) {
+    switch (op) {
+        case '^':
+            result = std::pow(left, right);
+            break;
+        case '/':
+            result = left / right;
+            break;
+        case '*':
+            result = left * right;
+            break;
+        case '-':
+            result = left - right;
+            break;
+        default:
+            result = left + right;
+            break;
+    }
+    return std::isfinite(result);
+}
 
 bool EvaluateArithmetic(std::string& text, double& value) {
     if (!ExactNumberWriting::Active() && ReduceOneOperator(text, value)) {

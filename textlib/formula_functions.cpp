@@ -265,8 +265,12 @@ bool EvaluateFunctions(std::string& buffer, int decimals) {
         return false;
     }
     buffer.assign(1, '=');
-    buffer += decimals < 0 ? FormatNumberAuto(value, 14) : FormatNumberFixed(value, decimals);
+    buffer += FormulaResultText(value, decimals);
     return true;
+}
+
+std::string FormulaResultText(double value, int decimals) {
+    return decimals < 0 ? FormatNumberAuto(value, 14) : FormatNumberFixed(value, decimals);
 }
 
 double EvaluateExpression(std::string_view text) {
@@ -278,8 +282,14 @@ double EvaluateExpression(std::string_view text) {
     while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\x7F' || text[end - 1] == '\0')) {
         --end;
     }
+    const std::string_view trimmed = text.substr(begin, end - begin);
+    double value = 0;
+    if (!ExactNumberWriting::Active() && IsShortPlainNumber(trimmed) && ParseNumber(trimmed, value)) {
+        // A number as cells mostly hold it is its own evaluation text; the evaluation writes it with 14
+        // digits, which give the same number back (a zero without sign).
+        return value == 0 ? 0.0 : value;
+    }
     std::string buffer;
-    buffer.reserve(end - begin + 16);
     bool inCall = false;
     for (std::size_t pos = begin; pos < end && text[pos] != '\0'; ++pos) {
         const char c = text[pos];
@@ -296,9 +306,7 @@ double EvaluateExpression(std::string_view text) {
         inCall = inCall || c == '(';
         buffer += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    double value = 0;
     if (!ExactNumberWriting::Active() && IsShortPlainNumber(buffer) && ParseNumber(buffer, value)) {
-        // The evaluation writes it with 14 digits, which give the same number back (a zero without sign).
         return value == 0 ? 0.0 : value;
     }
     if (!ExactNumberWriting::Active() && buffer.empty()) {

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "textlib/formula.h"
+#include "textlib/formula_steps.h"
 
 namespace {
 
@@ -117,7 +119,46 @@ bool ShortestDigits(double magnitude, int digits, std::string& mantissa, int& ex
     return exponent < kLargestExponent - 1;
 }
 
+constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A binary fraction of few digits (see ShortBinaryFractionDigits) written out: its whole digits, the point
+// and its fraction digits, each part an exact whole number below 2^53.
+void AppendBinaryFraction(std::string& text, double magnitude, int fractionDigits) {
+    const double whole = std::trunc(magnitude);
+    const double fraction = (magnitude - whole) * kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    std::array<char, 24> room{};
+    text.append(room.data(),
+                std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(whole)).ptr);
+    text += '.';
+    const auto length = static_cast<std::size_t>(
+        std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(fraction)).ptr -
+        room.data());
+    text.append(static_cast<std::size_t>(fractionDigits) - length, '0');
+    text.append(room.data(), length);
+}
+
 }  // namespace
+
+int ShortBinaryFractionDigits(double magnitude, int digits) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0 || biased == 0x7FF || magnitude >= 1e15) {
+        return 0;
+    }
+    constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
+    const std::uint64_t mantissa = (bits & (kHidden - 1)) | kHidden;
+    // The value is mantissa x 2^(biased - 1075); an odd multiple of 2^-n has exactly n fraction digits.
+    const int fractionDigits = 1075 - biased - std::countr_zero(mantissa);
+    if (fractionDigits <= 0 || fractionDigits > digits) {
+        return 0;
+    }
+    int wholeDigits = 0;
+    while (wholeDigits < 15 && magnitude >= kPowersOfTen[static_cast<std::size_t>(wholeDigits)]) {
+        ++wholeDigits;
+    }
+    return wholeDigits + fractionDigits <= digits ? fractionDigits : 0;
+}
 
 ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
     theExactNumberWriting = true;
@@ -156,6 +197,14 @@ std::string FormatNumberAuto(double value, int digits) {
         if (length <= static_cast<std::size_t>(digits)) {
             std::string text = value < 0 ? "-" : "";
             text.append(room.data(), length);
+            return text;
+        }
+    }
+    if (!exact && digits <= 15 && magnitude >= 1e-4) {
+        // A binary fraction of no more digits than asked for is written as it is.
+        if (const int fractionDigits = ShortBinaryFractionDigits(magnitude, digits); fractionDigits > 0) {
+            std::string text = value < 0 ? "-" : "";
+            AppendBinaryFraction(text, magnitude, fractionDigits);
             return text;
         }
     }

@@ -1,7 +1,9 @@
 #include "textlib/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -15,6 +17,44 @@ std::size_t SkipDigits(std::string_view text, std::size_t position) {
         ++position;
     }
     return position;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A number of at most 15 digits with an optional "-" and an optional point and no exponent, read as the
+// conversion reads it: its digits as a whole number and a power of ten are both exact doubles, so their
+// quotient is the double nearest to the number. False for any other text.
+bool ReadShortDecimal(std::string_view text, double& value) {
+    std::size_t pos = 0;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        ++pos;
+    }
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (IsDigit(c)) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            if (decimals >= 0) {
+                ++decimals;
+            }
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15) {
+        return false;
+    }
+    const double magnitude =
+        static_cast<double>(whole) / kPowersOfTen[static_cast<std::size_t>(decimals < 0 ? 0 : decimals)];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 }  // namespace
@@ -52,15 +92,26 @@ bool ParseNumber(std::string_view text, double& value) {
     if (text.empty() || ScanNumber(text, 0) != text.size()) {
         return false;
     }
-    std::string copy(text.front() == '+' ? text.substr(1) : text);
-    for (char& c : copy) {
-        if (c == 'D' || c == 'd') {
-            c = 'E';
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    if (ReadShortDecimal(text, value)) {
+        return true;
+    }
+    // The conversion knows only "E" for the exponent: a "D" is read from a copy with "E" in its place.
+    std::string copy;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; })) {
+        copy.assign(text);
+        for (char& c : copy) {
+            if (c == 'D' || c == 'd') {
+                c = 'E';
+            }
         }
+        text = copy;
     }
     double result = 0;
-    const auto [end, error] = std::from_chars(copy.data(), copy.data() + copy.size(), result);
-    if (error != std::errc() || end != copy.data() + copy.size() || !std::isfinite(result)) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(result)) {
         return false;
     }
     value = result;

@@ -300,8 +300,11 @@ public:
     int Below(int bound) { return bound <= 0 ? 0 : static_cast<int>(m_random.Next(static_cast<std::uint32_t>(bound))); }
 
     std::vector<std::string> Lines() {
-        static const char* const kKeys[] = {"9",  "10", "-3.5", "2020.1.5", "1999/12/31", "ab", "AB", "中文",
-                                            "表格", "",  "0",    "1+2",      "x中",        "7",  "07", "abc"};
+        // Values of both signs and zeros of both signs among them, tiny and huge ones, for the sort by value.
+        static const char* const kKeys[] = {"9",      "10",      "-3.5",   "2020.1.5", "1999/12/31", "ab",
+                                            "AB",     "中文",    "表格",   "",         "0",          "1+2",
+                                            "x中",    "7",       "07",     "abc",      "-0",         "-0.0",
+                                            "1E+300", "-1E-300", "-12.75", "0.001",    "-7"};
         std::vector<std::string> lines;
         for (int i = 0, n = Below(3); i < n; ++i) {
             lines.push_back("text " + std::to_string(Below(10)));
@@ -311,7 +314,7 @@ public:
         lines.push_back("┌─────┬──┐");
         for (int r = 0; r < rows; ++r) {
             auto cell = [&](int width) {
-                std::string key = kKeys[Below(16)];
+                std::string key = kKeys[Below(static_cast<int>(std::size(kKeys)))];
                 if (width == 4 && (key.size() > 3 || Utf8ToGbk(key).size() != key.size())) {
                     key = key.empty() ? key : key.substr(0, 1);
                     if (static_cast<unsigned char>(key[0]) >= 0x80) {

@@ -224,6 +224,14 @@ TEST_F(TableFormulas, RecalculationWritesWhatTheExactNumberWritingWrites) {
         return static_cast<std::uint32_t>(state >> 33) % bound;
     };
     auto number = [&] {
+        // Zeros, and tiny and huge magnitudes now and then.
+        if (next(10) == 0) {
+            return std::string(next(2) == 0 ? "0" : "-0.0");
+        }
+        if (next(10) == 0) {
+            return (next(3) == 0 ? "-" : "") + std::to_string(1 + next(99)) + (next(2) == 0 ? "E-" : "E+") +
+                   std::to_string(1 + next(19));
+        }
         std::string text = next(5) == 0 ? "-" : "";
         const std::uint32_t digits = 1 + next(next(3) == 0 ? 7 : 4);
         for (std::uint32_t i = 0; i < digits; ++i) {
@@ -241,11 +249,15 @@ TEST_F(TableFormulas, RecalculationWritesWhatTheExactNumberWritingWrites) {
         text.resize(std::max(text.size(), width), ' ');
         return text;
     };
-    const char* const expressions[] = {"C1*C2", "C1/C2",     "C1-C2+C1", "C1.2",          "C1E2",
-                                       "C1D2",  "C1(+1)/C2", "C1^2",     "SQRT(FABS(C1))", "ROUND(C1/C2,3)*C0"};
+    const char* const expressions[] = {
+        "C1*C2",        "C1/C2",       "C1-C2+C1",    "C1.2",           "C1E2",
+        "C1D2",         "C1(+1)/C2",   "C1^2",        "SQRT(FABS(C1))", "ROUND(C1/C2,3)*C0",
+        "(C1+C2)*1.13", "C1-C2*C1+C2", "C1/C2*C1",    "-C1+C2",         "C1*-C2",
+        "C2-(C1-C2)",   "C1+C2-C1-C2", "2*C1+0.5/C2", "C1-C2-C1",       "C1*C2/C0",
+        "C0*1.13",      "C3(-1)+C1",   "C1.2*0.05",   "(C1-C2)/(C1+C2)"};
     const char* const suffixes[] = {"", ",0", ",1", ",2", ",,2", ",5", ",,5", ",15", ",17", ",20", ",21", ",22"};
     int written = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 24; ++round) {
         const std::string rule = "├─────┼─────┼───────────┼───────────────┤";
         std::vector<std::string> lines = {"┌─────┬─────┬───────────┬───────────────┐"};
         const int rows = 6 + static_cast<int>(next(6));
@@ -276,7 +288,24 @@ TEST_F(TableFormulas, RecalculationWritesWhatTheExactNumberWritingWrites) {
         ASSERT_EQ(Table(doc), Table(exact)) << "round " << round;
         written += Table(doc) != Lines(lines) ? 1 : 0;
     }
-    EXPECT_GT(written, 8);
+    EXPECT_GT(written, 16);
+}
+
+// Each result is written into its cell once, through the document, which records nothing for bytes replaced
+// by the same bytes: a second recalculation changes nothing and leaves nothing to undo.
+TEST_F(TableFormulas, ARecalculationThatChangesNothingRecordsNothing) {
+    SetTable(doc, {"┌──┬──┬────┐", "│   2│   3│        │", "│   4│ 0.5│        │", "└──┴──┴────┘",
+                   "^@_C3(2.3)=C1*C2"});
+    tabletest::RunCommand(doc, [&] { RecalculateBlock(doc, 0); });
+    const std::string after = Table(doc);
+    EXPECT_EQ(after, Lines({"┌──┬──┬────┐", "│   2│   3│       6│^@L2", "│   4│ 0.5│       2│^@L3",
+                            "└──┴──┴────┘", "^@_C3(2.3)=C1*C2"}));
+    doc.BeginUndoGroup(0, 0);
+    const std::uint32_t start = doc.UndoWrite();
+    RecalculateBlock(doc, 0);
+    EXPECT_EQ(doc.UndoWrite(), start);
+    doc.EndUndoGroup(0, 0);
+    EXPECT_EQ(Table(doc), after);
 }
 
 TEST_F(TableFormulas, ARowOffsetAndASwappedRangeNumberC0AsWritten) {

@@ -96,10 +96,14 @@ TEST(DisplayWidth, BlockWalkAgreesWithThePlainWalk) {
         return (state >> 16) & 0x7FFF;
     };
     for (int round = 0; round < 3000; ++round) {
-        std::string line(next() % 300, 'a');
+        // Every fourth line is short and of single bytes below 0x80 only (with a NUL now and then), as cells
+        // and numbers mostly are.
+        const bool plain = round % 4 == 0;
+        std::string line(next() % (plain ? 40 : 300), 'a');
         const bool withNul = next() % 8 == 0;
         for (char& c : line) {
-            c = static_cast<char>(alphabet[next() % (sizeof alphabet - (withNul ? 0 : 1))]);
+            c = plain ? (withNul && next() % 10 == 0 ? '\0' : static_cast<char>(alphabet[next() % 6]))
+                      : static_cast<char>(alphabet[next() % (sizeof alphabet - (withNul ? 0 : 1))]);
         }
         for (int count : {-1, 0, 1, static_cast<int>(next() % (line.size() + 3)),
                           static_cast<int>(line.size()), static_cast<int>(line.size()) + 5}) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "textlib/formula_program.h"
 #include "textlib/number_text.h"
 
 namespace {
@@ -462,9 +465,16 @@ std::string CorpusNumber(CorpusRandom& random) {
 
 TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
     CorpusRandom random(20261217);
-    std::vector<double> values = {0.5, 1.5, 2.5, 0.125, 0.05, 999999999999999.5, 99999.5, 1e15, 1e15 - 1,
-                                  123456789012345.0, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308,
-                                  1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3};
+    std::vector<double> values = {
+        0.5, 1.5, 2.5, 0.125, 0.05, 999999999999999.5, 99999.5, 1e15, 1e15 - 1, 123456789012345.0,
+        1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, 1e300, 0.1 + 0.2, 1.0 / 3, 2.0 / 3,
+        // Binary fractions written out as they are, up to the digits asked for.
+        0.25, 0.0625, 12345.0625, 999999999999.75, 99999999999999.5, 0.0001220703125, 0.00006103515625,
+        1.0 / 1024, 3.0 / 65536, 0.1 * 4, 123.375};
+    for (int i = 0; i < 400; ++i) {
+        values.push_back(static_cast<double>(random.Next(4000000)) / (1u << random.Next(24)) *
+                         (i % 5 == 0 ? -1 : 1));
+    }
     for (int i = 0; i < 1500; ++i) {
         double a = 0;
         double b = 0;
@@ -485,6 +495,15 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
                 exact = FormatNumberAuto(value, asked);
             }
             ASSERT_EQ(fast, exact) << std::hexfloat << value << " digits " << asked;
+            // The value the text reads back as, found without the text.
+            double back = 0;
+            const bool readable = ParseNumber(exact, back);
+            double written = 0;
+            ASSERT_EQ(WrittenNumberValue(value, asked, written), readable) << std::hexfloat << value;
+            if (readable) {
+                ASSERT_EQ(std::memcmp(&written, &back, sizeof back), 0)
+                    << std::hexfloat << value << " digits " << asked << " " << exact;
+            }
             ++compared;
         }
     }
@@ -604,6 +623,180 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
             exact = EvaluateExpression(cell);
         }
         ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << cell << " " << fast << " " << exact;
+    }
+}
+
+// Short decimals are read without the general conversion: they must read as it reads them.
+TEST(FormulaNumbers, ShortDecimalsReadAsTheConversionReadsThem) {
+    CorpusRandom random(74);
+    for (int i = 0; i < 40000; ++i) {
+        std::string text = CorpusNumber(random);
+        if (random.Next(10) == 0 && text.front() != '-') {
+            text.insert(0, "+");
+        } else if (random.Next(10) == 0) {
+            text = random.Next(2) == 0 ? "." + text.substr(text.front() == '-' ? 1 : 0) : text + ".";
+        }
+        double read = 0;
+        const bool ok = ParseNumber(text, read);
+        std::string plain = text.front() == '+' ? text.substr(1) : text;
+        double expected = 0;
+        const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        const bool expectedOk =
+            error == std::errc() && end == plain.data() + plain.size() && std::isfinite(expected);
+        ASSERT_EQ(ok, expectedOk) << text;
+        if (ok) {
+            ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
+        }
+    }
+    for (const char* text : {"-0", "0.", ".0", "000000000000001", "999999999999999", "0.000000000000001",
+                             "99999999999999.9", "1234567890123456", "-.5", "5.5.", "--1", "1-", ""}) {
+        double read = 0;
+        double expected = 0;
+        const std::string_view view(text);
+        const bool ok = ParseNumber(view, read);
+        const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), expected);
+        ASSERT_EQ(ok, error == std::errc() && end == view.data() + view.size()) << text;
+        if (ok) {
+            ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
+        }
+    }
+}
+
+// The program of an expression whose "#" are slots, and the text the step-by-step reduction is given for
+// the slot values: each slot written as "(" value ")" with 15 digits.
+struct ProgramCase {
+    FormulaProgram program;
+    std::vector<std::string> texts;  // the text around the slots
+};
+
+ProgramCase MakeProgram(std::string_view shape) {
+    ProgramCase made;
+    std::size_t from = 0;
+    for (std::size_t at = shape.find('#');; at = shape.find('#', from)) {
+        const std::string_view text = shape.substr(from, std::min(at, shape.size()) - from);
+        made.texts.emplace_back(text);
+        made.program.AddText(text);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        made.program.AddSlot();
+        from = at + 1;
+    }
+    return made;
+}
+
+std::string WrittenExpression(const ProgramCase& made, const std::vector<double>& slots) {
+    std::string text = made.texts[0];
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        text += "(" + FormatNumberAuto(slots[i], 15) + ")" + made.texts[i + 1];
+    }
+    return text;
+}
+
+// The reduction on numbers against the exact step-by-step reduction of the written text, bit for bit, for a
+// table of formula shapes (references, constants, the five operators, signs, brackets) over generated
+// values: whole numbers, quarters, decimals of every length, negatives, zeros, tiny and huge magnitudes, and
+// values that cancel. Where the numbers leave its range the program says so and the text decides; the
+// common shapes must take the short way nearly always, and a shape it does not take must say so.
+TEST(FormulaProgram, ReducesAsTheWrittenTextReduces) {
+    const char* const shapes[] = {
+        "#*#",           "#+#",     "#-#",         "#/#",       "#^#",         "#*1.13",
+        "1.13*#",        "#-#-#",   "#+#-#",       "#+#-#-#",   "#-#+#-#",     "#*#/#",
+        "#/#*#",         "#-#*#+#", "(#+#)*1.13",  "#-(#-#)",   "((#))",       "#",
+        "2*#+0.5/#",     "-#+#",    "#*-#",        "#*-(#+#)",  "#^2-#",       "-#^2",
+        "#/(#-#)",       "100-#/4", "(#*#)/(#+#)", "#+#+#+#+#", "#-#/#*#^#+#", "(#-#)*(#-#)-(#+#)",
+        "#*0.05+#*0.95", "#--#",    "#+-#",        "0.1+0.2-#"};
+    CorpusRandom random(7474);
+    auto value = [&]() -> double {
+        switch (random.Next(8)) {
+            case 0:
+                return static_cast<double>(random.Next(100000)) * (random.Next(4) == 0 ? -1 : 1);
+            case 1:
+                return static_cast<double>(random.Next(400)) / 4 * (random.Next(4) == 0 ? -1 : 1);
+            case 2:
+                return 0.0;
+            case 3: {
+                double tiny = 0;
+                ParseNumber(std::to_string(1 + random.Next(999)) + "E-" + std::to_string(1 + random.Next(12)),
+                            tiny);
+                return tiny;
+            }
+            case 4: {
+                double huge = 0;
+                ParseNumber(
+                    std::to_string(1 + random.Next(999)) + "E+" + std::to_string(10 + random.Next(300)),
+                    huge);
+                return random.Next(2) == 0 ? huge : -huge;
+            }
+            default: {
+                double number = 0;
+                ParseNumber(CorpusNumber(random), number);
+                return number;
+            }
+        }
+    };
+    int shortWay = 0;
+    int runs = 0;
+    for (const char* shape : shapes) {
+        ProgramCase made = MakeProgram(shape);
+        ASSERT_TRUE(made.program.Usable()) << shape;
+        const std::size_t slotCount = made.texts.size() - 1;
+        for (int i = 0; i < 300; ++i) {
+            std::vector<double> slots(slotCount);
+            for (double& slot : slots) {
+                slot = value();
+            }
+            if (slotCount >= 2 && random.Next(5) == 0) {
+                // Values that cancel, or nearly.
+                slots[1] = random.Next(2) == 0 ? slots[0] : slots[0] * (1 + 1e-12);
+            }
+            std::string text = WrittenExpression(made, slots);
+            double exact = 0;
+            bool exactOk = false;
+            {
+                const ExactNumberWriting slow;
+                exactOk = EvaluateArithmetic(text, exact);
+            }
+            double fast = 0;
+            ++runs;
+            if (!made.program.Run(slots, fast)) {
+                continue;
+            }
+            ++shortWay;
+            ASSERT_TRUE(exactOk) << WrittenExpression(made, slots);
+            ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0)
+                << WrittenExpression(made, slots) << ": " << std::hexfloat << fast << " " << exact;
+            const int decimals = std::array{-1, 0, 2, 5, 15}[random.Next(5)];
+            std::string written = WrittenExpression(made, slots);
+            {
+                const ExactNumberWriting slow;
+                ASSERT_TRUE(EvaluateFunctions(written, decimals));
+            }
+            ASSERT_EQ("=" + FormulaResultText(fast, decimals), written)
+                << WrittenExpression(made, slots) << " decimals " << decimals;
+        }
+    }
+    EXPECT_GT(shortWay, runs * 3 / 4);
+
+    // Texts the program does not take: function calls, exponents, blanks, commas, points without digits.
+    for (const char* shape :
+         {"{60,#}", "#E2", "# + #", "#,2", "#*.5", "#*5.", "#*1.2.3", "#(#)", "2(#)", "(#", "#)"}) {
+        ProgramCase made = MakeProgram(shape);
+        const std::vector<double> slots(made.texts.size() - 1, 2.0);
+        double result = 0;
+        EXPECT_FALSE(made.program.Usable() && made.program.Run(slots, result)) << shape;
+    }
+    // What the reduction fails on (a division by zero, an overflow) fails the short way too, and the text
+    // decides.
+    for (const auto& [shape, slots] : {std::pair<const char*, std::vector<double>>{"#/#", {1.0, 0.0}},
+                                       {"#^#", {1e300, 1e300}},
+                                       {"#*#", {1e300, 1e300}},
+                                       {"#-#", {-1e308, 1e308}}}) {
+        ProgramCase made = MakeProgram(shape);
+        double result = 0;
+        EXPECT_FALSE(made.program.Run(slots, result)) << shape;
+        std::string text = WrittenExpression(made, slots);
+        EXPECT_FALSE(EvaluateArithmetic(text, result)) << shape;
     }
 }
 
