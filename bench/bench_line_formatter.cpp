@@ -129,9 +129,9 @@ void BM_PlainCharacterWalk(benchmark::State& state) {
                 const unsigned char c = static_cast<unsigned char>(text[i]);
                 if (c >= 0x80 && i + 1 < text.size()) {
                     const unsigned char second = static_cast<unsigned char>(text[i + 1]);
-                    const bool rule = second >= 0xA4 && second <= 0xA7;
-                    const bool corner = second >= 0xB0 && second <= 0xEF;
-                    boxes += c == 0xA9 && (rule || corner) ? 1 : 0;
+                    const bool box = c == 0xA9 && ((second >= 0xA4 && second <= 0xA7) ||
+                                                   (second >= 0xB0 && second <= 0xEF));
+                    boxes += box ? 1 : 0;
                     i += 2;
                 } else {
                     ++i;
