@@ -1,7 +1,8 @@
 // Laying out 2 MB of generated document text with the line formatter (SetLine and BuildStateRecord per line,
-// measured on the Qt measuring device), against a plain character walk of the same bytes. Items per second
-// are lines per second; the 80-byte prose line is timed alone too. Goal: an 80-byte prose line under 10
-// microseconds.
+// measured on the Qt measuring device), against a plain character walk of the same bytes written here (a
+// lead byte of 0x80 or above steps over its pair, and the GB2312 box-drawing pairs are counted with a byte
+// compare). Items per second are lines per second; the 80-byte prose line is timed alone too. Goal: an
+// 80-byte prose line under 10 microseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include "formatter/line_setting_list.h"
 #include "platform/api/graphics.h"
 #include "platform/qt/qt_graphics.h"
-#include "textlib/char_class.h"
 #include "textlib/units.h"
 
 namespace {
@@ -118,7 +118,8 @@ void BM_FormatLines(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatLines)->Unit(benchmark::kMillisecond);
 
-// The baseline: a character walk over the same bytes that classifies each character.
+// The baseline: a character walk over the same bytes that tells each box-drawing pair (A9 A4-A7, A9 B0-EF)
+// from the other characters.
 void BM_PlainCharacterWalk(benchmark::State& state) {
     const std::vector<std::string>& lines = Lines();
     for (auto _ : state) {
@@ -127,7 +128,10 @@ void BM_PlainCharacterWalk(benchmark::State& state) {
             for (std::size_t i = 1; i < text.size();) {
                 const unsigned char c = static_cast<unsigned char>(text[i]);
                 if (c >= 0x80 && i + 1 < text.size()) {
-                    boxes += IsBoxChar(c, static_cast<unsigned char>(text[i + 1])) ? 1 : 0;
+                    const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+                    const bool box = c == 0xA9 && ((second >= 0xA4 && second <= 0xA7) ||
+                                                   (second >= 0xB0 && second <= 0xEF));
+                    boxes += box ? 1 : 0;
                     i += 2;
                 } else {
                     ++i;

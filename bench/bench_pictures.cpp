@@ -1,9 +1,12 @@
 // Pictures: a 10,000-record EMF played into an image (items per second are records per second), and a
-// 1000 x 1000 box tiled with a 16 x 16 picture against one stretched draw of the same box in the same run.
+// 1000 x 1000 box tiled with a 16 x 16 picture against a plain yardstick in the same run: the platform
+// decoder's pixels of the same picture stretched over the same box with one DrawBitmap call (goal: the tiled
+// box within 3 times the yardstick).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formatter/metafile_picture.h"
@@ -90,7 +93,8 @@ void BM_PlayEmf(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayEmf)->Unit(benchmark::kMillisecond);
 
-void DrawBox(benchmark::State& state, int placement) {
+// The picture tiled over the box at its own size.
+void BM_TiledBox(benchmark::State& state) {
     std::unique_ptr<Graphics> graphics = CreateQtGraphics();
     SetGraphics(graphics.get());
     const CPic picture(SmallBmp());
@@ -98,7 +102,7 @@ void DrawBox(benchmark::State& state, int placement) {
     DrawInfo info(dc.get(), 0, 0);
     info.width = 1000;
     info.height = 1000;
-    info.placement = placement;
+    info.placement = 10;
     info.scaleX = info.scaleY = 1000;
     for (auto _ : state) {
         benchmark::DoNotOptimize(picture.Draw(info));
@@ -106,11 +110,20 @@ void DrawBox(benchmark::State& state, int placement) {
     SetGraphics(nullptr);
 }
 
-void BM_TiledBox(benchmark::State& state) {
-    DrawBox(state, 10);
-}
+// The yardstick: the picture's pixels, decoded once, drawn stretched over the box by the device itself.
 void BM_StretchedBox(benchmark::State& state) {
-    DrawBox(state, 0);
+    std::unique_ptr<Graphics> graphics = CreateQtGraphics();
+    const std::optional<DecodedPicture> picture = graphics->DecodePicture(SmallBmp());
+    if (!picture) {
+        state.SkipWithError("the picture did not decode");
+        return;
+    }
+    const Bitmap& pixels = picture->pixels;
+    std::unique_ptr<DeviceContext> dc = graphics->CreateImageDC(1000, 1000, 96);
+    for (auto _ : state) {
+        dc->DrawBitmap(0, 0, 1000, 1000, pixels, 0, 0, pixels.Width(), pixels.Height(), SRCCOPY);
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_TiledBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchedBox)->Unit(benchmark::kMillisecond);
