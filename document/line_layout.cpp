@@ -103,6 +103,27 @@ void LineLayout::Append(std::int32_t lineValue, std::uint16_t height, std::int16
     }
 }
 
+void LineLayout::SetChangesState(int line, bool changes) {
+    const Combination now = CombinationOf(line);
+    const auto flags = static_cast<std::uint16_t>(changes ? now.flags | LAYOUT_STATE_CHANGE
+                                                          : now.flags & ~LAYOUT_STATE_CHANGE);
+    if (flags == now.flags) {
+        return;
+    }
+    const std::uint32_t index = FindOrAddCombination(now.height, now.spacing, flags);
+    switch (m_indexBytes) {
+        case 1:
+            m_index8[Index(line)] = static_cast<std::uint8_t>(index);
+            break;
+        case 2:
+            m_index16[Index(line)] = static_cast<std::uint16_t>(index);
+            break;
+        default:
+            m_index32[Index(line)] = index;
+            break;
+    }
+}
+
 void LineLayout::Reserve(int count) {
     if (count <= Capacity()) {
         return;

@@ -1,7 +1,9 @@
 #pragma once
 // The per-line results of pagination, one entry per laid-out line (index = line index; the laid-out lines
 // are always lines 0 to Size() - 1): the width the line was laid out to, its height and the spacing after it
-// (1/600 inch) and its flags.
+// (1/600 inch) and its flags. Most lines change nothing in the print state: only those with
+// LAYOUT_STATE_CHANGE keep a compact state-change record in the state block, so that replaying the records
+// of a run of lines takes the next record for each line that has the flag and nothing for the others.
 //
 // A large document is laid out whole, so each entry is kept small. The width takes two bytes; a width outside
 // 0 to 65,534 is kept apart in a list of exceptions ordered by line. A document has few distinct
@@ -16,13 +18,20 @@
 // by binary search instead of a walk towards line 0.
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "formatter/print_state.h"
+#include "formatter/state_records.h"
+
 // Flag bits of a laid-out line.
 inline constexpr std::uint16_t LAYOUT_PAGE_BREAK = 1;      // a page-break command in the line ends the page
 inline constexpr std::uint16_t LAYOUT_PARAGRAPH_HEAD = 2;  // first line of a wrapped paragraph, with a height
+// The line changes the print state: its compact state-change record is in the state block. A line without it
+// changed nothing and keeps no record there.
+inline constexpr std::uint16_t LAYOUT_STATE_CHANGE = 4;
 
 class LineLayout {
 public:
@@ -48,6 +57,10 @@ public:
     std::int16_t Spacing(int line) const { return CombinationOf(line).spacing; }
     std::uint16_t Flags(int line) const { return CombinationOf(line).flags; }
     void SetLineValue(int line, std::int32_t value);
+    // Whether the line keeps a state-change record (LAYOUT_STATE_CHANGE).
+    bool ChangesState(int line) const { return (Flags(line) & LAYOUT_STATE_CHANGE) != 0; }
+    // Sets or clears LAYOUT_STATE_CHANGE on a laid-out line; its height, spacing and other flags stay.
+    void SetChangesState(int line, bool changes);
 
     // The lineValue of the nearest laid-out line at or before line whose flags hold LAYOUT_PARAGRAPH_HEAD;
     // 0 when there is none.
@@ -105,3 +118,12 @@ private:
     // Ascending indexes of the lines with LAYOUT_PARAGRAPH_HEAD.
     std::vector<std::int32_t> m_paragraphHeads;
 };
+
+// Replays a laid-out line's state change: when the line keeps a record, applies the record at the front of
+// records to the state and moves records past it; a line without one leaves both as they are.
+inline void ApplyLaidOutRecord(const LineLayout& layout, int line, PrintState& state,
+                               std::span<const std::uint8_t>& records) {
+    if (layout.ChangesState(line)) {
+        ApplyCompactRecord(state, records);
+    }
+}

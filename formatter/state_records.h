@@ -70,6 +70,11 @@ CompactStateRecord BuildCompactRecord(const PrintState& state, std::uint32_t cha
 // A size other than 1, 2 and 4 copies that many bytes.
 bool ApplyCompactRecord(PrintState& state, std::span<const std::uint8_t>& records);
 
+// Whether a line's compact record changes nothing: the single 255 (or no bytes at all).
+inline bool IsPlainCompactRecord(std::span<const std::uint8_t> record) {
+    return record.empty() || (record.size() == 1 && record[0] == kStateRecordEnd);
+}
+
 // The byte length of the compact record at the front of records, its 255 included (all of records when it
 // holds no 255).
 std::size_t CompactRecordLength(std::span<const std::uint8_t> records);
