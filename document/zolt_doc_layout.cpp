@@ -582,7 +582,8 @@ bool CZOLTDoc::RelayoutInPlace(int& line, int last, const std::function<void(int
                               std::ranges::equal(oldState.Bytes(), newState.Bytes()) &&
                               marked == (IsParagraphClosingLine(i) != 0);
         // A record that cannot be replaced leaves the old one: the line is refused and the layout cut back.
-        if (!accepted || !block.Replace(pos, oldLength, record)) {
+        const bool unchanged = oldLength == 0 && record.empty();
+        if (!accepted || (!unchanged && !block.Replace(pos, oldLength, record))) {
             line = i;
             return false;
         }

@@ -35,7 +35,8 @@ public:
     }
     void SetChangesState(int line, bool changes) {
         std::uint16_t& flags = entries[static_cast<std::size_t>(line)].flags;
-        flags = static_cast<std::uint16_t>(changes ? flags | LAYOUT_STATE_CHANGE : flags & ~LAYOUT_STATE_CHANGE);
+        flags = static_cast<std::uint16_t>(changes ? flags | LAYOUT_STATE_CHANGE
+                                                   : flags & ~LAYOUT_STATE_CHANGE);
         layout.SetChangesState(line, changes);
     }
     void Clear() {
@@ -179,8 +180,11 @@ TEST(LineLayoutTest, RandomAppendsTruncationsWidthAndFlagChangesEqualAPlainLayou
                 model.Truncate(static_cast<int>(random() % (model.entries.size() + 2)));
                 break;
             case 8:
-                for (int count = static_cast<int>(random() % 20); count > 0 && !model.entries.empty(); --count) {
-                    model.SetChangesState(static_cast<int>(random() % model.entries.size()), random() % 2 == 0);
+                for (int count = static_cast<int>(random() % 20); count > 0; --count) {
+                    if (!model.entries.empty()) {
+                        const auto line = static_cast<int>(random() % model.entries.size());
+                        model.SetChangesState(line, random() % 2 == 0);
+                    }
                 }
                 break;
             case 1:

@@ -58,7 +58,8 @@ void ExpectThePlainStates(PagedDoc& paged, const std::string& where) {
     ASSERT_EQ(std::vector<std::uint8_t>(block.begin(), block.end()), kept) << where;
     for (int p = 0; p < doc.PageCount(); ++p) {
         const int first = doc.Pages()[static_cast<std::size_t>(p)].firstLine;
-        ASSERT_EQ(doc.PageStartState(p), plain.atStart[static_cast<std::size_t>(first)]) << where << " page " << p;
+        ASSERT_EQ(doc.PageStartState(p), plain.atStart[static_cast<std::size_t>(first)])
+            << where << " page " << p;
     }
     for (int i = 0; i < doc.Lines().GetSize(); ++i) {
         PrintState at;
