@@ -1033,7 +1033,7 @@ private:
     std::vector<PageRecord> m_pages;
     // The start state of pages 0, kPageStateStep, 2 * kPageStateStep, ... of m_pages (one for every started
     // step of pages).
-    static constexpr std::size_t kPageStateStep = 16;
+    static constexpr std::size_t kPageStateStep = 4;
     std::vector<PrintState> m_pageStartStates;
     LineLayout m_layout;
     LineSettingList m_settingNodes;

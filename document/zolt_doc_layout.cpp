@@ -350,13 +350,17 @@ PrintState CZOLTDoc::ReplayPageStates(int page, int lines) const {
 PrintState CZOLTDoc::PageStartState(int page) const {
     const auto held = static_cast<std::size_t>(page) / kPageStateStep;
     PrintState state = m_pageStartStates[held];
-    const PageRecord& from = m_pages[held * kPageStateStep];
+    // The pages between hold their records side by side: every record from the kept page's first to the
+    // page's own first applies, whichever lines they belong to.
     const std::span<const std::uint8_t> bytes = States().Bytes();
-    std::span<const std::uint8_t> records =
-        bytes.subspan(std::min<std::size_t>(from.recordsStart, bytes.size()));
-    const int end = std::min(m_pages[static_cast<std::size_t>(page)].firstLine, m_layout.Size());
-    for (int k = from.firstLine; k < end; ++k) {
-        ApplyLaidOutRecord(m_layout, k, state, records);
+    const auto offset = [&](std::size_t p) {
+        return std::min<std::size_t>(m_pages[p].recordsStart, bytes.size());
+    };
+    const std::size_t from = offset(held * kPageStateStep);
+    const std::size_t to = std::max(from, offset(static_cast<std::size_t>(page)));
+    std::span<const std::uint8_t> records = bytes.subspan(from, to - from);
+    while (!records.empty()) {
+        ApplyCompactRecord(state, records);
     }
     return state;
 }
