@@ -287,13 +287,27 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     }
     m_pages.back().lastLine = last;
     UpdatePageValues(m_nPageCount - 1);
-    // The document is laid out to its end: the page records give back what their growth kept spare, and the
-    // heap what the growth of the layout's arrays left free.
-    if (m_pages.size() > pagesBefore && m_pages.capacity() - m_pages.size() > m_pages.size() / 8) {
+    // The document is laid out to its end: the page records and the kept start states give back what their
+    // growth kept spare, and the heap what the growth of the layout's arrays left free.
+    if (m_pages.size() <= pagesBefore) {
+        return;
+    }
+    bool released = false;
+    if (m_pages.capacity() - m_pages.size() > m_pages.size() / 8) {
         std::vector<PageRecord> kept;
         kept.reserve(m_pages.size() + m_pages.size() / 16);
         std::move(m_pages.begin(), m_pages.end(), std::back_inserter(kept));
         m_pages = std::move(kept);
+        released = true;
+    }
+    if (m_pageStartStates.capacity() - m_pageStartStates.size() > m_pageStartStates.size() / 8) {
+        std::vector<PrintState> kept;
+        kept.reserve(m_pageStartStates.size() + m_pageStartStates.size() / 16);
+        kept.assign(m_pageStartStates.begin(), m_pageStartStates.end());
+        m_pageStartStates = std::move(kept);
+        released = true;
+    }
+    if (released) {
         ReleaseFreeHeapMemory();
     }
 }
