@@ -16,28 +16,10 @@ auto WideAtOrAfter(std::vector<std::pair<std::int32_t, std::int32_t>>& wide, std
                             });
 }
 
-template <typename From, typename To>
-void MoveIndexes(std::vector<From>& from, std::vector<To>& to, std::size_t capacity) {
-    to.reserve(std::max(capacity, from.size()));
-    to.assign(from.begin(), from.end());
-    std::vector<From>().swap(from);
-}
-
 }  // namespace
 
 int LineLayout::Capacity() const {
-    return static_cast<int>(std::min(m_widths.capacity(), IndexCapacity()));
-}
-
-std::size_t LineLayout::IndexCapacity() const {
-    switch (m_indexBytes) {
-        case 1:
-            return m_index8.capacity();
-        case 2:
-            return m_index16.capacity();
-        default:
-            return m_index32.capacity();
-    }
+    return static_cast<int>(std::min(m_widths.capacity(), m_slots.capacity()));
 }
 
 std::uint64_t LineLayout::CombinationKey(std::uint16_t height, std::int16_t spacing, std::uint16_t flags) {
@@ -53,39 +35,51 @@ std::uint32_t LineLayout::FindOrAddCombination(std::uint16_t height, std::int16_
     const auto [found, added] = m_combinationIndex.try_emplace(key, static_cast<std::uint32_t>(m_combinations.size()));
     if (added) {
         m_combinations.push_back({height, spacing, flags});
-        const std::size_t count = m_combinations.size();
-        if ((m_indexBytes == 1 && count > 256) || (m_indexBytes == 2 && count > 65536)) {
-            WidenIndexes();
-        }
     }
     m_lastKey = key;
     m_lastIndex = found->second;
     return m_lastIndex;
 }
 
-void LineLayout::WidenIndexes() {
-    const std::size_t capacity = m_widths.capacity();
-    if (m_indexBytes == 1) {
-        MoveIndexes(m_index8, m_index16, capacity);
-        m_indexBytes = 2;
-    } else {
-        MoveIndexes(m_index16, m_index32, capacity);
-        m_indexBytes = 4;
+std::uint8_t LineLayout::SlotFor(int line, std::uint32_t combination) {
+    const std::size_t block = Block(line);
+    // Runs of alike lines: the line before in the same block most often holds the combination.
+    if (line > 0 && Block(line - 1) == block && Index(line - 1) < m_slots.size() &&
+        m_palettes[block][m_slots[Index(line - 1)]] == combination) {
+        return m_slots[Index(line - 1)];
     }
+    std::vector<std::uint32_t>* palette = &m_palettes[block];
+    auto found = std::find(palette->begin(), palette->end(), combination);
+    if (found == palette->end()) {
+        if (palette->size() == kPaletteSlots) {
+            RebuildPalette(block, line);
+            palette = &m_palettes[block];
+        }
+        palette->push_back(combination);
+        found = palette->end() - 1;
+    }
+    return static_cast<std::uint8_t>(found - palette->begin());
 }
 
-void LineLayout::AppendIndex(std::uint32_t index) {
-    switch (m_indexBytes) {
-        case 1:
-            m_index8.push_back(static_cast<std::uint8_t>(index));
-            break;
-        case 2:
-            m_index16.push_back(static_cast<std::uint16_t>(index));
-            break;
-        default:
-            m_index32.push_back(index);
-            break;
+void LineLayout::RebuildPalette(std::size_t block, int except) {
+    // The block's lines other than except use at most 255 combinations, which leaves a slot free.
+    std::vector<std::uint32_t>& palette = m_palettes[block];
+    std::vector<std::uint32_t> used;
+    const std::size_t first = block << kBlockShift;
+    const std::size_t end = std::min(m_slots.size(), first + kPaletteSlots);
+    for (std::size_t l = first; l < end; ++l) {
+        if (l == Index(except)) {
+            continue;
+        }
+        const std::uint32_t combination = palette[m_slots[l]];
+        auto found = std::find(used.begin(), used.end(), combination);
+        if (found == used.end()) {
+            used.push_back(combination);
+            found = used.end() - 1;
+        }
+        m_slots[l] = static_cast<std::uint8_t>(found - used.begin());
     }
+    palette = std::move(used);
 }
 
 void LineLayout::Append(std::int32_t lineValue, std::uint16_t height, std::int16_t spacing,
@@ -94,7 +88,11 @@ void LineLayout::Append(std::int32_t lineValue, std::uint16_t height, std::int16
     if (flags & LAYOUT_PARAGRAPH_HEAD) {
         m_paragraphHeads.push_back(line);
     }
-    AppendIndex(FindOrAddCombination(height, spacing, flags));
+    const std::uint32_t combination = FindOrAddCombination(height, spacing, flags);
+    if (Block(line) == m_palettes.size()) {
+        m_palettes.emplace_back();
+    }
+    m_slots.push_back(SlotFor(line, combination));
     if (FitsStoredWidth(lineValue)) {
         m_widths.push_back(static_cast<std::uint16_t>(lineValue));
     } else {
@@ -103,31 +101,32 @@ void LineLayout::Append(std::int32_t lineValue, std::uint16_t height, std::int16
     }
 }
 
+void LineLayout::SetChangesState(int line, bool changes) {
+    const Combination now = CombinationOf(line);
+    const auto flags = static_cast<std::uint16_t>(changes ? now.flags | LAYOUT_STATE_CHANGE
+                                                          : now.flags & ~LAYOUT_STATE_CHANGE);
+    if (flags == now.flags) {
+        return;
+    }
+    const std::uint8_t slot = SlotFor(line, FindOrAddCombination(now.height, now.spacing, flags));
+    m_slots[Index(line)] = slot;
+}
+
 void LineLayout::Reserve(int count) {
     if (count <= Capacity()) {
         return;
     }
     const auto room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 16;
     m_widths.reserve(room);
-    switch (m_indexBytes) {
-        case 1:
-            m_index8.reserve(room);
-            break;
-        case 2:
-            m_index16.reserve(room);
-            break;
-        default:
-            m_index32.reserve(room);
-            break;
-    }
+    m_slots.reserve(room);
+    m_palettes.reserve((room >> kBlockShift) + 1);
 }
 
 void LineLayout::Truncate(int count) {
     const auto keep = static_cast<std::size_t>(std::clamp(count, 0, Size()));
     m_widths.resize(keep);
-    m_index8.resize(std::min(keep, m_index8.size()));
-    m_index16.resize(std::min(keep, m_index16.size()));
-    m_index32.resize(std::min(keep, m_index32.size()));
+    m_slots.resize(keep);
+    m_palettes.resize((keep + kPaletteSlots - 1) >> kBlockShift);
     const auto kept = static_cast<std::int32_t>(keep);
     m_wideWidths.erase(WideAtOrAfter(m_wideWidths, kept), m_wideWidths.end());
     const auto firstGone = std::lower_bound(m_paragraphHeads.begin(), m_paragraphHeads.end(), kept);
@@ -140,9 +139,6 @@ void LineLayout::Clear() {
     m_combinationIndex.clear();
     m_lastKey = ~std::uint64_t{0};
     m_lastIndex = 0;
-    m_indexBytes = 1;
-    std::vector<std::uint16_t>().swap(m_index16);
-    std::vector<std::uint32_t>().swap(m_index32);
 }
 
 std::int32_t LineLayout::WideLineValue(int line) const {

@@ -1,14 +1,17 @@
 #pragma once
 // The per-line results of pagination, one entry per laid-out line (index = line index; the laid-out lines
 // are always lines 0 to Size() - 1): the width the line was laid out to, its height and the spacing after it
-// (1/600 inch) and its flags.
+// (1/600 inch) and its flags. Most lines change nothing in the print state: only those with
+// LAYOUT_STATE_CHANGE keep a compact state-change record in the state block, so that replaying the records
+// of a run of lines takes the next record for each line that has the flag and nothing for the others.
 //
 // A large document is laid out whole, so each entry is kept small. The width takes two bytes; a width outside
-// 0 to 65,534 is kept apart in a list of exceptions ordered by line. A document has few distinct
-// height/spacing/flags combinations (one per font size and spacing in use, times the two flags), so each
-// distinct combination is stored once in a table and a line holds its index in the table: one byte while the
-// table holds at most 256 combinations, two bytes up to 65,536, four bytes past that (the indexes are widened
-// in place when the table outgrows them).
+// 0 to 65,534 is kept apart in a list of exceptions ordered by line. Each distinct height/spacing/flags
+// combination is stored once in a table. The lines go in blocks of 256, each block with a palette of the
+// combinations its lines use (at most 256, as table indexes), and a line holds the one-byte slot of its
+// combination in its block's palette: one byte a line however many combinations the document holds. A
+// palette that is full when a line of its block needs a combination it lacks is rebuilt from the block's
+// lines first (at most 256 of them).
 //
 // The arrays grow geometrically and are cut back by truncation; Reserve sizes them for a whole document up
 // front, so that a document laid out whole holds no growth reserve beyond a sixteenth. The lines that head a
@@ -16,13 +19,20 @@
 // by binary search instead of a walk towards line 0.
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "formatter/print_state.h"
+#include "formatter/state_records.h"
+
 // Flag bits of a laid-out line.
 inline constexpr std::uint16_t LAYOUT_PAGE_BREAK = 1;      // a page-break command in the line ends the page
 inline constexpr std::uint16_t LAYOUT_PARAGRAPH_HEAD = 2;  // first line of a wrapped paragraph, with a height
+// The line changes the print state: its compact state-change record is in the state block. A line without it
+// changed nothing and keeps no record there.
+inline constexpr std::uint16_t LAYOUT_STATE_CHANGE = 4;
 
 class LineLayout {
 public:
@@ -48,15 +58,19 @@ public:
     std::int16_t Spacing(int line) const { return CombinationOf(line).spacing; }
     std::uint16_t Flags(int line) const { return CombinationOf(line).flags; }
     void SetLineValue(int line, std::int32_t value);
+    // Whether the line keeps a state-change record (LAYOUT_STATE_CHANGE).
+    bool ChangesState(int line) const { return (Flags(line) & LAYOUT_STATE_CHANGE) != 0; }
+    // Sets or clears LAYOUT_STATE_CHANGE on a laid-out line; its height, spacing and other flags stay.
+    void SetChangesState(int line, bool changes);
 
     // The lineValue of the nearest laid-out line at or before line whose flags hold LAYOUT_PARAGRAPH_HEAD;
     // 0 when there is none.
     std::int32_t ParagraphWidthAtOrBefore(int line) const;
 
-    // The number of distinct height/spacing/flags combinations stored, and the bytes of a line's index into
-    // them (1, 2 or 4).
+    // The number of distinct height/spacing/flags combinations stored.
     int CombinationCount() const { return static_cast<int>(m_combinations.size()); }
-    int CombinationIndexBytes() const { return m_indexBytes; }
+    // The combinations in the palette of the block holding the line (used or not by its lines).
+    int PaletteSize(int line) const { return static_cast<int>(m_palettes[Block(line)].size()); }
 
 private:
     struct Combination {
@@ -67,26 +81,21 @@ private:
     // The stored width of a line whose width is in m_wideWidths.
     static constexpr std::uint16_t kWideWidth = 0xFFFF;
 
+    static constexpr int kBlockShift = 8;
+    static constexpr std::size_t kPaletteSlots = std::size_t{1} << kBlockShift;
+
     static std::size_t Index(int line) { return static_cast<std::size_t>(line); }
+    static std::size_t Block(int line) { return static_cast<std::size_t>(line) >> kBlockShift; }
     static std::uint64_t CombinationKey(std::uint16_t height, std::int16_t spacing, std::uint16_t flags);
 
-    std::uint32_t CombinationIndex(int line) const {
-        switch (m_indexBytes) {
-            case 1:
-                return m_index8[Index(line)];
-            case 2:
-                return m_index16[Index(line)];
-            default:
-                return m_index32[Index(line)];
-        }
-    }
+    std::uint32_t CombinationIndex(int line) const { return m_palettes[Block(line)][m_slots[Index(line)]]; }
     const Combination& CombinationOf(int line) const { return m_combinations[CombinationIndex(line)]; }
-    // The index of the combination, added to the table when it is new (the line indexes widened when the
-    // table outgrows them).
+    // The index of the combination, added to the table when it is new.
     std::uint32_t FindOrAddCombination(std::uint16_t height, std::int16_t spacing, std::uint16_t flags);
-    void WidenIndexes();
-    void AppendIndex(std::uint32_t index);
-    std::size_t IndexCapacity() const;
+    // The slot of the combination in the palette of the line's block, added when the palette lacks it (the
+    // palette rebuilt from the block's other lines when it is full).
+    std::uint8_t SlotFor(int line, std::uint32_t combination);
+    void RebuildPalette(std::size_t block, int except);
     std::int32_t WideLineValue(int line) const;
 
     std::vector<std::uint16_t> m_widths;
@@ -97,11 +106,18 @@ private:
     // The combination of the line appended last, to skip the table lookup for runs of alike lines.
     std::uint64_t m_lastKey = ~std::uint64_t{0};
     std::uint32_t m_lastIndex = 0;
-    // Which of the three index arrays is in use; the others are empty.
-    int m_indexBytes = 1;
-    std::vector<std::uint8_t> m_index8;
-    std::vector<std::uint16_t> m_index16;
-    std::vector<std::uint32_t> m_index32;
+    // Per line, the slot of its combination in its block's palette; per block of 256 lines, the palette.
+    std::vector<std::uint8_t> m_slots;
+    std::vector<std::vector<std::uint32_t>> m_palettes;
     // Ascending indexes of the lines with LAYOUT_PARAGRAPH_HEAD.
     std::vector<std::int32_t> m_paragraphHeads;
 };
+
+// Replays a laid-out line's state change: when the line keeps a record, applies the record at the front of
+// records to the state and moves records past it; a line without one leaves both as they are.
+inline void ApplyLaidOutRecord(const LineLayout& layout, int line, PrintState& state,
+                               std::span<const std::uint8_t>& records) {
+    if (layout.ChangesState(line)) {
+        ApplyCompactRecord(state, records);
+    }
+}

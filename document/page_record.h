@@ -1,6 +1,5 @@
 #pragma once
-// One laid-out page: the page-level values in force on it, the print state at its start and the lines and
-// state-change records it covers.
+// One laid-out page: the page-level values in force on it and the lines and state-change records it covers.
 
 #include <array>
 #include <atomic>
@@ -74,9 +73,10 @@ private:
 };
 static_assert(sizeof(PageValues) == sizeof(void*));
 
+// The state at a page's start is not kept here: the document keeps it for every few pages and replays the
+// state-change records of the lines between.
 struct PageRecord {
     PageValues pageValues;
-    PrintState startState;
     std::int32_t firstLine = 0;
     // INT_MAX while the page is open.
     std::int32_t lastLine = INT_MAX;

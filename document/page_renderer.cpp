@@ -87,7 +87,7 @@ LaidOutText CZOLTDoc::GetPageText(int page) const {
     const PageRecord& record = m_pages[static_cast<std::size_t>(page)];
     text.firstLine = record.firstLine;
     text.lastLine = GetPageLastLine(page);
-    text.startState = record.startState;
+    text.startState = PageStartState(page);
     const std::span<const std::uint8_t> bytes = States().Bytes();
     text.records = bytes.subspan(std::min<std::size_t>(record.recordsStart, bytes.size()));
     return text;

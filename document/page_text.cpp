@@ -55,7 +55,7 @@ void WalkClippedLines(DeviceContext& dc, const LaidOutText& text, Point origin, 
             return;
         }
         AddLineAdvance(y, height, spacing);
-        ApplyCompactRecord(state, records);
+        ApplyLaidOutRecord(layout, i, state, records);
     }
     std::int32_t carried = i > 0 ? layout.ParagraphWidthAtOrBefore(i - 1) : 0;
     const int deviceTop = dc.LPtoDP(Point{origin.x, origin.y}).y;

@@ -26,7 +26,8 @@ struct LaidOutText {
     const AttrNodeList* nodes = nullptr;
     int firstLine = 0;
     int lastLine = -1;
-    // The state at the first line's start and the compact state records from the first line on.
+    // The state at the first line's start and the compact state records from the first line on (records only
+    // for the lines whose layout has LAYOUT_STATE_CHANGE).
     PrintState startState;
     std::span<const std::uint8_t> records;
     // 1/600 inch: the width wrapped paragraphs' first lines are laid out to.

@@ -1,7 +1,8 @@
 #pragma once
-// The block in theDataManager() that holds a layout's compact state-change records, one per laid-out line in
-// line order. Appending grows the block's storage geometrically, so that laying out a long text copies the
-// records a bounded number of times; cutting back is a truncation that keeps the storage.
+// The block in theDataManager() that holds a layout's compact state-change records in line order, one for
+// each laid-out line that changes the print state (LAYOUT_STATE_CHANGE). Appending grows the block's storage
+// geometrically, so that laying out a long text copies the records a bounded number of times; cutting back is
+// a truncation that keeps the storage.
 
 #include <cstdint>
 #include <span>

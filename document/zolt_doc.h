@@ -717,9 +717,13 @@ public:
 
     // ---- Page records and geometry (zolt_doc_pages.cpp)
     // ----------------------------------------------------------------
-    // Appends a page from firstLine, open, with its records starting where the previous page's end, and a
-    // snapshot of the state (the defaults when null); with a state the first page window is told.
+    // Appends a page from firstLine, open, with its records starting where the previous page's end, whose
+    // start state is the state given (the defaults when null); with a state the first page window is told.
     void AddPageRecord(int firstLine, const PrintState* state);
+    // The print state at the start of a page of the page records: the start state kept for the nearest page
+    // at or before it whose index is a multiple of kPageStateStep, with the state-change records of the lines
+    // between applied (at most kPageStateStep - 1 pages of them).
+    PrintState PageStartState(int page) const;
     void NotifyPageAdded();
     // The page's values: for each type the node with the greatest placed line up to the page's last line.
     void UpdatePageValues(int page);
@@ -1027,6 +1031,10 @@ private:
     // Page records, never empty: every page is closed but the last, which may be open.
     int m_nPageCount = 0;
     std::vector<PageRecord> m_pages;
+    // The start state of pages 0, kPageStateStep, 2 * kPageStateStep, ... of m_pages (one for every started
+    // step of pages).
+    static constexpr std::size_t kPageStateStep = 4;
+    std::vector<PrintState> m_pageStartStates;
     LineLayout m_layout;
     LineSettingList m_settingNodes;
     // The graphic attribute nodes the line formatter collects while lines are laid out.

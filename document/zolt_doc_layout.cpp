@@ -71,6 +71,9 @@ MeasuredLine MeasureLine(LineMeasurer& measurer, LineRequest& request, const CLi
     measured.height = measurer.LineHeight();
     measured.spacing = measured.height != 0 ? measurer.LineSpacing() : std::int16_t{0};
     measured.flags = measurer.PageBreak() ? LAYOUT_PAGE_BREAK : 0;
+    if (!IsPlainCompactRecord(measured.record)) {
+        measured.flags |= LAYOUT_STATE_CHANGE;
+    }
     if (first && measured.height != 0) {
         measured.flags |= LAYOUT_PARAGRAPH_HEAD;
         paragraphWidth = measured.width;
@@ -78,11 +81,14 @@ MeasuredLine MeasureLine(LineMeasurer& measurer, LineRequest& request, const CLi
     return measured;
 }
 
-// Appends the line to the layout and its record to the block; the request's state moves behind the line.
+// Appends the line to the layout and, when it changes the state, its record to the block; the request's
+// state moves behind the line.
 void StoreLaidOutLine(LineMeasurer& measurer, const MeasuredLine& measured, LineLayout& layout,
                       StateRecordBlock block) {
     layout.Append(measured.width, ClampHeight(measured.height), measured.spacing, measured.flags);
-    block.Append(measured.record);
+    if ((measured.flags & LAYOUT_STATE_CHANGE) != 0) {
+        block.Append(measured.record);
+    }
     measurer.CopyStateOut();
 }
 
@@ -203,7 +209,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     StateRecordBlock block = States();
 
     // The state and height reached at the end of the laid-out lines, replayed from the last page's start.
-    PrintState st = m_pages.back().startState;
+    PrintState st = PageStartState(static_cast<int>(m_pages.size()) - 1);
     PrintState ps = st;
     std::int32_t y = 0;
     {
@@ -211,7 +217,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
         std::span<const std::uint8_t> records =
             block.Bytes().subspan(std::min(page.recordsStart, block.Size()));
         for (int i = page.firstLine; i <= done; ++i) {
-            ApplyCompactRecord(st, records);
+            ApplyLaidOutRecord(m_layout, i, st, records);
             if (i == page.lastLine) {
                 y = 0;
                 ps = st;
@@ -312,13 +318,27 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     }
     m_pages.back().lastLine = last;
     UpdatePageValues(m_nPageCount - 1);
-    // The document is laid out to its end: the page records give back what their growth kept spare, and the
-    // heap what the growth of the layout's arrays left free.
-    if (m_pages.size() > pagesBefore && m_pages.capacity() - m_pages.size() > m_pages.size() / 8) {
+    // The document is laid out to its end: the page records and the kept start states give back what their
+    // growth kept spare, and the heap what the growth of the layout's arrays left free.
+    if (m_pages.size() <= pagesBefore) {
+        return;
+    }
+    bool released = false;
+    if (m_pages.capacity() - m_pages.size() > m_pages.size() / 8) {
         std::vector<PageRecord> kept;
         kept.reserve(m_pages.size() + m_pages.size() / 16);
         std::move(m_pages.begin(), m_pages.end(), std::back_inserter(kept));
         m_pages = std::move(kept);
+        released = true;
+    }
+    if (m_pageStartStates.capacity() - m_pageStartStates.size() > m_pageStartStates.size() / 8) {
+        std::vector<PrintState> kept;
+        kept.reserve(m_pageStartStates.size() + m_pageStartStates.size() / 16);
+        kept.assign(m_pageStartStates.begin(), m_pageStartStates.end());
+        m_pageStartStates = std::move(kept);
+        released = true;
+    }
+    if (released) {
         ReleaseFreeHeapMemory();
     }
 }
@@ -361,11 +381,30 @@ int CZOLTDoc::FindLaidOutPage(int line) const {
 
 PrintState CZOLTDoc::ReplayPageStates(int page, int lines) const {
     const PageRecord& record = m_pages[static_cast<std::size_t>(page)];
-    PrintState state = record.startState;
+    PrintState state = PageStartState(page);
     const std::span<const std::uint8_t> bytes = States().Bytes();
     std::span<const std::uint8_t> records =
         bytes.subspan(std::min<std::size_t>(record.recordsStart, bytes.size()));
-    for (int k = 0; k < lines; ++k) {
+    const int end = std::min(record.firstLine + lines, m_layout.Size());
+    for (int k = record.firstLine; k < end; ++k) {
+        ApplyLaidOutRecord(m_layout, k, state, records);
+    }
+    return state;
+}
+
+PrintState CZOLTDoc::PageStartState(int page) const {
+    const auto held = static_cast<std::size_t>(page) / kPageStateStep;
+    PrintState state = m_pageStartStates[held];
+    // The pages between hold their records side by side: every record from the kept page's first to the
+    // page's own first applies, whichever lines they belong to.
+    const std::span<const std::uint8_t> bytes = States().Bytes();
+    const auto offset = [&](std::size_t p) {
+        return std::min<std::size_t>(m_pages[p].recordsStart, bytes.size());
+    };
+    const std::size_t from = offset(held * kPageStateStep);
+    const std::size_t to = std::max(from, offset(static_cast<std::size_t>(page)));
+    std::span<const std::uint8_t> records = bytes.subspan(from, to - from);
+    while (!records.empty()) {
         ApplyCompactRecord(state, records);
     }
     return state;
@@ -516,6 +555,8 @@ int CZOLTDoc::CutBackLayout(int line) {
         // Every page went, so the layout goes from line 0.
         cut = 0;
     }
+    m_pageStartStates.resize(std::min(m_pageStartStates.size(),
+                                      (m_pages.size() + kPageStateStep - 1) / kPageStateStep));
     if (m_pages.empty()) {
         AddPageRecord(0, nullptr);
         m_pages.back().recordsEnd = 0;
@@ -541,13 +582,13 @@ bool CZOLTDoc::RelayoutInPlace(int& line, int last, const std::function<void(int
     StateRecordBlock block = States();
     LineLayout& layout = m_layout;
     const PageRecord& page = m_pages[static_cast<std::size_t>(p)];
-    PrintState oldState = page.startState;
+    PrintState oldState = PageStartState(p);
     // Positions in the state block are offsets: a replacement may move the block.
     std::uint32_t pos = std::min(page.recordsStart, block.Size());
     {
         std::span<const std::uint8_t> records = block.Bytes().subspan(pos);
         for (int k = page.firstLine; k < line; ++k) {
-            ApplyStateRecords(oldState, records);
+            ApplyLaidOutRecord(layout, k, oldState, records);
         }
         pos = block.Size() - static_cast<std::uint32_t>(records.size());
     }
@@ -562,12 +603,13 @@ bool CZOLTDoc::RelayoutInPlace(int& line, int last, const std::function<void(int
     for (int i = line; i <= last; ++i) {
         std::span<const std::uint8_t> oldRecords = block.Bytes().subspan(pos);
         const std::size_t before = oldRecords.size();
-        ApplyStateRecords(oldState, oldRecords);
+        ApplyLaidOutRecord(layout, i, oldState, oldRecords);
         const auto oldLength = static_cast<std::uint32_t>(before - oldRecords.size());
 
         // The width a heading line carries follows the closing mark the layout keeps, not the measurement.
         std::int32_t measuredCarry = carried;
         const MeasuredLine measured = MeasureLine(*measurer, request, m_lines, i, measuredCarry);
+        const bool changes = (measured.flags & LAYOUT_STATE_CHANGE) != 0;
         record.assign(measured.record.begin(), measured.record.end());
         const std::int32_t width = measured.width;
         const std::int32_t height = measured.height;
@@ -578,6 +620,9 @@ bool CZOLTDoc::RelayoutInPlace(int& line, int last, const std::function<void(int
         }
         std::span<const std::uint8_t> applied = record;
         ApplyStateRecords(newState, applied);
+        if (!changes) {
+            record.clear();
+        }
 
         const bool accepted = (layout.LineValue(i) == width || !marked || height == 0) &&
                               layout.Height(i) == ClampHeight(height) && layout.Spacing(i) == spacing &&
@@ -586,11 +631,13 @@ bool CZOLTDoc::RelayoutInPlace(int& line, int last, const std::function<void(int
                               std::ranges::equal(oldState.Bytes(), newState.Bytes()) &&
                               marked == (IsParagraphClosingLine(i) != 0);
         // A record that cannot be replaced leaves the old one: the line is refused and the layout cut back.
-        if (!accepted || !block.Replace(pos, oldLength, record)) {
+        const bool unchanged = oldLength == 0 && record.empty();
+        if (!accepted || (!unchanged && !block.Replace(pos, oldLength, record))) {
             line = i;
             return false;
         }
         layout.SetLineValue(i, width);
+        layout.SetChangesState(i, changes);
         const auto newLength = static_cast<std::uint32_t>(record.size());
         if (newLength != oldLength) {
             const std::uint32_t diff = newLength - oldLength;

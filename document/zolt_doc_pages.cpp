@@ -21,7 +21,9 @@ FoldSettings FoldOf(const PageSettings& settings) {
 void CZOLTDoc::AddPageRecord(int firstLine, const PrintState* state) {
     PageRecord record;
     record.firstLine = firstLine;
-    record.startState = state != nullptr ? *state : PrintState();
+    if (m_pages.size() % kPageStateStep == 0) {
+        m_pageStartStates.push_back(state != nullptr ? *state : PrintState());
+    }
     record.recordsStart = m_pages.empty() ? 0 : m_pages.back().recordsEnd;
     record.recordsEnd = States().Size();
     m_pages.push_back(std::move(record));
@@ -142,7 +144,7 @@ int CZOLTDoc::PrepareLineLayout(LineMeasurer& measurer, int line, int& page, int
     const int pageLast = GetPageLastLine(p);
     const ImaginedLine imagined = GetImaginedLine(p);
     const int height = GetPrintableSize().cy;
-    m_preparedState = record.startState;
+    m_preparedState = PageStartState(p);
     const std::span<const std::uint8_t> bytes = States().Bytes();
     std::span<const std::uint8_t> records =
         bytes.subspan(std::min<std::size_t>(record.recordsStart, bytes.size()));
@@ -155,7 +157,7 @@ int CZOLTDoc::PrepareLineLayout(LineMeasurer& measurer, int line, int& page, int
             AddLineAdvance(top, imagined.height, imagined.spacing);
         } else {
             AddLineAdvance(top, m_layout.Height(k), m_layout.Spacing(k));
-            ApplyCompactRecord(m_preparedState, records);
+            ApplyLaidOutRecord(m_layout, k, m_preparedState, records);
         }
     }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The two forms of state-change record, which carry the changes of the print state inside the text.
 //
-// Compact form, one per laid-out line, stored one after another in a document's state block: entries {field
-// position BYTE, size BYTE, value of size bytes, little-endian}, ended by the byte 255. Entries come in the
-// fixed order of kCompactOrder, each only when its field changed in the line; a line that changed nothing
-// gives the single byte 255.
+// Compact form, one per line, stored one after another in a document's state block (there only for the lines
+// that change something): entries {field position BYTE, size BYTE, value of size bytes, little-endian}, ended
+// by the byte 255. Entries come in the fixed order of kCompactOrder, each only when its field changed in the
+// line; a line that changed nothing gives the single byte 255.
 //
 // Line form, written while a line is parsed, 8 bytes each: column WORD (byte position of the code in the line
 // text), field BYTE (position in the extended state, 0-43), size BYTE (1, 2 or 4), value DWORD (its low size
@@ -69,6 +69,11 @@ CompactStateRecord BuildCompactRecord(const PrintState& state, std::uint32_t cha
 // when the records ended before a 255 (records is then empty); entries cut off by the end are not applied.
 // A size other than 1, 2 and 4 copies that many bytes.
 bool ApplyCompactRecord(PrintState& state, std::span<const std::uint8_t>& records);
+
+// Whether a line's compact record changes nothing: the single 255 (or no bytes at all).
+inline bool IsPlainCompactRecord(std::span<const std::uint8_t> record) {
+    return record.empty() || (record.size() == 1 && record[0] == kStateRecordEnd);
+}
 
 // The byte length of the compact record at the front of records, its 255 included (all of records when it
 // holds no 255).

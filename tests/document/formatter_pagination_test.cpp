@@ -66,7 +66,8 @@ TEST_F(FormatterPaginationTest, PagesAndLinesComeFromTheFormattedText) {
         const char* pages;
         const char* layout;
     };
-    // A default line is 80 high with 20 below it; a page of 150 (0.1 mm, 354 in 1/600 inch) holds three.
+    // A default line is 80 high with 20 below it; a page of 150 (0.1 mm, 354 in 1/600 inch) holds three. The
+    // flags: 1 a page break, 2 a paragraph's first line, 4 a line that changes the print state.
     const Case cases[] = {
         {"one empty line", {""}, 150, "0-0", "0/80/20/0"},
         {"three default lines a page",
@@ -78,18 +79,18 @@ TEST_F(FormatterPaginationTest, PagesAndLinesComeFromTheFormattedText) {
          {"AB", kBig + kHanzi, kHanzi, "A"},
          150,
          "0-0 1-1 2-2 3-3",
-         "84/80/20/0 376/300/20/0 376/300/20/0 162/300/20/0"},
+         "84/80/20/0 376/300/20/4 376/300/20/0 162/300/20/0"},
         {"a page break closes its page; the size code goes back",
          {"A^^B", kBig + "C", kNormal + kTight + "D", "E"},
          2970,
          "0-0 1-3",
-         "84/80/20/1 162/300/20/0 157/300/-5/0 157/300/-5/0"},
+         "84/80/20/1 162/300/20/4 157/300/-5/4 157/300/-5/0"},
         {"a wrapped paragraph's first line is marked with its width; the next lines are justified to it",
          {"S:AB" + kHanzi, "S:CD", "EF", "S:" + kSpaced + "GH", "IJ"},
          2970,
          "0-4",
-         "164/80/20/2 164/80/20/0 84/80/20/0 104/80/20/2 104/80/20/0"},
-        {"a fixed-width Western font", {kFixed + "A B"}, 2970, "0-0", "120/80/20/0"},
+         "164/80/20/2 164/80/20/0 84/80/20/0 104/80/20/6 104/80/20/0"},
+        {"a fixed-width Western font", {kFixed + "A B"}, 2970, "0-0", "120/80/20/4"},
     };
     for (const Case& c : cases) {
         PagedDoc paged(c.lines, c.pageHeight, Measuring::Formatter);

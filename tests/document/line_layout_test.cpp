@@ -33,6 +33,12 @@ public:
         entries[static_cast<std::size_t>(line)].width = value;
         layout.SetLineValue(line, value);
     }
+    void SetChangesState(int line, bool changes) {
+        std::uint16_t& flags = entries[static_cast<std::size_t>(line)].flags;
+        flags = static_cast<std::uint16_t>(changes ? flags | LAYOUT_STATE_CHANGE
+                                                   : flags & ~LAYOUT_STATE_CHANGE);
+        layout.SetChangesState(line, changes);
+    }
     void Clear() {
         entries.clear();
         layout.Clear();
@@ -95,7 +101,6 @@ TEST(LineLayoutTest, GivesBackEveryWidthAndEveryKindOfCombination) {
     }
     ASSERT_EQ(model.FirstDifference(), "");
     EXPECT_EQ(model.layout.CombinationCount(), 6 * 6 * 6);
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 1);
 
     // Every width over every width, in place: wide to narrow, narrow to wide, wide to another wide.
     for (int line = 0; line < model.layout.Size(); line += 7) {
@@ -114,36 +119,23 @@ TEST(LineLayoutTest, GivesBackEveryWidthAndEveryKindOfCombination) {
     ASSERT_EQ(model.FirstDifference(), "");
 }
 
-TEST(LineLayoutTest, ManyDistinctCombinationsWidenTheLineIndexesAndKeepEveryEntry) {
+TEST(LineLayoutTest, ManyDistinctCombinationsKeepEveryEntry) {
     ModelLayout model;
     model.layout.Reserve(40);
-    // 256 combinations fit one byte; the 257th widens to two, the 65,537th to four.
     const auto entryOf = [](int k) {
         return Entry{k, static_cast<std::uint16_t>(k % 1000), static_cast<std::int16_t>(k / 1000 - 40),
                      static_cast<std::uint16_t>(k % 3 == 0 ? LAYOUT_PARAGRAPH_HEAD : 0)};
     };
-    for (int k = 0; k < 256; ++k) {
+    // Every line of a different combination: every block's palette full.
+    for (int k = 0; k < 70000; ++k) {
         model.Append(entryOf(k));
     }
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 1);
-    model.Append(entryOf(256));
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 2);
     ASSERT_EQ(model.FirstDifference(), "");
+    EXPECT_EQ(model.layout.CombinationCount(), 70000);
+    EXPECT_EQ(model.layout.PaletteSize(0), 256);
     EXPECT_GE(model.layout.Capacity(), model.layout.Size());
-
-    for (int k = 257; k < 65536; ++k) {
-        model.Append(entryOf(k));
-    }
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 2);
     model.Append(entryOf(0));
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 2) << "a combination seen before adds none";
-    model.Append(entryOf(65536));
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 4);
-    EXPECT_EQ(model.layout.CombinationCount(), 65537);
-    for (int k = 65537; k < 70000; ++k) {
-        model.Append(entryOf(k));
-    }
-    ASSERT_EQ(model.FirstDifference(), "");
+    EXPECT_EQ(model.layout.CombinationCount(), 70000) << "a combination seen before adds none";
 
     model.Truncate(300);
     model.Append(entryOf(69999));
@@ -152,21 +144,48 @@ TEST(LineLayoutTest, ManyDistinctCombinationsWidenTheLineIndexesAndKeepEveryEntr
 
     model.Clear();
     EXPECT_EQ(model.layout.CombinationCount(), 0);
-    EXPECT_EQ(model.layout.CombinationIndexBytes(), 1);
     model.Append(entryOf(7));
     ASSERT_EQ(model.FirstDifference(), "");
 }
 
-TEST(LineLayoutTest, RandomAppendsTruncationsAndWidthChangesEqualAPlainLayout) {
+// A full palette takes a combination its block lacks by being rebuilt from the block's lines: toggling the
+// state-change flag of lines whose 256 combinations all differ gives each a new one, over and over.
+TEST(LineLayoutTest, AFullPaletteIsRebuiltFromItsLines) {
+    ModelLayout model;
+    for (int k = 0; k < 600; ++k) {
+        model.Append({k, static_cast<std::uint16_t>(k), 20, 0});
+    }
+    ASSERT_EQ(model.layout.PaletteSize(0), 256);
+    std::mt19937 random(5);
+    for (int round = 0; round < 2000; ++round) {
+        const int line = static_cast<int>(random() % 600);
+        model.SetChangesState(line, random() % 2 == 0);
+        ASSERT_LE(model.layout.PaletteSize(line), 256);
+        ASSERT_EQ(model.FirstDifference(), "") << "round " << round;
+    }
+    model.Truncate(256);
+    model.Append({1, 1, 1, LAYOUT_STATE_CHANGE});
+    ASSERT_EQ(model.FirstDifference(), "");
+}
+
+TEST(LineLayoutTest, RandomAppendsTruncationsWidthAndFlagChangesEqualAPlainLayout) {
     std::mt19937 random(48);
     ModelLayout model;
     const auto pick = [&random](const auto& values) {
         return values[random() % std::size(values)];
     };
     for (int round = 0; round < 400; ++round) {
-        switch (random() % 8) {
+        switch (random() % 9) {
             case 0:
                 model.Truncate(static_cast<int>(random() % (model.entries.size() + 2)));
+                break;
+            case 8:
+                for (int count = static_cast<int>(random() % 20); count > 0; --count) {
+                    if (!model.entries.empty()) {
+                        const auto line = static_cast<int>(random() % model.entries.size());
+                        model.SetChangesState(line, random() % 2 == 0);
+                    }
+                }
                 break;
             case 1:
                 if (!model.entries.empty()) {

@@ -25,7 +25,7 @@ LaidOutText PageOf(const CZOLTDoc& doc, int page) {
     text.nodes = &doc.AttrNodes();
     text.firstLine = record.firstLine;
     text.lastLine = doc.GetPageLastLine(page);
-    text.startState = record.startState;
+    text.startState = doc.PageStartState(page);
     text.records = doc.States().Bytes().subspan(record.recordsStart);
     text.width = doc.GetPrintableWidth600();
     return text;

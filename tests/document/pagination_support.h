@@ -69,12 +69,14 @@ public:
     // block's bytes, the whole layout as one string.
     std::string Everything() const {
         std::string out = Pages() + "\n";
-        for (const PageRecord& page : doc.Pages()) {
+        for (std::size_t p = 0; p < doc.Pages().size(); ++p) {
+            const PageRecord& page = doc.Pages()[p];
             out += std::to_string(page.recordsStart) + ".." + std::to_string(page.recordsEnd) + " ";
             for (const auto& value : page.pageValues) {
                 out += value ? "'" + *value + "'" : std::string("-");
             }
-            for (std::uint8_t b : page.startState.Bytes()) {
+            const PrintState start = doc.PageStartState(static_cast<int>(p));
+            for (std::uint8_t b : start.Bytes()) {
                 out += std::to_string(b) + ",";
             }
             out += "\n";

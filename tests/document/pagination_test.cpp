@@ -64,9 +64,10 @@ TEST(PaginationTest, LinesStoreTheirWidthHeightSpacingAndFlags) {
                   std::to_string(paged.doc.Layout().Flags(i)) + " ";
     }
     // Line 3 holds only blanks and fillers, so it heads nothing; line 5 does though its state's height ends
-    // at 0; line 6 prints nothing and line 7 has no height left, so neither stores a spacing.
+    // at 0; line 6 prints nothing and line 7 has no height left, so neither stores a spacing. Lines 1 and 5
+    // change the state (flag 4).
     EXPECT_EQ(layout,
-              "160/80/20/2 80/80/30/0 80/80/30/0 160/80/30/0 80/80/30/0 120/80/30/2 40/0/0/1 80/0/0/0 ");
+              "160/80/20/2 80/80/30/4 80/80/30/0 160/80/30/0 80/80/30/0 120/80/30/6 40/0/0/1 80/0/0/0 ");
 }
 
 TEST(PaginationTest, ParagraphWidthsCarryFromFirstLineToTheNextParagraph) {
