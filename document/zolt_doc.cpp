@@ -4,6 +4,7 @@
 #include "document/out_of_memory.h"
 #include "document/status_message.h"
 #include "platform/api/beep.h"
+#include "platform/api/file_mapping.h"
 #include "textlib/settings_records.h"
 
 std::string theStatusMessage;
@@ -17,6 +18,8 @@ CZOLTDoc::CZOLTDoc() : m_store(ReportOutOfMemory), m_undo(ReportOutOfMemory) {
     if (m_undo.Create(kUndoAreaSize, HeapFallback::Allow)) {
         if (std::uint8_t* area = m_undo.Map()) {
             m_undoArea = std::span<std::uint8_t>(area, kUndoAreaSize);
+            // The journal is written from its start on as soon as anything is edited.
+            EnterPagesForWriting(area, kUndoAreaSize);
         }
     }
     m_store.Create(kUndoAreaSize, HeapFallback::Allow);
