@@ -4,7 +4,7 @@
 #include "document/out_of_memory.h"
 #include "document/status_message.h"
 #include "platform/api/beep.h"
-#include "platform/api/file_mapping.h"
+#include "platform/api/text_bytes.h"
 #include "textlib/settings_records.h"
 
 std::string theStatusMessage;

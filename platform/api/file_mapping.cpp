@@ -3,8 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
-
 std::unique_ptr<FileMapping> FileMapping::CreateAnonymous(std::size_t size) {
     const int descriptor = memfd_create("zolt98-area", MFD_CLOEXEC);
     if (descriptor < 0) {
@@ -38,14 +36,5 @@ void FileMapping::UnmapView() {
     if (m_pView) {
         munmap(m_pView, m_nSize);
         m_pView = nullptr;
-    }
-}
-
-void EnterPagesForWriting(void* start, std::size_t count) {
-    constexpr std::uintptr_t kPage = 4096;
-    const auto first = (reinterpret_cast<std::uintptr_t>(start) + kPage - 1) / kPage * kPage;
-    const auto last = (reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage;
-    if (last > first) {
-        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     }
 }

@@ -30,8 +30,3 @@ private:
     std::size_t m_nSize;
     std::uint8_t* m_pView = nullptr;
 };
-
-// Enters the whole pages within the count bytes from start on for writing in one go, where the system offers
-// it, rather than with one page fault each as they are first written (about ten times the work in all);
-// nothing otherwise. The bytes are unchanged.
-void EnterPagesForWriting(void* start, std::size_t count);

@@ -393,6 +393,10 @@ void PreferHugePages(const void* start, std::size_t count) {
     AdviseWholePages(start, count, MADV_HUGEPAGE);
 }
 
+void EnterPagesForWriting(const void* start, std::size_t count) {
+    AdviseWholePages(start, count, MADV_POPULATE_WRITE);
+}
+
 namespace {
 
 // The system's record of the calling process's pages (one 64-bit entry a page), or -1 where it has none.

@@ -81,6 +81,10 @@ private:
 // Asks for the whole pages within the count bytes from start on (fresh memory not yet written, say) to be
 // given huge pages where the system offers them; nothing otherwise.
 void PreferHugePages(const void* start, std::size_t count);
+// Enters the whole pages within the count bytes from start on for writing in one go, where the system offers
+// it, rather than with one page fault each as they are first written (about ten times the work in all);
+// nothing otherwise. The bytes are unchanged.
+void EnterPagesForWriting(const void* start, std::size_t count);
 
 // While it lives, a change on disk to a file the calling thread holds a view of waits, and so does the
 // copy of the view that lets it go ahead: other threads may then write to the view's bytes too.
