@@ -61,10 +61,11 @@ bool EndsWithJpg(std::string_view name) {
     return name.size() > 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".jpg");
 }
 
-// The name a copy is made under: what a print command can carry and the lookup finds again.
+// The name a copy is made under: what a print command can carry and the lookup finds again. "\" and ":"
+// are ordinary characters of a file name here, but a document's name is cut after them.
 std::string NameForDocuments(std::string name) {
     for (char& c : name) {
-        if (c == ',' || c == ')') {
+        if (c == ',' || c == ')' || c == '\\' || c == ':') {
             c = '_';
         }
     }
@@ -109,18 +110,15 @@ const std::string& GetUserPictureFolder() {
 }
 
 std::string_view PictureNameLastPart(std::string_view name) {
-    // Walk by character so that a GBK trail byte equal to "\" does not cut a name.
+    // Walk by character as the conversion to a file name reads them, so that a GBK trail byte equal to "\"
+    // does not cut a name, and a lead byte before a byte that is no trail ("/" included) stands alone.
     std::size_t start = 0;
     for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < name.size()) {
-            i += 2;
-            continue;
-        }
-        if (byte == '\\' || byte == '/' || byte == ':') {
+        const GbkChar c = DecodeGbkChar(name.substr(i));
+        if (c.byteCount == 1 && (name[i] == '\\' || name[i] == '/' || name[i] == ':')) {
             start = i + 1;
         }
-        ++i;
+        i += c.byteCount;
     }
     return name.substr(start);
 }
@@ -131,6 +129,9 @@ std::optional<std::string> FindDocumentPicture(std::string_view gbkName) {
         return std::nullopt;
     }
     std::string name = GbkToFileName(last);
+    if (name.find('/') != std::string::npos) {
+        return std::nullopt;  // never a sub-folder of a picture folder
+    }
     if (name.find('.') == std::string::npos) {
         name += ".jpg";
     }

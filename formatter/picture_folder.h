@@ -17,7 +17,9 @@ const std::string& GetPictureFolder();
 void SetUserPictureFolder(std::string folder);
 const std::string& GetUserPictureFolder();
 
-// The last part of a name: what follows its last "\" or "/", or a drive prefix such as "C:".
+// The last part of a name (GBK bytes): what follows its last "\" or "/", or a drive prefix such as "C:". The
+// name is read character by character as GbkToFileName reads it, so a separator is one only where it stands
+// as a character of its own.
 std::string_view PictureNameLastPart(std::string_view name);
 
 // The file-system path of a picture named by a document (GBK bytes): the name's last part, with ".jpg"
@@ -46,6 +48,7 @@ struct AdoptedPicture {
 // Makes the picture file at `path` (file system) nameable by documents. When the picture folders already
 // give its name (or the name it is copied under) to a file of the same bytes, that file serves; otherwise
 // the file is copied into the user's picture folder. A name that the folders give to other bytes gets a new
-// name ("name-1.ext", "name-2.ext" ...); "," and ")", which a print command cannot carry, become "_", and a
-// name without "." gets ".jpg" (what the lookup appends), as does a ".jpg" name whose stem holds ".".
+// name ("name-1.ext", "name-2.ext" ...); "," and ")", which a print command cannot carry, and "\" and ":",
+// after which a document's name is cut, become "_"; a name without "." gets ".jpg" (what the lookup
+// appends), as does a ".jpg" name whose stem holds ".".
 AdoptedPicture AdoptPictureFile(const std::string& path);

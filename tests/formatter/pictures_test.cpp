@@ -161,6 +161,35 @@ TEST_F(PicturesTest, FileNamesAreConfinedToThePictureFolderAndNeverChangeTheCurr
     EXPECT_EQ(cache.Count(), 2u);
 }
 
+// A name is read as the conversion to a file name reads it: a lead byte before a byte that is no trail stands
+// alone, so a "/", "\" or ":" after it cuts the name, and no name reaches a sub-folder of a picture folder.
+TEST_F(PicturesTest, OnlyTheLastPartOfANameReadCharacterByCharacterIsLookedUp) {
+    const struct {
+        const char* name;
+        const char* last;
+    } parts[] = {
+        {"\x81/X", "X"},
+        {"\xFE:X", "X"},
+        {"a\x81\x7F\\X", "X"},                  // 0x7F is no trail either
+        {"C:\\PIC\\\xD6\xD0.jpg", "\xD6\xD0.jpg"},
+        {"\xD6\\X", "\xD6\\X"},                 // "\" as the trail byte of a character: no cut
+        {"\x81", "\x81"},
+    };
+    for (const auto& p : parts) {
+        EXPECT_EQ(PictureNameLastPart(p.name), p.last) << p.name;
+    }
+
+    const ScratchFolder scratch("zolt_pictures_lead");
+    const std::string folder = scratch.Path().string();
+    const std::string replacement = "\xEF\xBF\xBD";  // what a lone lead byte converts to
+    std::filesystem::create_directories(folder + "/" + replacement);
+    WriteFile(folder + "/" + replacement + "/X.jpg", "PIC in a sub-folder");
+    SetPictureFolder(folder);
+    EXPECT_EQ(FindDocumentPicture("\x81/X"), std::nullopt);
+    WriteFile(folder + "/X.jpg", "PIC X");
+    EXPECT_EQ(FindDocumentPicture("\x81/X"), folder + "/X.jpg");
+}
+
 TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderNamesThatFindThem) {
     const ScratchFolder scratch("zolt_pictures_user");
     const std::string root = scratch.Path().string();
@@ -170,6 +199,7 @@ TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderN
     std::filesystem::create_directories(shipped);
     std::filesystem::create_directories(outside);
     WriteFile(shipped + "/005.jpg", "PIC shipped");
+    WriteFile(shipped + "/A.JPG", "PIC shipped A");
     SetPictureFolder(shipped);
     SetUserPictureFolder(user);
     // Outside files: one like the shipped picture, one of the same name with other bytes, and odd names.
@@ -180,6 +210,8 @@ TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderN
     WriteFile(outside + "/rose", "PIC rose");
     WriteFile(outside + "/a.b.jpg", "PIC dots");
     WriteFile(outside + "/x,y).gif", "PIC comma");
+    WriteFile(outside + "/x\\A.jpg", "PIC backslash");  // ordinary characters of a file name here
+    WriteFile(outside + "/c:A.jpg", "PIC colon");
 
     struct Case {
         std::string from;
@@ -193,6 +225,9 @@ TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderN
         {outside + "/rose", "rose.jpg", "/data/zolt98/PIC/rose.jpg"},
         {outside + "/a.b.jpg", "a_b.jpg", "/data/zolt98/PIC/a_b.jpg"},
         {outside + "/x,y).gif", "x_y_.gif", "/data/zolt98/PIC/x_y_.gif"},
+        // A document's name is cut after "\" and ":": as they are, it would name the shipped A.JPG.
+        {outside + "/x\\A.jpg", "x_A.jpg", "/data/zolt98/PIC/x_A.jpg"},
+        {outside + "/c:A.jpg", "c_A.jpg", "/data/zolt98/PIC/c_A.jpg"},
     };
     for (const Case& c : cases) {
         const AdoptedPicture adopted = AdoptPictureFile(c.from);
@@ -205,7 +240,7 @@ TEST_F(PicturesTest, TheUserFolderIsSearchedAfterTheProgramsAndTakesCopiesUnderN
         }
         EXPECT_EQ(FindDocumentPicture(carried), adopted.path) << "a document finds it by the name it carries";
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}), 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}), 6);
     // Documents still reach nothing outside the two folders, whatever path they write.
     for (const std::string& name : {outside + "/005.JPG.bak", std::string("../elsewhere/a.b.jpg"),
                                     std::string("../../etc/passwd"), std::string("/etc/passwd")}) {

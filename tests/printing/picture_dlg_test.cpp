@@ -184,6 +184,19 @@ TEST_F(PictureDlgTest, OtherRefusesABadPictureAndCopiesAGoodOneIntoTheUserFolder
         view.Click(IDOK);
     });
     EXPECT_EQ(fill.GetText(), "10,a_b_.bmp");
+
+    // "\" and ":", after which a document's name is cut, are not in it either: the document finds the chosen
+    // bytes, not the folder's own A.JPG.
+    AddPicture("A.JPG");
+    WritePicture(outside + "/x\\A.jpg", "chosen");
+    files.Choose({outside + "/x\\A.jpg"});
+    CPictureDlg cut(kPictureBackground);
+    Run(cut, [](FakeDialogView& view) {
+        view.Click(IDC_PICTURE_OTHER);
+        view.Click(IDOK);
+    });
+    EXPECT_EQ(cut.GetText(), "^#bp(10,x_A)");
+    EXPECT_EQ(FindDocumentPicture("x_A"), m_userFolder + "/x_A.jpg");
 }
 
 TEST_F(PictureDlgTest, ACopyThatCannotBeWrittenKeepsTheDialogOpenWithItsChoice) {
