@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "platform/api/file.h"
 #include "platform/api/file_operations.h"
@@ -35,6 +36,31 @@ std::string RecordHead(const PackageEntry& entry, std::uint32_t size) {
 std::string PackageEnd() {
     return LittleEndian16(kZlpTag);
 }
+
+namespace {
+
+// What of the package read back (named in UTF-8: the title, or a record by its source) holds a text otherwise
+// than written; nothing when every text reads back as it is.
+std::optional<std::string> TextReadOtherwise(const PackageContents& contents, std::string_view titleGbk,
+                                             const std::vector<PackageSource>& sources) {
+    if (contents.title != titleGbk) {
+        return "the title";
+    }
+    if (contents.records.size() != sources.size()) {
+        return "the records";
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const PackageEntry& entry = sources[i].entry;
+        const PackageRecord& record = contents.records[i];
+        if (record.subFolder != entry.subFolder || record.fileName != entry.fileName ||
+            record.itemTitle != entry.itemTitle || record.itemFormat != entry.itemFormat) {
+            return sources[i].path;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 bool WritePackage(const std::string& output, std::string_view titleGbk, const std::vector<PackageSource>& sources,
                   std::string* problem) {
@@ -71,12 +97,22 @@ bool WritePackage(const std::string& output, std::string_view titleGbk, const st
     }
     std::unique_ptr<File> written = OpenPackage(output);
     PackageProblem refused;
-    if (written == nullptr || !ReadPackage(*written, &refused)) {
+    std::optional<PackageContents> contents;
+    if (written != nullptr) {
+        contents = ReadPackage(*written, &refused);
+    }
+    if (!contents) {
         DeleteFileAt(output);
         return refuse(written == nullptr ? output + ": cannot be read back"
                                          : "the installer would refuse the package: " +
                                                GbkToUtf8(refused.name.empty() ? refused.reason
                                                                               : refused.name + ": " + refused.reason));
+    }
+    // The reader ends a text at its first zero byte: a package it would read otherwise is no package of
+    // these texts.
+    if (const std::optional<std::string> text = TextReadOtherwise(*contents, titleGbk, sources)) {
+        DeleteFileAt(output);
+        return refuse(*text + ": the installer would read a text otherwise (a text ends at its first zero byte)");
     }
     return true;
 }

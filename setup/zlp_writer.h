@@ -36,8 +36,9 @@ struct PackageSource {
 };
 // Writes the package to `output` (replacing it only once it is whole), each file's data streamed from its
 // source, then reads it back with the installer's own checks. False with the problem (UTF-8) when a source
-// cannot be read, a file is too large for the format, the output cannot be written or the installer would
-// refuse the package; then no package is left at `output`.
+// cannot be read, a file is too large for the format, the output cannot be written, or the installer would
+// refuse the package or read one of its texts otherwise (a text holding a zero byte, where the reader ends
+// it); then no package is left at `output`.
 bool WritePackage(const std::string& output, std::string_view titleGbk, const std::vector<PackageSource>& sources,
                   std::string* problem);
 

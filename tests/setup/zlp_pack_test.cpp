@@ -70,7 +70,7 @@ TEST(WritePackage, APackageWrittenReadsBackAndInstallsByteForByte) {
     EXPECT_EQ(ReadBytes(box.Target() + "/" + GbkToUtf8(chinese) + "/" + GbkToUtf8(chinese) + ".ZLT"), "\xd6\xd0\r\n");
 }
 
-TEST(WritePackage, APackageTheInstallerWouldRefuseOrAMissingSourceLeavesNothing) {
+TEST(WritePackage, APackageTheInstallerWouldRefuseOrReadOtherwiseOrAMissingSourceLeavesNothing) {
     Sandbox box;
     WriteBytes(box.Root() + "/a", "a");
     struct Case {
@@ -81,6 +81,11 @@ TEST(WritePackage, APackageTheInstallerWouldRefuseOrAMissingSourceLeavesNothing)
         {"parent name", {{{"", "../a", "", ""}, box.Root() + "/a"}}},
         {"two the same", {{{"", "A", "", ""}, box.Root() + "/a"}, {{"", "a", "", ""}, box.Root() + "/a"}}},
         {"missing source", {{{"", "A", "", ""}, box.Root() + "/missing"}}},
+        // The reader ends a text at its first zero byte: each of these would read back as another text.
+        {"zero in a name", {{{"", std::string("A\0B", 3), "", ""}, box.Root() + "/a"}}},
+        {"zero in a sub-folder", {{{std::string("P\0", 2), "A", "", ""}, box.Root() + "/a"}}},
+        {"zero in an item", {{{"", "A", std::string("t\0", 2), "%s"}, box.Root() + "/a"}}},
+        {"zero in a format", {{{"", "A", "t", std::string("%s\0 rm", 6)}, box.Root() + "/a"}}},
     };
     for (const Case& c : cases) {
         WriteBytes(box.Package(), "an earlier package");
@@ -89,6 +94,10 @@ TEST(WritePackage, APackageTheInstallerWouldRefuseOrAMissingSourceLeavesNothing)
         EXPECT_FALSE(problem.empty()) << c.name;
         EXPECT_FALSE(ReadBack(box.Package())) << c.name;
     }
+    std::string problem;
+    EXPECT_FALSE(zsetup::WritePackage(box.Package(), std::string("T\0x", 3), {}, &problem));
+    EXPECT_NE(problem.find("the title"), std::string::npos) << problem;
+    EXPECT_FALSE(ReadBack(box.Package()));
 }
 
 // Runs zlp_pack with the arguments; its exit status.
