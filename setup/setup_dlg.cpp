@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/api/beep.h"
@@ -22,6 +24,8 @@ namespace zsetup {
 namespace {
 
 constexpr const char* kSong = "\xCB\xCE\xCC\xE5";  // 宋体
+// The folder proposed inside a folder of other files.
+constexpr const char* kOwnFolderName = "ZOLT98";
 const std::vector<int> kPageOneControls = {IDC_SEPARATOR, IDC_PACKAGES_LABEL, IDC_PACKAGES, IDC_VIEW,
                                            IDC_ADD,       IDC_TARGET,         IDC_TARGET_LABEL, IDC_NOTE};
 
@@ -36,12 +40,42 @@ bool EndsWithZlp(const std::string& name) {
     return end == ".zlp";
 }
 
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    });
+    return text;
+}
+
 std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Whether the folder holds what the package does not install and no earlier install put there: an entry
+// other than the package's own top-level names (ignoring ASCII case), unless the editor of an earlier
+// install stands in it. A package that cannot be read holds nothing here: the install says what is wrong.
+bool HoldsOtherFiles(const std::string& folder, const std::string& packagePath) {
+    std::unique_ptr<File> file = OpenPackage(packagePath);
+    const std::optional<PackageContents> contents =
+        file == nullptr ? std::nullopt : ReadPackage(*file, nullptr);
+    if (!contents || KindOfPath(folder + "/" + kEditorFileName) == PathKind::kRegularFile) {
+        return false;
+    }
+    std::set<std::string> own;
+    for (const PackageRecord& record : contents->records) {
+        own.insert(AsciiLower(record.subFolderOnDisk.empty() ? record.fileNameOnDisk : record.subFolderOnDisk));
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (own.count(AsciiLower(it->path().filename().string())) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -309,7 +343,30 @@ bool CSetupDlg::Install(const std::string& path) {
         GotoDlgCtrl(IDC_TARGET);
         return false;
     }
-    const std::string& target = typed.path;
+    // Launchers find an entry's program by the first word of its command as written, where a "%" stands
+    // doubled: no desktop entry can start a program in such a folder.
+    if (typed.path.find('%') != std::string::npos) {
+        ShowMessageBox(std::string(kTargetHasPercent) + "\n" + FileNameToGbk(typed.path),
+                       MessageBoxIcon::kExclamation);
+        GotoDlgCtrl(IDC_TARGET);
+        return false;
+    }
+    std::string target = typed.path;
+    // The home folder or any other folder of the user's own files: a folder of its own is proposed.
+    if (KindOfPath(target) == PathKind::kFolder && HoldsOtherFiles(target, path)) {
+        const std::string proposed = (target == "/" ? "" : target) + "/" + kOwnFolderName;
+        const DialogAnswer answer =
+            ShowMessageBox(std::string(kAskOtherFiles) + "\n" + FileNameToGbk(proposed), MessageBoxIcon::kQuestion,
+                           MessageBoxButtons::kYesNoCancel, 0);
+        if (answer == DialogAnswer::kCancel) {
+            GotoDlgCtrl(IDC_TARGET);
+            return false;
+        }
+        if (answer == DialogAnswer::kYes) {
+            target = proposed;
+            SetDlgItemText(IDC_TARGET, FileNameToGbk(target));
+        }
+    }
     InstallRequest request;
     request.packagePath = path;
     request.target = target;

@@ -75,9 +75,12 @@ public:
     bool AddPackage(const std::string& path, std::string* why = nullptr);
     // Installs the package into the folder of edit 1010. The page stays (false, the focus on the edit) for
     // an empty folder text (with a beep), a relative folder (with a message that asks for a full one), a
-    // folder whose parent is missing when the user declines to make it, and a target folder that cannot be
-    // made or opened (with its message). The default folder's missing parents are made without asking.
-    // Otherwise true, whatever the install gave.
+    // folder whose path holds "%" (with a message: no desktop entry can start a program there), a folder
+    // whose parent is missing when the user declines to make it, and a target folder that cannot be made or
+    // opened (with its message). A folder that holds other files (the home folder, say), unless an earlier
+    // install's editor stands in it, gets a question proposing its sub-folder ZOLT98: Yes takes that one
+    // (and shows it in the edit), No the folder typed, Cancel keeps the page. The default folder's missing
+    // parents are made without asking. Otherwise true, whatever the install gave.
     bool Install(const std::string& path);
 
     void SetProgramManagerFactory(ProgramManagerFactory factory) { m_programs = std::move(factory); }

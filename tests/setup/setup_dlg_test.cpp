@@ -350,6 +350,90 @@ TEST_F(SetupDialog, ARelativeFolderOrAMissingParentDeclinedKeepsTheWizardOpen) {
     EXPECT_EQ(m_boxes.Unexpected(), 0);
 }
 
+// "~" is the home folder among the user's own files: like any folder of other files it gets a question that
+// proposes a folder of its own (Cancel keeps the page, Yes installs there, No into the folder typed); a folder
+// an earlier install left its editor in takes a reinstall without one.
+TEST_F(SetupDialog, AFolderOfOtherFilesSuchAsTheHomeFolderGetsAFolderOfItsOwnProposed) {
+    const std::string home = m_box.Root() + "/home";
+    const std::string docs = m_box.Root() + "/docs";
+    for (const std::string& folder : {home, docs}) {
+        fs::create_directories(folder);
+        WriteBytes(folder + "/notes.txt", "mine");
+    }
+    fs::create_directories(home + "/PIC");  // a name the package has: no other file by itself
+    const char* saved = std::getenv("HOME");
+    const std::string savedHome = saved ? saved : "";
+    ::setenv("HOME", home.c_str(), 1);
+    Package("p.zlp", "P", {{"", "ZOLT98", "ZOLT98", "%s", "#!/bin/sh\n"}, {"PIC", "A.JPG", "", "", "a"}});
+    const std::string before = Snapshot(home);
+    const auto install = [&](const std::string& typed, std::vector<DialogAnswer> answers) {
+        CSetupDlg dialog;
+        dialog.m_strProgramFolder = m_folder;
+        dialog.SetProgramManagerFactory([&](const std::string& target) {
+            m_targets.push_back(target);
+            return std::make_unique<ForwardingManager>(m_programs);
+        });
+        FakeDialogView view(dialog);
+        view.Open();
+        view.Click(IDOK);
+        view.Type(IDC_TARGET, typed);
+        for (const DialogAnswer answer : answers) {
+            m_boxes.Answer(answer);
+        }
+        const std::size_t shown = m_boxes.Shown().size();
+        view.Click(IDOK);
+        EXPECT_EQ(m_boxes.Shown().size(), shown + answers.size()) << typed;
+        return std::make_pair(view.HasEnded(), GbkToUtf8(dialog.GetDlgItemText(IDC_TARGET)));
+    };
+
+    EXPECT_EQ(install("~", {DialogAnswer::kCancel}), std::make_pair(false, std::string("~")));
+    const MessageBoxRequest& question = m_boxes.Shown().back();
+    EXPECT_EQ(question.text, std::string(kAskOtherFiles) + "\n" + Utf8ToGbk(home + "/ZOLT98"));
+    EXPECT_EQ(question.buttons, MessageBoxButtons::kYesNoCancel);
+    EXPECT_EQ(question.icon, MessageBoxIcon::kQuestion);
+    EXPECT_EQ(Snapshot(home), before);
+    EXPECT_TRUE(m_targets.empty());
+
+    EXPECT_EQ(install("~", {DialogAnswer::kYes, DialogAnswer::kOk}), std::make_pair(true, home + "/ZOLT98"));
+    EXPECT_EQ(m_boxes.Shown().back().text, kInstallDone);
+    EXPECT_EQ(ReadBytes(home + "/ZOLT98/PIC/A.JPG"), "a");
+    EXPECT_FALSE(fs::exists(home + "/PIC/A.JPG"));
+    EXPECT_EQ(m_targets, std::vector<std::string>{home + "/ZOLT98"});
+
+    // The user's own file beside an earlier install: the reinstall asks nothing.
+    WriteBytes(home + "/ZOLT98/mine.zlt", "mine");
+    EXPECT_EQ(install("~/ZOLT98", {DialogAnswer::kOk}).first, true);
+    EXPECT_EQ(m_boxes.Shown().back().text, kInstallDone);
+
+    EXPECT_EQ(install(Utf8ToGbk(docs), {DialogAnswer::kNo, DialogAnswer::kOk}).first, true);
+    EXPECT_EQ(ReadBytes(docs + "/PIC/A.JPG"), "a");
+    EXPECT_EQ(m_targets.back(), docs);
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+    saved ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+}
+
+// Launchers look an entry's program up by its command's first word as written, "%" doubled: a folder whose
+// path holds "%" is refused before anything is written.
+TEST_F(SetupDialog, AFolderWithAPercentSignIsRefusedWithItsReason) {
+    Package("p.zlp", "P", {{"", "X", "", "", "x"}});
+    FakeDialogView view(m_dialog);
+    view.Open();
+    view.Click(IDOK);
+    const std::string target = m_box.Root() + "/100%/zolt98";
+    view.Type(IDC_TARGET, Utf8ToGbk(target));
+    m_boxes.Answer(DialogAnswer::kOk);
+    view.Click(IDOK);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().back().text, std::string(kTargetHasPercent) + "\n" + Utf8ToGbk(target));
+    EXPECT_EQ(m_boxes.Shown().back().icon, MessageBoxIcon::kExclamation);
+    EXPECT_FALSE(view.HasEnded());
+    EXPECT_EQ(m_dialog.GetFocusId(), IDC_TARGET);
+    EXPECT_TRUE(m_dialog.IsItemVisible(IDC_PACKAGES));
+    EXPECT_FALSE(fs::exists(m_box.Root() + "/100%"));
+    EXPECT_TRUE(m_targets.empty());
+    EXPECT_EQ(m_boxes.Unexpected(), 0);
+}
+
 // A new account has no ~/.local/share: the default folder is made with its parents, the base directories
 // private. Run in a child with a throwaway home folder, as another user when the tests run as the superuser
 // (whose default is /opt/zolt98).
