@@ -258,8 +258,8 @@ TEST_F(QtHelp, ShiftFOneShowsTheHelpCursorAndTheNextChoiceOpensItsEntryInsteadOf
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// F1 on a menu item that Alt and the menu's letter opened, then Esc in the help: the keys that follow go to the
-// window that had the focus before the menu, not to the menu bar.
+// F1 on a menu item that Alt and the menu's letter opened, then Esc in the help: the keys that follow go to
+// the window that had the focus before the menu, not to the menu bar.
 TEST_F(QtHelp, TheKeysAfterTheHelpOfAMenuItemGoToTheWindowThatHadTheFocus) {
     StartedFrame started;
     auto* area = started.window.findChild<QMdiArea*>();
@@ -283,8 +283,7 @@ TEST_F(QtHelp, TheKeysAfterTheHelpOfAMenuItemGoToTheWindowThatHadTheFocus) {
     QtHelpWindow* help = started.HelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->isVisible());
-    EXPECT_EQ(started.frame->Help().CurrentTarget(),
-              started.frame->Help().Book().CommandTarget("Same-Data"));
+    EXPECT_EQ(started.frame->Help().CurrentTarget(), started.frame->Help().Book().CommandTarget("Same-Data"));
     SystemKey(help->focusWidget() != nullptr ? help->focusWidget() : help, Qt::Key_Escape, Qt::NoModifier);
     Settle();
     EXPECT_FALSE(help->isVisible());
@@ -292,8 +291,8 @@ TEST_F(QtHelp, TheKeysAfterTheHelpOfAMenuItemGoToTheWindowThatHadTheFocus) {
     started.window.activateWindow();
     Settle();
     EXPECT_EQ(QApplication::focusWidget(), edit);
-    SystemKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &started.window, Qt::Key_X,
-              Qt::NoModifier, "x");
+    SystemKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &started.window,
+              Qt::Key_X, Qt::NoModifier, "x");
     Settle();
     EXPECT_EQ(edit->text(), QStringLiteral("x"));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
