@@ -1,5 +1,6 @@
-// The document frame on real widgets: the divider dragged and double-clicked with the mouse, and screenshots
-// of the window kinds in <build>/tests/screenshots/document_frame_*.png.
+// The document frame on real widgets: the divider dragged and double-clicked with the mouse, the page
+// window's caret marker while the wheel scrolls it, and screenshots of the window kinds in
+// <build>/tests/screenshots/document_frame_*.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>

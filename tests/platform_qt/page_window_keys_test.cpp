@@ -5,6 +5,8 @@
 // dialog, takes a typed width and OK, and the zoom changes (<build>/tests/screenshots/display_scale_dialog.png).
 // A click while the zoom bar's edit has the focus only gives the page window the focus back. The table rule
 // keys and Correct-BG run through the shipped bindings (<build>/tests/screenshots/page_window_wrapped_table.png before, page_window_correct_bg.png after).
+// At 200%, pages down and Ctrl+Home back: the vertical ruler shows the top's millimetres
+// (page_window_ruler_after_ctrl_home.png).
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
