@@ -2,8 +2,8 @@
 // the window through its Qt host, the bindings of the shipped data/ZOLT98.PRO run, and the document bytes,
 // caret and block are checked; a screenshot of the dragged block goes to
 // <build>/tests/screenshots/text_window_keys_drag.png; the table rule keys and Correct-BG through the shipped
-// bindings, with text_window_block_rule.png, text_window_wrapped_table.png and text_window_correct_bg.png; the
-// tab stop item of the shipped menus with text_window_tab_stop.png.
+// bindings, with text_window_block_rule.png, text_window_wrapped_table.png and text_window_correct_bg.png;
+// the tab stop item of the shipped menus with text_window_tab_stop.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
