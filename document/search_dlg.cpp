@@ -131,6 +131,10 @@ void CSearchDlg::Send(int operation) {
             m_callback(closing);
         }
         EndDialog(IDOK);
+    } else if (operation == kSearchReplaceAll) {
+        // The run stopped on the user's key or click: the pattern's field takes the focus back, so that
+        // Return finds on as the default button does rather than starting the run again.
+        GotoDlgCtrl(IDC_FIND_LIST);
     }
 }
 

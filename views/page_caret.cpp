@@ -468,8 +468,15 @@ void CMainView::UpdateCaret() {
             return;
         }
     }
+    // A caret out of the window has no marker either: the one shown goes rather than stand beside the line
+    // that a scroll or a zoom brought to its place.
+    const auto outOfView = [this] {
+        HideCaretMarker();
+        m_rcMarker = {};
+    };
     const PagePlacement* placement = FindPlacement(m_nCaretPage);
     if (placement == nullptr) {
+        outOfView();
         return;
     }
     Rect c = m_rcCaret;
@@ -478,6 +485,7 @@ void CMainView::UpdateCaret() {
     GetPageBodyRect(bodyUnits, m_nCaretPage);
     c = c.Offset(bodyUnits.left, bodyUnits.top);
     if (Intersect(c, placement->units).IsEmpty() && !placement->units.Contains({c.left, c.top})) {
+        outOfView();
         return;
     }
     Rect r = PageToWindowDevice(c, *placement);
@@ -488,6 +496,7 @@ void CMainView::UpdateCaret() {
         r.left = body.right;
     }
     if (r.bottom <= r.top) {
+        outOfView();
         return;
     }
     const bool textFocused = IsTextViewFocused() != 0;

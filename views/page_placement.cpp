@@ -317,6 +317,10 @@ bool CMainView::OnScrollBy(int dx, int dy, bool doScroll) {
     } else if (frame != nullptr && movedContents) {
         frame->Ruler(false).ScrollWindow(moveX, 0);
         frame->Ruler(true).ScrollWindow(0, moveY);
+    } else if (frame != nullptr) {
+        // A jump further than the window: the rulers are drawn anew for the new place, as the contents are.
+        frame->Ruler(false).Invalidate(true);
+        frame->Ruler(true).Invalidate(true);
     }
     UpdateWindow();
     ShowCaretMarker();

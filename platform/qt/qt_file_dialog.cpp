@@ -1,12 +1,18 @@
 #include "platform/qt/qt_file_dialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTreeView>
+
+#include <iterator>
 
 #include "platform/qt/qt_gbk_text.h"
 
@@ -17,6 +23,29 @@ constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
+// A file's size in Chinese units, with one decimal from a kilobyte up ("894 字节", "19.5 千字节").
+QString ChineseDataSize(qint64 bytes) {
+    if (bytes < 1024) {
+        return QString::number(bytes) + QStringLiteral(" \u5B57\u8282");  // 字节
+    }
+    // 千字节, 兆字节, 吉字节, 太字节
+    static const QString kUnits[] = {
+        QStringLiteral("\u5343\u5B57\u8282"), QStringLiteral("\u5146\u5B57\u8282"),
+        QStringLiteral("\u5409\u5B57\u8282"), QStringLiteral("\u592A\u5B57\u8282")};
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    // A value that one decimal would round to 1024.0 is written in the next unit.
+    while (value >= 1023.95 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QString::number(value, 'f', 1) + QLatin1Char(' ') + kUnits[unit];
+}
+
+QString ChineseDate(const QDateTime& when) {
+    return QLocale(QLocale::Chinese, QLocale::China).toString(when, QLocale::ShortFormat);
+}
+
 // The size and date columns in Chinese: the model writes them in the words of the system's locale ("894
 // bytes", "17 Dec 2026").
 class ChineseFileColumns : public QIdentityProxyModel {
@@ -26,18 +55,34 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (role == Qt::DisplayRole && files != nullptr) {
-            const QLocale chinese(QLocale::Chinese, QLocale::China);
             const QModelIndex source = mapToSource(index);
             if (index.column() == kSizeColumn) {
-                return files->isDir(source) ? QString() : chinese.formattedDataSize(files->size(source));
+                return files->isDir(source) ? QString() : ChineseDataSize(files->size(source));
             }
             if (index.column() == kDateColumn) {
-                return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+                return ChineseDate(files->lastModified(source));
             }
         }
         return QIdentityProxyModel::data(index, role);
     }
 };
+
+// Gives the size and date columns of the dialog's details view room for their widest texts, so that no size
+// or date is cut short.
+void WidenColumns(QTreeView& details) {
+    const QFontMetrics metrics(details.font());
+    // The item's text margins on both sides, and a little air to the next column.
+    const int margins =
+        2 * (details.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &details) + 1) + 8;
+    const auto widen = [&](int column, const QString& widest) {
+        const int width = metrics.horizontalAdvance(widest) + margins;
+        if (details.header()->sectionSize(column) < width) {
+            details.header()->resizeSection(column, width);
+        }
+    };
+    widen(kSizeColumn, ChineseDataSize(1023LL * 1024 + 921));
+    widen(kDateColumn, ChineseDate(QDateTime(QDate(2000, 12, 28), QTime(20, 58))));
+}
 
 }  // namespace
 
@@ -80,6 +125,7 @@ std::unique_ptr<QFileDialog> QtFileDialogService::Build(const FileDialogRequest&
     dialog->setProxyModel(new ChineseFileColumns(dialog.get()));
     if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         details->hideColumn(kTypeColumn);
+        WidenColumns(*details);
     }
     QStringList nameFilters;
     for (const FileFilter& filter : request.filters) {

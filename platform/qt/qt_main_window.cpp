@@ -75,6 +75,14 @@ QtMainWindow::QtMainWindow() {
     setAcceptDrops(true);
     qApp->installEventFilter(this);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateToolbar(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto isMenu = [](QWidget* w) {
+            return qobject_cast<QMenuBar*>(w) != nullptr || qobject_cast<QMenu*>(w) != nullptr;
+        };
+        if (old != nullptr && now != nullptr && old->window() == this && !isMenu(old) && isMenu(now)) {
+            m_focusBeforeMenu = old;
+        }
+    });
 }
 
 QtMainWindow::~QtMainWindow() {
@@ -745,6 +753,13 @@ bool QtMainWindow::MenuHelpKey(QEvent* event) {
     for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
          popup = QApplication::activePopupWidget()) {
         popup->close();
+    }
+    // A menu that Alt and its letter opened leaves the menu bar holding the keys when it closes from here
+    // (an Esc or a choice would give them back): they go back to the window that had them before the menu,
+    // so that they go there again once the help window closes.
+    if (qobject_cast<QMenuBar*>(focusWidget()) != nullptr && m_focusBeforeMenu &&
+        m_focusBeforeMenu->window() == this && m_focusBeforeMenu->isVisible()) {
+        m_focusBeforeMenu->setFocus(Qt::MenuBarFocusReason);
     }
     m_handler->OnCommandHelp(id);
     return true;

@@ -108,6 +108,8 @@ private:
     std::vector<QPointer<QWidget>> m_hiddenBars;
     QPointer<QMdiSubWindow> m_activeBeforeInPlace;
     QPointer<QWidget> m_focusBeforeInPlace;
+    // The widget of this window that had the focus when the menu bar or a menu took it.
+    QPointer<QWidget> m_focusBeforeMenu;
     WorkspacePainter m_workspacePainter;
     std::string m_statusText;
     std::vector<QPointer<QMenu>> m_topMenus;

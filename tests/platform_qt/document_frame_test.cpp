@@ -1,8 +1,10 @@
-// The document frame on real widgets: the divider dragged and double-clicked with the mouse, and screenshots
-// of the window kinds in <build>/tests/screenshots/document_frame_*.png.
+// The document frame on real widgets: the divider dragged and double-clicked with the mouse, the page
+// window's caret marker while the wheel scrolls it, and screenshots of the window kinds in
+// <build>/tests/screenshots/document_frame_*.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -11,8 +13,11 @@
 
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/graphics.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_host.h"
 #include "platform/testing/recording_services.h"
+#include "tests/platform_qt/system_mouse.h"
 #include "views/child_frame.h"
 #include "views/main_view.h"
 #include "views/main_view_frame.h"
@@ -219,6 +224,92 @@ TEST_F(QtDocumentFrame, TheVerticalRulerKeepsItsLabelsWhileThePageScrolls) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(QtWindowFactory::WidgetOf(p)->grab().save(folder + "/document_frame_scrolled_ruler.png"));
+}
+
+// The marker pixels (the block the page window stands at the caret while the text window has the focus: its
+// colour inverted on white paper) of the page window as it shows.
+QRect MarkerPixels(QWidget* page) {
+    const QImage image = page->grab().toImage();
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0x00DC00) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return found;
+}
+
+// The mouse wheel scrolls the page window while the text window has the focus, at 100% and after Ctrl+wheel
+// at 200%: the page window's block at the caret stays beside the caret's line, and goes when the line
+// leaves the window, never standing beside another line.
+TEST_F(QtDocumentFrame, ThePageWindowsCaretBlockStaysBesideTheCaretsLineWhileTheWheelScrolls) {
+    // The lines laid out on the screen's own drawing, as the editor lays them out.
+    struct GraphicsScope {
+        GraphicsScope() { SetGraphics(graphics.get()); }
+        ~GraphicsScope() { SetGraphics(nullptr); }
+        std::unique_ptr<Graphics> graphics = CreateQtGraphics();
+    } graphics;
+    m_doc.ResetChangeRange();
+    m_doc.SetLoading(0);
+    m_doc.Paginate(INT_MAX);
+    CChildFrame& f = Open();
+    ASSERT_EQ(f.GetWindowKind(), WINKIND_COMBINED);
+    CMainView& page = f.PageFrame()->View();
+    auto* text = dynamic_cast<CZOLTView*>(f.TextSplitter()->GetPane(0, 0));
+    ASSERT_NE(text, nullptr);
+    QWidget* pageWidget = QtWindowFactory::WidgetOf(page);
+    QtWindowFactory::WidgetOf(*m_frame)->activateWindow();
+    text->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(text->HasFocus());
+    const QPoint middle(pageWidget->width() / 2, pageWidget->height() / 2);
+    // Where the block may stand: beside the caret's line (line 1), or nowhere once the line is out of view.
+    const auto expectBesideTheCaretsLine = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        EXPECT_EQ(page.m_nCaretLine, 0);
+        Rect line;
+        int pageIndex = 0;
+        int placementTop = 0;
+        int headerTop = 0;
+        int headerHeight = 0;
+        page.GetLineWindowRect(0, line, pageIndex, placementTop, headerTop, headerHeight);
+        const QRect marker = MarkerPixels(pageWidget);
+        if (line.IsEmpty()) {
+            EXPECT_TRUE(marker.isEmpty()) << marker.top() << ".." << marker.bottom();
+        } else {
+            EXPECT_FALSE(marker.isEmpty());
+            EXPECT_GE(marker.top(), line.top);
+            EXPECT_LE(marker.bottom(), line.bottom);
+        }
+    };
+    expectBesideTheCaretsLine("at the start");
+    ASSERT_FALSE(MarkerPixels(pageWidget).isEmpty());
+    for (int notch = 0; notch < 6; ++notch) {
+        SystemWheel(pageWidget, middle, {0, -120});
+        expectBesideTheCaretsLine("a notch down at 100%");
+    }
+    ASSERT_GT(page.m_nScrollY, 0);
+    for (int i = 0; i < 4 && page.m_nZoomX != 2000; ++i) {
+        SystemWheel(pageWidget, middle, {0, 120}, Qt::ControlModifier);
+        expectBesideTheCaretsLine("Ctrl and a notch up");
+    }
+    ASSERT_EQ(page.m_nZoomX, 2000);
+    for (int notch = 0; notch < 6; ++notch) {
+        SystemWheel(pageWidget, middle, {0, notch < 3 ? -120 : 120});
+        expectBesideTheCaretsLine("a notch at 200%");
+    }
+    for (int notch = 0; notch < 20 && page.m_nScrollY > 0; ++notch) {
+        SystemWheel(pageWidget, middle, {0, 120});
+        expectBesideTheCaretsLine("back up at 200%");
+    }
+    EXPECT_TRUE(text->HasFocus());
+    EXPECT_FALSE(MarkerPixels(pageWidget).isEmpty());
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QtWindowFactory::WidgetOf(*m_frame)->grab().save(folder + "/document_frame_page_marker.png"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The find dialog and the typesetting parameters dialog as real widgets: typing a pattern, switching tabs,
-// finding, a key stopping replace all; screenshots of each tab and of the typesetting dialog.
+// finding, a key or a click stopping replace all; screenshots of each tab and of the typesetting dialog.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -224,4 +225,61 @@ TEST_F(QtFindDialogs, SearchingUpFindsTheMatchAboveTheCaretFromTheLinesNearIt) {
     EXPECT_EQ(theSearchState().foundLine, 39900);
     EXPECT_GE(theSearchState().backwardTop, 39900 - 192);
     SendKey(&window, Qt::Key_Escape);
+}
+
+// A click on 替换所有 while replace all runs stops the run and does nothing else; Return then finds the next
+// match as the dialog's default button does, rather than starting the run again, and one Esc closes the
+// dialog.
+TEST_F(QtFindDialogs, AClickThatStopsReplaceAllLeavesReturnToFindAndOneEscToClose) {
+    CZOLTDoc doc;
+    doc.RemoveAllLines();
+    for (int i = 0; i < 8; ++i) {
+        doc.AppendLine(
+            "\x0A"
+            "aa line");
+    }
+    CSearchDlg dialog(0, 0, [&](SearchRequest& request) { return doc.OnSearchRequest(request); });
+    QtDialogWindow window(dialog);
+    window.OpenDialog();
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    TypeInto(qobject_cast<QComboBox*>(window.Widget(IDC_FIND_LIST)), "aa");
+    TypeInto(qobject_cast<QComboBox*>(window.Widget(IDC_REPLACE_LIST)), "b");
+    const auto replaced = [&doc] {
+        int count = 0;
+        for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+            count += doc.Lines().GetAt(i).substr(1, 1) == "b" ? 1 : 0;
+        }
+        return count;
+    };
+    // A click as the window system delivers it: to the dialog's window, which hands it to the button.
+    QWidget* all = window.Widget(IDC_REPLACE_ALL);
+    const auto click = [&window, all] {
+        const QPoint at = all->mapTo(&window, Centre(all));
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(window.mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::instance()->notify(window.windowHandle(), &event);
+        }
+    };
+    // Replace all pauses 300 ms before each replacement; the click comes during the second pause.
+    QTimer::singleShot(450, click);
+    click();
+    QApplication::processEvents();
+    ASSERT_EQ(replaced(), 1);
+    ASSERT_FALSE(dialog.HasEnded());
+    SystemKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window, Qt::Key_Return,
+              Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(replaced(), 1);
+    EXPECT_EQ(theSearchState().found, 1);
+    EXPECT_EQ(theSearchState().foundLine, 2);
+    ASSERT_FALSE(dialog.HasEnded());
+    SystemKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window, Qt::Key_Escape,
+              Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.HasEnded());
 }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -254,4 +256,44 @@ TEST_F(QtHelp, ShiftFOneShowsTheHelpCursorAndTheNextChoiceOpensItsEntryInsteadOf
     Settle();
     EXPECT_FALSE(started.window.InContextHelpMode());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// F1 on a menu item that Alt and the menu's letter opened, then Esc in the help: the keys that follow go to
+// the window that had the focus before the menu, not to the menu bar.
+TEST_F(QtHelp, TheKeysAfterTheHelpOfAMenuItemGoToTheWindowThatHadTheFocus) {
+    StartedFrame started;
+    auto* area = started.window.findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    auto* edit = new QLineEdit;
+    area->addSubWindow(edit)->show();
+    edit->setFocus();
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    SystemKey(edit, Qt::Key_C, Qt::AltModifier, "c");
+    Settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        SystemKey(menu, Qt::Key_Down, Qt::NoModifier);
+    }
+    Settle();
+    ASSERT_NE(menu->activeAction(), nullptr);
+    SystemKey(menu, Qt::Key_F1, Qt::NoModifier);
+    Settle();
+    QtHelpWindow* help = started.HelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_EQ(started.frame->Help().CurrentTarget(), started.frame->Help().Book().CommandTarget("Same-Data"));
+    SystemKey(help->focusWidget() != nullptr ? help->focusWidget() : help, Qt::Key_Escape, Qt::NoModifier);
+    Settle();
+    EXPECT_FALSE(help->isVisible());
+    // The desktop gives the main window its activation back.
+    started.window.activateWindow();
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    SystemKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &started.window,
+              Qt::Key_X, Qt::NoModifier, "x");
+    Settle();
+    EXPECT_EQ(edit->text(), QStringLiteral("x"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

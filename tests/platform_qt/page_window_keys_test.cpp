@@ -5,12 +5,15 @@
 // dialog, takes a typed width and OK, and the zoom changes (<build>/tests/screenshots/display_scale_dialog.png).
 // A click while the zoom bar's edit has the focus only gives the page window the focus back. The table rule
 // keys and Correct-BG run through the shipped bindings (<build>/tests/screenshots/page_window_wrapped_table.png before, page_window_correct_bg.png after).
+// At 200%, pages down and Ctrl+Home back: the vertical ruler shows the top's millimetres
+// (page_window_ruler_after_ctrl_home.png).
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <chrono>
@@ -357,6 +360,70 @@ TEST_F(QtPageWindowKeys, TheFocusComesBackToThePageWindowWhenADialogEnds) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(QApplication::focusWidget(), Widget());
     EXPECT_TRUE(View().HasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+// The dark pixels (ticks and labels) of one picture that have none within a pixel of them in the other.
+int DarkPixelsApart(const QImage& a, const QImage& b) {
+    const auto dark = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 96;
+    };
+    int apart = 0;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (int y = 0; y < from->height(); ++y) {
+            for (int x = 0; x < from->width(); ++x) {
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy) {
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        near = dark(*to, x + dx, y + dy);
+                    }
+                }
+                apart += dark(*from, x, y) && !near ? 1 : 0;
+            }
+        }
+    }
+    return apart;
+}
+
+// The vertical ruler as it stands on the screen is the one drawn anew for the view's place (pixels moved by
+// a scroll may stand a pixel off the places a drawing anew rounds them to).
+void ExpectTheRulerDrawnForThePlace(CMainViewFrame& frame, const char* when) {
+    SCOPED_TRACE(when);
+    QApplication::processEvents();
+    QWidget* ruler = QtWindowFactory::WidgetOf(frame.Ruler(true));
+    const QImage shown = ruler->grab().toImage();
+    frame.Ruler(true).Invalidate(true);
+    QApplication::processEvents();
+    EXPECT_EQ(DarkPixelsApart(shown, ruler->grab().toImage()), 0);
+}
+
+// At 200% three pages down and Ctrl+Home back to the top: the vertical ruler shows the millimetres of the
+// top, also after a wheel notch scrolls on from there.
+TEST_F(QtPageWindowKeys, TheVerticalRulerFollowsCtrlHomeAfterPagesDownAtTwiceTheSize) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 200; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
+    Open(lines);
+    const QPoint middle(Widget()->width() / 2, Widget()->height() / 2);
+    for (int i = 0; i < 4 && View().m_nZoomX != 2000; ++i) {
+        SystemWheel(Widget(), middle, {0, 120}, Qt::ControlModifier);
+    }
+    ASSERT_EQ(View().m_nZoomX, 2000);
+    for (int i = 0; i < 3; ++i) {
+        Key(Qt::Key_PageDown, Qt::NoModifier);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(View().m_nCaretLine, 10);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(View().m_nCaretLine, 0);
+    ExpectTheRulerDrawnForThePlace(*m_frame, "Ctrl+Home");
+    SystemWheel(Widget(), middle, {0, -120});
+    ExpectTheRulerDrawnForThePlace(*m_frame, "a wheel notch");
+    Shot("page_window_ruler_after_ctrl_home.png");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Qt's own file dialog speaks Chinese once the programs' translations are loaded, sizes included; the picture
-// dialogs' filter takes PNG files.
+// Qt's own file dialog speaks Chinese once the programs' translations are loaded, sizes in Chinese units and
+// in full included; the picture dialogs' filter takes PNG files.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
+
+#include <iterator>
 
 #include "controls/my_file_dialog.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -63,13 +66,31 @@ TEST(QtTranslations, TheSaveDialogSpeaksChinese) {
     delete translator;
 }
 
-TEST(QtTranslations, ThePictureDialogListsPngFilesWithTheirSizesInChinese) {
+TEST(QtTranslations, ThePictureDialogListsPictureFilesWithTheirSizesInChineseInFull) {
     QTranslator* translator = InstallChineseQtTranslations(*qApp);
     ASSERT_NE(translator, nullptr) << "Qt's Chinese translations are not installed";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const char* name : {"photo.png", "scan.bmp", "notes.txt"}) {
-        QFile file(folder.path() + "/" + name);
+    struct SizeCase {
+        const char* name;
+        qint64 bytes;
+        const char* shown;
+    };
+    const SizeCase cases[] = {
+        {"photo.png", 894, "894 字节"},
+        {"edge.png", 1023, "1023 字节"},
+        {"scan.bmp", 20000, "19.5 千字节"},
+        {"wide.jpg", 1023 * 1024 + 921, "1023.9 千字节"},
+        {"round.gif", 1024 * 1024 - 1, "1.0 兆字节"},
+        {"large.png", 5 * 1024 * 1024 + 512 * 1024, "5.5 兆字节"},
+    };
+    for (const SizeCase& c : cases) {
+        QFile file(folder.path() + "/" + c.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(c.bytes));
+    }
+    {
+        QFile file(folder.path() + "/notes.txt");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(894, 'x'));
     }
@@ -86,30 +107,43 @@ TEST(QtTranslations, ThePictureDialogListsPngFilesWithTheirSizesInChinese) {
     ASSERT_NE(details, nullptr);
     // The folder is read in the background.
     const auto names = [details] {
-        std::map<QString, QString> sizes;
+        std::map<QString, QModelIndex> rows;
         const QAbstractItemModel* model = details->model();
         for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
-            const QModelIndex name = model->index(row, 0, details->rootIndex());
-            // The size, then the date of the last change.
-            sizes[name.data().toString()] = model->index(row, 1, details->rootIndex()).data().toString() + "|" +
-                                            model->index(row, 3, details->rootIndex()).data().toString();
+            rows[model->index(row, 0, details->rootIndex()).data().toString()] =
+                model->index(row, 0, details->rootIndex());
         }
-        return sizes;
+        return rows;
     };
     QElapsedTimer waited;
     waited.start();
-    while (names().size() < 2 && waited.elapsed() < 5000) {
+    while (names().size() < std::size(cases) && waited.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    const std::map<QString, QString> shown = names();
-    ASSERT_TRUE(shown.contains(QStringLiteral("photo.png")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("scan.bmp")));
+    QApplication::processEvents();
+    const std::map<QString, QModelIndex> shown = names();
     EXPECT_FALSE(shown.contains(QStringLiteral("notes.txt")));
-    const QStringList columns = shown.at(QStringLiteral("photo.png")).split(QLatin1Char('|'));
-    ASSERT_EQ(columns.size(), 2);
-    EXPECT_EQ(columns[0], QStringLiteral("894 字节"));
-    EXPECT_FALSE(columns[1].contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << columns[1].toStdString();
     EXPECT_TRUE(details->isColumnHidden(2));
+    // Each size and date in full: the column is at least as wide as the view's own measure of its text.
+    const auto fits = [details](const QModelIndex& index) {
+        QStyleOptionViewItem option;
+        option.initFrom(details);
+        option.font = details->font();
+        return details->itemDelegate()->sizeHint(option, index).width() <=
+               details->columnWidth(index.column());
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(shown.contains(QString::fromLatin1(c.name)));
+        const QModelIndex name = shown.at(QString::fromLatin1(c.name));
+        const QModelIndex size = name.siblingAtColumn(1);
+        const QModelIndex date = name.siblingAtColumn(3);
+        EXPECT_EQ(size.data().toString(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(date.data().toString().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << date.data().toString().toStdString();
+        EXPECT_TRUE(fits(size)) << details->columnWidth(1);
+        EXPECT_TRUE(fits(date)) << details->columnWidth(3);
+    }
     const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(shots);
     EXPECT_TRUE(dialog->grab().save(shots + "/file_dialog_pictures.png"));

@@ -2,7 +2,8 @@
 // the window through its Qt host, the bindings of the shipped data/ZOLT98.PRO run, and the document bytes,
 // caret and block are checked; a screenshot of the dragged block goes to
 // <build>/tests/screenshots/text_window_keys_drag.png; the table rule keys and Correct-BG through the shipped
-// bindings, with text_window_block_rule.png, text_window_wrapped_table.png and text_window_correct_bg.png.
+// bindings, with text_window_block_rule.png, text_window_wrapped_table.png and text_window_correct_bg.png;
+// the tab stop item of the shipped menus with text_window_tab_stop.png.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -431,6 +432,47 @@ TEST_F(QtTextWindowKeys, TheRightBoundFollowsARulerDragToEvenColumns) {
     Mouse(QEvent::MouseButtonRelease, handle + QPoint(10 * s.m_nCellWidth, 0), Qt::NoButton);
     EXPECT_EQ(m_doc.RightBound(), 30);
     EXPECT_FALSE(View()->HasCapture());
+}
+
+// 排版 > 设定制表位 runs the item's command in the text window: a stop at the caret's display column where
+// none stands near it, removed where one does; the first stop stays; the ruler shows the stops
+// (<build>/tests/screenshots/text_window_tab_stop.png).
+TEST_F(QtTextWindowKeys, TheTabStopItemSetsAndClearsTheStopAtTheCaret) {
+    const MenuItem* tabStop = nullptr;
+    for (int i = 0; i < m_menuItems.GetCount(); ++i) {
+        const MenuItem& item = *m_menuItems.GetAt(i);
+        if (item.text && GbkToUtf8(*item.text).starts_with("设定制表位") && item.codes != nullptr) {
+            tabStop = &item;
+        }
+    }
+    ASSERT_NE(tabStop, nullptr);
+    EXPECT_EQ(GbkToUtf8(*tabStop->text), "设定制表位(&P)");
+    Open({"0123456789012345678901234567890"});
+    const auto stops = [this] {
+        std::string dump;
+        for (int i = 0; i < 5; ++i) {
+            dump += std::to_string(m_doc.TabStops()[static_cast<std::size_t>(i)]) + " ";
+        }
+        return dump;
+    };
+    struct Case {
+        int column;
+        const char* after;
+    };
+    for (const Case& c : {Case{15, "0 10 15 20 30 "}, Case{16, "0 10 20 30 40 "}, Case{0, "0 10 20 30 40 "},
+                          Case{11, "0 20 30 40 50 "}}) {
+        SCOPED_TRACE(c.column);
+        View()->GotoTextPosition(c.column, 0);
+        View()->RunKeySequence(*tabStop->codes);
+        EXPECT_EQ(stops(), c.after);
+    }
+    EXPECT_EQ(m_doc.TabStops()[29], 300);
+    View()->GotoTextPosition(15, 0);
+    View()->RunKeySequence(*tabStop->codes);
+    QApplication::processEvents();
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(Splitter()->grab().save(folder + "/text_window_tab_stop.png"));
 }
 
 }  // namespace

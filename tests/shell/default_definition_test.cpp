@@ -85,10 +85,11 @@ TEST_F(DefaultDefinition, EveryItemHasAHotLetterAndTheExpectedShortcuts) {
         EXPECT_NE(text.find('&'), std::string::npos) << text;
         texts.insert(text);
     }
+    // "..." stands only where a dialog follows: 设定制表位 sets or clears the stop at the caret at once.
     for (const char* expected :
          {"打开(&O)...\tC-O", "撤消(&U)\tC-Z", "查找替换(&F)...\tC-F", "继续查找(&N)\tF3",
           "跳到指定行(&G)...\tC-G", "关闭(&C)\tC-F4", "帮助目录(&C)\tF1", "复制行块(&C)\tC-KL",
-          "列求和(&S)\tC-QS", "自动生成表格(&M)...\tC-TM"}) {
+          "列求和(&S)\tC-QS", "自动生成表格(&M)...\tC-TM", "设定制表位(&P)"}) {
         EXPECT_EQ(texts.count(expected), 1u) << expected;
     }
 }
