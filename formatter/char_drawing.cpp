@@ -21,6 +21,21 @@ constexpr unsigned kRightDoubleQuote = 0xA1B1;
 constexpr int kMinHatchedHeight = 60;
 // Hollow characters below this height (device pixels) are drawn filled.
 constexpr int kMinHollowHeight = 20;
+// The resolution at which the device-pixel lengths of the effects (outline widths, fake bold, the heights
+// above) are as stated: the PDF printer's. A printer of another resolution takes as many of its own pixels
+// as cover the same length, so that a job looks like the PDF file whatever the printer's resolution.
+constexpr int kEffectsReferenceDpi = 600;
+// The resolution that the shadow's depth counts pixels of when printing.
+constexpr int kShadowReferenceDpi = 180;
+
+// The device pixels a printed effect takes for `pixels` at `reference` dots per inch (pixels themselves on
+// the screen and in the preview); at least one.
+int PrintedPixels(int pixels, int reference = kEffectsReferenceDpi) {
+    if (theRenderMode != RENDER_PRINTER || thePrinterDpi <= 0) {
+        return pixels;
+    }
+    return std::max(1, MulDiv(pixels, thePrinterDpi, reference));
+}
 
 std::string CodeBytes(unsigned code) {
     if (code < 0x100) {
@@ -36,7 +51,7 @@ GlyphTransform Compose(const GlyphTransform& a, const GlyphTransform& b) {
 }
 
 // The mask widened by one pixel to the right, ink where either the glyph or its shifted copy has ink.
-Bitmap Emboldened(const Bitmap& mask) {
+Bitmap EmboldenedOnce(const Bitmap& mask) {
     const int w = mask.Width();
     Bitmap out(w + 1, mask.Height(), PixelFormat::Mono1);
     const int inBytes = (w + 7) / 8;
@@ -56,6 +71,15 @@ Bitmap Emboldened(const Bitmap& mask) {
         if ((w + 1) % 8 != 0) {
             to[outBytes - 1] |= static_cast<std::uint8_t>(0xFFu >> ((w + 1) % 8));
         }
+    }
+    return out;
+}
+
+// The mask widened by `pixels` to the right.
+Bitmap Emboldened(const Bitmap& mask, int pixels) {
+    Bitmap out = EmboldenedOnce(mask);
+    for (int i = 1; i < pixels; ++i) {
+        out = EmboldenedOnce(out);
     }
     return out;
 }
@@ -213,7 +237,7 @@ int CCharRenderer::DrawChar(int* x, int y, unsigned code) {
     }
     EnsureSelected();
     m_dc.SetBkMode(BkMode::Transparent);
-    const bool tall = m_textHeight >= kMinHollowHeight;
+    const bool tall = m_textHeight >= PrintedPixels(kMinHollowHeight);
     const bool shadowInTextColour =
         Escapement() > 0 && m_shadowDirection != 0 && m_shadowColor == m_dc.GetTextColor();
     if (tall && (m_hollow || shadowInTextColour)) {
@@ -270,11 +294,14 @@ bool CCharRenderer::DrawPlain(int* x, int y, unsigned code, ColorRef colour, boo
         m_dc.TextOut(*x, y, bytes);
     }
     if (m_bold) {
-        // One device pixel to the right, whatever a logical unit measures on this device; ink only, so that
-        // a PDF's text holds each character once.
-        m_dc.OffsetViewportOrg(1, 0);
-        m_dc.InkTextOut(*x, y, bytes);
-        m_dc.OffsetViewportOrg(-1, 0);
+        // One device pixel to the right (on a printer the pixels of the same length), whatever a logical
+        // unit measures on this device; ink only, so that a PDF's text holds each character once.
+        const int shift = PrintedPixels(1);
+        for (int k = 1; k <= shift; ++k) {
+            m_dc.OffsetViewportOrg(1, 0);
+            m_dc.InkTextOut(*x, y, bytes);
+        }
+        m_dc.OffsetViewportOrg(-shift, 0);
     }
     m_dc.SetTextColor(old);
     Advance(x, code, 0);
@@ -366,14 +393,10 @@ bool CCharRenderer::PaintPicture(const Bitmap& mask, Point topLeft) {
 }
 
 void CCharRenderer::PaintShadow(const Bitmap& mask, Point topLeft) {
-    int dx = m_shadowDepth;
-    int dy = std::min(m_shadowDepth, 4);
-    if (theRenderMode == RENDER_PRINTER) {
-        // Both offsets grow with the printer's resolution, so that a printed shadow keeps its shape.
-        const int scale = std::max(1, thePrinterDpi / 180);
-        dx *= scale;
-        dy *= scale;
-    }
+    // Both offsets grow with the printer's resolution, so that a printed shadow keeps its shape and length
+    // at every resolution.
+    const int dx = PrintedPixels(m_shadowDepth, kShadowReferenceDpi);
+    const int dy = PrintedPixels(std::min(m_shadowDepth, 4), kShadowReferenceDpi);
     const int sx = m_shadowDirection <= 2 ? -dx : dx;
     const int sy = m_shadowDirection == 1 || m_shadowDirection == 3 ? -dy : dy;
     const int left = std::min(0, sx);
@@ -441,7 +464,7 @@ bool CCharRenderer::DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow) {
     const Point topLeft{cell.x + (placement.fixedLeft ? placement.leftOffset : m.originX),
                         placement.centreVertically ? cell.y + (m_textHeight - m.blackBoxY) / 2
                                                    : cell.y + m_textAscent - m.originY};
-    const Bitmap bold = m_bold ? Emboldened(glyph.mask) : Bitmap();
+    const Bitmap bold = m_bold ? Emboldened(glyph.mask, PrintedPixels(1)) : Bitmap();
     const Bitmap& mask = m_bold ? bold : glyph.mask;
 
     const int level = UseDevicePixels(m_dc);
@@ -463,7 +486,8 @@ bool CCharRenderer::DrawGlyph(int* x, int y, unsigned code, bool fillOfHollow) {
             PaintMask(mask, topLeft, m_hollowColor);
         }
     } else {
-        const bool hatchExempt = m_pattern >= 2 && m_pattern <= 4 && m.blackBoxY < kMinHatchedHeight;
+        const bool hatchExempt =
+            m_pattern >= 2 && m_pattern <= 4 && m.blackBoxY < PrintedPixels(kMinHatchedHeight);
         if (m_pattern != kPatternNone && !hatchExempt) {
             PaintMask(PatternedMask(mask, topLeft), topLeft, textColour);
         } else {
@@ -504,7 +528,7 @@ bool CCharRenderer::DrawOutline(int* x, int y, unsigned code) {
         return Point{originX + static_cast<int>(std::lround(p.x)),
                      originY - static_cast<int>(std::lround(p.y))};
     };
-    const int width = (m.cellIncX > 119 ? 2 : 1) + (m_bold ? 1 : 0);
+    const int width = PrintedPixels((m.cellIncX > PrintedPixels(119) ? 2 : 1) + (m_bold ? 1 : 0));
     const int level = UseDevicePixels(m_dc);
     m_dc.SelectPen(Pen{PenStyle::Solid, width, m_dc.GetTextColor()});
     std::vector<Point> lines;

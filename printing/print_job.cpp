@@ -1,12 +1,15 @@
 #include "printing/print_job.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 
 #include "document/render_scope.h"
 #include "document/zolt_doc.h"
+#include "platform/api/error_text.h"
 #include "platform/api/file_dialog.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/message_box.h"
 #include "platform/api/print_progress.h"
@@ -14,6 +17,12 @@
 #include "textlib/units.h"
 
 namespace {
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 // A printer page narrower or lower than 1 mm cannot hold anything (and would divide by zero when joining).
 constexpr int kMinimumPrintable = 10;
@@ -32,25 +41,47 @@ bool PrinterAndDialog(CZOLTDoc& doc, PrintStart start, const PrinterDestination*
     if (!dialog.LoadPrinters()) {
         return false;
     }
-    // The preview shows the job on the stored printer, as the print dialog would offer it.
+    // The preview shows the job on the stored printer, as the print dialog would offer it (and says which
+    // printer it takes when that one is gone).
     if (start == PrintStart::Preview) {
+        dialog.TellMissingPrinter();
         return true;
     }
-    // A direct job prints on the named printer, or on the default one.
+    // A direct job prints on the named printer, or on the default one. The print system takes queue names in
+    // any case: a name of the list spelt exactly is taken first, else the one that differs only in case.
     const std::string wanted = given != nullptr ? given->device : DefaultPrinterDevice();
+    int found = -1;
     for (std::size_t i = 0; i < dialog.m_devices.size(); ++i) {
         if (dialog.m_devices[i] == wanted) {
-            if (static_cast<int>(i) != dialog.m_nPrinter) {
-                dialog.SelectPrinter(static_cast<int>(i));
-            }
-            return true;
+            found = static_cast<int>(i);
+            break;
         }
+        if (found < 0 && SameIgnoringAsciiCase(dialog.m_devices[i], wanted)) {
+            found = static_cast<int>(i);
+        }
+    }
+    if (found >= 0) {
+        if (found != dialog.m_nPrinter) {
+            dialog.SelectPrinter(found);
+        }
+        return true;
     }
     if (given != nullptr) {
         ShowMessageBox(kNoPrinterDeviceMessage, MessageBoxIcon::kStop);
         return false;
     }
     return true;
+}
+
+// The job's title (UTF-8): the document's file name as the file system spells it, every character of it
+// (its title in GBK shows "?" for those GBK lacks), else the document's title.
+std::string JobTitle(const CZOLTDoc& doc) {
+    const std::string& path = doc.GetPathName();
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (!name.empty() && FileNameToGbk(name) == doc.GetTitle()) {
+        return FileNameToUtf8(name);
+    }
+    return GbkToUtf8(doc.GetTitle());
 }
 
 Size PaperTenths(const PrinterGeometry& g) {
@@ -66,6 +97,12 @@ std::optional<PreparedPrint> PreparePrinting(CZOLTDoc& doc, PrintStart start, co
         return std::nullopt;
     }
     std::optional<PrinterDC> dc = dialog.CreatePrinterDC(0);
+    if (!dc && dialog.m_nPrinter >= 0 && !dialog.SelectedPrinterListed()) {
+        // The printer went away (a queue removed meanwhile): no other paper or configuration helps.
+        ShowMessageBox(PrinterGoneMessage(dialog.m_devices[static_cast<std::size_t>(dialog.m_nPrinter)]),
+                       MessageBoxIcon::kStop);
+        return std::nullopt;
+    }
     if (!dc) {
         if (ShowMessageBox(kPaperNotSupportedMessage, MessageBoxIcon::kExclamation, MessageBoxButtons::kYesNo) !=
             DialogAnswer::kYes) {
@@ -150,10 +187,22 @@ PrintResult RunPrintJob(CZOLTDoc& doc, const PreparedPrint& job, const std::stri
     target.settings = job.printer.settings;
     target.paperSize = PaperTenths(job.printer.geometry);
     target.dpi = std::max(1, job.printer.geometry.dpiX);
-    target.title = GbkToUtf8(doc.GetTitle());
+    target.title = JobTitle(doc);
+    errno = 0;
     std::unique_ptr<PrintDocument> output = OpenPrintJob(target);
     if (!output) {
-        ShowMessageBox(kNoPrinterDeviceMessage, MessageBoxIcon::kStop);
+        std::string text = kNoPrinterDeviceMessage;
+        if (pdf) {
+            // The file could not be made: which one, and why.
+            const int error = errno;
+            text += '\n';
+            text += FileNameToGbk(pdfPath);
+            if (error != 0) {
+                text += ": ";
+                text += SystemReason(error);
+            }
+        }
+        ShowMessageBox(text, MessageBoxIcon::kStop);
         return result;
     }
     std::unique_ptr<PrintProgress> progress;

@@ -26,6 +26,11 @@ constexpr const char* kRangeLastMessage = "\xC4\xA9\xB4\xF2\xD3\xA1\xD2\xB3\xBA\
 constexpr const char* kCopiesMessage = "\xB4\xF2\xD3\xA1\xB7\xDD\xCA\xFD\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA" "0";  // 打印份数必须大于0
 constexpr const char* kJoinMarginMessage = "\xC6\xB4\xD2\xB3\xB8\xBD\xBC\xD3\xB1\xDF\xBF\xD5\xBF\xED\xB1\xD8\xD0\xEB\xD4\xDA" "0\xB5\xBD" "500\xBA\xC1\xC3\xD7\xD6\xAE\xBC\xE4.";  // 拼页附加边空宽必须在0到500毫米之间.
 constexpr const char* kBookletMessage = "\xB5\xA5\xB2\xE1\xD6\xBD\xD5\xC5\xCA\xFD\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA\xB5\xC8\xD3\xDA" "0.";  // 单册纸张数必须大于等于0.
+constexpr const char* kPrinterGoneBefore = "\xB4\xF2\xD3\xA1\xBB\xFA\"";  // 打印机"
+constexpr const char* kPrinterGoneAfter = "\"\xD2\xD1\xB2\xBB\xD4\xDA\xCF\xB5\xCD\xB3\xD6\xD0,\xC7\xEB\xC1\xED\xD1\xA1\xB4\xF2\xD3\xA1\xBB\xFA.";  // "已不在系统中,请另选打印机.
+constexpr const char* kStoredGoneBefore = "\xCE\xC4\xB5\xB5\xCB\xF9\xD3\xC3\xB5\xC4\xB4\xF2\xD3\xA1\xBB\xFA\"";  // 文档所用的打印机"
+constexpr const char* kStoredGoneMiddle = "\"\xD2\xD1\xB2\xBB\xD4\xDA\xCF\xB5\xCD\xB3\xD6\xD0,\xCF\xD6\xB8\xC4\xD3\xC3\"";  // "已不在系统中,现改用"
+constexpr const char* kStoredGoneAfter = "\".";  // ".
 constexpr const char* kOnPort = "\xC9\xCF\xB5\xC4";  // 上的
 constexpr const char* kMillimetres = "\xBA\xC1\xC3\xD7";  // 毫米
 constexpr const char* kLandscape = " (\xBA\xE1\xB7\xC5)";  //  (横放)
@@ -178,6 +183,10 @@ PrinterPageGeometry GetPrinterPageGeometry(const PrinterGeometry& dc) {
     return g;
 }
 
+std::string PrinterGoneMessage(const std::string& device) {
+    return kPrinterGoneBefore + Utf8ToGbk(device) + kPrinterGoneAfter;
+}
+
 CPrintPropertiesDlg::CPrintPropertiesDlg(CZOLTDoc& doc, int mode, MessageTarget* parent)
     : Dialog(PrintPropertiesLayout(mode), parent), m_doc(doc), m_nMode(mode), m_info(doc.PrintInfo()) {
     OnCommand(IDC_PP_TAB, Notify::SelChanging, [this] {
@@ -260,7 +269,7 @@ CPrintPropertiesDlg::CPrintPropertiesDlg(CZOLTDoc& doc, int mode, MessageTarget*
     });
     OnCommand(IDC_PRINTER_PROPERTIES, Notify::Clicked, [this] { OnPrinterProperties(); });
     OnCommand(IDC_PRINT_TO_FILE, Notify::Clicked, [this] {
-        if (TakeFocusChecked() && ApplyToDocument()) {
+        if (TakeFocusChecked() && CheckPrinterPresent() && ApplyToDocument()) {
             EndDialog(IDC_PRINT_TO_FILE);
         }
     });
@@ -283,6 +292,7 @@ bool CPrintPropertiesDlg::LoadPrinters() {
     m_ports.clear();
     m_nPrinter = -1;
     m_papers.reset();
+    m_missingPrinter.clear();
     const std::string defaultDevice = DefaultPrinterDevice();
     if (defaultDevice.empty()) {
         ShowMessageBox(kNoDefaultPrinter, MessageBoxIcon::kStop);
@@ -313,9 +323,43 @@ bool CPrintPropertiesDlg::LoadPrinters() {
     if (storedIndex >= 0) {
         m_nPrinter = storedIndex;
     } else {
+        if (m_info.m_pszPrinter && !m_info.m_pszPrinter->empty()) {
+            m_missingPrinter = *m_info.m_pszPrinter;
+        }
         SelectPrinter(defaultIndex >= 0 ? defaultIndex : 0);
     }
     return m_nPrinter >= 0;
+}
+
+void CPrintPropertiesDlg::TellMissingPrinter() const {
+    if (!m_missingPrinter.empty() && m_nPrinter >= 0) {
+        ShowMessageBox(kStoredGoneBefore + m_missingPrinter + kStoredGoneMiddle +
+                           Utf8ToGbk(m_devices[static_cast<std::size_t>(m_nPrinter)]) + kStoredGoneAfter,
+                       MessageBoxIcon::kExclamation);
+    }
+}
+
+bool CPrintPropertiesDlg::SelectedPrinterListed() const {
+    if (m_nPrinter < 0) {
+        return false;
+    }
+    const std::string& device = m_devices[static_cast<std::size_t>(m_nPrinter)];
+    for (const PrinterDestination& printer : ListPrinters()) {
+        if (printer.device == device) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPrintPropertiesDlg::CheckPrinterPresent() {
+    if (m_nPrinter < 0 || SelectedPrinterListed()) {
+        return true;
+    }
+    // The printer went away while the dialog was open: the user chooses another (the dialog stays).
+    ShowMessageBox(PrinterGoneMessage(m_devices[static_cast<std::size_t>(m_nPrinter)]), MessageBoxIcon::kStop);
+    GotoDlgCtrl(IDC_PP_PRINTERS);
+    return false;
 }
 
 void CPrintPropertiesDlg::SelectPrinter(int index) {
@@ -472,6 +516,8 @@ bool CPrintPropertiesDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return false;
     }
+    // The document's printer is not there any more: the dialog opens on another, and says so.
+    TellMissingPrinter();
     SubclassDlgItem(IDC_PP_JOIN_MARGIN, m_joinMargin);
     SubclassDlgItem(IDC_PP_RANGE_FIRST, m_rangeFirst);
     SubclassDlgItem(IDC_PP_RANGE_LAST, m_rangeLast);
@@ -786,7 +832,7 @@ bool CPrintPropertiesDlg::ApplyToDocument() {
 }
 
 void CPrintPropertiesDlg::OnOK() {
-    if (!TakeFocusChecked()) {
+    if (!TakeFocusChecked() || !CheckPrinterPresent()) {
         return;
     }
     ApplyToDocument();

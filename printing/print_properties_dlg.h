@@ -123,6 +123,11 @@ public:
     int FindPrinterPaper(int w, int h);
     // The logical paper and orientation into the settings; unchanged when no paper is found.
     void SetDevModePaper(PrinterSettings& settings);
+    // Whether the selected printer is still among the system's printers (a queue can go while the dialog is
+    // open).
+    bool SelectedPrinterListed() const;
+    // Tells the user, when LoadPrinters did not find the document's printer, which printer is taken instead.
+    void TellMissingPrinter() const;
     // Makes the listed printer the working copy's printer, dropping its device-mode record and the papers.
     void SelectPrinter(int index);
     // The selected printer's papers, loaded on first need.
@@ -143,6 +148,8 @@ public:
     bool m_bPrintersLoaded = false;
     // Cleared by a failing field check; OnOK, the print-to-file button and tab changes set it first.
     int m_bValid = 1;
+    // The document's printer (GBK) when LoadPrinters did not find it among the system's and took another.
+    std::string m_missingPrinter;
 
 private:
     // The logical paper, portrait.
@@ -155,6 +162,8 @@ private:
     void UpdateEnabling();
     // Checks the one radio button of the group (the ids of a group are not consecutive).
     void CheckOneOf(std::initializer_list<int> group, int checked);
+    // False, after saying so, when the selected printer is gone; the dialog then stays.
+    bool CheckPrinterPresent();
     // Runs the focused field's check by taking the focus; false when it failed.
     bool TakeFocusChecked();
     bool ApplyToDocument();
@@ -175,6 +184,9 @@ private:
     CValueEdit m_bookletSheets;
     CFocusReturnButton m_cancel;
 };
+
+// "打印机"<device>"已不在系统中,请另选打印机." (GBK): the printer of a job or of the dialog is gone.
+std::string PrinterGoneMessage(const std::string& device);
 
 // Opens the dialog on the document in the mode; its result (IDOK, IDCANCEL, IDC_PRINT_TO_FILE).
 int RunPrintProperties(CZOLTDoc& doc, int mode);

@@ -5,12 +5,12 @@
 #include <span>
 
 #include "platform/api/confined_writer.h"
+#include "platform/api/error_text.h"
 #include "platform/api/file_name_text.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/make_folders.h"
 #include "setup/mem.h"
 #include "setup/setup_texts.h"
-#include "setup/system_reason.h"
 #include "setup/zlp_package.h"
 
 namespace zsetup {

@@ -14,6 +14,7 @@
 #include "formatter/picture_folder.h"
 #include "platform/api/application.h"
 #include "platform/api/beep.h"
+#include "platform/api/file_name_text.h"
 #include "platform/api/full_path.h"
 #include "platform/api/message_box.h"
 #include "platform/api/popup_menu.h"
@@ -42,6 +43,9 @@ const char* const kServerStartRefused =
     "\xB7\xFE\xCE\xF1\xB3\xCC\xD0\xF2\xD4\xCB\xD0\xD0.";
 const char* const kUnknownFlagMessage =
     "\xB2\xBB\xC4\xDC\xCA\xB6\xB1\xF0\xB5\xC4\xC3\xFC\xC1\xEE\xD0\xD0\xB2\xCE\xCA\xFD:";
+// 正在运行的编辑器打开了此文件,没有打印. 请在编辑器中打印,或关闭编辑器后再打印:
+const char* const kPrintHandedOverMessage =
+    "\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xB5\xC4\xB1\xE0\xBC\xAD\xC6\xF7\xB4\xF2\xBF\xAA\xC1\xCB\xB4\xCB\xCE\xC4\xBC\xFE,\xC3\xBB\xD3\xD0\xB4\xF2\xD3\xA1. \xC7\xEB\xD4\xDA\xB1\xE0\xBC\xAD\xC6\xF7\xD6\xD0\xB4\xF2\xD3\xA1,\xBB\xF2\xB9\xD8\xB1\xD5\xB1\xE0\xBC\xAD\xC6\xF7\xBA\xF3\xD4\xD9\xB4\xF2\xD3\xA1:";
 
 const std::vector<std::string> theTempFileNames = {"ZOLTLIST.TMP", "ZOLTGZXY.TMP", "ZOLTGZ.TMP",
                                                    "ZOLTDBST.TMP"};
@@ -122,10 +126,14 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         }
         const InstanceStart start = environment.instance->Start(path);
         if (start == InstanceStart::kHandedOver) {
-            // The running editor only opens the file: a print asked for here has not printed.
+            // The running editor only opens the file: a print asked for here has not printed, and standard
+            // error says so (nobody answers a print from the command line).
             if (m_commandLine.command == ShellCommand::kFilePrint ||
                 m_commandLine.command == ShellCommand::kFilePrintTo) {
                 m_nExitStatus = 1;
+                const UnattendedPrompts unattended;
+                ShowMessageBox(std::string(kPrintHandedOverMessage) + "\n" + FileNameToGbk(path.value_or("")),
+                               MessageBoxIcon::kExclamation);
             }
             return false;
         }

@@ -27,6 +27,9 @@ class EventLoop;
 extern const char* const kNoProgramFolderMessage;
 extern const char* const kServerStartRefused;
 extern const char* const kUnknownFlagMessage;
+// "正在运行的编辑器打开了此文件,没有打印. 请在编辑器中打印,或关闭编辑器后再打印:" (GBK): a print from the command line whose file went to the running editor; the file's name
+// follows on a line of its own.
+extern const char* const kPrintHandedOverMessage;
 
 // The names of the fixed temporary documents deleted at shutdown.
 extern const std::vector<std::string> theTempFileNames;

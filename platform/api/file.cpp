@@ -11,6 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/api/error_text.h"
+#include "platform/api/gbk_codec.h"
+
 namespace {
 
 // Bytes a Replace file gathers before it passes them on.
@@ -110,7 +113,8 @@ FileError::FileError(FileErrorCause cause, std::string path, std::string_view op
       m_systemError(systemError) {}
 
 std::string FileError::Reason() const {
-    return m_systemError != 0 ? std::string(std::strerror(m_systemError)) : std::string();
+    // The program's messages give the reason in Chinese, as the installer's do.
+    return GbkToUtf8(SystemReason(m_systemError));
 }
 
 FileErrorCause FileError::CauseFromErrno(int systemError) {

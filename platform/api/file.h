@@ -30,7 +30,8 @@ public:
     FileErrorCause Cause() const { return m_cause; }
     const std::string& Path() const { return m_path; }
     int SystemError() const { return m_systemError; }
-    // The system's text for SystemError (empty when there is none).
+    // The system's reason for SystemError as the program's messages give it (UTF-8; Chinese for the common
+    // reasons; empty when there is none).
     std::string Reason() const;
 
     static FileErrorCause CauseFromErrno(int systemError);

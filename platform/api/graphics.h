@@ -70,7 +70,7 @@ public:
         (void)pixelRatio;
         return CreateImageDC(width, height, dpi);
     }
-    // Null when the document cannot be opened.
+    // Null when the document cannot be opened; for a PDF file errno then holds the system's reason.
     virtual std::unique_ptr<PrintDocument> CreatePrintDocument(const PrintTarget& target) = 0;
     // The picture in a file's bytes (BMP, JPG, GIF, PNG, ICO, CUR); nothing when they do not decode or claim
     // more than kMaxPicturePixels pixels or a side over kMaxPictureSide (checked before decoding).

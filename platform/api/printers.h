@@ -68,7 +68,8 @@ public:
     virtual std::vector<PrinterDestination> Destinations() = 0;
     // The system's default destination's device, empty when it has none.
     virtual std::string DefaultDevice() = 0;
-    // The papers of a destination; empty when it is unknown.
+    // The papers of a destination (the standard papers for one that passes jobs on as they are, a queue
+    // without a printer description); empty when it is unknown.
     virtual std::vector<PrinterPaper> Papers(const std::string& device) = 0;
     // The papers the toolkit knows (offered by the PDF printer).
     virtual std::vector<PrinterPaper> StandardPapers() = 0;
@@ -108,5 +109,6 @@ PrinterCapabilities PrinterCapabilitiesOf(const std::string& device);
 std::optional<PrinterSettings> PrinterDefaultSettings(const std::string& device);
 // The PDF printer: kPdfPrinterDpi dots per inch, the whole paper printable.
 std::optional<PrinterGeometry> PrinterJobGeometry(const std::string& device, const PrinterSettings& settings);
-// A job: a PDF file (target.kind Pdf, through the graphics services) or a destination of the provider.
+// A job: a PDF file (target.kind Pdf, through the graphics services) or a destination of the provider; null
+// when it cannot be started (for a PDF file with the system's reason in errno).
 std::unique_ptr<PrintDocument> OpenPrintJob(const PrintTarget& target);

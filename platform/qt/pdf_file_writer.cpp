@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -32,7 +33,19 @@ PdfFileWriter::PdfFileWriter(const std::string& path)
     : m_file(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))),
       m_deflater(std::make_unique<z_stream>()) {
     m_deflaterReady = deflateInit(m_deflater.get(), kDeflateLevel) == Z_OK;
-    m_ok = m_deflaterReady && !path.empty() && m_file.open(QIODevice::WriteOnly);
+    if (!m_deflaterReady) {
+        m_openError = ENOMEM;
+    } else if (path.empty()) {
+        m_openError = ENOENT;
+    } else {
+        errno = 0;
+        m_ok = m_file.open(QIODevice::WriteOnly);
+        if (!m_ok) {
+            // The reason the system gave for the file beside the path (a folder the user may not write, a
+            // folder that is not there).
+            m_openError = errno != 0 ? errno : EIO;
+        }
+    }
     m_offsets.push_back(0);
     m_buffer.reserve(kBufferBytes + (64u << 10));
     // The binary comment tells transfer programs that the file is not text.

@@ -24,6 +24,8 @@ public:
 
     // False once anything could not be written; nothing written after that counts.
     bool IsOk() const { return m_ok; }
+    // Why the file could not be made (an errno value); 0 when it was.
+    int OpenError() const { return m_openError; }
 
     // A new object number, written later with WriteObject or WriteStream.
     int NewObject();
@@ -47,6 +49,7 @@ private:
 
     QSaveFile m_file;
     bool m_ok = false;
+    int m_openError = 0;
     bool m_finished = false;
     std::string m_buffer;
     std::uint64_t m_offset = 0;

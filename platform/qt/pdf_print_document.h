@@ -20,6 +20,8 @@ public:
     // could be started.
     PdfPrintDocument(QtFontEngine& fonts, const PrintTarget& target);
     bool IsOpen() const { return m_writer.IsOk(); }
+    // Why it could not be started (an errno value), 0 when it was.
+    int OpenError() const { return m_writer.OpenError(); }
 
     DeviceContext* BeginPage() override;
     bool EndPage() override;

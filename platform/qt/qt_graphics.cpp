@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QScreen>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #ifdef __GLIBC__
@@ -171,6 +172,9 @@ public:
         if (target.kind == PrintTarget::Pdf) {
             auto pdf = std::make_unique<PdfPrintDocument>(m_fonts, target);
             if (!pdf->IsOpen()) {
+                const int error = pdf->OpenError();
+                pdf.reset();
+                errno = error;
                 return nullptr;
             }
             return pdf;

@@ -95,6 +95,11 @@ public:
         for (const QPageSize& size : info.supportedPageSizes()) {
             papers.push_back(PaperOf(size));
         }
+        if (papers.empty()) {
+            // A queue without a printer description (a raw queue) passes a job on as it is: it takes any
+            // paper the job names.
+            return StandardPapers();
+        }
         return papers;
     }
 

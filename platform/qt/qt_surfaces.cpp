@@ -539,6 +539,20 @@ void QtPainterSurface::Blit(const Rect& dest, const Bitmap& source, const Rect& 
         if (!colour) {
             return;
         }
+        const QPaintEngine* engine = m_painter.paintEngine();
+        if (engine != nullptr && engine->type() == QPaintEngine::Pdf) {
+            // Qt's PDF device (a printer job) takes the mask as a picture of its colour with transparent
+            // surroundings, so that what lies under it stays.
+            const QRgb ink = ToQColor(*colour).rgb();
+            QImage tinted = m_masks ? m_masks->Tinted(*params.mask, s.Width(), s.Height(), ink)
+                                    : QtMaskCache::MakeTinted(*params.mask, s.Width(), s.Height(), ink);
+            if (flipX || flipY) {
+                tinted = tinted.mirrored(flipX, flipY);
+            }
+            ClipScope scope(m_painter, state);
+            m_painter.drawImage(ToQRect(dest.Normalized()), tinted);
+            return;
+        }
         QPixmap stencil = m_masks ? m_masks->Stencil(*params.mask, s.Width(), s.Height())
                                   : QtMaskCache::MakeStencil(*params.mask, s.Width(), s.Height());
         if (flipX || flipY) {
@@ -587,6 +601,42 @@ QPixmap QtMaskCache::MakeStencil(const Bitmap& mask, int width, int height) {
     return QBitmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
 
+QImage QtMaskCache::MakeTinted(const Bitmap& mask, int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const QRgb ink = colour | 0xFF000000u;
+    const int rows = std::min(height, mask.Height());
+    const int columns = std::min(width, mask.Width());
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* from = mask.Row(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < columns; ++x) {
+            if (((from[x >> 3] >> (7 - (x & 7))) & 1) == 0) {
+                to[x] = ink;
+            }
+        }
+    }
+    return image;
+}
+
+QImage QtMaskCache::Tinted(const Bitmap& mask, int width, int height, QRgb colour) {
+    const int shape[5] = {width, height, mask.Width(), mask.Height(), static_cast<int>(colour)};
+    std::string key(reinterpret_cast<const char*>(shape), sizeof shape);
+    key.append(reinterpret_cast<const char*>(mask.Bits().data()), mask.Bits().size());
+    if (auto it = m_tinted.find(key); it != m_tinted.end()) {
+        return it->second;
+    }
+    // The picture's own pixels count as well as its key.
+    const std::size_t bytes = key.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (m_bytes + bytes > kLimitBytes) {
+        m_stencils.clear();
+        m_tinted.clear();
+        m_bytes = 0;
+    }
+    m_bytes += bytes;
+    return m_tinted.emplace(std::move(key), MakeTinted(mask, width, height, colour)).first->second;
+}
+
 QPixmap QtMaskCache::Stencil(const Bitmap& mask, int width, int height) {
     const int shape[4] = {width, height, mask.Width(), mask.Height()};
     std::string key(reinterpret_cast<const char*>(shape), sizeof shape);
@@ -596,6 +646,7 @@ QPixmap QtMaskCache::Stencil(const Bitmap& mask, int width, int height) {
     }
     if (m_bytes + key.size() > kLimitBytes) {
         m_stencils.clear();
+        m_tinted.clear();
         m_bytes = 0;
     }
     m_bytes += key.size();

@@ -94,11 +94,17 @@ public:
     // beyond the mask.
     QPixmap Stencil(const Bitmap& mask, int width, int height);
     static QPixmap MakeStencil(const Bitmap& mask, int width, int height);
+    // The same mask as a picture for Qt's PDF device, which writes a one-bit pixmap as an opaque black and
+    // white image rather than as a stencil in the pen's colour: the colour where the mask has a clear bit,
+    // fully transparent elsewhere.
+    QImage Tinted(const Bitmap& mask, int width, int height, QRgb colour);
+    static QImage MakeTinted(const Bitmap& mask, int width, int height, QRgb colour);
 
 private:
     // Mask bytes kept at once; the cache is emptied when it would grow past this.
     static constexpr std::size_t kLimitBytes = 64u << 20;
     std::unordered_map<std::string, QPixmap> m_stencils;
+    std::unordered_map<std::string, QImage> m_tinted;
     std::size_t m_bytes = 0;
 };
 

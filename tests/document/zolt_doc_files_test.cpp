@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,9 @@
 #include "document/text_box.h"
 #include "document/zolt_doc.h"
 #include "platform/api/archive.h"
+#include "platform/api/error_text.h"
 #include "platform/api/file_dialog.h"
+#include "platform/api/gbk_codec.h"
 #include "platform/api/memory_file.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/document/line_strings.h"
@@ -171,7 +174,11 @@ TEST_F(DocFilesTest, DamagedAndUnreadableFiles) {
 
     CZOLTDoc missing;
     EXPECT_FALSE(missing.OnOpenDocument(PathOf("missing.zlt")));
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    // The system's reason follows the name in Chinese, as in the installer's messages.
+    const std::string notFound = "\r\n" + SystemReason(ENOENT);
+    EXPECT_TRUE(boxes.Shown()[1].text.ends_with(notFound)) << GbkToUtf8(boxes.Shown()[1].text);
+    EXPECT_EQ(SystemReason(ENOENT).find("No such"), std::string::npos);
 
     // A save into a folder that does not exist fails, shows why and leaves the document modified.
     CZOLTDoc doc2;
@@ -180,7 +187,8 @@ TEST_F(DocFilesTest, DamagedAndUnreadableFiles) {
     const std::string target = PathOf("no/such/folder.zlt");
     EXPECT_FALSE(doc2.DoSave(&target, true));
     EXPECT_TRUE(doc2.IsModified());
-    EXPECT_EQ(boxes.Shown().size(), 3u);
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_TRUE(boxes.Shown()[2].text.ends_with(notFound)) << GbkToUtf8(boxes.Shown()[2].text);
     EXPECT_EQ(boxes.Unexpected(), 0);
 }
 

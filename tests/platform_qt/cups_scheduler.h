@@ -2,7 +2,7 @@
 // "zolt-test" made from the small printer description in data/fixtures/cups (A4, Letter, A3, 18-point
 // margins) and paused, so that jobs stay in its spool where a test reads them; beside it the same printer
 // as a paused queue without a location, one that is stopped and takes no jobs (with its reason), and a
-// queue without a printer description. The process's CUPS_SERVER
+// queue without a printer description; tests add and remove queues of their own. The process's CUPS_SERVER
 // points at the socket while the scheduler lives. Every wait is bounded; the scheduler is killed and its
 // folder removed when the object goes.
 #pragma once
@@ -43,6 +43,10 @@ public:
     // Starts the scheduler and makes the paused queue; false (with the reason in Error()) when either fails.
     bool Start();
     const std::string& Error() const { return m_error; }
+    // Sets up one more paused queue of the test printer (without a location), or removes a queue, as an
+    // administrator does while the program runs; true when the print system did it.
+    bool AddQueue(const std::string& name);
+    bool RemoveQueue(const std::string& name);
     // The document files of the jobs held in the spool, oldest first; waits up to the time-out for at least
     // `count` of them.
     std::vector<std::filesystem::path> SpooledDocuments(std::size_t count = 1, int timeoutMs = 15000) const;

@@ -150,6 +150,14 @@ bool PrivateCupsScheduler::Start() {
            Run(std::string("lpstat -p ") + kQueue);
 }
 
+bool PrivateCupsScheduler::AddQueue(const std::string& name) {
+    const std::string ppd = std::string(ZOLT_SOURCE_DIR) + "/data/fixtures/cups/zolt-test.ppd";
+    return Run("lpadmin -p '" + name + "' -E -v " + kDeviceUri + " -P '" + ppd + "'") &&
+           Run("cupsdisable '" + name + "'");
+}
+
+bool PrivateCupsScheduler::RemoveQueue(const std::string& name) { return Run("lpadmin -x '" + name + "'"); }
+
 std::vector<fs::path> PrivateCupsScheduler::SpooledDocuments(std::size_t count, int timeoutMs) const {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<fs::path> documents;

@@ -11,6 +11,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "document/zolt_doc.h"
+#include "platform/api/error_text.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/printers.h"
 #include "platform/qt/qt_graphics.h"
@@ -194,6 +198,23 @@ TEST_F(PrintedFile, AFailedPrintFromTheCommandLineEndsWithItsMessageOnStandardEr
     EXPECT_EQ(RunProgram({"-pt", doc, "nowhere", "Acme", "Room 9"}, {}, &errors), 1);
     EXPECT_NE(errors.find("无法创建打印机设备."), std::string::npos) << errors;
     EXPECT_EQ(RunProgram({"-p", QString::fromStdString(Folder("docs") + "/missing.zlt")}, {}, &errors), 1);
+    // The PDF printer's file cannot be made: the message names it and gives the system's reason.
+    const std::string nowhere = Folder("out") + "/no/such/folder/printed.pdf";
+    EXPECT_EQ(RunProgram({"-pt", doc, "PDF 文件", "PDF", QString::fromStdString(nowhere)}, {}, &errors), 1);
+    EXPECT_NE(errors.find("无法创建打印机设备.\n" + nowhere + ": " + GbkToUtf8(SystemReason(ENOENT))),
+              std::string::npos)
+        << errors;
+    if (::geteuid() != 0) {
+        // A document in a folder the user cannot write, printed beside itself.
+        const std::string locked = Folder("locked");
+        ASSERT_TRUE(QFile::copy(doc, QString::fromStdString(locked + "/letter.zlt")));
+        QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(RunProgram({"-pt", QString::fromStdString(locked + "/letter.zlt"), "PDF 文件"}, {}, &errors), 1);
+        EXPECT_NE(errors.find(locked + "/letter.pdf: " + GbkToUtf8(SystemReason(EACCES))), std::string::npos)
+            << errors;
+        QFile::setPermissions(QString::fromStdString(locked),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     std::string why;
     PrivateCupsScheduler* cups = SharedCupsScheduler(why);
@@ -211,6 +232,45 @@ TEST_F(PrintedFile, AFailedPrintFromTheCommandLineEndsWithItsMessageOnStandardEr
     EXPECT_EQ(RunProgram({"-p", doc}, {{"PRINTER", PrivateCupsScheduler::kRefusingQueue}}, &errors), 1);
     EXPECT_NE(errors.find("accepting"), std::string::npos) << errors;
     EXPECT_EQ(cups->SpooledDocuments(0, 0).size(), before);
+}
+
+// The print system takes queue names in any case, and a queue without a printer description takes any
+// paper: -pt with the queue's name in capitals, and -pt on the raw queue, print at once and without a word.
+TEST_F(PrintedFile, TheProgramPrintsOnAQueueNamedInAnyCaseAndOnARawQueue) {
+    std::string why;
+    PrivateCupsScheduler* cups = SharedCupsScheduler(why);
+    if (why == "cupsd is not installed") {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_NE(cups, nullptr) << why;
+    const QString doc = QString::fromStdString(m_path);
+    const std::size_t before = cups->SpooledDocuments(0, 0).size();
+    std::string errors;
+    EXPECT_EQ(RunProgram({"-pt", doc, QString(PrivateCupsScheduler::kQueue).toUpper()}, {}, &errors), 0) << errors;
+    EXPECT_EQ(errors.find("无法创建打印机设备."), std::string::npos) << errors;
+    EXPECT_EQ(RunProgram({"-pt", doc, PrivateCupsScheduler::kRawQueue}, {}, &errors), 0) << errors;
+    EXPECT_EQ(errors.find("寻找当前打印机的纸张出错!"), std::string::npos) << errors;
+    const std::vector<std::filesystem::path> spooled = cups->SpooledDocuments(before + 2);
+    ASSERT_EQ(spooled.size(), before + 2);
+    ExpectThePages(spooled[before].string(), m_pages);
+    ExpectThePages(spooled[before + 1].string(), m_pages);
+}
+
+// A document whose name holds a character GBK lacks (€): the PDF's title is the name as it is.
+TEST_F(PrintedFile, APdfsTitleKeepsTheCharactersOfTheNameThatGbkLacks) {
+    auto graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    const std::string path = Folder("docs") + "/\xE2\x82\xAC\xE6\x8A\xA5\xE8\xA1\xA8.zlt";  // €报表.zlt
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    m_doc.SetPathName(path, false);
+    const std::string out = Folder("out") + "/euro.pdf";
+    PrintRequest request;
+    request.start = PrintStart::Direct;
+    request.printer = PdfPrinterDestination();
+    request.pdfPath = out;
+    EXPECT_TRUE(DocumentPrinting::PrintDocument(m_doc, request).complete);
+    SetGraphics(nullptr);
+    EXPECT_EQ(PdfTitle(out), "\xE2\x82\xAC\xE6\x8A\xA5\xE8\xA1\xA8.zlt");
 }
 
 // A document with a Chinese name printed with -p to the PDF printer: the PDF beside it takes its name, and

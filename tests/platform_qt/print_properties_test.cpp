@@ -19,6 +19,7 @@
 #include "platform/testing/fake_printers.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "printing/dev_mode_record.h"
+#include "printing/print_job.h"
 #include "printing/print_properties_dlg.h"
 #include "printing/printer_options_dlg.h"
 #include "shell/command_line.h"
@@ -162,6 +163,95 @@ TEST_F(QtCupsPrinters, AQueueWithoutALocationIsListedAtItsDevice) {
     const std::optional<PrinterDC> dc = dialog.CreatePrinterDC(0);
     ASSERT_TRUE(dc.has_value());
     EXPECT_EQ(dc->destination.port, PrivateCupsScheduler::kDeviceUri);
+}
+
+// The index of the printer in the dialog's list, -1 when it is not listed.
+int ListedAt(Dialog& d, const std::string& device) {
+    for (int i = 0; i < d.GetCount(IDC_PP_PRINTERS); ++i) {
+        if (GbkToUtf8(d.GetItemString(IDC_PP_PRINTERS, i)).ends_with("上的" + device)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A queue removed while the print properties are open: 确定 and 开始打印 say that the printer is gone and keep
+// the dialog open (no paper question, nothing printed, the document keeps its printer); a dialog opened on a
+// document whose printer is gone says which printer it takes instead.
+TEST_F(QtCupsPrinters, AQueueRemovedWhileTheDialogIsOpenIsToldAndNeverSwappedSilently) {
+    const std::string chosen = "zolt-leaving";
+    const std::string stored = "zolt-going";
+    ASSERT_TRUE(m_cups->AddQueue(chosen));
+    ASSERT_TRUE(m_cups->AddQueue(stored));
+    auto graphics = CreateQtGraphics();
+    SetGraphics(graphics.get());
+    const std::string gone = "打印机\"" + chosen + "\"已不在系统中,请另选打印机.";
+    CZOLTDoc doc;
+    doc.AppendLine("\x0A");
+    {
+        // 打印设置: the queue chosen, then removed, then 确定.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(DialogAnswer::kOk);
+        FakeDialogDriver dialogs;
+        dialogs.Queue([&](FakeDialogView& view) {
+            const int index = ListedAt(view.GetDialog(), chosen);
+            ASSERT_GE(index, 0);
+            view.Select(IDC_PP_PRINTERS, index);
+            ASSERT_TRUE(m_cups->RemoveQueue(chosen));
+            view.Click(IDOK);
+            EXPECT_FALSE(view.HasEnded());
+            view.Click(IDCANCEL);
+        });
+        EXPECT_EQ(RunPrintProperties(doc, PRINTPROP_SETTINGS), IDCANCEL);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text), gone);
+        EXPECT_FALSE(doc.PrintInfo().m_pszPrinter.has_value());
+        EXPECT_EQ(dialogs.Unexpected() + boxes.Unexpected(), 0);
+    }
+    {
+        CDocPrintInfo info = doc.PrintInfo();
+        info.m_pszPrinter = stored;
+        info.m_dwFlags = (info.m_dwFlags & ~PIF_RANGE_FROM_CARET) | PIF_RANGE_ALL;
+        doc.SetPrintInfo(info);
+    }
+    {
+        // 开始打印 on the document's printer, removed while the print dialog is open.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(DialogAnswer::kOk);
+        FakeDialogDriver dialogs;
+        dialogs.Queue([&](FakeDialogView& view) {
+            Dialog& d = view.GetDialog();
+            EXPECT_EQ(d.GetCurSel(IDC_PP_PRINTERS), ListedAt(d, stored));
+            ASSERT_TRUE(m_cups->RemoveQueue(stored));
+            view.Click(IDOK);
+            EXPECT_FALSE(view.HasEnded());
+            view.Click(IDCANCEL);
+        });
+        PrintRequest request;
+        request.start = PrintStart::Prompt;
+        EXPECT_FALSE(DocumentPrinting::PrintDocument(doc, request).complete);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text), "打印机\"" + stored + "\"已不在系统中,请另选打印机.");
+        EXPECT_EQ(doc.PrintInfo().m_pszPrinter, stored);
+        EXPECT_EQ(dialogs.Unexpected() + boxes.Unexpected(), 0);
+    }
+    {
+        // The next dialog opens on the default printer and says so.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(DialogAnswer::kOk);
+        FakeDialogDriver dialogs;
+        dialogs.Queue([&](FakeDialogView& view) {
+            Dialog& d = view.GetDialog();
+            EXPECT_EQ(d.GetCurSel(IDC_PP_PRINTERS), ListedAt(d, std::string(kPdfPrinterDevice)));
+            view.Click(IDCANCEL);
+        });
+        EXPECT_EQ(RunPrintProperties(doc, PRINTPROP_SETTINGS), IDCANCEL);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(GbkToUtf8(boxes.Shown()[0].text),
+                  "文档所用的打印机\"" + stored + "\"已不在系统中,现改用\"" + std::string(kPdfPrinterDevice) + "\".");
+        EXPECT_EQ(dialogs.Unexpected() + boxes.Unexpected(), 0);
+    }
+    SetGraphics(nullptr);
 }
 
 // The printer properties button of a printer that reports no papers, pressed on the real widgets: the

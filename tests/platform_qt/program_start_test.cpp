@@ -19,6 +19,7 @@
 #include "controls/key_bindings.h"
 #include "controls/menu_items.h"
 #include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_program.h"
 #include "platform/testing/memory_settings_store.h"
 #include "shell/document_windows.h"
@@ -238,7 +239,8 @@ public:
 };
 
 // A start that hands its file to the running editor ends at once; the running editor only opens the file, so
-// a print from the command line ends with the failure status, an open with success.
+// a print from the command line ends with the failure status and says why on standard error, an open with
+// success.
 TEST(ProgramHandOver, APrintHandedToTheRunningEditorEndsWithTheFailureStatus) {
     const struct {
         std::vector<std::string> arguments;
@@ -255,9 +257,15 @@ TEST(ProgramHandOver, APrintHandedToTheRunningEditorEndsWithTheFailureStatus) {
         environment.arguments = c.arguments;
         environment.instance = &instance;
         environment.createMainWindow = []() -> MainWindow* { return nullptr; };
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(app.InitInstance(std::move(environment)));
+        const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(instance.handed, std::optional<std::string>("/tmp/handed.zlt"));
         EXPECT_EQ(app.ExitStatus(), c.status) << c.arguments.front();
+        // A print that did not happen says so on standard error, with the file's name; an open says nothing.
+        EXPECT_EQ(errors, c.status == 0 ? std::string()
+                                        : GbkToUtf8(kPrintHandedOverMessage) + "\n/tmp/handed.zlt\n")
+            << c.arguments.front();
         app.ExitInstance();
     }
 }

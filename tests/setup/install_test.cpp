@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/api/error_text.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/testing/failing_renames.h"
 #include "platform/testing/recording_program_manager.h"
 #include "setup/install.h"
 #include "setup/setup_texts.h"
-#include "setup/system_reason.h"
 #include "setup/zlp_package.h"
 #include "tests/setup/sandbox_fixture.h"
 #include "tests/setup/zlp_writer_fixture.h"
@@ -465,7 +465,7 @@ TEST(InstallPackage, ARenameFailingAtAnyPointOfTheCommitLeavesEverythingAsItWas)
         EXPECT_EQ(outcome.result, InstallResult::kFileFailed);
         const std::string message = zsetup::OutcomeMessage(outcome);
         EXPECT_EQ(message.find(std::string(zsetup::kCannotCreateFile) + "\n"), 0u) << GbkToUtf8(message);
-        EXPECT_NE(message.find(": " + zsetup::SystemReason(EBUSY)), std::string::npos) << GbkToUtf8(message);
+        EXPECT_NE(message.find(": " + SystemReason(EBUSY)), std::string::npos) << GbkToUtf8(message);
         ASSERT_EQ(Snapshot(box.Root()), before);
     }
     // Each file once, each file replaced once more to step aside, and the other case of the definition file.
@@ -542,7 +542,7 @@ TEST(InstallPackage, OnlyAWriteFailureIsHeadedByTheDiskSpaceLine) {
     });
     EXPECT_EQ(status, static_cast<int>(InstallResult::kWriteFailed));
     EXPECT_EQ(ReadBytes(messageFile),
-              std::string(zsetup::kInstallFailed) + "\nBIG.DAT: " + zsetup::SystemReason(EFBIG));
+              std::string(zsetup::kInstallFailed) + "\nBIG.DAT: " + SystemReason(EFBIG));
     EXPECT_EQ(Snapshot(box.Target()), before);
 }
 
@@ -579,7 +579,7 @@ TEST(InstallPackage, MissingFoldersAboveTheTargetAreMadeAndGoAgainWhenTheInstall
     const InstallOutcome outcome = zsetup::InstallPackage(request);
     EXPECT_EQ(outcome.result, InstallResult::kTargetFailed);
     EXPECT_EQ(zsetup::OutcomeMessage(outcome),
-              std::string(zsetup::kCannotCreateTarget) + "\n" + request.target + ": " + zsetup::SystemReason(ENOTDIR));
+              std::string(zsetup::kCannotCreateTarget) + "\n" + request.target + ": " + SystemReason(ENOTDIR));
 }
 
 }  // namespace
