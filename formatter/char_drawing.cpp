@@ -25,16 +25,18 @@ constexpr int kMinHollowHeight = 20;
 // above) are as stated: the PDF printer's. A printer of another resolution takes as many of its own pixels
 // as cover the same length, so that a job looks like the PDF file whatever the printer's resolution.
 constexpr int kEffectsReferenceDpi = 600;
-// The resolution that the shadow's depth counts pixels of when printing.
-constexpr int kShadowReferenceDpi = 180;
+// When printing, the shadow's depth counts in steps of this many dots per inch: a whole number of the
+// printer's pixels each, which keeps the shadow of the PDF printer (600 dpi) and of a 1,200 dpi job the same
+// length on paper.
+constexpr int kShadowStepDpi = 180;
 
-// The device pixels a printed effect takes for `pixels` at `reference` dots per inch (pixels themselves on
+// The device pixels a printed effect takes for `pixels` at the PDF printer's resolution (pixels themselves on
 // the screen and in the preview); at least one.
-int PrintedPixels(int pixels, int reference = kEffectsReferenceDpi) {
+int PrintedPixels(int pixels) {
     if (theRenderMode != RENDER_PRINTER || thePrinterDpi <= 0) {
         return pixels;
     }
-    return std::max(1, MulDiv(pixels, thePrinterDpi, reference));
+    return std::max(1, MulDiv(pixels, thePrinterDpi, kEffectsReferenceDpi));
 }
 
 std::string CodeBytes(unsigned code) {
@@ -393,10 +395,14 @@ bool CCharRenderer::PaintPicture(const Bitmap& mask, Point topLeft) {
 }
 
 void CCharRenderer::PaintShadow(const Bitmap& mask, Point topLeft) {
-    // Both offsets grow with the printer's resolution, so that a printed shadow keeps its shape and length
-    // at every resolution.
-    const int dx = PrintedPixels(m_shadowDepth, kShadowReferenceDpi);
-    const int dy = PrintedPixels(std::min(m_shadowDepth, 4), kShadowReferenceDpi);
+    // Both offsets grow with the printer's resolution, so that a printed shadow keeps its shape.
+    int dx = m_shadowDepth;
+    int dy = std::min(m_shadowDepth, 4);
+    if (theRenderMode == RENDER_PRINTER) {
+        const int scale = std::max(1, thePrinterDpi / kShadowStepDpi);
+        dx *= scale;
+        dy *= scale;
+    }
     const int sx = m_shadowDirection <= 2 ? -dx : dx;
     const int sy = m_shadowDirection == 1 || m_shadowDirection == 3 ? -dy : dy;
     const int left = std::min(0, sx);
