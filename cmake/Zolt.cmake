@@ -12,6 +12,11 @@ endif()
 
 add_library(zolt_options INTERFACE)
 target_compile_options(zolt_options INTERFACE -Wall -Wextra)
+# clang also asks for the braces of every subobject whose braces an aggregate's initializer leaves out (the
+# std::array members of a table of cases); g++ does not, and leaving them out is plain C++.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(zolt_options INTERFACE -Wno-missing-braces)
+endif()
 if(ZOLT_WERROR)
   target_compile_options(zolt_options INTERFACE -Werror)
 endif()
