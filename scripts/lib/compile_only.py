@@ -66,9 +66,13 @@ def main():
         entries = kept
 
     if headers_only:
+        # Named as the image (-include-pch) or by the header next to which the compiler finds it (-include).
         needed = set()
         for entry in entries:
-            for word in shlex.split(entry["command"]):
+            words = shlex.split(entry["command"])
+            for at, word in enumerate(words):
+                if word == "-include" and at + 1 < len(words) and words[at + 1].endswith("cmake_pch.hxx"):
+                    word = words[at + 1] + ".pch"
                 if word.endswith(".pch"):
                     needed.add(os.path.relpath(os.path.realpath(os.path.join(entry["directory"], word)), build))
         for header in sorted(needed):

@@ -58,4 +58,9 @@ sed -i "s|-o x.o -c $work/src/gcc_only.cpp|-Xclang -include-pch -Xclang $work/bu
   { echo "the header is not named"; exit 1; }
 [ -z "$(python3 "$source_dir/scripts/lib/compile_only.py" "$work/build" 1 --compiled-in "$work/by_clang" --headers)" ] ||
   { echo "a header of a file left out is named"; exit 1; }
+# Named by the header that the image lies next to.
+sed -i "s|-Xclang -include-pch -Xclang $work/build/pch/h.pch|-include $work/build/pch/cmake_pch.hxx|" \
+  "$work/build/compile_commands.json"
+[ "$(python3 "$source_dir/scripts/lib/compile_only.py" "$work/build" 1 --headers)" = "pch/cmake_pch.hxx.pch" ] ||
+  { echo "the header named by -include is not named"; exit 1; }
 echo "compile_only: ok"
