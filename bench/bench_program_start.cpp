@@ -1,9 +1,10 @@
-// The start of the ZOLT98 program to the first paint of its document window, against the bare main window
-// listing the same file's lines (goal: at most 1.5 times the bare window), on the sample and on a 20 KB
-// realistic GBK text. Both run offscreen and end at the first paint. ZOLT_BENCH_OTHER_PROGRAM may name
-// another build of the program (an earlier one), timed in the same rounds.
+// The start of the ZOLT98 program against the bare main window listing the same file's lines, on the sample and
+// on a 20 KB realistic GBK text, to two ends: the first window on the screen (goal: at most 1.2 times the bare
+// window's) and the first paint of the document window (goal: at most 1.5 times). Both run offscreen.
+// ZOLT_BENCH_OTHER_PROGRAM may name another build of the program (an earlier one), timed in the same rounds.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/realistic_gbk_text.h"
@@ -19,8 +21,9 @@
 
 namespace {
 
+// Runs the program to its end; `processorMs` receives its processor time (user and system).
 bool RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
-              const std::vector<std::string>& settings) {
+              const std::vector<std::string>& settings, double* processorMs = nullptr) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -33,7 +36,15 @@ bool RunToEnd(const std::string& program, const std::vector<std::string>& argume
         return false;
     }
     int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        return false;
+    }
+    if (processorMs != nullptr) {
+        const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+        *processorMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The files started on: the sample, and a 20 KB realistic GBK text (written once).
@@ -48,6 +59,17 @@ const std::string& StartFile(int index) {
     return index == 0 ? sample : text;
 }
 
+// Where a measured start ends: at the first paint of the document window, or when the first window is on the
+// screen.
+enum class StartEnd { kDocumentPainted = 0, kWindowShown = 1 };
+
+std::vector<std::string> EndSettings(StartEnd end) {
+    if (end == StartEnd::kWindowShown) {
+        return {"ZOLT98_TEST_QUIT_AFTER_SHOW=1"};
+    }
+    return {};
+}
+
 // The settings of a program run in a private folder.
 class ProgramSettings {
 public:
@@ -55,14 +77,18 @@ public:
         std::filesystem::create_directories(m_folder.Path("runtime"));
         std::filesystem::permissions(m_folder.Path("runtime"), std::filesystem::perms::owner_all);
     }
-    std::vector<std::string> Settings() const {
-        return {
+    std::vector<std::string> Settings(StartEnd end = StartEnd::kDocumentPainted) const {
+        std::vector<std::string> settings = {
             "QT_QPA_PLATFORM=offscreen",
             "ZOLT98_TEST_QUIT_AFTER_PAINT=1",
             "ZOLT98_CONFIG_HOME=" + m_folder.Path("config"),
             "XDG_STATE_HOME=" + m_folder.Path("state"),
             "XDG_RUNTIME_DIR=" + m_folder.Path("runtime"),
         };
+        for (std::string& setting : EndSettings(end)) {
+            settings.push_back(std::move(setting));
+        }
+        return settings;
     }
 
 private:
@@ -90,11 +116,11 @@ void BM_BareWindowStartToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowStartToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Milliseconds of one run to its end; negative when it did not end well.
-double TimedRun(const std::string& program, const std::string& file,
-                const std::vector<std::string>& settings) {
+// Milliseconds of one run to its end (its processor time to `processorMs`); negative when it did not end well.
+double TimedRun(const std::string& program, const std::string& file, const std::vector<std::string>& settings,
+                double& processorMs) {
     const auto start = std::chrono::steady_clock::now();
-    if (!RunToEnd(program, {file}, settings)) {
+    if (!RunToEnd(program, {file}, settings, &processorMs)) {
         return -1;
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -113,10 +139,16 @@ double Median(std::vector<double> values) {
 // Rounds of the program, the other build ZOLT_BENCH_OTHER_PROGRAM names (when it names one) and the bare
 // window in turn, so that a change in the machine's load reaches them alike: the counters give each one's
 // mean and median milliseconds and the ratios to the bare window's (of the means; *_median_ratio of the
-// medians, which a round slowed by the machine moves less). Argument 0 the sample, 1 the GBK text.
+// medians, which a round slowed by the machine moves less). First argument 0 the sample, 1 the GBK text; second
+// the end (StartEnd): 0 the document window's first paint, 1 the first window on the screen.
 void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     const ProgramSettings settings;
     const std::string& file = StartFile(static_cast<int>(state.range(0)));
+    const auto end = static_cast<StartEnd>(state.range(1));
+    std::vector<std::string> bareSettings = {"QT_QPA_PLATFORM=offscreen"};
+    for (std::string& setting : EndSettings(end)) {
+        bareSettings.push_back(std::move(setting));
+    }
     const char* named = std::getenv("ZOLT_BENCH_OTHER_PROGRAM");
     const std::string other = named != nullptr ? named : "";
     double program = 0;
@@ -125,10 +157,18 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     std::vector<double> programRounds;
     std::vector<double> earlierRounds;
     std::vector<double> bareRounds;
+    // Processor milliseconds, which a loaded machine moves less than the wall's.
+    std::vector<double> programProcessor;
+    std::vector<double> bareProcessor;
     for (auto _ : state) {
-        const double p = TimedRun(ZOLT98_PROGRAM, file, settings.Settings());
-        const double o = other.empty() ? 0 : TimedRun(other, file, settings.Settings());
-        const double b = TimedRun(ZOLT_BARE_WINDOW, file, {"QT_QPA_PLATFORM=offscreen"});
+        double pc = 0;
+        double oc = 0;
+        double bc = 0;
+        const double p = TimedRun(ZOLT98_PROGRAM, file, settings.Settings(end), pc);
+        const double o = other.empty() ? 0 : TimedRun(other, file, settings.Settings(end), oc);
+        const double b = TimedRun(ZOLT_BARE_WINDOW, file, bareSettings, bc);
+        programProcessor.push_back(pc);
+        bareProcessor.push_back(bc);
         if (p < 0 || o < 0 || b < 0) {
             state.SkipWithError("a start did not end well");
             return;
@@ -148,6 +188,9 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     state.counters["program_median_ms"] = Median(programRounds);
     state.counters["bare_median_ms"] = bareMedian;
     state.counters["median_ratio"] = Median(programRounds) / bareMedian;
+    state.counters["program_cpu_median_ms"] = Median(programProcessor);
+    state.counters["bare_cpu_median_ms"] = Median(bareProcessor);
+    state.counters["cpu_median_ratio"] = Median(programProcessor) / Median(bareProcessor);
     if (!other.empty()) {
         state.counters["other_ms"] = earlier / n;
         state.counters["other_ratio"] = earlier / bare;
@@ -155,6 +198,9 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
         state.counters["other_median_ratio"] = Median(earlierRounds) / bareMedian;
     }
 }
-BENCHMARK(BM_StartRoundsAgainstTheBareWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartRoundsAgainstTheBareWindow)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 }  // namespace

@@ -10,8 +10,19 @@ if(ZOLT_CCACHE)
       ${ZOLT_CCACHE})
 endif()
 
+# clang is given a precompiled header as g++ is, by its header (next to which it finds the image), so that the
+# compiler cache also writes its path relative to the checkout and every checkout's clang build shares the cache.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+endif()
+
 add_library(zolt_options INTERFACE)
 target_compile_options(zolt_options INTERFACE -Wall -Wextra)
+# clang also asks for the braces of every subobject whose braces an aggregate's initializer leaves out (the
+# std::array members of a table of cases); g++ does not, and leaving them out is plain C++.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(zolt_options INTERFACE -Wno-missing-braces)
+endif()
 if(ZOLT_WERROR)
   target_compile_options(zolt_options INTERFACE -Werror)
 endif()
@@ -86,7 +97,7 @@ set(ZOLT_PCH_INPUTS "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION}\n${zolt
 function(zolt_pch_checksum target)
   string(JOIN " " headers ${ARGN})
   string(SHA256 sum "${ZOLT_PCH_INPUTS}\n${headers}")
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx${CMAKE_PCH_EXTENSION}.sum
        CONTENT "${sum}\n")
 endfunction()
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kDeletedDelRun = 1;
 constexpr std::uint8_t kDeletedBackspaceRun = 2;
 constexpr std::uint8_t kDeletedRunBegun = 4;
 constexpr std::size_t kDeletedTextMax = 124;

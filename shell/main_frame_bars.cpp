@@ -1,6 +1,7 @@
 #include "shell/main_frame_bars.h"
 
 #include "document/status_bar_service.h"
+#include "platform/api/system_colors.h"
 #include "shell/client_background.h"
 #include "shell/dock_frame_wnd.h"
 #include "shell/splash_window.h"
@@ -34,7 +35,7 @@ bool MainFrameBars::Create(MainWindow& window, bool splash) {
     m_window = &window;
     window.SetStatusBarWindow(&m_status);
     window.AddBarWindow(m_zoom, m_zoom.GetWindowText());
-    window.SetWorkspacePainter([](DeviceContext& dc, Size client) { CClientBackground::Paint(dc, client); });
+    window.SetWorkspaceColour(GetSysColor(SystemColor::kAppWorkspace));
     SetStatusBar(&m_status);
     CDockFrameWnd::Install();
     if (splash) {
@@ -42,6 +43,12 @@ bool MainFrameBars::Create(MainWindow& window, bool splash) {
         CSplashWindow::ShowSplashScreen(nullptr);
     }
     return true;
+}
+
+void MainFrameBars::ShowWorkspacePicture() {
+    if (m_window != nullptr) {
+        m_window->SetWorkspacePainter([](DeviceContext& dc, Size client) { CClientBackground::Paint(dc, client); });
+    }
 }
 
 bool MainFrameBars::IsZoomBarVisible() const {

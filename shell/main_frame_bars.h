@@ -23,9 +23,12 @@ public:
     MainFrameBars(const MainFrameBars&) = delete;
     MainFrameBars& operator=(const MainFrameBars&) = delete;
 
-    // Makes the windows and hands them to the main window; with `splash` the start-up panel shows too.
-    // False when a window cannot be made.
+    // Makes the windows and hands them to the main window; with `splash` the start-up panel shows too (when it
+    // does not already). The workspace shows its colour alone until ShowWorkspacePicture. False when a window
+    // cannot be made.
     bool Create(MainWindow& window, bool splash);
+    // The workspace picture from now on, made when the workspace next paints.
+    void ShowWorkspacePicture();
 
     CMainStatusBar& StatusBar() { return m_status; }
     CZoomBar& ZoomBar() { return m_zoom; }

@@ -28,6 +28,7 @@
 #include "shell/definition_loader.h"
 #include "shell/unattended_prompts.h"
 #include "shell/main_frame.h"
+#include "shell/splash_window.h"
 #include "shell/user_notice_dlg.h"
 #include "shell/zolt_doc_template.h"
 #include "tables/install_table_services.h"
@@ -198,9 +199,18 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         ShowMessageBox(std::string(kOutOfMemoryMessage), MessageBoxIcon::kStop);
         OnAppExit();
     });
-    // 10-11: the document template and the main frame.
+    // 10-11: the document template and the main frame. The start-up panel is the first window on the screen:
+    // it is put there before the main window is made (the window system's events alone are handled: what is
+    // typed waits, in its order, for the document window).
+    CSplashWindow::EnableSplashScreen(true);
+    CSplashWindow::ShowSplashScreen(nullptr);
+    if (m_loop != nullptr) {
+        m_loop->PauseUnlessInput(std::chrono::milliseconds(0));
+    }
     MainWindow* window = environment.createMainWindow ? environment.createMainWindow() : nullptr;
     if (window == nullptr) {
+        CSplashWindow::HideSplashScreen();
+        CSplashWindow::EnableSplashScreen(false);
         return false;
     }
     CreateMainFrame(*window);
@@ -234,6 +244,9 @@ bool CZOLTApp::InitInstance(StartupEnvironment environment) {
         }
     }
     m_bStarted = true;
+    // The workspace shows its colour alone while the program starts: its picture is made once the start is
+    // done, when the workspace paints (a maximised document window hides it).
+    m_frame->Bars()->ShowWorkspacePicture();
     for (const std::string& handed : std::exchange(m_handedOver, {})) {
         static_cast<void>(m_frame->OnOpenDocMessage(handed));
     }

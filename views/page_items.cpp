@@ -25,7 +25,6 @@ namespace {
 constexpr int kItemMinTracking = 8;
 // Drops within this distance (0.1 mm) of the item's place on the same page leave it where it was.
 constexpr int kDropThreshold = 5;
-constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
 
 ClipboardFormat ItemFormat() {
     static const ClipboardFormat format = RegisterClipboardFormat(kItemClipboardFormatName);

@@ -18,7 +18,6 @@ namespace {
 
 // Pixels the hot zone reaches from a rule's centre line.
 constexpr int kHotZone = 4;
-constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
 
 Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr CommandCode C(char a, char b) {
-    return MakeCommandCode(a, b);
-}
-
 // A line count of 0 or less leaves the document's block no kind.
 void NormaliseBlock(CZOLTDoc& doc) {
     if (doc.Block().lineCount <= 0 && doc.Block().type != BLOCK_NONE) {

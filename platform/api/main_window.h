@@ -124,6 +124,8 @@ public:
         return false;
     }
     virtual void SetWorkspacePainter(WorkspacePainter painter) { static_cast<void>(painter); }
+    // The workspace in one colour, without a painter (until one is set).
+    virtual void SetWorkspaceColour(ColorRef colour) { static_cast<void>(colour); }
     // One of the program's own windows (made without a parent) in the place of the document windows' area,
     // with the menu bar, the toolbars and the status line hidden while it shows; null gives the area and the
     // bars back as they were.

@@ -479,6 +479,12 @@ void QtMainWindow::SetWorkspacePainter(WorkspacePainter painter) {
     m_mdi->viewport()->update();
 }
 
+void QtMainWindow::SetWorkspaceColour(ColorRef colour) {
+    m_workspacePainter = nullptr;
+    m_bWorkspaceStale = false;
+    m_mdi->setBackground(QBrush(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour))));
+}
+
 void QtMainWindow::PaintWorkspace() {
     if (!m_workspacePainter) {
         return;

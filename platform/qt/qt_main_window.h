@@ -40,6 +40,7 @@ public:
     void SetBarWindowVisible(Window& bar, bool visible) override;
     bool IsBarWindowVisible(const Window& bar) const override;
     void SetWorkspacePainter(WorkspacePainter painter) override;
+    void SetWorkspaceColour(ColorRef colour) override;
     void ShowInPlaceOfDocuments(Window* window) override;
     void SetStatusText(std::string_view text) override;
     std::string GetStatusText() const override;

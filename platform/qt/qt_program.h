@@ -60,8 +60,8 @@ public:
     int Run(const std::function<std::vector<std::string>()>& report);
 
 private:
-    // The test hooks: the scripted message box answers, armed on construction, and those armed as the event
-    // loop starts.
+    // The test hooks: the scripted message box answers and the end at the first window shown, armed on
+    // construction, and those armed as the event loop starts.
     void ArmAnswerHooks();
     void ArmRunHooks(const std::function<std::vector<std::string>()>& report);
     // To the path, or to the file ZOLT98_TEST_REPORT names when it is empty.

@@ -276,7 +276,9 @@ TEST(UndoJournal, LinesEndingInABrokenUnitComeBackByteForByte) {
         {"delete the line", [](CZOLTDoc& doc) { doc.DeleteLine(0, true); }},
     };
     for (const std::string& text : lines) {
-        for (const auto& [name, edit] : edits) {
+        for (const auto& entry : edits) {
+            const char* name = entry.first;
+            const auto& edit = entry.second;
             SCOPED_TRACE(testing::PrintToString(text) + " " + name);
             CZOLTDoc doc;
             SetLines(doc, {text, "next"});

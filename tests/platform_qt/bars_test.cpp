@@ -408,6 +408,31 @@ TEST_F(QtBars, TheWorkspacePictureIsMadeWhenTheWorkspacePaints) {
     EXPECT_EQ(made[1], (Size{workspace->width(), workspace->height()}));
 }
 
+// While the program starts, the bars' workspace shows its colour alone and makes no picture; once the start
+// asks for the picture, the workspace's next paint shows it centred on the colour.
+TEST_F(QtBars, TheWorkspaceShowsItsColourUntilThePictureIsAskedFor) {
+    QtMainWindow window;
+    MainFrameBars bars;
+    ASSERT_TRUE(bars.Create(window, false));
+    window.resize(800, 500);
+    window.show();
+    QApplication::processEvents();
+    QWidget* workspace = window.MdiArea()->viewport();
+    const Size size{workspace->width(), workspace->height()};
+    const Rect place = CClientBackground::PictureRect(size);
+    const ColorRef colour = GetSysColor(SystemColor::kAppWorkspace);
+    const unsigned expected = static_cast<unsigned>(RedOf(colour) << 16 | GreenOf(colour) << 8 | BlueOf(colour));
+    const QImage starting = workspace->grab().toImage();
+    EXPECT_EQ(starting.pixel(2, 2) & 0xFFFFFF, expected);
+    EXPECT_EQ(starting.pixel(place.left + 2, place.top + 2) & 0xFFFFFF, expected);
+    bars.ShowWorkspacePicture();
+    QApplication::processEvents();
+    const QImage started = workspace->grab().toImage();
+    EXPECT_TRUE(started.save(ShotPath("workspace_after_start.png")));
+    EXPECT_EQ(started.pixel(2, 2) & 0xFFFFFF, expected);
+    EXPECT_NE(started.pixel(place.left + 2, place.top + 2) & 0xFFFFFF, expected);
+}
+
 TEST_F(QtBars, TheBarsStandInTheMainWindow) {
     QtMainWindow window;
     MainFrameBars bars;

@@ -34,8 +34,9 @@ TEST(QtPopupMenu, BuiltFromTheEntries) {
 
 TEST(QtPopupMenu, TheChosenEntryAnswersItsCommandAndADisabledOneNothing) {
     QtPopupMenuService service;
-    for (const auto& [index, expected] :
+    for (const auto& [chosen, expected] :
          std::vector<std::pair<int, int>>{{0, 57635}, {2, 0}, {3, 57634}, {-1, 0}}) {
+        const int index = chosen;
         service.SetTestHook([index](QMenu& menu) { return index < 0 ? nullptr : menu.actions()[index]; });
         EXPECT_EQ(service.Track(Entries(), {10, 10}), expected) << index;
     }

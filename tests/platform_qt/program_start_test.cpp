@@ -1,6 +1,6 @@
-// The program's start on real widgets, run in this process as the program runs it: before the read of the
-// file named on the command line, whatever its size, the main window and its splash are on the screen, and no
-// other window shows; keys that come before the document window exists (as the window comes up, while the file
+// The program's start on real widgets, run in this process as the program runs it: the splash is on the screen
+// before the main window is made; before the read of the file named on the command line, whatever its size, the
+// main window and its splash are on the screen, and no other window shows; keys that come before the document window exists (as the window comes up, while the file
 // is read) reach that window once it is open, in their order. A key hides the splash.
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "document/zolt_doc.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/qt/qt_program.h"
+#include "platform/qt/qt_window_host.h"
 #include "platform/testing/memory_settings_store.h"
 #include "shell/document_windows.h"
 #include "shell/main_frame.h"
@@ -73,6 +74,7 @@ private:
 
 // What the start showed when the document was read and its window was about to be made.
 struct AtTheRead {
+    bool splashOnScreenBeforeTheMainWindow = false;
     bool made = false;
     bool mainVisible = false;
     bool mainExposed = false;
@@ -175,9 +177,16 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
         environment.executablePath = ZOLT98_PROGRAM;
         environment.loop = &program.Platform().EventLoop();
         environment.settings = std::make_unique<MemorySettingsStore>();
-        environment.createMainWindow = [&]() -> MainWindow* { return &program.MainWindow(); };
+        environment.createMainWindow = [&]() -> MainWindow* {
+            const CSplashWindow* splash = CSplashWindow::Instance();
+            const QWidget* panel = splash != nullptr ? QtWindowFactory::WidgetOf(*splash) : nullptr;
+            seen.splashOnScreenBeforeTheMainWindow =
+                panel != nullptr && panel->windowHandle() != nullptr && panel->windowHandle()->isExposed();
+            return &program.MainWindow();
+        };
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
         app.MainFrame()->SetViewHost(&windows);
+        EXPECT_TRUE(seen.splashOnScreenBeforeTheMainWindow);
 
         // The read of a small file, as of a large one, begins with the window and its splash on the screen.
         ASSERT_TRUE(seen.made);

@@ -388,7 +388,9 @@ TEST_F(QtTextWindowKeys, AFontCodeFromF4StandsBeforeTheTextTypedNext) {
              SystemClick(insert, insert->rect().center());
          }},
     };
-    for (const auto& [way, choose] : ways) {
+    for (const auto& entry : ways) {
+        const auto& way = entry.first;
+        const auto& choose = entry.second;
         SCOPED_TRACE(way);
         Open({"abcdef"});
         m_doc.SetShowCodes(0);

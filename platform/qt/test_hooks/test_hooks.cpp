@@ -3,22 +3,23 @@
 //
 // The editor: ZOLT98_TEST_ANSWERS names a file of lines "<answer> <text>" (answer yes, no, ok or cancel; text
 // a message box's text in UTF-8) that answer the message boxes in order, each only when its text is the box's
-// (any other box is closed with Esc and named on stderr); ZOLT98_SCREENSHOT names a PNG file the main window is
-// written to once it has been shown, after which the program closes its window when
+// (any other box is closed with Esc and named on stderr); ZOLT98_SCREENSHOT names a PNG file the main window
+// is written to once it has been shown, after which the program closes its window when
 // ZOLT98_QUIT_AFTER_SCREENSHOT is set; ZOLT98_TEST_QUIT_AFTER_MS closes the main window after that many
 // milliseconds, ZOLT98_TEST_QUIT_WHEN_EXISTS as soon as the file it names exists; ZOLT98_TEST_REPORT names a
 // text file that receives, just before such a close, the menu bar's titles ("menu <title>") and the lines the
 // report function gives, in UTF-8; ZOLT98_TEST_QUIT_AFTER_PAINT ends the process at once when the first
-// document window has been painted. ZOLT98_TEST_INPUT names a UTF-8 file of lines run in order once the main
-// window shows, as a user's input: "windows <n>" waits until n document windows are open, "type <text>"
-// presses and releases a key for each character with that text, "key <keys>" presses the keys named as a key
-// sequence ("Ctrl+S", "Return"), "next" activates the next document window, "close" closes the active one as
-// its close box does, "restore" shows the active one not maximized, over three quarters of the document area, so
-// that its title bar shows, "shot <path>" writes the main window to a PNG file, "wait <ms>" pauses, and
-// "report [path]" writes the report file (or the file named) without closing, and "mark <path>" writes an
-// empty file there (nothing of the documents is read for it). The report also holds the main
-// window's title ("title <text>"), each document window's ("window <text>") and the recent-file list's entries as
-// the menu shows them ("recent <text>").
+// document window has been painted, ZOLT98_TEST_QUIT_AFTER_SHOW when the first window is on the screen.
+// ZOLT98_TEST_INPUT names a UTF-8 file of lines run in order once the main window shows, as a user's input:
+// "windows <n>" waits until n document windows are open, "type <text>" presses and releases a key for each
+// character with that text, "key <keys>" presses the keys named as a key sequence ("Ctrl+S", "Return"),
+// "next" activates the next document window, "close" closes the active one as its close box does, "restore"
+// shows the active one not maximized, over three quarters of the document area, so that its title bar shows,
+// "shot <path>" writes the main window to a PNG file, "wait <ms>" pauses, and "report [path]" writes the
+// report file (or the file named) without closing, and "mark <path>" writes an empty file there (nothing of
+// the documents is read for it). The report also holds the main window's title ("title <text>"), each
+// document window's ("window <text>") and the recent-file list's entries as the menu shows them ("recent
+// <text>").
 //
 // The installer: ZOLT98_SCREENSHOT names a PNG file that each dialog shown is written to once it is on the
 // screen, after which the dialog is cancelled.
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,19 @@ private:
     std::vector<QPointer<QWidget>> m_pending;
 };
 
+// Ends the process as soon as the window system puts a first window of the program on the screen, so that a
+// measured start ends when the user sees a window come up.
+class FirstShowExit : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window != nullptr && window->isExposed()) {
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
 // The events of one key press and release with the text, delivered to the focused widget as the system
 // delivers them. Without an active window (the offscreen platform can leave none active after a popup went)
 // they go where the main window's focus last was, as a user's keys to that window would.
@@ -151,6 +166,9 @@ void SendKey(QWidget& main, int key, Qt::KeyboardModifiers modifiers, const QStr
 }  // namespace
 
 void QtProgram::ArmAnswerHooks() {
+    if (std::getenv("ZOLT98_TEST_QUIT_AFTER_SHOW") != nullptr) {
+        qApp->installEventFilter(new FirstShowExit);
+    }
     if (const char* answers = std::getenv("ZOLT98_TEST_ANSWERS")) {
         InstallScriptedAnswers(m_platform->MessageBoxes(), ReadScriptedAnswers(answers));
     }
