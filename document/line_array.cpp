@@ -442,6 +442,9 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
     }
+    if (m_text.IsFileView() && stored >= m_text.Data() && stored < m_text.Data() + m_text.Size() && !bytes.empty()) {
+        EnterPagesAhead(static_cast<std::size_t>(stored - m_text.Data()) + offset);
+    }
     assert(offset <= length && bytes.size() <= length - offset);
     const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
     std::memmove(stored + offset, bytes.data(), count);
@@ -452,6 +455,28 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         CountMark(physical, marked ? 1 : -1);
     }
     MarkLineChanged(index);
+}
+
+void CLineArray::EnterPagesAhead(std::size_t offset) {
+    // A write to a page of a file view that holds the file's own bytes costs a page fault and a copy of the
+    // page; entering pages for writing in one go costs the copies alone. A pass writing line after line
+    // (a replace-all) gets the next 64 KiB entered whenever it writes just past what was entered; a write
+    // elsewhere enters nothing beyond its own page, so that scattered edits take no more memory than before.
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kAhead = std::uintptr_t{64} << 10;
+    const auto address = reinterpret_cast<std::uintptr_t>(m_text.Data()) + offset;
+    if (address >= m_enteredFrom && address < m_enteredTo) {
+        return;
+    }
+    const std::uintptr_t page = address / kPage * kPage;
+    if (m_enteredTo != 0 && address >= m_enteredTo && address < m_enteredTo + kAhead) {
+        const auto end = std::min(page + kAhead, reinterpret_cast<std::uintptr_t>(m_text.Data() + m_text.Size()));
+        EnterPagesForWriting(reinterpret_cast<const void*>(page), static_cast<std::size_t>(end - page));
+        m_enteredTo = page + kAhead;
+    } else {
+        m_enteredTo = page + kPage;
+    }
+    m_enteredFrom = page;
 }
 
 void CLineArray::InsertAt(int index, std::string_view line, int count) {
