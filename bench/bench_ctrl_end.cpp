@@ -1,8 +1,9 @@
-// Ctrl+End right after a text is opened: realistic GBK documents of 100 MB and 400 MB (bench/realistic_gbk_text.h:
-// this system's own documents, and texts from elsewhere) opened from their files, a page window made on each as the program makes it
-// (its first screen laid out and painted), then the jump to the document's end with the paint of the screen
-// there, which lays the whole document out. Goal: linear in the size (the BothSizes row gives the 400 MB
-// run's time per MB over the 100 MB run's as "per_mb_ratio", at most 1.1) and at most 1 s at 100 MB.
+// Ctrl+End right after a text is opened: realistic GBK documents of 100 MB and 400 MB
+// (bench/realistic_gbk_text.h: this system's own documents, and texts from elsewhere) opened from their
+// files, a page window made on each as the program makes it (its first screen laid out and painted), then the
+// jump to the document's end with the paint of the screen there, which lays the whole document out. Goal:
+// linear in the size (the BothSizes row gives the 400 MB run's time per MB over the 100 MB run's as
+// "per_mb_ratio", at most 1.1) and at most 1 s at 100 MB.
 //
 // range(1) picks what lays the lines out: 0 the scripted measurer on a recording window (the layout's and the
 // window's own cost), 1 what the program does: the line formatter on the Qt measuring device, painting into a
@@ -44,9 +45,10 @@ public:
         std::string& path = m_paths[{mb, extended}];
         if (path.empty()) {
             path = m_folder.Path(std::to_string(mb) + (extended ? "mb-extended.txt" : "mb.txt"));
-            realistic::WriteDocumentFile(path, static_cast<std::size_t>(mb) << 20,
-                                         extended ? realistic::Characters::Extended : realistic::Characters::Gb2312,
-                                         static_cast<std::uint64_t>(mb) + (extended ? 1 : 0));
+            realistic::WriteDocumentFile(
+                path, static_cast<std::size_t>(mb) << 20,
+                extended ? realistic::Characters::Extended : realistic::Characters::Gb2312,
+                static_cast<std::uint64_t>(mb) + (extended ? 1 : 0));
         }
         return path;
     }

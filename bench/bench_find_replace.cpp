@@ -6,9 +6,9 @@
 // The AgainstCountingPass row holds the quick replace-all to a plain memmem counting pass over the file's
 // bytes in one buffer ("ratio", goal: at most 1.5x) and over the lines one by one ("ratio_lines").
 // The text also holds the character's two bytes across character boundaries: the replace benchmark checks
-// that only whole characters changed (the byte-wise pass changes those too, which is why it is only a yardstick).
-// A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100 KB one of
-// the same lines (goal: at most 1.5x).
+// that only whole characters changed (the byte-wise pass changes those too, which is why it is only a
+// yardstick). A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100
+// KB one of the same lines (goal: at most 1.5x).
 
 #include <benchmark/benchmark.h>
 
@@ -186,8 +186,10 @@ void BM_QuickReplaceAllOfACharacter(benchmark::State& state) {
         if (doc->Lines().GetSize() != static_cast<int>(lines.size())) {
             state.SkipWithError("the document holds another number of lines");
         }
-        for (std::size_t i = 0; i < lines.size() && doc->Lines().GetSize() == static_cast<int>(lines.size()); ++i) {
-            if (doc->Lines().GetAt(static_cast<int>(i)).substr(1) != std::string_view(ExpectedLine(lines[i])).substr(1)) {
+        for (std::size_t i = 0; i < lines.size() && doc->Lines().GetSize() == static_cast<int>(lines.size());
+             ++i) {
+            if (doc->Lines().GetAt(static_cast<int>(i)).substr(1) !=
+                std::string_view(ExpectedLine(lines[i])).substr(1)) {
                 state.SkipWithError(("line " + std::to_string(i) + " differs").c_str());
                 break;
             }
@@ -281,7 +283,8 @@ int CountWithMemmem(const std::vector<std::string>& lines) {
     return hits;
 }
 
-// The memmem counting pass over the file's bytes in one buffer: the yardstick the quick replace-all is held to.
+// The memmem counting pass over the file's bytes in one buffer: the yardstick the quick replace-all is held
+// to.
 int CountInOneBuffer(std::string_view bytes) {
     int hits = 0;
     const char* at = bytes.data();
@@ -326,7 +329,8 @@ void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
     state.counters["ratio_lines"] = lineSeconds > 0.0 ? replaceSeconds / lineSeconds : 0.0;
     state.counters["replace_ms"] = 1e3 * replaceSeconds / static_cast<double>(state.iterations());
     state.counters["count_ms"] = 1e3 * countSeconds / static_cast<double>(state.iterations());
-    state.counters["targets_per_MB"] = static_cast<double>(hits) / (static_cast<double>(bytes.size()) / (1 << 20));
+    state.counters["targets_per_MB"] =
+        static_cast<double>(hits) / (static_cast<double>(bytes.size()) / (1 << 20));
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ private:
         std::from_chars(first, last, value);
         return value;
     }
-    static void Write(std::string& row, const Cells& cells, std::size_t cell, double value, bool twoDecimals) {
+    static void Write(std::string& row, const Cells& cells, std::size_t cell, double value,
+                      bool twoDecimals) {
         char digits[64];
         const std::to_chars_result written =
             twoDecimals ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2)

@@ -442,7 +442,8 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
     }
-    if (m_text.IsFileView() && stored >= m_text.Data() && stored < m_text.Data() + m_text.Size() && !bytes.empty()) {
+    if (m_text.IsFileView() && stored >= m_text.Data() && stored < m_text.Data() + m_text.Size() &&
+        !bytes.empty()) {
         EnterPagesAhead(static_cast<std::size_t>(stored - m_text.Data()) + offset);
     }
     assert(offset <= length && bytes.size() <= length - offset);
@@ -473,7 +474,8 @@ void CLineArray::EnterPagesAhead(std::size_t offset) {
     const auto textEnd = reinterpret_cast<std::uintptr_t>(m_text.Data() + m_text.Size());
     const auto enter = [&](std::uintptr_t from, std::uintptr_t to) {
         if (from < textEnd) {
-            EnterPagesForWriting(reinterpret_cast<const void*>(from), static_cast<std::size_t>(std::min(to, textEnd) - from));
+            EnterPagesForWriting(reinterpret_cast<const void*>(from),
+                                 static_cast<std::size_t>(std::min(to, textEnd) - from));
         }
     };
     if (address >= m_enteredFrom && address < m_enteredTo) {
@@ -482,7 +484,8 @@ void CLineArray::EnterPagesAhead(std::size_t offset) {
             ++m_pagesWritten;
         }
         const std::uintptr_t pagesSoFar = (page - m_enteredFrom) / kPage + 1;
-        if (m_enteredTo - m_enteredFrom > kPage && address + kLead >= m_enteredTo && 4 * m_pagesWritten >= 3 * pagesSoFar) {
+        if (m_enteredTo - m_enteredFrom > kPage && address + kLead >= m_enteredTo &&
+            4 * m_pagesWritten >= 3 * pagesSoFar) {
             enter(m_enteredTo, m_enteredTo + kWindow);
             m_enteredFrom = page;
             m_enteredTo += kWindow;

@@ -34,7 +34,8 @@ std::uint32_t LineLayout::FindOrAddCombination(std::uint16_t height, std::int16_
     }
     if (2 * (m_combinations.size() + 1) > m_combinationIndex.size()) {
         // Twice the room, every combination entered again.
-        std::vector<IndexSlot> table(std::max<std::size_t>(64, 2 * m_combinationIndex.size()), {kEmptyKey, 0});
+        std::vector<IndexSlot> table(std::max<std::size_t>(64, 2 * m_combinationIndex.size()),
+                                     {kEmptyKey, 0});
         const std::size_t mask = table.size() - 1;
         for (std::uint32_t index = 0; index < m_combinations.size(); ++index) {
             const Combination& c = m_combinations[index];

@@ -14,8 +14,9 @@
 // Whether the text holds the bytes (one or two of them; an empty string is held by every text).
 inline bool HoldsBytes(std::string_view text, std::string_view bytes) {
     if (bytes.size() != 2) {
-        return bytes.empty() || (bytes.size() == 1 ? std::memchr(text.data(), bytes[0], text.size()) != nullptr
-                                                   : text.find(bytes) != std::string_view::npos);
+        return bytes.empty() ||
+               (bytes.size() == 1 ? std::memchr(text.data(), bytes[0], text.size()) != nullptr
+                                  : text.find(bytes) != std::string_view::npos);
     }
     const std::size_t size = text.size();
     if (size < 2) {
@@ -34,7 +35,8 @@ inline bool HoldsBytes(std::string_view text, std::string_view bytes) {
         for (;;) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-            if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds))) != 0) {
+            if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds))) !=
+                0) {
                 return true;
             }
             if (at + 17 == size) {

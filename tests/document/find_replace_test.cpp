@@ -480,16 +480,17 @@ TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
 TEST_F(FindReplaceTest, QuickReplaceAllOverManyLinesLeavesWhatReplacingOneByOneLeaves) {
     windowVisible = false;
     generated::Random random(8686);
-    const std::vector<std::string> units = {"\xC1\xA2", "\xB0\xA1", "x", "A", " ", "\xB5\xA1", "\xB0\xB5",
-                                            "\xC4\xA1", "\x81\x21", "\x81\x61", "\x81\x41", "\xA9\xA7"};
+    const std::vector<std::string> units = {"\xC1\xA2", "\xB0\xA1", "x",        "A",
+                                            " ",        "\xB5\xA1", "\xB0\xB5", "\xC4\xA1",
+                                            "\x81\x21", "\x81\x61", "\x81\x41", "\xA9\xA7"};
     const std::vector<std::string> rare = {"\xB5\xC4", "a", "\x81\x41", "\xB5"};
     struct Pair {
         std::string find;
         std::string replace;
     };
-    const std::vector<Pair> pairs = {{"\xB5\xC4", "\xD6\xAE"}, {"\x81\x41", "\x81\x42"}, {"\xB5\xC4x", "\xD6\xAEy"},
-                                     {"a", "b"},                 {"\xB5\xC4", "zz"},         {"A\xB5\xC4", "b\xD6\xAE"},
-                                     {"\xC4\xA1\xB5\xC4", "ab\xD6\xAE"}};
+    const std::vector<Pair> pairs = {
+        {"\xB5\xC4", "\xD6\xAE"}, {"\x81\x41", "\x81\x42"},   {"\xB5\xC4x", "\xD6\xAEy"},        {"a", "b"},
+        {"\xB5\xC4", "zz"},       {"A\xB5\xC4", "b\xD6\xAE"}, {"\xC4\xA1\xB5\xC4", "ab\xD6\xAE"}};
     for (int round = 0; round < 120; ++round) {
         const Pair& pair = pairs[random.Next(static_cast<std::uint32_t>(pairs.size()))];
         std::vector<std::string> lines;
@@ -540,9 +541,9 @@ TEST_F(FindReplaceTest, QuickReplaceAllOverManyLinesLeavesWhatReplacingOneByOneL
                 ASSERT_EQ(tabletest::Lines(doc), after) << "redo, round " << round;
             }
         }
-        ASSERT_EQ(results[1], results[0]) << "round " << round << " lines " << ::testing::PrintToString(lines)
-                                          << " find " << pair.find << " replace " << pair.replace << " ignore case "
-                                          << ignoreCase;
+        ASSERT_EQ(results[1], results[0])
+            << "round " << round << " lines " << ::testing::PrintToString(lines) << " find " << pair.find
+            << " replace " << pair.replace << " ignore case " << ignoreCase;
         ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
     }
 }

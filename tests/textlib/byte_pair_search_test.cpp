@@ -18,7 +18,7 @@ TEST(BytePairSearch, HoldsBytesAgreesWithAPlainFind) {
     };
     const char alphabet[] = {'\xB5', '\xC4', 'a', '\x81', ' ', '\xFF'};
     for (const std::string& bytes : {std::string("\xB5\xC4"), std::string("\xC4\xB5"), std::string("a"),
-                                    std::string("\xB5\xB5"), std::string()}) {
+                                     std::string("\xB5\xB5"), std::string()}) {
         for (std::size_t length = 0; length <= 70; ++length) {
             for (int round = 0; round < 60; ++round) {
                 std::string text(length, '\0');
