@@ -1,24 +1,29 @@
-// Find and replace in a generated 100 MB GBK document: quick replace-all of a two-byte character (about 5% of
-// the text) by another, character-correct, against a plain byte-wise memmem-and-replace pass over the same
-// lines; and a find of a word that is not there against memmem over the same lines (goal: at most 2x each).
-// The AgainstCountingPass row holds the quick replace-all to a plain memmem counting pass over the same bytes
-// (goal: at most 1.5x).
+// Find and replace in a 100 MB GBK text of prose and verse with the density of a real Chinese text: lines of
+// 20-60 characters (one in ten blank), the character replaced (的) about 6,000 times a MB. The text is a file
+// of hard lines opened as a document, as a user opens a text. Quick replace-all of that character by another,
+// character-correct, against a plain byte-wise memmem-and-replace pass over the same lines; and a find of a
+// word that is not there against memmem over the same lines (goal: at most 2x each).
+// The AgainstCountingPass row holds the quick replace-all to a plain memmem counting pass over the file's
+// bytes in one buffer ("ratio", goal: at most 1.5x) and over the lines one by one ("ratio_lines").
 // The text also holds the character's two bytes across character boundaries: the replace benchmark checks
-// that only whole characters changed (the byte-wise pass changes those too, which is why it is only a yardstick).
-// A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100 KB one of
-// the same lines (goal: at most 1.5x).
+// that only whole characters changed (the byte-wise pass changes those too, which is why it is only a
+// yardstick). A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100
+// KB one of the same lines (goal: at most 1.5x).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/generated_text_file.h"
 #include "bench/thread_seconds.h"
 #include "document/search_dlg.h"
 #include "document/search_state.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file.h"
 #include "textlib/byte_walk.h"
 
 namespace {
@@ -39,36 +44,61 @@ private:
     std::uint32_t m_state = 12345;
 };
 
-// Lines of about 100 bytes: GB2312 characters (one in twenty is the target), ASCII words, a code character
-// in one line of ten, the target's bytes across a character boundary in one line of eight, soft and hard ends.
+// One character of running text: the target one time in 78 (about 6,000 a MB), the rest GB2312 level-1
+// characters, the first rows more often.
+void AppendCharacter(std::string& line, Random& random) {
+    if (random.Next(78) == 0) {
+        line += kTarget;
+        return;
+    }
+    std::uint32_t lead = 0xB0 + (random.Next(4) == 0 ? random.Next(0x28) : random.Next(8));
+    std::uint32_t second = 0xA1 + random.Next(0x5E);
+    if (lead == 0xB5 && second == 0xC4) {
+        ++second;
+    }
+    line.push_back(static_cast<char>(lead));
+    line.push_back(static_cast<char>(second));
+}
+
+// Hard lines of 20-60 characters: one in ten blank, one in five verse (four halves of five or seven
+// characters, each behind a comma or full stop), the rest prose: runs of 3-14 characters between
+// punctuation, a number now and then, and in one line of fifty the target's bytes across a character
+// boundary.
 std::vector<std::string> GenerateLines(std::int64_t bytes = kDocumentBytes) {
+    static const char* const kPunctuation[] = {"\xA3\xAC", "\xA3\xAC", "\xA1\xA3", "\xA1\xA2",
+                                               "\xA3\xBA", "\xA3\xBB", "\xA3\xBF", "\xA3\xA1"};
     Random random;
     std::vector<std::string> lines;
     std::int64_t total = 0;
     while (total < bytes) {
-        std::string line(1, random.Next(4) == 0 ? '\x0D' : '\x0A');
-        while (line.size() < 100) {
-            const std::uint32_t what = random.Next(40);
-            if (what < 2) {
-                line += kTarget;
-            } else if (what < 30) {
-                line.push_back(static_cast<char>(0xB0 + random.Next(0x40)));
-                line.push_back(static_cast<char>(0xA1 + random.Next(0x5E)));
-            } else {
-                line.push_back(static_cast<char>('a' + random.Next(26)));
-                line.push_back(' ');
+        std::string line(1, '\x0A');
+        const std::uint32_t what = random.Next(10);
+        if (what == 1 || what == 2) {
+            const std::uint32_t per = random.Next(2) == 0 ? 5 : 7;
+            for (int half = 0; half < 4; ++half) {
+                for (std::uint32_t i = 0; i < per; ++i) {
+                    AppendCharacter(line, random);
+                }
+                line += half % 2 == 0 ? "\xA3\xAC" : "\xA1\xA3";  // ， 。
+            }
+        } else if (what != 0) {
+            const std::size_t characters = 20 + random.Next(41);
+            std::size_t run = 3 + random.Next(12);
+            while ((line.size() - 1) / 2 < characters) {
+                if (run-- == 0) {
+                    line += kPunctuation[random.Next(8)];
+                    run = 3 + random.Next(12);
+                } else if (random.Next(150) == 0) {
+                    line += std::to_string(random.Next(3000));
+                } else {
+                    AppendCharacter(line, random);
+                }
+            }
+            if (random.Next(50) == 0) {
+                line += "\xB0\xB5\xC4\xA1";  // B5 C4 across two characters
             }
         }
-        if (random.Next(10) == 0) {
-            line += "\x81\x21";
-        }
-        if (random.Next(8) == 0) {
-            line += "\xB0\xB5\xC4\xA1";  // B5 C4 across two characters
-        }
-        while (line.back() == ' ') {
-            line.pop_back();  // stored lines end with no blank
-        }
-        total += static_cast<std::int64_t>(line.size());
+        total += static_cast<std::int64_t>(line.size()) + 1;
         lines.push_back(std::move(line));
     }
     return lines;
@@ -86,6 +116,37 @@ void Load(CZOLTDoc& doc, const std::vector<std::string>& lines = TheLines()) {
     }
     doc.ResetChangeRange();
     doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
+}
+
+// The lines as a text file of hard lines (CR LF), written once into a private folder, and its bytes.
+struct TextFile {
+    TextFile() : folder("zolt-replacebench"), path(folder.Path("prose.txt")) {
+        for (const std::string& line : TheLines()) {
+            bytes.append(line, 1);
+            bytes += "\r\n";
+        }
+        DiskFile file(path, FileMode::Create);
+        file.Write(bytes);
+        file.Close();
+    }
+    BenchFolder folder;
+    std::string path;
+    std::string bytes;
+};
+
+const TextFile& TheFile() {
+    static const auto* file = new TextFile;
+    return *file;
+}
+
+// The document opened from the text file, as a user opens it.
+std::unique_ptr<CZOLTDoc> OpenText() {
+    auto doc = std::make_unique<CZOLTDoc>();
+    if (!doc->OnOpenDocument(TheFile().path)) {
+        std::abort();
+    }
+    doc->SetDocFlags(doc->DocFlags() | DOCFLAG_TEMPORARY);
+    return doc;
 }
 
 // The lines with every whole target character replaced, walked character by character.
@@ -115,16 +176,20 @@ SearchRequest QuickReplaceRequest(CSearchDlg& dialog) {
 void BM_QuickReplaceAllOfACharacter(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        CZOLTDoc doc;
-        Load(doc);
+        std::unique_ptr<CZOLTDoc> doc = OpenText();
         CSearchDlg dialog(0, 0, nullptr);
         SearchRequest request = QuickReplaceRequest(dialog);
         state.ResumeTiming();
-        doc.OnSearchRequest(request);
+        doc->OnSearchRequest(request);
         state.PauseTiming();
         const std::vector<std::string>& lines = TheLines();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (std::string(doc.Lines().GetAt(static_cast<int>(i))) != ExpectedLine(lines[i])) {
+        if (doc->Lines().GetSize() != static_cast<int>(lines.size())) {
+            state.SkipWithError("the document holds another number of lines");
+        }
+        for (std::size_t i = 0; i < lines.size() && doc->Lines().GetSize() == static_cast<int>(lines.size());
+             ++i) {
+            if (doc->Lines().GetAt(static_cast<int>(i)).substr(1) !=
+                std::string_view(ExpectedLine(lines[i])).substr(1)) {
                 state.SkipWithError(("line " + std::to_string(i) + " differs").c_str());
                 break;
             }
@@ -218,34 +283,59 @@ int CountWithMemmem(const std::vector<std::string>& lines) {
     return hits;
 }
 
-// The quick replace-all and the counting pass run by run in turn; "ratio" is the replace-all's processor
-// time over the pass's (goal: at most 1.5), "replaced" the matches the pass counted.
+// The memmem counting pass over the file's bytes in one buffer: the yardstick the quick replace-all is held
+// to.
+int CountInOneBuffer(std::string_view bytes) {
+    int hits = 0;
+    const char* at = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    while (const void* hit = memmem(at, static_cast<std::size_t>(end - at), kTarget.data(), kTarget.size())) {
+        ++hits;
+        at = static_cast<const char*>(hit) + kTarget.size();
+    }
+    return hits;
+}
+
+// The quick replace-all and the counting passes run by run in turn; "ratio" is the replace-all's processor
+// time over the one-buffer pass's (goal: at most 1.5), "ratio_lines" over the line-by-line pass's,
+// "targets_per_MB" what the one-buffer pass counted per MB of the text.
 void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
     double replaceSeconds = 0.0;
     double countSeconds = 0.0;
+    double lineSeconds = 0.0;
     int hits = 0;
+    const std::string_view bytes = TheFile().bytes;
     for (auto _ : state) {
         state.PauseTiming();
-        CZOLTDoc doc;
-        Load(doc);
+        std::unique_ptr<CZOLTDoc> doc = OpenText();
         CSearchDlg dialog(0, 0, nullptr);
         SearchRequest request = QuickReplaceRequest(dialog);
         state.ResumeTiming();
         double start = ThreadSeconds();
-        doc.OnSearchRequest(request);
+        doc->OnSearchRequest(request);
         replaceSeconds += ThreadSeconds() - start;
         start = ThreadSeconds();
-        hits = CountWithMemmem(TheLines());
+        hits = CountInOneBuffer(bytes);
         countSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        benchmark::DoNotOptimize(CountWithMemmem(TheLines()));
+        lineSeconds += ThreadSeconds() - start;
         benchmark::DoNotOptimize(hits);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
     state.counters["ratio"] = countSeconds > 0.0 ? replaceSeconds / countSeconds : 0.0;
-    state.counters["replaced"] = hits;
+    state.counters["ratio_lines"] = lineSeconds > 0.0 ? replaceSeconds / lineSeconds : 0.0;
+    state.counters["replace_ms"] = 1e3 * replaceSeconds / static_cast<double>(state.iterations());
+    state.counters["count_ms"] = 1e3 * countSeconds / static_cast<double>(state.iterations());
+    state.counters["targets_per_MB"] =
+        static_cast<double>(hits) / (static_cast<double>(bytes.size()) / (1 << 20));
 }
 
 }  // namespace
 
-BENCHMARK(BM_QuickReplaceAgainstCountingPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QuickReplaceAgainstCountingPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QuickReplaceAllOfACharacter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BytewiseReplaceWithMemmem)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindAMissingWord)->Unit(benchmark::kMillisecond)->Iterations(3);

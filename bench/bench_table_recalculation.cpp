@@ -4,10 +4,15 @@
 // the lines. Goals: the 100,000-row table under 250 ms, the one column formula C3 = C1 x C2 alone under
 // 100 ms, and 10,000 rows at most 1.1x a tenth of 100,000 (the PerRowRatio row times both sizes in turn,
 // in processor time of the thread, and prints that ratio as "ratio"). Each run is on a fresh window on the
-// table as just opened, its result cells empty; the scripted measurer lays the lines out.
+// table as just opened, its result cells empty; the scripted measurer lays the lines out. The
+// AgainstPlainYardstick row holds Cacu-All of 100,000 rows to a plain pass written here on the same rows
+// (std::from_chars and std::to_chars, no document), timed in the same run (goal: at most 3x).
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,5 +166,137 @@ void BM_CacuAllPerRowRatio(benchmark::State& state) {
     state.counters["ratio"] = largeSeconds > 0.0 ? 10.0 * smallSeconds / largeSeconds : 0.0;
 }
 BENCHMARK(BM_CacuAllPerRowRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The plain yardstick: the same rows' numbers read with std::from_chars, c, d and e computed and written with
+// std::to_chars into the row strings (right-aligned in their cells, e with two decimals), then the total
+// row's c and e. The row strings are copied from the table as just opened outside the timing; the cells are
+// found by the border characters of each row.
+class PlainYardstick {
+public:
+    explicit PlainYardstick(int rows) : m_rows(rows) {
+        const CLineArray& lines = TableLines(rows, true);
+        for (int i = 0; i < rows + 1; ++i) {
+            m_original.emplace_back(lines.GetAt(kFirstDataLine + i));
+        }
+    }
+    // The processor seconds of one pass over fresh copies of the rows.
+    double TimedPass() {
+        m_work = m_original;
+        const double start = ThreadSeconds();
+        double d = 0.0;
+        double totalC = 0.0;
+        double totalE = 0.0;
+        for (int r = 0; r < m_rows; ++r) {
+            std::string& row = m_work[static_cast<std::size_t>(r)];
+            const Cells cells = CellsOf(row);
+            const double a = Read(row, cells, 0);
+            const double b = Read(row, cells, 1);
+            const double c = a * b;
+            d += c;
+            // c x 1.13 to two decimals, halves up: c is a multiple of a quarter, so c x 113 is exact.
+            const double e = std::round(c * 113.0) / 100.0;
+            totalC += c;
+            totalE += e;
+            Write(row, cells, 2, c, false);
+            Write(row, cells, 3, d, false);
+            Write(row, cells, 4, e, true);
+        }
+        std::string& total = m_work[static_cast<std::size_t>(m_rows)];
+        const Cells cells = CellsOf(total);
+        Write(total, cells, 2, totalC, false);
+        Write(total, cells, 4, totalE, true);
+        const double spent = ThreadSeconds() - start;
+        benchmark::DoNotOptimize(m_work.data());
+        return spent;
+    }
+
+private:
+    static constexpr int kFirstDataLine = 4;  // 0-based: an empty line, the top rule, the header, its rule
+    static constexpr std::size_t kCells = 5;
+    // The byte offsets of each cell's first byte and of the border behind it.
+    struct Cells {
+        std::size_t start[kCells] = {};
+        std::size_t end[kCells] = {};
+    };
+    // A row's cells: the left border, then each cell up to the next border character (a lead byte 0xA9).
+    static Cells CellsOf(const std::string& row) {
+        Cells cells;
+        std::size_t at = 3;  // the kind byte and the left border
+        for (std::size_t c = 0; c < kCells; ++c) {
+            cells.start[c] = at;
+            while (at < row.size() && static_cast<unsigned char>(row[at]) != 0xA9) {
+                ++at;
+            }
+            cells.end[c] = at;
+            at += 2;
+        }
+        return cells;
+    }
+    static double Read(const std::string& row, const Cells& cells, std::size_t cell) {
+        const char* first = row.data() + cells.start[cell];
+        const char* const last = row.data() + cells.end[cell];
+        while (first < last && *first == ' ') {
+            ++first;
+        }
+        double value = 0.0;
+        std::from_chars(first, last, value);
+        return value;
+    }
+    static void Write(std::string& row, const Cells& cells, std::size_t cell, double value,
+                      bool twoDecimals) {
+        char digits[64];
+        const std::to_chars_result written =
+            twoDecimals ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2)
+                        : std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+        const auto length = static_cast<std::size_t>(written.ptr - digits);
+        const std::size_t width = cells.end[cell] - cells.start[cell];
+        const std::size_t shown = std::min(length, width);
+        std::memset(row.data() + cells.start[cell], ' ', width - shown);
+        std::memcpy(row.data() + cells.end[cell] - shown, digits, shown);
+    }
+
+public:
+    // Whether the rows of the last pass read as the document's rows from the first data row on.
+    bool MatchesDocument(const CLineArray& lines) const {
+        for (int i = 0; i <= m_rows; ++i) {
+            if (lines.GetAt(kFirstDataLine + i).substr(0, m_work[static_cast<std::size_t>(i)].size()) !=
+                m_work[static_cast<std::size_t>(i)]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    int m_rows;
+    std::vector<std::string> m_original;
+    std::vector<std::string> m_work;
+};
+
+// Cacu-All of the 100,000-row table and the plain yardstick on the same rows, run by run in turn: "ratio" is
+// Cacu-All's processor time over the yardstick's (goal: at most 3).
+void BM_CacuAllAgainstPlainYardstick(benchmark::State& state) {
+    PlainYardstick yardstick(100000);
+    {
+        // The yardstick writes what Cacu-All writes (the first row's calculation marker aside).
+        TableWindow w(100000, true);
+        w.RunOnce();
+        yardstick.TimedPass();
+        if (!yardstick.MatchesDocument(w.doc.Lines())) {
+            state.SkipWithError("the yardstick's rows differ from Cacu-All's");
+        }
+    }
+    double cacuSeconds = 0.0;
+    double plainSeconds = 0.0;
+    for (auto _ : state) {
+        cacuSeconds += TimedRun(state, 100000, true);
+        plainSeconds += yardstick.TimedPass();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["cacu_all_ms"] = 1e3 * cacuSeconds / runs;
+    state.counters["plain_ms"] = 1e3 * plainSeconds / runs;
+    state.counters["ratio"] = plainSeconds > 0.0 ? cacuSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(BM_CacuAllAgainstPlainYardstick)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

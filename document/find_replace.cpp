@@ -15,6 +15,7 @@
 #include "document/status_message.h"
 #include "document/zolt_doc.h"
 #include "platform/api/application.h"
+#include "textlib/byte_pair_search.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
@@ -67,6 +68,24 @@ bool MatchMayRunOn(std::string_view text, std::string_view pattern, CaseSensitiv
                holds(static_cast<unsigned char>(std::toupper(first)));
     }
     return holds(first);
+}
+
+// The bytes a line must hold for the string search to find a match in it or to carry one over its soft end
+// into the next line (see MatchMayRunOn): the character itself for a pattern of one two-byte character (such
+// a character is compared byte for byte whether case is ignored or not), else the pattern's first byte.
+// Empty where a line without them may still take part in a match: a pattern that begins with a blank or
+// filler, or with a letter when case is ignored.
+std::string_view LineFilterBytes(std::string_view pattern, CaseSensitivity sensitivity) {
+    pattern = TerminatedText(pattern);
+    const unsigned char first = ByteAt(pattern, 0);
+    if (pattern.empty() || IsBlank(first) ||
+        (sensitivity == CaseSensitivity::IgnoreAsciiCase && std::isalpha(first) != 0)) {
+        return {};
+    }
+    if (pattern.size() == 2 && IsLeadByte(first)) {
+        return pattern;
+    }
+    return pattern.substr(0, 1);
 }
 
 bool Before(int line, int column, int otherLine, int otherColumn) {
@@ -627,6 +646,18 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
                     MatchMayRunOn(TextOf(line).substr(static_cast<std::size_t>(from)), state.pattern,
                                   SensitivityOf(state)));
         };
+        // The lines before the last that do not hold the filter bytes: there the line's matches would be none
+        // and its end would not end the run, so the run passes over them without looking at them further.
+        const std::string_view filter = LineFilterBytes(state.pattern, SensitivityOf(state));
+        const auto skipLines = [&](int from) {
+            const int upper = m_lines.GetUpperBound();
+            if (!filter.empty()) {
+                while (from < upper && !HoldsBytes(TextOf(from), filter)) {
+                    ++from;
+                }
+            }
+            return from;
+        };
         const int matchLine = state.foundLine;
         const int firstSame = matchLine == lastLine ? sameLine + 1 : 0;
         bool lineDone = false;
@@ -652,10 +683,10 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
                 if (!lineDone || endsRun(line, lineEnd)) {
                     break;
                 }
-                int next = line + 1;
+                int next = skipLines(line + 1);
                 while ((count = ReplaceMatchesOnLine(next, 0, kSameLineLimit + 2, lineEnd, lineDone)) == 0 && lineDone &&
                        !endsRun(next, 0)) {
-                    ++next;
+                    next = skipLines(next + 1);
                 }
                 if (count == 0) {
                     break;

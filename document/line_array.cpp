@@ -442,6 +442,10 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
     }
+    if (m_text.IsFileView() && stored >= m_text.Data() && stored < m_text.Data() + m_text.Size() &&
+        !bytes.empty()) {
+        EnterPagesAhead(static_cast<std::size_t>(stored - m_text.Data()) + offset);
+    }
     assert(offset <= length && bytes.size() <= length - offset);
     const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
     std::memmove(stored + offset, bytes.data(), count);
@@ -452,6 +456,52 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         CountMark(physical, marked ? 1 : -1);
     }
     MarkLineChanged(index);
+}
+
+void CLineArray::EnterPagesAhead(std::size_t offset) {
+    // A write to a page of a file view that holds the file's own bytes costs a page fault and a copy of the
+    // page, and more when a read has entered the page first; entering pages for writing in one go, before
+    // they are read, costs the copies alone. A pass that writes page after page (a replace-all of a
+    // frequent character) gets a window of pages entered when it writes on the page right behind the one
+    // written before, and the next window before it reaches that one's end, as long as it has written on
+    // most pages of the window. Any other write enters only its own page, so that edits here and there take
+    // no more memory than before.
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kWindow = std::uintptr_t{256} << 10;
+    constexpr std::uintptr_t kLead = std::uintptr_t{64} << 10;
+    const auto address = reinterpret_cast<std::uintptr_t>(m_text.Data()) + offset;
+    const std::uintptr_t page = address / kPage * kPage;
+    const auto textEnd = reinterpret_cast<std::uintptr_t>(m_text.Data() + m_text.Size());
+    const auto enter = [&](std::uintptr_t from, std::uintptr_t to) {
+        if (from < textEnd) {
+            EnterPagesForWriting(reinterpret_cast<const void*>(from),
+                                 static_cast<std::size_t>(std::min(to, textEnd) - from));
+        }
+    };
+    if (address >= m_enteredFrom && address < m_enteredTo) {
+        if (page != m_writtenPage) {
+            m_writtenPage = page;
+            ++m_pagesWritten;
+        }
+        const std::uintptr_t pagesSoFar = (page - m_enteredFrom) / kPage + 1;
+        if (m_enteredTo - m_enteredFrom > kPage && address + kLead >= m_enteredTo &&
+            4 * m_pagesWritten >= 3 * pagesSoFar) {
+            enter(m_enteredTo, m_enteredTo + kWindow);
+            m_enteredFrom = page;
+            m_enteredTo += kWindow;
+            m_pagesWritten = 1;
+        }
+        return;
+    }
+    if (m_enteredTo != 0 && address >= m_enteredTo && address < m_enteredTo + kPage) {
+        enter(page, page + kWindow);
+        m_enteredTo = page + kWindow;
+    } else {
+        m_enteredTo = page + kPage;
+    }
+    m_enteredFrom = page;
+    m_writtenPage = page;
+    m_pagesWritten = 1;
 }
 
 void CLineArray::InsertAt(int index, std::string_view line, int count) {

@@ -259,8 +259,18 @@ private:
     void ValidateMarks() const;
     bool IsGap(std::size_t physical) const { return physical >= m_gapStart && physical < m_gapStart + m_gapLength; }
 
+    // Before a write into the text buffer at the offset, where the buffer is a view of a file: a write that
+    // follows closely behind the pages entered for the writes before has the next pages entered in one go.
+    void EnterPagesAhead(std::size_t offset);
+
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
+    // The addresses of the pages of a file view entered for writing by EnterPagesAhead (or of the page
+    // written last), the page written last and on how many pages of the window writes have been.
+    std::uintptr_t m_enteredFrom = 0;
+    std::uintptr_t m_enteredTo = 0;
+    std::uintptr_t m_writtenPage = 0;
+    std::uintptr_t m_pagesWritten = 0;
     // The text buffer's bytes from m_doneFrom up to m_doneTo hold lines read through, whose pages wait to go
     // back to the file cache (DoneReadingLines).
     std::size_t m_doneFrom = 0;

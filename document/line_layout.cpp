@@ -32,13 +32,38 @@ std::uint32_t LineLayout::FindOrAddCombination(std::uint16_t height, std::int16_
     if (key == m_lastKey) {
         return m_lastIndex;
     }
-    const auto [found, added] = m_combinationIndex.try_emplace(key, static_cast<std::uint32_t>(m_combinations.size()));
-    if (added) {
+    if (2 * (m_combinations.size() + 1) > m_combinationIndex.size()) {
+        // Twice the room, every combination entered again.
+        std::vector<IndexSlot> table(std::max<std::size_t>(64, 2 * m_combinationIndex.size()),
+                                     {kEmptyKey, 0});
+        const std::size_t mask = table.size() - 1;
+        for (std::uint32_t index = 0; index < m_combinations.size(); ++index) {
+            const Combination& c = m_combinations[index];
+            const std::uint64_t k = CombinationKey(c.height, c.spacing, c.flags);
+            std::size_t at = SlotOfKey(k, mask);
+            while (table[at].key != kEmptyKey) {
+                at = (at + 1) & mask;
+            }
+            table[at] = {k, index};
+        }
+        m_combinationIndex = std::move(table);
+    }
+    const std::size_t mask = m_combinationIndex.size() - 1;
+    std::size_t at = SlotOfKey(key, mask);
+    while (m_combinationIndex[at].key != key && m_combinationIndex[at].key != kEmptyKey) {
+        at = (at + 1) & mask;
+    }
+    if (m_combinationIndex[at].key == kEmptyKey) {
+        m_combinationIndex[at] = {key, static_cast<std::uint32_t>(m_combinations.size())};
         m_combinations.push_back({height, spacing, flags});
     }
     m_lastKey = key;
-    m_lastIndex = found->second;
+    m_lastIndex = m_combinationIndex[at].index;
     return m_lastIndex;
+}
+
+std::size_t LineLayout::SlotOfKey(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
 std::uint8_t LineLayout::SlotFor(int line, std::uint32_t combination) {

@@ -96,13 +96,23 @@ private:
     // palette rebuilt from the block's other lines when it is full).
     std::uint8_t SlotFor(int line, std::uint32_t combination);
     void RebuildPalette(std::size_t block, int except);
+    // The first slot of the combination index to look at for the key (mask: the table's size - 1).
+    static std::size_t SlotOfKey(std::uint64_t key, std::size_t mask);
     std::int32_t WideLineValue(int line) const;
 
     std::vector<std::uint16_t> m_widths;
     // Lines whose width does not fit two bytes below kWideWidth, ascending by line.
     std::vector<std::pair<std::int32_t, std::int32_t>> m_wideWidths;
     std::vector<Combination> m_combinations;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_combinationIndex;
+    // The combinations' index by key: an open-addressing table of keys and indexes side by side (a text can
+    // hold tens of thousands of combinations, looked up once for every line laid out; a node per entry would
+    // cost a cache miss or more for each), at most half full, kEmptyKey where free.
+    struct IndexSlot {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
+    static constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
+    std::vector<IndexSlot> m_combinationIndex;
     // The combination of the line appended last, to skip the table lookup for runs of alike lines.
     std::uint64_t m_lastKey = ~std::uint64_t{0};
     std::uint32_t m_lastIndex = 0;

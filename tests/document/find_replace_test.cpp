@@ -472,6 +472,82 @@ TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
     }
 }
 
+// Quick replace all passes over the lines that cannot hold a match without searching them (a line must hold
+// the pattern's first byte, or the whole character when the pattern is one character compared exactly). On
+// longer generated texts, most lines without the pattern, some with its first byte alone, its bytes across
+// characters, soft ends, blank lines, codes, with case ignored and compared exactly, it leaves what replacing
+// one by one leaves.
+TEST_F(FindReplaceTest, QuickReplaceAllOverManyLinesLeavesWhatReplacingOneByOneLeaves) {
+    windowVisible = false;
+    generated::Random random(8686);
+    const std::vector<std::string> units = {"\xC1\xA2", "\xB0\xA1", "x",        "A",
+                                            " ",        "\xB5\xA1", "\xB0\xB5", "\xC4\xA1",
+                                            "\x81\x21", "\x81\x61", "\x81\x41", "\xA9\xA7"};
+    const std::vector<std::string> rare = {"\xB5\xC4", "a", "\x81\x41", "\xB5"};
+    struct Pair {
+        std::string find;
+        std::string replace;
+    };
+    const std::vector<Pair> pairs = {
+        {"\xB5\xC4", "\xD6\xAE"}, {"\x81\x41", "\x81\x42"},   {"\xB5\xC4x", "\xD6\xAEy"},        {"a", "b"},
+        {"\xB5\xC4", "zz"},       {"A\xB5\xC4", "b\xD6\xAE"}, {"\xC4\xA1\xB5\xC4", "ab\xD6\xAE"}};
+    for (int round = 0; round < 120; ++round) {
+        const Pair& pair = pairs[random.Next(static_cast<std::uint32_t>(pairs.size()))];
+        std::vector<std::string> lines;
+        const int count = 20 + static_cast<int>(random.Next(40));
+        std::string carried;  // the rest of a match begun at the end of the soft line before
+        for (int k = 0; k < count; ++k) {
+            std::string line = random.Next(4) == 0 ? "S:" : "";
+            line += carried;
+            carried.clear();
+            const int n = random.Next(8) == 0 ? 0 : static_cast<int>(random.Next(30));
+            for (int u = 0; u < n; ++u) {
+                line += random.Next(12) == 0 ? rare[random.Next(static_cast<std::uint32_t>(rare.size()))]
+                                             : units[random.Next(static_cast<std::uint32_t>(units.size()))];
+            }
+            while (!line.empty() && line.back() == ' ') {
+                line.pop_back();  // stored lines end without a blank
+            }
+            const std::size_t first = static_cast<unsigned char>(pair.find[0]) >= 0x80 ? 2 : 1;
+            if (line.starts_with("S:") && pair.find.size() > first && random.Next(3) == 0) {
+                line += pair.find.substr(0, first);
+                carried = pair.find.substr(first);
+            }
+            lines.push_back(line);
+        }
+        const bool ignoreCase = random.Next(2) == 0;
+        const bool wrap = random.Next(2) == 0;
+        const int caretLine = static_cast<int>(random.Next(static_cast<std::uint32_t>(count)));
+        std::vector<std::string> results;
+        std::vector<std::string> statuses;
+        for (const int operation : {kSearchReplaceAll, kSearchQuickReplace}) {
+            theSearchState() = SearchState{};
+            theStatusMessage.clear();
+            doctest::SetLines(doc, lines);
+            OpenDialog open(doc, caretLine, 0);
+            open.Settings(pair.find, pair.replace, false, wrap);
+            open.dialog.CheckDlgButton(IDC_SEARCH_IGNORE_CASE, ignoreCase ? 1 : 0);
+            const std::vector<std::string> before = tabletest::Lines(doc);
+            Operation(open.dialog, operation);
+            const std::vector<std::string> after = tabletest::Lines(doc);
+            results.push_back(doctest::Dump(doc));
+            statuses.push_back(theStatusMessage);
+            if (before != after) {
+                int line = 0;
+                int column = 0;
+                doc.Undo(line, column);
+                ASSERT_EQ(tabletest::Lines(doc), before) << "undo, round " << round;
+                doc.Redo(line, column);
+                ASSERT_EQ(tabletest::Lines(doc), after) << "redo, round " << round;
+            }
+        }
+        ASSERT_EQ(results[1], results[0])
+            << "round " << round << " lines " << ::testing::PrintToString(lines) << " find " << pair.find
+            << " replace " << pair.replace << " ignore case " << ignoreCase;
+        ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
+    }
+}
+
 // Quick replace all goes on behind a soft line end without searching there only where no match can run
 // over it; the lines are those that replacing one by one leaves (its search joins the lines, and a match
 // over the end is replaced where it begins).

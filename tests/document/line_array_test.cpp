@@ -8,11 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/api/file.h"
+#include "platform/api/text_bytes.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/line_strings.h"
 #include "tests/scratch_folder.h"
@@ -570,6 +572,60 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     load(lines, model);
     check(lines, model, "reloaded");
     EXPECT_GE(lines.MemoryUse(), fileSize);
+}
+
+// Writes in place over a view of a file, page after page (which enters pages ahead for writing in one go),
+// here and there, backwards and across the view's end: every line reads as a plain vector of the lines says,
+// and the file on disk keeps its bytes.
+TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
+    const ScratchFolder scratch("zolt-line-array");
+    const std::string path = (scratch.Path() / "view.txt").string();
+    constexpr std::size_t kLine = 80;  // the kind byte (the line end before) and 79 bytes of text
+    constexpr std::size_t kCount = 40000;
+    std::string original;
+    for (std::size_t k = 0; k < kCount; ++k) {
+        original += '\n';
+        for (std::size_t i = 1; i < kLine; ++i) {
+            original += static_cast<char>('a' + (k * 7 + i) % 26);
+        }
+    }
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(original.data(), static_cast<std::streamsize>(original.size()));
+        ASSERT_TRUE(out.good());
+    }
+    DiskFile file(path, FileMode::Read);
+    TextBytes text = TextBytes::ReadRest(file, 1);
+    ASSERT_TRUE(text.IsFileView());
+    CLineArray lines;
+    lines.AdoptTextBuffer(std::move(text), static_cast<int>(kCount));
+    std::vector<std::string> model;
+    for (std::size_t k = 0; k < kCount; ++k) {
+        lines.SetBufferLine(static_cast<int>(k), 1 + k * kLine, kLine);
+        model.push_back(original.substr(k * kLine, kLine));
+    }
+    auto overwrite = [&](std::size_t at, std::size_t offset, const std::string& bytes) {
+        lines.OverwriteAt(static_cast<int>(at), offset, bytes);
+        model[at].replace(offset, bytes.size(), bytes);
+    };
+    for (std::size_t k = 0; k < 20000; ++k) {
+        overwrite(k, 1 + k % 70, k % 3 == 0 ? "XY" : "Z");  // page after page
+    }
+    for (std::size_t k = 20000; k < 30000; k += 97) {
+        overwrite(k, 5, "here and there");
+    }
+    for (std::size_t k = 35000; k-- > 30000;) {
+        overwrite(k, 70, "back");
+    }
+    for (std::size_t k = kCount - 300; k < kCount; ++k) {
+        overwrite(k, kLine - 2, "up");  // up to the view's end
+    }
+    for (std::size_t k = 0; k < kCount; ++k) {
+        ASSERT_EQ(lines[static_cast<int>(k)], model[k]) << "line " << k;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(onDisk == original) << "the file changed";
 }
 
 TEST(LineArrayTest, MarksWrittenByTheCaller) {
