@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/literal_edit_steps.h"
 #include "document/table_grid.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
@@ -84,7 +85,7 @@ public:
         Row& row = m_rows[m_last];
         const auto start = static_cast<std::size_t>(cell.start);
         const auto bytes = static_cast<std::size_t>(cell.bytes);
-        if (!row.known || written.size() != bytes || now.size() != row.text.size() ||
+        if (LiteralEditSteps::Active() || !row.known || written.size() != bytes || now.size() != row.text.size() ||
             start + bytes > now.size()) {
             return;
         }
@@ -120,10 +121,45 @@ private:
         m_newest = (m_newest + 1) % 2;
         m_last = m_newest;
         Row& row = m_rows[m_newest];
+        const Row& other = m_rows[(m_newest + 1) % 2];
+        if (SameCells(other, text)) {
+            row.cells = other.cells;
+        } else if (!SameCells(row, text)) {
+            ListLineCells(text, row.cells);
+        }
         row.text.assign(text);
-        ListLineCells(text, row.cells);
         row.known = true;
         return row;
+    }
+
+    // Whether the text has the cells of the known row: the rows of a table differ in the insides of their
+    // cells alone, and a text that matches the row byte for byte outside the insides, with bytes of 0x01 to
+    // 0x7F inside them in both (each a unit of one column), is walked alike and has the same cells.
+    static bool SameCells(const Row& row, std::string_view text) {
+        if (LiteralEditSteps::Active() || !row.known || text.size() != row.text.size()) {
+            return false;
+        }
+        const std::string_view known = row.text;
+        std::size_t from = 0;
+        for (const LineCell& cell : row.cells) {
+            const auto start = static_cast<std::size_t>(cell.start);
+            const auto end = start + static_cast<std::size_t>(cell.length);
+            if (start < from || end > text.size() || known.substr(from, start - from) != text.substr(from, start - from)) {
+                return false;
+            }
+            for (std::size_t i = start; i < end; ++i) {
+                if (!IsSingleColumn(known[i]) || !IsSingleColumn(text[i])) {
+                    return false;
+                }
+            }
+            from = end;
+        }
+        return known.substr(from) == text.substr(from);
+    }
+
+    static bool IsSingleColumn(char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x01 && byte < 0x80;
     }
 
     std::string m_model;
