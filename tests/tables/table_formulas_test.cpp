@@ -553,19 +553,19 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
     auto inside = [&](int columns) {
         std::string text;
         switch (next(8)) {
-        case 0:
-            text = chinese;
-            break;
-        case 1:
-            text = "1" + code + "5";
-            break;
-        case 2:
-            break;
-        default:
-            text = std::to_string(next(next(4) == 0 ? 9999999 : 999));
-            if (next(3) == 0) {
-                text += "." + std::to_string(next(100));
-            }
+            case 0:
+                text = chinese;
+                break;
+            case 1:
+                text = "1" + code + "5";
+                break;
+            case 2:
+                break;
+            default:
+                text = std::to_string(next(next(4) == 0 ? 9999999 : 999));
+                if (next(3) == 0) {
+                    text += "." + std::to_string(next(100));
+                }
         }
         const bool hasCode = text.find(code) != std::string::npos;
         const int shown = static_cast<int>(text.size()) - (hasCode ? 2 : 0);
@@ -628,7 +628,8 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
         const int rows = 4 + static_cast<int>(next(12));
         for (int r = 0; r < rows; ++r) {
             std::string row = bar;
-            const std::size_t merged = next(6) == 0 ? next(static_cast<std::uint32_t>(pieces.size() - 1)) : pieces.size();
+            const std::size_t merged =
+                next(6) == 0 ? next(static_cast<std::uint32_t>(pieces.size() - 1)) : pieces.size();
             for (std::size_t c = 0; c < pieces.size(); ++c) {
                 if (c == merged) {
                     row += inside(2 * (pieces[c] + pieces[c + 1]) + 2) + bar;
@@ -648,13 +649,16 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
         const int columns = static_cast<int>(pieces.size());
         const int firstRow = 2;
         const int lastRow = static_cast<int>(lines.size()) - 1;
-        const char* const expressions[] = {"C1*C2", "C1+C2", "C1.2", "C2*1.13", "C1(+1)-C2", "C1(-1)+C2", "C1*1000000"};
+        const char* const expressions[] = {"C1*C2",     "C1+C2",     "C1.2",      "C2*1.13",
+                                           "C1(+1)-C2", "C1(-1)+C2", "C1*1000000"};
         const char* const suffixes[] = {"", ",2", ",,2", ",0", ",20"};
         for (int f = 0, count = 1 + static_cast<int>(next(4)); f < count; ++f) {
             if (next(4) == 0) {
-                const int target = firstRow + static_cast<int>(next(static_cast<std::uint32_t>(lastRow - firstRow)));
+                const int target =
+                    firstRow + static_cast<int>(next(static_cast<std::uint32_t>(lastRow - firstRow)));
                 lines.push_back("^@_L" + std::to_string(target) + "(1." + std::to_string(columns) + ")=L" +
-                                std::to_string(firstRow) + "." + std::to_string(target - 1 > firstRow ? target - 1 : firstRow));
+                                std::to_string(firstRow) + "." +
+                                std::to_string(target - 1 > firstRow ? target - 1 : firstRow));
                 continue;
             }
             std::string expression = expressions[next(std::size(expressions))];
@@ -663,13 +667,15 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
                 expression = "C" + std::to_string(target) + "(-1)+C1";
             }
             lines.push_back("^@_C" + std::to_string(target) + "(" + std::to_string(firstRow) + "." +
-                            std::to_string(lastRow) + ")=" + expression + suffixes[next(std::size(suffixes))]);
+                            std::to_string(lastRow) + ")=" + expression +
+                            suffixes[next(std::size(suffixes))]);
         }
         BlockState block;
         block.type = static_cast<std::int8_t>(next(4));
         if (block.type != BLOCK_NONE) {
             block.startLine = static_cast<int>(next(static_cast<std::uint32_t>(lastRow)));
-            block.lineCount = 1 + static_cast<int>(next(static_cast<std::uint32_t>(lastRow - block.startLine)));
+            block.lineCount =
+                1 + static_cast<int>(next(static_cast<std::uint32_t>(lastRow - block.startLine)));
             block.startColumn = static_cast<int>(next(20));
             block.endColumn = block.startColumn + static_cast<int>(next(30));
         }
