@@ -1,11 +1,14 @@
 // The text of the n-th cell of a table row, read or written in place.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/literal_edit_steps.h"
 #include "document/table_grid.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
@@ -84,8 +87,8 @@ public:
         Row& row = m_rows[m_last];
         const auto start = static_cast<std::size_t>(cell.start);
         const auto bytes = static_cast<std::size_t>(cell.bytes);
-        if (!row.known || written.size() != bytes || now.size() != row.text.size() ||
-            start + bytes > now.size()) {
+        if (LiteralEditSteps::Active() || !row.known || written.size() != bytes ||
+            now.size() != row.text.size() || start + bytes > now.size()) {
             return;
         }
         const std::string_view before = row.text;
@@ -106,6 +109,7 @@ private:
         std::string text;
         std::vector<LineCell> cells;
         bool known = false;
+        bool singleInsides = false;  // every byte inside its cells is a unit of one column
     };
 
     // The row slot holding the text, the older one taken over when neither does.
@@ -120,10 +124,68 @@ private:
         m_newest = (m_newest + 1) % 2;
         m_last = m_newest;
         Row& row = m_rows[m_newest];
+        const Row& other = m_rows[(m_newest + 1) % 2];
+        if (SameCells(other, text)) {
+            row.cells = other.cells;
+            row.singleInsides = true;
+        } else if (SameCells(row, text)) {
+            row.singleInsides = true;
+        } else {
+            ListLineCells(text, row.cells);
+            row.singleInsides = std::all_of(row.cells.begin(), row.cells.end(), [&](const LineCell& cell) {
+                return AllSingleColumn(
+                    text.substr(static_cast<std::size_t>(cell.start), static_cast<std::size_t>(cell.length)));
+            });
+        }
         row.text.assign(text);
-        ListLineCells(text, row.cells);
         row.known = true;
         return row;
+    }
+
+    // Whether the text has the cells of the known row: the rows of a table differ in the insides of their
+    // cells alone, and a text that matches the row byte for byte outside the insides, with bytes of 0x01 to
+    // 0x7F inside them in both (each a unit of one column), is walked alike and has the same cells.
+    static bool SameCells(const Row& row, std::string_view text) {
+        if (LiteralEditSteps::Active() || !row.known || !row.singleInsides ||
+            text.size() != row.text.size()) {
+            return false;
+        }
+        const std::string_view known = row.text;
+        std::size_t from = 0;
+        for (const LineCell& cell : row.cells) {
+            const auto start = static_cast<std::size_t>(cell.start);
+            const auto end = start + static_cast<std::size_t>(cell.length);
+            if (start < from || end > text.size() ||
+                known.substr(from, start - from) != text.substr(from, start - from)) {
+                return false;
+            }
+            if (!AllSingleColumn(text.substr(start, end - start))) {
+                return false;
+            }
+            from = end;
+        }
+        return known.substr(from) == text.substr(from);
+    }
+
+    // Whether every byte is 0x01 to 0x7F, eight at a time: no high bit set and no byte zero.
+    static bool AllSingleColumn(std::string_view bytes) {
+        constexpr std::uint64_t kLow = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & kHigh) != 0 || ((word - kLow) & ~word & kHigh) != 0) {
+                return false;
+            }
+        }
+        for (; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (byte == 0 || byte >= 0x80) {
+                return false;
+            }
+        }
+        return true;
     }
 
     std::string m_model;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/literal_edit_steps.h"
 #include "document/table_cell.h"
 #include "document/zolt_doc.h"
 #include "platform/api/message_box.h"
@@ -311,6 +312,18 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
         if (newCount > 0) {
             AdjustBlockForInsert(line, pos, newCount,
                                  softFill || blankFill ? newCount : GetTextColumns(newBytes, newCount));
+        }
+        if (!LiteralEditSteps::Active() && oldCount == newCount && pos + oldCount < length &&
+            !IsBlank(static_cast<unsigned char>(text.back())) && newBytes.find('\0') == std::string::npos &&
+            GetTrimmedLength(text) == length) {
+            // As many bytes as before, the line keeping its last byte, which is no blank, and no NUL before
+            // it: the record starts at pos, nothing is cut from the end, and the new bytes go where the old
+            // stood.
+            RecordReplaceBytes(line, pos,
+                               text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(oldCount)),
+                               newBytes);
+            m_lines.OverwriteAt(line, static_cast<std::size_t>(pos) + 1, newBytes);
+            return 0;
         }
         std::string built = BuildLine(line, text.substr(0, static_cast<std::size_t>(pos)));
         built.append(newBytes);

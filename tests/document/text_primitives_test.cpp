@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "doc_test_support.h"
+#include "document/literal_edit_steps.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "textlib/display_width.h"
 #include "textlib/line_limit.h"
@@ -320,4 +326,121 @@ TEST(TextPrimitives, DisplayColumnsAndArms) {
     EXPECT_EQ(doc.GetArmsAt(1, 2, kDirectionAny), 0);
     EXPECT_EQ(doc.GetArmsAt(1, -1, kDirectionAny), 0);
     EXPECT_EQ(doc.GetArmsAt(5, 0, kDirectionAny), 0);
+}
+
+// A replacement by as many bytes is written in place where the line keeps its length and its last byte; on
+// generated lines (blanks, fillers, NULs, double-byte text and codes, blanks at the end) and blocks of every
+// type, each run of replacements gives what the literal steps give: lines, block, undo records and change
+// marks, and the same lines after undo and after redo.
+TEST(TextPrimitives, ReplacingByAsManyBytesGivesWhatTheLiteralStepsGive) {
+    std::uint64_t state = 2718;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    const std::vector<std::string> pieces = {"a",        "7",        " ",        "\x7F", std::string(1, '\0'),
+                                             "\xD6\xD0", "\xA9\xA6", "\x80\x30", "  ",   "-"};
+    auto piece = [&] { return pieces[next(static_cast<std::uint32_t>(pieces.size()))]; };
+    struct Outcome {
+        std::vector<std::string> after;
+        BlockState block;
+        std::vector<std::uint8_t> records;
+        int firstChanged = 0;
+        int lastChanged = 0;
+        std::vector<std::string> undone;
+        std::vector<std::string> redone;
+    };
+    struct Replacement {
+        int line;
+        int pos1;
+        int oldCount;
+        std::string bytes;
+        int newCount;
+    };
+    auto run = [](const std::vector<std::string>& lines, const BlockState& block,
+                  const std::vector<Replacement>& replacements) {
+        CZOLTDoc d;
+        SetLines(d, lines);
+        d.SetBlock(block);
+        d.BeginUndoGroup(0, 0);
+        for (const Replacement& r : replacements) {
+            d.ReplaceBytes(r.line, r.pos1, r.oldCount, r.bytes, r.newCount);
+        }
+        d.EndUndoGroup(0, 0);
+        Outcome out;
+        auto lineTexts = [&d] {
+            std::vector<std::string> texts;
+            for (int i = 0; i < d.Lines().GetSize(); ++i) {
+                texts.emplace_back(d.Lines().GetAt(i));
+            }
+            return texts;
+        };
+        out.after = lineTexts();
+        out.block = d.Block();
+        const std::span<const std::uint8_t> area = d.GetUndoArea().first(d.UndoWrite());
+        out.records.assign(area.begin(), area.end());
+        out.firstChanged = d.Lines().GetFirstChanged();
+        out.lastChanged = d.Lines().GetLastChanged();
+        int line = 0;
+        int column = 0;
+        d.Undo(line, column);
+        out.undone = lineTexts();
+        d.Redo(line, column);
+        out.redone = lineTexts();
+        return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> lines;
+        for (int l = 0, count = 1 + static_cast<int>(next(4)); l < count; ++l) {
+            std::string text;
+            for (int p = 0, length = static_cast<int>(next(14)); p < length; ++p) {
+                text += piece();
+            }
+            if (next(3) == 0) {
+                text.append(1 + next(3), ' ');
+            }
+            lines.push_back(text);
+        }
+        BlockState block;
+        block.type = static_cast<std::int8_t>(next(4));
+        if (block.type != BLOCK_NONE) {
+            block.startLine = static_cast<int>(next(static_cast<std::uint32_t>(lines.size())));
+            block.lineCount = 1 + static_cast<int>(next(2));
+            block.startColumn = static_cast<int>(next(12));
+            block.endColumn = static_cast<int>(next(16));
+        }
+        std::vector<Replacement> replacements;
+        for (int k = 0, count = 1 + static_cast<int>(next(4)); k < count; ++k) {
+            const int line = static_cast<int>(next(static_cast<std::uint32_t>(lines.size())));
+            const int length =
+                std::max<int>(1, static_cast<int>(lines[static_cast<std::size_t>(line)].size()));
+            const int pos = static_cast<int>(next(static_cast<std::uint32_t>(length)));
+            const int count2 = 1 + static_cast<int>(next(4));
+            std::string bytes;
+            while (static_cast<int>(bytes.size()) < count2) {
+                bytes += piece();
+            }
+            bytes.resize(static_cast<std::size_t>(count2));
+            const std::uint32_t form = next(6);
+            replacements.push_back({line, form == 0 ? -(pos + 1) : pos + 1, count2, bytes,
+                                    form == 1   ? -count2
+                                    : form == 2 ? count2 + 1
+                                                : count2});
+        }
+        const Outcome quick = run(lines, block, replacements);
+        Outcome literal;
+        {
+            const LiteralEditSteps steps;
+            literal = run(lines, block, replacements);
+        }
+        ASSERT_EQ(quick.after, literal.after);
+        EXPECT_EQ(quick.block, literal.block);
+        EXPECT_EQ(quick.records, literal.records);
+        EXPECT_EQ(quick.firstChanged, literal.firstChanged);
+        EXPECT_EQ(quick.lastChanged, literal.lastChanged);
+        EXPECT_EQ(quick.undone, literal.undone);
+        EXPECT_EQ(quick.redone, literal.redone);
+        EXPECT_EQ(quick.redone, quick.after);
+    }
 }

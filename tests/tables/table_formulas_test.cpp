@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/literal_edit_steps.h"
 #include "document/status_message.h"
 #include "tables/install_table_services.h"
 #include "tests/document/table_test_support.h"
@@ -521,6 +523,187 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
             EXPECT_EQ(cell(4, total), "");
         }
     }
+}
+
+// Cacu-All on generated tables, each also run by the literal steps (every changed line rebuilt and stored,
+// every row's cells listed afresh): rows of other shapes and lengths, double-byte text and codes in cells,
+// blanks or text behind the last rule, results too wide for their cells, and a line, rectangle or character
+// block give the same lines, block, undo records and change marks, and the same lines and block after undo
+// and after redo.
+TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
+    std::uint64_t state = 8086;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    const std::string bar = Utf8ToGbk("│");
+    const std::string dash = Utf8ToGbk("─");
+    const std::string chinese = Utf8ToGbk("中文");
+    const std::string code = "\x80\x30";  // a print-control code: two bytes, no column
+    auto rule = [&](const std::vector<int>& pieces, const char* left, const char* mid, const char* right) {
+        std::string line = Utf8ToGbk(left);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            for (int k = 0; k < pieces[i]; ++k) {
+                line += dash;
+            }
+            line += Utf8ToGbk(i + 1 < pieces.size() ? mid : right);
+        }
+        return line;
+    };
+    auto inside = [&](int columns) {
+        std::string text;
+        switch (next(8)) {
+            case 0:
+                text = chinese;
+                break;
+            case 1:
+                text = "1" + code + "5";
+                break;
+            case 2:
+                break;
+            default:
+                text = std::to_string(next(next(4) == 0 ? 9999999 : 999));
+                if (next(3) == 0) {
+                    text += "." + std::to_string(next(100));
+                }
+        }
+        const bool hasCode = text.find(code) != std::string::npos;
+        const int shown = static_cast<int>(text.size()) - (hasCode ? 2 : 0);
+        if (shown > columns) {
+            text = std::string(static_cast<std::size_t>(columns), '9');
+        } else if (next(2) == 0) {
+            text.insert(0, static_cast<std::size_t>(columns - shown), ' ');
+        } else {
+            text.append(static_cast<std::size_t>(columns - shown), ' ');
+        }
+        return text;
+    };
+    struct Outcome {
+        std::vector<std::string> after;
+        BlockState block;
+        std::vector<std::uint8_t> records;
+        int firstChanged = 0;
+        int lastChanged = 0;
+        std::uint32_t changeFlags = 0;
+        std::vector<std::string> undone;
+        BlockState blockUndone;
+        std::vector<std::string> redone;
+        BlockState blockRedone;
+    };
+    auto run = [&](const std::vector<std::string>& lines, const BlockState& block) {
+        CZOLTDoc d;
+        doctest::SetLines(d, lines);
+        d.SetDecimals(2);
+        d.SetBlock(block);
+        d.ResetChangeRange();
+        d.BeginUndoGroup(0, 0);
+        RecalculateBlock(d, 0);
+        d.EndUndoGroup(0, 0);
+        Outcome out;
+        out.after = tabletest::Lines(d);
+        out.block = d.Block();
+        const std::span<const std::uint8_t> area = d.GetUndoArea().first(d.UndoWrite());
+        out.records.assign(area.begin(), area.end());
+        out.firstChanged = d.Lines().GetFirstChanged();
+        out.lastChanged = d.Lines().GetLastChanged();
+        out.changeFlags = d.Lines().GetChangeFlags();
+        int line = 0;
+        int column = 0;
+        d.Undo(line, column);
+        out.undone = tabletest::Lines(d);
+        out.blockUndone = d.Block();
+        d.Redo(line, column);
+        out.redone = tabletest::Lines(d);
+        out.blockRedone = d.Block();
+        return out;
+    };
+    int changed = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> pieces;
+        for (int c = 0, count = 3 + static_cast<int>(next(3)); c < count; ++c) {
+            pieces.push_back(2 + static_cast<int>(next(4)));
+        }
+        std::vector<std::string> lines = {rule(pieces, "┌", "┬", "┐")};
+        const int rows = 4 + static_cast<int>(next(12));
+        for (int r = 0; r < rows; ++r) {
+            std::string row = bar;
+            const std::size_t merged =
+                next(6) == 0 ? next(static_cast<std::uint32_t>(pieces.size() - 1)) : pieces.size();
+            for (std::size_t c = 0; c < pieces.size(); ++c) {
+                if (c == merged) {
+                    row += inside(2 * (pieces[c] + pieces[c + 1]) + 2) + bar;
+                    ++c;
+                } else {
+                    row += inside(2 * pieces[c]) + bar;
+                }
+            }
+            const std::uint32_t tail = next(8);
+            row += tail == 0 ? "  " : tail == 1 ? " x" : "";
+            lines.push_back(row);
+            if (next(5) == 0) {
+                lines.push_back(rule(pieces, "├", "┼", "┤"));
+            }
+        }
+        lines.push_back(rule(pieces, "└", "┴", "┘"));
+        const int columns = static_cast<int>(pieces.size());
+        const int firstRow = 2;
+        const int lastRow = static_cast<int>(lines.size()) - 1;
+        const char* const expressions[] = {"C1*C2",     "C1+C2",     "C1.2",      "C2*1.13",
+                                           "C1(+1)-C2", "C1(-1)+C2", "C1*1000000"};
+        const char* const suffixes[] = {"", ",2", ",,2", ",0", ",20"};
+        for (int f = 0, count = 1 + static_cast<int>(next(4)); f < count; ++f) {
+            if (next(4) == 0) {
+                const int target =
+                    firstRow + static_cast<int>(next(static_cast<std::uint32_t>(lastRow - firstRow)));
+                lines.push_back("^@_L" + std::to_string(target) + "(1." + std::to_string(columns) + ")=L" +
+                                std::to_string(firstRow) + "." +
+                                std::to_string(target - 1 > firstRow ? target - 1 : firstRow));
+                continue;
+            }
+            std::string expression = expressions[next(std::size(expressions))];
+            const int target = 2 + static_cast<int>(next(static_cast<std::uint32_t>(columns - 1)));
+            if (next(4) == 0) {
+                expression = "C" + std::to_string(target) + "(-1)+C1";
+            }
+            lines.push_back("^@_C" + std::to_string(target) + "(" + std::to_string(firstRow) + "." +
+                            std::to_string(lastRow) + ")=" + expression +
+                            suffixes[next(std::size(suffixes))]);
+        }
+        BlockState block;
+        block.type = static_cast<std::int8_t>(next(4));
+        if (block.type != BLOCK_NONE) {
+            block.startLine = static_cast<int>(next(static_cast<std::uint32_t>(lastRow)));
+            block.lineCount =
+                1 + static_cast<int>(next(static_cast<std::uint32_t>(lastRow - block.startLine)));
+            block.startColumn = static_cast<int>(next(20));
+            block.endColumn = block.startColumn + static_cast<int>(next(30));
+        }
+        const Outcome quick = run(lines, block);
+        Outcome literal;
+        {
+            const LiteralEditSteps steps;
+            literal = run(lines, block);
+        }
+        ASSERT_EQ(quick.after, literal.after);
+        EXPECT_EQ(quick.block, literal.block);
+        EXPECT_EQ(quick.records, literal.records);
+        EXPECT_EQ(quick.firstChanged, literal.firstChanged);
+        EXPECT_EQ(quick.lastChanged, literal.lastChanged);
+        EXPECT_EQ(quick.changeFlags, literal.changeFlags);
+        EXPECT_EQ(quick.undone, literal.undone);
+        EXPECT_EQ(quick.blockUndone, literal.blockUndone);
+        EXPECT_EQ(quick.redone, literal.redone);
+        EXPECT_EQ(quick.blockRedone, literal.blockRedone);
+        std::vector<std::string> stored;
+        for (const std::string& line : lines) {
+            stored.push_back(std::string(1, '\x0A') + line);
+        }
+        EXPECT_EQ(quick.undone, stored) << "undo gives the lines before";
+        EXPECT_EQ(quick.redone, quick.after) << "redo gives the lines after";
+        changed += quick.after != stored ? 1 : 0;
+    }
+    EXPECT_GT(changed, 30);
 }
 
 }  // namespace
