@@ -169,7 +169,9 @@ TEST(TextBodyTest, ReadsTextForms) {
     };
     const std::vector<Case> cases = {
         {"empty file", "", "H:", 0},
-        {"DOS lines, soft end, last line without end", "ab\r\ncd\r\ref", "H:ab|S:cd|H:ef", 10},
+        {"DOS lines, soft end, last line without end", "ab\r\ncd\r\ref\x1A", "H:ab|S:cd|H:ef", 11},
+        {"another program's text: CR LF, CR and LF each end a line", "ab\r\ncd\r\ref\ngh", "H:ab|H:cd|H:|H:ef|H:gh",
+         13},
         {"end byte ends the text", "ab\r\n\x1A\x1A\xC1", "H:ab", 5},
         {"tab to the next stop, trailing blanks cut", "a\tb  \r\n", "H:a       b", 7},
         {"imported text cleaned",
@@ -177,7 +179,8 @@ TEST(TextBodyTest, ReadsTextForms) {
          "b\xA1\xA1"
          "c\r\n",
          "H:a-b  c", 9},
-        {"catalogue-order code turned to text order", "x\x91\xA5y\r\n", "H:x\\xA51y", 6},
+        {"catalogue-order code turned to text order", "x\x91\xA5y\r\n\x1A", "H:x\\xA51y", 7},
+        {"without the end mark a code-like pair is a character", "x\x91\xA5y\r\n", "H:x\\x91\\xA5y", 6},
         {"another program's text keeps its characters", "x\x87\xF8\x91\xA5y\r\n",
          "H:x\\x87\\xF8\\x91\\xA5y", 8},
         {"special text keeps text order", kHeader + "x\xC1%y\r\n", "H:x\\xC1%y", kHeader.size() + 6},
