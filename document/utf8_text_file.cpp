@@ -289,9 +289,9 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
                 longest = std::max(longest, static_cast<int>(shown.size()));
                 TrimTrailingBlanks(shown);
             } else {
+                // The bytes as they are, blanks at the end too: the unit rule would take the last byte of a
+                // UTF-8 sequence for a lone lead byte.
                 longest = std::max(longest, static_cast<int>(shown.size()));
-                // Byte by byte: the unit rule would take the last byte of a UTF-8 sequence for a lone lead.
-                shown.erase(shown.find_last_not_of(' ') + 1);
             }
             const char kind = static_cast<char>(last ? LINE_HARD : LINE_SOFT);
             const std::size_t from = static_cast<std::size_t>(piece.data() - bytes);
