@@ -332,15 +332,18 @@ std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version
     std::string carry;
     for (;;) {
         LineEnd end;
+        // A line cut at the limit keeps what reading would cut off its end for the next line; scrambled
+        // lines are unscrambled whole, so theirs stay.
+        bool cut = false;
         if (packed && !firstLine) {
-            end = stream.ReadPackedLine(line, form.fileKey);
+            end = stream.ReadPackedLine(line, form.fileKey, &cut);
         } else if (protectedText) {
             end = stream.ReadLine(line, DoubleByteRule::Off, kMaxLineText);
         } else {
-            end =
-                stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
+            end = stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText,
+                                  &cut);
         }
-        CarryPastLimit(line, carry, end, kMaxLineText);
+        CarryPastLimit(line, carry, end, kMaxLineText, cut);
         if (end == LineEnd::EndOfText) {
             break;
         }

@@ -580,8 +580,9 @@ private:
     // not lie where it was read), which a text that ends behind it gets as a line of its own.
     LineEnd Read(std::string& line, std::string& carry, bool& carried, std::string_view bytes,
                  std::size_t& cursor) const {
-        LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText);
-        carried = CarryPastLimit(line, carry, end, kMaxLineText);
+        bool cut = false;
+        LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText, &cut);
+        carried = CarryPastLimit(line, carry, end, kMaxLineText, cut);
         return end;
     }
 

@@ -539,6 +539,56 @@ TEST(TextBodyTest, LinesAtTheLimitReadBackWhole) {
                                                               "\x0A" + pairs.substr(2008)})));
 }
 
+// A line of this system's own text longer than the limit is shown in pieces, and nothing is lost at a cut:
+// what the reading of a line would cut off a piece's end (blanks, fillers, a TAB, a full-width blank, a lead
+// byte whose second byte lies past the cut) starts the next piece. Saved and reopened, the pieces hold the
+// same text again. In text order behind the header line too, where the bytes are read one by one.
+TEST(TextBodyTest, NothingIsLostAtTheCutOfALongLine) {
+    const auto joined = [](const CLineArray& lines) {
+        std::string text;
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            text += lines[i].substr(1);
+            text += (static_cast<unsigned char>(lines[i][0]) & 0x0F) == LINE_SOFT ? "" : "|";
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string line;  // as the document shows it
+        std::string file;  // its bytes in the file
+    } cases[] = {
+        {"a blank at the cut", std::string(2009, 'a') + " b", std::string(2009, 'a') + " b"},
+        {"blanks and a filler before the cut", std::string(2004, 'a') + "    " + std::string(900, 'b'),
+         std::string(2004, 'a') + "    " + std::string(900, 'b')},
+        {"a blank before a pair that straddles the cut", std::string(2008, 'a') + " ÖÐx",
+         std::string(2008, 'a') + " ÖÐx"},
+        {"two cuts", std::string(2009, 'a') + " " + std::string(2009, 'b') + " c",
+         std::string(2009, 'a') + " " + std::string(2009, 'b') + " c"},
+        {"a TAB at the cut", std::string(2009, 'a') + "        b", std::string(2009, 'a') + "	b"},
+    };
+    for (const auto& c : cases) {
+        for (const bool header : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (header ? ", behind the header" : ""));
+            const std::string bytes = (header ? kHeader : std::string()) + "x\r\n" + c.file + "\r\ny\r\n\x1A";
+            MemoryFile file = FileOf(bytes);
+            CLineArray lines;
+            TextBodyModes modes;
+            int maxLength = 0;
+            ReadTextBody(file, {}, lines, modes, maxLength);
+            const std::string want = "x|" + c.line + "|y|";
+            EXPECT_EQ(joined(lines), want);
+            for (int i = 0; i < lines.GetSize(); ++i) {
+                EXPECT_LE(lines[i].size(), kMaxLineText + 1);
+            }
+            MemoryFile saved;
+            WriteTextBody(saved, lines);
+            CLineArray back;
+            ReadTextBody(saved, {}, back, modes, maxLength);
+            EXPECT_EQ(Dump(back), Dump(lines));
+        }
+    }
+}
+
 // Every code character, and the pairs that read differently without the header line, round trip: the writer
 // never produces a line end from text bytes.
 TEST(TextBodyTest, EveryCodeAndAwkwardPairRoundTrips) {

@@ -70,8 +70,9 @@ Lines StreamRead(const std::string& text) {
     // A unit stored whole past the limit starts the next line.
     std::string carry;
     for (;;) {
-        LineEnd end =
-            stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
+        bool cutAtLimit = false;
+        LineEnd end = stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off,
+                                      kMaxLineText, &cutAtLimit);
         if (!carry.empty()) {
             end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
             line.insert(0, std::exchange(carry, {}));
@@ -84,6 +85,15 @@ Lines StreamRead(const std::string& text) {
             carry = line.substr(cut);
             line.resize(cut);
             end = LineEnd::Soft;
+            cutAtLimit = true;
+        }
+        // Nothing that reading would cut off the end of a piece is lost: it starts the next one.
+        if (cutAtLimit && end == LineEnd::Soft) {
+            const std::size_t keep = TextBeforeTrailingSpace(line);
+            if (keep > 0) {
+                carry.insert(0, line, keep);
+                line.resize(keep);
+            }
         }
         if (std::exchange(first, false) && line.starts_with(kSpecialTextHeader.substr(0, 15))) {
             convertOrder = false;
