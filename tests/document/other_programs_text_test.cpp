@@ -274,3 +274,63 @@ TEST_F(OtherProgramsTextTest, APrintCodeAsksAndNoLeavesTheFile) {
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
 }
+
+// This system's own files read and save as before: documents, templates and plain-text saves (with the end
+// mark, and behind the header line when a line holds a pair that needs it) open in this system's form, with
+// the lines they were saved with, and save the same text part again.
+TEST_F(OtherProgramsTextTest, OwnFilesReadAndSaveAsBefore) {
+    const std::vector<std::string> made = {
+        "\x0A\xD6\xD0\xCE\xC4",       // GB2312 text
+        "\x0A" "a\xA0\x31" "b",       // a font code, in text order
+        "\x0D\xB4\xF3\xBC\xD2",       // a soft line
+        "\x0A" + std::string(2010, 'z'),  // a line at the limit
+        "\x0A",
+    };
+    const struct {
+        const char* name;
+        int format;
+        bool foreignPair;  // a line holds a pair that makes the save write the header line
+    } cases[] = {
+        {"document", SAVE_DOCUMENT, false},
+        {"template", SAVE_TEMPLATE, false},
+        {"plain-text save", SAVE_PLAIN_TEXT, false},
+        {"plain-text save behind the header line", SAVE_PLAIN_TEXT, true},
+        {"document behind the header line", SAVE_DOCUMENT, true},
+    };
+    const auto textPart = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\x1A') + 1); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        std::vector<std::string> lines = made;
+        if (c.foreignPair) {
+            lines.push_back("\x0A\x87\xF8");  // 國
+        }
+        CZOLTDoc doc;
+        doc.OnNewDocument();
+        doc.SetLine(0, lines[0]);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            doc.InsertEmptyLines(static_cast<int>(i));
+            doc.SetLine(static_cast<int>(i), lines[i]);
+        }
+        doc.SetSaveFormat(c.format);
+        ASSERT_TRUE(doc.WriteToFile(PathOf("own.zlt")));
+        const std::string first = Read("own.zlt");
+        EXPECT_EQ(first.starts_with(std::string(kSpecialTextHeader)), c.foreignPair);
+        ASSERT_NE(first.find('\x1A'), std::string::npos);
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(PathOf("own.zlt")));
+        EXPECT_FALSE(back.GetPlainTextForm().KeepsForm());
+        EXPECT_EQ(back.SaveFormat(), c.format);
+        ASSERT_EQ(back.Lines().GetSize(), static_cast<int>(lines.size()));
+        for (int i = 0; i < back.Lines().GetSize(); ++i) {
+            EXPECT_EQ(back.Lines()[i], lines[static_cast<std::size_t>(i)]) << "line " << i;
+        }
+        ASSERT_TRUE(Save(back));
+        const std::string second = Read("own.zlt");
+        EXPECT_EQ(textPart(second), textPart(first));
+        if (c.format == SAVE_PLAIN_TEXT) {
+            EXPECT_EQ(second, first);
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}

@@ -1,0 +1,241 @@
+// Opening and saving a 100 MB GBK text that another program wrote (LF ends, no header line, no end mark),
+// against the plain jobs on the same bytes in the same iteration:
+// - the open and the save together against `cat` of the file into another file (neither forced to the disk);
+// - the save alone, split into its parts: the lines walked (the save's bytes gathered for a writer that keeps
+//   nothing), the save into a file, its flush to the disk, against a plain write of the saved bytes from
+//   memory and its flush; unchanged, and with every hundredth line edited (those lines encoded anew).
+// The text is made once from the realistic GBK document (bench/realistic_gbk_text.h) into a private
+// temporary folder (warm in the file cache) and removed at exit.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/generated_text_file.h"
+#include "bench/realistic_gbk_text.h"
+#include "document/document_file.h"
+#include "document/text_body.h"
+#include "document/utf8_text_file.h"
+#include "platform/api/file.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class BenchFiles {
+public:
+    BenchFiles() : m_folder("zolt-otherbench") {
+        // The realistic document as another program keeps it: its soft ends as line ends, LF alone, no end
+        // mark.
+        realistic::WriteDocumentFile(m_folder.Path("own.txt"), kFileBytes, realistic::Characters::Gb2312, 5);
+        std::ifstream in(m_folder.Path("own.txt"), std::ios::binary);
+        const std::string own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        text.reserve(own.size());
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            const char c = own[i];
+            if (c == '\x1A') {
+                break;
+            }
+            if (c == '\r') {
+                text += '\n';
+                if (i + 1 < own.size() && own[i + 1] == '\n') {
+                    ++i;
+                }
+                continue;
+            }
+            text += c;
+        }
+        std::ofstream(Text(), std::ios::binary | std::ios::trunc) << text;
+        m_size = text.size();
+    }
+
+    std::string Text() const { return m_folder.Path("other.txt"); }
+    std::string Target() const { return m_folder.Path("target.txt"); }
+    std::string Plain() const { return m_folder.Path("plain.txt"); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    BenchFolder m_folder;
+    std::size_t m_size = 0;
+};
+
+BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+// Seconds `cat from > to` takes.
+double CatInto(const std::string& from, const std::string& to) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv = {const_cast<char*>("cat"), const_cast<char*>(from.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double seconds = Seconds(start);
+    posix_spawn_file_actions_destroy(&actions);
+    return ran ? seconds : -1;
+}
+
+struct Document {
+    CLineArray lines;
+    TextBodyModes modes;
+    int maxLineLength = 0;
+    TrailerData trailer;
+};
+
+std::unique_ptr<Document> Open(const std::string& path) {
+    auto document = std::make_unique<Document>();
+    DiskFile file(path, FileMode::Read);
+    LoadDocumentFile(file, {}, {document->lines, document->modes, document->maxLineLength, document->trailer});
+    if (!document->modes.plainText.KeepsForm()) {
+        std::abort();  // the text must read as another program's
+    }
+    return document;
+}
+
+// A file that keeps nothing of what is written: the save's walk over the lines alone.
+class DiscardFile final : public File {
+public:
+    std::uint64_t Seek(std::int64_t offset, SeekOrigin) override { return m_length = static_cast<std::uint64_t>(offset); }
+    std::uint64_t Position() const override { return m_length; }
+    std::uint64_t Length() const override { return m_length; }
+    void SetLength(std::uint64_t length) override { m_length = length; }
+    void Flush() override {}
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+
+private:
+    std::size_t DoRead(std::span<std::uint8_t>) override { return 0; }
+    void DoWrite(std::span<const std::uint8_t> bytes) override {
+        benchmark::DoNotOptimize(bytes.data());
+        m_length += bytes.size();
+    }
+    std::uint64_t m_length = 0;
+};
+
+// Open and save of the text against `cat` of it into a file.
+void BM_OpenAndSaveAgainstCat(benchmark::State& state) {
+    const std::string path = Files().Text();
+    CatInto(path, Files().Plain());  // the file in the cache
+    double open = 0;
+    double save = 0;
+    double cat = 0;
+    for (auto _ : state) {
+        cat += CatInto(path, Files().Plain());
+        auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<Document> document = Open(path);
+        open += Seconds(start);
+        const auto saveStart = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Target(), FileMode::Create);
+            WriteForeignText(file, document->lines, document->modes.plainText);
+            file.Close();
+        }
+        save += Seconds(saveStart);
+        state.SetIterationTime(Seconds(start));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = open * 1000 / n;
+    state.counters["save_ms"] = save * 1000 / n;
+    state.counters["cat_ms"] = cat * 1000 / n;
+    state.counters["ratio"] = cat > 0 ? (open + save) / cat : 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
+}
+BENCHMARK(BM_OpenAndSaveAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The save alone and its parts; edited 1: every hundredth line edited.
+void BM_SaveSplitAgainstPlainWrite(benchmark::State& state) {
+    const std::unique_ptr<Document> document = Open(Files().Text());
+    int edited = 0;
+    if (state.range(0) != 0) {
+        for (int i = 0; i < document->lines.GetSize(); i += 100) {
+            document->lines.SetAt(i, std::string(document->lines[i]) + "x");
+            ++edited;
+        }
+    }
+    const PlainTextForm& form = document->modes.plainText;
+    std::string bytes;
+    {
+        DiskFile file(Files().Target(), FileMode::Create);
+        WriteForeignText(file, document->lines, form);
+        bytes.resize(file.Length());
+        file.SeekToBegin();
+        file.Read(std::span<char>(bytes.data(), bytes.size()));
+    }
+    double walk = 0;
+    double save = 0;
+    double sync = 0;
+    double plain = 0;
+    double plainSync = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            DiscardFile discard;
+            WriteForeignText(discard, document->lines, form);
+        }
+        walk += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Plain(), FileMode::Create);
+            file.Write(bytes);
+            plain += Seconds(start);
+            start = std::chrono::steady_clock::now();
+            file.Flush();
+            plainSync += Seconds(start);
+            file.Close();
+        }
+        start = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Target(), FileMode::Create);
+            WriteForeignText(file, document->lines, form);
+            const double seconds = Seconds(start);
+            save += seconds;
+            state.SetIterationTime(seconds);
+            start = std::chrono::steady_clock::now();
+            file.Flush();
+            sync += Seconds(start);
+            file.Close();
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["walk_ms"] = walk * 1000 / n;
+    state.counters["save_ms"] = save * 1000 / n;
+    state.counters["sync_ms"] = sync * 1000 / n;
+    state.counters["plain_ms"] = plain * 1000 / n;
+    state.counters["plain_sync_ms"] = plainSync * 1000 / n;
+    state.counters["ratio"] = plain > 0 ? save / plain : 0;
+    state.counters["edited_lines"] = edited;
+    state.counters["lines"] = document->lines.GetSize();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SaveSplitAgainstPlainWrite)
+    ->ArgName("edited")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
