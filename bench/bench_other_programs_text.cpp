@@ -1,6 +1,7 @@
 // Opening and saving a 100 MB GBK text that another program wrote (LF ends, no header line, no end mark),
 // against the plain jobs on the same bytes in the same iteration:
-// - the open and the save together against `cat` of the file into another file (neither forced to the disk);
+// - the open and the save together against `cat` of the file into another file (neither forced to the disk),
+//   and the same for the text with an end mark behind it, which this system's own rules read and save;
 // - the save alone, split into its parts: the lines walked (the save's bytes gathered for a writer that keeps
 //   nothing), the save into a file, its flush to the disk, against a plain write of the saved bytes from
 //   memory and its flush; unchanged, and with every hundredth line edited (those lines encoded anew).
@@ -61,10 +62,14 @@ public:
             text += c;
         }
         std::ofstream(Text(), std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(Marked(), std::ios::binary | std::ios::trunc) << text << '\x1A';
         m_size = text.size();
     }
 
     std::string Text() const { return m_folder.Path("other.txt"); }
+    // The same text with the end mark behind it: read by this system's own rules (as every text without the
+    // header line was before), saved by them.
+    std::string Marked() const { return m_folder.Path("marked.txt"); }
     std::string Target() const { return m_folder.Path("target.txt"); }
     std::string Plain() const { return m_folder.Path("plain.txt"); }
     std::size_t Size() const { return m_size; }
@@ -102,14 +107,23 @@ struct Document {
     TrailerData trailer;
 };
 
-std::unique_ptr<Document> Open(const std::string& path) {
+std::unique_ptr<Document> Open(const std::string& path, bool own = false) {
     auto document = std::make_unique<Document>();
     DiskFile file(path, FileMode::Read);
     LoadDocumentFile(file, {}, {document->lines, document->modes, document->maxLineLength, document->trailer});
-    if (!document->modes.plainText.KeepsForm()) {
-        std::abort();  // the text must read as another program's
+    if (document->modes.plainText.KeepsForm() == own) {
+        std::abort();  // the text must read in the form asked for
     }
     return document;
+}
+
+// The save of a plain text in the form it was read in.
+void SavePlainText(File& file, const Document& document) {
+    if (document.modes.plainText.KeepsForm()) {
+        WriteForeignText(file, document.lines, document.modes.plainText);
+    } else {
+        WriteTextBody(file, document.lines);
+    }
 }
 
 // A file that keeps nothing of what is written: the save's walk over the lines alone.
@@ -132,9 +146,11 @@ private:
     std::uint64_t m_length = 0;
 };
 
-// Open and save of the text against `cat` of it into a file.
+// Open and save of the text against `cat` of it into a file; marked 1: the text with the end mark, read and
+// saved by this system's own rules.
 void BM_OpenAndSaveAgainstCat(benchmark::State& state) {
-    const std::string path = Files().Text();
+    const bool own = state.range(0) != 0;
+    const std::string path = own ? Files().Marked() : Files().Text();
     CatInto(path, Files().Plain());  // the file in the cache
     double open = 0;
     double save = 0;
@@ -142,12 +158,12 @@ void BM_OpenAndSaveAgainstCat(benchmark::State& state) {
     for (auto _ : state) {
         cat += CatInto(path, Files().Plain());
         auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<Document> document = Open(path);
+        std::unique_ptr<Document> document = Open(path, own);
         open += Seconds(start);
         const auto saveStart = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Target(), FileMode::Create);
-            WriteForeignText(file, document->lines, document->modes.plainText);
+            SavePlainText(file, *document);
             file.Close();
         }
         save += Seconds(saveStart);
@@ -163,7 +179,13 @@ void BM_OpenAndSaveAgainstCat(benchmark::State& state) {
     state.counters["ratio"] = cat > 0 ? (open + save) / cat : 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size()));
 }
-BENCHMARK(BM_OpenAndSaveAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenAndSaveAgainstCat)
+    ->ArgName("marked")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The save alone and its parts; edited 1: every hundredth line edited.
 void BM_SaveSplitAgainstPlainWrite(benchmark::State& state) {
