@@ -208,6 +208,15 @@ void TakeOrigins(CLineArray& lines, std::vector<LineOrigin> origins, ForeignText
     }
     std::sort(form.origins.begin(), form.origins.end(),
               [](const ForeignText::Origin& a, const ForeignText::Origin& b) { return a.identity < b.identity; });
+    form.shortened.clear();
+    for (const ForeignText::Origin& origin : form.origins) {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        if (lines.BufferPlace(origin.identity, offset, length) && offset + length <= form.textEnd) {
+            form.shortened.push_back(offset);
+        }
+    }
+    std::sort(form.shortened.begin(), form.shortened.end());
 }
 
 Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
@@ -398,8 +407,57 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
     }
     std::string utf8;
     const int count = lines.GetSize();
+    // A line as read that is shown as the file's own bytes (a view of them, its kind byte the line end
+    // before it): where it lies, and whether it is one.
+    struct View {
+        bool is = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    const auto viewOf = [&](const CLineArray::ReadOrigin& origin) {
+        View view;
+        view.is = !origin.changed && lines.BufferPlace(origin.identity, view.offset, view.length) &&
+                  view.length > 0 && view.offset + 1 >= foreign.textBegin &&
+                  view.offset + view.length <= foreign.textEnd;
+        return view;
+    };
+    CLineArray::ReadOrigin next = kept && count > 0 ? lines.OriginOf(0) : CLineArray::ReadOrigin{};
+    View nextView = viewOf(next);
+    std::size_t shortened = 0;  // the first of foreign.shortened not below the views met so far
+    std::size_t lastView = 0;
     for (int i = 0; i < count; ++i) {
-        const CLineArray::ReadOrigin origin = kept ? lines.OriginOf(i) : CLineArray::ReadOrigin{};
+        const CLineArray::ReadOrigin origin = next;
+        const View view = nextView;
+        next = kept && i + 1 < count ? lines.OriginOf(i + 1) : CLineArray::ReadOrigin{};
+        nextView = viewOf(next);
+        if (view.is) {
+            // Views come in the order of the file but where lines were moved.
+            if (view.offset < lastView) {
+                shortened = static_cast<std::size_t>(
+                    std::lower_bound(foreign.shortened.begin(), foreign.shortened.end(), view.offset) -
+                    foreign.shortened.begin());
+            }
+            lastView = view.offset;
+            while (shortened < foreign.shortened.size() && foreign.shortened[shortened] < view.offset) {
+                ++shortened;
+            }
+            const bool whole =
+                shortened == foreign.shortened.size() || foreign.shortened[shortened] != view.offset;
+            const std::size_t after = view.offset + view.length;
+            // Its line end: up to the kind byte of the file's next line when that is the next one here (LF
+            // alone ends it when that kind byte stands right behind it; two bytes are CR LF or an LF and an
+            // empty line not here), else read from the bytes.
+            std::size_t end = 0;
+            if (nextView.is && nextView.offset == after) {
+                end = 1;
+            } else {
+                end = EndLength(foreign.buffer, after, foreign.textEnd);
+            }
+            if (whole && (end > 0 || after == foreign.textEnd)) {
+                out.Original({foreign.buffer + view.offset + 1, view.length - 1 + end});
+                continue;
+            }
+        }
         bool found = false;
         if (!origin.changed) {
             const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found);

@@ -43,6 +43,9 @@ struct ForeignText {
         std::size_t length = 0;
     };
     std::vector<Origin> origins;
+    // The buffer offsets of the lines among them that lie in the file's bytes (shown shorter than they
+    // were, their trailing blanks cut), sorted.
+    std::vector<std::size_t> shortened;
     const Origin* Find(std::uint64_t identity) const;
 };
 

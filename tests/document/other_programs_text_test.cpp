@@ -235,6 +235,34 @@ TEST_F(OtherProgramsTextTest, NewLinesTakeTheUsualEndAndRemovedLinesGoWhole) {
     doc.DeleteLine(3, false);  // c
     ASSERT_TRUE(Save(doc));
     EXPECT_EQ(Read("text.txt"), "a\r\nnew\r\nb\nd\r\n");
+
+    // Lines removed go whole, each with its own end, and an empty line removed leaves no end behind; the
+    // lines around a moved line keep theirs, and the moved one is stored anew, an edited line.
+    const struct {
+        const char* name;
+        std::string bytes;
+        int remove;         // a line removed, or -1
+        int move[2];        // a line moved before another, or {-1, -1}
+        std::string saved;
+    } cases[] = {
+        {"an empty line removed, LF", "a\n\nb\nc\n", 1, {-1, -1}, "a\nb\nc\n"},
+        {"an empty line removed, CR LF", "a\r\n\r\nb\r\n", 1, {-1, -1}, "a\r\nb\r\n"},
+        {"the last line removed, no last line end", "a\nb\nc", 2, {-1, -1}, "a\nb\n"},
+        {"a line moved to the front", "a\nb\r\nc\n", -1, {2, 0}, "c\na\nb\r\n"},
+        {"a line moved to the end", "a  \nb\r\nc\n", -1, {0, 3}, "b\r\nc\na\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZOLTDoc edited;
+        ASSERT_TRUE(edited.OnOpenDocument(Write("text.txt", c.bytes)));
+        if (c.remove >= 0) {
+            edited.DeleteLine(c.remove, false);
+        } else {
+            edited.MoveLine(c.move[0], c.move[1]);
+        }
+        ASSERT_TRUE(Save(edited));
+        EXPECT_EQ(Read("text.txt"), c.saved);
+    }
 }
 
 // A print code typed into another program's text: the save asks, naming the line; No writes nothing, Yes
