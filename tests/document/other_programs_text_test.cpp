@@ -362,3 +362,34 @@ TEST_F(OtherProgramsTextTest, OwnFilesReadAndSaveAsBefore) {
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
 }
+
+// A text of many megabytes, whose unchanged lines go back in runs of megabytes: byte for byte, and with a
+// line edited in the middle and one near the end, only those lines differ.
+TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{20} << 20); ++i) {
+        text += std::to_string(i) + " \xD6\xD0\xCE\xC4 line" + std::string(static_cast<std::size_t>(i % 37), 'x') +
+                (i % 101 == 0 ? "  " : "") + (i % 997 == 0 ? "\r\n" : "\n");
+    }
+    const std::string path = Write("large.txt", text);
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(Save(doc));
+    EXPECT_TRUE(Read("large.txt") == text);
+    const int middle = doc.Lines().GetSize() / 2 + 1;
+    const int late = doc.Lines().GetSize() - 3;
+    doc.InsertBytes(middle, 0, "x");
+    doc.InsertBytes(late, 0, "y");
+    ASSERT_TRUE(Save(doc));
+    std::vector<FileLine> want = FileLines(text);
+    want[static_cast<std::size_t>(middle)].text = "x" + want[static_cast<std::size_t>(middle)].text;
+    want[static_cast<std::size_t>(late)].text = "y" + want[static_cast<std::size_t>(late)].text;
+    // The edited lines are written as shown: their trailing blanks cut.
+    for (const int i : {middle, late}) {
+        std::string& edited = want[static_cast<std::size_t>(i)].text;
+        edited.erase(edited.find_last_not_of(' ') + 1);
+    }
+    EXPECT_TRUE(Read("large.txt") == Joined(want));
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
