@@ -161,6 +161,9 @@ public:
         length = static_cast<std::size_t>((identity >> kLengthShift) & kLengthMask);
         return true;
     }
+    // A key that orders identities one to one as their lines lie in the text buffer (for lines stored
+    // there), so that lines as read sorted by it come in the order they were read.
+    static std::uint64_t PlaceOrder(std::uint64_t identity) { return std::rotr(identity, kLengthShift); }
     // The text buffer's first byte (the offsets of BufferPlace count from it).
     const char* TextBufferData() const { return m_text.Data(); }
 

@@ -92,7 +92,7 @@ std::string_view EndOf(std::string_view original) {
 // The bytes the line of an identity was read from (its text and line end), when the identity is one of a
 // line as read; empty otherwise.
 std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form, std::uint64_t identity,
-                               bool& found) {
+                               bool& found, std::size_t& hint) {
     found = false;
     std::size_t offset = 0;
     std::size_t length = 0;
@@ -106,7 +106,7 @@ std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form,
             return {form.buffer + offset + 1, length - 1 + end};
         }
     }
-    if (const ForeignText::Origin* origin = form.Find(identity)) {
+    if (const ForeignText::Origin* origin = form.Find(identity, hint)) {
         found = true;
         return {form.buffer + origin->begin, origin->length};
     }
@@ -292,9 +292,25 @@ bool HoldsCodeChar(std::string_view text) {
 }  // namespace
 
 const ForeignText::Origin* ForeignText::Find(std::uint64_t identity) const {
-    const auto at = std::lower_bound(origins.begin(), origins.end(), identity,
-                                     [](const Origin& origin, std::uint64_t id) { return origin.identity < id; });
+    const auto at = std::lower_bound(origins.begin(), origins.end(), CLineArray::PlaceOrder(identity),
+                                     [](const Origin& origin, std::uint64_t key) {
+                                         return CLineArray::PlaceOrder(origin.identity) < key;
+                                     });
     return at != origins.end() && at->identity == identity ? &*at : nullptr;
+}
+
+const ForeignText::Origin* ForeignText::Find(std::uint64_t identity, std::size_t& hint) const {
+    for (std::size_t at = hint; at < origins.size() && at < hint + 2; ++at) {
+        if (origins[at].identity == identity) {
+            hint = at;
+            return &origins[at];
+        }
+    }
+    const Origin* origin = Find(identity);
+    if (origin != nullptr) {
+        hint = static_cast<std::size_t>(origin - origins.data());
+    }
+    return origin;
 }
 
 std::string LineEndCounts::Usual() const {
@@ -316,7 +332,9 @@ void TakeOrigins(CLineArray& lines, std::vector<LineOrigin> origins, ForeignText
         form.origins.push_back({lines.OriginOf(origin.line).identity, origin.begin, origin.length});
     }
     std::sort(form.origins.begin(), form.origins.end(),
-              [](const ForeignText::Origin& a, const ForeignText::Origin& b) { return a.identity < b.identity; });
+              [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
+                  return CLineArray::PlaceOrder(a.identity) < CLineArray::PlaceOrder(b.identity);
+              });
     form.shortened.clear();
     for (const ForeignText::Origin& origin : form.origins) {
         std::size_t offset = 0;
@@ -533,6 +551,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
     CLineArray::ReadOrigin next = kept && count > 0 ? lines.OriginOf(0) : CLineArray::ReadOrigin{};
     View nextView = viewOf(next);
     std::size_t shortened = 0;  // the first of foreign.shortened not below the views met so far
+    std::size_t hint = 0;       // the place in foreign.origins of the last origin found
     std::size_t lastView = 0;
     for (int i = 0; i < count; ++i) {
         const CLineArray::ReadOrigin origin = next;
@@ -569,7 +588,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         }
         bool found = false;
         if (!origin.changed) {
-            const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found);
+            const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found, hint);
             if (found) {
                 out.Original(original);
                 continue;
@@ -588,8 +607,9 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         }
         // The line end the line had; a line typed anew takes the usual one, a soft-return one none.
         const std::string_view original =
-            origin.identity != CLineArray::kNoIdentity ? OriginalBytes(lines, foreign, origin.identity, found)
-                                                       : std::string_view();
+            origin.identity != CLineArray::kNoIdentity
+                ? OriginalBytes(lines, foreign, origin.identity, found, hint)
+                : std::string_view();
         const bool soft = !stored.empty() && (static_cast<unsigned char>(stored[0]) & 0x0F) == LINE_SOFT;
         out.Copied(found ? EndOf(original) : soft && i + 1 < count ? std::string_view() : foreign.usualEnd);
     }

@@ -35,7 +35,7 @@ struct ForeignText {
     std::size_t textEnd = 0;
     // The lines whose bytes as shown are not the file's own bytes followed by their line end: for each,
     // what the file held of it (the text and the line end; a piece of a longer line has none), sorted by
-    // the identity of the line as read (CLineArray::OriginOf). Every other line as read lies in the file's
+    // the identity of the line as read (CLineArray::OriginOf) in CLineArray::PlaceOrder. Every other line as read lies in the file's
     // bytes in the buffer with its line end (CR LF, LF, CR, or the text's end) right behind it.
     struct Origin {
         std::uint64_t identity = 0;
@@ -47,6 +47,9 @@ struct ForeignText {
     // were, their trailing blanks cut), sorted.
     std::vector<std::size_t> shortened;
     const Origin* Find(std::uint64_t identity) const;
+    // The same, looked for first at the place of the one found before (hint, updated): lines met in the
+    // order they were read find theirs at once.
+    const Origin* Find(std::uint64_t identity, std::size_t& hint) const;
 };
 
 // An origin found while reading, given by line index; TakeOrigins turns them into identities.
