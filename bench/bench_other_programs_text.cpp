@@ -4,7 +4,8 @@
 //   and the same for the text with an end mark behind it, which this system's own rules read and save;
 // - the save alone, split into its parts: the lines walked (the save's bytes gathered for a writer that keeps
 //   nothing), the save into a file, its flush to the disk, against a plain write of the saved bytes from
-//   memory and its flush; unchanged, and with every hundredth line edited (those lines encoded anew).
+//   memory and its flush; unchanged, and with every hundredth line edited (those lines encoded anew);
+// - the unchanged save of the same text in UTF-8 against the unchanged save of it in GBK.
 // The text is made once from the realistic GBK document (bench/realistic_gbk_text.h) into a private
 // temporary folder (warm in the file cache) and removed at exit.
 
@@ -13,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,7 @@
 #include "document/text_body.h"
 #include "document/utf8_text_file.h"
 #include "platform/api/file.h"
+#include "platform/api/gbk_codec.h"
 
 extern char** environ;
 
@@ -63,6 +66,22 @@ public:
         }
         std::ofstream(Text(), std::ios::binary | std::ios::trunc) << text;
         std::ofstream(Marked(), std::ios::binary | std::ios::trunc) << text << '\x1A';
+        // Its lines whose every character has the same form in UTF-8 and GBK, in both.
+        std::string same;
+        std::string utf8;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line(text.data() + at, end - at);
+            const std::string converted = GbkToUtf8(line);
+            std::string back;
+            if (Utf8ToGbkExact(converted, back) && back == line) {
+                (same += line) += '\n';
+                (utf8 += converted) += '\n';
+            }
+            at = end + 1;
+        }
+        std::ofstream(Same(), std::ios::binary | std::ios::trunc) << same;
+        std::ofstream(Utf8(), std::ios::binary | std::ios::trunc) << utf8;
         m_size = text.size();
     }
 
@@ -70,6 +89,9 @@ public:
     // The same text with the end mark behind it: read by this system's own rules (as every text without the
     // header line was before), saved by them.
     std::string Marked() const { return m_folder.Path("marked.txt"); }
+    // The lines of the text that UTF-8 holds alike, in GBK and in UTF-8.
+    std::string Same() const { return m_folder.Path("same.txt"); }
+    std::string Utf8() const { return m_folder.Path("utf8.txt"); }
     std::string Target() const { return m_folder.Path("target.txt"); }
     std::string Plain() const { return m_folder.Path("plain.txt"); }
     std::size_t Size() const { return m_size; }
@@ -264,5 +286,51 @@ BENCHMARK(BM_SaveSplitAgainstPlainWrite)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The unchanged save of the text in UTF-8 against the unchanged save of it in GBK, both opened once before.
+void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
+    const std::unique_ptr<Document> gbk = Open(Files().Same());
+    CatInto(Files().Utf8(), Files().Plain());  // the file in the cache
+    const auto openStart = std::chrono::steady_clock::now();
+    const std::unique_ptr<Document> utf8 = Open(Files().Utf8());
+    const double utf8Open = Seconds(openStart);
+    double gbkSave = 0;
+    double utf8Save = 0;
+    double utf8Walk = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            DiscardFile discard;
+            SavePlainText(discard, *utf8);
+        }
+        utf8Walk += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Target(), FileMode::Create);
+            SavePlainText(file, *gbk);
+            file.Close();
+        }
+        gbkSave += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        {
+            DiskFile file(Files().Plain(), FileMode::Create);
+            SavePlainText(file, *utf8);
+            file.Close();
+        }
+        const double seconds = Seconds(start);
+        utf8Save += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["gbk_save_ms"] = gbkSave * 1000 / n;
+    state.counters["utf8_save_ms"] = utf8Save * 1000 / n;
+    state.counters["utf8_walk_ms"] = utf8Walk * 1000 / n;
+    state.counters["utf8_open_ms"] = utf8Open * 1000;
+    // 1: read as UTF-8 (characters converted to GBK), 2: as its bytes.
+    state.counters["utf8_form"] = static_cast<double>(utf8->modes.plainText.encoding);
+    state.counters["ratio"] = gbkSave > 0 ? utf8Save / gbkSave : 0;
+    state.counters["utf8_mb"] = static_cast<double>(DiskFile(Files().Utf8(), FileMode::Read).Length()) / (1 << 20);
+}
+BENCHMARK(BM_Utf8SaveAgainstGbkSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
