@@ -1,0 +1,395 @@
+// Texts that other programs wrote (no special-text header line, no end mark): opened and saved, they come
+// back byte for byte; an edited line is the only one that differs, in the file's encoding and with its line
+// end; a print code typed asks before the save, and No leaves the file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/text_body.h"
+#include "document/text_split.h"
+#include "document/utf8_text_file.h"
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::filesystem::path kFixtures = ZOLT_SOURCE_DIR "/data/fixtures";
+
+// A file's lines as other programs see them: each of CR LF, LF and CR ends one.
+struct FileLine {
+    std::string text;
+    std::string end;
+};
+
+std::vector<FileLine> FileLines(std::string_view bytes) {
+    std::vector<FileLine> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string_view::npos) {
+            lines.push_back({std::string(bytes.substr(at)), ""});
+            break;
+        }
+        const std::size_t end = bytes.substr(stop, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({std::string(bytes.substr(at, stop - at)), std::string(bytes.substr(stop, end))});
+        at = stop + end;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<FileLine>& lines) {
+    std::string out;
+    for (const FileLine& line : lines) {
+        out += line.text + line.end;
+    }
+    return out;
+}
+
+struct Text {
+    const char* name;
+    std::string bytes;
+    PlainTextEncoding encoding;
+    bool asBytes = false;  // holds a character GBK lacks: opened as its bytes
+};
+
+// One long line of GBK text, ASCII words and blanks, a blank right at the display cut.
+std::string LongGbkLine() {
+    std::string line(2009, 'a');
+    line += ' ';
+    while (line.size() < 5000) {
+        line += "\xD6\xD0\xCE\xC4 word ";
+    }
+    return line;
+}
+
+std::vector<Text> Texts() {
+    const std::string licence = ReadFile(kFixtures / "utf8/licence.txt");
+    std::string licenceCrLf;
+    for (const char c : licence) {
+        licenceCrLf += c == '\n' ? "\r\n"s : std::string(1, c);
+    }
+    std::string longUtf8;
+    for (int i = 0; i < 1700; ++i) {
+        longUtf8 += i % 7 == 3 ? " " : "\xE4\xB8\xAD";
+    }
+    return {
+        {"GBK with \xE5\x9C\x8B (87 F8), CR LF", "\xD6\xD0\x87\xF8\r\n\xCE\xC4\xD7\xD6\r\n", PlainTextEncoding::Gbk},
+        {"GBK with only code-like characters (\xE7\x82\xBA 9E E9, \xE4\xBE\x86 81 ED, \xE7\x81\xA3 9E B3, "
+         "\xE6\xA8\x82 98 B7)",
+         "\x9E\xE9\x81\xED\n\x9E\xB3\x98\xB7\n", PlainTextEncoding::Gbk},
+        {"GBK text of a distribution, CR LF", ReadFile(kFixtures / "gbk/traditional.txt"), PlainTextEncoding::Gbk},
+        {"GBK, mixed ends, no last line end", "a\r\nb\nc\rd\r\n\r\n\n\xD6\xD0", PlainTextEncoding::Gbk},
+        {"GBK, CR ends", "\xD6\xD0\r\xCE\xC4\r", PlainTextEncoding::Gbk},
+        {"GBK, trailing blanks, TABs, U+3000, control bytes",
+         "a  \r\n\tb\t\r\n\xA1\xA1\xD6\xD0\r\n\xD6\xD0\x01\xCE\xC4\x7F\r\n\x1E-\x0C\x7F\r\nend   ", PlainTextEncoding::Gbk},
+        {"GBK, a 5,000-byte line", "first\n" + LongGbkLine() + "\nlast\n", PlainTextEncoding::Gbk},
+        {"ASCII, LF", "abc\n  \n\tx\n", PlainTextEncoding::Gbk},
+        {"empty", "", PlainTextEncoding::Gbk},
+        {"only line ends", "\n\n\r\n\r", PlainTextEncoding::Gbk},
+        {"UTF-8, LF", licence, PlainTextEncoding::Utf8},
+        {"UTF-8, CR LF", licenceCrLf, PlainTextEncoding::Utf8},
+        {"UTF-8 with its byte order mark, CR LF", "\xEF\xBB\xBF" + licenceCrLf, PlainTextEncoding::Utf8},
+        {"UTF-8, mixed ends, trailing blanks, TAB, U+3000, control byte, no last line end",
+         "\xE4\xB8\xAD  \r\n\t\xE6\x96\x87\n\xE3\x80\x80x\x01y\r\xE4\xB8\xAD", PlainTextEncoding::Utf8},
+        {"UTF-8, a 5,000-byte line", "a\n" + longUtf8 + "\nb\n", PlainTextEncoding::Utf8},
+        {"UTF-8 opened as bytes",
+         "\xF0\x9F\x98\x80 \xE3\x80\x82\n\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x82\r\nab\xE3\x80\x82  \n",
+         PlainTextEncoding::Bytes, true},
+    };
+}
+
+class OtherProgramsTextTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return (m_scratch.Path() / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary | std::ios::trunc) << bytes;
+        return PathOf(name);
+    }
+    std::string Read(const std::string& name) const { return ReadFile(m_scratch.Path() / name); }
+    static bool Save(CZOLTDoc& doc) {
+        const std::string path = doc.GetPathName();
+        return doc.DoSave(&path, true);
+    }
+
+    ScratchFolder m_scratch{"zolt-other-text"};
+};
+
+// The file line a document line starts, when it starts one (a hard line behind a hard line): its index.
+int FileLineOf(const CLineArray& lines, int index) {
+    int fileLine = 0;
+    for (int i = 0; i < index; ++i) {
+        if ((static_cast<unsigned char>(lines[i][0]) & 0x0F) != LINE_SOFT) {
+            ++fileLine;
+        }
+    }
+    return fileLine;
+}
+
+// A document line that is a whole file line and has text: the one nearest the middle.
+int WholeLineToEdit(const CLineArray& lines) {
+    const auto whole = [&](int i) {
+        const bool hard = (static_cast<unsigned char>(lines[i][0]) & 0x0F) != LINE_SOFT;
+        return hard && (i == 0 || (static_cast<unsigned char>(lines[i - 1][0]) & 0x0F) != LINE_SOFT);
+    };
+    for (int d = 0; d <= lines.GetSize(); ++d) {
+        for (const int i : {lines.GetSize() / 2 - d, lines.GetSize() / 2 + d}) {
+            if (i >= 0 && i < lines.GetSize() && whole(i) && lines[i].size() > 1) {
+                return i;
+            }
+        }
+    }
+    return 0;
+}
+
+std::string Encoded(std::string_view shown, PlainTextEncoding encoding) {
+    return encoding == PlainTextEncoding::Utf8 ? GbkToUtf8(shown) : std::string(shown);
+}
+
+}  // namespace
+
+// Opened and saved with nothing typed, every text comes back byte for byte: its encoding, byte order mark,
+// line ends line by line, last line with or without its end, and every byte the display rules change of
+// what the document shows.
+TEST_F(OtherProgramsTextTest, AnUnchangedSaveWritesTheSameBytes) {
+    for (const Text& t : Texts()) {
+        SCOPED_TRACE(t.name);
+        ScriptedMessageBoxes boxes;
+        if (t.asBytes) {
+            boxes.Answer(DialogAnswer::kYes);
+            boxes.Answer(DialogAnswer::kYes);
+        }
+        const std::string path = Write("text.txt", t.bytes);
+        CZOLTDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.SaveFormat(), SAVE_PLAIN_TEXT);
+        EXPECT_EQ(doc.GetPlainTextForm().encoding, t.encoding);
+        EXPECT_TRUE(doc.GetPlainTextForm().KeepsForm());
+        ASSERT_TRUE(Save(doc));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        // Saved again, and saved from the document saved.
+        ASSERT_TRUE(Save(doc));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        CZOLTDoc again;
+        ASSERT_TRUE(again.OnOpenDocument(path));
+        ASSERT_TRUE(Save(again));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        EXPECT_EQ(boxes.Shown().size(), t.asBytes ? 2u : 0u);
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
+
+// One line typed into, at its start or its end: the save differs from the file in that line alone, written
+// in the file's encoding with the line end it had. A line typed anew takes the end most lines have.
+TEST_F(OtherProgramsTextTest, AnEditedLineIsTheOnlyLineThatDiffers) {
+    for (const Text& t : Texts()) {
+        for (const bool atEnd : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (atEnd ? ", typed at the end" : ", typed at the start"));
+            ScriptedMessageBoxes boxes;
+            if (t.asBytes) {
+                boxes.Answer(DialogAnswer::kYes);
+            }
+            const std::string path = Write("text.txt", t.bytes);
+            CZOLTDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            const CLineArray& lines = doc.Lines();
+            const int index = WholeLineToEdit(lines);
+            const std::string shown(lines[index].substr(1));
+            doc.InsertBytes(index, atEnd ? static_cast<int>(shown.size()) : 0, "x");
+            ASSERT_EQ(std::string(lines[index].substr(1)), atEnd ? shown + "x" : "x" + shown);
+            ASSERT_TRUE(Save(doc));
+            const bool bom = t.bytes.starts_with("\xEF\xBB\xBF");
+            std::vector<FileLine> want = FileLines(std::string_view(t.bytes).substr(bom ? 3 : 0));
+            if (want.empty()) {
+                want.push_back({"", ""});  // the one line of an empty file, which has no end
+            }
+            const int fileLine = FileLineOf(lines, index);
+            ASSERT_LT(fileLine, static_cast<int>(want.size()));
+            want[static_cast<std::size_t>(fileLine)].text = Encoded(lines[index].substr(1), t.encoding);
+            EXPECT_EQ(Read("text.txt"), (bom ? "\xEF\xBB\xBF" : "") + Joined(want));
+        }
+    }
+}
+
+// Lines typed anew and lines removed: the new ones take the usual line end, the others keep theirs.
+TEST_F(OtherProgramsTextTest, NewLinesTakeTheUsualEndAndRemovedLinesGoWhole) {
+    const std::string path = Write("text.txt", "a\r\nb\nc\r\nd\r\n");
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.Lines().GetSize(), 4);
+    doc.InsertEmptyLines(1);
+    doc.InsertBytes(1, 0, "new");
+    doc.DeleteLine(3, false);  // c
+    ASSERT_TRUE(Save(doc));
+    EXPECT_EQ(Read("text.txt"), "a\r\nnew\r\nb\nd\r\n");
+
+    // Lines removed go whole, each with its own end, and an empty line removed leaves no end behind; the
+    // lines around a moved line keep theirs, and the moved one is stored anew, an edited line.
+    const struct {
+        const char* name;
+        std::string bytes;
+        int remove;         // a line removed, or -1
+        int move[2];        // a line moved before another, or {-1, -1}
+        std::string saved;
+    } cases[] = {
+        {"an empty line removed, LF", "a\n\nb\nc\n", 1, {-1, -1}, "a\nb\nc\n"},
+        {"an empty line removed, CR LF", "a\r\n\r\nb\r\n", 1, {-1, -1}, "a\r\nb\r\n"},
+        {"the last line removed, no last line end", "a\nb\nc", 2, {-1, -1}, "a\nb\n"},
+        {"a line moved to the front", "a\nb\r\nc\n", -1, {2, 0}, "c\na\nb\r\n"},
+        {"a line moved to the end", "a  \nb\r\nc\n", -1, {0, 3}, "b\r\nc\na\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZOLTDoc edited;
+        ASSERT_TRUE(edited.OnOpenDocument(Write("text.txt", c.bytes)));
+        if (c.remove >= 0) {
+            edited.DeleteLine(c.remove, false);
+        } else {
+            edited.MoveLine(c.move[0], c.move[1]);
+        }
+        ASSERT_TRUE(Save(edited));
+        EXPECT_EQ(Read("text.txt"), c.saved);
+    }
+}
+
+// A print code typed into another program's text: the save asks, naming the line; No writes nothing, Yes
+// writes this system's special text with its header line, which reads back as the same lines.
+TEST_F(OtherProgramsTextTest, APrintCodeAsksAndNoLeavesTheFile) {
+    for (const Text& t : Texts()) {
+        if (t.asBytes || t.bytes.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(t.name);
+        const std::string path = Write("text.txt", t.bytes);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const int index = doc.Lines().GetSize() - 1;
+        doc.InsertBytes(index, 0, "\x89\x29");  // a code character in text order
+        boxes.Answer(DialogAnswer::kNo);
+        EXPECT_FALSE(Save(doc));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(boxes.Shown()[0].text.starts_with("\xB5\xDA" + std::to_string(index + 1) + "\xD0\xD0"))
+            << boxes.Shown()[0].text;
+        boxes.Answer(DialogAnswer::kYes);
+        ASSERT_TRUE(Save(doc));
+        const std::string saved = Read("text.txt");
+        EXPECT_TRUE(saved.starts_with(std::string(kSpecialTextHeader) + "\r\n"));
+        EXPECT_EQ(saved.back(), '\x1A');
+        // It reads back by this system's rules, which show full-width blanks as two blanks.
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(path));
+        ASSERT_EQ(back.Lines().GetSize(), doc.Lines().GetSize());
+        for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+            std::string shown(doc.Lines()[i].substr(1));
+            CleanReadLine(shown, false, 9);
+            EXPECT_EQ(back.Lines()[i].substr(1), shown) << "line " << i;
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
+
+// This system's own files read and save as before: documents, templates and plain-text saves (with the end
+// mark, and behind the header line when a line holds a pair that needs it) open in this system's form, with
+// the lines they were saved with, and save the same text part again.
+TEST_F(OtherProgramsTextTest, OwnFilesReadAndSaveAsBefore) {
+    const std::vector<std::string> made = {
+        "\x0A\xD6\xD0\xCE\xC4",       // GB2312 text
+        "\x0A" "a\xA0\x31" "b",       // a font code, in text order
+        "\x0D\xB4\xF3\xBC\xD2",       // a soft line
+        "\x0A" + std::string(2010, 'z'),  // a line at the limit
+        "\x0A",
+    };
+    const struct {
+        const char* name;
+        int format;
+        bool foreignPair;  // a line holds a pair that makes the save write the header line
+    } cases[] = {
+        {"document", SAVE_DOCUMENT, false},
+        {"template", SAVE_TEMPLATE, false},
+        {"plain-text save", SAVE_PLAIN_TEXT, false},
+        {"plain-text save behind the header line", SAVE_PLAIN_TEXT, true},
+        {"document behind the header line", SAVE_DOCUMENT, true},
+    };
+    const auto textPart = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\x1A') + 1); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        std::vector<std::string> lines = made;
+        if (c.foreignPair) {
+            lines.push_back("\x0A\x87\xF8");  // 國
+        }
+        CZOLTDoc doc;
+        doc.OnNewDocument();
+        doc.SetLine(0, lines[0]);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            doc.InsertEmptyLines(static_cast<int>(i));
+            doc.SetLine(static_cast<int>(i), lines[i]);
+        }
+        doc.SetSaveFormat(c.format);
+        ASSERT_TRUE(doc.WriteToFile(PathOf("own.zlt")));
+        const std::string first = Read("own.zlt");
+        EXPECT_EQ(first.starts_with(std::string(kSpecialTextHeader)), c.foreignPair);
+        ASSERT_NE(first.find('\x1A'), std::string::npos);
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(PathOf("own.zlt")));
+        EXPECT_FALSE(back.GetPlainTextForm().KeepsForm());
+        EXPECT_EQ(back.SaveFormat(), c.format);
+        ASSERT_EQ(back.Lines().GetSize(), static_cast<int>(lines.size()));
+        for (int i = 0; i < back.Lines().GetSize(); ++i) {
+            EXPECT_EQ(back.Lines()[i], lines[static_cast<std::size_t>(i)]) << "line " << i;
+        }
+        ASSERT_TRUE(Save(back));
+        const std::string second = Read("own.zlt");
+        EXPECT_EQ(textPart(second), textPart(first));
+        if (c.format == SAVE_PLAIN_TEXT) {
+            EXPECT_EQ(second, first);
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
+
+// A text of many megabytes, whose unchanged lines go back in runs of megabytes: byte for byte, and with a
+// line edited in the middle and one near the end, only those lines differ.
+TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{20} << 20); ++i) {
+        text += std::to_string(i) + " \xD6\xD0\xCE\xC4 line" + std::string(static_cast<std::size_t>(i % 37), 'x') +
+                (i % 101 == 0 ? "  " : "") + (i % 997 == 0 ? "\r\n" : "\n");
+    }
+    const std::string path = Write("large.txt", text);
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(Save(doc));
+    EXPECT_TRUE(Read("large.txt") == text);
+    const int middle = doc.Lines().GetSize() / 2 + 1;
+    const int late = doc.Lines().GetSize() - 3;
+    doc.InsertBytes(middle, 0, "x");
+    doc.InsertBytes(late, 0, "y");
+    ASSERT_TRUE(Save(doc));
+    std::vector<FileLine> want = FileLines(text);
+    want[static_cast<std::size_t>(middle)].text = "x" + want[static_cast<std::size_t>(middle)].text;
+    want[static_cast<std::size_t>(late)].text = "y" + want[static_cast<std::size_t>(late)].text;
+    // The edited lines are written as shown: their trailing blanks cut.
+    for (const int i : {middle, late}) {
+        std::string& edited = want[static_cast<std::size_t>(i)].text;
+        edited.erase(edited.find_last_not_of(' ') + 1);
+    }
+    EXPECT_TRUE(Read("large.txt") == Joined(want));
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
