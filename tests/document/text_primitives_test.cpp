@@ -9,6 +9,7 @@
 
 #include "doc_test_support.h"
 #include "document/literal_edit_steps.h"
+#include "tests/document/edit_outcome.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "textlib/display_width.h"
 #include "textlib/line_limit.h"
@@ -341,15 +342,6 @@ TEST(TextPrimitives, ReplacingByAsManyBytesGivesWhatTheLiteralStepsGive) {
     const std::vector<std::string> pieces = {"a",        "7",        " ",        "\x7F", std::string(1, '\0'),
                                              "\xD6\xD0", "\xA9\xA6", "\x80\x30", "  ",   "-"};
     auto piece = [&] { return pieces[next(static_cast<std::uint32_t>(pieces.size()))]; };
-    struct Outcome {
-        std::vector<std::string> after;
-        BlockState block;
-        std::vector<std::uint8_t> records;
-        int firstChanged = 0;
-        int lastChanged = 0;
-        std::vector<std::string> undone;
-        std::vector<std::string> redone;
-    };
     struct Replacement {
         int line;
         int pos1;
@@ -366,28 +358,7 @@ TEST(TextPrimitives, ReplacingByAsManyBytesGivesWhatTheLiteralStepsGive) {
         for (const Replacement& r : replacements) {
             d.ReplaceBytes(r.line, r.pos1, r.oldCount, r.bytes, r.newCount);
         }
-        d.EndUndoGroup(0, 0);
-        Outcome out;
-        auto lineTexts = [&d] {
-            std::vector<std::string> texts;
-            for (int i = 0; i < d.Lines().GetSize(); ++i) {
-                texts.emplace_back(d.Lines().GetAt(i));
-            }
-            return texts;
-        };
-        out.after = lineTexts();
-        out.block = d.Block();
-        const std::span<const std::uint8_t> area = d.GetUndoArea().first(d.UndoWrite());
-        out.records.assign(area.begin(), area.end());
-        out.firstChanged = d.Lines().GetFirstChanged();
-        out.lastChanged = d.Lines().GetLastChanged();
-        int line = 0;
-        int column = 0;
-        d.Undo(line, column);
-        out.undone = lineTexts();
-        d.Redo(line, column);
-        out.redone = lineTexts();
-        return out;
+        return TakeEditOutcome(d);
     };
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
@@ -428,19 +399,12 @@ TEST(TextPrimitives, ReplacingByAsManyBytesGivesWhatTheLiteralStepsGive) {
                                     : form == 2 ? count2 + 1
                                                 : count2});
         }
-        const Outcome quick = run(lines, block, replacements);
-        Outcome literal;
+        const EditOutcome quick = run(lines, block, replacements);
+        EditOutcome literal;
         {
             const LiteralEditSteps steps;
             literal = run(lines, block, replacements);
         }
-        ASSERT_EQ(quick.after, literal.after);
-        EXPECT_EQ(quick.block, literal.block);
-        EXPECT_EQ(quick.records, literal.records);
-        EXPECT_EQ(quick.firstChanged, literal.firstChanged);
-        EXPECT_EQ(quick.lastChanged, literal.lastChanged);
-        EXPECT_EQ(quick.undone, literal.undone);
-        EXPECT_EQ(quick.redone, literal.redone);
-        EXPECT_EQ(quick.redone, quick.after);
+        ExpectSameOutcome(quick, literal);
     }
 }
