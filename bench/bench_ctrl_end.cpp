@@ -25,10 +25,7 @@
 #include "controls/command_table.h"
 #include "document/zolt_doc.h"
 #include "generated_print_document.h"
-#include "platform/qt/qt_dialog_shot.h"
-#include "platform/qt/qt_windows.h"
-#include "platform/testing/fake_windows.h"
-#include "platform/testing/recording_services.h"
+#include "page_window_services.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
 
@@ -66,49 +63,28 @@ Files& TheFiles() {
 // The document opened from its file with a page window on it, its first screen painted.
 class OpenedWindow {
 public:
-    OpenedWindow(long mb, bool formatter, bool extended) : m_formatter(formatter) {
+    OpenedWindow(long mb, bool formatter, bool extended) : m_services(formatter) {
         theSystemSettings().m_nScrollUnit = 20;
-        if (m_formatter) {
-            EnsureQtWidgetApplication();
-            SetGraphics(&benchdoc::QtGraphics());
-            m_qtFactory = CreateQtWindowFactory();
-            SetWindowFactory(m_qtFactory.get());
-        } else {
-            SetGraphics(nullptr);
-            m_fakeFactory = std::make_unique<FakeWindowFactory>();
-        }
+        m_services.Enter();
         if (!doc.OnOpenDocument(TheFiles().Of(mb, extended))) {
             std::abort();
         }
-        if (!m_formatter) {
+        if (!m_services.Formatter()) {
             doc.SetLineMeasurerFactory([] { return std::make_unique<ScriptedLineMeasurer>(); });
         }
         view = std::make_unique<CMainView>(doc);
         view->Create(nullptr, {0, 0, 800, 600}, 1);
-        if (!m_formatter) {
-            m_host = FakeWindowFactory::HostOf(*view);
-        }
+        m_services.Made(*view);
         view->OnInitialUpdate();
         Paint();
     }
-    void Paint() {
-        if (m_host != nullptr) {
-            m_host->ProcessPaint();
-            m_host->ClearDrawing();
-        } else {
-            view->UpdateWindow();
-        }
-    }
+    void Paint() { m_services.Paint(*view); }
 
     CZOLTDoc doc;
     std::unique_ptr<CMainView> view;
 
 private:
-    bool m_formatter;
-    FixedSystemMetrics m_metrics;
-    std::unique_ptr<FakeWindowFactory> m_fakeFactory;
-    std::unique_ptr<WindowFactory> m_qtFactory;
-    FakeWindowHost* m_host = nullptr;
+    PageWindowServices m_services;
 };
 
 struct Spent {

@@ -19,10 +19,7 @@
 #include <string>
 
 #include "generated_print_document.h"
-#include "platform/qt/qt_dialog_shot.h"
-#include "platform/qt/qt_windows.h"
-#include "platform/testing/fake_windows.h"
-#include "platform/testing/recording_services.h"
+#include "page_window_services.h"
 #include "textlib/char_class.h"
 #include "textlib/settings_records.h"
 #include "views/main_view.h"
@@ -37,17 +34,8 @@ constexpr std::size_t kPatternBytes = 100 * 1024;
 class Window {
 public:
     // With a caret line, laid out to that line with the caret at its start instead.
-    Window(long kb, Measurer measurer, int caretLine = -1) : m_formatter(measurer == Measurer::Formatter) {
+    Window(long kb, Measurer measurer, int caretLine = -1) : m_services(measurer == Measurer::Formatter) {
         theSystemSettings().m_nScrollUnit = 20;
-        if (m_formatter) {
-            // The widgets need a widget application before the graphics make a plain one.
-            EnsureQtWidgetApplication();
-            SetGraphics(&benchdoc::QtGraphics());
-            m_qtFactory = CreateQtWindowFactory();
-            SetWindowFactory(m_qtFactory.get());
-        } else {
-            m_fakeFactory = std::make_unique<FakeWindowFactory>();
-        }
         benchdoc::FillDocument(doc, kPatternBytes, measurer);
         const int patternLines = doc.Lines().GetSize();
         const int patternMiddle = MiddleTextLine();
@@ -71,27 +59,15 @@ public:
         doc.Paginate(middle);
         view = std::make_unique<CMainView>(doc);
         view->Create(nullptr, {0, 0, 800, 600}, 1);
-        if (!m_formatter) {
-            m_host = FakeWindowFactory::HostOf(*view);
-        }
+        m_services.Made(*view);
         view->OnInitialUpdate();
         view->PlaceCaret(middle, column);
         Paint();
     }
     // The process-wide services the window works with while it is measured.
-    void Enter() const {
-        SetGraphics(m_formatter ? &benchdoc::QtGraphics() : nullptr);
-        SetWindowFactory(m_formatter ? m_qtFactory.get() : static_cast<WindowFactory*>(m_fakeFactory.get()));
-    }
+    void Enter() const { m_services.Enter(); }
     // Paints what is invalid, as the event loop would.
-    void Paint() {
-        if (m_host != nullptr) {
-            m_host->ProcessPaint();
-            m_host->ClearDrawing();
-        } else {
-            view->UpdateWindow();
-        }
-    }
+    void Paint() { m_services.Paint(*view); }
 
     CZOLTDoc doc;
     std::unique_ptr<CMainView> view;
@@ -123,11 +99,7 @@ private:
         return at;
     }
 
-    bool m_formatter = false;
-    FixedSystemMetrics m_metrics;
-    std::unique_ptr<FakeWindowFactory> m_fakeFactory;
-    std::unique_ptr<WindowFactory> m_qtFactory;
-    FakeWindowHost* m_host = nullptr;
+    PageWindowServices m_services;
 };
 
 // The windows live until the process ends, past the process-wide stores their documents use.
