@@ -1,28 +1,14 @@
 #include "platform/api/utf8_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/api/ascii_run.h"
 #include "platform/api/gbk_codec.h"
 
 namespace {
 
-constexpr std::uint16_t kNotLookedUp = 0;
-constexpr std::uint16_t kNoForm = 0xFFFF;  // no pair ends in 0xFF
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The GBK form of a code point that converts back to it exactly, or an empty string.
-std::string ExactGbkForm(char32_t codePoint) {
-    std::string bytes = EncodeGbkChar(codePoint);
-    if (bytes.empty()) {
-        return bytes;
-    }
-    const GbkChar back = DecodeGbkChar(bytes);
-    if (back.codePoint != codePoint || back.byteCount != bytes.size()) {
-        bytes.clear();
-    }
-    return bytes;
-}
 
 // The valid multi-byte sequence at p (whose first byte is 0x80 or above, before end): its length, or 0 for a
 // lone continuation byte, a broken or overlong sequence or a surrogate. The two- and three-byte forms, which
@@ -51,16 +37,15 @@ bool IsMultiByteUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
     while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            if ((word & kHighBits) == 0) {
-                p += 8;
-                continue;
-            }
-        }
         if (*p < 0x80) {
-            ++p;
+            p += AsciiRunLength(p, end);
+            continue;
+        }
+        // The three-byte form of nearly every Chinese character first.
+        if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+            (p[0] & 0x0F) != 0 && (p[0] != 0xED || p[1] < 0xA0)) {
+            multiByte = true;
+            p += 3;
             continue;
         }
         char32_t codePoint = 0;
@@ -78,9 +63,10 @@ bool IsUtf8PlainText(std::string_view bytes) {
     return IsMultiByteUtf8(bytes) && bytes.find('\x1A') == std::string_view::npos;
 }
 
-Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(0x10000, kNotLookedUp) {}
+Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(GbkRoundTrip().exactPair.data()) {}
 
 std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
+    const std::uint16_t* const forms = m_forms;
     std::size_t missing = 0;
     const std::size_t before = gbk.size();
     gbk.resize(before + utf8.size());  // no character's GBK form is longer than its UTF-8 one
@@ -89,30 +75,29 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
     const unsigned char* const end = p + utf8.size();
     while (p < end) {
         if (*p < 0x80) {
-            *out++ = static_cast<char>(*p++);
+            const std::size_t run = CopyAsciiRun(p, end, out);
+            p += run;
+            out += run;
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = DecodeSequence(p, end, codePoint);
-        p += length == 0 ? 1 : length;
-        std::uint16_t form = kNoForm;
-        if (length != 0 && codePoint < 0x10000) {
-            form = m_forms[codePoint];
-            if (form == kNotLookedUp) {
-                const std::string bytes = ExactGbkForm(codePoint);
-                form = bytes.size() == 2 ? static_cast<std::uint16_t>(
-                                               static_cast<unsigned char>(bytes[0]) << 8 |
-                                               static_cast<unsigned char>(bytes[1]))
-                                         : kNoForm;
-                m_forms[codePoint] = form;
-            }
+        std::size_t length = 0;
+        // The three-byte form of nearly every Chinese character first.
+        if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            codePoint = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            length = codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
+        } else {
+            length = DecodeSequence(p, end, codePoint);
         }
-        if (form == kNoForm) {
+        p += length == 0 ? 1 : length;
+        const std::uint16_t form = length != 0 && codePoint < 0x10000 ? forms[codePoint] : 0;
+        if (form == 0) {
             *out++ = kGbkDefaultChar;
             ++missing;
         } else {
-            *out++ = static_cast<char>(form >> 8);
-            *out++ = static_cast<char>(form & 0xFF);
+            out[0] = static_cast<char>(form >> 8);
+            out[1] = static_cast<char>(form & 0xFF);
+            out += 2;
         }
     }
     gbk.resize(static_cast<std::size_t>(out - gbk.data()));
@@ -120,23 +105,48 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
 }
 
 bool GbkToUtf8Exact(std::string_view gbk, std::string& utf8, std::size_t& at) {
-    utf8.clear();
-    utf8.reserve(gbk.size() + gbk.size() / 2);
-    for (std::size_t i = 0; i < gbk.size();) {
-        const auto b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            utf8.push_back(static_cast<char>(b));
-            ++i;
+    const GbkRoundTripTables& tables = GbkRoundTrip();
+    // At most two bytes for each: an exact pair gives at most four (three in the basic plane).
+    utf8.resize(2 * gbk.size() + 4);
+    char* const begin = utf8.data();
+    char* out = begin;
+    const auto* const first = reinterpret_cast<const unsigned char*>(gbk.data());
+    const auto* p = first;
+    const unsigned char* const end = p + gbk.size();
+    bool exact = true;
+    while (p < end) {
+        if (*p < 0x80) {
+            const std::size_t run = CopyAsciiRun(p, end, out);
+            p += run;
+            out += run;
             continue;
         }
-        const GbkChar c = DecodeGbkChar(gbk.substr(i));
-        if (c.byteCount != 2 || c.codePoint == kReplacementChar ||
-            ExactGbkForm(c.codePoint) != gbk.substr(i, 2)) {
-            at = i;
-            return false;
+        const unsigned trail = end - p >= 2 ? p[1] : 0;
+        if (p[0] == 0x80 || p[0] == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF) {
+            exact = false;
+            break;
         }
-        AppendUtf8(utf8, c.codePoint);
-        i += 2;
+        const std::uint32_t packed = tables.pairUtf8[GbkPairIndex(p[0], trail)];
+        if ((packed & kExactPairBit) == 0) {
+            exact = false;
+            break;
+        }
+        const std::uint32_t count = packed >> 24 & 0x0F;
+        if (count == 0) {
+            std::string bytes;
+            AppendUtf8(bytes, DecodeGbkChar(std::string_view(reinterpret_cast<const char*>(p), 2)).codePoint);
+            out = std::copy(bytes.begin(), bytes.end(), out);
+        } else {
+            out[0] = static_cast<char>(packed & 0xFF);
+            out[1] = static_cast<char>(packed >> 8 & 0xFF);
+            out[2] = static_cast<char>(packed >> 16 & 0xFF);
+            out += count;
+        }
+        p += 2;
     }
-    return true;
+    utf8.resize(static_cast<std::size_t>(out - begin));
+    if (!exact) {
+        at = static_cast<std::size_t>(p - first);
+    }
+    return exact;
 }
