@@ -1,14 +1,17 @@
 #include "platform/api/utf8_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/api/ascii_run.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/processor_count.h"
 
 namespace {
-
 
 // The valid multi-byte sequence at p (whose first byte is 0x80 or above, before end): its length, or 0 for a
 // lone continuation byte, a broken or overlong sequence or a surrogate. The two- and three-byte forms, which
@@ -32,10 +35,21 @@ namespace {
 
 }  // namespace
 
-bool IsMultiByteUtf8(std::string_view bytes) {
+namespace {
+
+// What a pass over some bytes found: whether they are valid UTF-8, and whether they hold a multi-byte
+// sequence and the byte 0x1A.
+struct Utf8Scan {
+    bool valid = true;
     bool multiByte = false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
+    bool endMark = false;
+};
+
+Utf8Scan ScanUtf8(const unsigned char* p, const unsigned char* const end, bool findEndMark) {
+    Utf8Scan scan;
+    if (findEndMark) {
+        scan.endMark = std::memchr(p, 0x1A, static_cast<std::size_t>(end - p)) != nullptr;
+    }
     while (p < end) {
         if (*p < 0x80) {
             p += AsciiRunLength(p, end);
@@ -44,23 +58,90 @@ bool IsMultiByteUtf8(std::string_view bytes) {
         // The three-byte form of nearly every Chinese character first.
         if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
             (p[0] & 0x0F) != 0 && (p[0] != 0xED || p[1] < 0xA0)) {
-            multiByte = true;
+            scan.multiByte = true;
             p += 3;
             continue;
         }
         char32_t codePoint = 0;
         const std::size_t length = DecodeSequence(p, end, codePoint);
         if (length == 0) {
-            return false;
+            scan.valid = false;
+            return scan;
         }
-        multiByte = true;
+        scan.multiByte = true;
         p += length;
     }
-    return multiByte;
+    return scan;
+}
+
+// A text of many megabytes is scanned in parts on several threads, after its first part alone (where text
+// in GBK fails). Every part but the first starts at a byte that begins a sequence (below 0x80 or 0xC0 and
+// above), so that the bytes are valid exactly when every part is; a part would start behind four
+// continuation bytes in a row only in bytes that are not valid anyway.
+constexpr std::size_t kFirstPart = std::size_t{1} << 16;
+constexpr std::size_t kPartBytes = std::size_t{4} << 20;
+
+Utf8Scan ScanText(std::string_view bytes, bool findEndMark) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = begin + bytes.size();
+    if (bytes.size() < 2 * kPartBytes) {
+        return ScanUtf8(begin, end, findEndMark);
+    }
+    auto startOfSequence = [&](const unsigned char* at) {
+        for (int i = 0; i < 4 && at < end && (*at & 0xC0) == 0x80; ++i) {
+            ++at;
+        }
+        return at;
+    };
+    const unsigned char* const firstEnd = startOfSequence(begin + kFirstPart);
+    Utf8Scan first = ScanUtf8(begin, firstEnd, findEndMark);
+    if (!first.valid || first.endMark) {
+        return first;
+    }
+    std::vector<const unsigned char*> cuts{firstEnd};
+    while (end - cuts.back() > static_cast<std::ptrdiff_t>(kPartBytes)) {
+        cuts.push_back(startOfSequence(cuts.back() + kPartBytes));
+    }
+    cuts.push_back(end);
+    const std::size_t parts = cuts.size() - 1;
+    std::vector<Utf8Scan> scans(parts);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto run = [&] {
+        for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < parts;) {
+            scans[i] = ScanUtf8(cuts[i], cuts[i + 1], findEndMark);
+            if (!scans[i].valid || scans[i].endMark) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+        for (std::size_t i = 1; i < std::min(threads, parts); ++i) {
+            pool.emplace_back(run);
+        }
+        run();
+    }
+    for (const Utf8Scan& scan : scans) {
+        // A part left alone lies behind one that decided the answer.
+        first.valid = first.valid && scan.valid;
+        first.multiByte = first.multiByte || scan.multiByte;
+        first.endMark = first.endMark || scan.endMark;
+    }
+    return first;
+}
+
+}  // namespace
+
+bool IsMultiByteUtf8(std::string_view bytes) {
+    const Utf8Scan scan = ScanText(bytes, false);
+    return scan.valid && scan.multiByte;
 }
 
 bool IsUtf8PlainText(std::string_view bytes) {
-    return IsMultiByteUtf8(bytes) && bytes.find('\x1A') == std::string_view::npos;
+    const Utf8Scan scan = ScanText(bytes, true);
+    return scan.valid && scan.multiByte && !scan.endMark;
 }
 
 Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(GbkRoundTrip().exactPair.data()) {}

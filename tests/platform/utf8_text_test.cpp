@@ -65,3 +65,35 @@ TEST(Utf8Text, ConvertsToGbkAndCountsCharactersWithoutAForm) {
     EXPECT_FALSE(GbkToUtf8Exact("\xD6\xD0\xD6", utf8, at));
     EXPECT_EQ(at, 2u);
 }
+
+// A text of many megabytes is checked in parts: a fault or an end mark anywhere, also right at the places
+// where the parts meet (the first 64 KiB, then about every 4 MiB), decides as in a short text.
+TEST(Utf8Text, LongTextsAreCheckedWhole) {
+    std::string text;
+    while (text.size() < (std::size_t{10} << 20)) {
+        text += "\xE4\xB8\xAD\xE6\x96\x87 abc\n";  // 中文 abc
+    }
+    EXPECT_TRUE(IsMultiByteUtf8(text));
+    EXPECT_TRUE(IsUtf8PlainText(text));
+    std::string ascii(text.size(), 'a');
+    EXPECT_FALSE(IsMultiByteUtf8(ascii));
+    ascii += "\xC3\xA9";
+    EXPECT_TRUE(IsMultiByteUtf8(ascii));
+    const std::size_t joins[] = {std::size_t{1} << 16, (std::size_t{1} << 16) + (std::size_t{4} << 20),
+                                 (std::size_t{1} << 16) + (std::size_t{8} << 20), text.size() - 3};
+    for (const std::size_t join : joins) {
+        for (std::size_t at = join - 3; at <= join + 2 && at < text.size(); ++at) {
+            std::string broken = text;
+            broken[at] = '\xFF';
+            EXPECT_FALSE(IsMultiByteUtf8(broken)) << at;
+            std::string cut = text;
+            cut[at] = 'x';  // a sequence cut short, or continuation bytes without their lead
+            const bool inSequence = (static_cast<unsigned char>(text[at]) & 0x80) != 0;
+            EXPECT_EQ(IsMultiByteUtf8(cut), !inSequence) << at;
+            std::string marked = text;
+            marked[at] = '\x1A';
+            EXPECT_EQ(IsMultiByteUtf8(marked), !inSequence) << at;
+            EXPECT_FALSE(IsUtf8PlainText(marked)) << at;
+        }
+    }
+}
