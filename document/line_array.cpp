@@ -55,6 +55,9 @@ CLineArray::CLineArray(const CLineArray& other)
       m_owned(other.m_owned),
       m_far(other.m_far),
       m_freeSlots(other.m_freeSlots),
+      m_keepAsRead(other.m_keepAsRead),
+      m_readSlots(other.m_readSlots),
+      m_slotOrigins(other.m_slotOrigins),
       m_markCounts(other.m_markCounts),
       m_markGroupCounts(other.m_markGroupCounts),
       m_markCountsValid(other.m_markCountsValid),
@@ -108,14 +111,60 @@ std::uint64_t CLineArray::StoreOwned(std::string line) {
         m_freeSlots.pop_back();
         m_owned[slot] = std::move(line);
     }
+    if (m_keepAsRead) {
+        if (m_slotOrigins.size() < m_owned.size()) {
+            m_slotOrigins.resize(m_owned.size(), kNoIdentity);
+        }
+        m_slotOrigins[slot] = kNoIdentity;
+    }
     return kOwnedBit | slot;
+}
+
+void CLineArray::KeepLinesAsRead() {
+    m_keepAsRead = true;
+    m_readSlots = static_cast<std::uint32_t>(m_owned.size());
+    // Free slots below it hold no line; they are not taken again.
+    std::erase_if(m_freeSlots, [this](std::uint32_t slot) { return slot < m_readSlots; });
+    m_slotOrigins.assign(m_owned.size(), kNoIdentity);
+}
+
+CLineArray::ReadOrigin CLineArray::OriginOf(int index) const {
+    if (!m_keepAsRead) {
+        return {};
+    }
+    const std::uint64_t entry = m_index.Get(Physical(static_cast<std::size_t>(index))) & ~kMarkBit;
+    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit && (entry & kSlotMask) >= m_readSlots) {
+        return {m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)], true};
+    }
+    return {entry, false};
+}
+
+bool CLineArray::BufferPlace(std::uint64_t identity, std::size_t& offset, std::size_t& length) const {
+    if (identity == kNoIdentity || (identity & (kOwnedBit | kFarBit)) == kOwnedBit) {
+        return false;
+    }
+    if ((identity & kOwnedBit) != 0) {
+        const std::uint64_t far = m_far[static_cast<std::size_t>(identity & kSlotMask)];
+        offset = static_cast<std::size_t>(far & kFarOffsetMask);
+        length = static_cast<std::size_t>(far >> kFarLengthShift);
+        return true;
+    }
+    offset = static_cast<std::size_t>(identity & kOffsetMask);
+    length = static_cast<std::size_t>((identity >> kLengthShift) & kLengthMask);
+    return true;
+}
+
+bool CLineArray::KeptAsRead(std::uint64_t entry) const {
+    return m_keepAsRead && ((entry & (kOwnedBit | kFarBit)) != kOwnedBit || (entry & kSlotMask) < m_readSlots);
 }
 
 void CLineArray::Release(std::uint64_t entry) {
     if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         const auto slot = static_cast<std::uint32_t>(entry & kSlotMask);
         std::string().swap(m_owned[slot]);
-        m_freeSlots.push_back(slot);
+        if (!m_keepAsRead || slot >= m_readSlots) {
+            m_freeSlots.push_back(slot);
+        }
     }
 }
 
@@ -321,6 +370,9 @@ void CLineArray::RemoveAll() {
     m_owned.clear();
     m_far.clear();
     m_freeSlots.clear();
+    m_keepAsRead = false;
+    m_readSlots = 0;
+    m_slotOrigins.clear();
     m_markCounts.clear();
     m_markGroupCounts.clear();
     m_markCountsValid = true;
@@ -378,6 +430,7 @@ std::size_t CLineArray::MemoryUse() const {
     std::size_t bytes = m_textSize + m_index.capacity() * Entries::kEntryBytes +
                         m_owned.capacity() * sizeof(std::string) + m_far.capacity() * sizeof(std::uint64_t) +
                         m_freeSlots.capacity() * sizeof(std::uint32_t) +
+                        m_slotOrigins.capacity() * sizeof(std::uint64_t) +
                         (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
@@ -407,12 +460,17 @@ void CLineArray::SetAt(int index, std::string_view line) {
     std::uint64_t entry = m_index.Get(physical);
     const bool wasMarked = (entry & kMarkBit) != 0;
     const bool marked = HoldsCaretAt(line);
-    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
+    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit && !KeptAsRead(entry)) {
         // assign copes with a view of the string it assigns to.
         m_owned[static_cast<std::size_t>(entry & kSlotMask)].assign(line);
         entry &= ~kMarkBit;
     } else {
+        const std::uint64_t replaced = entry & ~kMarkBit;
         entry = StoreOwned(std::string(line));
+        if (KeptAsRead(replaced)) {
+            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = replaced;
+            Release(replaced);
+        }
     }
     if (marked) {
         entry |= kMarkBit;
@@ -428,6 +486,15 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
     const std::uint64_t entry = m_index.Get(physical);
+    if (KeptAsRead(entry)) {
+        // A line as read keeps its bytes: the changed line is stored on its own.
+        std::string changed(GetAt(index));
+        assert(offset <= changed.size() && bytes.size() <= changed.size() - offset);
+        const std::size_t count = offset <= changed.size() ? std::min(bytes.size(), changed.size() - offset) : 0;
+        changed.replace(offset, count, bytes.substr(0, count));
+        SetAt(index, changed);
+        return;
+    }
     char* stored = nullptr;
     std::size_t length = 0;
     if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {

@@ -124,6 +124,24 @@ public:
     // line. Called on the thread that read the file, like every change.
     void DoneReadingLines(int first, int last);
 
+    // Keeping track of the lines as read, for a text written back with the bytes it was read from: from the
+    // call on (until RemoveAll) every line there is keeps its identity while it stays unchanged, a line
+    // changed in any way (OverwriteAt included) gets storage of its own that remembers the identity of the
+    // line it replaced, and no identity of a line as read is ever given to another line.
+    void KeepLinesAsRead();
+    bool KeepsLinesAsRead() const { return m_keepAsRead; }
+    static constexpr std::uint64_t kNoIdentity = ~std::uint64_t{0};
+    struct ReadOrigin {
+        std::uint64_t identity = kNoIdentity;  // of the line as read, or of the one a changed line replaced
+        bool changed = true;                   // also for every line when the lines are not kept
+    };
+    // The origin of the line at a valid index.
+    ReadOrigin OriginOf(int index) const;
+    // Where the line of an identity lies in the text buffer; false for a line that was stored on its own.
+    bool BufferPlace(std::uint64_t identity, std::size_t& offset, std::size_t& length) const;
+    // The text buffer's first byte (the offsets of BufferPlace count from it).
+    const char* TextBufferData() const { return m_text.Data(); }
+
     // Lines holding the bytes "^@" (the start of the calculation markers), found without reading the lines
     // between them: the first such line from first up to last, or the last one from first down to last; -1
     // when there is none. Both ends lie within the array.
@@ -250,6 +268,8 @@ private:
     // SetBufferLine for an offset past kOffsetMask: the place goes to m_far.
     void SetFarBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt);
     void Release(std::uint64_t entry);
+    // Whether the entry is a line as read that KeepLinesAsRead keeps unchanged.
+    bool KeptAsRead(std::uint64_t entry) const;
     // The marked-line counts: one more or less for the entry at the physical position, recounted over the
     // chunks that meet [from, to), all recounted when they were given up.
     void CountMark(std::size_t physical, int delta);
@@ -274,6 +294,11 @@ private:
     // kFarLengthShift), one for each such entry; a slot is not used again once its line changes or goes.
     std::vector<std::uint64_t> m_far;
     std::vector<std::uint32_t> m_freeSlots;
+    // KeepLinesAsRead: the slots below m_readSlots hold lines as read (never reused nor written in place);
+    // for every slot from there on, the identity of the line its line replaced (kNoIdentity for a new line).
+    bool m_keepAsRead = false;
+    std::uint32_t m_readSlots = 0;
+    std::vector<std::uint64_t> m_slotOrigins;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold
     // "^@"; rebuilt on the first search after they were given up (loading, the index growing).
     mutable std::vector<std::uint32_t> m_markCounts;

@@ -228,22 +228,25 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                                TextBodyModes& modes, int& maxLineLength, bool foreign = false);
 
-// Another program's UTF-8 text: converted to GBK when every character has a GBK form, else as its bytes when
-// the form's question agrees, else not at all.
-void ReadOtherProgramsText(std::string_view text, const TextFileForm& form, CLineArray& lines,
-                           TextBodyModes& modes, int& maxLineLength) {
-    modes.plainText.lfEnds = text.find('\r') == std::string_view::npos;
+// Another program's UTF-8 text (its bytes from offset 1 of text on): converted to GBK when every character
+// has a GBK form, else as its bytes when the form's question agrees, else not at all.
+void ReadOtherProgramsText(TextBytes& text, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
+                           int& maxLineLength) {
+    const std::string_view bytes(text.Data() + 1, text.Size() - 1);
+    modes.plainText.lfEnds = bytes.find('\r') == std::string_view::npos;
     modes.plainText.encoding = PlainTextEncoding::Utf8;
-    const Utf8TextFindings findings = ReadUtf8TextFile(text, PlainTextEncoding::Utf8, lines, maxLineLength);
-    if (findings.missing == 0) {
-        return;
+    auto foreign = std::make_shared<ForeignText>();
+    const Utf8TextFindings findings =
+        ReadUtf8TextFile(text, 1, PlainTextEncoding::Utf8, lines, maxLineLength, *foreign);
+    if (findings.missing > 0) {
+        if (form.openUtf8AsBytes && !form.openUtf8AsBytes(findings)) {
+            modes.openRefused = true;
+            return;
+        }
+        modes.plainText.encoding = PlainTextEncoding::Bytes;
+        ReadUtf8TextFile(text, 1, PlainTextEncoding::Bytes, lines, maxLineLength, *foreign);
     }
-    if (form.openUtf8AsBytes && !form.openUtf8AsBytes(findings)) {
-        modes.openRefused = true;
-        return;
-    }
-    modes.plainText.encoding = PlainTextEncoding::Bytes;
-    ReadUtf8TextFile(text, PlainTextEncoding::Bytes, lines, maxLineLength);
+    modes.plainText.foreign = std::move(foreign);
 }
 
 // The text part from the file's position on (where the text starts), split in the bytes of the rest of the
@@ -263,6 +266,9 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
         bytes.find('\r', 1) == std::string_view::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
     ReadLineRules rules{version, true};
     std::size_t start = 1;
+    // A text without the header line and without the end mark anywhere is another program's.
+    rules.detectForeign =
+        version == kCurrentVersion && form.fileKind != kFileKindPacked && form.fileKind != kFileKindProtected;
     std::string first;
     std::size_t cursor = start;
     if (ReadFileBytesLine(first, bytes, cursor, DoubleByteRule::On, ends, kMaxLineText) !=
@@ -281,12 +287,29 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
             start = cursor;
         } else if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
                    form.fileKind != kFileKindProtected && IsUtf8PlainText(bytes.substr(1))) {
-            ReadOtherProgramsText(bytes.substr(1), form, lines, modes, maxLineLength);
+            ReadOtherProgramsText(text, form, lines, modes, maxLineLength);
             return textStart + got;
         }
+        rules.detectForeign = rules.detectForeign && !special && !warning;
     }
-    const TextSplitResult split = SplitTextIntoLines(std::move(text), start, ends, rules, lines);
+    TextSplitResult split = SplitTextIntoLines(std::move(text), start, ends, rules, lines);
     maxLineLength = std::max(maxLineLength, split.maxLineLength);
+    if (split.foreign) {
+        auto foreign = std::make_shared<ForeignText>();
+        foreign->encoding = PlainTextEncoding::Gbk;
+        foreign->textBegin = start;
+        foreign->textEnd = split.textEnd;
+        foreign->usualEnd = split.ends.Usual();
+        if (lines.GetSize() == 0) {
+            // An empty file: one empty line, which holds nothing of the file.
+            lines.Add(std::string(1, static_cast<char>(LINE_HARD)));
+            split.origins.push_back({0, start, 0});
+        }
+        TakeOrigins(lines, std::move(split.origins), *foreign);
+        modes.plainText.encoding = PlainTextEncoding::Gbk;
+        modes.plainText.lfEnds = ends == LineEndRule::LfIsHard;
+        modes.plainText.foreign = std::move(foreign);
+    }
     return textStart + split.textEnd - 1;
 }
 
@@ -309,15 +332,18 @@ std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version
     std::string carry;
     for (;;) {
         LineEnd end;
+        // A line cut at the limit keeps what reading would cut off its end for the next line; scrambled
+        // lines are unscrambled whole, so theirs stay.
+        bool cut = false;
         if (packed && !firstLine) {
-            end = stream.ReadPackedLine(line, form.fileKey);
+            end = stream.ReadPackedLine(line, form.fileKey, &cut);
         } else if (protectedText) {
             end = stream.ReadLine(line, DoubleByteRule::Off, kMaxLineText);
         } else {
-            end =
-                stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
+            end = stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText,
+                                  &cut);
         }
-        CarryPastLimit(line, carry, end, kMaxLineText);
+        CarryPastLimit(line, carry, end, kMaxLineText, cut);
         if (end == LineEnd::EndOfText) {
             break;
         }
@@ -1034,6 +1060,10 @@ void WriteTextBody(File& file, const CLineArray& lines, const TextBodyWriting& w
         file.Seek(static_cast<std::int64_t>(start), SeekOrigin::Begin);
         WriteTextLines(file, lines, true, writing);
     }
+}
+
+void WriteSpecialTextBody(File& file, const CLineArray& lines) {
+    WriteTextLines(file, lines, true, TextBodyWriting::Usual());
 }
 
 void WriteTextBody(File& file, const CLineArray& lines) {

@@ -63,6 +63,9 @@ std::uint64_t ReadTextBody(File& file, const TextFileForm& form, CLineArray& lin
 // kMaxLineText bytes of its text) with its end, then 0x1A. FileError passes to the caller.
 void WriteTextBody(File& file, const CLineArray& lines);
 
+// Writes the text part with the header line, every line in text order (the stored bytes as they are).
+void WriteSpecialTextBody(File& file, const CLineArray& lines);
+
 // How the text part is written: the lines are put into batches of about batchBytes stored bytes, by threads
 // of their own when there are several (the file is still written by the calling thread, batch after batch).
 struct TextBodyWriting {

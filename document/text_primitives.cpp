@@ -105,7 +105,13 @@ void CZOLTDoc::StoreLine(int line, std::string built) {
     const char kind = built.empty() ? static_cast<char>(LINE_HARD) : built[0];
     std::string text = built.empty() ? std::string() : built.substr(1);
     text.resize(UpToNul(text).size());
-    if (const std::string tail = FitLineText(text); !tail.empty()) {
+    // Another program's UTF-8 text opened as its bytes keeps every byte the user did not delete: the unit
+    // rules would take the last byte of a sequence for a lone lead byte, and blanks at its end are its own.
+    const bool keepBytes = m_plainTextForm.encoding == PlainTextEncoding::Bytes && m_plainTextForm.KeepsForm();
+    std::string whole = keepBytes ? text : std::string();
+    if (const std::string tail = FitLineText(text); tail.empty() && keepBytes) {
+        text = std::move(whole);
+    } else if (!tail.empty()) {
         if (m_bRecording != 0 &&
             ReserveUndoRecord(UNDO_DELETE_LINE, 8 + static_cast<std::uint32_t>(tail.size()))) {
             const std::uint32_t payload = m_nUndoWrite;

@@ -114,6 +114,10 @@ struct Chunk {
     // they were read are stored on their own after the join (index in the chunk, line).
     PlaceList places;
     std::vector<std::pair<int, std::string>> ownLines;
+    // Another program's text: what the file held of the lines not shown as its own bytes (index in the
+    // chunk), and the line ends.
+    std::vector<LineOrigin> origins;
+    LineEndCounts ends;
 
     // A code is a line's place as its distance from where the line before it in the same part of the text
     // (the file's bytes, or the spare room behind them) ended, with its length, whether it lies in the spare
@@ -213,7 +217,12 @@ bool IsSafeLineStart(const char* text, std::size_t at, LineEndRule ends) {
 // The first place at or after from (and before end) that is a safe line start with another one at most
 // kMaxLineText - 2 bytes before it: the line that ends there is then too short for a unit to go on from it
 // into the next line. end when there is none.
-std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEndRule ends) {
+std::size_t NextCut(const char* text, std::size_t from, std::size_t end, LineEndRule ends, bool foreign) {
+    if (foreign) {
+        // Every LF ends a line of another program's text, and what follows starts a unit.
+        const void* found = std::memchr(text + from, kLf, end - from);
+        return found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+    }
     constexpr std::size_t kCloseBy = kMaxLineText - 2;
     std::size_t previous = 0;
     for (std::size_t at = from; at < end;) {
@@ -411,6 +420,10 @@ public:
     // With a spare room nothing is written there: a line whose bytes are not already in place goes to the
     // spare room.
     void Split(Chunk& chunk) const {
+        if (m_rules.foreign) {
+            SplitForeign(chunk);
+            return;
+        }
         std::string line;
         line.reserve(kMaxLineText + 16);
         std::string carry;
@@ -466,6 +479,78 @@ public:
     }
 
 private:
+    // Split for another program's text: the lines that the rules leave as they stand are taken straight
+    // from the bytes, the others line by line here.
+    void SplitForeign(Chunk& chunk) const {
+        std::string shown;
+        shown.reserve(kMaxLineText + 16);
+        SpareBlock block;
+        int maxLength = 0;
+        for (std::size_t cursor = chunk.begin; cursor < chunk.end;) {
+            cursor = TakePlainLines(chunk, block, cursor, maxLength);
+            if (cursor >= chunk.end) {
+                break;
+            }
+            std::size_t stop = cursor;
+            while (stop < chunk.end && m_text[stop] != kCr && m_text[stop] != kLf) {
+                ++stop;
+            }
+            std::size_t endLength = 0;
+            if (stop < chunk.end) {
+                endLength = m_text[stop] == kCr && stop + 1 < chunk.end && m_text[stop + 1] == kLf ? 2 : 1;
+                if (endLength == 2) {
+                    ++chunk.ends.crLf;
+                } else if (m_text[stop] == kLf) {
+                    ++chunk.ends.lf;
+                } else {
+                    ++chunk.ends.cr;
+                }
+            }
+            // A line longer than the limit is shown in pieces, each cut before a unit that would straddle
+            // the limit.
+            for (std::size_t at = cursor;;) {
+                std::size_t cut = stop - at;
+                if (cut > kMaxLineText) {
+                    cut = 0;
+                    while (cut < kMaxLineText) {
+                        const std::size_t unit = static_cast<unsigned char>(m_text[at + cut]) >= 0x80 ? 2 : 1;
+                        if (cut + unit > kMaxLineText) {
+                            break;
+                        }
+                        cut += unit;
+                    }
+                }
+                const bool last = at + cut == stop;
+                const std::string_view piece(m_text + at, cut);
+                shown.assign(piece);
+                maxLength = std::max(maxLength, CleanReadLine(shown, false, m_rules.version));
+                const char kind = static_cast<char>(last ? LINE_HARD : LINE_SOFT);
+                const bool caretAt = CLineArray::HoldsCaretAt(shown);
+                if (last && at == cursor && shown == piece && m_text[at - 1] == kind) {
+                    chunk.places.Push(chunk.TextCode(at - 1, cut + 1, caretAt), *m_places);
+                } else {
+                    chunk.origins.push_back({static_cast<int>(chunk.places.Size()), at,
+                                             cut + (last ? endLength : 0)});
+                    if (const std::size_t room = TakeSpare(block, shown.size() + 1); room != kNoSpare) {
+                        m_spare->base[room] = kind;
+                        std::memcpy(m_spare->base + room + 1, shown.data(), shown.size());
+                        chunk.places.Push(chunk.SpareCode(m_spareAt + room, shown.size() + 1, caretAt),
+                                          *m_places);
+                    } else {
+                        OwnLine(chunk, kind, shown, nullptr, at);
+                    }
+                }
+                at += cut;
+                if (last) {
+                    break;
+                }
+            }
+            cursor = stop + endLength;
+        }
+        chunk.lineCount = static_cast<int>(chunk.places.Size());
+        chunk.maxLineLength = maxLength;
+    }
+
     // TakePlainLinesWith in the vectors chosen; each form a function of its own, which keeps the state of
     // its loop in registers.
     std::size_t TakePlainLines(Chunk& chunk, SpareBlock& block, std::size_t cursor, int& maxLength) const {
@@ -495,8 +580,9 @@ private:
     // not lie where it was read), which a text that ends behind it gets as a line of its own.
     LineEnd Read(std::string& line, std::string& carry, bool& carried, std::string_view bytes,
                  std::size_t& cursor) const {
-        LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText);
-        carried = CarryPastLimit(line, carry, end, kMaxLineText);
+        bool cut = false;
+        LineEnd end = ReadFileBytesLine(line, bytes, cursor, m_rule, m_ends, kMaxLineText, &cut);
+        carried = CarryPastLimit(line, carry, end, kMaxLineText, cut);
         return end;
     }
 
@@ -556,6 +642,7 @@ private:
         char* const spare = m_spare != nullptr ? m_spare->base : nullptr;
         const std::size_t spareAt = m_spareAt;
         const bool lfIsHard = m_ends == LineEndRule::LfIsHard;
+        const bool foreign = m_rules.foreign;
         PlaceRoom& room = *m_places;
         SpareBlock block = spareBlock;
         int longest = maxLength;
@@ -626,13 +713,28 @@ private:
             const char next = stop + 1 < end ? text[stop + 1] : '\0';
             const char after = stop + 2 < end ? text[stop + 2] : '\0';
             const bool cr = text[stop] == kCr;
-            const bool soft = cr & (next == kCr);
-            const bool lfAlone = (text[stop] == kLf) & lfIsHard;
-            if (!((cr & (next == kLf)) | soft | lfAlone)) {
-                return done(begin);
+            bool soft = cr & (next == kCr);
+            bool origin = false;
+            if (foreign) {
+                // CR LF, LF or CR alone end the line, a hard one.
+                const bool crLf = cr & (next == kLf);
+                if (!(cr | (text[stop] == kLf))) {
+                    return done(begin);
+                }
+                soft = false;
+                cursor = stop + 1 + static_cast<std::size_t>(crLf);
+                chunk.ends.crLf += crLf ? 1 : 0;
+                chunk.ends.cr += cr && !crLf ? 1 : 0;
+                chunk.ends.lf += cr ? 0 : 1;
+                origin = textEnd != stop;
+            } else {
+                const bool lfAlone = (text[stop] == kLf) & lfIsHard;
+                if (!((cr & (next == kLf)) | soft | lfAlone)) {
+                    return done(begin);
+                }
+                cursor = stop + 2 - static_cast<std::size_t>(lfAlone) +
+                         static_cast<std::size_t>(soft & (after == kLf));
             }
-            cursor = stop + 2 - static_cast<std::size_t>(lfAlone) +
-                     static_cast<std::size_t>(soft & (after == kLf));
             longest = std::max(longest, static_cast<int>(stop - begin));
             // The line is placed where it lies when its bytes and kind byte are already there (or may be
             // written there), else in the spare room or on its own; its codes are turned into text order
@@ -640,6 +742,11 @@ private:
             const char kind = static_cast<char>(soft ? LINE_SOFT : LINE_HARD);
             const std::size_t size = textEnd - begin;
             const bool caretAt = carets != 0;
+            if (foreign && (origin || text[begin - 1] != kind)) {
+                // Not shown as the file's own bytes followed by the line end: what the file held is kept.
+                chunk.places.SetAt(place);
+                chunk.origins.push_back({static_cast<int>(chunk.places.Size()), begin, cursor - begin});
+            }
             if (spare == nullptr) {
                 if (codes.any != 0) {
                     codes.ToTextOrder(text + begin, begin);
@@ -790,6 +897,26 @@ bool HoldsForeignPairs(const char* bytes, std::vector<Chunk>& chunks, int thread
     return at != kNone && (firstMarked.load() == kNone || at <= firstMarked.load());
 }
 
+// Whether the text from start to size holds the end mark 0x1A, scanned in parts of step bytes by up to
+// threads threads.
+bool HoldsEndMark(const char* bytes, std::size_t start, std::size_t size, std::size_t step, int threads) {
+    std::vector<Chunk> parts;
+    for (std::size_t begin = start; begin < size; begin += std::min(step, size - begin)) {
+        Chunk part;
+        part.begin = begin;
+        part.end = begin + std::min(step, size - begin);
+        parts.push_back(std::move(part));
+    }
+    std::atomic<bool> found{false};
+    ForEachChunk(parts, threads, [&](Chunk& part) {
+        if (!found.load(std::memory_order_relaxed) &&
+            std::memchr(bytes + part.begin, TEXT_END_MARK, part.end - part.begin) != nullptr) {
+            found.store(true);
+        }
+    });
+    return found.load();
+}
+
 }  // namespace
 
 int CleanReadLine(std::string& line, bool convertOrder, int version) {
@@ -811,9 +938,29 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     char* bytes = text.Data();
     // A view of a file is left as it is: the lines the rules change go to its spare room.
     SpareRoom spare;
+    bool heapSpare = false;  // the spare room lies in the text's own heap bytes
     if (text.IsFileView()) {
         spare.base = bytes + size;
         spare.capacity = text.Spare();
+    }
+    const int threads = options.threads > 0 ? options.threads : UsableProcessorCount();
+    const std::size_t step = std::max<std::size_t>(options.chunkBytes, 1);
+    ReadLineRules chosen = rules;
+    if (chosen.detectForeign && !HoldsEndMark(bytes, start, size, step, threads)) {
+        chosen.foreign = true;
+    }
+    if (chosen.foreign) {
+        chosen.convertOrder = false;
+        if (spare.base == nullptr) {
+            // The text's bytes stay as they were read: the lines the rules change go to room behind them.
+            TextBytes room = TextBytes::Allocate(size + size / 4 + (std::size_t{4} << 20));
+            std::memcpy(room.Data(), bytes, size);
+            text = std::move(room);
+            bytes = text.Data();
+            spare.base = bytes + size;
+            spare.capacity = text.Size() - size;
+            heapSpare = true;
+        }
     }
     // Threads write to the bytes: a change of the file on disk waits for them.
     const FileChangesWait wait;
@@ -821,9 +968,9 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     // ends the text where it stands, however the bytes before it are read. The chunks behind the first one
     // with a mark are then dropped.
     std::vector<Chunk> chunks;
-    const std::size_t step = std::max<std::size_t>(options.chunkBytes, 1);
     for (std::size_t begin = start; begin < size || chunks.empty();) {
-        const std::size_t end = size - begin > step ? NextCut(bytes, begin + step, size, ends) : size;
+        const std::size_t end =
+            size - begin > step ? NextCut(bytes, begin + step, size, ends, chosen.foreign) : size;
         Chunk chunk;
         chunk.begin = begin;
         chunk.end = end;
@@ -831,7 +978,6 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         chunks.push_back(std::move(chunk));
         begin = end;
     }
-    const int threads = options.threads > 0 ? options.threads : UsableProcessorCount();
     // Every line but one at a chunk's end takes at least one byte.
     const ScratchRoom placeMemory(
         ((size - start + chunks.size()) / PlaceRoom::kBlock + 2 * chunks.size() + 1) * PlaceRoom::kBlock *
@@ -840,7 +986,6 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
     places.base = reinterpret_cast<std::uint32_t*>(placeMemory.Data());
     places.blocks = placeMemory.Size() / (PlaceRoom::kBlock * sizeof(std::uint32_t));
     // A text whose catalogue-order pairs are not all codes this system writes keeps them as characters.
-    ReadLineRules chosen = rules;
     if (chosen.convertOrder && chosen.version >= 6 && HoldsForeignPairs(bytes, chunks, threads)) {
         chosen.convertOrder = false;
     }
@@ -877,14 +1022,21 @@ TextSplitResult SplitTextIntoLines(TextBytes text, std::size_t start, LineEndRul
         chunk.PlaceLines(lines);
         chunk.places = {};
     });
-    lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));
+    if (!heapSpare) {
+        lines.ExtendTextBuffer(std::min(spare.used.load(), spare.capacity));
+    }
 
     // The range as adding the lines one by one would leave it.
     const int first = std::min(lines.GetFirstChanged(), 0);
     const std::uint32_t flags = lines.GetChangeFlags();
     TextSplitResult result;
     result.textEnd = textEnd;
+    result.foreign = chosen.foreign;
     for (Chunk& chunk : chunks) {
+        for (const LineOrigin& origin : chunk.origins) {
+            result.origins.push_back({chunk.firstLine + origin.line, origin.begin, origin.length});
+        }
+        result.ends.Add(chunk.ends);
         if (chunk.firstKind != 0 && bytes[chunk.firstKindAt] != chunk.firstKind) {
             bytes[chunk.firstKindAt] = chunk.firstKind;
         }

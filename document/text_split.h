@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/line_array.h"
+#include "document/utf8_text_file.h"
 #include "textlib/text_file_stream.h"
 
 // How the lines of a text part are cleaned as they are read.
@@ -15,6 +17,14 @@ struct ReadLineRules {
     int version = 9;  // below 6: the old-version code conversion of that version
     bool convertOrder =
         true;  // catalogue-order codes turned to text order (and read by the double-byte rule)
+    // A text that holds no end mark 0x1A is read as another program's GBK text (foreign).
+    bool detectForeign = false;
+    // Another program's GBK text: each of CR LF, LF and CR ends a line and nothing else does, pairs stay
+    // the characters they are, a line longer than the line limit is shown in pieces (soft returns) cut
+    // between units, and the lines are cleaned by CleanReadLine without code conversion. The file's bytes
+    // are never written: a line whose shown bytes are not the file's own goes to the spare room (or its
+    // own storage), and TextSplitResult::origins gives what the file held of it.
+    bool foreign = false;
 };
 
 // Turns a line as read into its stored text: tabs expanded, imported text cleaned, old codes converted,
@@ -39,6 +49,11 @@ struct TextSplitResult {
     std::size_t textEnd =
         0;                  // offset in the buffer of the end mark that ended the text, or the buffer's size
     int maxLineLength = 0;  // the longest line, as CleanReadLine counts it
+    // Read as another program's text (ReadLineRules::foreign, or detectForeign found no end mark): the
+    // lines whose shown bytes are not the file's own followed by their line end, and the line ends counted.
+    bool foreign = false;
+    std::vector<LineOrigin> origins;
+    LineEndCounts ends;
 };
 
 // Empties lines and fills it with the lines of the text read from the buffer's start offset on, as

@@ -62,6 +62,15 @@ const char* const kNoUtf8FormQuestion =
     "\xD0\xD0\xD3\xD0\xBF\xD8\xD6\xC6\xC2\xEB\xB5\xC8\xB2\xBB\xC4\xDC\xB4\xE6\xCE\xAAUTF-8\xCE\xC4\xB1\xBE"
     "\xB5\xC4\xD7\xD6\xB7\xFB.\xB8\xC4\xB4\xE6\xCE\xAAGBK\xB4\xBF\xCE\xC4\xB1\xBE\xC2\xF0?";
 
+// 第 L 行有控制码等原文件的格式存不下的字符.改存为ZOLT98专用文本(加文件头)吗?
+// (选"否"不存盘,原文件不变;可用"另存为"存成别的格式)
+const char* const kFormCannotHoldQuestion =
+    "\xD0\xD0\xD3\xD0\xBF\xD8\xD6\xC6\xC2\xEB\xB5\xC8\xD4\xAD\xCE\xC4\xBC\xFE\xB5\xC4\xB8\xF1\xCA\xBD\xB4"
+    "\xE6\xB2\xBB\xCF\xC2\xB5\xC4\xD7\xD6\xB7\xFB.\xB8\xC4\xB4\xE6\xCE\xAAZOLT98\xD7\xA8\xD3\xC3\xCE\xC4\xB1"
+    "\xBE(\xBC\xD3\xCE\xC4\xBC\xFE\xCD\xB7)\xC2\xF0?\r\n(\xD1\xA1\"\xB7\xF1\"\xB2\xBB\xB4\xE6\xC5\xCC,\xD4\xAD"
+    "\xCE\xC4\xBC\xFE\xB2\xBB\xB1\xE4;\xBF\xC9\xD3\xC3\"\xC1\xED\xB4\xE6\xCE\xAA\"\xB4\xE6\xB3\xC9\xB1\xF0"
+    "\xB5\xC4\xB8\xF1\xCA\xBD)";
+
 // Asks whether a UTF-8 text with characters GBK lacks opens as its bytes.
 bool AskOpenUtf8AsBytes(const Utf8TextFindings& findings) {
     const std::string text = kMissingFormsBefore + std::to_string(findings.missing) + kMissingFormsLine +
@@ -97,7 +106,11 @@ void CZOLTDoc::Serialize(Archive& archive) {
 std::uint64_t CZOLTDoc::SerializeText(Archive& archive) {
     archive.Flush();
     if (archive.IsStoring()) {
-        if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.encoding != PlainTextEncoding::Gbk) {
+        if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.KeepsForm()) {
+            WriteForeignText(archive.GetFile(), m_lines, m_plainTextForm);
+        } else if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.withHeader) {
+            WriteSpecialTextBody(archive.GetFile(), m_lines);
+        } else if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.encoding != PlainTextEncoding::Gbk) {
             WriteForeignTextBody(archive.GetFile(), m_lines, m_plainTextForm);
         } else {
             WriteTextBody(archive.GetFile(), m_lines);
@@ -239,7 +252,19 @@ bool CZOLTDoc::WriteToFile(const std::string& path) {
             DialogAnswer::kYes) {
         return false;
     }
-    if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.encoding == PlainTextEncoding::Utf8) {
+    if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.KeepsForm()) {
+        // Another program's text keeps its form unless an edit put in what the form cannot hold.
+        const int line = FirstLineTheFormCannotHold(m_lines, m_plainTextForm);
+        if (line >= 0) {
+            const std::string text = kNoUtf8FormBefore + std::to_string(line + 1) + kFormCannotHoldQuestion;
+            if (ShowMessageBox(text, MessageBoxIcon::kQuestion, MessageBoxButtons::kYesNo) !=
+                DialogAnswer::kYes) {
+                return false;
+            }
+            m_plainTextForm = PlainTextForm{};
+            m_plainTextForm.withHeader = true;
+        }
+    } else if (m_nSaveFormat == SAVE_PLAIN_TEXT && m_plainTextForm.encoding == PlainTextEncoding::Utf8) {
         const int line = FirstLineWithoutUtf8Form(m_lines);
         if (line >= 0) {
             const std::string text = kNoUtf8FormBefore + std::to_string(line + 1) + kNoUtf8FormQuestion;
@@ -356,6 +381,8 @@ bool CZOLTDoc::OnNewDocument(bool startupDocument) {
             if (file.Length() > 0) {
                 Archive archive(file, ArchiveMode::Load);
                 Serialize(archive);
+                // A new document is no file of another program, whatever its content was read from.
+                m_plainTextForm.foreign.reset();
                 read = true;
             }
         } catch (const FileError&) {

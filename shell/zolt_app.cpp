@@ -299,7 +299,15 @@ bool CZOLTApp::ProcessShellCommand() {
             FileNew();
             return !m_template->Documents().empty();
         case ShellCommand::kFileOpen:
-            return m_template->OpenDocumentFile(&m_commandLine.fileName, false) != nullptr;
+            if (m_template->OpenDocumentFile(&m_commandLine.fileName, false) != nullptr) {
+                return true;
+            }
+            // The user chose not to open the text: the editor starts without it, with an empty document.
+            if (m_template->LastOpenRefused()) {
+                FileNew();
+                return !m_template->Documents().empty();
+            }
+            return false;
         case ShellCommand::kFilePrint:
         case ShellCommand::kFilePrintTo:
             PrintFromCommandLine();

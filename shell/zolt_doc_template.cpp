@@ -150,6 +150,7 @@ CZOLTDoc* CZOLTDocTemplate::CreateFilledDocument(const std::function<bool(CZOLTD
 
 CZOLTDoc* CZOLTDocTemplate::OpenDocumentFile(const std::string* path, bool startup) {
     thePreOpenResult = 0;
+    m_lastOpenRefused = false;
     auto document = std::make_unique<CZOLTDoc>();
     if (path == nullptr) {
         if (!document->OnNewDocument(startup)) {
@@ -168,6 +169,7 @@ CZOLTDoc* CZOLTDocTemplate::OpenDocumentFile(const std::string* path, bool start
         document->SetAddToRecent(theApplication().m_bAddToRecent);
         const bool opened = document->OnOpenDocument(*path);
         thePreOpenResult = 0;
+        m_lastOpenRefused = !opened && document->OpenRefused() != 0;
         if (!opened) {
             return nullptr;
         }

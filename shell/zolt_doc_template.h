@@ -47,6 +47,8 @@ public:
     // With no path a new document (startup: the start-up document); with a path the file after the
     // pre-open check. Null when refused or when the document cannot be read or made.
     CZOLTDoc* OpenDocumentFile(const std::string* path, bool startup = false);
+    // Whether the last OpenDocumentFile failed because the user chose not to open the file's text.
+    bool LastOpenRefused() const { return m_lastOpenRefused; }
     // A new untitled document, filled by the caller (the crash backup). New documents without a file are
     // named "ZOLT98" and their number among the untitled documents made so far.
     CZOLTDoc* CreateEmptyDocument();
@@ -67,6 +69,7 @@ private:
 
     std::vector<std::unique_ptr<CZOLTDoc>> m_documents;
     std::vector<CZOLTDoc*> m_order;
+    bool m_lastOpenRefused = false;
     WindowFactory m_makeWindows;
     WindowCloser m_closeWindows;
     PreOpenContext m_preOpen;

@@ -111,7 +111,10 @@ std::size_t PlainRunLength(const std::uint8_t* bytes, std::size_t count, std::si
 // (appends a plain run from what is already in memory) and AtEndOfText (called before EndOfText is returned).
 template <typename Source>
 LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, DoubleByteRule rule, bool lfIsHard,
-                     SoftReturnPairs pairs = SoftReturnPairs::LineEnd) {
+                     SoftReturnPairs pairs = SoftReturnPairs::LineEnd, bool* cutAtLimit = nullptr) {
+    if (cutAtLimit != nullptr) {
+        *cutAtLimit = false;
+    }
     const bool doubleByte = rule == DoubleByteRule::On;
     line.clear();
     // A soft end CR CR takes an LF behind it (the older soft end CR CR LF); a CR behind it starts the next
@@ -131,6 +134,9 @@ LineEnd ReadTextLine(Source& source, std::string& line, std::size_t limit, Doubl
             const int next = source.Next();
             source.Back();
             if (next != kCr && next != kLf && next != kFormFeed) {
+                if (cutAtLimit != nullptr) {
+                    *cutAtLimit = next != TEXT_END_MARK;
+                }
                 return LineEnd::Soft;
             }
         } else if (source.TakeRun(line, limit, doubleByte)) {
@@ -349,17 +355,19 @@ bool TextFileStream::RestOfFileHoldsCr() {
     return found;
 }
 
-LineEnd TextFileStream::ReadLine(std::string& line, DoubleByteRule rule, std::size_t limit) {
+LineEnd TextFileStream::ReadLine(std::string& line, DoubleByteRule rule, std::size_t limit, bool* cutAtLimit) {
     if (m_rule == LineEndRule::Detect) {
         m_rule = RestOfFileHoldsCr() ? LineEndRule::CrTable : LineEndRule::LfIsHard;
     }
     TextStreamAccess source{*this, false, 0};
-    return ReadTextLine(source, line, limit, rule, m_rule == LineEndRule::LfIsHard);
+    return ReadTextLine(source, line, limit, rule, m_rule == LineEndRule::LfIsHard, SoftReturnPairs::LineEnd,
+                        cutAtLimit);
 }
 
-LineEnd TextFileStream::ReadPackedLine(std::string& line, std::uint8_t key) {
+LineEnd TextFileStream::ReadPackedLine(std::string& line, std::uint8_t key, bool* cutAtLimit) {
     TextStreamAccess source{*this, true, key};
-    return ReadTextLine(source, line, kTextLineLimit, DoubleByteRule::On, false);
+    return ReadTextLine(source, line, kTextLineLimit, DoubleByteRule::On, false, SoftReturnPairs::LineEnd,
+                        cutAtLimit);
 }
 
 int TextFileStream::WriteLine(std::string_view line, WriteKind kind) {
@@ -408,24 +416,55 @@ LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view te
 }
 
 LineEnd ReadFileBytesLine(std::string& line, std::string_view bytes, std::size_t& cursor, DoubleByteRule rule,
-                          LineEndRule ends, std::size_t limit) {
+                          LineEndRule ends, std::size_t limit, bool* cutAtLimit) {
     MemorySource source{bytes, cursor, cursor, true};
-    return ReadTextLine(source, line, limit, rule, ends == LineEndRule::LfIsHard);
+    return ReadTextLine(source, line, limit, rule, ends == LineEndRule::LfIsHard, SoftReturnPairs::LineEnd,
+                        cutAtLimit);
 }
 
-bool CarryPastLimit(std::string& line, std::string& carry, LineEnd& end, std::size_t limit) {
+bool CarryPastLimit(std::string& line, std::string& carry, LineEnd& end, std::size_t limit, bool cutAtLimit) {
     const bool carried = !carry.empty();
     if (carried) {
         end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
         line.insert(0, carry);
         carry.clear();
     }
+    bool cut = cutAtLimit && end == LineEnd::Soft;
     if (end != LineEnd::EndOfText && line.size() > limit) {
-        const std::size_t cut =
+        const std::size_t at =
             IsCharStart(line, static_cast<std::ptrdiff_t>(limit)) != 0 ? limit : limit - 1;
-        carry = line.substr(cut);
-        line.resize(cut);
+        carry = line.substr(at);
+        line.resize(at);
         end = LineEnd::Soft;
+        cut = true;
+    }
+    if (cut) {
+        // What the reading of a line would cut off its end (blanks, fillers, TABs, full-width blanks, a lone
+        // lead byte) is no end of the text here: it goes on at the start of the next line.
+        const std::size_t keep = TextBeforeTrailingSpace(line);
+        if (keep > 0 && keep < line.size()) {
+            carry.insert(0, line, keep);
+            line.resize(keep);
+        }
     }
     return carried;
+}
+
+std::size_t TextBeforeTrailingSpace(std::string_view line) {
+    std::size_t keep = line.size();
+    const auto byteAt = [&line](std::size_t at) { return static_cast<unsigned char>(line[at]); };
+    if (keep > 0 && byteAt(keep - 1) >= 0x80 && IsCharStart(line, static_cast<std::ptrdiff_t>(keep - 1)) != 0) {
+        --keep;  // a lead byte without its second byte
+    }
+    for (;;) {
+        if (keep > 0 && (byteAt(keep - 1) == ' ' || byteAt(keep - 1) == 0x7F || byteAt(keep - 1) == kTab) &&
+            IsCharStart(line, static_cast<std::ptrdiff_t>(keep - 1)) != 0) {
+            --keep;
+        } else if (keep >= 2 && byteAt(keep - 2) == 0xA1 && byteAt(keep - 1) == 0xA1 &&
+                   IsCharStart(line, static_cast<std::ptrdiff_t>(keep - 2)) != 0) {
+            keep -= 2;
+        } else {
+            return keep;
+        }
+    }
 }

@@ -78,9 +78,11 @@ public:
     // Reads one line (without its end) into line, at most limit bytes (one more when a two-byte unit is
     // stored whole); a longer line ends there with Soft and the next call goes on, while a line end right at
     // the limit ends the line as usual. With EndOfText the line is left empty.
-    LineEnd ReadLine(std::string& line, DoubleByteRule rule, std::size_t limit = kTextLineLimit);
+    // cutAtLimit, when given, tells whether the line ended at the limit with more of it behind.
+    LineEnd ReadLine(std::string& line, DoubleByteRule rule, std::size_t limit = kTextLineLimit,
+                     bool* cutAtLimit = nullptr);
     // ReadLine with the double-byte rule, over the unpacked bytes of packed records.
-    LineEnd ReadPackedLine(std::string& line, std::uint8_t key);
+    LineEnd ReadPackedLine(std::string& line, std::uint8_t key, bool* cutAtLimit = nullptr);
 
     // Writes the line and its end (CR LF hard, CR CR soft); the text ends at its first NUL. Returns 1 when
     // every byte was written, 0 when any write failed.
@@ -136,11 +138,18 @@ LineEnd ReadBufferLine(std::string& line, std::size_t limit, std::string_view te
 // reads as CrTable; the caller decides it from the bytes as the stream would). cursor is advanced behind the
 // consumed line end; with EndOfText it is left on the end mark (or the end) and the line is left empty.
 LineEnd ReadFileBytesLine(std::string& line, std::string_view bytes, std::size_t& cursor, DoubleByteRule rule,
-                          LineEndRule ends, std::size_t limit = kTextLineLimit);
+                          LineEndRule ends, std::size_t limit = kTextLineLimit, bool* cutAtLimit = nullptr);
 
 // Keeps a line that a reader took up to limit (one more for a unit stored whole) within limit: bytes carried
 // from the line before go in front (a line that ended the text then ends hard), and a line longer than limit
 // is cut at limit, or one byte before when a double-byte character would straddle it; the cut-off bytes are
 // left in carry for the next line and the line ends soft. Returns true when the line began with carried
 // bytes. A line that ends the text without carried bytes is left alone.
-bool CarryPastLimit(std::string& line, std::string& carry, LineEnd& end, std::size_t limit);
+// A line cut there (by this or by the reader, cutAtLimit) ends in no text that reading it would cut off: its
+// trailing blanks, fillers, TABs, full-width blanks and a lone lead byte go into carry as well, in front.
+bool CarryPastLimit(std::string& line, std::string& carry, LineEnd& end, std::size_t limit,
+                    bool cutAtLimit = false);
+
+// The length of the line before the run at its end that the reading of a line cuts off or cleans to blanks:
+// blanks, fillers, TABs and full-width blanks at unit starts, and a lead byte without its second byte.
+std::size_t TextBeforeTrailingSpace(std::string_view line);

@@ -105,8 +105,9 @@ std::vector<std::string> Hard(std::initializer_list<std::string> texts) {
 
 // Which files are this system's own and which another program's, and what each reads as: on the split of the
 // text in memory (one chunk, and many small ones in several threads), and line by line for the packed and
-// protected forms. A file is this system's own only when every pair of the catalogue-order range in it, up to
-// the end byte, is a code that its writer puts there; in any other every such pair is the character it is.
+// protected forms. A file is this system's own only when it holds the end byte and every pair of the
+// catalogue-order range in it, up to the end byte, is a code that its writer puts there; in any other every
+// such pair is the character it is.
 TEST(ForeignTextTest, EachFileGetsTheReadingItsPairsCallFor) {
     std::string longOwn;
     std::vector<std::string> longOwnLines;
@@ -130,15 +131,15 @@ TEST(ForeignTextTest, EachFileGetsTheReadingItsPairsCallFor) {
         {"own: a font code and a half-width pair turn to text order",
          "a\x91\xA0"
          "b\x89\xC1"
-         "c\r\n",
+         "c\r\n\x1A",
          Hard({"a\xA0\x31"
                "b\xC1\x29"
                "c"}),
          2},
-        {"own: GB2312 text holds no pair of the range", "\xD6\xD0\xCE\xC4\r\n", Hard({"\xD6\xD0\xCE\xC4"}),
+        {"own: GB2312 text holds no pair of the range", "\xD6\xD0\xCE\xC4\r\n\x1A", Hard({"\xD6\xD0\xCE\xC4"}),
          2},
         {"own: the bytes of \xE5\x9C\x8B as the second byte of one unit and the first of the next",
-         "\xB0\x87\xF8\x41\x91\xA0\r\n", Hard({"\xB0\x87\xF8\x41\xA0\x31"}), 2},
+         "\xB0\x87\xF8\x41\x91\xA0\r\n\x1A", Hard({"\xB0\x87\xF8\x41\xA0\x31"}), 2},
         {"own: a foreign pair behind the end byte", "\x91\xA0\r\n\x1A\x87\xF8", Hard({"\xA0\x31"}), 0},
         {"foreign: \xE5\x9C\x8B (87 F8) beside a font code", "\x87\xF8\x91\xA0\r\n",
          Hard({"\x87\xF8\x91\xA0"}), 2},
@@ -155,7 +156,7 @@ TEST(ForeignTextTest, EachFileGetsTheReadingItsPairsCallFor) {
          1},
         {"foreign: one pair far behind many own lines keeps every code", longOwn + "\x87\xF8\r\n",
          longForeignLines, 2},
-        {"own: many lines", longOwn, longOwnLines, 2},
+        {"own: many lines", longOwn + "\x1A", longOwnLines, 2},
         {"header line: text order kept", kHeader + "\x87\xF8\xA0\x31\r\n", Hard({"\x87\xF8\xA0\x31"}), 0},
     };
     for (const auto& c : cases) {

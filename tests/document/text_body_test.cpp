@@ -169,7 +169,9 @@ TEST(TextBodyTest, ReadsTextForms) {
     };
     const std::vector<Case> cases = {
         {"empty file", "", "H:", 0},
-        {"DOS lines, soft end, last line without end", "ab\r\ncd\r\ref", "H:ab|S:cd|H:ef", 10},
+        {"DOS lines, soft end, last line without end", "ab\r\ncd\r\ref\x1A", "H:ab|S:cd|H:ef", 11},
+        {"another program's text: CR LF, CR and LF each end a line", "ab\r\ncd\r\ref\ngh", "H:ab|H:cd|H:|H:ef|H:gh",
+         13},
         {"end byte ends the text", "ab\r\n\x1A\x1A\xC1", "H:ab", 5},
         {"tab to the next stop, trailing blanks cut", "a\tb  \r\n", "H:a       b", 7},
         {"imported text cleaned",
@@ -177,7 +179,8 @@ TEST(TextBodyTest, ReadsTextForms) {
          "b\xA1\xA1"
          "c\r\n",
          "H:a-b  c", 9},
-        {"catalogue-order code turned to text order", "x\x91\xA5y\r\n", "H:x\\xA51y", 6},
+        {"catalogue-order code turned to text order", "x\x91\xA5y\r\n\x1A", "H:x\\xA51y", 7},
+        {"without the end mark a code-like pair is a character", "x\x91\xA5y\r\n", "H:x\\x91\\xA5y", 6},
         {"another program's text keeps its characters", "x\x87\xF8\x91\xA5y\r\n",
          "H:x\\x87\\xF8\\x91\\xA5y", 8},
         {"special text keeps text order", kHeader + "x\xC1%y\r\n", "H:x\\xC1%y", kHeader.size() + 6},
@@ -534,6 +537,56 @@ TEST(TextBodyTest, LinesAtTheLimitReadBackWhole) {
                                                               "x" +
                                                                   pairs.substr(0, 2008),
                                                               "\x0A" + pairs.substr(2008)})));
+}
+
+// A line of this system's own text longer than the limit is shown in pieces, and nothing is lost at a cut:
+// what the reading of a line would cut off a piece's end (blanks, fillers, a TAB, a full-width blank, a lead
+// byte whose second byte lies past the cut) starts the next piece. Saved and reopened, the pieces hold the
+// same text again. In text order behind the header line too, where the bytes are read one by one.
+TEST(TextBodyTest, NothingIsLostAtTheCutOfALongLine) {
+    const auto joined = [](const CLineArray& lines) {
+        std::string text;
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            text += lines[i].substr(1);
+            text += (static_cast<unsigned char>(lines[i][0]) & 0x0F) == LINE_SOFT ? "" : "|";
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string line;  // as the document shows it
+        std::string file;  // its bytes in the file
+    } cases[] = {
+        {"a blank at the cut", std::string(2009, 'a') + " b", std::string(2009, 'a') + " b"},
+        {"blanks and a filler before the cut", std::string(2004, 'a') + "    " + std::string(900, 'b'),
+         std::string(2004, 'a') + "    " + std::string(900, 'b')},
+        {"a blank before a pair that straddles the cut", std::string(2008, 'a') + " ÖÐx",
+         std::string(2008, 'a') + " ÖÐx"},
+        {"two cuts", std::string(2009, 'a') + " " + std::string(2009, 'b') + " c",
+         std::string(2009, 'a') + " " + std::string(2009, 'b') + " c"},
+        {"a TAB at the cut", std::string(2009, 'a') + "        b", std::string(2009, 'a') + "	b"},
+    };
+    for (const auto& c : cases) {
+        for (const bool header : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (header ? ", behind the header" : ""));
+            const std::string bytes = (header ? kHeader : std::string()) + "x\r\n" + c.file + "\r\ny\r\n\x1A";
+            MemoryFile file = FileOf(bytes);
+            CLineArray lines;
+            TextBodyModes modes;
+            int maxLength = 0;
+            ReadTextBody(file, {}, lines, modes, maxLength);
+            const std::string want = "x|" + c.line + "|y|";
+            EXPECT_EQ(joined(lines), want);
+            for (int i = 0; i < lines.GetSize(); ++i) {
+                EXPECT_LE(lines[i].size(), kMaxLineText + 1);
+            }
+            MemoryFile saved;
+            WriteTextBody(saved, lines);
+            CLineArray back;
+            ReadTextBody(saved, {}, back, modes, maxLength);
+            EXPECT_EQ(Dump(back), Dump(lines));
+        }
+    }
 }
 
 // Every code character, and the pairs that read differently without the header line, round trip: the writer

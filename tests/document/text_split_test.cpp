@@ -70,8 +70,9 @@ Lines StreamRead(const std::string& text) {
     // A unit stored whole past the limit starts the next line.
     std::string carry;
     for (;;) {
-        LineEnd end =
-            stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off, kMaxLineText);
+        bool cutAtLimit = false;
+        LineEnd end = stream.ReadLine(line, convertOrder ? DoubleByteRule::On : DoubleByteRule::Off,
+                                      kMaxLineText, &cutAtLimit);
         if (!carry.empty()) {
             end = end == LineEnd::EndOfText ? LineEnd::Hard : end;
             line.insert(0, std::exchange(carry, {}));
@@ -84,6 +85,15 @@ Lines StreamRead(const std::string& text) {
             carry = line.substr(cut);
             line.resize(cut);
             end = LineEnd::Soft;
+            cutAtLimit = true;
+        }
+        // Nothing that reading would cut off the end of a piece is lost: it starts the next one.
+        if (cutAtLimit && end == LineEnd::Soft) {
+            const std::size_t keep = TextBeforeTrailingSpace(line);
+            if (keep > 0) {
+                carry.insert(0, line, keep);
+                line.resize(keep);
+            }
         }
         if (std::exchange(first, false) && line.starts_with(kSpecialTextHeader.substr(0, 15))) {
             convertOrder = false;
@@ -262,24 +272,35 @@ std::vector<Case> AwkwardCases() {
     return cases;
 }
 
+// The text as this system writes it: a text without the header line and without an end mark is another
+// program's, which the document file reader reads by other rules.
+std::string AsOwnText(const std::string& text) {
+    const bool own = text.find('\x1A') != std::string::npos || text.starts_with(kSpecialTextHeader);
+    return own ? text : text + "\x1A";
+}
+
 TEST(TextSplitTest, AwkwardFilesGiveTheStreamsLinesInOneThreadAndInSeveral) {
     // On a processor without the 32-byte vectors both forms of each split below take the 16-byte ones.
     RecordProperty("wide_vectors", SplitHasWideVectors() ? "yes" : "no");
     const std::vector<Case> cases = AwkwardCases();
     for (const Case& c : cases) {
         const Lines want = StreamRead(c.text);
-        MemoryFile file = FileOf(c.text);
-        CLineArray lines;
-        TextBodyModes modes;
-        int maxLength = 0;
-        const std::uint64_t offset = ReadTextBody(file, {}, lines, modes, maxLength);
-        if (!want.lines.empty()) {
-            EXPECT_EQ(LineStrings(lines), want.lines) << c.name;
-            EXPECT_EQ(maxLength, want.maxLength) << c.name;
+        {
+            const std::string own = AsOwnText(c.text);
+            const Lines wantOwn = StreamRead(own);
+            MemoryFile file = FileOf(own);
+            CLineArray lines;
+            TextBodyModes modes;
+            int maxLength = 0;
+            const std::uint64_t offset = ReadTextBody(file, {}, lines, modes, maxLength);
+            if (!wantOwn.lines.empty()) {
+                EXPECT_EQ(LineStrings(lines), wantOwn.lines) << c.name;
+                EXPECT_EQ(maxLength, wantOwn.maxLength) << c.name;
+            }
+            // The text's own end mark belongs to the text part.
+            const bool marked = wantOwn.end < own.size() && own[wantOwn.end] == '\x1A';
+            EXPECT_EQ(offset, wantOwn.end + (marked ? 1 : 0)) << c.name;
         }
-        // The text's own end mark belongs to the text part.
-        const bool marked = want.end < c.text.size() && c.text[want.end] == '\x1A';
-        EXPECT_EQ(offset, want.end + (marked ? 1 : 0)) << c.name;
         // One chunk, many small ones, and chunks of a few lines, in one thread and in several; the scan in
         // 16-byte vectors and in 32-byte ones (where the processor has them).
         struct Split {
@@ -339,11 +360,12 @@ TEST(TextSplitTest, DiskFilesGiveTheStreamsLinesAndKeepThemWhenTheFileChanges) {
     enum class Change { TruncatedHere, RewrittenHere, TruncatedElsewhere, RewrittenElsewhere };
     int change = 0;
     for (const Case& c : AwkwardCases()) {
-        const Lines want = StreamRead(c.text);
+        const std::string own = AsOwnText(c.text);
+        const Lines want = StreamRead(own);
         if (want.lines.empty()) {
             continue;
         }
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << own;
         CLineArray lines;
         TextBodyModes modes;
         int maxLength = 0;

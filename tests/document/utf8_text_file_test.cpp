@@ -88,9 +88,9 @@ const char* const kReadAsUtf8 =
 
 }  // namespace
 
-// Opened and saved with nothing typed, a UTF-8 text comes back byte for byte in the line ends it had; what
-// the plain-text rules change (trailing blanks cut, TABs expanded, a last line given its end) is all that
-// differs. The document holds the GBK form of every line, the full-width blanks kept.
+// Opened and saved with nothing typed, a UTF-8 text comes back byte for byte in the line ends it had, what
+// the display rules change of its lines (trailing blanks, TABs, a last line without its end) included. The
+// document holds the GBK form of every line, the full-width blanks kept.
 TEST_F(Utf8TextFileTest, AnUnchangedSaveWritesTheSameBytes) {
     struct Case {
         const char* name;
@@ -101,7 +101,8 @@ TEST_F(Utf8TextFileTest, AnUnchangedSaveWritesTheSameBytes) {
         {"licence, LF ends", kLicence, kLicence},
         {"licence, CR LF ends", Replaced(kLicence, "\n", "\r\n"), Replaced(kLicence, "\n", "\r\n")},
         {"soft return kept", "\xE4\xB8\xAD\r\r\xE6\x96\x87\r\n", "\xE4\xB8\xAD\r\r\xE6\x96\x87\r\n"},
-        {"stated rules", "\xE4\xB8\xAD  \n\tx\n\xE6\x96\x87", "\xE4\xB8\xAD\n        x\n\xE6\x96\x87\n"},
+        {"trailing blanks, a TAB, no last line end", "\xE4\xB8\xAD  \n\tx\n\xE6\x96\x87",
+         "\xE4\xB8\xAD  \n\tx\n\xE6\x96\x87"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,276 @@
+// Texts that other programs wrote (no special-text header line, no end mark): opened and saved, they come
+// back byte for byte; an edited line is the only one that differs, in the file's encoding and with its line
+// end; a print code typed asks before the save, and No leaves the file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/text_body.h"
+#include "document/text_split.h"
+#include "document/utf8_text_file.h"
+#include "document/zolt_doc.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/testing/scripted_dialogs.h"
+#include "tests/scratch_folder.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::filesystem::path kFixtures = ZOLT_SOURCE_DIR "/data/fixtures";
+
+// A file's lines as other programs see them: each of CR LF, LF and CR ends one.
+struct FileLine {
+    std::string text;
+    std::string end;
+};
+
+std::vector<FileLine> FileLines(std::string_view bytes) {
+    std::vector<FileLine> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string_view::npos) {
+            lines.push_back({std::string(bytes.substr(at)), ""});
+            break;
+        }
+        const std::size_t end = bytes.substr(stop, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({std::string(bytes.substr(at, stop - at)), std::string(bytes.substr(stop, end))});
+        at = stop + end;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<FileLine>& lines) {
+    std::string out;
+    for (const FileLine& line : lines) {
+        out += line.text + line.end;
+    }
+    return out;
+}
+
+struct Text {
+    const char* name;
+    std::string bytes;
+    PlainTextEncoding encoding;
+    bool asBytes = false;  // holds a character GBK lacks: opened as its bytes
+};
+
+// One long line of GBK text, ASCII words and blanks, a blank right at the display cut.
+std::string LongGbkLine() {
+    std::string line(2009, 'a');
+    line += ' ';
+    while (line.size() < 5000) {
+        line += "\xD6\xD0\xCE\xC4 word ";
+    }
+    return line;
+}
+
+std::vector<Text> Texts() {
+    const std::string licence = ReadFile(kFixtures / "utf8/licence.txt");
+    std::string licenceCrLf;
+    for (const char c : licence) {
+        licenceCrLf += c == '\n' ? "\r\n"s : std::string(1, c);
+    }
+    std::string longUtf8;
+    for (int i = 0; i < 1700; ++i) {
+        longUtf8 += i % 7 == 3 ? " " : "\xE4\xB8\xAD";
+    }
+    return {
+        {"GBK with \xE5\x9C\x8B (87 F8), CR LF", "\xD6\xD0\x87\xF8\r\n\xCE\xC4\xD7\xD6\r\n", PlainTextEncoding::Gbk},
+        {"GBK with only code-like characters (\xE7\x82\xBA 9E E9, \xE4\xBE\x86 81 ED, \xE7\x81\xA3 9E B3, "
+         "\xE6\xA8\x82 98 B7)",
+         "\x9E\xE9\x81\xED\n\x9E\xB3\x98\xB7\n", PlainTextEncoding::Gbk},
+        {"GBK text of a distribution, CR LF", ReadFile(kFixtures / "gbk/traditional.txt"), PlainTextEncoding::Gbk},
+        {"GBK, mixed ends, no last line end", "a\r\nb\nc\rd\r\n\r\n\n\xD6\xD0", PlainTextEncoding::Gbk},
+        {"GBK, CR ends", "\xD6\xD0\r\xCE\xC4\r", PlainTextEncoding::Gbk},
+        {"GBK, trailing blanks, TABs, U+3000, control bytes",
+         "a  \r\n\tb\t\r\n\xA1\xA1\xD6\xD0\r\n\xD6\xD0\x01\xCE\xC4\x7F\r\n\x1E-\x0C\x7F\r\nend   ", PlainTextEncoding::Gbk},
+        {"GBK, a 5,000-byte line", "first\n" + LongGbkLine() + "\nlast\n", PlainTextEncoding::Gbk},
+        {"ASCII, LF", "abc\n  \n\tx\n", PlainTextEncoding::Gbk},
+        {"empty", "", PlainTextEncoding::Gbk},
+        {"only line ends", "\n\n\r\n\r", PlainTextEncoding::Gbk},
+        {"UTF-8, LF", licence, PlainTextEncoding::Utf8},
+        {"UTF-8, CR LF", licenceCrLf, PlainTextEncoding::Utf8},
+        {"UTF-8 with its byte order mark, CR LF", "\xEF\xBB\xBF" + licenceCrLf, PlainTextEncoding::Utf8},
+        {"UTF-8, mixed ends, trailing blanks, TAB, U+3000, control byte, no last line end",
+         "\xE4\xB8\xAD  \r\n\t\xE6\x96\x87\n\xE3\x80\x80x\x01y\r\xE4\xB8\xAD", PlainTextEncoding::Utf8},
+        {"UTF-8, a 5,000-byte line", "a\n" + longUtf8 + "\nb\n", PlainTextEncoding::Utf8},
+        {"UTF-8 opened as bytes",
+         "\xF0\x9F\x98\x80 \xE3\x80\x82\n\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x82\r\nab\xE3\x80\x82  \n",
+         PlainTextEncoding::Bytes, true},
+    };
+}
+
+class OtherProgramsTextTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return (m_scratch.Path() / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary | std::ios::trunc) << bytes;
+        return PathOf(name);
+    }
+    std::string Read(const std::string& name) const { return ReadFile(m_scratch.Path() / name); }
+    static bool Save(CZOLTDoc& doc) {
+        const std::string path = doc.GetPathName();
+        return doc.DoSave(&path, true);
+    }
+
+    ScratchFolder m_scratch{"zolt-other-text"};
+};
+
+// The file line a document line starts, when it starts one (a hard line behind a hard line): its index.
+int FileLineOf(const CLineArray& lines, int index) {
+    int fileLine = 0;
+    for (int i = 0; i < index; ++i) {
+        if ((static_cast<unsigned char>(lines[i][0]) & 0x0F) != LINE_SOFT) {
+            ++fileLine;
+        }
+    }
+    return fileLine;
+}
+
+// A document line that is a whole file line and has text: the one nearest the middle.
+int WholeLineToEdit(const CLineArray& lines) {
+    const auto whole = [&](int i) {
+        const bool hard = (static_cast<unsigned char>(lines[i][0]) & 0x0F) != LINE_SOFT;
+        return hard && (i == 0 || (static_cast<unsigned char>(lines[i - 1][0]) & 0x0F) != LINE_SOFT);
+    };
+    for (int d = 0; d <= lines.GetSize(); ++d) {
+        for (const int i : {lines.GetSize() / 2 - d, lines.GetSize() / 2 + d}) {
+            if (i >= 0 && i < lines.GetSize() && whole(i) && lines[i].size() > 1) {
+                return i;
+            }
+        }
+    }
+    return 0;
+}
+
+std::string Encoded(std::string_view shown, PlainTextEncoding encoding) {
+    return encoding == PlainTextEncoding::Utf8 ? GbkToUtf8(shown) : std::string(shown);
+}
+
+}  // namespace
+
+// Opened and saved with nothing typed, every text comes back byte for byte: its encoding, byte order mark,
+// line ends line by line, last line with or without its end, and every byte the display rules change of
+// what the document shows.
+TEST_F(OtherProgramsTextTest, AnUnchangedSaveWritesTheSameBytes) {
+    for (const Text& t : Texts()) {
+        SCOPED_TRACE(t.name);
+        ScriptedMessageBoxes boxes;
+        if (t.asBytes) {
+            boxes.Answer(DialogAnswer::kYes);
+            boxes.Answer(DialogAnswer::kYes);
+        }
+        const std::string path = Write("text.txt", t.bytes);
+        CZOLTDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.SaveFormat(), SAVE_PLAIN_TEXT);
+        EXPECT_EQ(doc.GetPlainTextForm().encoding, t.encoding);
+        EXPECT_TRUE(doc.GetPlainTextForm().KeepsForm());
+        ASSERT_TRUE(Save(doc));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        // Saved again, and saved from the document saved.
+        ASSERT_TRUE(Save(doc));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        CZOLTDoc again;
+        ASSERT_TRUE(again.OnOpenDocument(path));
+        ASSERT_TRUE(Save(again));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        EXPECT_EQ(boxes.Shown().size(), t.asBytes ? 2u : 0u);
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
+
+// One line typed into, at its start or its end: the save differs from the file in that line alone, written
+// in the file's encoding with the line end it had. A line typed anew takes the end most lines have.
+TEST_F(OtherProgramsTextTest, AnEditedLineIsTheOnlyLineThatDiffers) {
+    for (const Text& t : Texts()) {
+        for (const bool atEnd : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (atEnd ? ", typed at the end" : ", typed at the start"));
+            ScriptedMessageBoxes boxes;
+            if (t.asBytes) {
+                boxes.Answer(DialogAnswer::kYes);
+            }
+            const std::string path = Write("text.txt", t.bytes);
+            CZOLTDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            const CLineArray& lines = doc.Lines();
+            const int index = WholeLineToEdit(lines);
+            const std::string shown(lines[index].substr(1));
+            doc.InsertBytes(index, atEnd ? static_cast<int>(shown.size()) : 0, "x");
+            ASSERT_EQ(std::string(lines[index].substr(1)), atEnd ? shown + "x" : "x" + shown);
+            ASSERT_TRUE(Save(doc));
+            const bool bom = t.bytes.starts_with("\xEF\xBB\xBF");
+            std::vector<FileLine> want = FileLines(std::string_view(t.bytes).substr(bom ? 3 : 0));
+            if (want.empty()) {
+                want.push_back({"", ""});  // the one line of an empty file, which has no end
+            }
+            const int fileLine = FileLineOf(lines, index);
+            ASSERT_LT(fileLine, static_cast<int>(want.size()));
+            want[static_cast<std::size_t>(fileLine)].text = Encoded(lines[index].substr(1), t.encoding);
+            EXPECT_EQ(Read("text.txt"), (bom ? "\xEF\xBB\xBF" : "") + Joined(want));
+        }
+    }
+}
+
+// Lines typed anew and lines removed: the new ones take the usual line end, the others keep theirs.
+TEST_F(OtherProgramsTextTest, NewLinesTakeTheUsualEndAndRemovedLinesGoWhole) {
+    const std::string path = Write("text.txt", "a\r\nb\nc\r\nd\r\n");
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.Lines().GetSize(), 4);
+    doc.InsertEmptyLines(1);
+    doc.InsertBytes(1, 0, "new");
+    doc.DeleteLine(3, false);  // c
+    ASSERT_TRUE(Save(doc));
+    EXPECT_EQ(Read("text.txt"), "a\r\nnew\r\nb\nd\r\n");
+}
+
+// A print code typed into another program's text: the save asks, naming the line; No writes nothing, Yes
+// writes this system's special text with its header line, which reads back as the same lines.
+TEST_F(OtherProgramsTextTest, APrintCodeAsksAndNoLeavesTheFile) {
+    for (const Text& t : Texts()) {
+        if (t.asBytes || t.bytes.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(t.name);
+        const std::string path = Write("text.txt", t.bytes);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const int index = doc.Lines().GetSize() - 1;
+        doc.InsertBytes(index, 0, "\x89\x29");  // a code character in text order
+        boxes.Answer(DialogAnswer::kNo);
+        EXPECT_FALSE(Save(doc));
+        EXPECT_EQ(Read("text.txt"), t.bytes);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(boxes.Shown()[0].text.starts_with("\xB5\xDA" + std::to_string(index + 1) + "\xD0\xD0"))
+            << boxes.Shown()[0].text;
+        boxes.Answer(DialogAnswer::kYes);
+        ASSERT_TRUE(Save(doc));
+        const std::string saved = Read("text.txt");
+        EXPECT_TRUE(saved.starts_with(std::string(kSpecialTextHeader) + "\r\n"));
+        EXPECT_EQ(saved.back(), '\x1A');
+        // It reads back by this system's rules, which show full-width blanks as two blanks.
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(path));
+        ASSERT_EQ(back.Lines().GetSize(), doc.Lines().GetSize());
+        for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+            std::string shown(doc.Lines()[i].substr(1));
+            CleanReadLine(shown, false, 9);
+            EXPECT_EQ(back.Lines()[i].substr(1), shown) << "line " << i;
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
