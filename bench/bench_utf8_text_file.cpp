@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
@@ -74,6 +77,11 @@ void Warm(const std::string& path) {
     }
 }
 
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A field of this process's status in MiB ("VmRSS", "VmHWM").
 double StatusMib(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -116,19 +124,15 @@ Opened Open(const std::string& path) {
     return opened;
 }
 
-// The document's plain-text save as the document makes it: another program's UTF-8 text checked for lines
-// without a UTF-8 form and written in its form, this system's GBK text as its text part.
+// The document's plain-text save as the document makes it: another program's text, GBK or UTF-8, checked for
+// edited lines that its form cannot hold and written back in its form.
 void SavePlainText(const Document& document, const std::string& path) {
     DiskFile file(path, FileMode::Create);
     const PlainTextForm& form = document.modes.plainText;
-    if (form.encoding == PlainTextEncoding::Gbk) {
-        WriteTextBody(file, document.lines);
-    } else {
-        if (form.encoding == PlainTextEncoding::Utf8 && FirstLineWithoutUtf8Form(document.lines) >= 0) {
-            std::abort();  // an unchanged text always has its form
-        }
-        WriteForeignTextBody(file, document.lines, form);
+    if (!form.KeepsForm() || FirstLineTheFormCannotHold(document.lines, form) >= 0) {
+        std::abort();  // an unchanged text of another program always keeps its form
     }
+    WriteForeignText(file, document.lines, form);
     file.Close();
 }
 
@@ -175,6 +179,15 @@ BENCHMARK(BM_Utf8OpenAgainstGbkOpen)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
     const Opened g = Open(Files().Gbk());
     const Opened u = Open(Files().Utf8());
+    // The saves give the files' own bytes.
+    for (const auto& [document, path, size] : {std::tuple(g.document.get(), Files().Gbk(), Files().GbkSize()),
+                                               std::tuple(u.document.get(), Files().Utf8(), Files().Utf8Size())}) {
+        SavePlainText(*document, Files().Target());
+        if (std::filesystem::file_size(Files().Target()) != size || ReadWhole(Files().Target()) != ReadWhole(path)) {
+            state.SkipWithError(("the save of " + path + " changed it").c_str());
+            return;
+        }
+    }
     double gbk = 0;
     double utf8 = 0;
     for (auto _ : state) {

@@ -115,6 +115,13 @@ private:
         if (!m_extended) {
             LineToCatalogOrder(std::span<char>(text.data(), text.size()));
         }
+        if (m_other) {
+            // Every pair that has no UTF-8 form of its own (an unassigned one) becomes 啊.
+            std::string utf8;
+            for (std::size_t at = 0; !GbkToUtf8Exact(text, utf8, at);) {
+                text.replace(at, 2, "\xB0\xA1");
+            }
+        }
         m_out += text;
         m_out += m_other ? "\n" : soft ? "\r\r" : "\r\n";
         if (m_utf8File) {
@@ -150,14 +157,7 @@ private:
             const bool low = m_random.Next(2) == 0;
             const std::uint32_t lead = low ? 0x81 + m_random.Next(0x20) : 0xAA + m_random.Next(0x55);
             const std::uint32_t second = low ? 0x40 + m_random.Next(0xBF) : 0x40 + m_random.Next(0x61);
-            const std::size_t at = out.size();
             Pair(out, lead, second == 0x7F ? 0x80 : second);
-            std::string utf8;
-            std::size_t broken = 0;
-            if (m_other && !GbkToUtf8Exact(std::string_view(out).substr(at), utf8, broken)) {
-                out.resize(at);
-                out += "\xB0\xA1";  // 啊 for a pair without a UTF-8 form of its own
-            }
         } else if (what < 70) {
             // Level 1, the first rows more often.
             Pair(out, 0xB0 + (m_random.Next(4) == 0 ? m_random.Next(0x28) : m_random.Next(8)),

@@ -139,6 +139,10 @@ public:
     ReadOrigin OriginOf(int index) const;
     // Where the line of an identity lies in the text buffer; false for a line that was stored on its own.
     bool BufferPlace(std::uint64_t identity, std::size_t& offset, std::size_t& length) const;
+    // A key that orders identities: lines of the text buffer by their offsets, every other one behind them.
+    static std::uint64_t IdentityOrder(std::uint64_t identity) {
+        return (identity & kOwnedBit) != 0 ? identity : identity & kOffsetMask;
+    }
     // The text buffer's first byte (the offsets of BufferPlace count from it).
     const char* TextBufferData() const { return m_text.Data(); }
 

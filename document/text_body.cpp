@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstring>
@@ -228,12 +229,39 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                                TextBodyModes& modes, int& maxLineLength, bool foreign = false);
 
-// Another program's UTF-8 text (its bytes from offset 1 of text on): converted to GBK when every character
-// has a GBK form, else as its bytes when the form's question agrees, else not at all.
-void ReadOtherProgramsText(TextBytes& text, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
-                           int& maxLineLength) {
-    const std::string_view bytes(text.Data() + 1, text.Size() - 1);
-    modes.plainText.lfEnds = bytes.find('\r') == std::string_view::npos;
+// Whether the bytes hold a CR: a long text is searched in parts on several threads (the first reading of a
+// view's pages, which the search mostly waits on, among them).
+bool HoldsCr(std::string_view bytes) {
+    constexpr std::size_t kPart = std::size_t{4} << 20;
+    const std::size_t parts = (bytes.size() + kPart - 1) / kPart;
+    if (parts <= 2) {
+        return bytes.find('\r') != std::string_view::npos;
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> found{false};
+    auto run = [&] {
+        for (std::size_t i; !found.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < parts;) {
+            if (bytes.substr(i * kPart, kPart).find('\r') != std::string_view::npos) {
+                found.store(true, std::memory_order_relaxed);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+        for (std::size_t i = 1; i < std::min(threads, parts); ++i) {
+            pool.emplace_back(run);
+        }
+        run();
+    }
+    return found.load();
+}
+
+// Another program's UTF-8 text (its bytes from offset 1 of text on, CR in them or not): converted to GBK when
+// every character has a GBK form, else as its bytes when the form's question agrees, else not at all.
+void ReadOtherProgramsText(TextBytes& text, bool lfEnds, const TextFileForm& form, CLineArray& lines,
+                           TextBodyModes& modes, int& maxLineLength) {
+    modes.plainText.lfEnds = lfEnds;
     modes.plainText.encoding = PlainTextEncoding::Utf8;
     auto foreign = std::make_shared<ForeignText>();
     const Utf8TextFindings findings =
@@ -262,8 +290,7 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
     TextBytes text = TextBytes::ReadRest(file, 1, rest + rest / 8 + (std::size_t{16} << 20));
     const std::size_t got = text.Size() - 1;
     const std::string_view bytes(text.Data(), got + 1);
-    const LineEndRule ends =
-        bytes.find('\r', 1) == std::string_view::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
+    const LineEndRule ends = HoldsCr(bytes.substr(1)) ? LineEndRule::CrTable : LineEndRule::LfIsHard;
     ReadLineRules rules{version, true};
     std::size_t start = 1;
     // A text without the header line and without the end mark anywhere is another program's.
@@ -287,7 +314,9 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
             start = cursor;
         } else if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
                    form.fileKind != kFileKindProtected && IsUtf8PlainText(bytes.substr(1))) {
-            ReadOtherProgramsText(text, form, lines, modes, maxLineLength);
+            // The check read every page of the text: what the lines take of them they read again.
+            text.ReleaseUnchangedPages(text.Data(), text.Size());
+            ReadOtherProgramsText(text, ends == LineEndRule::LfIsHard, form, lines, modes, maxLineLength);
             return textStart + got;
         }
         rules.detectForeign = rules.detectForeign && !special && !warning;

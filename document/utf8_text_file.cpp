@@ -1,10 +1,16 @@
 #include "document/utf8_text_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/api/processor_count.h"
 #include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
@@ -83,8 +89,9 @@ std::string_view EndOf(std::string_view original) {
 
 // The bytes the line of an identity was read from (its text and line end), when the identity is one of a
 // line as read; empty otherwise.
+// hint: see ForeignText::Find.
 std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form, std::uint64_t identity,
-                               bool& found) {
+                               bool& found, std::size_t& hint) {
     found = false;
     std::size_t offset = 0;
     std::size_t length = 0;
@@ -98,7 +105,7 @@ std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form,
             return {form.buffer + offset + 1, length - 1 + end};
         }
     }
-    if (const ForeignText::Origin* origin = form.Find(identity)) {
+    if (const ForeignText::Origin* origin = form.Find(identity, hint)) {
         found = true;
         return {form.buffer + origin->begin, origin->length};
     }
@@ -182,10 +189,31 @@ bool HoldsCodeChar(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+bool OriginBefore(const ForeignText::Origin& origin, std::uint64_t order) {
+    return CLineArray::IdentityOrder(origin.identity) < order;
+}
+
+}  // namespace
+
 const ForeignText::Origin* ForeignText::Find(std::uint64_t identity) const {
-    const auto at = std::lower_bound(origins.begin(), origins.end(), identity,
-                                     [](const Origin& origin, std::uint64_t id) { return origin.identity < id; });
+    const auto at = std::lower_bound(origins.begin(), origins.end(), CLineArray::IdentityOrder(identity), OriginBefore);
     return at != origins.end() && at->identity == identity ? &*at : nullptr;
+}
+
+const ForeignText::Origin* ForeignText::Find(std::uint64_t identity, std::size_t& hint) const {
+    for (std::size_t at = hint; at < origins.size() && at < hint + 2; ++at) {
+        if (origins[at].identity == identity) {
+            hint = at;
+            return &origins[at];
+        }
+    }
+    const Origin* found = Find(identity);
+    if (found != nullptr) {
+        hint = static_cast<std::size_t>(found - origins.data());
+    }
+    return found;
 }
 
 std::string LineEndCounts::Usual() const {
@@ -206,63 +234,123 @@ void TakeOrigins(CLineArray& lines, std::vector<LineOrigin> origins, ForeignText
     for (const LineOrigin& origin : origins) {
         form.origins.push_back({lines.OriginOf(origin.line).identity, origin.begin, origin.length});
     }
-    std::sort(form.origins.begin(), form.origins.end(),
-              [](const ForeignText::Origin& a, const ForeignText::Origin& b) { return a.identity < b.identity; });
+    std::vector<LineOrigin>().swap(origins);
+    // The lines of another program's text lie in the buffer in the order of the file, mostly: then the
+    // origins are in order already.
+    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
+        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
+    };
+    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
+        std::sort(form.origins.begin(), form.origins.end(), before);
+    }
 }
 
-Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
-                                  CLineArray& lines, int& maxLineLength, ForeignText& form) {
-    const char* const bytes = text.Data();
-    const std::size_t size = text.Size();
-    form.encoding = encoding;
-    form.byteOrderMark = std::string_view(bytes + begin, size - begin).starts_with(kByteOrderMark);
-    if (form.byteOrderMark) {
-        begin += kByteOrderMark.size();
-    }
-    form.textBegin = begin;
-    form.textEnd = size;
-    // Lines placed in the buffer (offset and length, kind byte first), or stored on their own (length 0:
-    // the index in own).
-    struct Place {
-        std::size_t offset;
-        std::size_t length;
+namespace {
+
+// The first CR or LF from at on, before end (end when there is none), two machine words at a time.
+std::size_t FindLineEnd(const char* bytes, std::size_t at, std::size_t end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    // A word's bytes that equal b, as high bits (exact for the lowest such byte, which is the one taken).
+    auto equal = [](std::uint64_t word, unsigned char b) {
+        const std::uint64_t x = word ^ (kOnes * b);
+        return (x - kOnes) & ~x & kHigh;
     };
-    std::vector<Place> places;
+    while (end - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        if (const std::uint64_t found = equal(word, kCr) | equal(word, kLf); found != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+            }
+            break;
+        }
+        at += 8;
+    }
+    while (at < end && bytes[at] != kCr && bytes[at] != kLf) {
+        ++at;
+    }
+    return at;
+}
+
+// A part of the text, read on a thread of its own: it begins where a line begins and ends behind a line end
+// (or where the text ends), so that no CR LF is split.
+struct Utf8Part {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // The blocks of the spare room it took, in order, each with the index in origins of the first line
+    // placed in it.
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    // Its lines: a place in the buffer (the offset in the low bits, the length with the kind byte above
+    // kPlaceLengthShift), or, with length 0, the index in own of a line stored on its own.
+    std::vector<std::uint64_t> places;
     std::vector<std::string> own;
-    std::vector<LineOrigin> origins;
-    char* const spare = text.Data() + size;
-    const std::size_t spareRoom = text.Spare();
-    std::size_t spareUsed = 0;
-    Utf8ToGbkConverter converter;
-    Utf8TextFindings findings;
+    std::vector<LineOrigin> origins;  // line: the index among the part's lines
+    std::size_t fileLines = 0;
+    std::size_t missing = 0;
+    std::size_t firstMissing = 0;  // the part's file line (from 1) of the first character without a GBK form
+    std::size_t firstLine = 0;     // the index of its first line among all
     LineEndCounts ends;
-    int longest = maxLineLength;
+    int longest = 0;
+};
+
+// The spare room, taken by the parts in blocks, one after another, so that the lines there lie close
+// together whatever part they are of.
+struct SpareBlocks {
+    static constexpr std::size_t kBlock = std::size_t{256} << 10;
+    std::size_t room = 0;
+    std::atomic<std::size_t> taken{0};
+};
+
+constexpr int kPlaceLengthShift = 44;
+constexpr std::uint64_t kPlaceOffsetMask = (std::uint64_t{1} << kPlaceLengthShift) - 1;
+// About how many bytes of the file a part takes.
+constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+
+// Reads the lines of a part of the text (bytes up to size, the spare room behind them).
+void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding encoding, SpareBlocks& room) {
+    char* const spare = bytes + size;
+    Utf8ToGbkConverter converter;
     std::string whole;
     std::string shown;
     std::size_t fileLine = 0;
-    for (std::size_t cursor = begin; cursor < size;) {
-        ++fileLine;
-        std::size_t stop = cursor;
-        while (stop < size && bytes[stop] != kCr && bytes[stop] != kLf) {
-            ++stop;
+    // The free bytes of the part's last block, or none; false when the spare room is used up.
+    std::size_t spareAt = 0;
+    std::size_t spareEnd = 0;
+    auto take = [&](std::size_t count) {
+        if (spareEnd - spareAt >= count) {
+            return true;
         }
-        const std::size_t end = EndLength(bytes, stop, size);
-        ends.crLf += end == 2 ? 1 : 0;
-        ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
-        ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
+        const std::size_t block = room.taken.fetch_add(1);
+        if ((block + 1) * SpareBlocks::kBlock > room.room) {
+            spareAt = spareEnd = 0;
+            return false;
+        }
+        part.blocks.emplace_back(block, part.origins.size() - 1);
+        spareAt = block * SpareBlocks::kBlock;
+        spareEnd = spareAt + SpareBlocks::kBlock;
+        return true;
+    };
+    for (std::size_t cursor = part.begin; cursor < part.end;) {
+        ++fileLine;
+        const std::size_t stop = FindLineEnd(bytes, cursor, part.end);
+        const std::size_t end = EndLength(bytes, stop, part.end);
+        part.ends.crLf += end == 2 ? 1 : 0;
+        part.ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
+        part.ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
         const std::string_view line(bytes + cursor, stop - cursor);
         // The line as shown: converted (Utf8) or its bytes.
         whole.clear();
         if (encoding == PlainTextEncoding::Utf8) {
             const std::size_t missing = converter.Append(line, whole);
-            if (missing > 0 && findings.missing == 0) {
-                findings.firstLine = fileLine;
+            if (missing > 0 && part.missing == 0) {
+                part.firstMissing = fileLine;
             }
-            findings.missing += missing;
+            part.missing += missing;
         } else {
             whole.assign(line);
         }
-        if (findings.missing > 0) {
+        if (part.missing > 0) {
             cursor = stop + end;
             continue;
         }
@@ -286,29 +374,29 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
             at += cut;
             if (encoding == PlainTextEncoding::Utf8) {
                 ExpandTabs(shown, static_cast<int>(kMaxLineText), 0);
-                longest = std::max(longest, static_cast<int>(shown.size()));
+                part.longest = std::max(part.longest, static_cast<int>(shown.size()));
                 TrimTrailingBlanks(shown);
             } else {
                 // The bytes as they are, blanks at the end too: the unit rule would take the last byte of a
                 // UTF-8 sequence for a lone lead byte.
-                longest = std::max(longest, static_cast<int>(shown.size()));
+                part.longest = std::max(part.longest, static_cast<int>(shown.size()));
             }
             const char kind = static_cast<char>(last ? LINE_HARD : LINE_SOFT);
             const std::size_t from = static_cast<std::size_t>(piece.data() - bytes);
-            const int index = static_cast<int>(places.size());
+            const int index = static_cast<int>(part.places.size());
             if (last && piece.size() == line.size() && shown == piece && bytes[from - 1] == kind) {
-                places.push_back({from - 1, shown.size() + 1});
+                part.places.push_back((from - 1) | std::uint64_t{shown.size() + 1} << kPlaceLengthShift);
                 break;
             }
-            origins.push_back({index, from, piece.size() + (last ? end : 0)});
-            if (spareUsed + shown.size() + 1 <= spareRoom && shown.size() < CLineArray::kLongestBufferLine) {
-                spare[spareUsed] = kind;
-                std::memcpy(spare + spareUsed + 1, shown.data(), shown.size());
-                places.push_back({size + spareUsed, shown.size() + 1});
-                spareUsed += shown.size() + 1;
+            part.origins.push_back({index, from, piece.size() + (last ? end : 0)});
+            if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
+                spare[spareAt] = kind;
+                std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
+                part.places.push_back((size + spareAt) | std::uint64_t{shown.size() + 1} << kPlaceLengthShift);
+                spareAt += shown.size() + 1;
             } else {
-                places.push_back({own.size(), 0});
-                own.push_back(kind + shown);
+                part.places.push_back(part.own.size());
+                part.own.push_back(kind + shown);
             }
             if (last) {
                 break;
@@ -316,33 +404,194 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         }
         cursor = stop + end;
     }
+    part.fileLines = fileLine;
+}
+
+// Runs work on every part, in as many threads as the program may use.
+template <typename Work>
+void ForEachPart(std::vector<Utf8Part>& parts, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < parts.size();) {
+            work(parts[i]);
+        }
+    };
+    std::vector<std::jthread> pool;
+    const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+    for (std::size_t i = 1; i < std::min(threads, parts.size()); ++i) {
+        pool.emplace_back(run);
+    }
+    run();
+}
+
+}  // namespace
+
+Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
+                                  CLineArray& lines, int& maxLineLength, ForeignText& form) {
+    char* const bytes = text.Data();
+    const std::size_t size = text.Size();
+    form.encoding = encoding;
+    form.byteOrderMark = std::string_view(bytes + begin, size - begin).starts_with(kByteOrderMark);
+    if (form.byteOrderMark) {
+        begin += kByteOrderMark.size();
+    }
+    form.textBegin = begin;
+    form.textEnd = size;
+    // The parts, cut behind line ends.
+    std::vector<Utf8Part> parts;
+    for (std::size_t at = begin; at < size;) {
+        std::size_t cut = size;
+        if (size - at > 2 * kPartBytes) {
+            const std::size_t stop = FindLineEnd(bytes, at + kPartBytes, size);
+            cut = stop + EndLength(bytes, stop, size);
+        }
+        Utf8Part part;
+        part.begin = at;
+        part.end = cut;
+        parts.push_back(std::move(part));
+        at = cut;
+    }
+    SpareBlocks room;
+    room.room = text.Spare();
+    {
+        // Other threads write to the spare room: a change of the file on disk waits for them.
+        const FileChangesWait wait;
+        ForEachPart(parts, [&](Utf8Part& part) {
+            ReadPart(part, bytes, size, encoding, room);
+            // What was read of a view need not stay in memory: the lines left there are laid out from the
+            // file cache.
+            text.ReleaseUnchangedPages(bytes + part.begin, part.end - part.begin);
+        });
+    }
+    Utf8TextFindings findings;
+    std::size_t fileLines = 0;
+    std::size_t total = 0;
+    LineEndCounts ends;
+    int longest = maxLineLength;
+    for (Utf8Part& part : parts) {
+        if (part.missing > 0 && findings.missing == 0) {
+            findings.firstLine = fileLines + part.firstMissing;
+        }
+        findings.missing += part.missing;
+        fileLines += part.fileLines;
+        part.firstLine = total;
+        total += part.places.size();
+        ends.Add(part.ends);
+        longest = std::max(longest, part.longest);
+    }
     if (findings.missing > 0) {
         return findings;
     }
-    if (places.empty()) {
+    if (total == 0) {
         // No line: one empty line, which holds nothing of the file.
-        origins.push_back({0, begin, 0});
-        places.push_back({own.size(), 0});
-        own.emplace_back(1, static_cast<char>(LINE_HARD));
+        Utf8Part part;
+        part.origins.push_back({0, begin, 0});
+        part.places.push_back(0);
+        part.own.emplace_back(1, static_cast<char>(LINE_HARD));
+        parts.push_back(std::move(part));
+        total = 1;
     }
     form.usualEnd = ends.Usual();
     maxLineLength = longest;
-    lines.AdoptTextBuffer(std::move(text), static_cast<int>(places.size()));
-    lines.ExtendTextBuffer(spareUsed);
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (places[i].length > 0) {
-            lines.SetBufferLine(index, places[i].offset, places[i].length);
-        } else {
-            lines.PlaceEmptyLine(index);
-            lines.SetAt(index, own[places[i].offset]);
+    lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
+    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    ForEachPart(parts, [&lines](const Utf8Part& part) {
+        for (std::size_t i = 0; i < part.places.size(); ++i) {
+            const int index = static_cast<int>(part.firstLine + i);
+            const std::uint64_t place = part.places[i];
+            if (place >> kPlaceLengthShift != 0) {
+                lines.SetBufferLine(index, place & kPlaceOffsetMask, place >> kPlaceLengthShift);
+            } else {
+                lines.PlaceEmptyLine(index);
+            }
+        }
+    });
+    for (Utf8Part& part : parts) {
+        for (std::size_t i = 0; i < part.places.size(); ++i) {
+            if (part.places[i] >> kPlaceLengthShift == 0) {
+                lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
+            }
+        }
+        std::vector<std::string>().swap(part.own);
+    }
+    lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
+    // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
+    // after another (runs of a part's lines each), then the lines stored on their own in the order of the
+    // file; filled run by run on several threads.
+    lines.KeepLinesAsRead();
+    form.buffer = lines.TextBufferData();
+    auto own = [](const Utf8Part& part, const LineOrigin& origin) {
+        return part.places[static_cast<std::size_t>(origin.line)] >> kPlaceLengthShift == 0;
+    };
+    struct Run {
+        std::size_t block;
+        std::size_t part;
+        std::size_t from;
+        std::size_t to;
+        std::size_t at = 0;  // where its origins go
+    };
+    std::vector<Run> runs;
+    std::size_t ownCount = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Utf8Part& part = parts[p];
+        for (std::size_t b = 0; b < part.blocks.size(); ++b) {
+            const std::size_t to = b + 1 < part.blocks.size() ? part.blocks[b + 1].second : part.origins.size();
+            runs.push_back({part.blocks[b].first, p, part.blocks[b].second, to});
+        }
+        for (const LineOrigin& origin : part.origins) {
+            ownCount += own(part, origin) ? 1 : 0;
         }
     }
-    if (!places.empty()) {
-        lines.SetChangeRange(0, static_cast<int>(places.size()) - 1,
-                             CLineArray::kLinesChanged | CLineArray::kTextChanged);
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.block < b.block; });
+    std::size_t placed = 0;
+    for (Run& run : runs) {
+        run.at = placed;
+        const Utf8Part& part = parts[run.part];
+        for (std::size_t i = run.from; i < run.to; ++i) {
+            placed += own(part, part.origins[i]) ? 0 : 1;
+        }
     }
-    TakeOrigins(lines, std::move(origins), form);
+    form.origins.clear();
+    form.origins.resize(placed + ownCount);
+    auto origin = [&lines](const Utf8Part& part, const LineOrigin& read) {
+        return ForeignText::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
+                                   read.begin, read.length};
+    };
+    std::atomic<std::size_t> nextRun{0};
+    auto fill = [&] {
+        for (std::size_t r; (r = nextRun.fetch_add(1)) < runs.size();) {
+            const Run& run = runs[r];
+            const Utf8Part& part = parts[run.part];
+            std::size_t at = run.at;
+            for (std::size_t i = run.from; i < run.to; ++i) {
+                if (!own(part, part.origins[i])) {
+                    form.origins[at++] = origin(part, part.origins[i]);
+                }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+        for (std::size_t i = 1; i < std::min(threads, runs.size()); ++i) {
+            pool.emplace_back(fill);
+        }
+        fill();
+    }
+    for (const Utf8Part& part : parts) {
+        for (const LineOrigin& read : part.origins) {
+            if (own(part, read)) {
+                form.origins[placed++] = origin(part, read);
+            }
+        }
+    }
+    parts.clear();
+    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
+        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
+    };
+    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
+        std::sort(form.origins.begin(), form.origins.end(), before);
+    }
     return findings;
 }
 
@@ -397,12 +646,13 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         out.Copied(kByteOrderMark);
     }
     std::string utf8;
+    std::size_t hint = 0;
     const int count = lines.GetSize();
     for (int i = 0; i < count; ++i) {
         const CLineArray::ReadOrigin origin = kept ? lines.OriginOf(i) : CLineArray::ReadOrigin{};
         bool found = false;
         if (!origin.changed) {
-            const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found);
+            const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found, hint);
             if (found) {
                 out.Original(original);
                 continue;
@@ -421,7 +671,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         }
         // The line end the line had; a line typed anew takes the usual one, a soft-return one none.
         const std::string_view original =
-            origin.identity != CLineArray::kNoIdentity ? OriginalBytes(lines, foreign, origin.identity, found)
+            origin.identity != CLineArray::kNoIdentity ? OriginalBytes(lines, foreign, origin.identity, found, hint)
                                                        : std::string_view();
         const bool soft = !stored.empty() && (static_cast<unsigned char>(stored[0]) & 0x0F) == LINE_SOFT;
         out.Copied(found ? EndOf(original) : soft && i + 1 < count ? std::string_view() : foreign.usualEnd);

@@ -37,20 +37,25 @@ struct ForeignText {
     // what the file held of it (the text and the line end; a piece of a longer line has none), sorted by
     // the identity of the line as read (CLineArray::OriginOf). Every other line as read lies in the file's
     // bytes in the buffer with its line end (CR LF, LF, CR, or the text's end) right behind it.
+    // The origins are sorted by CLineArray::IdentityOrder of their identities: in the order of the file for
+    // the lines of the buffer. A line's bytes are far fewer than 2^20, a buffer's fewer than 2^44.
     struct Origin {
         std::uint64_t identity = 0;
-        std::size_t begin = 0;  // offset in the buffer
-        std::size_t length = 0;
+        std::uint64_t begin : 44 = 0;  // offset in the buffer
+        std::uint64_t length : 20 = 0;
     };
     std::vector<Origin> origins;
     const Origin* Find(std::uint64_t identity) const;
+    // The same for lines asked for in the order of the file: hint (0 at first) is where the last one was
+    // found, and the next one is looked for behind it first.
+    const Origin* Find(std::uint64_t identity, std::size_t& hint) const;
 };
 
 // An origin found while reading, given by line index; TakeOrigins turns them into identities.
 struct LineOrigin {
     int line = 0;
-    std::size_t begin = 0;
-    std::size_t length = 0;
+    std::uint64_t begin : 44 = 0;
+    std::uint64_t length : 20 = 0;
 };
 
 // The counts of the line ends of a text.

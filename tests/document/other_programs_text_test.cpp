@@ -274,3 +274,59 @@ TEST_F(OtherProgramsTextTest, APrintCodeAsksAndNoLeavesTheFile) {
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
 }
+
+// A text of many megabytes is read in parts, side by side: it gives the lines its pieces give read one by
+// one (views of the file, converted lines, lines cut into pieces, every kind of line end), comes back byte
+// for byte, and a character without a GBK form deep in it is counted and found on its own file line.
+TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
+    std::string block = "plain ASCII line\nanother one, CR LF\r\n\n\tTAB and blanks  \n";
+    std::size_t blockLines = 4;
+    for (const Text& t : Texts()) {
+        if (t.encoding == PlainTextEncoding::Utf8 && !t.bytes.starts_with("\xEF\xBB\xBF")) {
+            block += t.bytes;
+            if (!t.bytes.ends_with('\n')) {
+                block += '\n';
+            }
+            blockLines += FileLines(t.bytes).size();
+        }
+    }
+    std::string text;
+    int copies = 0;
+    for (; text.size() < (std::size_t{6} << 20); ++copies) {
+        text += block;
+    }
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc one;
+    ASSERT_TRUE(one.OnOpenDocument(Write("block.txt", block)));
+    const std::string path = Write("text.txt", text);
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Utf8);
+    ASSERT_EQ(doc.Lines().GetSize(), one.Lines().GetSize() * copies);
+    int differing = 0;
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        if (doc.Lines()[i] != one.Lines()[i % one.Lines().GetSize()] && ++differing <= 3) {
+            ADD_FAILURE() << "line " << i;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(doc.MaxLineLength(), one.MaxLineLength());
+    ASSERT_TRUE(Save(doc));
+    EXPECT_TRUE(Read("text.txt") == text);
+
+    // Three emoji in the copy past the middle, on its second line.
+    const int copy = copies / 2 + 1;
+    std::string missing = text;
+    missing.insert(block.size() * static_cast<std::size_t>(copy) + block.find('\n') + 1,
+                   "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 \xF0\x9F\x98\x80");
+    boxes.Answer(DialogAnswer::kNo);
+    CZOLTDoc refused;
+    EXPECT_FALSE(refused.OnOpenDocument(Write("missing.txt", missing)));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string line = std::to_string(blockLines * static_cast<std::size_t>(copy) + 2);
+    // 此文件是UTF-8文本,其中有 3 个字符没有GBK编码(第一个在第 L 行). ...
+    const std::string question = "\xB4\xCB\xCE\xC4\xBC\xFE\xCA\xC7UTF-8\xCE\xC4\xB1\xBE,\xC6\xE4\xD6\xD0\xD3\xD0" "3"
+                                 "\xB8\xF6\xD7\xD6\xB7\xFB\xC3\xBB\xD3\xD0GBK\xB1\xE0\xC2\xEB(\xB5\xDA\xD2\xBB\xB8\xF6\xD4\xDA\xB5\xDA" +
+                                 line + "\xD0\xD0).";
+    EXPECT_TRUE(boxes.Shown()[0].text.starts_with(question)) << boxes.Shown()[0].text << " " << line;
+}
