@@ -285,7 +285,10 @@ struct Utf8Part {
     // kPlaceLengthShift), or, with length 0, the index in own of a line stored on its own.
     std::vector<std::uint64_t> places;
     std::vector<std::string> own;
-    std::vector<LineOrigin> origins;  // line: the index among the part's lines
+    // The origins of its lines in the spare room and of those stored on their own (line: the index among
+    // the part's lines).
+    std::vector<LineOrigin> origins;
+    std::vector<LineOrigin> ownOrigins;
     std::size_t fileLines = 0;
     std::size_t missing = 0;
     std::size_t firstMissing = 0;  // the part's file line (from 1) of the first character without a GBK form
@@ -304,6 +307,18 @@ struct SpareBlocks {
 
 constexpr int kPlaceLengthShift = 44;
 constexpr std::uint64_t kPlaceOffsetMask = (std::uint64_t{1} << kPlaceLengthShift) - 1;
+constexpr std::uint64_t kPlaceLengthMask = 0xFFF;
+// Set when the line holds "^@" (found while its bytes are at hand, so that placing it reads none of them).
+constexpr std::uint64_t kPlaceCaretAt = std::uint64_t{1} << 63;
+
+// A line of the buffer as a place.
+std::uint64_t BufferPlace(std::size_t offset, std::string_view line) {
+    return offset | std::uint64_t{line.size()} << kPlaceLengthShift |
+           (CLineArray::HoldsCaretAt(line) ? kPlaceCaretAt : 0);
+}
+std::size_t PlaceLength(std::uint64_t place) {
+    return static_cast<std::size_t>(place >> kPlaceLengthShift & kPlaceLengthMask);
+}
 // About how many bytes of the file a part takes.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
@@ -326,7 +341,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             spareAt = spareEnd = 0;
             return false;
         }
-        part.blocks.emplace_back(block, part.origins.size() - 1);
+        part.blocks.emplace_back(block, part.origins.size());
         spareAt = block * SpareBlocks::kBlock;
         spareEnd = spareAt + SpareBlocks::kBlock;
         return true;
@@ -385,16 +400,18 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             const std::size_t from = static_cast<std::size_t>(piece.data() - bytes);
             const int index = static_cast<int>(part.places.size());
             if (last && piece.size() == line.size() && shown == piece && bytes[from - 1] == kind) {
-                part.places.push_back((from - 1) | std::uint64_t{shown.size() + 1} << kPlaceLengthShift);
+                part.places.push_back(BufferPlace(from - 1, std::string_view(bytes + from - 1, shown.size() + 1)));
                 break;
             }
-            part.origins.push_back({index, from, piece.size() + (last ? end : 0)});
+            const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
             if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
+                part.origins.push_back(origin);
                 spare[spareAt] = kind;
                 std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
-                part.places.push_back((size + spareAt) | std::uint64_t{shown.size() + 1} << kPlaceLengthShift);
+                part.places.push_back(BufferPlace(size + spareAt, std::string_view(spare + spareAt, shown.size() + 1)));
                 spareAt += shown.size() + 1;
             } else {
+                part.ownOrigins.push_back(origin);
                 part.places.push_back(part.own.size());
                 part.own.push_back(kind + shown);
             }
@@ -485,7 +502,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     if (total == 0) {
         // No line: one empty line, which holds nothing of the file.
         Utf8Part part;
-        part.origins.push_back({0, begin, 0});
+        part.ownOrigins.push_back({0, begin, 0});
         part.places.push_back(0);
         part.own.emplace_back(1, static_cast<char>(LINE_HARD));
         parts.push_back(std::move(part));
@@ -499,8 +516,9 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         for (std::size_t i = 0; i < part.places.size(); ++i) {
             const int index = static_cast<int>(part.firstLine + i);
             const std::uint64_t place = part.places[i];
-            if (place >> kPlaceLengthShift != 0) {
-                lines.SetBufferLine(index, place & kPlaceOffsetMask, place >> kPlaceLengthShift);
+            if (PlaceLength(place) != 0) {
+                lines.SetBufferLine(index, place & kPlaceOffsetMask, PlaceLength(place),
+                                    (place & kPlaceCaretAt) != 0);
             } else {
                 lines.PlaceEmptyLine(index);
             }
@@ -508,7 +526,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     });
     for (Utf8Part& part : parts) {
         for (std::size_t i = 0; i < part.places.size(); ++i) {
-            if (part.places[i] >> kPlaceLengthShift == 0) {
+            if (PlaceLength(part.places[i]) == 0) {
                 lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
             }
         }
@@ -520,9 +538,6 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     // file; filled run by run on several threads.
     lines.KeepLinesAsRead();
     form.buffer = lines.TextBufferData();
-    auto own = [](const Utf8Part& part, const LineOrigin& origin) {
-        return part.places[static_cast<std::size_t>(origin.line)] >> kPlaceLengthShift == 0;
-    };
     struct Run {
         std::size_t block;
         std::size_t part;
@@ -538,18 +553,13 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
             const std::size_t to = b + 1 < part.blocks.size() ? part.blocks[b + 1].second : part.origins.size();
             runs.push_back({part.blocks[b].first, p, part.blocks[b].second, to});
         }
-        for (const LineOrigin& origin : part.origins) {
-            ownCount += own(part, origin) ? 1 : 0;
-        }
+        ownCount += part.ownOrigins.size();
     }
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.block < b.block; });
     std::size_t placed = 0;
     for (Run& run : runs) {
         run.at = placed;
-        const Utf8Part& part = parts[run.part];
-        for (std::size_t i = run.from; i < run.to; ++i) {
-            placed += own(part, part.origins[i]) ? 0 : 1;
-        }
+        placed += run.to - run.from;
     }
     form.origins.clear();
     form.origins.resize(placed + ownCount);
@@ -562,11 +572,8 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         for (std::size_t r; (r = nextRun.fetch_add(1)) < runs.size();) {
             const Run& run = runs[r];
             const Utf8Part& part = parts[run.part];
-            std::size_t at = run.at;
             for (std::size_t i = run.from; i < run.to; ++i) {
-                if (!own(part, part.origins[i])) {
-                    form.origins[at++] = origin(part, part.origins[i]);
-                }
+                form.origins[run.at + i - run.from] = origin(part, part.origins[i]);
             }
         }
     };
@@ -579,10 +586,8 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         fill();
     }
     for (const Utf8Part& part : parts) {
-        for (const LineOrigin& read : part.origins) {
-            if (own(part, read)) {
-                form.origins[placed++] = origin(part, read);
-            }
+        for (const LineOrigin& read : part.ownOrigins) {
+            form.origins[placed++] = origin(part, read);
         }
     }
     parts.clear();

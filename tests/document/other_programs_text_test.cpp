@@ -279,8 +279,9 @@ TEST_F(OtherProgramsTextTest, APrintCodeAsksAndNoLeavesTheFile) {
 // one (views of the file, converted lines, lines cut into pieces, every kind of line end), comes back byte
 // for byte, and a character without a GBK form deep in it is counted and found on its own file line.
 TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
-    std::string block = "plain ASCII line\nanother one, CR LF\r\n\n\tTAB and blanks  \n";
-    std::size_t blockLines = 4;
+    // Lines holding "^@" (which the lines' index keeps track of), as the file's bytes and converted.
+    std::string block = "plain ASCII line\nanother one, CR LF\r\n\n\tTAB and blanks  \nx^@y\n\xE4\xB8\xAD^@\n";
+    std::size_t blockLines = 6;
     for (const Text& t : Texts()) {
         if (t.encoding == PlainTextEncoding::Utf8 && !t.bytes.starts_with("\xEF\xBB\xBF")) {
             block += t.bytes;
@@ -311,6 +312,13 @@ TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(doc.MaxLineLength(), one.MaxLineLength());
+    const int perBlock = one.Lines().GetSize();
+    for (const int from : {0, perBlock * (copies - 1)}) {
+        const int first = one.Lines().FindCaretAtLine(0, perBlock - 1);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(doc.Lines().FindCaretAtLine(from, doc.Lines().GetSize() - 1), from + first);
+        EXPECT_EQ(doc.Lines().FindCaretAtLine(from + first + 1, doc.Lines().GetSize() - 1), from + first + 1);
+    }
     ASSERT_TRUE(Save(doc));
     EXPECT_TRUE(Read("text.txt") == text);
 
