@@ -186,6 +186,9 @@ void BM_ProgramMemoryOnUtf8AgainstGbk(benchmark::State& state) {
         state.counters["utf8_open_peak_MiB"] = utf8.openPeak;
         state.counters["utf8_open_peak_ratio"] = utf8.openPeak / utf8Mib;
         state.counters["gbk_end_MiB"] = gbk.atEnd;
+        state.counters["gbk_end_anon_MiB"] = gbk.anon;
+        state.counters["gbk_end_file_MiB"] = gbk.fileBacked;
+        state.counters["utf8_end_file_MiB"] = utf8.fileBacked;
         state.counters["utf8_end_MiB"] = utf8.atEnd;
         state.counters["utf8_end_anon_MiB"] = utf8.anon;
         state.counters["end_vs_gbk_ratio"] = utf8.atEnd / gbk.atEnd;

@@ -1,15 +1,16 @@
 // Another program's text in UTF-8 against the same text in GBK, opened and saved through the document file
 // code in the same run: a 100 MB GBK text of realistic characters (bench/realistic_gbk_text.h, every line
 // ended LF, no header line, no end mark) and its UTF-8 form, generated once into a private temporary folder
-// (warm in the file cache) and removed at exit. The opens take turns, GBK then UTF-8, in each iteration; so
-// do the unchanged saves, each into a new file without forcing it to the disk. The counters give both times,
-// their ratio (goal: at most 2), and for the opens the peak of the memory each open takes, against the UTF-8
-// file (goal: at most 1.3).
+// (warm in the file cache) and removed at exit. The opens take turns, GBK then UTF-8, in each of 7 iterations;
+// so do the unchanged saves, each into a new file without forcing it to the disk. The counters give the
+// medians of both times and of the pairs' ratios (goal: at most 2), and for the opens the peak of the memory
+// each open takes, against the UTF-8 file (goal: at most 1.3).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
@@ -63,6 +65,22 @@ private:
 BenchFiles& Files() {
     static BenchFiles files;
     return files;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The medians of the pairs' times and ratios.
+void SetPairCounters(benchmark::State& state, const std::vector<double>& gbk, const std::vector<double>& utf8) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        ratios.push_back(utf8[i] / gbk[i]);
+    }
+    state.counters["gbk_ms"] = Median(gbk) * 1000;
+    state.counters["utf8_ms"] = Median(utf8) * 1000;
+    state.counters["ratio"] = Median(ratios);
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -140,19 +158,19 @@ void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
     const double utf8Mib = static_cast<double>(Files().Utf8Size()) / (1024.0 * 1024.0);
     Warm(Files().Gbk());
     Warm(Files().Utf8());
-    double gbk = 0;
-    double utf8 = 0;
+    std::vector<double> gbk;
+    std::vector<double> utf8;
     double gbkPeak = 0;
     double utf8Peak = 0;
     int lines = 0;
     bool converted = true;
     for (auto _ : state) {
         Opened g = Open(Files().Gbk());
-        gbk += g.seconds;
+        gbk.push_back(g.seconds);
         gbkPeak = std::max(gbkPeak, g.peakMib);
         g.document.reset();
         Opened u = Open(Files().Utf8());
-        utf8 += u.seconds;
+        utf8.push_back(u.seconds);
         utf8Peak = std::max(utf8Peak, u.peakMib);
         lines = u.document->lines.GetSize();
         converted = converted && u.document->modes.plainText.encoding == PlainTextEncoding::Utf8;
@@ -163,10 +181,7 @@ void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
         state.SkipWithError("the UTF-8 text did not open converted");
         return;
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["gbk_ms"] = gbk * 1000 / n;
-    state.counters["utf8_ms"] = utf8 * 1000 / n;
-    state.counters["ratio"] = utf8 / gbk;
+    SetPairCounters(state, gbk, utf8);
     state.counters["utf8_file_MiB"] = utf8Mib;
     state.counters["gbk_peak_MiB"] = gbkPeak;
     state.counters["utf8_peak_MiB"] = utf8Peak;
@@ -174,7 +189,7 @@ void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
     state.counters["lines"] = lines;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Utf8Size()));
 }
-BENCHMARK(BM_Utf8OpenAgainstGbkOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Utf8OpenAgainstGbkOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
     const Opened g = Open(Files().Gbk());
@@ -188,25 +203,22 @@ void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
             return;
         }
     }
-    double gbk = 0;
-    double utf8 = 0;
+    std::vector<double> gbk;
+    std::vector<double> utf8;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         SavePlainText(*g.document, Files().Target());
-        gbk += Seconds(start);
+        gbk.push_back(Seconds(start));
         start = std::chrono::steady_clock::now();
         SavePlainText(*u.document, Files().Target());
         const double seconds = Seconds(start);
-        utf8 += seconds;
+        utf8.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["gbk_ms"] = gbk * 1000 / n;
-    state.counters["utf8_ms"] = utf8 * 1000 / n;
-    state.counters["ratio"] = utf8 / gbk;
+    SetPairCounters(state, gbk, utf8);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Utf8Size()));
 }
-BENCHMARK(BM_Utf8SaveAgainstGbkSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Utf8SaveAgainstGbkSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The conversions alone over the whole text, each against a copy of the same bytes: UTF-8 to GBK with the
 // count of characters without a form, and back with the round-trip check.

@@ -379,7 +379,11 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                                                : Utf8CutPoint(std::string_view(whole).substr(at), kMaxLineText))
                                         : whole.size() - at;
             const bool last = at + cut == whole.size();
-            shown.assign(whole, at, cut);
+            if (at == 0 && last) {
+                shown.swap(whole);  // the whole line in one piece; whole is filled anew for the next one
+            } else {
+                shown.assign(whole, at, cut);
+            }
             const std::size_t taken =
                 last ? line.size() - original
                      : (encoding == PlainTextEncoding::Utf8 ? Utf8BytesOfUnits(line.substr(original), shown)
@@ -388,9 +392,16 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             original += taken;
             at += cut;
             if (encoding == PlainTextEncoding::Utf8) {
-                ExpandTabs(shown, static_cast<int>(kMaxLineText), 0);
+                // Without a TAB the expansion changes nothing in whole units, which a converted text is of.
+                if (shown.find('\t') != std::string::npos) {
+                    ExpandTabs(shown, static_cast<int>(kMaxLineText), 0);
+                }
                 part.longest = std::max(part.longest, static_cast<int>(shown.size()));
-                TrimTrailingBlanks(shown);
+                // Of whole units, a line ends in a run of blanks only when its last byte is one.
+                if ((!shown.empty() && IsBlank(static_cast<unsigned char>(shown.back()))) ||
+                    shown.find('\0') != std::string::npos) {
+                    TrimTrailingBlanks(shown);
+                }
             } else {
                 // The bytes as they are, blanks at the end too: the unit rule would take the last byte of a
                 // UTF-8 sequence for a lone lead byte.
