@@ -134,6 +134,14 @@ Utf8Scan ScanText(std::string_view bytes, bool findEndMark) {
 
 }  // namespace
 
+Utf8PartFindings ScanUtf8Part(std::string_view bytes) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const Utf8Scan scan = ScanUtf8(begin, begin + bytes.size(), false);
+    Utf8PartFindings findings{scan.valid, scan.multiByte, false};
+    findings.endMark = scan.valid && bytes.find('\x1A') != std::string_view::npos;
+    return findings;
+}
+
 bool IsMultiByteUtf8(std::string_view bytes) {
     const Utf8Scan scan = ScanText(bytes, false);
     return scan.valid && scan.multiByte;

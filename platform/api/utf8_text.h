@@ -17,6 +17,17 @@ bool IsMultiByteUtf8(std::string_view bytes);
 // and no byte 0x1A, which ends the text of this system's own files (and of DOS texts).
 bool IsUtf8PlainText(std::string_view bytes);
 
+// What the checks above find in a part of a text, on the calling thread, for a caller that goes through a
+// long text in parts of its own: bytes are valid UTF-8 exactly when every part is, when each part begins
+// where a character begins (a byte below 0x80, or 0xC0 and above). endMark: the part holds 0x1A (looked for
+// only while the part is valid).
+struct Utf8PartFindings {
+    bool valid = true;
+    bool multiByte = false;
+    bool endMark = false;
+};
+Utf8PartFindings ScanUtf8Part(std::string_view bytes);
+
 // Converts valid UTF-8 to GBK by the codec's table of exact forms (GbkRoundTrip), a run of ASCII copied as
 // it is.
 class Utf8ToGbkConverter {

@@ -338,3 +338,37 @@ TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
                                  line + "\xD0\xD0).";
     EXPECT_TRUE(boxes.Shown()[0].text.starts_with(question)) << boxes.Shown()[0].text << " " << line;
 }
+
+// A text of many megabytes is looked through in parts on several threads for what it is: another program's
+// UTF-8 text only when every part is valid UTF-8, one of them holds a character of several bytes and none
+// holds the end mark; a CR in its last part counts as in a short text.
+TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDecides) {
+    std::string ascii;
+    while (ascii.size() < (std::size_t{9} << 20)) {
+        ascii += "plain ASCII words of a long text\n";
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        PlainTextEncoding encoding;
+        bool lfEnds;
+    } cases[] = {
+        {"UTF-8 at the end only", ascii + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
+        {"UTF-8 with a CR LF at the end", ascii + "\xE4\xB8\xAD\r\n", PlainTextEncoding::Utf8, false},
+        {"UTF-8 with the end mark at the end", ascii + "\xE4\xB8\xAD\n\x1A", PlainTextEncoding::Gbk, true},
+        {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk, true},
+        {"ASCII only", ascii, PlainTextEncoding::Gbk, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Write("text.txt", c.bytes)));
+        EXPECT_EQ(doc.GetPlainTextForm().encoding, c.encoding);
+        if (c.encoding == PlainTextEncoding::Utf8) {
+            EXPECT_EQ(doc.GetPlainTextForm().lfEnds, c.lfEnds);
+            EXPECT_EQ(doc.Lines()[doc.Lines().GetSize() - 1], "\x0A\xD6\xD0");
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
