@@ -542,6 +542,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
             }
         }
         std::vector<std::string>().swap(part.own);
+        std::vector<std::uint64_t>().swap(part.places);
     }
     lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
     // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
