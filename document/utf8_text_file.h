@@ -98,8 +98,10 @@ struct Utf8TextFindings {
 // LF, LF and CR ends a line; a line longer than the line limit is shown in pieces (soft returns) cut
 // between characters; Utf8 converts every character to GBK and expands TABs, Bytes keeps the bytes;
 // trailing blanks are not shown. When some character has no GBK form, Utf8 reads nothing, leaves text as it
-// was and the findings say so. A line whose shown bytes are not the file's own lies in text's spare room
-// (or on its own); the form gets the origins. maxLineLength is raised to the longest line.
+// was and the findings say so (the file's bytes unchanged; the spare room of no given value). A line whose
+// shown bytes are not the file's own lies in text's spare room (or on its own); the form gets the origins.
+// maxLineLength is raised to the longest line. A long text is read in parts on several threads, and the
+// pages of a view go back to the file cache behind each part.
 Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
                                   CLineArray& lines, int& maxLineLength, ForeignText& form);
 

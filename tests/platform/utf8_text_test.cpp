@@ -97,3 +97,23 @@ TEST(Utf8Text, LongTextsAreCheckedWhole) {
         }
     }
 }
+
+// A text gone through in two parts, cut where a character begins, gives what the whole text gives.
+TEST(Utf8Text, PartsCutWhereACharacterBeginsAddUpToTheWhole) {
+    const std::string texts[] = {"ab\xE4\xB8\xAD\xE6\x96\x87 c\n", "abc\n", "\xE4\xB8\xAD\x1A", "\xE4\xB8\xAD\xFF z",
+                                 "x\xF0\x9F\x98\x80y\xE4\xB8", "\xD6\xD0\xCE\xC4"};
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            if (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+                continue;
+            }
+            const Utf8PartFindings first = ScanUtf8Part(std::string_view(text).substr(0, cut));
+            const Utf8PartFindings second = ScanUtf8Part(std::string_view(text).substr(cut));
+            const bool valid = first.valid && second.valid;
+            const bool multiByte = first.multiByte || second.multiByte;
+            EXPECT_EQ(valid && multiByte, IsMultiByteUtf8(text)) << text << " " << cut;
+            EXPECT_EQ(valid && multiByte && !first.endMark && !second.endMark, IsUtf8PlainText(text))
+                << text << " " << cut;
+        }
+    }
+}
