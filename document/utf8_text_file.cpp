@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/api/heap_release.h"
 #include "platform/api/processor_count.h"
 #include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
@@ -300,7 +301,7 @@ struct Utf8Part {
 // The spare room, taken by the parts in blocks, one after another, so that the lines there lie close
 // together whatever part they are of.
 struct SpareBlocks {
-    static constexpr std::size_t kBlock = std::size_t{256} << 10;
+    static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
     std::atomic<std::size_t> taken{0};
 };
@@ -603,6 +604,9 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         }
     }
     parts.clear();
+    // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
+    // the system rather than staying with the heaps of those threads.
+    ReleaseFreeHeapMemory();
     auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
         return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
     };
