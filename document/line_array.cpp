@@ -128,32 +128,6 @@ void CLineArray::KeepLinesAsRead() {
     m_slotOrigins.assign(m_owned.size(), kNoIdentity);
 }
 
-CLineArray::ReadOrigin CLineArray::OriginOf(int index) const {
-    if (!m_keepAsRead) {
-        return {};
-    }
-    const std::uint64_t entry = m_index.Get(Physical(static_cast<std::size_t>(index))) & ~kMarkBit;
-    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit && (entry & kSlotMask) >= m_readSlots) {
-        return {m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)], true};
-    }
-    return {entry, false};
-}
-
-bool CLineArray::BufferPlace(std::uint64_t identity, std::size_t& offset, std::size_t& length) const {
-    if (identity == kNoIdentity || (identity & (kOwnedBit | kFarBit)) == kOwnedBit) {
-        return false;
-    }
-    if ((identity & kOwnedBit) != 0) {
-        const std::uint64_t far = m_far[static_cast<std::size_t>(identity & kSlotMask)];
-        offset = static_cast<std::size_t>(far & kFarOffsetMask);
-        length = static_cast<std::size_t>(far >> kFarLengthShift);
-        return true;
-    }
-    offset = static_cast<std::size_t>(identity & kOffsetMask);
-    length = static_cast<std::size_t>((identity >> kLengthShift) & kLengthMask);
-    return true;
-}
-
 bool CLineArray::KeptAsRead(std::uint64_t entry) const {
     return m_keepAsRead && ((entry & (kOwnedBit | kFarBit)) != kOwnedBit || (entry & kSlotMask) < m_readSlots);
 }

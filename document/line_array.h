@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -136,9 +135,31 @@ public:
         bool changed = true;                   // also for every line when the lines are not kept
     };
     // The origin of the line at a valid index.
-    ReadOrigin OriginOf(int index) const;
+    ReadOrigin OriginOf(int index) const {
+        if (!m_keepAsRead) {
+            return {};
+        }
+        const std::uint64_t entry = m_index.Get(Physical(static_cast<std::size_t>(index))) & ~kMarkBit;
+        if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit && (entry & kSlotMask) >= m_readSlots) {
+            return {m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)], true};
+        }
+        return {entry, false};
+    }
     // Where the line of an identity lies in the text buffer; false for a line that was stored on its own.
-    bool BufferPlace(std::uint64_t identity, std::size_t& offset, std::size_t& length) const;
+    bool BufferPlace(std::uint64_t identity, std::size_t& offset, std::size_t& length) const {
+        if (identity == kNoIdentity || (identity & (kOwnedBit | kFarBit)) == kOwnedBit) {
+            return false;
+        }
+        if ((identity & kOwnedBit) != 0) {
+            const std::uint64_t far = m_far[static_cast<std::size_t>(identity & kSlotMask)];
+            offset = static_cast<std::size_t>(far & kFarOffsetMask);
+            length = static_cast<std::size_t>(far >> kFarLengthShift);
+            return true;
+        }
+        offset = static_cast<std::size_t>(identity & kOffsetMask);
+        length = static_cast<std::size_t>((identity >> kLengthShift) & kLengthMask);
+        return true;
+    }
     // A key that orders identities: lines of the text buffer by their offsets, every other one behind them.
     static std::uint64_t IdentityOrder(std::uint64_t identity) {
         return (identity & kOwnedBit) != 0 ? identity : identity & kOffsetMask;

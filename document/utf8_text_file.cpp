@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -152,13 +157,114 @@ private:
         m_runBegin = m_runEnd = nullptr;
         if (run.size() >= kLongRun) {
             WritePending();
-            m_file.Write(run);
+            WriteLongRun(run);
             return;
         }
         m_pending += run;
         if (m_pending.size() >= kBatch) {
             WritePending();
         }
+    }
+    // A long run of the text buffer, most often a view of the file whose pages went back to the file cache:
+    // helper threads copy it a piece at a time into buffers of their own (entering its pages meanwhile, each
+    // thread its own), which are written in order, so that the write neither waits on the page faults nor
+    // copies from pages not yet entered.
+    void WriteLongRun(std::string_view run) {
+        constexpr std::size_t kPiece = std::size_t{2} << 20;
+        constexpr int kHelpers = 3;
+        constexpr std::size_t kSlots = 2 * kHelpers;
+        const std::size_t pieces = (run.size() + kPiece - 1) / kPiece;
+        if (pieces < 4) {
+            m_file.Write(run);
+            return;
+        }
+        struct Slot {
+            std::unique_ptr<char[]> bytes;
+            std::size_t piece = SIZE_MAX;  // the piece it holds once copied
+        };
+        std::vector<Slot> slots(kSlots);
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t written = 0;  // pieces written
+        bool stop = false;
+        bool failed = false;  // a helper had no memory for its buffer
+        const auto pieceOf = [&](std::size_t piece) {
+            const std::size_t at = piece * kPiece;
+            return run.substr(at, std::min(kPiece, run.size() - at));
+        };
+        std::vector<std::jthread> helpers;
+        for (int t = 0; t < kHelpers; ++t) {
+            try {
+                helpers.emplace_back([&, t] {
+                    for (std::size_t piece = static_cast<std::size_t>(t); piece < pieces; piece += kHelpers) {
+                        Slot& slot = slots[piece % kSlots];
+                        {
+                            std::unique_lock lock(mutex);
+                            changed.wait(lock, [&] { return stop || piece < written + kSlots; });
+                            if (stop) {
+                                return;
+                            }
+                        }
+                        try {
+                            if (!slot.bytes) {
+                                slot.bytes = std::make_unique_for_overwrite<char[]>(kPiece);
+                            }
+                        } catch (const std::bad_alloc&) {
+                            // The writer takes the rest straight from the run.
+                            {
+                                const std::lock_guard lock(mutex);
+                                failed = true;
+                            }
+                            changed.notify_all();
+                            return;
+                        }
+                        const std::string_view bytes = pieceOf(piece);
+                        std::memcpy(slot.bytes.get(), bytes.data(), bytes.size());
+                        {
+                            const std::lock_guard lock(mutex);
+                            slot.piece = piece;
+                        }
+                        changed.notify_all();
+                    }
+                });
+            } catch (...) {
+                break;  // fewer helpers; the writer copies nothing itself
+            }
+        }
+        const auto finish = [&] {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            helpers.clear();  // joins
+        };
+        if (helpers.size() != kHelpers) {
+            finish();
+            m_file.Write(run);
+            return;
+        }
+        try {
+            for (std::size_t piece = 0; piece < pieces; ++piece) {
+                Slot& slot = slots[piece % kSlots];
+                bool copied = false;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return slot.piece == piece || failed; });
+                    copied = slot.piece == piece;
+                }
+                m_file.Write(copied ? std::string_view(slot.bytes.get(), pieceOf(piece).size()) : pieceOf(piece));
+                {
+                    const std::lock_guard lock(mutex);
+                    ++written;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
     }
     void WritePending() {
         if (!m_pending.empty()) {
@@ -194,6 +300,29 @@ namespace {
 
 bool OriginBefore(const ForeignText::Origin& origin, std::uint64_t order) {
     return CLineArray::IdentityOrder(origin.identity) < order;
+}
+
+// Puts the origins in the order Find looks them up in (the lines of another program's text lie in the buffer
+// in the order of the file, mostly: then they are in order already) and lists the lines among them that lie
+// in the file's bytes.
+void SortOrigins(const CLineArray& lines, ForeignText& form) {
+    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
+        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
+    };
+    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
+        std::sort(form.origins.begin(), form.origins.end(), before);
+    }
+    form.shortened.clear();
+    for (const ForeignText::Origin& origin : form.origins) {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        if (lines.BufferPlace(origin.identity, offset, length) && offset + length <= form.textEnd) {
+            form.shortened.push_back(offset);
+        }
+    }
+    if (!std::is_sorted(form.shortened.begin(), form.shortened.end())) {
+        std::sort(form.shortened.begin(), form.shortened.end());
+    }
 }
 
 }  // namespace
@@ -236,14 +365,7 @@ void TakeOrigins(CLineArray& lines, std::vector<LineOrigin> origins, ForeignText
         form.origins.push_back({lines.OriginOf(origin.line).identity, origin.begin, origin.length});
     }
     std::vector<LineOrigin>().swap(origins);
-    // The lines of another program's text lie in the buffer in the order of the file, mostly: then the
-    // origins are in order already.
-    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
-        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
-    };
-    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
-        std::sort(form.origins.begin(), form.origins.end(), before);
-    }
+    SortOrigins(lines, form);
 }
 
 namespace {
@@ -607,12 +729,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
     // the system rather than staying with the heaps of those threads.
     ReleaseFreeHeapMemory();
-    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
-        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
-    };
-    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
-        std::sort(form.origins.begin(), form.origins.end(), before);
-    }
+    SortOrigins(lines, form);
     return findings;
 }
 
@@ -667,10 +784,59 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         out.Copied(kByteOrderMark);
     }
     std::string utf8;
-    std::size_t hint = 0;
     const int count = lines.GetSize();
+    // A line as read that is shown as the file's own bytes (a view of them, its kind byte the line end
+    // before it): where it lies, and whether it is one.
+    struct View {
+        bool is = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    const auto viewOf = [&](const CLineArray::ReadOrigin& origin) {
+        View view;
+        view.is = !origin.changed && lines.BufferPlace(origin.identity, view.offset, view.length) &&
+                  view.length > 0 && view.offset + 1 >= foreign.textBegin &&
+                  view.offset + view.length <= foreign.textEnd;
+        return view;
+    };
+    CLineArray::ReadOrigin next = kept && count > 0 ? lines.OriginOf(0) : CLineArray::ReadOrigin{};
+    View nextView = viewOf(next);
+    std::size_t shortened = 0;  // the first of foreign.shortened not below the views met so far
+    std::size_t hint = 0;       // the place in foreign.origins of the last origin found
+    std::size_t lastView = 0;
     for (int i = 0; i < count; ++i) {
-        const CLineArray::ReadOrigin origin = kept ? lines.OriginOf(i) : CLineArray::ReadOrigin{};
+        const CLineArray::ReadOrigin origin = next;
+        const View view = nextView;
+        next = kept && i + 1 < count ? lines.OriginOf(i + 1) : CLineArray::ReadOrigin{};
+        nextView = viewOf(next);
+        if (view.is) {
+            // Views come in the order of the file but where lines were moved.
+            if (view.offset < lastView) {
+                shortened = static_cast<std::size_t>(
+                    std::lower_bound(foreign.shortened.begin(), foreign.shortened.end(), view.offset) -
+                    foreign.shortened.begin());
+            }
+            lastView = view.offset;
+            while (shortened < foreign.shortened.size() && foreign.shortened[shortened] < view.offset) {
+                ++shortened;
+            }
+            const bool whole =
+                shortened == foreign.shortened.size() || foreign.shortened[shortened] != view.offset;
+            const std::size_t after = view.offset + view.length;
+            // Its line end: up to the kind byte of the file's next line when that is the next one here (LF
+            // alone ends it when that kind byte stands right behind it; two bytes are CR LF or an LF and an
+            // empty line not here), else read from the bytes.
+            std::size_t end = 0;
+            if (nextView.is && nextView.offset == after) {
+                end = 1;
+            } else {
+                end = EndLength(foreign.buffer, after, foreign.textEnd);
+            }
+            if (whole && (end > 0 || after == foreign.textEnd)) {
+                out.Original({foreign.buffer + view.offset + 1, view.length - 1 + end});
+                continue;
+            }
+        }
         bool found = false;
         if (!origin.changed) {
             const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found, hint);
@@ -692,8 +858,9 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         }
         // The line end the line had; a line typed anew takes the usual one, a soft-return one none.
         const std::string_view original =
-            origin.identity != CLineArray::kNoIdentity ? OriginalBytes(lines, foreign, origin.identity, found, hint)
-                                                       : std::string_view();
+            origin.identity != CLineArray::kNoIdentity
+                ? OriginalBytes(lines, foreign, origin.identity, found, hint)
+                : std::string_view();
         const bool soft = !stored.empty() && (static_cast<unsigned char>(stored[0]) & 0x0F) == LINE_SOFT;
         out.Copied(found ? EndOf(original) : soft && i + 1 < count ? std::string_view() : foreign.usualEnd);
     }

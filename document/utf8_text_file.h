@@ -35,19 +35,22 @@ struct ForeignText {
     std::size_t textEnd = 0;
     // The lines whose bytes as shown are not the file's own bytes followed by their line end: for each,
     // what the file held of it (the text and the line end; a piece of a longer line has none), sorted by
-    // the identity of the line as read (CLineArray::OriginOf). Every other line as read lies in the file's
-    // bytes in the buffer with its line end (CR LF, LF, CR, or the text's end) right behind it.
-    // The origins are sorted by CLineArray::IdentityOrder of their identities: in the order of the file for
-    // the lines of the buffer. A line's bytes are far fewer than 2^20, a buffer's fewer than 2^44.
+    // CLineArray::IdentityOrder of the identity of the line as read (CLineArray::OriginOf): in the order of
+    // the file for the lines of the buffer. Every other line as read lies in the file's bytes in the buffer
+    // with its line end (CR LF, LF, CR, or the text's end) right behind it. A line's bytes are far fewer
+    // than 2^20, a buffer's fewer than 2^44.
     struct Origin {
         std::uint64_t identity = 0;
         std::uint64_t begin : 44 = 0;  // offset in the buffer
         std::uint64_t length : 20 = 0;
     };
     std::vector<Origin> origins;
+    // The buffer offsets of the lines among them that lie in the file's bytes (shown shorter than they
+    // were, their trailing blanks cut), sorted.
+    std::vector<std::size_t> shortened;
     const Origin* Find(std::uint64_t identity) const;
-    // The same for lines asked for in the order of the file: hint (0 at first) is where the last one was
-    // found, and the next one is looked for behind it first.
+    // The same, looked for first at the place of the one found before (hint, updated): lines met in the
+    // order they were read find theirs at once.
     const Origin* Find(std::uint64_t identity, std::size_t& hint) const;
 };
 

@@ -235,6 +235,34 @@ TEST_F(OtherProgramsTextTest, NewLinesTakeTheUsualEndAndRemovedLinesGoWhole) {
     doc.DeleteLine(3, false);  // c
     ASSERT_TRUE(Save(doc));
     EXPECT_EQ(Read("text.txt"), "a\r\nnew\r\nb\nd\r\n");
+
+    // Lines removed go whole, each with its own end, and an empty line removed leaves no end behind; the
+    // lines around a moved line keep theirs, and the moved one is stored anew, an edited line.
+    const struct {
+        const char* name;
+        std::string bytes;
+        int remove;         // a line removed, or -1
+        int move[2];        // a line moved before another, or {-1, -1}
+        std::string saved;
+    } cases[] = {
+        {"an empty line removed, LF", "a\n\nb\nc\n", 1, {-1, -1}, "a\nb\nc\n"},
+        {"an empty line removed, CR LF", "a\r\n\r\nb\r\n", 1, {-1, -1}, "a\r\nb\r\n"},
+        {"the last line removed, no last line end", "a\nb\nc", 2, {-1, -1}, "a\nb\n"},
+        {"a line moved to the front", "a\nb\r\nc\n", -1, {2, 0}, "c\na\nb\r\n"},
+        {"a line moved to the end", "a  \nb\r\nc\n", -1, {0, 3}, "b\r\nc\na\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZOLTDoc edited;
+        ASSERT_TRUE(edited.OnOpenDocument(Write("text.txt", c.bytes)));
+        if (c.remove >= 0) {
+            edited.DeleteLine(c.remove, false);
+        } else {
+            edited.MoveLine(c.move[0], c.move[1]);
+        }
+        ASSERT_TRUE(Save(edited));
+        EXPECT_EQ(Read("text.txt"), c.saved);
+    }
 }
 
 // A print code typed into another program's text: the save asks, naming the line; No writes nothing, Yes
@@ -273,6 +301,97 @@ TEST_F(OtherProgramsTextTest, APrintCodeAsksAndNoLeavesTheFile) {
         }
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
+}
+
+// This system's own files read and save as before: documents, templates and plain-text saves (with the end
+// mark, and behind the header line when a line holds a pair that needs it) open in this system's form, with
+// the lines they were saved with, and save the same text part again.
+TEST_F(OtherProgramsTextTest, OwnFilesReadAndSaveAsBefore) {
+    const std::vector<std::string> made = {
+        "\x0A\xD6\xD0\xCE\xC4",       // GB2312 text
+        "\x0A" "a\xA0\x31" "b",       // a font code, in text order
+        "\x0D\xB4\xF3\xBC\xD2",       // a soft line
+        "\x0A" + std::string(2010, 'z'),  // a line at the limit
+        "\x0A",
+    };
+    const struct {
+        const char* name;
+        int format;
+        bool foreignPair;  // a line holds a pair that makes the save write the header line
+    } cases[] = {
+        {"document", SAVE_DOCUMENT, false},
+        {"template", SAVE_TEMPLATE, false},
+        {"plain-text save", SAVE_PLAIN_TEXT, false},
+        {"plain-text save behind the header line", SAVE_PLAIN_TEXT, true},
+        {"document behind the header line", SAVE_DOCUMENT, true},
+    };
+    const auto textPart = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\x1A') + 1); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        std::vector<std::string> lines = made;
+        if (c.foreignPair) {
+            lines.push_back("\x0A\x87\xF8");  // 國
+        }
+        CZOLTDoc doc;
+        doc.OnNewDocument();
+        doc.SetLine(0, lines[0]);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            doc.InsertEmptyLines(static_cast<int>(i));
+            doc.SetLine(static_cast<int>(i), lines[i]);
+        }
+        doc.SetSaveFormat(c.format);
+        ASSERT_TRUE(doc.WriteToFile(PathOf("own.zlt")));
+        const std::string first = Read("own.zlt");
+        EXPECT_EQ(first.starts_with(std::string(kSpecialTextHeader)), c.foreignPair);
+        ASSERT_NE(first.find('\x1A'), std::string::npos);
+        CZOLTDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(PathOf("own.zlt")));
+        EXPECT_FALSE(back.GetPlainTextForm().KeepsForm());
+        EXPECT_EQ(back.SaveFormat(), c.format);
+        ASSERT_EQ(back.Lines().GetSize(), static_cast<int>(lines.size()));
+        for (int i = 0; i < back.Lines().GetSize(); ++i) {
+            EXPECT_EQ(back.Lines()[i], lines[static_cast<std::size_t>(i)]) << "line " << i;
+        }
+        ASSERT_TRUE(Save(back));
+        const std::string second = Read("own.zlt");
+        EXPECT_EQ(textPart(second), textPart(first));
+        if (c.format == SAVE_PLAIN_TEXT) {
+            EXPECT_EQ(second, first);
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
+
+// A text of many megabytes, whose unchanged lines go back in runs of megabytes: byte for byte, and with a
+// line edited in the middle and one near the end, only those lines differ.
+TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{20} << 20); ++i) {
+        text += std::to_string(i) + " \xD6\xD0\xCE\xC4 line" + std::string(static_cast<std::size_t>(i % 37), 'x') +
+                (i % 101 == 0 ? "  " : "") + (i % 997 == 0 ? "\r\n" : "\n");
+    }
+    const std::string path = Write("large.txt", text);
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(Save(doc));
+    EXPECT_TRUE(Read("large.txt") == text);
+    const int middle = doc.Lines().GetSize() / 2 + 1;
+    const int late = doc.Lines().GetSize() - 3;
+    doc.InsertBytes(middle, 0, "x");
+    doc.InsertBytes(late, 0, "y");
+    ASSERT_TRUE(Save(doc));
+    std::vector<FileLine> want = FileLines(text);
+    want[static_cast<std::size_t>(middle)].text = "x" + want[static_cast<std::size_t>(middle)].text;
+    want[static_cast<std::size_t>(late)].text = "y" + want[static_cast<std::size_t>(late)].text;
+    // The edited lines are written as shown: their trailing blanks cut.
+    for (const int i : {middle, late}) {
+        std::string& edited = want[static_cast<std::size_t>(i)].text;
+        edited.erase(edited.find_last_not_of(' ') + 1);
+    }
+    EXPECT_TRUE(Read("large.txt") == Joined(want));
+    EXPECT_EQ(boxes.Unexpected(), 0);
 }
 
 // A text of many megabytes is read in parts, side by side: it gives the lines its pieces give read one by

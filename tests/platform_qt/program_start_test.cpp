@@ -226,6 +226,74 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
 }
 
 
+// A text named on the command line that the user chooses not to open (No to the question about its
+// characters that GBK lacks): the editor starts all the same, with an empty document of its own, as when
+// the file cannot be read.
+TEST(ProgramStart, NoToTheQuestionAboutATextStartsTheEditorWithoutIt) {
+    theMenuItems().RemoveAll();
+    theKeyBindings().RemoveAll();
+    theKeyBindings().ResetLookup();
+    theCodeSequences().RemoveAll();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const char* folder : {"config", "state", "runtime"}) {
+        const QString path = root.path() + "/" + folder;
+        ASSERT_TRUE(QDir().mkpath(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("ZOLT98_CONFIG_HOME", (root.path() + "/config").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (root.path() + "/state").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toLocal8Bit());
+    const QString path = root.path() + "/emoji.txt";
+    const std::string text = "\xE4\xB8\xAD \xF0\x9F\x98\x80\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+    int argc = 1;
+    char name[] = "ZOLT98";
+    char* argv[] = {name, nullptr};
+    QtProgram program(argc, argv, kMainFrameTitle);
+    std::vector<QString> boxes;
+    program.Platform().MessageBoxes().SetTestHook([&boxes](QMessageBox& box) -> QAbstractButton* {
+        boxes.push_back(box.text());
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == QStringLiteral("\u5426(&N)")) {  // No
+                return button;
+            }
+        }
+        return nullptr;
+    });
+    CDocumentWindows windows(program);
+    {
+        CZOLTApp app;
+        app.Template().SetWindowFactory([&](CZOLTDoc& document) { windows.Open(document); });
+        app.Template().SetWindowCloser([&](CZOLTDoc& document) { windows.Close(document); });
+        StartupEnvironment environment;
+        environment.arguments = {path.toStdString()};
+        environment.executablePath = ZOLT98_PROGRAM;
+        environment.loop = &program.Platform().EventLoop();
+        environment.settings = std::make_unique<MemorySettingsStore>();
+        environment.createMainWindow = [&]() -> MainWindow* { return &program.MainWindow(); };
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        app.MainFrame()->SetViewHost(&windows);
+        EXPECT_EQ(boxes.size(), 1u);
+        ASSERT_EQ(app.Template().Documents().size(), 1u);
+        const CZOLTDoc& document = *app.Template().Documents().front();
+        EXPECT_NE(document.GetPathName(), path.toStdString());
+        EXPECT_EQ(document.Lines().GetSize(), 1);
+        EXPECT_TRUE(program.MainWindow().isVisible());
+        app.ExitInstance();
+        app.MainFrame()->SetViewHost(nullptr);
+        app.Template().CloseAllDocuments();
+        app.Template().SetWindowCloser(nullptr);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), text);
+}
+
 // A running editor that takes every path handed to it.
 class TakingInstance : public SingleInstance {
 public:
