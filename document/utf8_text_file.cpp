@@ -17,6 +17,7 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/api/heap_release.h"
 #include "platform/api/processor_count.h"
+#include "platform/api/text_bytes.h"
 #include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
@@ -166,28 +167,22 @@ private:
         }
     }
     // A long run of the text buffer, most often a view of the file whose pages went back to the file cache:
-    // helper threads copy it a piece at a time into buffers of their own (entering its pages meanwhile, each
-    // thread its own), which are written in order, so that the write neither waits on the page faults nor
-    // copies from pages not yet entered.
+    // helper threads enter its pages a piece at a time ahead of the writer (each thread its own pieces, a
+    // few pieces ahead at most), so that the write copies from pages already there rather than stopping at
+    // a page fault every few pages.
     void WriteLongRun(std::string_view run) {
         constexpr std::size_t kPiece = std::size_t{2} << 20;
         constexpr int kHelpers = 3;
-        constexpr std::size_t kSlots = 2 * kHelpers;
+        constexpr std::size_t kAhead = 2 * kHelpers;
         const std::size_t pieces = (run.size() + kPiece - 1) / kPiece;
         if (pieces < 4) {
             m_file.Write(run);
             return;
         }
-        struct Slot {
-            std::unique_ptr<char[]> bytes;
-            std::size_t piece = SIZE_MAX;  // the piece it holds once copied
-        };
-        std::vector<Slot> slots(kSlots);
         std::mutex mutex;
         std::condition_variable changed;
         std::size_t written = 0;  // pieces written
         bool stop = false;
-        bool failed = false;  // a helper had no memory for its buffer
         const auto pieceOf = [&](std::size_t piece) {
             const std::size_t at = piece * kPiece;
             return run.substr(at, std::min(kPiece, run.size() - at));
@@ -197,38 +192,19 @@ private:
             try {
                 helpers.emplace_back([&, t] {
                     for (std::size_t piece = static_cast<std::size_t>(t); piece < pieces; piece += kHelpers) {
-                        Slot& slot = slots[piece % kSlots];
                         {
                             std::unique_lock lock(mutex);
-                            changed.wait(lock, [&] { return stop || piece < written + kSlots; });
+                            changed.wait(lock, [&] { return stop || piece < written + kAhead; });
                             if (stop) {
                                 return;
                             }
                         }
-                        try {
-                            if (!slot.bytes) {
-                                slot.bytes = std::make_unique_for_overwrite<char[]>(kPiece);
-                            }
-                        } catch (const std::bad_alloc&) {
-                            // The writer takes the rest straight from the run.
-                            {
-                                const std::lock_guard lock(mutex);
-                                failed = true;
-                            }
-                            changed.notify_all();
-                            return;
-                        }
                         const std::string_view bytes = pieceOf(piece);
-                        std::memcpy(slot.bytes.get(), bytes.data(), bytes.size());
-                        {
-                            const std::lock_guard lock(mutex);
-                            slot.piece = piece;
-                        }
-                        changed.notify_all();
+                        EnterPagesForReading(bytes.data(), bytes.size());
                     }
                 });
             } catch (...) {
-                break;  // fewer helpers; the writer copies nothing itself
+                break;  // fewer helpers: the writer enters the pages of the rest itself
             }
         }
         const auto finish = [&] {
@@ -239,21 +215,9 @@ private:
             changed.notify_all();
             helpers.clear();  // joins
         };
-        if (helpers.size() != kHelpers) {
-            finish();
-            m_file.Write(run);
-            return;
-        }
         try {
             for (std::size_t piece = 0; piece < pieces; ++piece) {
-                Slot& slot = slots[piece % kSlots];
-                bool copied = false;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return slot.piece == piece || failed; });
-                    copied = slot.piece == piece;
-                }
-                m_file.Write(copied ? std::string_view(slot.bytes.get(), pieceOf(piece).size()) : pieceOf(piece));
+                m_file.Write(pieceOf(piece));
                 {
                     const std::lock_guard lock(mutex);
                     ++written;
