@@ -5,6 +5,10 @@
 //   document is laid out whole (goal: at most 1.7 times the file), and what the document adds to the program
 //   started on a one-line text in the same run (goal: at most 1.2 times the file), and to the program on a
 //   100 KB document of the same text.
+// - the same on another program's text of 100 MB in GBK and the same text in UTF-8 (every line ended LF, no
+//   header line, no end mark): the UTF-8 open's peak against the UTF-8 file (goal: at most 1.3), and what
+//   the program holds after Ctrl+End and the idling on the UTF-8 text against the GBK one (goal: at most
+//   1.2).
 // The program runs offscreen on its input script; the benchmark reads its status when the script reports
 // each step, and the counters give the figures in MiB and as ratios.
 #include <benchmark/benchmark.h>
@@ -157,5 +161,39 @@ void BM_ProgramMemoryOn100MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProgramMemoryOn100MB)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ProgramMemoryOnUtf8AgainstGbk(benchmark::State& state) {
+    BenchFolder folder("zolt-memory-bench");
+    const std::string gbkText = folder.Path("gbk.txt");
+    const std::string utf8Text = folder.Path("utf8.txt");
+    const auto sizes = realistic::WriteOtherProgramsText(gbkText, utf8Text, kFileBytes, 11);
+    const double gbkMib = static_cast<double>(sizes.first) / (1024.0 * 1024.0);
+    const double utf8Mib = static_cast<double>(sizes.second) / (1024.0 * 1024.0);
+    for (auto _ : state) {
+        ProgramMemory gbk;
+        ProgramMemory utf8;
+        std::string failure = MeasureProgram(folder, gbkText, gbk);
+        if (failure.empty()) {
+            failure = MeasureProgram(folder, utf8Text, utf8);
+        }
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        state.counters["gbk_file_MiB"] = gbkMib;
+        state.counters["utf8_file_MiB"] = utf8Mib;
+        state.counters["gbk_open_peak_MiB"] = gbk.openPeak;
+        state.counters["utf8_open_peak_MiB"] = utf8.openPeak;
+        state.counters["utf8_open_peak_ratio"] = utf8.openPeak / utf8Mib;
+        state.counters["gbk_end_MiB"] = gbk.atEnd;
+        state.counters["gbk_end_anon_MiB"] = gbk.anon;
+        state.counters["gbk_end_file_MiB"] = gbk.fileBacked;
+        state.counters["utf8_end_file_MiB"] = utf8.fileBacked;
+        state.counters["utf8_end_MiB"] = utf8.atEnd;
+        state.counters["utf8_end_anon_MiB"] = utf8.anon;
+        state.counters["end_vs_gbk_ratio"] = utf8.atEnd / gbk.atEnd;
+    }
+}
+BENCHMARK(BM_ProgramMemoryOnUtf8AgainstGbk)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "document/text_body.h"
 #include "platform/api/file.h"
+#include "platform/api/gbk_codec.h"
+#include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
 #include "textlib/line_limit.h"
 
@@ -41,14 +44,24 @@ enum class Characters {
     // With GBK characters of every lead 0x81-0xFE, every line ended CR LF as in a text from elsewhere:
     // saved behind the header line.
     Extended,
+    // Another program's text: the characters of Extended that have a UTF-8 form (no print-control code),
+    // every line ended LF, no header line and no end mark; written in GBK and, with a second path, in UTF-8.
+    OtherProgram,
 };
 
 // Writes a document file of at least totalBytes bytes (then the end mark) line by line as it generates it.
 class DocumentWriter {
 public:
-    DocumentWriter(const std::string& path, Characters characters, std::uint64_t seed)
-        : m_file(path, FileMode::Create), m_random(seed), m_extended(characters == Characters::Extended) {
-        if (m_extended) {
+    DocumentWriter(const std::string& path, Characters characters, std::uint64_t seed,
+                   const std::string& utf8Path = {})
+        : m_file(path, FileMode::Create),
+          m_random(seed),
+          m_extended(characters != Characters::Gb2312),
+          m_other(characters == Characters::OtherProgram) {
+        if (m_other && !utf8Path.empty()) {
+            m_utf8File = std::make_unique<DiskFile>(utf8Path, FileMode::Create);
+        }
+        if (m_extended && !m_other) {
             m_out += kSpecialTextHeader;
             m_out += "\r\n";
         }
@@ -83,19 +96,38 @@ public:
                     break;
             }
         }
-        m_out.push_back('\x1A');
+        if (!m_other) {
+            m_out.push_back('\x1A');
+        }
         Flush(true);
         m_file.Close();
+        if (m_utf8File) {
+            m_utf8File->Close();
+        }
         return m_written;
     }
+
+    // The bytes of the UTF-8 file.
+    std::size_t Utf8Written() const { return m_utf8Written; }
 
 private:
     void Line(std::string text, bool soft) {
         if (!m_extended) {
             LineToCatalogOrder(std::span<char>(text.data(), text.size()));
         }
+        if (m_other) {
+            // Every pair that has no UTF-8 form of its own (an unassigned one) becomes 啊.
+            std::string utf8;
+            for (std::size_t at = 0; !GbkToUtf8Exact(text, utf8, at);) {
+                text.replace(at, 2, "\xB0\xA1");
+            }
+        }
         m_out += text;
-        m_out += soft ? "\r\r" : "\r\n";
+        m_out += m_other ? "\n" : soft ? "\r\r" : "\r\n";
+        if (m_utf8File) {
+            m_utf8Out += GbkToUtf8(text);
+            m_utf8Out += "\n";
+        }
         Flush(false);
     }
 
@@ -104,6 +136,11 @@ private:
             m_file.Write(m_out);
             m_written += m_out.size();
             m_out.clear();
+            if (m_utf8File) {
+                m_utf8File->Write(m_utf8Out);
+                m_utf8Written += m_utf8Out.size();
+                m_utf8Out.clear();
+            }
         }
     }
 
@@ -144,7 +181,7 @@ private:
     std::string Text(std::size_t length) {
         std::string out;
         while (out.size() + 8 < length) {
-            if (m_random.Next(60) == 0) {
+            if (m_random.Next(60) == 0 && !m_other) {
                 // A print-control code in text order (a size, a font, a colour, a spacing), of the kinds
                 // whose parameters 0x80-0x9F are all codes this system writes, so that the file saved in
                 // catalogue order reads as this system's own.
@@ -233,8 +270,12 @@ private:
     DiskFile m_file;
     Random m_random;
     bool m_extended;
+    bool m_other;
     std::string m_out;
     std::size_t m_written = 0;
+    std::unique_ptr<DiskFile> m_utf8File;
+    std::string m_utf8Out;
+    std::size_t m_utf8Written = 0;
 };
 
 // Writes the document file; returns its size.
@@ -242,6 +283,16 @@ inline std::size_t WriteDocumentFile(const std::string& path, std::size_t totalB
                                      std::uint64_t seed = 1) {
     DocumentWriter writer(path, characters, seed);
     return writer.Write(totalBytes);
+}
+
+// Writes another program's text (Characters::OtherProgram) of at least totalBytes bytes in GBK to gbkPath
+// and the same text in UTF-8 to utf8Path; returns the sizes of the two files.
+inline std::pair<std::size_t, std::size_t> WriteOtherProgramsText(const std::string& gbkPath,
+                                                                  const std::string& utf8Path,
+                                                                  std::size_t totalBytes, std::uint64_t seed = 1) {
+    DocumentWriter writer(gbkPath, Characters::OtherProgram, seed, utf8Path);
+    const std::size_t gbk = writer.Write(totalBytes);
+    return {gbk, writer.Utf8Written()};
 }
 
 }  // namespace realistic

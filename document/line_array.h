@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -161,9 +160,10 @@ public:
         length = static_cast<std::size_t>((identity >> kLengthShift) & kLengthMask);
         return true;
     }
-    // A key that orders identities one to one as their lines lie in the text buffer (for lines stored
-    // there), so that lines as read sorted by it come in the order they were read.
-    static std::uint64_t PlaceOrder(std::uint64_t identity) { return std::rotr(identity, kLengthShift); }
+    // A key that orders identities: lines of the text buffer by their offsets, every other one behind them.
+    static std::uint64_t IdentityOrder(std::uint64_t identity) {
+        return (identity & kOwnedBit) != 0 ? identity : identity & kOffsetMask;
+    }
     // The text buffer's first byte (the offsets of BufferPlace count from it).
     const char* TextBufferData() const { return m_text.Data(); }
 

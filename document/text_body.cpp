@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstring>
@@ -228,12 +229,77 @@ bool ParseOldTrailer(std::span<const std::uint8_t, kOldTrailerSize> t, int lineC
 std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version, CLineArray& lines,
                                TextBodyModes& modes, int& maxLineLength, bool foreign = false);
 
-// Another program's UTF-8 text (its bytes from offset 1 of text on): converted to GBK when every character
-// has a GBK form, else as its bytes when the form's question agrees, else not at all.
-void ReadOtherProgramsText(TextBytes& text, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
-                           int& maxLineLength) {
+// What one pass over a text part's bytes finds, for the choice of its reading: whether they hold a CR, and
+// whether they are another program's UTF-8 text (IsUtf8PlainText).
+struct TextPartForm {
+    bool holdsCr = false;
+    bool utf8 = false;
+};
+
+// The pass over bytes from offset 1 of text on. A long text is gone through in parts on several threads (the
+// first reading of a view's pages, which the pass mostly waits on, among them), and the pages of a part
+// that is valid UTF-8 with a multi-byte character go back to the file cache behind it: another program's
+// UTF-8 text is read again part by part, and the whole of it is never held at once.
+TextPartForm FindTextPartForm(TextBytes& text) {
     const std::string_view bytes(text.Data() + 1, text.Size() - 1);
-    modes.plainText.lfEnds = bytes.find('\r') == std::string_view::npos;
+    constexpr std::size_t kPart = std::size_t{4} << 20;
+    if (bytes.size() <= 2 * kPart) {
+        return {bytes.find('\r') != std::string_view::npos, IsUtf8PlainText(bytes)};
+    }
+    // Parts begin where a character begins (behind at most three continuation bytes; further on, the bytes
+    // are no UTF-8 anyway).
+    std::vector<std::size_t> cuts{0};
+    while (bytes.size() - cuts.back() > kPart) {
+        std::size_t cut = cuts.back() + kPart;
+        for (int i = 0; i < 3 && cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++i) {
+            ++cut;
+        }
+        cuts.push_back(cut);
+    }
+    cuts.push_back(bytes.size());
+    const std::size_t parts = cuts.size() - 1;
+    std::vector<Utf8PartFindings> findings(parts);
+    std::vector<char> crs(parts, 0);
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
+            const std::string_view part = bytes.substr(cuts[i], cuts[i + 1] - cuts[i]);
+            crs[i] = part.find('\r') != std::string_view::npos ? 1 : 0;
+            findings[i] = ScanUtf8Part(part);
+            if (findings[i].valid && findings[i].multiByte) {
+                text.ReleaseUnchangedPages(part.data(), part.size());
+            }
+        }
+    };
+    {
+        // Other threads give pages of the view back: a change of the file on disk waits for them.
+        const FileChangesWait wait;
+        std::vector<std::jthread> pool;
+        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+        for (std::size_t i = 1; i < std::min(threads, parts); ++i) {
+            pool.emplace_back(run);
+        }
+        run();
+    }
+    TextPartForm form;
+    bool valid = true;
+    bool multiByte = false;
+    bool endMark = false;
+    for (std::size_t i = 0; i < parts; ++i) {
+        form.holdsCr = form.holdsCr || crs[i] != 0;
+        valid = valid && findings[i].valid;
+        multiByte = multiByte || findings[i].multiByte;
+        endMark = endMark || findings[i].endMark;
+    }
+    form.utf8 = valid && multiByte && !endMark;
+    return form;
+}
+
+// Another program's UTF-8 text (its bytes from offset 1 of text on, CR in them or not): converted to GBK when
+// every character has a GBK form, else as its bytes when the form's question agrees, else not at all.
+void ReadOtherProgramsText(TextBytes& text, bool lfEnds, const TextFileForm& form, CLineArray& lines,
+                           TextBodyModes& modes, int& maxLineLength) {
+    modes.plainText.lfEnds = lfEnds;
     modes.plainText.encoding = PlainTextEncoding::Utf8;
     auto foreign = std::make_shared<ForeignText>();
     const Utf8TextFindings findings =
@@ -262,8 +328,8 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
     TextBytes text = TextBytes::ReadRest(file, 1, rest + rest / 8 + (std::size_t{16} << 20));
     const std::size_t got = text.Size() - 1;
     const std::string_view bytes(text.Data(), got + 1);
-    const LineEndRule ends =
-        bytes.find('\r', 1) == std::string_view::npos ? LineEndRule::LfIsHard : LineEndRule::CrTable;
+    const TextPartForm found = FindTextPartForm(text);
+    const LineEndRule ends = found.holdsCr ? LineEndRule::CrTable : LineEndRule::LfIsHard;
     ReadLineRules rules{version, true};
     std::size_t start = 1;
     // A text without the header line and without the end mark anywhere is another program's.
@@ -286,8 +352,8 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
             rules.convertOrder = !special;
             start = cursor;
         } else if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
-                   form.fileKind != kFileKindProtected && IsUtf8PlainText(bytes.substr(1))) {
-            ReadOtherProgramsText(text, form, lines, modes, maxLineLength);
+                   form.fileKind != kFileKindProtected && found.utf8) {
+            ReadOtherProgramsText(text, ends == LineEndRule::LfIsHard, form, lines, modes, maxLineLength);
             return textStart + got;
         }
         rules.detectForeign = rules.detectForeign && !special && !warning;

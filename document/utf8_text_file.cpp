@@ -1,6 +1,8 @@
 #include "document/utf8_text_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "platform/api/gbk_codec.h"
+#include "platform/api/heap_release.h"
+#include "platform/api/processor_count.h"
 #include "platform/api/text_bytes.h"
 #include "platform/api/utf8_text.h"
 #include "textlib/char_class.h"
@@ -92,6 +96,7 @@ std::string_view EndOf(std::string_view original) {
 
 // The bytes the line of an identity was read from (its text and line end), when the identity is one of a
 // line as read; empty otherwise.
+// hint: see ForeignText::Find.
 std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form, std::uint64_t identity,
                                bool& found, std::size_t& hint) {
     found = false;
@@ -255,11 +260,39 @@ bool HoldsCodeChar(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+bool OriginBefore(const ForeignText::Origin& origin, std::uint64_t order) {
+    return CLineArray::IdentityOrder(origin.identity) < order;
+}
+
+// Puts the origins in the order Find looks them up in (the lines of another program's text lie in the buffer
+// in the order of the file, mostly: then they are in order already) and lists the lines among them that lie
+// in the file's bytes.
+void SortOrigins(const CLineArray& lines, ForeignText& form) {
+    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
+        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
+    };
+    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
+        std::sort(form.origins.begin(), form.origins.end(), before);
+    }
+    form.shortened.clear();
+    for (const ForeignText::Origin& origin : form.origins) {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        if (lines.BufferPlace(origin.identity, offset, length) && offset + length <= form.textEnd) {
+            form.shortened.push_back(offset);
+        }
+    }
+    if (!std::is_sorted(form.shortened.begin(), form.shortened.end())) {
+        std::sort(form.shortened.begin(), form.shortened.end());
+    }
+}
+
+}  // namespace
+
 const ForeignText::Origin* ForeignText::Find(std::uint64_t identity) const {
-    const auto at = std::lower_bound(origins.begin(), origins.end(), CLineArray::PlaceOrder(identity),
-                                     [](const Origin& origin, std::uint64_t key) {
-                                         return CLineArray::PlaceOrder(origin.identity) < key;
-                                     });
+    const auto at = std::lower_bound(origins.begin(), origins.end(), CLineArray::IdentityOrder(identity), OriginBefore);
     return at != origins.end() && at->identity == identity ? &*at : nullptr;
 }
 
@@ -270,11 +303,11 @@ const ForeignText::Origin* ForeignText::Find(std::uint64_t identity, std::size_t
             return &origins[at];
         }
     }
-    const Origin* origin = Find(identity);
-    if (origin != nullptr) {
-        hint = static_cast<std::size_t>(origin - origins.data());
+    const Origin* found = Find(identity);
+    if (found != nullptr) {
+        hint = static_cast<std::size_t>(found - origins.data());
     }
-    return origin;
+    return found;
 }
 
 std::string LineEndCounts::Usual() const {
@@ -295,74 +328,131 @@ void TakeOrigins(CLineArray& lines, std::vector<LineOrigin> origins, ForeignText
     for (const LineOrigin& origin : origins) {
         form.origins.push_back({lines.OriginOf(origin.line).identity, origin.begin, origin.length});
     }
-    std::sort(form.origins.begin(), form.origins.end(),
-              [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
-                  return CLineArray::PlaceOrder(a.identity) < CLineArray::PlaceOrder(b.identity);
-              });
-    form.shortened.clear();
-    for (const ForeignText::Origin& origin : form.origins) {
-        std::size_t offset = 0;
-        std::size_t length = 0;
-        if (lines.BufferPlace(origin.identity, offset, length) && offset + length <= form.textEnd) {
-            form.shortened.push_back(offset);
-        }
-    }
-    std::sort(form.shortened.begin(), form.shortened.end());
+    std::vector<LineOrigin>().swap(origins);
+    SortOrigins(lines, form);
 }
 
-Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
-                                  CLineArray& lines, int& maxLineLength, ForeignText& form) {
-    const char* const bytes = text.Data();
-    const std::size_t size = text.Size();
-    form.encoding = encoding;
-    form.byteOrderMark = std::string_view(bytes + begin, size - begin).starts_with(kByteOrderMark);
-    if (form.byteOrderMark) {
-        begin += kByteOrderMark.size();
-    }
-    form.textBegin = begin;
-    form.textEnd = size;
-    // Lines placed in the buffer (offset and length, kind byte first), or stored on their own (length 0:
-    // the index in own).
-    struct Place {
-        std::size_t offset;
-        std::size_t length;
+namespace {
+
+// The first CR or LF from at on, before end (end when there is none), two machine words at a time.
+std::size_t FindLineEnd(const char* bytes, std::size_t at, std::size_t end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    // A word's bytes that equal b, as high bits (exact for the lowest such byte, which is the one taken).
+    auto equal = [](std::uint64_t word, unsigned char b) {
+        const std::uint64_t x = word ^ (kOnes * b);
+        return (x - kOnes) & ~x & kHigh;
     };
-    std::vector<Place> places;
+    while (end - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        if (const std::uint64_t found = equal(word, kCr) | equal(word, kLf); found != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+            }
+            break;
+        }
+        at += 8;
+    }
+    while (at < end && bytes[at] != kCr && bytes[at] != kLf) {
+        ++at;
+    }
+    return at;
+}
+
+// A part of the text, read on a thread of its own: it begins where a line begins and ends behind a line end
+// (or where the text ends), so that no CR LF is split.
+struct Utf8Part {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // The blocks of the spare room it took, in order, each with the index in origins of the first line
+    // placed in it.
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    // Its lines: a place in the buffer (the offset in the low bits, the length with the kind byte above
+    // kPlaceLengthShift), or, with length 0, the index in own of a line stored on its own.
+    std::vector<std::uint64_t> places;
     std::vector<std::string> own;
+    // The origins of its lines in the spare room and of those stored on their own (line: the index among
+    // the part's lines).
     std::vector<LineOrigin> origins;
-    char* const spare = text.Data() + size;
-    const std::size_t spareRoom = text.Spare();
-    std::size_t spareUsed = 0;
-    Utf8ToGbkConverter converter;
-    Utf8TextFindings findings;
+    std::vector<LineOrigin> ownOrigins;
+    std::size_t fileLines = 0;
+    std::size_t missing = 0;
+    std::size_t firstMissing = 0;  // the part's file line (from 1) of the first character without a GBK form
+    std::size_t firstLine = 0;     // the index of its first line among all
     LineEndCounts ends;
-    int longest = maxLineLength;
+    int longest = 0;
+};
+
+// The spare room, taken by the parts in blocks, one after another, so that the lines there lie close
+// together whatever part they are of.
+struct SpareBlocks {
+    static constexpr std::size_t kBlock = std::size_t{64} << 10;
+    std::size_t room = 0;
+    std::atomic<std::size_t> taken{0};
+};
+
+constexpr int kPlaceLengthShift = 44;
+constexpr std::uint64_t kPlaceOffsetMask = (std::uint64_t{1} << kPlaceLengthShift) - 1;
+constexpr std::uint64_t kPlaceLengthMask = 0xFFF;
+// Set when the line holds "^@" (found while its bytes are at hand, so that placing it reads none of them).
+constexpr std::uint64_t kPlaceCaretAt = std::uint64_t{1} << 63;
+
+// A line of the buffer as a place.
+std::uint64_t BufferPlace(std::size_t offset, std::string_view line) {
+    return offset | std::uint64_t{line.size()} << kPlaceLengthShift |
+           (CLineArray::HoldsCaretAt(line) ? kPlaceCaretAt : 0);
+}
+std::size_t PlaceLength(std::uint64_t place) {
+    return static_cast<std::size_t>(place >> kPlaceLengthShift & kPlaceLengthMask);
+}
+// About how many bytes of the file a part takes.
+constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+
+// Reads the lines of a part of the text (bytes up to size, the spare room behind them).
+void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding encoding, SpareBlocks& room) {
+    char* const spare = bytes + size;
+    Utf8ToGbkConverter converter;
     std::string whole;
     std::string shown;
     std::size_t fileLine = 0;
-    for (std::size_t cursor = begin; cursor < size;) {
-        ++fileLine;
-        std::size_t stop = cursor;
-        while (stop < size && bytes[stop] != kCr && bytes[stop] != kLf) {
-            ++stop;
+    // The free bytes of the part's last block, or none; false when the spare room is used up.
+    std::size_t spareAt = 0;
+    std::size_t spareEnd = 0;
+    auto take = [&](std::size_t count) {
+        if (spareEnd - spareAt >= count) {
+            return true;
         }
-        const std::size_t end = EndLength(bytes, stop, size);
-        ends.crLf += end == 2 ? 1 : 0;
-        ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
-        ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
+        const std::size_t block = room.taken.fetch_add(1);
+        if ((block + 1) * SpareBlocks::kBlock > room.room) {
+            spareAt = spareEnd = 0;
+            return false;
+        }
+        part.blocks.emplace_back(block, part.origins.size());
+        spareAt = block * SpareBlocks::kBlock;
+        spareEnd = spareAt + SpareBlocks::kBlock;
+        return true;
+    };
+    for (std::size_t cursor = part.begin; cursor < part.end;) {
+        ++fileLine;
+        const std::size_t stop = FindLineEnd(bytes, cursor, part.end);
+        const std::size_t end = EndLength(bytes, stop, part.end);
+        part.ends.crLf += end == 2 ? 1 : 0;
+        part.ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
+        part.ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
         const std::string_view line(bytes + cursor, stop - cursor);
         // The line as shown: converted (Utf8) or its bytes.
         whole.clear();
         if (encoding == PlainTextEncoding::Utf8) {
             const std::size_t missing = converter.Append(line, whole);
-            if (missing > 0 && findings.missing == 0) {
-                findings.firstLine = fileLine;
+            if (missing > 0 && part.missing == 0) {
+                part.firstMissing = fileLine;
             }
-            findings.missing += missing;
+            part.missing += missing;
         } else {
             whole.assign(line);
         }
-        if (findings.missing > 0) {
+        if (part.missing > 0) {
             cursor = stop + end;
             continue;
         }
@@ -376,7 +466,11 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
                                                : Utf8CutPoint(std::string_view(whole).substr(at), kMaxLineText))
                                         : whole.size() - at;
             const bool last = at + cut == whole.size();
-            shown.assign(whole, at, cut);
+            if (at == 0 && last) {
+                shown.swap(whole);  // the whole line in one piece; whole is filled anew for the next one
+            } else {
+                shown.assign(whole, at, cut);
+            }
             const std::size_t taken =
                 last ? line.size() - original
                      : (encoding == PlainTextEncoding::Utf8 ? Utf8BytesOfUnits(line.substr(original), shown)
@@ -385,30 +479,39 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
             original += taken;
             at += cut;
             if (encoding == PlainTextEncoding::Utf8) {
-                ExpandTabs(shown, static_cast<int>(kMaxLineText), 0);
-                longest = std::max(longest, static_cast<int>(shown.size()));
-                TrimTrailingBlanks(shown);
+                // Without a TAB the expansion changes nothing in whole units, which a converted text is of.
+                if (shown.find('\t') != std::string::npos) {
+                    ExpandTabs(shown, static_cast<int>(kMaxLineText), 0);
+                }
+                part.longest = std::max(part.longest, static_cast<int>(shown.size()));
+                // Of whole units, a line ends in a run of blanks only when its last byte is one.
+                if ((!shown.empty() && IsBlank(static_cast<unsigned char>(shown.back()))) ||
+                    shown.find('\0') != std::string::npos) {
+                    TrimTrailingBlanks(shown);
+                }
             } else {
                 // The bytes as they are, blanks at the end too: the unit rule would take the last byte of a
                 // UTF-8 sequence for a lone lead byte.
-                longest = std::max(longest, static_cast<int>(shown.size()));
+                part.longest = std::max(part.longest, static_cast<int>(shown.size()));
             }
             const char kind = static_cast<char>(last ? LINE_HARD : LINE_SOFT);
             const std::size_t from = static_cast<std::size_t>(piece.data() - bytes);
-            const int index = static_cast<int>(places.size());
+            const int index = static_cast<int>(part.places.size());
             if (last && piece.size() == line.size() && shown == piece && bytes[from - 1] == kind) {
-                places.push_back({from - 1, shown.size() + 1});
+                part.places.push_back(BufferPlace(from - 1, std::string_view(bytes + from - 1, shown.size() + 1)));
                 break;
             }
-            origins.push_back({index, from, piece.size() + (last ? end : 0)});
-            if (spareUsed + shown.size() + 1 <= spareRoom && shown.size() < CLineArray::kLongestBufferLine) {
-                spare[spareUsed] = kind;
-                std::memcpy(spare + spareUsed + 1, shown.data(), shown.size());
-                places.push_back({size + spareUsed, shown.size() + 1});
-                spareUsed += shown.size() + 1;
+            const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
+            if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
+                part.origins.push_back(origin);
+                spare[spareAt] = kind;
+                std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
+                part.places.push_back(BufferPlace(size + spareAt, std::string_view(spare + spareAt, shown.size() + 1)));
+                spareAt += shown.size() + 1;
             } else {
-                places.push_back({own.size(), 0});
-                own.push_back(kind + shown);
+                part.ownOrigins.push_back(origin);
+                part.places.push_back(part.own.size());
+                part.own.push_back(kind + shown);
             }
             if (last) {
                 break;
@@ -416,33 +519,181 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         }
         cursor = stop + end;
     }
+    part.fileLines = fileLine;
+}
+
+// Runs work on every part, in as many threads as the program may use.
+template <typename Work>
+void ForEachPart(std::vector<Utf8Part>& parts, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < parts.size();) {
+            work(parts[i]);
+        }
+    };
+    std::vector<std::jthread> pool;
+    const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+    for (std::size_t i = 1; i < std::min(threads, parts.size()); ++i) {
+        pool.emplace_back(run);
+    }
+    run();
+}
+
+}  // namespace
+
+Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
+                                  CLineArray& lines, int& maxLineLength, ForeignText& form) {
+    char* const bytes = text.Data();
+    const std::size_t size = text.Size();
+    form.encoding = encoding;
+    form.byteOrderMark = std::string_view(bytes + begin, size - begin).starts_with(kByteOrderMark);
+    if (form.byteOrderMark) {
+        begin += kByteOrderMark.size();
+    }
+    form.textBegin = begin;
+    form.textEnd = size;
+    // The parts, cut behind line ends.
+    std::vector<Utf8Part> parts;
+    for (std::size_t at = begin; at < size;) {
+        std::size_t cut = size;
+        if (size - at > 2 * kPartBytes) {
+            const std::size_t stop = FindLineEnd(bytes, at + kPartBytes, size);
+            cut = stop + EndLength(bytes, stop, size);
+        }
+        Utf8Part part;
+        part.begin = at;
+        part.end = cut;
+        parts.push_back(std::move(part));
+        at = cut;
+    }
+    SpareBlocks room;
+    room.room = text.Spare();
+    {
+        // Other threads write to the spare room: a change of the file on disk waits for them.
+        const FileChangesWait wait;
+        ForEachPart(parts, [&](Utf8Part& part) {
+            ReadPart(part, bytes, size, encoding, room);
+            // What was read of a view need not stay in memory: the lines left there are laid out from the
+            // file cache.
+            text.ReleaseUnchangedPages(bytes + part.begin, part.end - part.begin);
+        });
+    }
+    Utf8TextFindings findings;
+    std::size_t fileLines = 0;
+    std::size_t total = 0;
+    LineEndCounts ends;
+    int longest = maxLineLength;
+    for (Utf8Part& part : parts) {
+        if (part.missing > 0 && findings.missing == 0) {
+            findings.firstLine = fileLines + part.firstMissing;
+        }
+        findings.missing += part.missing;
+        fileLines += part.fileLines;
+        part.firstLine = total;
+        total += part.places.size();
+        ends.Add(part.ends);
+        longest = std::max(longest, part.longest);
+    }
     if (findings.missing > 0) {
         return findings;
     }
-    if (places.empty()) {
+    if (total == 0) {
         // No line: one empty line, which holds nothing of the file.
-        origins.push_back({0, begin, 0});
-        places.push_back({own.size(), 0});
-        own.emplace_back(1, static_cast<char>(LINE_HARD));
+        Utf8Part part;
+        part.ownOrigins.push_back({0, begin, 0});
+        part.places.push_back(0);
+        part.own.emplace_back(1, static_cast<char>(LINE_HARD));
+        parts.push_back(std::move(part));
+        total = 1;
     }
     form.usualEnd = ends.Usual();
     maxLineLength = longest;
-    lines.AdoptTextBuffer(std::move(text), static_cast<int>(places.size()));
-    lines.ExtendTextBuffer(spareUsed);
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (places[i].length > 0) {
-            lines.SetBufferLine(index, places[i].offset, places[i].length);
-        } else {
-            lines.PlaceEmptyLine(index);
-            lines.SetAt(index, own[places[i].offset]);
+    lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
+    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    ForEachPart(parts, [&lines](const Utf8Part& part) {
+        for (std::size_t i = 0; i < part.places.size(); ++i) {
+            const int index = static_cast<int>(part.firstLine + i);
+            const std::uint64_t place = part.places[i];
+            if (PlaceLength(place) != 0) {
+                lines.SetBufferLine(index, place & kPlaceOffsetMask, PlaceLength(place),
+                                    (place & kPlaceCaretAt) != 0);
+            } else {
+                lines.PlaceEmptyLine(index);
+            }
+        }
+    });
+    for (Utf8Part& part : parts) {
+        for (std::size_t i = 0; i < part.places.size(); ++i) {
+            if (PlaceLength(part.places[i]) == 0) {
+                lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
+            }
+        }
+        std::vector<std::string>().swap(part.own);
+        std::vector<std::uint64_t>().swap(part.places);
+    }
+    lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
+    // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
+    // after another (runs of a part's lines each), then the lines stored on their own in the order of the
+    // file; filled run by run on several threads.
+    lines.KeepLinesAsRead();
+    form.buffer = lines.TextBufferData();
+    struct Run {
+        std::size_t block;
+        std::size_t part;
+        std::size_t from;
+        std::size_t to;
+        std::size_t at = 0;  // where its origins go
+    };
+    std::vector<Run> runs;
+    std::size_t ownCount = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Utf8Part& part = parts[p];
+        for (std::size_t b = 0; b < part.blocks.size(); ++b) {
+            const std::size_t to = b + 1 < part.blocks.size() ? part.blocks[b + 1].second : part.origins.size();
+            runs.push_back({part.blocks[b].first, p, part.blocks[b].second, to});
+        }
+        ownCount += part.ownOrigins.size();
+    }
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.block < b.block; });
+    std::size_t placed = 0;
+    for (Run& run : runs) {
+        run.at = placed;
+        placed += run.to - run.from;
+    }
+    form.origins.clear();
+    form.origins.resize(placed + ownCount);
+    auto origin = [&lines](const Utf8Part& part, const LineOrigin& read) {
+        return ForeignText::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
+                                   read.begin, read.length};
+    };
+    std::atomic<std::size_t> nextRun{0};
+    auto fill = [&] {
+        for (std::size_t r; (r = nextRun.fetch_add(1)) < runs.size();) {
+            const Run& run = runs[r];
+            const Utf8Part& part = parts[run.part];
+            for (std::size_t i = run.from; i < run.to; ++i) {
+                form.origins[run.at + i - run.from] = origin(part, part.origins[i]);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+        for (std::size_t i = 1; i < std::min(threads, runs.size()); ++i) {
+            pool.emplace_back(fill);
+        }
+        fill();
+    }
+    for (const Utf8Part& part : parts) {
+        for (const LineOrigin& read : part.ownOrigins) {
+            form.origins[placed++] = origin(part, read);
         }
     }
-    if (!places.empty()) {
-        lines.SetChangeRange(0, static_cast<int>(places.size()) - 1,
-                             CLineArray::kLinesChanged | CLineArray::kTextChanged);
-    }
-    TakeOrigins(lines, std::move(origins), form);
+    parts.clear();
+    // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
+    // the system rather than staying with the heaps of those threads.
+    ReleaseFreeHeapMemory();
+    SortOrigins(lines, form);
     return findings;
 }
 

@@ -35,12 +35,14 @@ struct ForeignText {
     std::size_t textEnd = 0;
     // The lines whose bytes as shown are not the file's own bytes followed by their line end: for each,
     // what the file held of it (the text and the line end; a piece of a longer line has none), sorted by
-    // the identity of the line as read (CLineArray::OriginOf) in CLineArray::PlaceOrder. Every other line as read lies in the file's
-    // bytes in the buffer with its line end (CR LF, LF, CR, or the text's end) right behind it.
+    // CLineArray::IdentityOrder of the identity of the line as read (CLineArray::OriginOf): in the order of
+    // the file for the lines of the buffer. Every other line as read lies in the file's bytes in the buffer
+    // with its line end (CR LF, LF, CR, or the text's end) right behind it. A line's bytes are far fewer
+    // than 2^20, a buffer's fewer than 2^44.
     struct Origin {
         std::uint64_t identity = 0;
-        std::size_t begin = 0;  // offset in the buffer
-        std::size_t length = 0;
+        std::uint64_t begin : 44 = 0;  // offset in the buffer
+        std::uint64_t length : 20 = 0;
     };
     std::vector<Origin> origins;
     // The buffer offsets of the lines among them that lie in the file's bytes (shown shorter than they
@@ -55,8 +57,8 @@ struct ForeignText {
 // An origin found while reading, given by line index; TakeOrigins turns them into identities.
 struct LineOrigin {
     int line = 0;
-    std::size_t begin = 0;
-    std::size_t length = 0;
+    std::uint64_t begin : 44 = 0;
+    std::uint64_t length : 20 = 0;
 };
 
 // The counts of the line ends of a text.
@@ -99,8 +101,10 @@ struct Utf8TextFindings {
 // LF, LF and CR ends a line; a line longer than the line limit is shown in pieces (soft returns) cut
 // between characters; Utf8 converts every character to GBK and expands TABs, Bytes keeps the bytes;
 // trailing blanks are not shown. When some character has no GBK form, Utf8 reads nothing, leaves text as it
-// was and the findings say so. A line whose shown bytes are not the file's own lies in text's spare room
-// (or on its own); the form gets the origins. maxLineLength is raised to the longest line.
+// was and the findings say so (the file's bytes unchanged; the spare room of no given value). A line whose
+// shown bytes are not the file's own lies in text's spare room (or on its own); the form gets the origins.
+// maxLineLength is raised to the longest line. A long text is read in parts on several threads, and the
+// pages of a view go back to the file cache behind each part.
 Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
                                   CLineArray& lines, int& maxLineLength, ForeignText& form);
 

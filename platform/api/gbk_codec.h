@@ -4,6 +4,7 @@
 // one character of two bytes, which keeps the character positions of the document bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,3 +56,26 @@ struct Utf8Char {
 };
 Utf8Char Utf8Decode(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The pairs of a lead byte 0x81..0xFE and a trail byte 0x40..0xFE (0x7F among them, which is no trail byte),
+// numbered lead by lead.
+inline constexpr unsigned kGbkTrailCount = 0xFE - 0x40 + 1;
+inline constexpr std::size_t kGbkPairCount = (0xFE - 0x81 + 1) * kGbkTrailCount;
+constexpr std::size_t GbkPairIndex(unsigned lead, unsigned trail) {
+    return (lead - 0x81) * kGbkTrailCount + (trail - 0x40);
+}
+
+// The tables that whole texts are converted by, both ways, made from iconv once per process when first asked
+// for (from any thread). A character converts exactly when its GBK form decodes back to it; every other
+// character is one that a round trip would change.
+struct GbkRoundTripTables {
+    // Per code point of the basic plane from 0x80 on: the pair (lead << 8 | trail) that EncodeGbkChar gives
+    // for it when that pair decodes back to it, else 0.
+    std::array<std::uint16_t, 0x10000> exactPair{};
+    // Per pair (GbkPairIndex): the UTF-8 bytes of what DecodeGbkChar gives for it, the first in the lowest
+    // byte, their count in bits 24-27 (0 beyond the basic plane, whose four bytes do not fit: then decode
+    // the pair), and kExactPairBit when the pair is the form EncodeGbkChar gives for its character.
+    std::array<std::uint32_t, kGbkPairCount> pairUtf8{};
+};
+inline constexpr std::uint32_t kExactPairBit = std::uint32_t{1} << 31;
+const GbkRoundTripTables& GbkRoundTrip();

@@ -1,28 +1,17 @@
 #include "platform/api/utf8_text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
+#include "platform/api/ascii_run.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/processor_count.h"
 
 namespace {
-
-constexpr std::uint16_t kNotLookedUp = 0;
-constexpr std::uint16_t kNoForm = 0xFFFF;  // no pair ends in 0xFF
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The GBK form of a code point that converts back to it exactly, or an empty string.
-std::string ExactGbkForm(char32_t codePoint) {
-    std::string bytes = EncodeGbkChar(codePoint);
-    if (bytes.empty()) {
-        return bytes;
-    }
-    const GbkChar back = DecodeGbkChar(bytes);
-    if (back.codePoint != codePoint || back.byteCount != bytes.size()) {
-        bytes.clear();
-    }
-    return bytes;
-}
 
 // The valid multi-byte sequence at p (whose first byte is 0x80 or above, before end): its length, or 0 for a
 // lone continuation byte, a broken or overlong sequence or a surrogate. The two- and three-byte forms, which
@@ -46,41 +35,127 @@ std::string ExactGbkForm(char32_t codePoint) {
 
 }  // namespace
 
-bool IsMultiByteUtf8(std::string_view bytes) {
+namespace {
+
+// What a pass over some bytes found: whether they are valid UTF-8, and whether they hold a multi-byte
+// sequence and the byte 0x1A.
+struct Utf8Scan {
+    bool valid = true;
     bool multiByte = false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
+    bool endMark = false;
+};
+
+Utf8Scan ScanUtf8(const unsigned char* p, const unsigned char* const end, bool findEndMark) {
+    Utf8Scan scan;
+    if (findEndMark) {
+        scan.endMark = std::memchr(p, 0x1A, static_cast<std::size_t>(end - p)) != nullptr;
+    }
     while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            if ((word & kHighBits) == 0) {
-                p += 8;
-                continue;
-            }
-        }
         if (*p < 0x80) {
-            ++p;
+            p += AsciiRunLength(p, end);
+            continue;
+        }
+        // The three-byte form of nearly every Chinese character first.
+        if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+            (p[0] & 0x0F) != 0 && (p[0] != 0xED || p[1] < 0xA0)) {
+            scan.multiByte = true;
+            p += 3;
             continue;
         }
         char32_t codePoint = 0;
         const std::size_t length = DecodeSequence(p, end, codePoint);
         if (length == 0) {
-            return false;
+            scan.valid = false;
+            return scan;
         }
-        multiByte = true;
+        scan.multiByte = true;
         p += length;
     }
-    return multiByte;
+    return scan;
+}
+
+// A text of many megabytes is scanned in parts on several threads, after its first part alone (where text
+// in GBK fails). Every part but the first starts at a byte that begins a sequence (below 0x80 or 0xC0 and
+// above), so that the bytes are valid exactly when every part is; a part would start behind four
+// continuation bytes in a row only in bytes that are not valid anyway.
+constexpr std::size_t kFirstPart = std::size_t{1} << 16;
+constexpr std::size_t kPartBytes = std::size_t{4} << 20;
+
+Utf8Scan ScanText(std::string_view bytes, bool findEndMark) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = begin + bytes.size();
+    if (bytes.size() < 2 * kPartBytes) {
+        return ScanUtf8(begin, end, findEndMark);
+    }
+    auto startOfSequence = [&](const unsigned char* at) {
+        for (int i = 0; i < 4 && at < end && (*at & 0xC0) == 0x80; ++i) {
+            ++at;
+        }
+        return at;
+    };
+    const unsigned char* const firstEnd = startOfSequence(begin + kFirstPart);
+    Utf8Scan first = ScanUtf8(begin, firstEnd, findEndMark);
+    if (!first.valid || first.endMark) {
+        return first;
+    }
+    std::vector<const unsigned char*> cuts{firstEnd};
+    while (end - cuts.back() > static_cast<std::ptrdiff_t>(kPartBytes)) {
+        cuts.push_back(startOfSequence(cuts.back() + kPartBytes));
+    }
+    cuts.push_back(end);
+    const std::size_t parts = cuts.size() - 1;
+    std::vector<Utf8Scan> scans(parts);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto run = [&] {
+        for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < parts;) {
+            scans[i] = ScanUtf8(cuts[i], cuts[i + 1], findEndMark);
+            if (!scans[i].valid || scans[i].endMark) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
+        for (std::size_t i = 1; i < std::min(threads, parts); ++i) {
+            pool.emplace_back(run);
+        }
+        run();
+    }
+    for (const Utf8Scan& scan : scans) {
+        // A part left alone lies behind one that decided the answer.
+        first.valid = first.valid && scan.valid;
+        first.multiByte = first.multiByte || scan.multiByte;
+        first.endMark = first.endMark || scan.endMark;
+    }
+    return first;
+}
+
+}  // namespace
+
+Utf8PartFindings ScanUtf8Part(std::string_view bytes) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const Utf8Scan scan = ScanUtf8(begin, begin + bytes.size(), false);
+    Utf8PartFindings findings{scan.valid, scan.multiByte, false};
+    findings.endMark = scan.valid && bytes.find('\x1A') != std::string_view::npos;
+    return findings;
+}
+
+bool IsMultiByteUtf8(std::string_view bytes) {
+    const Utf8Scan scan = ScanText(bytes, false);
+    return scan.valid && scan.multiByte;
 }
 
 bool IsUtf8PlainText(std::string_view bytes) {
-    return IsMultiByteUtf8(bytes) && bytes.find('\x1A') == std::string_view::npos;
+    const Utf8Scan scan = ScanText(bytes, true);
+    return scan.valid && scan.multiByte && !scan.endMark;
 }
 
-Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(0x10000, kNotLookedUp) {}
+Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(GbkRoundTrip().exactPair.data()) {}
 
 std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
+    const std::uint16_t* const forms = m_forms;
     std::size_t missing = 0;
     const std::size_t before = gbk.size();
     gbk.resize(before + utf8.size());  // no character's GBK form is longer than its UTF-8 one
@@ -89,30 +164,29 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
     const unsigned char* const end = p + utf8.size();
     while (p < end) {
         if (*p < 0x80) {
-            *out++ = static_cast<char>(*p++);
+            const std::size_t run = CopyAsciiRun(p, end, out);
+            p += run;
+            out += run;
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = DecodeSequence(p, end, codePoint);
-        p += length == 0 ? 1 : length;
-        std::uint16_t form = kNoForm;
-        if (length != 0 && codePoint < 0x10000) {
-            form = m_forms[codePoint];
-            if (form == kNotLookedUp) {
-                const std::string bytes = ExactGbkForm(codePoint);
-                form = bytes.size() == 2 ? static_cast<std::uint16_t>(
-                                               static_cast<unsigned char>(bytes[0]) << 8 |
-                                               static_cast<unsigned char>(bytes[1]))
-                                         : kNoForm;
-                m_forms[codePoint] = form;
-            }
+        std::size_t length = 0;
+        // The three-byte form of nearly every Chinese character first.
+        if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            codePoint = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            length = codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
+        } else {
+            length = DecodeSequence(p, end, codePoint);
         }
-        if (form == kNoForm) {
+        p += length == 0 ? 1 : length;
+        const std::uint16_t form = length != 0 && codePoint < 0x10000 ? forms[codePoint] : 0;
+        if (form == 0) {
             *out++ = kGbkDefaultChar;
             ++missing;
         } else {
-            *out++ = static_cast<char>(form >> 8);
-            *out++ = static_cast<char>(form & 0xFF);
+            out[0] = static_cast<char>(form >> 8);
+            out[1] = static_cast<char>(form & 0xFF);
+            out += 2;
         }
     }
     gbk.resize(static_cast<std::size_t>(out - gbk.data()));
@@ -120,23 +194,48 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
 }
 
 bool GbkToUtf8Exact(std::string_view gbk, std::string& utf8, std::size_t& at) {
-    utf8.clear();
-    utf8.reserve(gbk.size() + gbk.size() / 2);
-    for (std::size_t i = 0; i < gbk.size();) {
-        const auto b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            utf8.push_back(static_cast<char>(b));
-            ++i;
+    const GbkRoundTripTables& tables = GbkRoundTrip();
+    // At most two bytes for each: an exact pair gives at most four (three in the basic plane).
+    utf8.resize(2 * gbk.size() + 4);
+    char* const begin = utf8.data();
+    char* out = begin;
+    const auto* const first = reinterpret_cast<const unsigned char*>(gbk.data());
+    const auto* p = first;
+    const unsigned char* const end = p + gbk.size();
+    bool exact = true;
+    while (p < end) {
+        if (*p < 0x80) {
+            const std::size_t run = CopyAsciiRun(p, end, out);
+            p += run;
+            out += run;
             continue;
         }
-        const GbkChar c = DecodeGbkChar(gbk.substr(i));
-        if (c.byteCount != 2 || c.codePoint == kReplacementChar ||
-            ExactGbkForm(c.codePoint) != gbk.substr(i, 2)) {
-            at = i;
-            return false;
+        const unsigned trail = end - p >= 2 ? p[1] : 0;
+        if (p[0] == 0x80 || p[0] == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF) {
+            exact = false;
+            break;
         }
-        AppendUtf8(utf8, c.codePoint);
-        i += 2;
+        const std::uint32_t packed = tables.pairUtf8[GbkPairIndex(p[0], trail)];
+        if ((packed & kExactPairBit) == 0) {
+            exact = false;
+            break;
+        }
+        const std::uint32_t count = packed >> 24 & 0x0F;
+        if (count == 0) {
+            std::string bytes;
+            AppendUtf8(bytes, DecodeGbkChar(std::string_view(reinterpret_cast<const char*>(p), 2)).codePoint);
+            out = std::copy(bytes.begin(), bytes.end(), out);
+        } else {
+            out[0] = static_cast<char>(packed & 0xFF);
+            out[1] = static_cast<char>(packed >> 8 & 0xFF);
+            out[2] = static_cast<char>(packed >> 16 & 0xFF);
+            out += count;
+        }
+        p += 2;
     }
-    return true;
+    utf8.resize(static_cast<std::size_t>(out - begin));
+    if (!exact) {
+        at = static_cast<std::size_t>(p - first);
+    }
+    return exact;
 }

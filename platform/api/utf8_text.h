@@ -4,21 +4,32 @@
 // back to the same character, so that a text converted in and out again comes back byte for byte.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // True when the bytes are valid UTF-8 (no broken, overlong or surrogate sequence, nothing above U+10FFFF) and
 // hold at least one multi-byte sequence. Text in GBK fails at its first double-byte character in nearly every
-// case, so the check mostly ends within the first bytes; ASCII runs are passed eight bytes at a time.
+// case, so the check mostly ends within the first bytes; ASCII runs are passed 16 bytes at a time.
 bool IsMultiByteUtf8(std::string_view bytes);
 
 // Whether a file's text (all of its bytes from the start) is another program's UTF-8 text: IsMultiByteUtf8,
 // and no byte 0x1A, which ends the text of this system's own files (and of DOS texts).
 bool IsUtf8PlainText(std::string_view bytes);
 
-// Converts valid UTF-8 to GBK, remembering each character's form once it was looked up, so that a long text
-// pays the look-up once per distinct character.
+// What the checks above find in a part of a text, on the calling thread, for a caller that goes through a
+// long text in parts of its own: bytes are valid UTF-8 exactly when every part is, when each part begins
+// where a character begins (a byte below 0x80, or 0xC0 and above). endMark: the part holds 0x1A (looked for
+// only while the part is valid).
+struct Utf8PartFindings {
+    bool valid = true;
+    bool multiByte = false;
+    bool endMark = false;
+};
+Utf8PartFindings ScanUtf8Part(std::string_view bytes);
+
+// Converts valid UTF-8 to GBK by the codec's table of exact forms (GbkRoundTrip), a run of ASCII copied as
+// it is.
 class Utf8ToGbkConverter {
 public:
     Utf8ToGbkConverter();
@@ -27,8 +38,8 @@ public:
     std::size_t Append(std::string_view utf8, std::string& gbk);
 
 private:
-    // Per code point of the basic plane: 0 not looked up yet, kNoForm, else the form (one byte or a pair).
-    std::vector<std::uint16_t> m_forms;
+    // GbkRoundTripTables::exactPair: per code point of the basic plane its exact pair, or 0.
+    const std::uint16_t* m_forms;
 };
 
 // The UTF-8 form of a GBK text when every character of it has one that converts back to the same bytes;

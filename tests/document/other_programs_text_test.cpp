@@ -393,3 +393,101 @@ TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
     EXPECT_TRUE(Read("large.txt") == Joined(want));
     EXPECT_EQ(boxes.Unexpected(), 0);
 }
+
+// A text of many megabytes is read in parts, side by side: it gives the lines its pieces give read one by
+// one (views of the file, converted lines, lines cut into pieces, every kind of line end), comes back byte
+// for byte, and a character without a GBK form deep in it is counted and found on its own file line.
+TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
+    // Lines holding "^@" (which the lines' index keeps track of), as the file's bytes and converted.
+    std::string block = "plain ASCII line\nanother one, CR LF\r\n\n\tTAB and blanks  \nx^@y\n\xE4\xB8\xAD^@\n";
+    std::size_t blockLines = 6;
+    for (const Text& t : Texts()) {
+        if (t.encoding == PlainTextEncoding::Utf8 && !t.bytes.starts_with("\xEF\xBB\xBF")) {
+            block += t.bytes;
+            if (!t.bytes.ends_with('\n')) {
+                block += '\n';
+            }
+            blockLines += FileLines(t.bytes).size();
+        }
+    }
+    std::string text;
+    int copies = 0;
+    for (; text.size() < (std::size_t{6} << 20); ++copies) {
+        text += block;
+    }
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc one;
+    ASSERT_TRUE(one.OnOpenDocument(Write("block.txt", block)));
+    const std::string path = Write("text.txt", text);
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Utf8);
+    ASSERT_EQ(doc.Lines().GetSize(), one.Lines().GetSize() * copies);
+    int differing = 0;
+    for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+        if (doc.Lines()[i] != one.Lines()[i % one.Lines().GetSize()] && ++differing <= 3) {
+            ADD_FAILURE() << "line " << i;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(doc.MaxLineLength(), one.MaxLineLength());
+    const int perBlock = one.Lines().GetSize();
+    for (const int from : {0, perBlock * (copies - 1)}) {
+        const int first = one.Lines().FindCaretAtLine(0, perBlock - 1);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(doc.Lines().FindCaretAtLine(from, doc.Lines().GetSize() - 1), from + first);
+        EXPECT_EQ(doc.Lines().FindCaretAtLine(from + first + 1, doc.Lines().GetSize() - 1), from + first + 1);
+    }
+    ASSERT_TRUE(Save(doc));
+    EXPECT_TRUE(Read("text.txt") == text);
+
+    // Three emoji in the copy past the middle, on its second line.
+    const int copy = copies / 2 + 1;
+    std::string missing = text;
+    missing.insert(block.size() * static_cast<std::size_t>(copy) + block.find('\n') + 1,
+                   "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 \xF0\x9F\x98\x80");
+    boxes.Answer(DialogAnswer::kNo);
+    CZOLTDoc refused;
+    EXPECT_FALSE(refused.OnOpenDocument(Write("missing.txt", missing)));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string line = std::to_string(blockLines * static_cast<std::size_t>(copy) + 2);
+    // 此文件是UTF-8文本,其中有 3 个字符没有GBK编码(第一个在第 L 行). ...
+    const std::string question = "\xB4\xCB\xCE\xC4\xBC\xFE\xCA\xC7UTF-8\xCE\xC4\xB1\xBE,\xC6\xE4\xD6\xD0\xD3\xD0" "3"
+                                 "\xB8\xF6\xD7\xD6\xB7\xFB\xC3\xBB\xD3\xD0GBK\xB1\xE0\xC2\xEB(\xB5\xDA\xD2\xBB\xB8\xF6\xD4\xDA\xB5\xDA" +
+                                 line + "\xD0\xD0).";
+    EXPECT_TRUE(boxes.Shown()[0].text.starts_with(question)) << boxes.Shown()[0].text << " " << line;
+}
+
+// A text of many megabytes is looked through in parts on several threads for what it is: another program's
+// UTF-8 text only when every part is valid UTF-8, one of them holds a character of several bytes and none
+// holds the end mark; a CR in its last part counts as in a short text.
+TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDecides) {
+    std::string ascii;
+    while (ascii.size() < (std::size_t{9} << 20)) {
+        ascii += "plain ASCII words of a long text\n";
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        PlainTextEncoding encoding;
+        bool lfEnds;
+    } cases[] = {
+        {"UTF-8 at the end only", ascii + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
+        {"UTF-8 with a CR LF at the end", ascii + "\xE4\xB8\xAD\r\n", PlainTextEncoding::Utf8, false},
+        {"UTF-8 with the end mark at the end", ascii + "\xE4\xB8\xAD\n\x1A", PlainTextEncoding::Gbk, true},
+        {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk, true},
+        {"ASCII only", ascii, PlainTextEncoding::Gbk, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        CZOLTDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Write("text.txt", c.bytes)));
+        EXPECT_EQ(doc.GetPlainTextForm().encoding, c.encoding);
+        if (c.encoding == PlainTextEncoding::Utf8) {
+            EXPECT_EQ(doc.GetPlainTextForm().lfEnds, c.lfEnds);
+            EXPECT_EQ(doc.Lines()[doc.Lines().GetSize() - 1], "\x0A\xD6\xD0");
+        }
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}

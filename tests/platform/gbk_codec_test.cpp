@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/api/utf8_text.h"
 
 namespace {
 
@@ -183,3 +188,225 @@ TEST(GbkCodec, Utf8DecodeRejectsOverlongAndSurrogateForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversions as iconv gives them one character at a time, with the codec's rules: a pair decodes to what
+// its own conversion gives (U+FFFD where that fails); a code point encodes to the first pair that decodes to
+// it, else to what iconv makes of it when that is two bytes or one below 0x80, the single byte 0x80 never.
+class CharacterByCharacter {
+public:
+    CharacterByCharacter()
+        : m_decode(iconv_open("UTF-32LE", "CP936")), m_encode(iconv_open("CP936", "UTF-32LE")) {
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                const char32_t cp = trail == 0x7F ? kReplacementChar : Decode(lead, trail);
+                m_pairs.push_back(cp);
+                if (cp != kReplacementChar && !m_first.contains(cp)) {
+                    m_first[cp] = std::string{static_cast<char>(lead), static_cast<char>(trail)};
+                }
+            }
+        }
+    }
+    ~CharacterByCharacter() {
+        iconv_close(m_decode);
+        iconv_close(m_encode);
+    }
+
+    char32_t Pair(unsigned lead, unsigned trail) const { return m_pairs[GbkPairIndex(lead, trail)]; }
+
+    std::string Encode(char32_t cp) {
+        if (cp < 0x80) {
+            return std::string(1, static_cast<char>(cp));
+        }
+        if (cp == kReplacementChar || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return {};
+        }
+        if (const auto it = m_first.find(cp); it != m_first.end()) {
+            return it->second;
+        }
+        char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8 & 0xFF),
+                      static_cast<char>(cp >> 16 & 0xFF), static_cast<char>(cp >> 24)};
+        std::string out = Convert(m_encode, std::string_view(in, 4));
+        return out.size() == 2 || (out.size() == 1 && static_cast<unsigned char>(out[0]) < 0x80) ? out
+                                                                                                 : std::string();
+    }
+
+    // The form of cp when it decodes back to cp, else empty.
+    std::string Exact(char32_t cp) {
+        const std::string bytes = Encode(cp);
+        if (bytes.size() == 2 && Pair(static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1])) ==
+                                     cp) {
+            return bytes;
+        }
+        return bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) == cp ? bytes : std::string();
+    }
+
+private:
+    static std::string Convert(iconv_t cd, std::string_view bytes) {
+        char out[16];
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        char* to = out;
+        std::size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t r = iconv(cd, &in, &inLeft, &to, &outLeft);
+        return r == static_cast<std::size_t>(-1) || inLeft != 0 ? std::string("\xFF\xFF\xFF\xFF\xFF")
+                                                                : std::string(out, sizeof out - outLeft);
+    }
+    char32_t Decode(unsigned lead, unsigned trail) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const std::string out = Convert(m_decode, std::string_view(pair, 2));
+        if (out.size() != 4) {
+            return kReplacementChar;
+        }
+        auto u = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[i])); };
+        return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+    }
+
+    iconv_t m_decode;
+    iconv_t m_encode;
+    std::vector<char32_t> m_pairs;
+    std::map<char32_t, std::string> m_first;
+};
+
+std::string Utf8Of(char32_t cp) {
+    std::string out;
+    AppendUtf8(out, cp);
+    return out;
+}
+
+}  // namespace
+
+// Every code point of the basic plane (and some beyond it) encodes through the tables as one conversion of it
+// alone gives, in every encoding function; every pair decodes so; and a text of all of them at once converts
+// as the characters one by one.
+TEST(GbkCodec, TablesConvertAsIconvCharacterByCharacter) {
+    CharacterByCharacter iconvOne;
+    std::string allUtf8;
+    std::string allGbk;
+    std::string allExactGbk;
+    std::u32string all32;
+    int mismatches = 0;
+    auto check = [&](bool same, const std::string& what) {
+        if (!same && ++mismatches <= 8) {
+            ADD_FAILURE() << what;
+        }
+    };
+    std::vector<char32_t> points;
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+        points.push_back(cp);
+    }
+    for (char32_t cp : {0x10000, 0x1F600, 0x20000, 0x2A6D6, 0xE0000, 0xE007F, 0x10FFFF}) {
+        points.push_back(cp);
+    }
+    for (char32_t cp : points) {
+        const std::string expected = iconvOne.Encode(cp);
+        const std::string form = EncodeGbkChar(cp);
+        std::ostringstream name;
+        name << std::hex << static_cast<std::uint32_t>(cp);
+        check(form == expected, "EncodeGbkChar " + name.str());
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            continue;
+        }
+        const std::string shown = expected.empty() ? std::string(1, kGbkDefaultChar) : expected;
+        check(Utf32ToGbk(std::u32string(1, cp)) == shown, "Utf32ToGbk " + name.str());
+        check(Utf8ToGbk(Utf8Of(cp)) == shown, "Utf8ToGbk " + name.str());
+        std::string gbk;
+        const std::string exact = iconvOne.Exact(cp);
+        check(Utf8ToGbkExact(Utf8Of(cp), gbk) == !exact.empty() && gbk == shown, "Utf8ToGbkExact " + name.str());
+        Utf8ToGbkConverter converter;
+        gbk.clear();
+        const std::size_t missing = converter.Append(Utf8Of(cp), gbk);
+        check(missing == (exact.empty() ? 1u : 0u) && gbk == (exact.empty() ? std::string(1, '?') : exact),
+              "Utf8ToGbkConverter " + name.str());
+        allUtf8 += Utf8Of(cp);
+        allGbk += shown;
+        allExactGbk += exact.empty() ? std::string(1, '?') : exact;
+        all32.push_back(cp);
+    }
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string_view bytes(pair, 2);
+            std::ostringstream name;
+            name << std::hex << lead << " " << trail;
+            const char32_t cp = iconvOne.Pair(lead, trail);
+            const std::string utf8 = trail == 0x7F ? Utf8Of(kReplacementChar) + "\x7F" : Utf8Of(cp);
+            check(GbkToUtf8(bytes) == utf8, "GbkToUtf8 " + name.str());
+            std::string out;
+            std::size_t at = 99;
+            const bool exact = cp != kReplacementChar && iconvOne.Encode(cp) == bytes;
+            check(GbkToUtf8Exact(bytes, out, at) == exact && (exact ? out == utf8 : at == 0),
+                  "GbkToUtf8Exact " + name.str());
+        }
+    }
+    Utf8ToGbkConverter converter;
+    std::string gbk;
+    converter.Append(allUtf8, gbk);
+    EXPECT_EQ(gbk, allExactGbk);
+    EXPECT_EQ(Utf8ToGbk(allUtf8), allGbk);
+    EXPECT_EQ(Utf32ToGbk(all32), allGbk);
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Texts with broken bytes in every position an ASCII run's blocks of 16 and 8 bytes can put them: each
+// conversion gives what it gives the characters one by one.
+TEST(GbkCodec, BrokenBytesConvertAsOneByOneAtEveryPlace) {
+    const std::string breaks[] = {"\x80", "\xFF", "\xB0", "\xB0\x7F", "\xD7\xFA", "\xE5\x95", "\xC0\xAF",
+                                  "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80", "\xE2\x82\xAC"};
+    int mismatches = 0;
+    for (const std::string& broken : breaks) {
+        for (std::size_t before = 0; before < 40; before += 3) {
+            for (std::size_t after : {0, 1, 17}) {
+                const std::string text = std::string(before, 'a') + broken + "\xD6\xD0" + std::string(after, 'b');
+                std::u32string oneByOne32;
+                std::string oneByOne8;
+                for (std::string_view rest = text; !rest.empty();) {
+                    const GbkChar c = DecodeGbkChar(rest);
+                    oneByOne32.push_back(c.codePoint);
+                    AppendUtf8(oneByOne8, c.codePoint);
+                    rest.remove_prefix(c.byteCount);
+                }
+                std::string gbk;
+                for (std::string_view rest = text; !rest.empty();) {
+                    const Utf8Char c = Utf8Decode(rest);
+                    const std::string form = EncodeGbkChar(c.codePoint);
+                    gbk += form.empty() ? std::string(1, kGbkDefaultChar) : form;
+                    rest.remove_prefix(c.byteCount);
+                }
+                if ((GbkToUtf8(text) != oneByOne8 || GbkToUtf32(text) != oneByOne32 || Utf8ToGbk(text) != gbk) &&
+                    ++mismatches <= 5) {
+                    ADD_FAILURE() << before << " " << after << " " << broken.size();
+                }
+                // The first unit without an exact form, and the UTF-8 of the units before it.
+                std::size_t expectedAt = 0;
+                std::string expectedUtf8;
+                for (std::string_view rest = text; !rest.empty();) {
+                    const GbkChar c = DecodeGbkChar(rest);
+                    if (c.codePoint >= 0x80 && (c.byteCount != 2 || c.codePoint == kReplacementChar ||
+                                                EncodeGbkChar(c.codePoint) != rest.substr(0, 2))) {
+                        break;
+                    }
+                    AppendUtf8(expectedUtf8, c.codePoint);
+                    expectedAt += c.byteCount;
+                    rest.remove_prefix(c.byteCount);
+                }
+                std::string out;
+                std::size_t at = 0;
+                const bool exact = GbkToUtf8Exact(text, out, at);
+                if ((exact != (expectedAt == text.size()) || (!exact && at != expectedAt) || out != expectedUtf8) &&
+                    ++mismatches <= 5) {
+                    ADD_FAILURE() << "exact " << before << " " << after << " " << broken.size();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Each byte that does not decode takes three bytes of UTF-8, in a long text too.
+    std::string replacements;
+    for (int i = 0; i < 70000; ++i) {
+        replacements += "\xEF\xBF\xBD";
+    }
+    EXPECT_EQ(GbkToUtf8(std::string(70000, '\xFF')), replacements);
+}

@@ -28,6 +28,9 @@ TEST(Utf8Text, IsMultiByteUtf8AcceptsOnlyValidTextWithAMultiByteSequence) {
         {"lone continuation byte", "abc\x80", false},
         {"overlong slash", "\xC0\xAF", false},
         {"surrogate", "\xED\xA0\x80", false},
+        {"last three-byte form before the surrogates", "\xED\x9F\xBF", true},
+        {"first three-byte form", "\xE0\xA0\x80", true},
+        {"overlong three-byte form", "\xE0\x9F\xBF", false},
         {"above U+10FFFF", "\xF4\x90\x80\x80", false},
         {"sequence cut by the end", std::string(16, 'a') + "\xE4\xB8", false},
         {"sequence broken by ASCII", "\xE4\xB8x", false},
@@ -61,4 +64,56 @@ TEST(Utf8Text, ConvertsToGbkAndCountsCharactersWithoutAForm) {
     EXPECT_EQ(at, 2u);
     EXPECT_FALSE(GbkToUtf8Exact("\xD6\xD0\xD6", utf8, at));
     EXPECT_EQ(at, 2u);
+}
+
+// A text of many megabytes is checked in parts: a fault or an end mark anywhere, also right at the places
+// where the parts meet (the first 64 KiB, then about every 4 MiB), decides as in a short text.
+TEST(Utf8Text, LongTextsAreCheckedWhole) {
+    std::string text;
+    while (text.size() < (std::size_t{10} << 20)) {
+        text += "\xE4\xB8\xAD\xE6\x96\x87 abc\n";  // 中文 abc
+    }
+    EXPECT_TRUE(IsMultiByteUtf8(text));
+    EXPECT_TRUE(IsUtf8PlainText(text));
+    std::string ascii(text.size(), 'a');
+    EXPECT_FALSE(IsMultiByteUtf8(ascii));
+    ascii += "\xC3\xA9";
+    EXPECT_TRUE(IsMultiByteUtf8(ascii));
+    const std::size_t joins[] = {std::size_t{1} << 16, (std::size_t{1} << 16) + (std::size_t{4} << 20),
+                                 (std::size_t{1} << 16) + (std::size_t{8} << 20), text.size() - 3};
+    for (const std::size_t join : joins) {
+        for (std::size_t at = join - 3; at <= join + 2 && at < text.size(); ++at) {
+            std::string broken = text;
+            broken[at] = '\xFF';
+            EXPECT_FALSE(IsMultiByteUtf8(broken)) << at;
+            std::string cut = text;
+            cut[at] = 'x';  // a sequence cut short, or continuation bytes without their lead
+            const bool inSequence = (static_cast<unsigned char>(text[at]) & 0x80) != 0;
+            EXPECT_EQ(IsMultiByteUtf8(cut), !inSequence) << at;
+            std::string marked = text;
+            marked[at] = '\x1A';
+            EXPECT_EQ(IsMultiByteUtf8(marked), !inSequence) << at;
+            EXPECT_FALSE(IsUtf8PlainText(marked)) << at;
+        }
+    }
+}
+
+// A text gone through in two parts, cut where a character begins, gives what the whole text gives.
+TEST(Utf8Text, PartsCutWhereACharacterBeginsAddUpToTheWhole) {
+    const std::string texts[] = {"ab\xE4\xB8\xAD\xE6\x96\x87 c\n", "abc\n", "\xE4\xB8\xAD\x1A", "\xE4\xB8\xAD\xFF z",
+                                 "x\xF0\x9F\x98\x80y\xE4\xB8", "\xD6\xD0\xCE\xC4"};
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            if (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+                continue;
+            }
+            const Utf8PartFindings first = ScanUtf8Part(std::string_view(text).substr(0, cut));
+            const Utf8PartFindings second = ScanUtf8Part(std::string_view(text).substr(cut));
+            const bool valid = first.valid && second.valid;
+            const bool multiByte = first.multiByte || second.multiByte;
+            EXPECT_EQ(valid && multiByte, IsMultiByteUtf8(text)) << text << " " << cut;
+            EXPECT_EQ(valid && multiByte && !first.endMark && !second.endMark, IsUtf8PlainText(text))
+                << text << " " << cut;
+        }
+    }
 }
