@@ -539,6 +539,20 @@ void ForEachPart(std::vector<Utf8Part>& parts, const Work& work) {
     run();
 }
 
+// The text of a stored line (its kind byte left off) as the form writes it: in UTF-8 by the exact round trip
+// (a unit without a UTF-8 form as U+FFFD), else its bytes. utf8 holds the converted text.
+std::string_view LineTextInForm(std::string_view stored, const PlainTextForm& form, std::string& utf8) {
+    const std::string_view text = stored.substr(std::min<std::size_t>(1, stored.size()));
+    if (form.encoding != PlainTextEncoding::Utf8) {
+        return text;
+    }
+    std::size_t at = 0;
+    if (!GbkToUtf8Exact(text, utf8, at)) {
+        utf8 = GbkToUtf8(text);
+    }
+    return utf8;
+}
+
 }  // namespace
 
 Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextEncoding encoding,
@@ -810,16 +824,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
             }
         }
         const std::string_view stored = lines.GetAt(i);
-        const std::string_view text = stored.substr(std::min<std::size_t>(1, stored.size()));
-        if (form.encoding == PlainTextEncoding::Utf8) {
-            std::size_t at = 0;
-            if (!GbkToUtf8Exact(text, utf8, at)) {
-                utf8 = GbkToUtf8(text);
-            }
-            out.Copied(utf8);
-        } else {
-            out.Copied(text);
-        }
+        out.Copied(LineTextInForm(stored, form, utf8));
         // The line end the line had; a line typed anew takes the usual one, a soft-return one none.
         const std::string_view original =
             origin.identity != CLineArray::kNoIdentity
@@ -838,17 +843,8 @@ void WriteForeignTextBody(File& file, const CLineArray& lines, const PlainTextFo
     out.reserve(kBatch + 2 * kMaxLineText + 8);
     for (int i = 0; i < lines.GetSize(); ++i) {
         const std::string_view stored = lines.GetAt(i);
-        const std::string_view text = stored.substr(std::min<std::size_t>(1, stored.size()));
-        if (form.encoding == PlainTextEncoding::Utf8) {
-            std::size_t at = 0;
-            if (!GbkToUtf8Exact(text, utf8, at)) {
-                utf8 = GbkToUtf8(text);
-            }
-            out += utf8;
-        } else {
-            out += text;
-        }
-        const bool soft = !stored.empty() && (static_cast<unsigned char>(stored[0]) & 0x0F) == 0x0D;
+        out += LineTextInForm(stored, form, utf8);
+        const bool soft = !stored.empty() && (static_cast<unsigned char>(stored[0]) & 0x0F) == LINE_SOFT;
         out += form.lfEnds ? "\n" : soft ? "\r\r" : "\r\n";
         if (out.size() >= kBatch) {
             file.Write(out);
