@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_file_timing.h"
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
 #include "document/document_file.h"
@@ -27,20 +28,13 @@
 #include "platform/api/utf8_text.h"
 #include "textlib/foreign_pairs.h"
 
-extern char** environ;
-
 namespace {
 
+using benchfile::CatInto;
+using benchfile::Document;
+using benchfile::SecondsSince;
+
 constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
-
-struct Document {
-    CLineArray lines;
-    TextBodyModes modes;
-    int maxLineLength = 0;
-    TrailerData trailer;
-
-    DocumentFileParts Parts() { return {lines, modes, maxLineLength, trailer}; }
-};
 
 class BenchFiles {
 public:
@@ -71,33 +65,6 @@ BenchFiles& Files() {
     return files;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Seconds `cat path` takes with its output to /dev/null.
-double CatToDevNull(const std::string& path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    const bool ran = posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) == 0 &&
-                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const double seconds = Seconds(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return ran ? seconds : -1;
-}
-
-std::unique_ptr<Document> Open(const std::string& path) {
-    auto document = std::make_unique<Document>();
-    DiskFile file(path, FileMode::Read);
-    LoadDocumentFile(file, {}, document->Parts());
-    return document;
-}
-
 void SetTimes(benchmark::State& state, double own, double plain, const char* plainName) {
     state.counters["ms"] = own * 1000 / static_cast<double>(state.iterations());
     state.counters[plainName] = plain * 1000 / static_cast<double>(state.iterations());
@@ -113,18 +80,18 @@ void OnEachText(benchmark::internal::Benchmark* benchmark) {
 void BM_OpenAgainstCat(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const std::string path = Files().Text(which);
-    CatToDevNull(path);  // the file in the cache
+    CatInto(path, "/dev/null");  // the file in the cache
     double open = 0;
     double cat = 0;
     for (auto _ : state) {
-        cat += CatToDevNull(path);
+        cat += CatInto(path, "/dev/null");
         std::unique_ptr<DiskFile> writer;
         if (state.range(1) != 0) {
             writer = std::make_unique<DiskFile>(path, FileMode::ReadWrite);
         }
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<Document> document = Open(path);
-        const double seconds = Seconds(start);
+        std::unique_ptr<Document> document = benchfile::OpenDocument(path);
+        const double seconds = SecondsSince(start);
         open += seconds;
         state.SetIterationTime(seconds);
         state.PauseTiming();
@@ -147,21 +114,21 @@ BENCHMARK(BM_OpenAgainstCat)
 // the open.
 void BM_CaretMarkScanAgainstOpen(benchmark::State& state) {
     const std::string path = Files().Text(static_cast<int>(state.range(0)));
-    CatToDevNull(path);
+    CatInto(path, "/dev/null");
     double open = 0;
     double scan = 0;
     int marked = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const std::unique_ptr<Document> document = Open(path);
-        open += Seconds(start);
+        const std::unique_ptr<Document> document = benchfile::OpenDocument(path);
+        open += SecondsSince(start);
         start = std::chrono::steady_clock::now();
         marked = 0;
         const CLineArray& lines = document->lines;
         for (int i = 0, n = lines.GetSize(); i < n; ++i) {
             marked += CLineArray::HoldsCaretAt(lines.GetAt(i)) ? 1 : 0;
         }
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         scan += seconds;
         state.SetIterationTime(seconds);
         state.PauseTiming();
@@ -179,14 +146,14 @@ BENCHMARK(BM_CaretMarkScanAgainstOpen)->Apply(OnEachText);
 void BM_Utf8CheckAgainstOpen(benchmark::State& state) {
     const bool ascii = state.range(0) != 0;
     const std::string path = ascii ? Files().Ascii() : Files().Text(0);
-    CatToDevNull(path);
+    CatInto(path, "/dev/null");
     double open = 0;
     double check = 0;
     bool utf8 = false;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<Document> document = Open(path);
-        open += Seconds(start);
+        std::unique_ptr<Document> document = benchfile::OpenDocument(path);
+        open += SecondsSince(start);
         state.PauseTiming();
         document.reset();
         DiskFile file(path, FileMode::Read);
@@ -194,7 +161,7 @@ void BM_Utf8CheckAgainstOpen(benchmark::State& state) {
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         utf8 = IsUtf8PlainText(std::string_view(bytes.Data() + 1, bytes.Size() - 1));
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         check += seconds;
         state.SetIterationTime(seconds);
         benchmark::DoNotOptimize(utf8);
@@ -217,7 +184,7 @@ BENCHMARK(BM_Utf8CheckAgainstOpen)
 // takes without a search: searched here all the same, it is found foreign at its first such pair.
 void BM_ForeignPairScanAgainstOpen(benchmark::State& state) {
     const std::string path = Files().Text(static_cast<int>(state.range(0)));
-    CatToDevNull(path);
+    CatInto(path, "/dev/null");
     std::string bytes(Files().Size(static_cast<int>(state.range(0))), '\0');
     {
         DiskFile file(path, FileMode::Read);
@@ -228,11 +195,11 @@ void BM_ForeignPairScanAgainstOpen(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const std::unique_ptr<Document> document = Open(path);
-        open += Seconds(start);
+        const std::unique_ptr<Document> document = benchfile::OpenDocument(path);
+        open += SecondsSince(start);
         start = std::chrono::steady_clock::now();
         found = FindForeignPair(bytes);
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         scan += seconds;
         state.SetIterationTime(seconds);
         benchmark::DoNotOptimize(found);
@@ -246,7 +213,7 @@ BENCHMARK(BM_ForeignPairScanAgainstOpen)->Apply(OnEachText);
 // the bytes it wrote in one go; both into a new file without forcing it to the disk.
 void BM_SaveAgainstPlainWrite(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const std::unique_ptr<Document> document = Open(Files().Text(which));
+    const std::unique_ptr<Document> document = benchfile::OpenDocument(Files().Text(which));
     std::string bytes;
     {
         DiskFile file(Files().Target(), FileMode::Create);
@@ -264,14 +231,14 @@ void BM_SaveAgainstPlainWrite(benchmark::State& state) {
             file.Write(bytes);
             file.Close();
         }
-        plain += Seconds(start);
+        plain += SecondsSince(start);
         start = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Target(), FileMode::Create);
             WriteTextBody(file, document->lines);
             file.Close();
         }
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         save += seconds;
         state.SetIterationTime(seconds);
     }
@@ -283,7 +250,7 @@ BENCHMARK(BM_SaveAgainstPlainWrite)->Apply(OnEachText);
 // A whole document file (text part and trailer) saved as documents are: to a temporary file forced to the
 // disk and renamed over the old one.
 void BM_SaveDocument(benchmark::State& state) {
-    const std::unique_ptr<Document> document = Open(Files().Text(1));
+    const std::unique_ptr<Document> document = benchfile::OpenDocument(Files().Text(1));
     document->trailer.saveFormat = SAVE_DOCUMENT;
     document->trailer.printInfo.m_pszPrinter = "Printer";
     for (auto _ : state) {

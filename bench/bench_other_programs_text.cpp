@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_file_timing.h"
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
 #include "document/document_file.h"
@@ -30,15 +31,13 @@
 #include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
+using benchfile::CatInto;
+using benchfile::Document;
+using benchfile::SecondsSince;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
 
 class BenchFiles {
 public:
@@ -106,33 +105,8 @@ BenchFiles& Files() {
     return files;
 }
 
-// Seconds `cat from > to` takes.
-double CatInto(const std::string& from, const std::string& to) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv = {const_cast<char*>("cat"), const_cast<char*>(from.c_str()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    const bool ran = posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) == 0 &&
-                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const double seconds = Seconds(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return ran ? seconds : -1;
-}
-
-struct Document {
-    CLineArray lines;
-    TextBodyModes modes;
-    int maxLineLength = 0;
-    TrailerData trailer;
-};
-
 std::unique_ptr<Document> Open(const std::string& path, bool own = false) {
-    auto document = std::make_unique<Document>();
-    DiskFile file(path, FileMode::Read);
-    LoadDocumentFile(file, {}, {document->lines, document->modes, document->maxLineLength, document->trailer});
+    auto document = benchfile::OpenDocument(path);
     if (document->modes.plainText.KeepsForm() == own) {
         std::abort();  // the text must read in the form asked for
     }
@@ -181,15 +155,15 @@ void BM_OpenAndSaveAgainstCat(benchmark::State& state) {
         cat += CatInto(path, Files().Plain());
         auto start = std::chrono::steady_clock::now();
         std::unique_ptr<Document> document = Open(path, own);
-        open += Seconds(start);
+        open += SecondsSince(start);
         const auto saveStart = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Target(), FileMode::Create);
             SavePlainText(file, *document);
             file.Close();
         }
-        save += Seconds(saveStart);
-        state.SetIterationTime(Seconds(start));
+        save += SecondsSince(saveStart);
+        state.SetIterationTime(SecondsSince(start));
         state.PauseTiming();
         if (const auto& foreign = document->modes.plainText.foreign) {
             // Lines not shown as the file's own bytes, and the bytes shown elsewhere.
@@ -244,27 +218,27 @@ void BM_SaveSplitAgainstPlainWrite(benchmark::State& state) {
             DiscardFile discard;
             WriteForeignText(discard, document->lines, form);
         }
-        walk += Seconds(start);
+        walk += SecondsSince(start);
         start = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Plain(), FileMode::Create);
             file.Write(bytes);
-            plain += Seconds(start);
+            plain += SecondsSince(start);
             start = std::chrono::steady_clock::now();
             file.Flush();
-            plainSync += Seconds(start);
+            plainSync += SecondsSince(start);
             file.Close();
         }
         start = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Target(), FileMode::Create);
             WriteForeignText(file, document->lines, form);
-            const double seconds = Seconds(start);
+            const double seconds = SecondsSince(start);
             save += seconds;
             state.SetIterationTime(seconds);
             start = std::chrono::steady_clock::now();
             file.Flush();
-            sync += Seconds(start);
+            sync += SecondsSince(start);
             file.Close();
         }
     }
@@ -293,7 +267,7 @@ void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
     CatInto(Files().Utf8(), Files().Plain());  // the file in the cache
     const auto openStart = std::chrono::steady_clock::now();
     const std::unique_ptr<Document> utf8 = Open(Files().Utf8());
-    const double utf8Open = Seconds(openStart);
+    const double utf8Open = SecondsSince(openStart);
     double gbkSave = 0;
     double utf8Save = 0;
     double utf8Walk = 0;
@@ -303,21 +277,21 @@ void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
             DiscardFile discard;
             SavePlainText(discard, *utf8);
         }
-        utf8Walk += Seconds(start);
+        utf8Walk += SecondsSince(start);
         start = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Target(), FileMode::Create);
             SavePlainText(file, *gbk);
             file.Close();
         }
-        gbkSave += Seconds(start);
+        gbkSave += SecondsSince(start);
         start = std::chrono::steady_clock::now();
         {
             DiskFile file(Files().Plain(), FileMode::Create);
             SavePlainText(file, *utf8);
             file.Close();
         }
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         utf8Save += seconds;
         state.SetIterationTime(seconds);
     }

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/document_file_timing.h"
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
 #include "document/document_file.h"
@@ -31,16 +32,10 @@
 
 namespace {
 
+using benchfile::Document;
+using benchfile::SecondsSince;
+
 constexpr std::size_t kFileBytes = 100u * 1024 * 1024;
-
-struct Document {
-    CLineArray lines;
-    TextBodyModes modes;
-    int maxLineLength = 0;
-    TrailerData trailer;
-
-    DocumentFileParts Parts() { return {lines, modes, maxLineLength, trailer}; }
-};
 
 class BenchFiles {
 public:
@@ -81,10 +76,6 @@ void SetPairCounters(benchmark::State& state, const std::vector<double>& gbk, co
     state.counters["gbk_ms"] = Median(gbk) * 1000;
     state.counters["utf8_ms"] = Median(utf8) * 1000;
     state.counters["ratio"] = Median(ratios);
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The file read once, so that it is in the file cache.
@@ -137,7 +128,7 @@ Opened Open(const std::string& path) {
         DiskFile file(path, FileMode::Read);
         LoadDocumentFile(file, {}, opened.document->Parts());
     }
-    opened.seconds = Seconds(start);
+    opened.seconds = SecondsSince(start);
     opened.peakMib = StatusMib("VmHWM") - before;
     return opened;
 }
@@ -208,10 +199,10 @@ void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         SavePlainText(*g.document, Files().Target());
-        gbk.push_back(Seconds(start));
+        gbk.push_back(SecondsSince(start));
         start = std::chrono::steady_clock::now();
         SavePlainText(*u.document, Files().Target());
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         utf8.push_back(seconds);
         state.SetIterationTime(seconds);
     }
@@ -240,7 +231,7 @@ void BM_ConversionAgainstCopy(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         copy.assign(from);
-        plain += Seconds(start);
+        plain += SecondsSince(start);
         benchmark::DoNotOptimize(copy.data());
         start = std::chrono::steady_clock::now();
         if (toUtf8) {
@@ -250,7 +241,7 @@ void BM_ConversionAgainstCopy(benchmark::State& state) {
             out.clear();
             benchmark::DoNotOptimize(Utf8ToGbkConverter().Append(utf8, out));
         }
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         convert += seconds;
         state.SetIterationTime(seconds);
     }

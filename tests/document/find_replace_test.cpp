@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ protected:
         }
         return answer;
     }
+    // Defined with the generated replace-all tests below.
+    void ExpectQuickReplaceAllAsOneByOne(const std::vector<std::string>& lines, const std::string& find,
+                                         const std::string& replace, bool wrap, int caretLine,
+                                         std::optional<bool> ignoreCase, int round);
     int Operation(CSearchDlg& dialog, int operation) {
         doc.SetMessagePending(0);
         SearchRequest request = dialog.MakeRequest(operation);
@@ -408,6 +413,44 @@ TEST_F(FindReplaceTest, QuickReplaceUpwardInTableRowsKeepsEachCellsBorder) {
     EXPECT_EQ(theStatusMessage, kUpwardDone);
 }
 
+// Replace all one by one and quick replace all, from the same lines, caret and settings (the ignore-case box
+// as the dialog opens it unless given), leave the same lines and status, and Undo and Redo give the lines
+// before and after each.
+void FindReplaceTest::ExpectQuickReplaceAllAsOneByOne(const std::vector<std::string>& lines,
+                                                      const std::string& find, const std::string& replace,
+                                                      bool wrap, int caretLine, std::optional<bool> ignoreCase,
+                                                      int round) {
+    std::vector<std::string> results;
+    std::vector<std::string> statuses;
+    for (const int operation : {kSearchReplaceAll, kSearchQuickReplace}) {
+        theSearchState() = SearchState{};
+        theStatusMessage.clear();
+        doctest::SetLines(doc, lines);
+        OpenDialog open(doc, caretLine, 0);
+        open.Settings(find, replace, false, wrap);
+        if (ignoreCase) {
+            open.dialog.CheckDlgButton(IDC_SEARCH_IGNORE_CASE, *ignoreCase ? 1 : 0);
+        }
+        const std::vector<std::string> before = tabletest::Lines(doc);
+        Operation(open.dialog, operation);
+        const std::vector<std::string> after = tabletest::Lines(doc);
+        results.push_back(doctest::Dump(doc));
+        statuses.push_back(theStatusMessage);
+        if (before != after) {
+            int line = 0;
+            int column = 0;
+            doc.Undo(line, column);
+            ASSERT_EQ(tabletest::Lines(doc), before) << "undo, round " << round;
+            doc.Redo(line, column);
+            ASSERT_EQ(tabletest::Lines(doc), after) << "redo, round " << round;
+        }
+    }
+    ASSERT_EQ(results[1], results[0]) << "round " << round << " lines " << ::testing::PrintToString(lines)
+                                      << " find " << find << " replace " << replace << " ignore case "
+                                      << (ignoreCase ? (*ignoreCase ? "yes" : "no") : "as opened");
+    ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
+}
+
 // Quick replace all takes the matches of a line together; replace all with display takes them one by one.
 // On generated lines (codes, fillers, blanks, box rules, soft ends, the pattern's bytes across characters)
 // both leave the same lines and status, and undo and redo are exact.
@@ -444,31 +487,8 @@ TEST_F(FindReplaceTest, QuickReplaceAllLeavesWhatReplacingOneByOneLeaves) {
         const Pair& pair = pairs[random.Next(static_cast<std::uint32_t>(pairs.size()))];
         const bool wrap = random.Next(2) == 0;
         const int caretLine = static_cast<int>(random.Next(static_cast<std::uint32_t>(count)));
-        std::vector<std::string> results;
-        std::vector<std::string> statuses;
-        for (const int operation : {kSearchReplaceAll, kSearchQuickReplace}) {
-            theSearchState() = SearchState{};
-            theStatusMessage.clear();
-            doctest::SetLines(doc, lines);
-            OpenDialog open(doc, caretLine, 0);
-            open.Settings(pair.find, pair.replace, false, wrap);
-            const std::vector<std::string> before = tabletest::Lines(doc);
-            Operation(open.dialog, operation);
-            const std::vector<std::string> after = tabletest::Lines(doc);
-            results.push_back(doctest::Dump(doc));
-            statuses.push_back(theStatusMessage);
-            if (before != after) {
-                int line = 0;
-                int column = 0;
-                doc.Undo(line, column);
-                ASSERT_EQ(tabletest::Lines(doc), before) << "undo, round " << round;
-                doc.Redo(line, column);
-                ASSERT_EQ(tabletest::Lines(doc), after) << "redo, round " << round;
-            }
-        }
-        ASSERT_EQ(results[1], results[0]) << "round " << round << " lines " << ::testing::PrintToString(lines)
-                                          << " find " << pair.find << " replace " << pair.replace;
-        ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(ExpectQuickReplaceAllAsOneByOne(lines, pair.find, pair.replace, wrap,
+                                                                 caretLine, std::nullopt, round));
     }
 }
 
@@ -518,33 +538,8 @@ TEST_F(FindReplaceTest, QuickReplaceAllOverManyLinesLeavesWhatReplacingOneByOneL
         const bool ignoreCase = random.Next(2) == 0;
         const bool wrap = random.Next(2) == 0;
         const int caretLine = static_cast<int>(random.Next(static_cast<std::uint32_t>(count)));
-        std::vector<std::string> results;
-        std::vector<std::string> statuses;
-        for (const int operation : {kSearchReplaceAll, kSearchQuickReplace}) {
-            theSearchState() = SearchState{};
-            theStatusMessage.clear();
-            doctest::SetLines(doc, lines);
-            OpenDialog open(doc, caretLine, 0);
-            open.Settings(pair.find, pair.replace, false, wrap);
-            open.dialog.CheckDlgButton(IDC_SEARCH_IGNORE_CASE, ignoreCase ? 1 : 0);
-            const std::vector<std::string> before = tabletest::Lines(doc);
-            Operation(open.dialog, operation);
-            const std::vector<std::string> after = tabletest::Lines(doc);
-            results.push_back(doctest::Dump(doc));
-            statuses.push_back(theStatusMessage);
-            if (before != after) {
-                int line = 0;
-                int column = 0;
-                doc.Undo(line, column);
-                ASSERT_EQ(tabletest::Lines(doc), before) << "undo, round " << round;
-                doc.Redo(line, column);
-                ASSERT_EQ(tabletest::Lines(doc), after) << "redo, round " << round;
-            }
-        }
-        ASSERT_EQ(results[1], results[0])
-            << "round " << round << " lines " << ::testing::PrintToString(lines) << " find " << pair.find
-            << " replace " << pair.replace << " ignore case " << ignoreCase;
-        ASSERT_EQ(statuses[1], statuses[0]) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(ExpectQuickReplaceAllAsOneByOne(lines, pair.find, pair.replace, wrap,
+                                                                 caretLine, ignoreCase, round));
     }
 }
 

@@ -109,16 +109,13 @@ protected:
     }
 };
 
-// Whatever the size of the file, it is read with the main window on the screen, and no window but the splash
-// and the main window shows: the document window comes up inside the main window only.
-TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
-    // The start loads the definition file into the process-wide lists: they begin empty, as in a new process,
-    // also when another start ran before in this one.
+// A start as in a new process: the process-wide lists that the start loads the definition file into empty
+// (also when another start ran before in this one), and private config, state and runtime folders in root.
+void PrepareFreshStart(const QTemporaryDir& root) {
     theMenuItems().RemoveAll();
     theKeyBindings().RemoveAll();
     theKeyBindings().ResetLookup();
     theCodeSequences().RemoveAll();
-    QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     for (const char* folder : {"config", "state", "runtime"}) {
         const QString path = root.path() + "/" + folder;
@@ -128,6 +125,13 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
     qputenv("ZOLT98_CONFIG_HOME", (root.path() + "/config").toLocal8Bit());
     qputenv("XDG_STATE_HOME", (root.path() + "/state").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toLocal8Bit());
+}
+
+// Whatever the size of the file, it is read with the main window on the screen, and no window but the splash
+// and the main window shows: the document window comes up inside the main window only.
+TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
+    QTemporaryDir root;
+    ASSERT_NO_FATAL_FAILURE(PrepareFreshStart(root));
     // A GBK text of 400 lines: "第N行 text".
     const QString path = root.path() + "/long.txt";
     std::string text;
@@ -240,20 +244,8 @@ TEST(ProgramStart, KeysTypedBeforeTheDocumentWindowExistsReachItInOrder) {
 // characters that GBK lacks): the editor starts all the same, with an empty document of its own, as when
 // the file cannot be read.
 TEST(ProgramStart, NoToTheQuestionAboutATextStartsTheEditorWithoutIt) {
-    theMenuItems().RemoveAll();
-    theKeyBindings().RemoveAll();
-    theKeyBindings().ResetLookup();
-    theCodeSequences().RemoveAll();
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    for (const char* folder : {"config", "state", "runtime"}) {
-        const QString path = root.path() + "/" + folder;
-        ASSERT_TRUE(QDir().mkpath(path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("ZOLT98_CONFIG_HOME", (root.path() + "/config").toLocal8Bit());
-    qputenv("XDG_STATE_HOME", (root.path() + "/state").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toLocal8Bit());
+    ASSERT_NO_FATAL_FAILURE(PrepareFreshStart(root));
     const QString path = root.path() + "/emoji.txt";
     const std::string text = "\xE4\xB8\xAD \xF0\x9F\x98\x80\n";
     {
