@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "document/zolt_doc.h"
+#include "textlib/byte_pair_search.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/code_catalogue.h"
@@ -249,27 +250,13 @@ bool MayHoldFirstUnit(std::string_view text, std::string_view pattern, CaseSensi
         return true;
     }
     if (first >= 0x80 && pattern.size() >= 2) {
-        // memchr for the lead byte, then the byte behind it: quicker than a two-byte memmem.
-        const char second = pattern[1];
-        const char* at = text.data();
-        const char* const last = text.data() + text.size() - 1;  // the last place a pair can start
-        while (!text.empty() && at < last) {
-            at = static_cast<const char*>(std::memchr(at, static_cast<char>(first), static_cast<std::size_t>(last - at)));
-            if (at == nullptr) {
-                return false;
-            }
-            if (at[1] == second) {
-                return true;
-            }
-            ++at;
-        }
-        return false;
+        return HoldsBytes(text, pattern.substr(0, 2));
     }
     if (sensitivity == CaseSensitivity::IgnoreAsciiCase && std::isalpha(first) != 0) {
         return std::memchr(text.data(), std::tolower(first), text.size()) != nullptr ||
                std::memchr(text.data(), std::toupper(first), text.size()) != nullptr;
     }
-    return std::memchr(text.data(), first, text.size()) != nullptr;
+    return HoldsBytes(text, pattern.substr(0, 1));
 }
 
 // The end of the search text of a line part free of codes and fillers: the line's end without a lone lead
