@@ -338,6 +338,9 @@ void CLineArray::RemoveAll() {
     m_textSize = 0;
     m_doneFrom = 0;
     m_doneTo = 0;
+    m_spareDoneFrom = 0;
+    m_spareDoneTo = 0;
+    m_sweptAfterLoad = false;
     m_index.clear();
     m_gapStart = 0;
     m_gapLength = 0;
@@ -476,10 +479,17 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
         stored = line.data();
         length = line.size();
     } else if ((entry & kOwnedBit) != 0) {
+        if (m_text.SpareMovePending()) {
+            m_text.FinishSpareMove(true);
+        }
         const std::uint64_t far = m_far[static_cast<std::size_t>(entry & kSlotMask)];
         stored = m_text.Data() + (far & kFarOffsetMask);
         length = static_cast<std::size_t>(far >> kFarLengthShift);
     } else {
+        // The text buffer's bytes being moved to a file are written only once they lie there.
+        if (m_text.SpareMovePending()) {
+            m_text.FinishSpareMove(true);
+        }
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
     }
@@ -623,12 +633,17 @@ constexpr std::size_t kDoneReadingBatch = std::size_t{4} << 20;
 constexpr std::size_t kDoneReadingGap = std::size_t{64} << 10;
 // How many lines from either end of a run are looked at for one whose text lies in the file view.
 constexpr int kDoneReadingLook = 64;
+// The span of the lines of a spare room kept in a file gathered before their pages go back.
+constexpr std::size_t kDoneReadingSpareBatch = std::size_t{16} << 20;
 
 }  // namespace
 
 void CLineArray::DoneReadingLines(int first, int last) {
     if (!m_text.IsFileView() || first > last) {
         return;
+    }
+    if (m_text.SpareMovePending()) {
+        m_text.FinishSpareMove(last == GetUpperBound());
     }
     const char* const text = m_text.Data();
     const std::size_t viewed = m_text.Size();
@@ -674,7 +689,60 @@ void CLineArray::DoneReadingLines(int first, int last) {
             m_doneTo = to;
         }
     }
+    // The first pass to reach the last line gives back every page of the view that is still in memory:
+    // pages its runs of lines did not cover, entered along with the pages read (the system enters a few
+    // around each one read) or by the reading of the file.
+    const bool sweep = last == GetUpperBound() && !m_sweptAfterLoad;
+    if (sweep) {
+        m_doneFrom = 0;
+        m_doneTo = viewed;
+        m_sweptAfterLoad = true;
+    }
     if (m_doneTo - m_doneFrom >= kDoneReadingBatch || last == GetUpperBound()) {
         release();
     }
+    if (m_text.SpareInFile()) {
+        DoneReadingSpareLines(first, last, sweep);
+    }
+}
+
+void CLineArray::DoneReadingSpareLines(int first, int last, bool sweep) {
+    // The lines the reading converted lie in the spare room in blocks the reading threads took in turn, so
+    // that a run of lines read through lies in a few blocks apart, in no given order: their pages are
+    // gathered over a wider span, and all of the room's go back on a sweep.
+    const char* const spare = m_text.Data() + m_text.Size();
+    const char* const spareEnd = m_text.Data() + m_textSize;
+    const auto gather = [&](int index) {
+        const std::string_view line = GetAt(index);
+        if (line.empty() || line.data() < spare || line.data() >= spareEnd) {
+            return false;
+        }
+        const auto from = static_cast<std::size_t>(line.data() - m_text.Data());
+        const std::size_t to = from + line.size();
+        if (m_spareDoneTo > m_spareDoneFrom) {
+            m_spareDoneFrom = std::min(m_spareDoneFrom, from);
+            m_spareDoneTo = std::max(m_spareDoneTo, to);
+        } else {
+            m_spareDoneFrom = from;
+            m_spareDoneTo = to;
+        }
+        return true;
+    };
+    bool found = false;
+    for (int i = first; i <= std::min(last, first + kDoneReadingLook) && !found; ++i) {
+        found = gather(i);
+    }
+    found = false;
+    for (int i = last; i >= std::max(first, last - kDoneReadingLook) && !found; --i) {
+        found = gather(i);
+    }
+    if (sweep) {
+        m_spareDoneFrom = m_text.Size();
+        m_spareDoneTo = m_textSize;
+    } else if (m_spareDoneTo - m_spareDoneFrom < kDoneReadingSpareBatch && last != GetUpperBound()) {
+        return;
+    }
+    m_text.ReleaseUnchangedPages(m_text.Data() + m_spareDoneFrom, m_spareDoneTo - m_spareDoneFrom);
+    m_spareDoneFrom = 0;
+    m_spareDoneTo = 0;
 }

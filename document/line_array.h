@@ -114,13 +114,21 @@ public:
     std::size_t TextBufferSize() const { return m_textSize; }
     // Whether the text buffer is a view of the file the lines were read from.
     bool TextBufferIsFileView() const { return m_text.IsFileView(); }
+    // Moves the lines in the text buffer's spare room (ExtendTextBuffer) to a file of their own in the folder
+    // where it can (TextBytes::MoveSpareToFile); a write to them waits until they lie there.
+    void MoveSpareToFile(const char* folder) { m_text.MoveSpareToFile(folder, m_textSize - m_text.Size()); }
+    // Whether lines of the text buffer's spare room lie in a file of their own.
+    bool TextBufferSpareInFile() const { return m_text.SpareInFile(); }
     // Bytes the array holds: its text buffer, its index and the lines stored on their own.
     std::size_t MemoryUse() const;
     // The lines from first to last (within the array) were read through by a pass over the document, such
     // as laying it out, and need not stay at hand: the pages of a file view that hold their text go back to
     // the system's file cache (TextBytes::ReleaseUnchangedPages), to be entered again when next read. Runs
     // of such lines are gathered until a few megabytes of text are pending or the pass reaches the last
-    // line. Called on the thread that read the file, like every change.
+    // line, and the first pass to reach the last line gives back every page of the view still in memory.
+    // So do the pages of the lines in a spare room kept in a file. A spare room being moved to a file is put
+    // in place once its file is written (a pass at the last line waits for that). Called on the thread that
+    // read the file, like every change.
     void DoneReadingLines(int first, int last);
 
     // Keeping track of the lines as read, for a text written back with the bytes it was read from: from the
@@ -307,6 +315,9 @@ private:
     // Before a write into the text buffer at the offset, where the buffer is a view of a file: a write that
     // follows closely behind the pages entered for the writes before has the next pages entered in one go.
     void EnterPagesAhead(std::size_t offset);
+    // DoneReadingLines for the lines in a spare room kept in a file (TextBytes::MoveSpareToFile).
+    // (sweep: all of their pages).
+    void DoneReadingSpareLines(int first, int last, bool sweep);
 
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
@@ -320,6 +331,11 @@ private:
     // back to the file cache (DoneReadingLines).
     std::size_t m_doneFrom = 0;
     std::size_t m_doneTo = 0;
+    // The same for the lines in a spare room kept in a file.
+    std::size_t m_spareDoneFrom = 0;
+    std::size_t m_spareDoneTo = 0;
+    // Whether a pass has reached the last line since the text buffer was taken (DoneReadingLines).
+    bool m_sweptAfterLoad = false;
     // The entries, with m_gapLength unused ones from m_gapStart on.
     Entries m_index;
     std::size_t m_gapStart = 0;

@@ -2,7 +2,11 @@
 // back byte for byte; an edited line is the only one that differs, in the file's encoding and with its line
 // end; a print code typed asks before the save, and No leaves the file as it was.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <stdlib.h>
+#include <sys/vfs.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +17,9 @@
 #include "document/text_split.h"
 #include "document/utf8_text_file.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/text_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/scratch_folder.h"
 
@@ -490,4 +496,103 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         }
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
+}
+
+// The lines of a UTF-8 text file as the open reads them from a view of the file (the converted ones into the
+// spare room behind it), with their origins.
+void ReadViewed(const std::string& path, CLineArray& lines, ForeignText& form) {
+    DiskFile file(path, FileMode::Read);
+    TextBytes bytes = TextBytes::ReadRest(file, 1, static_cast<std::size_t>(file.Length()) + (std::size_t{16} << 20));
+    ASSERT_TRUE(bytes.IsFileView());
+    bytes.Data()[0] = static_cast<char>(LINE_HARD);
+    int longest = 0;
+    ASSERT_EQ(ReadUtf8TextFile(bytes, 1, PlainTextEncoding::Utf8, lines, longest, form).missing, 0u);
+}
+
+std::vector<std::string> LinesOf(const CLineArray& lines) {
+    std::vector<std::string> all;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        all.emplace_back(lines[i]);
+    }
+    return all;
+}
+
+// The converted lines of a long text move to a file of the user's cache folder once the open is done (where
+// that folder is on a disk) and are read from there as they were: through passes over the lines that give
+// their pages back, edits of every kind, an unchanged save and an edited one, and the reopen of that save.
+TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEditsSavesAndAReopen) {
+    ScratchFolder cache("zolt-cache", std::filesystem::current_path());
+    struct statfs place {};
+    ASSERT_EQ(statfs(cache.Path().c_str(), &place), 0);
+    const bool onDisk = place.f_type != TMPFS_MAGIC && place.f_type != RAMFS_MAGIC;
+    const char* const had = std::getenv("XDG_CACHE_HOME");
+    const std::string before = had != nullptr ? had : "";
+    setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+    struct Restore {
+        const char* had;
+        std::string before;
+        ~Restore() {
+            if (had != nullptr) {
+                setenv("XDG_CACHE_HOME", before.c_str(), 1);
+            } else {
+                unsetenv("XDG_CACHE_HOME");
+            }
+        }
+    } restore{had, before};
+
+    // 中文 line N (converted), TAB 文 (converted, its TAB expanded), ASCII (the file's bytes), trailing blanks.
+    std::string text;
+    for (int n = 0; text.size() < (std::size_t{3} << 20); ++n) {
+        text += "\xE4\xB8\xAD\xE6\x96\x87 line " + std::to_string(n) + "\n\tTAB\xE6\x96\x87\r\nplain ascii line\nblanks  \n";
+    }
+    const std::string path = Write("moved.txt", text);
+    CLineArray expected;
+    int longest = 0;
+    ReadUtf8TextFile(text, PlainTextEncoding::Utf8, expected, longest);
+    const std::vector<std::string> want = LinesOf(expected);
+
+    CLineArray lines;
+    auto form = std::make_shared<ForeignText>();
+    ReadViewed(path, lines, *form);
+    ASSERT_EQ(LinesOf(lines), want);
+    for (int pass = 0; pass < 2; ++pass) {
+        lines.DoneReadingLines(0, lines.GetSize() / 2);
+        lines.DoneReadingLines(lines.GetSize() / 2 + 1, lines.GetUpperBound());
+        EXPECT_EQ(lines.TextBufferSpareInFile(), onDisk);
+        ASSERT_TRUE(LinesOf(lines) == want) << pass;
+    }
+    PlainTextForm saved;
+    saved.encoding = PlainTextEncoding::Utf8;
+    saved.lfEnds = false;
+    saved.foreign = form;
+    const std::string out = PathOf("saved.txt");
+    {
+        DiskFile file(out, FileMode::Create);
+        WriteForeignText(file, lines, saved);
+    }
+    EXPECT_TRUE(Read("saved.txt") == text);
+
+    // A converted line typed over, one written into where it lies, a TAB line removed.
+    const int count = lines.GetSize();
+    const int typed = count / 2 / 4 * 4;
+    const int overwritten = (count - 40) / 4 * 4;
+    const int removed = (count - 20) / 4 * 4 + 1;
+    lines.SetAt(typed, std::string(1, static_cast<char>(LINE_HARD)) + "\xD6\xD0\xCE\xC4 edited");
+    lines.OverwriteAt(overwritten, 1, "\xCE\xC4");
+    lines.RemoveAt(removed);
+    std::vector<FileLine> fileLines = FileLines(text);
+    fileLines[static_cast<std::size_t>(typed)].text = "\xE4\xB8\xAD\xE6\x96\x87 edited";
+    fileLines[static_cast<std::size_t>(overwritten)].text.replace(0, 3, "\xE6\x96\x87");
+    fileLines.erase(fileLines.begin() + removed);
+    {
+        DiskFile file(out, FileMode::Create);
+        WriteForeignText(file, lines, saved);
+    }
+    EXPECT_TRUE(Read("saved.txt") == Joined(fileLines));
+    CLineArray reopened;
+    ForeignText reopenedForm;
+    ReadViewed(out, reopened, reopenedForm);
+    reopened.DoneReadingLines(0, reopened.GetUpperBound());
+    EXPECT_EQ(reopened.TextBufferSpareInFile(), onDisk);
+    EXPECT_TRUE(LinesOf(reopened) == LinesOf(lines));
 }
