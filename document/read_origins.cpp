@@ -5,16 +5,14 @@
 
 #include "document/line_array.h"
 
-// A step: how far the line's place in the buffer lies behind the one before (16 bits), the bits of its
-// identity above the place (its length, 12 bits), how far what the file held of it lies behind the end of
-// what the file held of the one before (20 bits), and that length (16 bits). Only lines of the buffer (an
-// identity below 2^46) take steps.
+// A step: the length of the line (the bits of its identity above its place, 12 bits), how far what the file
+// held of it lies behind the end of what the file held of the one before (20 bits), and that length (16
+// bits). Only lines of the buffer (an identity below 2^46) placed right behind the one before take steps.
 
 namespace {
 
 constexpr int kPlaceBits = 34;
 constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
-constexpr std::uint64_t kPlaceStepMax = 0xFFFF;
 constexpr std::uint64_t kAboveMax = 0xFFF;
 constexpr std::uint64_t kBeginStepMax = 0xFFFFF;
 constexpr std::uint64_t kLengthMax = 0xFFFF;
@@ -30,30 +28,29 @@ void ReadOrigins::Clear() {
 }
 
 void ReadOrigins::Reserve(std::size_t count) {
-    m_steps.reserve(count);
+    m_steps.reserve(3 * count);
     m_groups.reserve(count / (kGroupSteps + 1) + 1);
 }
 
 ReadOrigins::Origin ReadOrigins::Next(const Origin& before, std::uint64_t step) {
-    const std::uint64_t place = (before.identity & kPlaceMask) + (step & kPlaceStepMax);
-    return {place | ((step >> 16) & kAboveMax) << kPlaceBits,
-            before.begin + before.length + static_cast<std::size_t>((step >> 28) & kBeginStepMax),
-            static_cast<std::size_t>(step >> 48)};
+    const std::uint64_t place = (before.identity & kPlaceMask) + (before.identity >> kPlaceBits);
+    return {place | (step & kAboveMax) << kPlaceBits,
+            before.begin + before.length + static_cast<std::size_t>((step >> 12) & kBeginStepMax),
+            static_cast<std::size_t>(step >> 32)};
 }
 
 bool ReadOrigins::StepFrom(const Origin& before, const Origin& origin, std::uint64_t& step) {
     if ((before.identity >> 46) != 0 || (origin.identity >> 46) != 0) {
         return false;
     }
-    const std::uint64_t from = before.identity & kPlaceMask;
-    const std::uint64_t to = origin.identity & kPlaceMask;
+    const std::uint64_t behind = (before.identity & kPlaceMask) + (before.identity >> kPlaceBits);
     const std::size_t end = before.begin + before.length;
-    if (to <= from || to - from > kPlaceStepMax || origin.begin < end || origin.begin - end > kBeginStepMax ||
+    if ((origin.identity & kPlaceMask) != behind || origin.begin < end || origin.begin - end > kBeginStepMax ||
         origin.length > kLengthMax) {
         return false;
     }
-    step = (to - from) | (origin.identity >> kPlaceBits) << 16 | std::uint64_t{origin.begin - end} << 28 |
-           std::uint64_t{origin.length} << 48;
+    step = (origin.identity >> kPlaceBits) | std::uint64_t{origin.begin - end} << 12 |
+           std::uint64_t{origin.length} << 32;
     return true;
 }
 
@@ -63,14 +60,16 @@ void ReadOrigins::Add(const Origin& origin) {
     }
     std::uint64_t step = 0;
     if (!m_groups.empty() && m_groups.back().steps < kGroupSteps && StepFrom(m_last, origin, step)) {
-        m_steps.push_back(step);
+        m_steps.push_back(static_cast<std::uint16_t>(step));
+        m_steps.push_back(static_cast<std::uint16_t>(step >> 16));
+        m_steps.push_back(static_cast<std::uint16_t>(step >> 32));
         ++m_groups.back().steps;
     } else {
         Group group;
         group.identity = origin.identity;
         group.begin = origin.begin;
         group.length = origin.length;
-        group.first = static_cast<std::uint32_t>(m_steps.size());
+        group.first = static_cast<std::uint32_t>(StepCount());
         m_groups.push_back(group);
     }
     m_last = origin;
@@ -90,7 +89,7 @@ void ReadOrigins::Append(ReadOrigins&& other) {
         CLineArray::IdentityOrder(other.Head(0).identity) <= CLineArray::IdentityOrder(m_last.identity)) {
         m_inOrder = false;
     }
-    const auto offset = static_cast<std::uint32_t>(m_steps.size());
+    const auto offset = static_cast<std::uint32_t>(StepCount());
     m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
     for (Group group : other.m_groups) {
         group.first += offset;
@@ -162,7 +161,7 @@ bool ReadOrigins::Find(std::uint64_t identity, Origin& found, Cursor& cursor) co
         Cursor next = cursor;
         bool has = true;
         if (next.step < m_groups[next.group].steps) {
-            next.at = Next(next.at, m_steps[m_groups[next.group].first + next.step]);
+            next.at = Next(next.at, StepAt(m_groups[next.group].first + next.step));
             ++next.step;
         } else if (next.group + 1 < m_groups.size()) {
             ++next.group;
@@ -185,7 +184,7 @@ bool ReadOrigins::Find(std::uint64_t identity, Origin& found, Cursor& cursor) co
     Origin origin = Head(group);
     std::size_t step = 0;
     while (CLineArray::IdentityOrder(origin.identity) < order && step < m_groups[group].steps) {
-        origin = Next(origin, m_steps[m_groups[group].first + step]);
+        origin = Next(origin, StepAt(m_groups[group].first + step));
         ++step;
     }
     if (origin.identity != identity) {

@@ -1,14 +1,15 @@
 #pragma once
 // What a text file held of the lines read from it whose bytes as shown are not the file's own, by the
-// identity of the line as read (CLineArray::OriginOf), kept in about 8 bytes a line.
+// identity of the line as read (CLineArray::OriginOf), kept in about 6 bytes a line.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // Origins in the order of CLineArray::IdentityOrder of their identities. They are kept in groups of up to
-// 32: the first whole, each other one by how far it lies from the one before it (its place in the text
-// buffer and in the file), which for lines of the buffer read one after another takes 8 bytes.
+// 32: the first whole, each other one, a line of the buffer lying right behind the one before it (as the
+// lines written one after another into the spare room do), in 6 bytes: its length, how far what the file
+// held of it lies behind what the file held of the one before, and that length.
 class ReadOrigins {
 public:
     struct Origin {
@@ -45,7 +46,7 @@ public:
             Origin origin = Head(g);
             visit(origin);
             for (std::size_t s = 1; s <= m_groups[g].steps; ++s) {
-                origin = Next(origin, m_steps[m_groups[g].first + s - 1]);
+                origin = Next(origin, StepAt(m_groups[g].first + s - 1));
                 visit(origin);
             }
         }
@@ -61,7 +62,7 @@ public:
             Origin origin = Head(g);
             for (std::size_t s = 0;; ++s) {
                 if (s > 0) {
-                    origin = Next(origin, m_steps[m_groups[g].first + s - 1]);
+                    origin = Next(origin, StepAt(m_groups[g].first + s - 1));
                 }
                 if (OrderOf(origin.identity) >= order && !visit(origin)) {
                     return;
@@ -73,7 +74,7 @@ public:
         }
     }
     std::size_t MemoryUse() const {
-        return m_groups.capacity() * sizeof(Group) + m_steps.capacity() * sizeof(std::uint64_t);
+        return m_groups.capacity() * sizeof(Group) + m_steps.capacity() * sizeof(std::uint16_t);
     }
 
 private:
@@ -82,13 +83,18 @@ private:
         std::uint64_t identity = 0;
         std::uint64_t begin : 44 = 0;
         std::uint64_t length : 20 = 0;
-        std::uint32_t first = 0;  // its first step in m_steps
+        std::uint32_t first = 0;  // its first step (three units of m_steps each)
         std::uint32_t steps = 0;
     };
     Origin Head(std::size_t group) const {
         const Group& g = m_groups[group];
         return {g.identity, static_cast<std::size_t>(g.begin), static_cast<std::size_t>(g.length)};
     }
+    std::uint64_t StepAt(std::size_t step) const {
+        return m_steps[3 * step] | std::uint64_t{m_steps[3 * step + 1]} << 16 |
+               std::uint64_t{m_steps[3 * step + 2]} << 32;
+    }
+    std::size_t StepCount() const { return m_steps.size() / 3; }
     static Origin Next(const Origin& before, std::uint64_t step);
     // The step from before to origin, or false where it takes more than a step holds.
     static bool StepFrom(const Origin& before, const Origin& origin, std::uint64_t& step);
@@ -99,7 +105,7 @@ private:
     static std::uint64_t OrderOf(std::uint64_t identity);
 
     std::vector<Group> m_groups;
-    std::vector<std::uint64_t> m_steps;
+    std::vector<std::uint16_t> m_steps;
     std::size_t m_count = 0;
     Origin m_last;
     bool m_inOrder = true;

@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +35,9 @@ constexpr std::size_t kPage = 4096;
 // From how many bytes on a file read whole goes into huge pages.
 constexpr std::size_t kLargeRead = std::size_t{4} << 20;
 constexpr std::size_t kSlotCount = 64;
+// The file systems that keep their files in memory.
+constexpr long kTmpfsKind = 0x01021994;
+constexpr long kRamfsKind = 0x858458f6;
 
 enum SlotState : int {
     kFree,
@@ -537,8 +539,8 @@ bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
                                    : 0;
     // A folder kept in memory would keep the pages there too.
     struct statfs place {};
-    if (length == 0 || statfs(folder, &place) != 0 || place.f_type == TMPFS_MAGIC ||
-        place.f_type == RAMFS_MAGIC) {
+    if (length == 0 || statfs(folder, &place) != 0 || place.f_type == kTmpfsKind ||
+        place.f_type == kRamfsKind) {
         return false;
     }
     auto move = std::make_unique<SpareMove>();

@@ -1,7 +1,9 @@
 #include "document/line_array.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -681,6 +683,75 @@ TEST(LineArrayTest, DocumentTextRoundTripsByteForByte) {
     ASSERT_EQ(writer.WriteEndMark(), 1);
     const auto bytes = out.Bytes();
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == original);
+}
+
+// How many of the pages within the count bytes from start on are in the process's memory.
+std::size_t PagesInMemory(const char* start, std::size_t count) {
+    const int records = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    std::size_t present = 0;
+    for (auto page = reinterpret_cast<std::uintptr_t>(start) / 4096;
+         page * 4096 < reinterpret_cast<std::uintptr_t>(start) + count; ++page) {
+        std::uint64_t entry = 0;
+        if (pread(records, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) == sizeof entry &&
+            (entry >> 63) != 0) {
+            ++present;
+        }
+    }
+    close(records);
+    return present;
+}
+
+// The pages of a file view still in memory however they were entered (by the reading, or around the pages
+// read) go back when a pass over the lines first reaches the last line, whatever lines it read itself;
+// later passes give back the pages of their own lines only.
+TEST(LineArrayTest, TheFirstPassToTheLastLineGivesBackEveryPageOfTheView) {
+    ScratchFolder folder("zolt-sweep");
+    const std::string path = (folder.Path() / "text").string();
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (int i = 0; text.size() < (std::size_t{2} << 20); ++i) {
+        starts.push_back(text.size());
+        text += "line " + std::to_string(i) + "\n";
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    DiskFile file(path, FileMode::Read);
+    TextBytes bytes = TextBytes::ReadRest(file, 1);
+    ASSERT_TRUE(bytes.IsFileView());
+    bytes.Data()[0] = '\x0A';
+    const char* const data = bytes.Data();
+    const std::size_t size = bytes.Size();
+    CLineArray lines;
+    const int count = static_cast<int>(starts.size());
+    lines.AdoptTextBuffer(std::move(bytes), count);
+    for (int i = 0; i < count; ++i) {
+        // Each line's kind byte is the line end before it.
+        const std::size_t from = starts[static_cast<std::size_t>(i)];
+        const std::size_t to = i + 1 < count ? starts[static_cast<std::size_t>(i) + 1] : text.size();
+        lines.SetBufferLine(i, from, to - from);
+    }
+    // Every byte of every line read, as a pass over them does.
+    const auto readAll = [&] {
+        std::size_t digits = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::string_view line = lines[i];
+            digits += static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        }
+        EXPECT_GT(digits, static_cast<std::size_t>(count));
+    };
+    readAll();
+    const std::size_t pages = PagesInMemory(data, size);
+    ASSERT_GT(pages, 500u);
+    lines.DoneReadingLines(count - 3, count - 1);
+    // The last page, not a whole one of the file's, may stay.
+    EXPECT_LE(PagesInMemory(data, size), 2u);
+    readAll();
+    lines.DoneReadingLines(count - 3, count - 1);
+    EXPECT_GT(PagesInMemory(data, size), pages - 5);
+    lines.DoneReadingLines(0, count - 1);
+    EXPECT_LE(PagesInMemory(data, size), 2u);
+    for (int i = 0; i < count; i += 997) {
+        ASSERT_EQ(lines[i].substr(1), text.substr(starts[static_cast<std::size_t>(i)], lines[i].size() - 1));
+    }
 }
 
 }  // namespace

@@ -100,13 +100,13 @@ TEST(ReadOrigins, EveryOriginIsFoundWithWhatTheFileHeldHoweverItWasAdded) {
     }
     inOrder.Finish();
     ExpectHolds(inOrder, all);
-    // Packed lines take a step of 8 bytes each.
+    // Lines placed one behind another take 6 bytes each.
     ReadOrigins packed;
     for (std::uint64_t i = 0; i < 10000; ++i) {
         packed.Add({BufferLine(1 + i * 40, 40), static_cast<std::size_t>(i * 60), 50});
     }
     packed.Finish();
-    EXPECT_LT(packed.MemoryUse(), 10000u * 9);
+    EXPECT_LT(packed.MemoryUse(), 10000u * 7);
 
     ReadOrigins pieces;
     pieces.Reserve(all.size());
