@@ -360,6 +360,44 @@ std::size_t FindLineEnd(const char* bytes, std::size_t at, std::size_t end) {
     return at;
 }
 
+// What a line holds among the bytes below 0x20 that reading it looks for besides its end.
+constexpr unsigned kHoldsTab = 1;
+constexpr unsigned kHoldsNul = 2;
+constexpr unsigned kHoldsEndMark = 4;  // 0x1A, which no other program's UTF-8 text holds
+
+// The first CR or LF from at on, before end (end when there is none), a machine word at a time; what else
+// of the bytes below 0x20 comes before it (kHoldsTab and so on) is added to met.
+std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigned& met) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    for (;;) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - at >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + at, 8);
+                // The word's bytes below 0x20, as high bits (exact for the lowest, which is the one taken).
+                if (const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHigh; low != 0) {
+                    at += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+                    break;
+                }
+                at += 8;
+            }
+        }
+        while (at < end && static_cast<unsigned char>(bytes[at]) >= 0x20) {
+            ++at;
+        }
+        if (at == end) {
+            return end;
+        }
+        const char byte = bytes[at];
+        if (byte == kCr || byte == kLf) {
+            return at;
+        }
+        met |= byte == '\t' ? kHoldsTab : byte == '\0' ? kHoldsNul : byte == '\x1A' ? kHoldsEndMark : 0;
+        ++at;
+    }
+}
+
 // A part of the text, read on a thread of its own: it begins where a line begins and ends behind a line end
 // (or where the text ends), so that no CR LF is split.
 struct Utf8Part {
@@ -377,6 +415,9 @@ struct Utf8Part {
     std::vector<LineOrigin> origins;
     std::vector<LineOrigin> ownOrigins;
     std::size_t fileLines = 0;
+    // Set when the part is found to be no UTF-8 text of another program (a broken sequence, the end mark):
+    // what was read of it then is of no use.
+    bool notUtf8 = false;
     std::size_t missing = 0;
     std::size_t firstMissing = 0;  // the part's file line (from 1) of the first character without a GBK form
     std::size_t firstLine = 0;     // the index of its first line among all
@@ -390,6 +431,8 @@ struct SpareBlocks {
     static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
     std::atomic<std::size_t> taken{0};
+    // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
+    std::atomic<bool> notUtf8{false};
 };
 
 constexpr int kPlaceLengthShift = 44;
@@ -409,10 +452,13 @@ std::size_t PlaceLength(std::uint64_t place) {
 // About how many bytes of the file a part takes.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
-// Reads the lines of a part of the text (bytes up to size, the spare room behind them).
+// Reads the lines of a part of the text (bytes up to size, the spare room behind them). Utf8 checks the bytes
+// on the way (valid UTF-8, no end mark) and gives up at the first fault, its own or another part's.
 void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding encoding, SpareBlocks& room) {
     char* const spare = bytes + size;
+    const bool convert = encoding == PlainTextEncoding::Utf8;
     Utf8ToGbkConverter converter;
+    Utf8ToGbkConverter::Findings found;
     std::string whole;
     std::string shown;
     std::size_t fileLine = 0;
@@ -433,22 +479,77 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         spareEnd = spareAt + SpareBlocks::kBlock;
         return true;
     };
+    // Counts what a conversion found; false when the bytes are no UTF-8 text.
+    auto counted = [&] {
+        if (found.broken > 0) {
+            part.notUtf8 = true;
+            room.notUtf8.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        if (found.missing > part.missing && part.missing == 0) {
+            part.firstMissing = fileLine;
+        }
+        part.missing = found.missing;
+        return true;
+    };
     for (std::size_t cursor = part.begin; cursor < part.end;) {
+        if (convert && room.notUtf8.load(std::memory_order_relaxed)) {
+            return;
+        }
         ++fileLine;
-        const std::size_t stop = FindLineEnd(bytes, cursor, part.end);
+        unsigned met = 0;
+        const std::size_t stop = ScanLine(bytes, cursor, part.end, met);
         const std::size_t end = EndLength(bytes, stop, part.end);
         part.ends.crLf += end == 2 ? 1 : 0;
         part.ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
         part.ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
         const std::string_view line(bytes + cursor, stop - cursor);
-        // The line as shown: converted (Utf8) or its bytes.
-        whole.clear();
-        if (encoding == PlainTextEncoding::Utf8) {
-            const std::size_t missing = converter.Append(line, whole);
-            if (missing > 0 && part.missing == 0) {
-                part.firstMissing = fileLine;
+        if (convert && (met & kHoldsEndMark) != 0) {
+            part.notUtf8 = true;
+            room.notUtf8.store(true, std::memory_order_relaxed);
+            return;
+        }
+        // Nearly every line: shown in one piece without a TAB, converted straight into the spare room (whose
+        // bytes past the form are of no given value).
+        if (convert && part.missing == 0 && (met & kHoldsTab) == 0 && line.size() <= kMaxLineText &&
+            line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1)) {
+            char* const to = spare + spareAt + 1;
+            std::size_t length = converter.Convert(line, to, found);
+            if (!counted()) {
+                return;
             }
-            part.missing += missing;
+            cursor = stop + end;
+            if (part.missing > 0) {
+                continue;
+            }
+            part.longest = std::max(part.longest, static_cast<int>(length));
+            // Of whole units, a line ends in a run of blanks only when its last byte is one.
+            if ((length > 0 && IsBlank(static_cast<unsigned char>(to[length - 1]))) || (met & kHoldsNul) != 0) {
+                shown.assign(to, length);
+                TrimTrailingBlanks(shown);
+                length = shown.size();
+                std::memcpy(to, shown.data(), length);
+            }
+            const std::size_t from = static_cast<std::size_t>(line.data() - bytes);
+            const int index = static_cast<int>(part.places.size());
+            if (length == line.size() && bytes[from - 1] == static_cast<char>(LINE_HARD) &&
+                std::memcmp(to, line.data(), length) == 0) {
+                part.places.push_back(BufferPlace(from - 1, std::string_view(bytes + from - 1, length + 1)));
+                continue;
+            }
+            part.origins.push_back(LineOrigin{index, from, line.size() + end});
+            spare[spareAt] = static_cast<char>(LINE_HARD);
+            part.places.push_back(BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1)));
+            spareAt += length + 1;
+            continue;
+        }
+        // The line as shown: converted (Utf8) or its bytes.
+        if (convert) {
+            whole.resize(line.size());
+            whole.resize(converter.Convert(line, whole.data(), found));
+            if (!counted()) {
+                return;
+            }
         } else {
             whole.assign(line);
         }
@@ -598,6 +699,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     LineEndCounts ends;
     int longest = maxLineLength;
     for (Utf8Part& part : parts) {
+        findings.notUtf8 = findings.notUtf8 || part.notUtf8;
         if (part.missing > 0 && findings.missing == 0) {
             findings.firstLine = fileLines + part.firstMissing;
         }
@@ -607,6 +709,13 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         total += part.places.size();
         ends.Add(part.ends);
         longest = std::max(longest, part.longest);
+    }
+    findings.holdsCr = ends.crLf + ends.cr > 0;
+    if (findings.notUtf8 || room.notUtf8.load()) {
+        findings.notUtf8 = true;
+        findings.missing = 0;
+        findings.firstLine = 0;
+        return findings;
     }
     if (findings.missing > 0) {
         return findings;

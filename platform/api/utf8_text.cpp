@@ -155,11 +155,18 @@ bool IsUtf8PlainText(std::string_view bytes) {
 Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(GbkRoundTrip().exactPair.data()) {}
 
 std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
+    const std::size_t before = gbk.size();
+    gbk.resize(before + utf8.size());
+    Findings findings;
+    gbk.resize(before + Convert(utf8, gbk.data() + before, findings));
+    return findings.missing + findings.broken;
+}
+
+std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const begin, Findings& findings) {
     const std::uint16_t* const forms = m_forms;
     std::size_t missing = 0;
-    const std::size_t before = gbk.size();
-    gbk.resize(before + utf8.size());  // no character's GBK form is longer than its UTF-8 one
-    char* out = gbk.data() + before;
+    std::size_t broken = 0;
+    char* out = begin;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* const end = p + utf8.size();
     while (p < end) {
@@ -178,8 +185,14 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
         } else {
             length = DecodeSequence(p, end, codePoint);
         }
-        p += length == 0 ? 1 : length;
-        const std::uint16_t form = length != 0 && codePoint < 0x10000 ? forms[codePoint] : 0;
+        if (length == 0) {
+            ++p;
+            *out++ = kGbkDefaultChar;
+            ++broken;
+            continue;
+        }
+        p += length;
+        const std::uint16_t form = codePoint < 0x10000 ? forms[codePoint] : 0;
         if (form == 0) {
             *out++ = kGbkDefaultChar;
             ++missing;
@@ -189,8 +202,9 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
             out += 2;
         }
     }
-    gbk.resize(static_cast<std::size_t>(out - gbk.data()));
-    return missing;
+    findings.missing += missing;
+    findings.broken += broken;
+    return static_cast<std::size_t>(out - begin);
 }
 
 bool GbkToUtf8Exact(std::string_view gbk, std::string& utf8, std::size_t& at) {

@@ -477,6 +477,18 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         {"UTF-8 with the end mark at the end", ascii + "\xE4\xB8\xAD\n\x1A", PlainTextEncoding::Gbk, true},
         {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk, true},
         {"ASCII only", ascii, PlainTextEncoding::Gbk, true},
+        // A text whose first part holds a multi-byte character is read for UTF-8 and checked on the way: a
+        // fault in a late part gives it up for GBK, a CR there is found all the same.
+        {"UTF-8 throughout with a CR LF at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\xAD\r\n",
+         PlainTextEncoding::Utf8, false},
+        {"UTF-8 throughout with the end mark at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\xAD\n\x1A",
+         PlainTextEncoding::Gbk, true},
+        {"UTF-8 throughout with a cut sequence at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\n",
+         PlainTextEncoding::Gbk, true},
+        {"UTF-8 throughout with a surrogate in the middle",
+         "\xE4\xB8\xAD\n" + ascii.substr(0, ascii.size() / 2) + "\xED\xA0\x80\n" + ascii.substr(ascii.size() / 2) +
+             "\xE4\xB8\xAD\n",
+         PlainTextEncoding::Gbk, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,6 +496,8 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         CZOLTDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(Write("text.txt", c.bytes)));
         EXPECT_EQ(doc.GetPlainTextForm().encoding, c.encoding);
+        // Every line whole, whatever reading gave up on the way.
+        EXPECT_EQ(doc.Lines().GetSize(), std::count(c.bytes.begin(), c.bytes.end(), '\n'));
         if (c.encoding == PlainTextEncoding::Utf8) {
             EXPECT_EQ(doc.GetPlainTextForm().lfEnds, c.lfEnds);
             EXPECT_EQ(doc.Lines()[doc.Lines().GetSize() - 1], "\x0A\xD6\xD0");
