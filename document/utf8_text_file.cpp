@@ -441,10 +441,37 @@ constexpr std::uint64_t kPlaceLengthMask = 0xFFF;
 // Set when the line holds "^@" (found while its bytes are at hand, so that placing it reads none of them).
 constexpr std::uint64_t kPlaceCaretAt = std::uint64_t{1} << 63;
 
+// Whether the bytes hold "^@" (CLineArray::HoldsCaretAt), a machine word at a time: a line rarely holds a
+// '^' at all.
+bool HoldsCaretAt(std::string_view line) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const char* const p = line.data();
+    std::size_t at = 0;
+    auto exact = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (p[i] == '^' && p[i + 1] == '@') {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Each word with the byte behind it.
+    for (; line.size() - at > 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + at, 8);
+        const std::uint64_t x = word ^ (kOnes * '^');
+        // Not 0 exactly when the word holds a '^'.
+        if (((x - kOnes) & ~x & kHigh) != 0 && exact(at, at + 8)) {
+            return true;
+        }
+    }
+    return line.size() - at > 1 && exact(at, line.size() - 1);
+}
+
 // A line of the buffer as a place.
 std::uint64_t BufferPlace(std::size_t offset, std::string_view line) {
-    return offset | std::uint64_t{line.size()} << kPlaceLengthShift |
-           (CLineArray::HoldsCaretAt(line) ? kPlaceCaretAt : 0);
+    return offset | std::uint64_t{line.size()} << kPlaceLengthShift | (HoldsCaretAt(line) ? kPlaceCaretAt : 0);
 }
 std::size_t PlaceLength(std::uint64_t place) {
     return static_cast<std::size_t>(place >> kPlaceLengthShift & kPlaceLengthMask);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -175,6 +176,34 @@ std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const begin
             p += run;
             out += run;
             continue;
+        }
+        // Two three-byte forms of Chinese characters in a row, told by one look at their bytes' high bits,
+        // with exact pairs: both at once.
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, 8);
+                if ((word & 0xC0C0F0C0C0F0ULL) != 0x8080E08080E0ULL) {
+                    break;
+                }
+                const auto first = static_cast<unsigned>((word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F));
+                const auto second =
+                    static_cast<unsigned>((word >> 12 & 0xF000) | (word >> 26 & 0xFC0) | (word >> 40 & 0x3F));
+                const std::uint16_t one = forms[first];
+                const std::uint16_t two = forms[second];
+                // Below U+0800 a three-byte form is overlong; a surrogate has no pair.
+                if (first < 0x800 || second < 0x800 || one == 0 || two == 0) {
+                    break;
+                }
+                const std::uint32_t pairs = static_cast<std::uint32_t>(one >> 8 | (one & 0xFF) << 8) |
+                                            static_cast<std::uint32_t>(two >> 8 | (two & 0xFF) << 8) << 16;
+                std::memcpy(out, &pairs, 4);
+                p += 6;
+                out += 4;
+            }
+            if (p == end || *p < 0x80) {
+                continue;
+            }
         }
         char32_t codePoint = 0;
         std::size_t length = 0;

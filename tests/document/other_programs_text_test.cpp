@@ -461,6 +461,37 @@ TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
 // A text of many megabytes is looked through in parts on several threads for what it is: another program's
 // UTF-8 text only when every part is valid UTF-8, one of them holds a character of several bytes and none
 // holds the end mark; a CR in its last part counts as in a short text.
+// The lines' index knows every line that holds "^@", wherever it stands among the line's bytes: as the
+// file's bytes or converted, "^" and "@" in one machine word or across two, at the line's end; and no line
+// that holds "^" alone, or a pair whose second byte is '^' and no '@' behind it.
+TEST_F(OtherProgramsTextTest, EveryLineHoldingCaretAtIsMarked) {
+    std::string text;
+    for (std::size_t before = 0; before < 19; ++before) {
+        const std::string ascii(before, 'a');
+        text += ascii + "^@\n";
+        text += ascii + "^@b\n";
+        text += ascii + "^\n";
+        text += ascii + "^b@\n";
+        text += "\xE4\xB8\xAD" + ascii + "^@\n";  // 中
+        text += "\xE4\xB8\xAD" + ascii + "^\n";
+        // 乛 (GBK 81 5E) before '@' and before 'x'.
+        text += ascii + "\xE4\xB9\x9B@\n";
+        text += ascii + "\xE4\xB9\x9Bx@\n";
+    }
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Write("caret.txt", text)));
+    ASSERT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Utf8);
+    const CLineArray& lines = doc.Lines();
+    int marked = 0;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const bool holds = CLineArray::HoldsCaretAt(lines[i]);
+        marked += holds ? 1 : 0;
+        EXPECT_EQ(lines.FindCaretAtLine(i, i) == i, holds) << i;
+    }
+    EXPECT_EQ(marked, 19 * 4);  // "^@", "^@b", "中^@" and "乛@"
+}
+
 TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDecides) {
     std::string ascii;
     while (ascii.size() < (std::size_t{9} << 20)) {

@@ -66,6 +66,12 @@ TEST(Utf8Text, ConvertsToGbkAndCountsCharactersWithoutAForm) {
         {"\xE2\x82\xAC\xE4\xB8\xAD", "?\xD6\xD0", 1, 0},
         {"\xED\xA0\x80z", "???z", 0, 3},
         {"\xE4\xB8 \xFF\xE2\x82\xAC", "?? ??", 1, 3},
+        // Two three-byte forms in a row, as fast as one look at them allows: both with pairs, one overlong,
+        // one a surrogate, one without a pair.
+        {"\xE4\xB8\xAD\xE6\x96\x87" "abcd", "\xD6\xD0\xCE\xC4" "abcd", 0, 0},
+        {"\xE0\x82\xB7\xE4\xB8\xAD" "abcd", "???\xD6\xD0" "abcd", 0, 3},
+        {"\xE4\xB8\xAD\xED\xA0\x80" "abcd", "\xD6\xD0???" "abcd", 0, 3},
+        {"\xE4\xB8\xAD\xE2\x82\xAC" "abcd", "\xD6\xD0?" "abcd", 1, 0},
     };
     for (const auto& c : cases) {
         Utf8ToGbkConverter::Findings found{1, 1};
