@@ -272,9 +272,7 @@ TextPartForm FindTextPartForm(TextBytes& text, bool probe) {
     // Set once a part's start is found to be no UTF-8 text: the parts from then on are only searched for CR.
     std::atomic<bool> notUtf8{!probe};
     auto partAt = [&](std::size_t i) { return bytes.substr(cuts[i], cuts[i + 1] - cuts[i]); };
-    auto crsOf = [&](std::size_t i) {
-        crs[i] = partAt(i).find('\r') != std::string_view::npos ? 1 : 0;
-    };
+    auto crsOf = [&](std::size_t i) { crs[i] = partAt(i).find('\r') != std::string_view::npos ? 1 : 0; };
     auto scan = [&](std::size_t i) {
         const std::string_view part = partAt(i);
         if (!notUtf8.load(std::memory_order_relaxed)) {
@@ -402,8 +400,9 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
                            LineEnd::EndOfText &&
                        !std::string_view(line).starts_with(kSpecialTextHeader.substr(0, kSpecialTextPrefix));
             });
-        if (version == kCurrentVersion && form.fileKind != kFileKindPacked && form.fileKind != kFileKindProtected &&
-            firstLineOfText && ReadOtherProgramsText(text, form, lines, modes, maxLineLength)) {
+        if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
+            form.fileKind != kFileKindProtected && firstLineOfText &&
+            ReadOtherProgramsText(text, form, lines, modes, maxLineLength)) {
             return textStart + got;
         }
         found = FindTextPartForm(text, false);

@@ -364,9 +364,10 @@ std::size_t FindLineEnd(const char* bytes, std::size_t at, std::size_t end) {
 constexpr unsigned kHoldsTab = 1;
 constexpr unsigned kHoldsNul = 2;
 constexpr unsigned kHoldsEndMark = 4;  // 0x1A, which no other program's UTF-8 text holds
+constexpr unsigned kHoldsAt = 8;       // '@'
 
 // The first CR or LF from at on, before end (end when there is none), a machine word at a time; what else
-// of the bytes below 0x20 comes before it (kHoldsTab and so on) is added to met.
+// of the bytes below 0x20 and '@' comes before it (kHoldsTab and so on) is added to met.
 std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigned& met) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
@@ -375,15 +376,19 @@ std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigne
             while (end - at >= 8) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, bytes + at, 8);
-                // The word's bytes below 0x20, as high bits (exact for the lowest, which is the one taken).
-                if (const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHigh; low != 0) {
-                    at += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+                // The word's bytes below 0x20 and its '@', as high bits (exact for the lowest, which is the
+                // one taken).
+                const std::uint64_t atSigns = word ^ (kOnes * '@');
+                const std::uint64_t found =
+                    (((word - kOnes * 0x20) & ~word) | ((atSigns - kOnes) & ~atSigns)) & kHigh;
+                if (found != 0) {
+                    at += static_cast<std::size_t>(std::countr_zero(found)) / 8;
                     break;
                 }
                 at += 8;
             }
         }
-        while (at < end && static_cast<unsigned char>(bytes[at]) >= 0x20) {
+        while (at < end && static_cast<unsigned char>(bytes[at]) >= 0x20 && bytes[at] != '@') {
             ++at;
         }
         if (at == end) {
@@ -393,7 +398,15 @@ std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigne
         if (byte == kCr || byte == kLf) {
             return at;
         }
-        met |= byte == '\t' ? kHoldsTab : byte == '\0' ? kHoldsNul : byte == '\x1A' ? kHoldsEndMark : 0;
+        if (byte == '@') {
+            met |= kHoldsAt;
+        } else if (byte == '\t') {
+            met |= kHoldsTab;
+        } else if (byte == '\0') {
+            met |= kHoldsNul;
+        } else if (byte == '\x1A') {
+            met |= kHoldsEndMark;
+        }
         ++at;
     }
 }
@@ -469,9 +482,10 @@ bool HoldsCaretAt(std::string_view line) {
     return line.size() - at > 1 && exact(at, line.size() - 1);
 }
 
-// A line of the buffer as a place.
-std::uint64_t BufferPlace(std::size_t offset, std::string_view line) {
-    return offset | std::uint64_t{line.size()} << kPlaceLengthShift | (HoldsCaretAt(line) ? kPlaceCaretAt : 0);
+// A line of the buffer as a place; mayHoldCaretAt false when it cannot hold "^@".
+std::uint64_t BufferPlace(std::size_t offset, std::string_view line, bool mayHoldCaretAt) {
+    return offset | std::uint64_t{line.size()} << kPlaceLengthShift |
+           (mayHoldCaretAt && HoldsCaretAt(line) ? kPlaceCaretAt : 0);
 }
 std::size_t PlaceLength(std::uint64_t place) {
     return static_cast<std::size_t>(place >> kPlaceLengthShift & kPlaceLengthMask);
@@ -531,6 +545,9 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         part.ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
         part.ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
         const std::string_view line(bytes + cursor, stop - cursor);
+        // "^@" as shown, in the file's bytes or converted, needs an '@' of the file's line: the byte 0x40
+        // stands for itself in UTF-8, and in GBK it follows '^' only as a character of its own.
+        const bool mayHoldCaretAt = (met & kHoldsAt) != 0;
         if (convert && (met & kHoldsEndMark) != 0) {
             part.notUtf8 = true;
             room.notUtf8.store(true, std::memory_order_relaxed);
@@ -551,7 +568,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             }
             part.longest = std::max(part.longest, static_cast<int>(length));
             // Of whole units, a line ends in a run of blanks only when its last byte is one.
-            if ((length > 0 && IsBlank(static_cast<unsigned char>(to[length - 1]))) || (met & kHoldsNul) != 0) {
+            if ((length > 0 && IsBlank(static_cast<unsigned char>(to[length - 1]))) ||
+                (met & kHoldsNul) != 0) {
                 shown.assign(to, length);
                 TrimTrailingBlanks(shown);
                 length = shown.size();
@@ -561,12 +579,14 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             const int index = static_cast<int>(part.places.size());
             if (length == line.size() && bytes[from - 1] == static_cast<char>(LINE_HARD) &&
                 std::memcmp(to, line.data(), length) == 0) {
-                part.places.push_back(BufferPlace(from - 1, std::string_view(bytes + from - 1, length + 1)));
+                part.places.push_back(
+                    BufferPlace(from - 1, std::string_view(bytes + from - 1, length + 1), mayHoldCaretAt));
                 continue;
             }
             part.origins.push_back(LineOrigin{index, from, line.size() + end});
             spare[spareAt] = static_cast<char>(LINE_HARD);
-            part.places.push_back(BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1)));
+            part.places.push_back(
+                BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1), mayHoldCaretAt));
             spareAt += length + 1;
             continue;
         }
@@ -626,7 +646,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             const std::size_t from = static_cast<std::size_t>(piece.data() - bytes);
             const int index = static_cast<int>(part.places.size());
             if (last && piece.size() == line.size() && shown == piece && bytes[from - 1] == kind) {
-                part.places.push_back(BufferPlace(from - 1, std::string_view(bytes + from - 1, shown.size() + 1)));
+                part.places.push_back(BufferPlace(
+                    from - 1, std::string_view(bytes + from - 1, shown.size() + 1), mayHoldCaretAt));
                 break;
             }
             const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
@@ -634,7 +655,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                 part.origins.push_back(origin);
                 spare[spareAt] = kind;
                 std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
-                part.places.push_back(BufferPlace(size + spareAt, std::string_view(spare + spareAt, shown.size() + 1)));
+                part.places.push_back(BufferPlace(
+                    size + spareAt, std::string_view(spare + spareAt, shown.size() + 1), mayHoldCaretAt));
                 spareAt += shown.size() + 1;
             } else {
                 part.ownOrigins.push_back(origin);

@@ -186,7 +186,8 @@ std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const begin
                 if ((word & 0xC0C0F0C0C0F0ULL) != 0x8080E08080E0ULL) {
                     break;
                 }
-                const auto first = static_cast<unsigned>((word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F));
+                const auto first =
+                    static_cast<unsigned>((word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F));
                 const auto second =
                     static_cast<unsigned>((word >> 12 & 0xF000) | (word >> 26 & 0xFC0) | (word >> 40 & 0x3F));
                 const std::uint16_t one = forms[first];

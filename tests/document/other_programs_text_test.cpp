@@ -478,6 +478,7 @@ TEST_F(OtherProgramsTextTest, EveryLineHoldingCaretAtIsMarked) {
         text += ascii + "\xE4\xB9\x9B@\n";
         text += ascii + "\xE4\xB9\x9Bx@\n";
     }
+    text += "^@";  // in the text's last bytes, without a line end
     ScriptedMessageBoxes boxes;
     CZOLTDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Write("caret.txt", text)));
@@ -489,7 +490,7 @@ TEST_F(OtherProgramsTextTest, EveryLineHoldingCaretAtIsMarked) {
         marked += holds ? 1 : 0;
         EXPECT_EQ(lines.FindCaretAtLine(i, i) == i, holds) << i;
     }
-    EXPECT_EQ(marked, 19 * 4);  // "^@", "^@b", "中^@" and "乛@"
+    EXPECT_EQ(marked, 19 * 4 + 1);  // "^@", "^@b", "中^@" and "乛@" at each place, and the last line
 }
 
 TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDecides) {
@@ -506,7 +507,8 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         {"UTF-8 at the end only", ascii + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
         {"UTF-8 with a CR LF at the end", ascii + "\xE4\xB8\xAD\r\n", PlainTextEncoding::Utf8, false},
         {"UTF-8 with the end mark at the end", ascii + "\xE4\xB8\xAD\n\x1A", PlainTextEncoding::Gbk, true},
-        {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk, true},
+        {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk,
+         true},
         {"ASCII only", ascii, PlainTextEncoding::Gbk, true},
         // A text whose first part holds a multi-byte character is read for UTF-8 and checked on the way: a
         // fault in a late part gives it up for GBK, a CR there is found all the same.
@@ -517,8 +519,8 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         {"UTF-8 throughout with a cut sequence at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\n",
          PlainTextEncoding::Gbk, true},
         {"UTF-8 throughout with a surrogate in the middle",
-         "\xE4\xB8\xAD\n" + ascii.substr(0, ascii.size() / 2) + "\xED\xA0\x80\n" + ascii.substr(ascii.size() / 2) +
-             "\xE4\xB8\xAD\n",
+         "\xE4\xB8\xAD\n" + ascii.substr(0, ascii.size() / 2) + "\xED\xA0\x80\n" +
+             ascii.substr(ascii.size() / 2) + "\xE4\xB8\xAD\n",
          PlainTextEncoding::Gbk, true},
     };
     for (const auto& c : cases) {
