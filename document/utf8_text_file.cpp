@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -268,8 +269,9 @@ bool OriginBefore(const ForeignText::Origin& origin, std::uint64_t order) {
 
 // Puts the origins in the order Find looks them up in (the lines of another program's text lie in the buffer
 // in the order of the file, mostly: then they are in order already) and lists the lines among them that lie
-// in the file's bytes.
-void SortOrigins(const CLineArray& lines, ForeignText& form) {
+// in the file's bytes (none when viewsHaveNone: every line of the file's bytes that has an origin was put
+// elsewhere).
+void SortOrigins(const CLineArray& lines, ForeignText& form, bool viewsHaveNone = false) {
     auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
         return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
     };
@@ -277,7 +279,8 @@ void SortOrigins(const CLineArray& lines, ForeignText& form) {
         std::sort(form.origins.begin(), form.origins.end(), before);
     }
     form.shortened.clear();
-    for (const ForeignText::Origin& origin : form.origins) {
+    for (std::size_t i = 0; !viewsHaveNone && i < form.origins.size(); ++i) {
+        const ForeignText::Origin& origin = form.origins[i];
         std::size_t offset = 0;
         std::size_t length = 0;
         if (lines.BufferPlace(origin.identity, offset, length) && offset + length <= form.textEnd) {
@@ -780,35 +783,10 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     }
     form.usualEnd = ends.Usual();
     maxLineLength = longest;
-    lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
-    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
-    ForEachPart(parts, [&lines](const Utf8Part& part) {
-        for (std::size_t i = 0; i < part.places.size(); ++i) {
-            const int index = static_cast<int>(part.firstLine + i);
-            const std::uint64_t place = part.places[i];
-            if (PlaceLength(place) != 0) {
-                lines.SetBufferLine(index, place & kPlaceOffsetMask, PlaceLength(place),
-                                    (place & kPlaceCaretAt) != 0);
-            } else {
-                lines.PlaceEmptyLine(index);
-            }
-        }
-    });
-    for (Utf8Part& part : parts) {
-        for (std::size_t i = 0; i < part.places.size(); ++i) {
-            if (PlaceLength(part.places[i]) == 0) {
-                lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
-            }
-        }
-        std::vector<std::string>().swap(part.own);
-        std::vector<std::uint64_t>().swap(part.places);
-    }
-    lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
     // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
     // after another (runs of a part's lines each), then the lines stored on their own in the order of the
-    // file; filled run by run on several threads.
-    lines.KeepLinesAsRead();
-    form.buffer = lines.TextBufferData();
+    // file; filled run by run on several threads, once the lines are placed. Their vector is made (its
+    // memory entered and cleared) on a thread of its own meanwhile.
     struct Run {
         std::size_t block;
         std::size_t part;
@@ -832,8 +810,53 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         run.at = placed;
         placed += run.to - run.from;
     }
-    form.origins.clear();
-    form.origins.resize(placed + ownCount);
+    std::exception_ptr notMade;
+    auto make = [&form, &notMade, count = placed + ownCount] {
+        try {
+            form.origins.clear();
+            form.origins.resize(count);
+        } catch (...) {
+            notMade = std::current_exception();
+        }
+    };
+    std::jthread making;
+    try {
+        making = std::jthread(make);
+    } catch (const std::system_error&) {
+        make();
+    }
+    lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
+    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    ForEachPart(parts, [&lines](const Utf8Part& part) {
+        for (std::size_t i = 0; i < part.places.size(); ++i) {
+            const int index = static_cast<int>(part.firstLine + i);
+            const std::uint64_t place = part.places[i];
+            if (PlaceLength(place) != 0) {
+                lines.SetBufferLine(index, place & kPlaceOffsetMask, PlaceLength(place),
+                                    (place & kPlaceCaretAt) != 0);
+            } else {
+                lines.PlaceEmptyLine(index);
+            }
+        }
+    });
+    for (Utf8Part& part : parts) {
+        for (std::size_t i = 0; !part.own.empty() && i < part.places.size(); ++i) {
+            if (PlaceLength(part.places[i]) == 0) {
+                lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
+            }
+        }
+        std::vector<std::string>().swap(part.own);
+        std::vector<std::uint64_t>().swap(part.places);
+    }
+    lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
+    lines.KeepLinesAsRead();
+    form.buffer = lines.TextBufferData();
+    if (making.joinable()) {
+        making.join();
+    }
+    if (notMade) {
+        std::rethrow_exception(notMade);
+    }
     auto origin = [&lines](const Utf8Part& part, const LineOrigin& read) {
         return ForeignText::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
                                    read.begin, read.length};
@@ -865,7 +888,8 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
     // the system rather than staying with the heaps of those threads.
     ReleaseFreeHeapMemory();
-    SortOrigins(lines, form);
+    // A line read as the file's bytes has no origin here.
+    SortOrigins(lines, form, true);
     return findings;
 }
 
