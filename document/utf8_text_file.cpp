@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -785,8 +784,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     maxLineLength = longest;
     // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
     // after another (runs of a part's lines each), then the lines stored on their own in the order of the
-    // file; filled run by run on several threads, once the lines are placed. Their vector is made (its
-    // memory entered and cleared) on a thread of its own meanwhile.
+    // file; filled run by run on several threads, once the lines are placed.
     struct Run {
         std::size_t block;
         std::size_t part;
@@ -810,24 +808,21 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         run.at = placed;
         placed += run.to - run.from;
     }
-    std::exception_ptr notMade;
-    auto make = [&form, &notMade, count = placed + ownCount] {
-        try {
-            form.origins.clear();
-            form.origins.resize(count);
-        } catch (...) {
-            notMade = std::current_exception();
-        }
-    };
-    std::jthread making;
-    try {
-        making = std::jthread(make);
-    } catch (const std::system_error&) {
-        make();
-    }
+    // The origins' vector, its pages entered by the threads that place the lines, a share each: many page
+    // faults in a row on one thread would take longer than the placing.
+    const std::size_t count = placed + ownCount;
+    form.origins.clear();
+    form.origins.reserve(count);
+    const auto* const originBytes = reinterpret_cast<const char*>(form.origins.data());
+    const std::size_t originShare = count * sizeof(ForeignText::Origin) / parts.size() + 1;
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
     lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
-    ForEachPart(parts, [&lines](const Utf8Part& part) {
+    ForEachPart(parts, [&](const Utf8Part& part) {
+        const auto share = static_cast<std::size_t>(&part - parts.data()) * originShare;
+        const std::size_t shareEnd = std::min(share + originShare, count * sizeof(ForeignText::Origin));
+        if (share < shareEnd) {
+            EnterPagesForWriting(originBytes + share, shareEnd - share);
+        }
         for (std::size_t i = 0; i < part.places.size(); ++i) {
             const int index = static_cast<int>(part.firstLine + i);
             const std::uint64_t place = part.places[i];
@@ -851,12 +846,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
     lines.KeepLinesAsRead();
     form.buffer = lines.TextBufferData();
-    if (making.joinable()) {
-        making.join();
-    }
-    if (notMade) {
-        std::rethrow_exception(notMade);
-    }
+    form.origins.resize(count);
     auto origin = [&lines](const Utf8Part& part, const LineOrigin& read) {
         return ForeignText::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
                                    read.begin, read.length};
