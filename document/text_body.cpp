@@ -430,8 +430,8 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
             rules.convertOrder = !special;
             start = cursor;
         } else if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
-                   form.fileKind != kFileKindProtected && found.utf8) {
-            ReadOtherProgramsText(text, form, lines, modes, maxLineLength);
+                   form.fileKind != kFileKindProtected && found.utf8 &&
+                   ReadOtherProgramsText(text, form, lines, modes, maxLineLength)) {
             return textStart + got;
         }
         rules.detectForeign = rules.detectForeign && !special && !warning;

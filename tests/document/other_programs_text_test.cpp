@@ -498,12 +498,18 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
     while (ascii.size() < (std::size_t{9} << 20)) {
         ascii += "plain ASCII words of a long text\n";
     }
+    // 中文字 on lines of 10 bytes: the places where the parts and their starts end fall inside characters.
+    std::string chinese;
+    while (chinese.size() < (std::size_t{9} << 20)) {
+        chinese += "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\n";
+    }
     const struct {
         const char* name;
         std::string bytes;
         PlainTextEncoding encoding;
         bool lfEnds;
     } cases[] = {
+        {"UTF-8 Chinese throughout", chinese + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
         {"UTF-8 at the end only", ascii + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
         {"UTF-8 with a CR LF at the end", ascii + "\xE4\xB8\xAD\r\n", PlainTextEncoding::Utf8, false},
         {"UTF-8 with the end mark at the end", ascii + "\xE4\xB8\xAD\n\x1A", PlainTextEncoding::Gbk, true},
