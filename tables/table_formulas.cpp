@@ -179,6 +179,7 @@ struct RowBuffer {
     const std::vector<LineCell>* cells = nullptr;
     const std::vector<int>* modelColumns = nullptr;  // the model line's cell columns (ColumnsAfterRules)
     bool spoiled = false;  // a result could not be written into the copy: the row goes cell by cell
+    const RowBuffer* previous = nullptr;  // the row before, as its copy was written, when it was
 
     // The n-th cell as the model line counts it, nothing when there is none.
     const LineCell* Cell(int n) const {
@@ -421,14 +422,23 @@ private:
 
     // Cell n of the target row read as CellValue reads it, from the row's copy when that is the row.
     std::optional<double> ReadCell(int cell, int modelLine, int targetLine) {
-        if (m_row == nullptr || targetLine != m_row->row || modelLine != m_range.first) {
+        if (m_row == nullptr || modelLine != m_range.first) {
             return CellValue(m_doc, cell, modelLine, targetLine);
         }
-        const LineCell* found = m_row->Cell(cell);
+        const RowBuffer* row = m_row;
+        if (targetLine != row->row) {
+            // The row before reads from its copy while the line holds what the copy was written as.
+            row = row->previous;
+            if (row == nullptr || targetLine != row->row || targetLine - 1 > LastLine(m_doc) ||
+                !SameText(TextOf(m_doc, targetLine - 1), row->text)) {
+                return CellValue(m_doc, cell, modelLine, targetLine);
+            }
+        }
+        const LineCell* found = row->Cell(cell);
         if (found == nullptr) {
             return std::nullopt;
         }
-        const std::string_view text = m_row->text;
+        const std::string_view text = row->text;
         int take = std::min(found->length, kFormulaCellBytes);
         if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
             --take;
@@ -574,6 +584,12 @@ private:
 
     // Row r through the copy of its text; false when the copy could not take it (nothing is written then).
     bool RunRowInCopy(int r) {
+        // The copy of the row before, as written, stays for the formulas that read that row.
+        m_previous.row = m_row.row;
+        m_previous.text.swap(m_row.text);
+        m_previousCells = m_cells;
+        m_previous.cells = &m_previousCells;
+        m_previous.modelColumns = &m_modelColumns;
         const std::string_view text = TextOf(m_doc, r - 1);
         if (!(m_shapeKnown && m_shapeSingle && HasCellsOf(m_shape, m_cells, text))) {
             ListLineCells(text, m_cells);
@@ -589,9 +605,11 @@ private:
         m_row.cells = &m_cells;
         m_row.modelColumns = &m_modelColumns;
         m_row.spoiled = false;
+        m_row.previous = m_previous.row == r - 1 ? &m_previous : nullptr;
         for (const auto& formula : m_formulas) {
             formula->ColumnRow(r, &m_row);
             if (m_row.spoiled) {
+                m_row.row = 0;
                 return false;
             }
         }
@@ -621,6 +639,8 @@ private:
     bool m_shapeKnown = false;
     bool m_shapeSingle = false;  // every inside of m_shape holds single-column bytes only
     RowBuffer m_row;
+    RowBuffer m_previous;
+    std::vector<LineCell> m_previousCells;
 };
 
 // Fills the range of a located row or column formula with a written range: the target and the rows resolved,
