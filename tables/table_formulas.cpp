@@ -25,6 +25,9 @@
 
 namespace {
 
+// A model line shorter than this has no cells (as ExchangeCellText finds them).
+constexpr std::size_t kShortestModel = 6;
+
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
     return doc.Lines().GetAt(line).substr(1);
 }
@@ -157,6 +160,68 @@ std::optional<double> CellValue(CZOLTDoc& doc, int cell, int modelLine, int targ
     return EvaluateExpression(target.substr(static_cast<std::size_t>(inside.start), static_cast<std::size_t>(take)));
 }
 
+// Reads cells as CellValue does, the model line's cell columns and the cells of the row read last kept by
+// their texts: the rows of a table differ in their insides alone, so most rows take over the cells of the
+// row before without a walk (HasCellsOf).
+class CellReader {
+public:
+    explicit CellReader(CZOLTDoc& doc)
+        : m_doc(doc), m_quick(!LiteralEditSteps::Active() && !ExactNumberWriting::Active()) {}
+
+    std::optional<double> Value(int cell, int modelLine, int targetLine) {
+        if (!m_quick) {
+            return CellValue(m_doc, cell, modelLine, targetLine);
+        }
+        if (cell < 1 || modelLine < 1 || targetLine < 1 || modelLine - 1 > LastLine(m_doc) ||
+            targetLine - 1 > LastLine(m_doc)) {
+            return std::nullopt;
+        }
+        const std::string_view model = TextOf(m_doc, modelLine - 1);
+        if (model.size() < kShortestModel) {
+            return std::nullopt;
+        }
+        if (!m_modelKnown || !SameText(model, m_model)) {
+            m_model.assign(model);
+            m_columns = ColumnsAfterRules(model);
+            m_modelKnown = true;
+        }
+        if (cell > static_cast<int>(m_columns.size())) {
+            return std::nullopt;
+        }
+        const std::string_view text = TextOf(m_doc, targetLine - 1);
+        if (!m_rowKnown || !(SameText(text, m_row) || (m_rowSingle && HasCellsOf(m_row, m_cells, text)))) {
+            ListLineCells(text, m_cells);
+            m_rowSingle = std::all_of(m_cells.begin(), m_cells.end(), [&](const LineCell& c) {
+                return AllSingleColumn(text.substr(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.length)));
+            });
+        }
+        m_row.assign(text);
+        m_rowKnown = true;
+        const int column = m_columns[static_cast<std::size_t>(cell - 1)];
+        const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+                                            [](const LineCell& c, int wanted) { return c.column < wanted; });
+        if (found == m_cells.end() || found->column != column) {
+            return std::nullopt;
+        }
+        int take = std::min(found->length, kFormulaCellBytes);
+        if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
+            --take;
+        }
+        return EvaluateExpression(text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
+    }
+
+private:
+    CZOLTDoc& m_doc;
+    bool m_quick;
+    std::string m_model;
+    std::vector<int> m_columns;
+    bool m_modelKnown = false;
+    std::string m_row;
+    std::vector<LineCell> m_cells;
+    bool m_rowKnown = false;
+    bool m_rowSingle = false;  // every inside of m_row holds single-column bytes only
+};
+
 // Writes the result text into cell n of the target line (counted on the model line): right-aligned, or
 // left-aligned for words. A cell that already holds exactly what would be written is left alone (the
 // document records nothing for bytes replaced by the same bytes), so that a recalculation that changes
@@ -195,7 +260,7 @@ struct RowBuffer {
 
 class FormulaEvaluator {
 public:
-    FormulaEvaluator(CZOLTDoc& doc, const FormulaRange& range) : m_doc(doc), m_range(range) {
+    FormulaEvaluator(CZOLTDoc& doc, const FormulaRange& range) : m_doc(doc), m_range(range), m_cells(doc) {
         ReadPieces(range.kind == 2 ? 'C' : 'L');
     }
 
@@ -320,7 +385,7 @@ private:
                                                                            : c;
         Accumulator total;
         for (int row = from; row <= to; ++row) {
-            if (const std::optional<double> found = CellValue(m_doc, column, model, row)) {
+            if (const std::optional<double> found = m_cells.Value(column, model, row)) {
                 total.Add(*found, ref.span);
             }
         }
@@ -423,7 +488,7 @@ private:
     // Cell n of the target row read as CellValue reads it, from the row's copy when that is the row.
     std::optional<double> ReadCell(int cell, int modelLine, int targetLine) {
         if (m_row == nullptr || modelLine != m_range.first) {
-            return CellValue(m_doc, cell, modelLine, targetLine);
+            return m_cells.Value(cell, modelLine, targetLine);
         }
         const RowBuffer* row = m_row;
         if (targetLine != row->row) {
@@ -431,7 +496,7 @@ private:
             row = row->previous;
             if (row == nullptr || targetLine != row->row || targetLine - 1 > LastLine(m_doc) ||
                 !SameText(TextOf(m_doc, targetLine - 1), row->text)) {
-                return CellValue(m_doc, cell, modelLine, targetLine);
+                return m_cells.Value(cell, modelLine, targetLine);
             }
         }
         const LineCell* found = row->Cell(cell);
@@ -494,6 +559,7 @@ private:
     std::vector<double> m_values;
     std::string m_buffer;
     RowBuffer* m_row = nullptr;  // the row being written into its copy, when it is
+    CellReader m_cells;
 };
 
 // Column formulas of one range evaluated row by row: each row gets every formula in turn, its cells read and
@@ -567,9 +633,6 @@ public:
     }
 
 private:
-    // A model line shorter than this has no cells (as ExchangeCellText finds them).
-    static constexpr std::size_t kShortestModel = 6;
-
     // Whether no block edge lies on the rows the formulas write.
     bool BlockLeavesRows(const FormulaRange& range) const {
         const BlockState& block = m_doc.Block();
