@@ -66,3 +66,55 @@ bool HasCellsOf(std::string_view known, std::span<const LineCell> cells, std::st
     }
     return SameBytes(known.data() + from, text.data() + from, text.size() - from);
 }
+
+void RowShape::Take(std::string_view text) {
+    ListLineCells(text, m_cells);
+    m_text.assign(text);
+    m_outside.assign(text.size(), '\xFF');
+    m_single = true;
+    for (const LineCell& cell : m_cells) {
+        const auto start = static_cast<std::size_t>(cell.start);
+        const auto length = static_cast<std::size_t>(cell.length);
+        if (start + length > text.size()) {
+            m_single = false;
+            continue;
+        }
+        std::memset(m_outside.data() + start, 0, length);
+        m_single = m_single && AllSingleColumn(text.substr(start, length));
+    }
+    m_known = true;
+}
+
+bool RowShape::Matches(std::string_view text) const {
+    if (!m_known || text.size() != m_text.size()) {
+        return false;
+    }
+    if (!m_single) {
+        return SameBytes(text.data(), m_text.data(), text.size());
+    }
+    constexpr std::uint64_t kLow = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const char* const t = text.data();
+    const char* const k = m_text.data();
+    const char* const m = m_outside.data();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t tw = 0;
+        std::uint64_t kw = 0;
+        std::uint64_t mw = 0;
+        std::memcpy(&tw, t + i, sizeof tw);
+        std::memcpy(&kw, k + i, sizeof kw);
+        std::memcpy(&mw, m + i, sizeof mw);
+        // Outside: the same bytes. Inside: no high bit and no zero byte (outside bytes taken as 0xFF).
+        const std::uint64_t inside = tw | mw;
+        if (((tw ^ kw) & mw) != 0 || (tw & ~mw & kHigh) != 0 || ((inside - kLow) & ~inside & kHigh) != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (m[i] != 0 ? t[i] != k[i] : (t[i] == 0 || static_cast<unsigned char>(t[i]) >= 0x80)) {
+            return false;
+        }
+    }
+    return true;
+}

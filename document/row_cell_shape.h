@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,3 +47,22 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
 inline bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
+
+// The cells of the row listed last with the bytes outside their insides, to tell at once whether another row
+// has the same cells: the same text, or, when that row's insides hold single-column bytes only, the same
+// bytes outside the insides and single-column bytes inside them (HasCellsOf, compared eight bytes at a time
+// through a mask of the insides).
+class RowShape {
+public:
+    // Lists the cells of the text (ListLineCells).
+    void Take(std::string_view text);
+    bool Matches(std::string_view text) const;
+    const std::vector<LineCell>& Cells() const { return m_cells; }
+
+private:
+    std::string m_text;
+    std::string m_outside;  // 0xFF for each byte outside the insides, 0 inside
+    std::vector<LineCell> m_cells;
+    bool m_known = false;
+    bool m_single = false;
+};

@@ -189,18 +189,14 @@ public:
             return std::nullopt;
         }
         const std::string_view text = TextOf(m_doc, targetLine - 1);
-        if (!m_rowKnown || !(SameText(text, m_row) || (m_rowSingle && HasCellsOf(m_row, m_cells, text)))) {
-            ListLineCells(text, m_cells);
-            m_rowSingle = std::all_of(m_cells.begin(), m_cells.end(), [&](const LineCell& c) {
-                return AllSingleColumn(text.substr(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.length)));
-            });
+        if (!m_row.Matches(text)) {
+            m_row.Take(text);
         }
-        m_row.assign(text);
-        m_rowKnown = true;
+        const std::vector<LineCell>& cells = m_row.Cells();
         const int column = m_columns[static_cast<std::size_t>(cell - 1)];
-        const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+        const auto found = std::lower_bound(cells.begin(), cells.end(), column,
                                             [](const LineCell& c, int wanted) { return c.column < wanted; });
-        if (found == m_cells.end() || found->column != column) {
+        if (found == cells.end() || found->column != column) {
             return std::nullopt;
         }
         int take = std::min(found->length, kFormulaCellBytes);
@@ -216,10 +212,7 @@ private:
     std::string m_model;
     std::vector<int> m_columns;
     bool m_modelKnown = false;
-    std::string m_row;
-    std::vector<LineCell> m_cells;
-    bool m_rowKnown = false;
-    bool m_rowSingle = false;  // every inside of m_row holds single-column bytes only
+    RowShape m_row;  // the cells of the row read last
 };
 
 // Writes the result text into cell n of the target line (counted on the model line): right-aligned, or
@@ -654,15 +647,10 @@ private:
         m_previous.cells = &m_previousCells;
         m_previous.modelColumns = &m_modelColumns;
         const std::string_view text = TextOf(m_doc, r - 1);
-        if (!(m_shapeKnown && m_shapeSingle && HasCellsOf(m_shape, m_cells, text))) {
-            ListLineCells(text, m_cells);
-            m_shapeSingle = std::all_of(m_cells.begin(), m_cells.end(), [&](const LineCell& cell) {
-                return AllSingleColumn(
-                    text.substr(static_cast<std::size_t>(cell.start), static_cast<std::size_t>(cell.length)));
-            });
+        if (!m_shape.Matches(text)) {
+            m_shape.Take(text);
         }
-        m_shape.assign(text);
-        m_shapeKnown = true;
+        m_cells = m_shape.Cells();
         m_row.row = r;
         m_row.text.assign(text);
         m_row.cells = &m_cells;
@@ -698,9 +686,7 @@ private:
     std::vector<std::unique_ptr<FormulaEvaluator>> m_formulas;
     std::vector<int> m_modelColumns;
     std::vector<LineCell> m_cells;
-    std::string m_shape;  // the text m_cells were found for
-    bool m_shapeKnown = false;
-    bool m_shapeSingle = false;  // every inside of m_shape holds single-column bytes only
+    RowShape m_shape;  // the cells of the row listed last
     RowBuffer m_row;
     RowBuffer m_previous;
     std::vector<LineCell> m_previousCells;
