@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document/literal_edit_steps.h"
-#include "document/table_grid.h"
 #include "document/row_cell_shape.h"
+#include "document/table_grid.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
@@ -73,8 +73,10 @@ public:
         }
         const std::string_view before = row.text;
         if (!IsPrintableSingle(before.substr(start, bytes)) || !IsPrintableSingle(written) ||
-            !SameBytes(now.data() + start, written.data(), bytes) || !SameBytes(now.data(), before.data(), start) ||
-            !SameBytes(now.data() + start + bytes, before.data() + start + bytes, now.size() - start - bytes)) {
+            !SameBytes(now.data() + start, written.data(), bytes) ||
+            !SameBytes(now.data(), before.data(), start) ||
+            !SameBytes(now.data() + start + bytes, before.data() + start + bytes,
+                       now.size() - start - bytes)) {
             return;
         }
         std::memcpy(row.text.data() + start, written.data(), bytes);
@@ -124,7 +126,8 @@ private:
 
     // Whether the text has the cells of the known row, found without a walk.
     static bool SameCells(const Row& row, std::string_view text) {
-        return !LiteralEditSteps::Active() && row.known && row.singleInsides && HasCellsOf(row.text, row.cells, text);
+        return !LiteralEditSteps::Active() && row.known && row.singleInsides &&
+               HasCellsOf(row.text, row.cells, text);
     }
 
     std::string m_model;
@@ -162,7 +165,8 @@ CellInside CZOLTDoc::LocateCellInside(int n, int modelLine, int targetLine) {
     return {cell.start, cell.bytes, cell.width, cell.column};
 }
 
-int CZOLTDoc::WriteCellInside(const CellInside& inside, int targetLine, std::string_view text, bool leftAligned) {
+int CZOLTDoc::WriteCellInside(const CellInside& inside, int targetLine, std::string_view text,
+                              bool leftAligned) {
     if (inside.width == 0 || !LineExists(targetLine)) {
         return 0;
     }

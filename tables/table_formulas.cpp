@@ -157,7 +157,8 @@ std::optional<double> CellValue(CZOLTDoc& doc, int cell, int modelLine, int targ
     if (take > 0 && take < inside.bytes && IsCharStart(target, inside.start + take) == 0) {
         --take;
     }
-    return EvaluateExpression(target.substr(static_cast<std::size_t>(inside.start), static_cast<std::size_t>(take)));
+    return EvaluateExpression(
+        target.substr(static_cast<std::size_t>(inside.start), static_cast<std::size_t>(take)));
 }
 
 // Reads cells as CellValue does, the model line's cell columns and the cells of the row read last kept by
@@ -203,7 +204,8 @@ public:
         if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
             --take;
         }
-        return EvaluateExpression(text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
+        return EvaluateExpression(
+            text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
     }
 
 private:
@@ -219,7 +221,8 @@ private:
 // left-aligned for words. A cell that already holds exactly what would be written is left alone (the
 // document records nothing for bytes replaced by the same bytes), so that a recalculation that changes
 // nothing records nothing.
-void WriteCell(CZOLTDoc& doc, std::string_view text, bool leftAligned, int cell, int modelLine, int targetLine) {
+void WriteCell(CZOLTDoc& doc, std::string_view text, bool leftAligned, int cell, int modelLine,
+               int targetLine) {
     if (cell < 1 || modelLine < 1 || targetLine < 1 || modelLine - 1 > LastLine(doc) ||
         targetLine - 1 > LastLine(doc)) {
         return;
@@ -245,8 +248,9 @@ struct RowBuffer {
             return nullptr;
         }
         const int column = (*modelColumns)[static_cast<std::size_t>(n - 1)];
-        const auto found = std::lower_bound(cells->begin(), cells->end(), column,
-                                            [](const LineCell& cell, int wanted) { return cell.column < wanted; });
+        const auto found =
+            std::lower_bound(cells->begin(), cells->end(), column,
+                             [](const LineCell& cell, int wanted) { return cell.column < wanted; });
         return found != cells->end() && found->column == column ? &*found : nullptr;
     }
 };
@@ -295,9 +299,10 @@ public:
         bool words = false;
         const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
         if (row != nullptr) {
-            WriteIntoRow(*row, result.value_or(std::string()));
+            WriteIntoRow(*row, result ? std::string_view(*result) : std::string_view());
         } else {
-            WriteCell(m_doc, result.value_or(std::string()), words, m_range.target, m_range.first, r);
+            WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(), words, m_range.target,
+                      m_range.first, r);
         }
         m_row = nullptr;
         return true;
@@ -501,7 +506,8 @@ private:
         if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
             --take;
         }
-        return EvaluateExpression(text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
+        return EvaluateExpression(
+            text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
     }
 
     // The result written into the target cell of the row's copy as WriteCellInside writes it, right-aligned;
@@ -516,7 +522,8 @@ private:
         const auto width = static_cast<std::size_t>(cell->width);
         char* const inside = row.text.data() + cell->start;
         if (static_cast<std::size_t>(cell->length) != width || !IsPrintableAscii(result) ||
-            textWidth != static_cast<int>(result.size()) || !IsPrintableAscii(std::string_view(inside, width))) {
+            textWidth != static_cast<int>(result.size()) ||
+            !IsPrintableAscii(std::string_view(inside, width))) {
             row.spoiled = true;
             return;
         }
@@ -540,7 +547,8 @@ private:
         }
         bool words = false;
         const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
-        WriteCell(m_doc, result.value_or(std::string()), words, c, m_range.target, m_range.target);
+        WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(), words, c, m_range.target,
+                  m_range.target);
         return true;
     }
 
@@ -1004,7 +1012,8 @@ void RecalculateBlock(CZOLTDoc& doc, int line) {
                          !ResolvesWithoutLabelling(doc, location.rangeSecond, first, last))) {
                         group.Run();
                     }
-                    auto range = std::make_unique<FormulaRange>(ResolvedRange(doc, located, location, kind, first, last));
+                    auto range = std::make_unique<FormulaRange>(
+                        ResolvedRange(doc, located, location, kind, first, last));
                     auto evaluator = std::make_unique<FormulaEvaluator>(doc, *range);
                     if (!group.Add(range, evaluator, l)) {
                         group.Run();

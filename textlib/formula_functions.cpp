@@ -175,7 +175,8 @@ bool IsShortPlainNumber(std::string_view text) {
 // at most one point among them, 1 to 14 digits in all; the whole number over the power of ten of its
 // decimals, both exact, is the nearest double, as ParseNumber gives it.
 bool ReadShortPlainNumber(std::string_view text, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
     std::size_t pos = !text.empty() && text.front() == '-' ? 1 : 0;
     const bool negative = pos == 1;
     std::uint64_t whole = 0;

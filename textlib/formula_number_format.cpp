@@ -266,7 +266,8 @@ std::string FormatNumberFixed(double value, int decimals) {
     // cut or filled with zeros to the decimals and rounded up when the first digit cut is 5 or more.
     std::array<char, kNumberRoom + 20> room;
     char* begin = room.data() + 1;
-    const auto result = std::to_chars(begin, room.data() + kNumberRoom, std::fabs(value), std::chars_format::fixed);
+    const auto result =
+        std::to_chars(begin, room.data() + kNumberRoom, std::fabs(value), std::chars_format::fixed);
     const auto length = static_cast<std::size_t>(result.ptr - begin);
     const std::size_t point = std::min(std::string_view(begin, length).find('.'), length);
     const std::size_t fraction = point < length ? length - point - 1 : 0;

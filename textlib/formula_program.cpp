@@ -132,7 +132,8 @@ bool FormulaProgram::Run(std::span<const double> slots, double& value) {
     if (!Usable() || m_depth != 0 || slots.size() != static_cast<std::size_t>(m_slots)) {
         return false;
     }
-    if (m_items.size() == 3 && m_items[1].kind == Kind::Operator && IsOperand(m_items[0]) && IsOperand(m_items[2])) {
+    if (m_items.size() == 3 && m_items[1].kind == Kind::Operator && IsOperand(m_items[0]) &&
+        IsOperand(m_items[2])) {
         return RunOneOperator(slots, value);
     }
     m_tokens.clear();
@@ -196,7 +197,8 @@ bool FormulaProgram::RunOneOperator(std::span<const double> slots, double& value
     if (!ComputeFormulaOperator(sign, operands[0], operands[1], result)) {
         return false;
     }
-    const int digits = (sign == '-' || sign == '+') ? CancellationDigits(operands[0], operands[1], result) : 0;
+    const int digits =
+        (sign == '-' || sign == '+') ? CancellationDigits(operands[0], operands[1], result) : 0;
     double magnitude = 0;
     if (!WrittenNumberValue(std::fabs(result), digits, magnitude)) {
         return false;

@@ -674,24 +674,33 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
 // earlier one reading above the row a cell a later one writes, and a rectangle or character block with an
 // edge on the rows, each give what the literal steps give.
 TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
-    const std::vector<std::string> table = {
-        "┌──┬──┬──┬──┬──┐", "│1   │2   │9   │5   │7   │", "│3   │4   │8   │6   │1   │",
-        "│5   │6   │7   │2   │2   │", "│7   │8   │6   │3   │3   │", "└──┴──┴──┴──┴──┘"};
+    const std::vector<std::string> table = {"┌──┬──┬──┬──┬──┐",           "│1   │2   │9   │5   │7   │",
+                                            "│3   │4   │8   │6   │1   │", "│5   │6   │7   │2   │2   │",
+                                            "│7   │8   │6   │3   │3   │", "└──┴──┴──┴──┴──┘"};
     const struct {
         const char* name;
         std::vector<std::string> formulas;
         BlockState block;
     } cases[] = {
-        {"below: a later formula reads what an earlier one wrote", {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3(+1)+1"}, {}},
+        {"below: a later formula reads what an earlier one wrote",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3(+1)+1"},
+         {}},
         {"below, in a span", {"^@_C3(2.5)=C1*C2", "^@_C5(2.5)=C2.4(+2)"}, {}},
-        {"above: an earlier formula reads what a later one writes", {"^@_C4(2.5)=C3(-1)+1", "^@_C3(2.5)=C1*C2"}, {}},
+        {"above: an earlier formula reads what a later one writes",
+         {"^@_C4(2.5)=C3(-1)+1", "^@_C3(2.5)=C1*C2"},
+         {}},
         {"above, in a span", {"^@_C5(2.5)=C3E4(-2)", "^@_C4(2.5)=C1+C2"}, {}},
-        {"a running total of a product", {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C4(-1)+C3", "^@_C5(2.5)=C3*1.13,2"}, {}},
-        {"a character block's edges in rows", {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3+C4(-1)"},
+        {"a running total of a product",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C4(-1)+C3", "^@_C5(2.5)=C3*1.13,2"},
+         {}},
+        {"a character block's edges in rows",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3+C4(-1)"},
          doctest::Block(BLOCK_CHAR, 2, 2, 13, 3)},
-        {"a one-line character block", {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3+1"},
+        {"a one-line character block",
+         {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3+1"},
          doctest::Block(BLOCK_CHAR, 3, 1, 11, 21)},
-        {"a rectangle block in a row", {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3"},
+        {"a rectangle block in a row",
+         {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3"},
          doctest::Block(BLOCK_RECT, 2, 1, 12, 22)},
     };
     auto run = [](const std::vector<std::string>& lines, const BlockState& block) {
