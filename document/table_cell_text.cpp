@@ -184,11 +184,11 @@ int CZOLTDoc::WriteCellInside(const CellInside& inside, int targetLine, std::str
     if (textWidth > width) {
         std::memset(written, '*', size);
     } else if (leftAligned) {
-        std::memcpy(written, text.data(), text.size());
+        std::copy(text.begin(), text.end(), written);
         std::memset(written + text.size(), ' ', size - text.size());
     } else {
         std::memset(written, ' ', size - text.size());
-        std::memcpy(written + size - text.size(), text.data(), text.size());
+        std::copy(text.begin(), text.end(), written + size - text.size());
     }
     const std::string_view bytes(written, size);
     ReplaceBytes(targetLine, inside.start + 1, inside.bytes, bytes, static_cast<int>(size));

@@ -299,9 +299,9 @@ public:
         bool words = false;
         const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
         if (row != nullptr) {
-            WriteIntoRow(*row, result ? std::string_view(*result) : std::string_view());
+            WriteIntoRow(*row, result ? std::string_view(*result) : std::string_view(""));
         } else {
-            WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(), words, m_range.target,
+            WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(""), words, m_range.target,
                       m_range.first, r);
         }
         m_row = nullptr;
@@ -531,7 +531,7 @@ private:
             std::memset(inside, '*', width);
         } else {
             std::memset(inside, ' ', width - result.size());
-            std::memcpy(inside + width - result.size(), result.data(), result.size());
+            std::copy(result.begin(), result.end(), inside + width - result.size());
         }
     }
 
@@ -547,7 +547,7 @@ private:
         }
         bool words = false;
         const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
-        WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(), words, c, m_range.target,
+        WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(""), words, c, m_range.target,
                   m_range.target);
         return true;
     }
