@@ -77,9 +77,10 @@ private:
     std::vector<CharClass> m_classes;
 };
 
-const MarkTable& theMarks() {
-    static const MarkTable table;
-    return table;
+const MarkTable theMarkTable;
+
+inline const MarkTable& theMarks() {
+    return theMarkTable;
 }
 
 // The class of a two-byte character: CHAR_CLOSING or CHAR_OPENING for a full-width mark, else CHAR_DOUBLE.
@@ -144,9 +145,7 @@ const std::optional<std::string>& CLineFormatter::PageValue(int type) const {
 }
 
 void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
-    CDataManger& store = theDataManager();
-    store.ClearBlock(m_stateRecords, BlockStorage::Keep);
-    store.ClearBlock(m_varRecords, BlockStorage::Keep);
+    ClearRecords();
     m_displayChinese->Reset();
     m_displayWestern->Reset();
     m_measureChinese->Reset();
@@ -193,6 +192,21 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     }
 }
 
+void CLineFormatter::ClearRecords() {
+    if (m_stateRecordsWritten) {
+        theDataManager().ClearBlock(m_stateRecords, BlockStorage::Keep);
+        m_stateRecordsWritten = false;
+    }
+    ClearVarRecords();
+}
+
+void CLineFormatter::ClearVarRecords() {
+    if (m_varRecordsWritten) {
+        theDataManager().ClearBlock(m_varRecords, BlockStorage::Keep);
+        m_varRecordsWritten = false;
+    }
+}
+
 void CLineFormatter::ResetLine() {
     m_column = 0;
     m_firstBoxX = INT_MAX;
@@ -233,6 +247,12 @@ void CLineFormatter::CopyStateOut() const {
 }
 
 void CLineFormatter::BuildStateRecord() {
+    if (m_changedFields == 0) {
+        // The record of a line that changes nothing is its end mark alone.
+        m_compact.bytes[0] = kStateRecordEnd;
+        m_compact.length = 1;
+        return;
+    }
     m_compact = BuildCompactRecord(m_state.Base(), m_changedFields);
 }
 
@@ -275,7 +295,7 @@ void CLineFormatter::ParseLine() {
         // justifyAllowed that the first pass ended with stay: the codes that set them are ignored now.
         const std::int32_t firstHeight = m_lineHeight;
         ResetLine();
-        theDataManager().ClearBlock(m_varRecords, BlockStorage::Keep);
+        ClearVarRecords();
         m_state.Set(StateField::ParagraphJustify, endJustify);
         m_suppressRecords = true;
         m_secondPass = true;
@@ -319,6 +339,7 @@ void CLineFormatter::AppendStateRecord(int column, StateField field, std::int32_
     std::array<std::uint8_t, LineStateRecord::kBytes> bytes{};
     WriteLineRecord(bytes, record);
     theDataManager().Append(m_stateRecords, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    m_stateRecordsWritten = true;
 }
 
 void CLineFormatter::Change(StateField field, std::int32_t value, int column) {
@@ -607,7 +628,8 @@ CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char
 }
 
 std::int32_t CLineFormatter::SqueezeAmount(unsigned code, CharClass charClass) {
-    const int mark = theMarks().Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
+    const int mark =
+        theMarks().Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
     if (!m_shortCuts || mark < 0) {
         return MeasureSqueezeAmount(code, charClass);
     }

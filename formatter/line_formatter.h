@@ -239,6 +239,9 @@ private:
     };
 
     void ResetLine();
+    // Empties the line-form and variable records (only blocks written since they were last emptied).
+    void ClearRecords();
+    void ClearVarRecords();
     void ParseLine();
     Token ReadToken(std::size_t pos);
     void ReadAllTokens();
@@ -316,6 +319,8 @@ private:
     DeviceContext& m_measuringDC;
     BlockHandle m_varRecords = 0;
     BlockHandle m_stateRecords = 0;
+    bool m_varRecordsWritten = false;
+    bool m_stateRecordsWritten = false;
     std::unique_ptr<CCharRenderer> m_displayChinese;
     std::unique_ptr<CCharRenderer> m_displayWestern;
     std::unique_ptr<CCharRenderer> m_measureChinese;
