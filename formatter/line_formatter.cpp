@@ -94,6 +94,60 @@ inline CharClass DoubleByteClass(unsigned char lead, unsigned char trail) {
 
 constexpr std::int32_t kUnknownAmount = INT32_MIN;
 
+// What a byte may start, for PlainCharLength.
+enum PlainStart : std::uint8_t {
+    kNotPlain = 0,
+    kPlainSingle,
+    // A lead byte whose character is plain with any trail byte of a two-byte character.
+    kPlainLead,
+    // A lead byte whose character is plain with some trail bytes only.
+    kMaybePlainLead,
+};
+
+const std::array<PlainStart, 256> thePlainStarts = [] {
+    std::array<PlainStart, 256> starts{};
+    for (unsigned b = 0x20; b < SOFT_SPACE; ++b) {
+        starts[b] = b == '^' ? kNotPlain : kPlainSingle;
+    }
+    for (unsigned b = 0x81; b <= 0xFE; ++b) {
+        starts[b] = MayBeFullWidthMark(static_cast<unsigned char>(b)) ? kNotPlain
+                    : IsBoxChar(static_cast<unsigned char>(b), 0xB0)  ? kMaybePlainLead
+                                                                      : kPlainLead;
+    }
+    return starts;
+}();
+
+// Trail bytes of a two-byte character.
+const std::array<bool, 256> theTrails = [] {
+    std::array<bool, 256> trails{};
+    for (unsigned b = 0; b < 256; ++b) {
+        trails[b] = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    }
+    return trails;
+}();
+
+// A plain character: one the state does not change and that carries no class of its own beyond double,
+// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
+// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
+inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
+    const auto first = static_cast<unsigned char>(text[pos]);
+    switch (thePlainStarts[first]) {
+        case kPlainSingle:
+            return 1;
+        case kPlainLead:
+            return pos + 1 < text.size() && theTrails[static_cast<unsigned char>(text[pos + 1])] ? 2 : 0;
+        case kMaybePlainLead: {
+            if (pos + 1 >= text.size()) {
+                return 0;
+            }
+            const auto second = static_cast<unsigned char>(text[pos + 1]);
+            return theTrails[second] && !IsBoxChar(first, second) ? 2 : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 CLineFormatter::CLineFormatter(DeviceContext& displayDC, DeviceContext& measuringDC)
@@ -261,7 +315,7 @@ void CLineFormatter::BuildStateRecord() {
 void CLineFormatter::ReadAllTokens() {
     std::size_t pos = 0;
     while (pos < m_text.size()) {
-        if (m_shortCuts) {
+        if (m_shortCuts && PlainCharLength(m_text, pos) != 0) {
             pos = ReadPlainRun(pos);
             if (pos >= m_text.size()) {
                 break;
@@ -798,64 +852,6 @@ CLineFormatter::Token CLineFormatter::ReadSingleByte(std::size_t pos, unsigned c
     m_gridX += std::max(0, width / 2 + charSpacing);
     return {byte, 1};
 }
-
-namespace {
-
-// What a byte may start, for PlainCharLength.
-enum PlainStart : std::uint8_t {
-    kNotPlain = 0,
-    kPlainSingle,
-    // A lead byte whose character is plain with any trail byte of a two-byte character.
-    kPlainLead,
-    // A lead byte whose character is plain with some trail bytes only.
-    kMaybePlainLead,
-};
-
-const std::array<PlainStart, 256> thePlainStarts = [] {
-    std::array<PlainStart, 256> starts{};
-    for (unsigned b = 0x20; b < SOFT_SPACE; ++b) {
-        starts[b] = b == '^' ? kNotPlain : kPlainSingle;
-    }
-    for (unsigned b = 0x81; b <= 0xFE; ++b) {
-        starts[b] = MayBeFullWidthMark(static_cast<unsigned char>(b)) ? kNotPlain
-                    : IsBoxChar(static_cast<unsigned char>(b), 0xB0)  ? kMaybePlainLead
-                                                                      : kPlainLead;
-    }
-    return starts;
-}();
-
-// Trail bytes of a two-byte character.
-const std::array<bool, 256> theTrails = [] {
-    std::array<bool, 256> trails{};
-    for (unsigned b = 0; b < 256; ++b) {
-        trails[b] = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
-    }
-    return trails;
-}();
-
-// A plain character: one the state does not change and that carries no class of its own beyond double,
-// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
-// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
-inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
-    const auto first = static_cast<unsigned char>(text[pos]);
-    switch (thePlainStarts[first]) {
-        case kPlainSingle:
-            return 1;
-        case kPlainLead:
-            return pos + 1 < text.size() && theTrails[static_cast<unsigned char>(text[pos + 1])] ? 2 : 0;
-        case kMaybePlainLead: {
-            if (pos + 1 >= text.size()) {
-                return 0;
-            }
-            const auto second = static_cast<unsigned char>(text[pos + 1]);
-            return theTrails[second] && !IsBoxChar(first, second) ? 2 : 0;
-        }
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
 
 std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
     // What ReadToken does for each plain character, with the state's values read once for the run.
