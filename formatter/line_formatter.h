@@ -257,8 +257,8 @@ private:
     // character): its width and height as ParseLine would lay them out, without placing the characters.
     // False, with nothing changed, for any other line.
     bool MeasurePlainLine();
-    // The width Justify leaves a line of the characters measured by MeasurePlainLine (leading: the leading
-    // blanks), its width before lineWidth.
+    // The width Justify leaves the line MeasurePlainLine measured: leading is the number of its leading
+    // blanks, lineWidth its width before justification.
     std::int32_t JustifiedPlainWidth(std::size_t leading, std::int32_t lineWidth) const;
     // The amount NoteSqueezePoint gives the full-width mark code of the class in the current state: kept
     // per cell size, or measured with MeasureSqueezeAmount.
