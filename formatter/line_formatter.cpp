@@ -687,6 +687,10 @@ std::int32_t CLineFormatter::SqueezeAmount(unsigned code, CharClass charClass) {
     if (!m_shortCuts || mark < 0) {
         return MeasureSqueezeAmount(code, charClass);
     }
+    return KeptSqueezeAmount(SqueezeState(), mark, code, charClass);
+}
+
+CLineFormatter::SqueezeAmounts& CLineFormatter::SqueezeState() {
     SqueezeAmounts& kept = m_squeezeAmounts.Of({0, Get(StateField::Height), Get(StateField::Width)});
     if (kept.checkedInLine != m_lineCount) {
         const std::string_view face = m_measureChinese->FaceOfIndex(0).value_or(std::string_view());
@@ -696,7 +700,12 @@ std::int32_t CLineFormatter::SqueezeAmount(unsigned code, CharClass charClass) {
         }
         kept.checkedInLine = m_lineCount;
     }
-    std::int32_t& amount = kept.amounts[static_cast<std::size_t>(mark)];
+    return kept;
+}
+
+std::int32_t CLineFormatter::KeptSqueezeAmount(SqueezeAmounts& state, int mark, unsigned code,
+                                               CharClass charClass) {
+    std::int32_t& amount = state.amounts[static_cast<std::size_t>(mark)];
     if (amount == kUnknownAmount) {
         amount = MeasureSqueezeAmount(code, charClass);
     }
@@ -957,7 +966,9 @@ bool CLineFormatter::MeasurePlainLine() {
     std::int32_t leadingBlanks = 0;
     std::size_t leading = 0;
     bool seenVisible = false;
+    // The state stays the same over the line: its measures are found once.
     WesternAdvances* western = nullptr;
+    SqueezeAmounts* squeeze = nullptr;
     for (std::size_t pos = 0; pos < text.size();) {
         const auto first = static_cast<unsigned char>(text[pos]);
         PlainChar& c = chars.emplace_back();
@@ -994,9 +1005,12 @@ bool CLineFormatter::MeasurePlainLine() {
             return false;
         }
         if (upright && MayBeFullWidthMark(first)) {
-            c.charClass = DoubleByteClass(first, second);
-            if (c.charClass != CHAR_DOUBLE) {
-                c.squeeze = std::abs(SqueezeAmount(first * 256u + second, c.charClass));
+            if (const int mark = theMarks().Index(first, second); mark >= 0) {
+                c.charClass = theMarks().ClassOf(mark);
+                if (squeeze == nullptr) {
+                    squeeze = &SqueezeState();
+                }
+                c.squeeze = std::abs(KeptSqueezeAmount(*squeeze, mark, first * 256u + second, c.charClass));
             }
         }
         c.advance = width;

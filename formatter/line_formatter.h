@@ -264,6 +264,11 @@ private:
     // per cell size, or measured with MeasureSqueezeAmount.
     std::int32_t SqueezeAmount(unsigned code, CharClass charClass);
     std::int32_t MeasureSqueezeAmount(unsigned code, CharClass charClass);
+    // The amounts kept for the current cell size, its face looked at in this line; the amount of the mark
+    // (its number in the mark table) from them.
+    struct SqueezeAmounts;
+    SqueezeAmounts& SqueezeState();
+    std::int32_t KeptSqueezeAmount(SqueezeAmounts& state, int mark, unsigned code, CharClass charClass);
     void AddGlyph(std::int32_t advance, std::size_t offset);
     // A placed character of the current state and class at no position.
     PlacedChar GlyphTemplate() const;
