@@ -140,6 +140,41 @@ protected:
     std::unique_ptr<CMySplitterWnd> m_splitter;
 };
 
+// Paints held while the window changes size draw nothing; the window is drawn whole afterwards, by a repaint
+// that draws only the cells that changed (as the caret's follow does) or by the loop's paint alone, with the
+// pixels of a window painted at its size all along.
+TEST_F(QtTextWindow, PaintsHeldWhileTheWindowChangesSizeAreDrawnWholeAfterwards) {
+    Open(7);
+    const QImage painted = Widget()->grab().toImage();
+    for (const bool repaintAfter : {true, false}) {
+        m_splitter.reset();
+        m_splitter = std::make_unique<CMySplitterWnd>(
+            m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
+        ASSERT_TRUE(m_splitter->Create(nullptr, {0, 0, 420, 260}, 0));
+        {
+            const CZOLTView::HeldPaints held(m_doc);
+            Widget()->show();
+            PaintAll();
+            const QImage small = QtWindowFactory::WidgetOf(*Pane(0, 0))->grab().toImage();
+            // Nothing of the text is drawn: one colour from the top left to the bottom right.
+            int unlike = 0;
+            for (int y = 0; y < small.height(); ++y) {
+                for (int x = 0; x < small.width(); ++x) {
+                    unlike += small.pixel(x, y) != small.pixel(0, 0);
+                }
+            }
+            EXPECT_EQ(unlike, 0);
+            m_splitter->MoveWindow({0, 0, 640, 400});
+            PaintAll();
+        }
+        if (repaintAfter) {
+            Pane(0, 0)->RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(Widget()->grab().toImage(), painted) << (repaintAfter ? "repainted" : "the loop's paint");
+    }
+}
+
 TEST_F(QtTextWindow, CodesHiddenInTheGreyScheme) {
     m_settings.showGrid = 0;
     Open(7);
