@@ -140,38 +140,45 @@ protected:
     std::unique_ptr<CMySplitterWnd> m_splitter;
 };
 
-// Paints held while the window changes size draw nothing; the window is drawn whole afterwards, by a repaint
-// that draws only the cells that changed (as the caret's follow does) or by the loop's paint alone, with the
-// pixels of a window painted at its size all along.
-TEST_F(QtTextWindow, PaintsHeldWhileTheWindowChangesSizeAreDrawnWholeAfterwards) {
+// Paints held while the window is put in place draw nothing; the window is drawn whole afterwards, by a
+// repaint that draws only the cells that changed (as the caret's follow does) or by the loop's paint alone,
+// with the pixels of a window painted at its size all along: a window drawn smaller that changes size
+// meanwhile, and one drawn at its size; the text changes meanwhile.
+TEST_F(QtTextWindow, PaintsHeldWhileTheWindowIsPutInPlaceAreDrawnWholeAfterwards) {
+    const std::string first(m_doc.Lines().GetAt(0));
+    m_doc.SetLine(0, first + "!");
     Open(7);
     const QImage painted = Widget()->grab().toImage();
-    for (const bool repaintAfter : {true, false}) {
+    m_doc.SetLine(0, first);
+    const struct {
+        bool sameSize;
+        bool repaintAfter;
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
         m_splitter.reset();
         m_splitter = std::make_unique<CMySplitterWnd>(
             m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
-        ASSERT_TRUE(m_splitter->Create(nullptr, {0, 0, 420, 260}, 0));
+        const Rect start = c.sameSize ? Rect{0, 0, 640, 400} : Rect{0, 0, 420, 260};
+        ASSERT_TRUE(m_splitter->Create(nullptr, start, 0));
+        Widget()->show();
+        PaintAll();
+        const QImage before = QtWindowFactory::WidgetOf(*Pane(0, 0))->grab().toImage();
         {
             const CZOLTView::HeldPaints held(m_doc);
-            Widget()->show();
+            m_doc.SetLine(0, first + "!");
             PaintAll();
-            const QImage small = QtWindowFactory::WidgetOf(*Pane(0, 0))->grab().toImage();
-            // Nothing of the text is drawn: one colour from the top left to the bottom right.
-            int unlike = 0;
-            for (int y = 0; y < small.height(); ++y) {
-                for (int x = 0; x < small.width(); ++x) {
-                    unlike += small.pixel(x, y) != small.pixel(0, 0);
-                }
-            }
-            EXPECT_EQ(unlike, 0);
+            // Nothing is drawn: the pane shows what it showed before.
+            EXPECT_EQ(QtWindowFactory::WidgetOf(*Pane(0, 0))->grab().toImage(), before);
             m_splitter->MoveWindow({0, 0, 640, 400});
             PaintAll();
         }
-        if (repaintAfter) {
+        if (c.repaintAfter) {
             Pane(0, 0)->RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
         }
         QApplication::processEvents();
-        EXPECT_EQ(Widget()->grab().toImage(), painted) << (repaintAfter ? "repainted" : "the loop's paint");
+        EXPECT_EQ(Widget()->grab().toImage(), painted)
+            << (c.sameSize ? "same size, " : "") << (c.repaintAfter ? "repainted" : "the loop's paint");
+        m_doc.SetLine(0, first);
     }
 }
 
