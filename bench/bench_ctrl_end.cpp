@@ -55,9 +55,10 @@ private:
     std::map<std::pair<long, bool>, std::string> m_paths;
 };
 
+// Made once for the whole run and destroyed at its end, which removes the files (up to a gigabyte).
 Files& TheFiles() {
-    static auto* files = new Files;
-    return *files;
+    static Files files;
+    return files;
 }
 
 // The document opened from its file with a page window on it, its first screen painted.

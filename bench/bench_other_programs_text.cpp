@@ -5,7 +5,8 @@
 // - the save alone, split into its parts: the lines walked (the save's bytes gathered for a writer that keeps
 //   nothing), the save into a file, its flush to the disk, against a plain write of the saved bytes from
 //   memory and its flush; unchanged, and with every hundredth line edited (those lines encoded anew);
-// - the unchanged save of the same text in UTF-8 against the unchanged save of it in GBK.
+// - the unchanged save of the same text in UTF-8 against the unchanged save of it in GBK;
+// - the open of the same text in UTF-8 against the open of it in GBK, in turn (goal: at most 2).
 // The text is made once from the realistic GBK document (bench/realistic_gbk_text.h) into a private
 // temporary folder (warm in the file cache) and removed at exit.
 
@@ -25,6 +26,7 @@
 #include "bench/document_file_timing.h"
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
+#include "bench/thread_seconds.h"
 #include "document/document_file.h"
 #include "document/text_body.h"
 #include "document/utf8_text_file.h"
@@ -306,5 +308,54 @@ void BM_Utf8SaveAgainstGbkSave(benchmark::State& state) {
     state.counters["utf8_mb"] = static_cast<double>(DiskFile(Files().Utf8(), FileMode::Read).Length()) / (1 << 20);
 }
 BENCHMARK(BM_Utf8SaveAgainstGbkSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The open of the text in UTF-8 against the open of the same text in GBK, taking turns in each iteration: the
+// medians of both times, of the pairs' ratios, and of the processor time of all the threads of each open.
+void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
+    CatInto(Files().Same(), Files().Plain());  // both files in the cache
+    CatInto(Files().Utf8(), Files().Plain());
+    std::vector<double> gbk;
+    std::vector<double> utf8;
+    std::vector<double> ratios;
+    std::vector<double> gbkProcessor;
+    std::vector<double> utf8Processor;
+    bool converted = true;
+    int lines = 0;
+    for (auto _ : state) {
+        const auto timed = [](const std::string& path, std::vector<double>& seconds,
+                              std::vector<double>& processor) {
+            const double processorStart = ProcessSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_ptr<Document> document = Open(path);
+            seconds.push_back(SecondsSince(start));
+            processor.push_back(ProcessSeconds() - processorStart);
+            return document;
+        };
+        timed(Files().Same(), gbk, gbkProcessor).reset();
+        std::unique_ptr<Document> document = timed(Files().Utf8(), utf8, utf8Processor);
+        converted = converted && document->modes.plainText.encoding == PlainTextEncoding::Utf8;
+        lines = document->lines.GetSize();
+        ratios.push_back(utf8.back() / gbk.back());
+        state.SetIterationTime(utf8.back());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    if (!converted) {
+        state.SkipWithError("the UTF-8 text did not open converted");
+        return;
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["gbk_ms"] = median(gbk) * 1000;
+    state.counters["utf8_ms"] = median(utf8) * 1000;
+    state.counters["ratio"] = median(ratios);
+    state.counters["gbk_cpu_ms"] = median(gbkProcessor) * 1000;
+    state.counters["utf8_cpu_ms"] = median(utf8Processor) * 1000;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_Utf8OpenAgainstGbkOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace

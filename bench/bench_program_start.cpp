@@ -139,8 +139,9 @@ double Median(std::vector<double> values) {
 // Rounds of the program, the other build ZOLT_BENCH_OTHER_PROGRAM names (when it names one) and the bare
 // window in turn, so that a change in the machine's load reaches them alike: the counters give each one's
 // mean and median milliseconds and the ratios to the bare window's (of the means; *_median_ratio of the
-// medians, which a round slowed by the machine moves less). First argument 0 the sample, 1 the GBK text; second
-// the end (StartEnd): 0 the document window's first paint, 1 the first window on the screen.
+// medians, which a round slowed by the machine moves less; *_cpu_median_* of the processor time, which a
+// loaded machine moves least). First argument 0 the sample, 1 the GBK text; second the end (StartEnd): 0 the
+// document window's first paint, 1 the first window on the screen.
 void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     const ProgramSettings settings;
     const std::string& file = StartFile(static_cast<int>(state.range(0)));
@@ -159,6 +160,7 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
     std::vector<double> bareRounds;
     // Processor milliseconds, which a loaded machine moves less than the wall's.
     std::vector<double> programProcessor;
+    std::vector<double> earlierProcessor;
     std::vector<double> bareProcessor;
     for (auto _ : state) {
         double pc = 0;
@@ -168,6 +170,7 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
         const double o = other.empty() ? 0 : TimedRun(other, file, settings.Settings(end), oc);
         const double b = TimedRun(ZOLT_BARE_WINDOW, file, bareSettings, bc);
         programProcessor.push_back(pc);
+        earlierProcessor.push_back(oc);
         bareProcessor.push_back(bc);
         if (p < 0 || o < 0 || b < 0) {
             state.SkipWithError("a start did not end well");
@@ -196,6 +199,8 @@ void BM_StartRoundsAgainstTheBareWindow(benchmark::State& state) {
         state.counters["other_ratio"] = earlier / bare;
         state.counters["other_median_ms"] = Median(earlierRounds);
         state.counters["other_median_ratio"] = Median(earlierRounds) / bareMedian;
+        state.counters["other_cpu_median_ms"] = Median(earlierProcessor);
+        state.counters["other_cpu_median_ratio"] = Median(earlierProcessor) / Median(bareProcessor);
     }
 }
 BENCHMARK(BM_StartRoundsAgainstTheBareWindow)

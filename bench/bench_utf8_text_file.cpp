@@ -4,7 +4,8 @@
 // (warm in the file cache) and removed at exit. The opens take turns, GBK then UTF-8, in each of 7 iterations;
 // so do the unchanged saves, each into a new file without forcing it to the disk. The counters give the
 // medians of both times and of the pairs' ratios (goal: at most 2), and for the opens the peak of the memory
-// each open takes, against the UTF-8 file (goal: at most 1.3).
+// each open takes, against the UTF-8 file (goal: at most 1.3), and the processor time of all the threads of
+// each open (which the machine's load changes much less than the wall clock).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include "bench/document_file_timing.h"
 #include "bench/generated_text_file.h"
 #include "bench/realistic_gbk_text.h"
+#include "bench/thread_seconds.h"
 #include "document/document_file.h"
 #include "document/text_body.h"
 #include "document/utf8_text_file.h"
@@ -115,6 +117,7 @@ void ResetPeak() {
 struct Opened {
     std::unique_ptr<Document> document;
     double seconds = 0;
+    double processorSeconds = 0;  // of all the threads
     double peakMib = 0;  // above what the process held before
 };
 
@@ -123,12 +126,14 @@ Opened Open(const std::string& path) {
     opened.document = std::make_unique<Document>();
     ResetPeak();
     const double before = StatusMib("VmRSS");
+    const double processorStart = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     {
         DiskFile file(path, FileMode::Read);
         LoadDocumentFile(file, {}, opened.document->Parts());
     }
     opened.seconds = SecondsSince(start);
+    opened.processorSeconds = ProcessSeconds() - processorStart;
     opened.peakMib = StatusMib("VmHWM") - before;
     return opened;
 }
@@ -151,6 +156,8 @@ void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
     Warm(Files().Utf8());
     std::vector<double> gbk;
     std::vector<double> utf8;
+    std::vector<double> gbkProcessor;
+    std::vector<double> utf8Processor;
     double gbkPeak = 0;
     double utf8Peak = 0;
     int lines = 0;
@@ -158,10 +165,12 @@ void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
     for (auto _ : state) {
         Opened g = Open(Files().Gbk());
         gbk.push_back(g.seconds);
+        gbkProcessor.push_back(g.processorSeconds);
         gbkPeak = std::max(gbkPeak, g.peakMib);
         g.document.reset();
         Opened u = Open(Files().Utf8());
         utf8.push_back(u.seconds);
+        utf8Processor.push_back(u.processorSeconds);
         utf8Peak = std::max(utf8Peak, u.peakMib);
         lines = u.document->lines.GetSize();
         converted = converted && u.document->modes.plainText.encoding == PlainTextEncoding::Utf8;
@@ -173,6 +182,8 @@ void BM_Utf8OpenAgainstGbkOpen(benchmark::State& state) {
         return;
     }
     SetPairCounters(state, gbk, utf8);
+    state.counters["gbk_cpu_ms"] = Median(gbkProcessor) * 1000;
+    state.counters["utf8_cpu_ms"] = Median(utf8Processor) * 1000;
     state.counters["utf8_file_MiB"] = utf8Mib;
     state.counters["gbk_peak_MiB"] = gbkPeak;
     state.counters["utf8_peak_MiB"] = utf8Peak;

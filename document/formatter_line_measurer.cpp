@@ -24,7 +24,15 @@ FormatterLineMeasurer::FormatterLineMeasurer(DeviceContext& display, std::unique
 
 void FormatterLineMeasurer::SetLine(const LineRequest& request) {
     m_line = request.line;
+    if (request.sizesOnly) {
+        // Nothing is drawn from the line: the caller's text stays valid until the next line.
+        m_text.clear();
+        m_view = request.text;
+        m_formatter->SetLine(request, 1);
+        return;
+    }
     m_text.assign(request.text);
+    m_view = m_text;
     LineRequest own = request;
     own.text = m_text;
     m_formatter->SetLine(own, 1);

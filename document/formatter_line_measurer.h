@@ -23,10 +23,11 @@ public:
     CLineFormatter& Formatter() { return *m_formatter; }
     const CLineFormatter& Formatter() const { return *m_formatter; }
 
-    // The request's text is copied, so the measurer keeps its line when the caller's text goes.
+    // The request's text is copied, so the measurer keeps its line when the caller's text goes; a request
+    // for the sizes alone is laid out from the caller's text.
     void SetLine(const LineRequest& request) override;
     std::int32_t Line() const override { return m_line; }
-    std::string_view Text() const override { return m_text; }
+    std::string_view Text() const override { return m_view; }
     std::int32_t LineWidth() const override { return m_formatter->LineWidth(); }
     std::int32_t LineHeight() const override { return m_formatter->LineHeight(); }
     std::int16_t LineSpacing() const override;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<CLineFormatter> m_formatter;
     std::int32_t m_line = INT_MAX;
     std::string m_text;
+    std::string_view m_view;
 };
 
 // A formatter-backed measurer on the installed graphics' measuring device; null when no graphics are

@@ -29,8 +29,18 @@ std::uint64_t LineLayout::CombinationKey(std::uint16_t height, std::int16_t spac
 std::uint32_t LineLayout::FindOrAddCombination(std::uint16_t height, std::int16_t spacing,
                                                std::uint16_t flags) {
     const std::uint64_t key = CombinationKey(height, spacing, flags);
-    if (key == m_lastKey) {
-        return m_lastIndex;
+    for (std::size_t i = 0; i < kRecentCombinations; ++i) {
+        if (m_recentKeys[i] == key) {
+            const std::uint32_t index = m_recentIndexes[i];
+            // The one found moves to the front.
+            for (std::size_t k = i; k > 0; --k) {
+                m_recentKeys[k] = m_recentKeys[k - 1];
+                m_recentIndexes[k] = m_recentIndexes[k - 1];
+            }
+            m_recentKeys[0] = key;
+            m_recentIndexes[0] = index;
+            return index;
+        }
     }
     if (2 * (m_combinations.size() + 1) > m_combinationIndex.size()) {
         // Twice the room, every combination entered again.
@@ -57,9 +67,13 @@ std::uint32_t LineLayout::FindOrAddCombination(std::uint16_t height, std::int16_
         m_combinationIndex[at] = {key, static_cast<std::uint32_t>(m_combinations.size())};
         m_combinations.push_back({height, spacing, flags});
     }
-    m_lastKey = key;
-    m_lastIndex = m_combinationIndex[at].index;
-    return m_lastIndex;
+    for (std::size_t k = kRecentCombinations - 1; k > 0; --k) {
+        m_recentKeys[k] = m_recentKeys[k - 1];
+        m_recentIndexes[k] = m_recentIndexes[k - 1];
+    }
+    m_recentKeys[0] = key;
+    m_recentIndexes[0] = m_combinationIndex[at].index;
+    return m_recentIndexes[0];
 }
 
 std::size_t LineLayout::SlotOfKey(std::uint64_t key, std::size_t mask) {
@@ -162,8 +176,8 @@ void LineLayout::Clear() {
     Truncate(0);
     m_combinations.clear();
     m_combinationIndex.clear();
-    m_lastKey = ~std::uint64_t{0};
-    m_lastIndex = 0;
+    m_recentKeys.fill(kEmptyKey);
+    m_recentIndexes.fill(0);
 }
 
 std::int32_t LineLayout::WideLineValue(int line) const {

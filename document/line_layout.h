@@ -18,6 +18,7 @@
 // wrapped paragraph are also kept in an ascending index, so that the paragraph width in force at a line is found
 // by binary search instead of a walk towards line 0.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -113,9 +114,11 @@ private:
     };
     static constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
     std::vector<IndexSlot> m_combinationIndex;
-    // The combination of the line appended last, to skip the table lookup for runs of alike lines.
-    std::uint64_t m_lastKey = ~std::uint64_t{0};
-    std::uint32_t m_lastIndex = 0;
+    // The combinations of the lines appended last, the latest first, to skip the table lookup for the few
+    // combinations a stretch of text goes back and forth between (a paragraph's lines, blank lines, rules).
+    static constexpr std::size_t kRecentCombinations = 4;
+    std::array<std::uint64_t, kRecentCombinations> m_recentKeys{kEmptyKey, kEmptyKey, kEmptyKey, kEmptyKey};
+    std::array<std::uint32_t, kRecentCombinations> m_recentIndexes{};
     // Per line, the slot of its combination in its block's palette; per block of 256 lines, the palette.
     std::vector<std::uint8_t> m_slots;
     std::vector<std::vector<std::uint32_t>> m_palettes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/literal_edit_steps.h"
+#include "document/row_cell_shape.h"
 #include "document/table_grid.h"
 #include "document/zolt_doc.h"
 #include "textlib/byte_walk.h"
@@ -19,27 +20,6 @@ namespace {
 
 // Shortest model line that can hold a cell between two rules.
 constexpr int kMinModelLength = 6;
-
-// Display columns just after each counted rule character with a down arm, in order: a later one counts only
-// when bytes lie between it and the one before. Entry n - 1 is where the n-th cell of a row begins.
-std::vector<int> ColumnsAfterRules(std::string_view text) {
-    std::vector<int> columns;
-    int column = 0;
-    int previousEnd = -1;
-    ForEachUnit(text, [&](std::size_t offset, std::string_view unit) {
-        const int width = UnitColumns(unit);
-        if (unit.size() == 2 && GetBoxArms(static_cast<unsigned char>(unit[0]),
-                                           static_cast<unsigned char>(unit[1]), kDirectionDown) != 0) {
-            if (previousEnd < 0 || static_cast<int>(offset) > previousEnd) {
-                columns.push_back(column + width);
-            }
-            previousEnd = static_cast<int>(offset) + 2;
-        }
-        column += width;
-        return true;
-    });
-    return columns;
-}
 
 // The cell places of the lines read last, kept by their text: a recalculation reads the cells of one model
 // line for every row and each row's line several times, so each text is walked once for all its cells. Every
@@ -55,7 +35,7 @@ public:
 
     // The display column just after the n-th counted rule of the model text, -1 when it has fewer.
     int ColumnAfterRule(std::string_view model, int n) {
-        if (!m_modelKnown || model != m_model) {
+        if (!m_modelKnown || !SameText(model, m_model)) {
             m_model.assign(model);
             m_ruleColumns = ColumnsAfterRules(model);
             m_modelKnown = true;
@@ -93,11 +73,13 @@ public:
         }
         const std::string_view before = row.text;
         if (!IsPrintableSingle(before.substr(start, bytes)) || !IsPrintableSingle(written) ||
-            now.substr(start, bytes) != written || now.substr(0, start) != before.substr(0, start) ||
-            now.substr(start + bytes) != before.substr(start + bytes)) {
+            !SameBytes(now.data() + start, written.data(), bytes) ||
+            !SameBytes(now.data(), before.data(), start) ||
+            !SameBytes(now.data() + start + bytes, before.data() + start + bytes,
+                       now.size() - start - bytes)) {
             return;
         }
-        row.text.replace(start, bytes, written);
+        std::memcpy(row.text.data() + start, written.data(), bytes);
     }
 
 private:
@@ -116,7 +98,7 @@ private:
     Row& RowOf(std::string_view text) {
         for (int i = 0; i < 2; ++i) {
             Row& row = m_rows[(m_newest + i) % 2];
-            if (row.known && text == row.text) {
+            if (row.known && SameText(text, row.text)) {
                 m_last = (m_newest + i) % 2;
                 return row;
             }
@@ -142,50 +124,10 @@ private:
         return row;
     }
 
-    // Whether the text has the cells of the known row: the rows of a table differ in the insides of their
-    // cells alone, and a text that matches the row byte for byte outside the insides, with bytes of 0x01 to
-    // 0x7F inside them in both (each a unit of one column), is walked alike and has the same cells.
+    // Whether the text has the cells of the known row, found without a walk.
     static bool SameCells(const Row& row, std::string_view text) {
-        if (LiteralEditSteps::Active() || !row.known || !row.singleInsides ||
-            text.size() != row.text.size()) {
-            return false;
-        }
-        const std::string_view known = row.text;
-        std::size_t from = 0;
-        for (const LineCell& cell : row.cells) {
-            const auto start = static_cast<std::size_t>(cell.start);
-            const auto end = start + static_cast<std::size_t>(cell.length);
-            if (start < from || end > text.size() ||
-                known.substr(from, start - from) != text.substr(from, start - from)) {
-                return false;
-            }
-            if (!AllSingleColumn(text.substr(start, end - start))) {
-                return false;
-            }
-            from = end;
-        }
-        return known.substr(from) == text.substr(from);
-    }
-
-    // Whether every byte is 0x01 to 0x7F, eight at a time: no high bit set and no byte zero.
-    static bool AllSingleColumn(std::string_view bytes) {
-        constexpr std::uint64_t kLow = 0x0101010101010101u;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        std::size_t i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            if ((word & kHigh) != 0 || ((word - kLow) & ~word & kHigh) != 0) {
-                return false;
-            }
-        }
-        for (; i < bytes.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte == 0 || byte >= 0x80) {
-                return false;
-            }
-        }
-        return true;
+        return !LiteralEditSteps::Active() && row.known && row.singleInsides &&
+               HasCellsOf(row.text, row.cells, text);
     }
 
     std::string m_model;
@@ -203,48 +145,75 @@ CellPlaces& TheCellPlaces() {
 
 }  // namespace
 
-int CZOLTDoc::ExchangeCellText(std::string& buffer, int length, int n, int modelLine, int targetLine) {
+CellInside CZOLTDoc::LocateCellInside(int n, int modelLine, int targetLine) {
     if (!LineExists(modelLine) || !LineExists(targetLine) || n == 0) {
-        return 0;
+        return {};
     }
     const std::string_view model = TextOf(modelLine);
     if (static_cast<int>(model.size()) < kMinModelLength) {
-        return 0;
+        return {};
     }
     CellPlaces& places = TheCellPlaces();
     const int column = places.ColumnAfterRule(model, std::abs(n));
     if (column < 0) {
-        return 0;
+        return {};
     }
-    const std::string_view target = TextOf(targetLine);
-    const CellPlaces::Cell cell = places.CellAt(target, column);
+    const CellPlaces::Cell cell = places.CellAt(TextOf(targetLine), column);
     if (cell.width == 0) {
+        return {};
+    }
+    return {cell.start, cell.bytes, cell.width, cell.column};
+}
+
+int CZOLTDoc::WriteCellInside(const CellInside& inside, int targetLine, std::string_view text,
+                              bool leftAligned) {
+    if (inside.width == 0 || !LineExists(targetLine)) {
         return 0;
     }
-    const int width = cell.width;
-    const int start = cell.start;
-    const int bytes = cell.bytes;
+    const int width = inside.width;
+    const int textWidth = GetTextColumns(text, static_cast<int>(text.size()));
+    char room[96];
+    std::string spill;
+    char* written = room;
+    const std::size_t size = textWidth > width ? static_cast<std::size_t>(width)
+                                               : text.size() + static_cast<std::size_t>(width - textWidth);
+    if (size > sizeof room) {
+        spill.resize(size);
+        written = spill.data();
+    }
+    if (textWidth > width) {
+        std::memset(written, '*', size);
+    } else if (leftAligned) {
+        std::copy(text.begin(), text.end(), written);
+        std::memset(written + text.size(), ' ', size - text.size());
+    } else {
+        std::memset(written, ' ', size - text.size());
+        std::copy(text.begin(), text.end(), written + size - text.size());
+    }
+    const std::string_view bytes(written, size);
+    ReplaceBytes(targetLine, inside.start + 1, inside.bytes, bytes, static_cast<int>(size));
+    CellPlaces::Cell cell;
+    cell.column = inside.column;
+    cell.width = inside.width;
+    cell.start = inside.start;
+    cell.bytes = inside.bytes;
+    TheCellPlaces().CellWritten(bytes, cell, TextOf(targetLine));
+    return 1;
+}
+
+int CZOLTDoc::ExchangeCellText(std::string& buffer, int length, int n, int modelLine, int targetLine) {
+    const CellInside inside = LocateCellInside(n, modelLine, targetLine);
+    if (inside.width == 0) {
+        return 0;
+    }
     if (length >= 1) {
-        int take = std::min(bytes, length - 1);
-        if (take > 0 && take < bytes && IsCharStart(target, start + take) == 0) {
+        const std::string_view target = TextOf(targetLine);
+        int take = std::min(inside.bytes, length - 1);
+        if (take > 0 && take < inside.bytes && IsCharStart(target, inside.start + take) == 0) {
             --take;
         }
-        buffer.assign(target.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(take)));
+        buffer.assign(target.substr(static_cast<std::size_t>(inside.start), static_cast<std::size_t>(take)));
         return 1;
     }
-    const std::string_view text = TerminatedText(buffer);
-    const int textWidth = GetTextColumns(text, static_cast<int>(text.size()));
-    std::string written;
-    if (textWidth > width) {
-        written.assign(static_cast<std::size_t>(width), '*');
-    } else if (n > 0) {
-        written.assign(text);
-        written.append(static_cast<std::size_t>(width - textWidth), ' ');
-    } else {
-        written.assign(static_cast<std::size_t>(width - textWidth), ' ');
-        written.append(text);
-    }
-    ReplaceBytes(targetLine, start + 1, bytes, written, static_cast<int>(written.size()));
-    places.CellWritten(written, cell, TextOf(targetLine));
-    return 1;
+    return WriteCellInside(inside, targetLine, TerminatedText(buffer), n > 0);
 }

@@ -230,58 +230,112 @@ std::uint64_t ReadStreamedText(File& file, const TextFileForm& form, int version
                                TextBodyModes& modes, int& maxLineLength, bool foreign = false);
 
 // What one pass over a text part's bytes finds, for the choice of its reading: whether they hold a CR, and
-// whether they are another program's UTF-8 text (IsUtf8PlainText).
+// whether they are another program's UTF-8 text (IsUtf8PlainText). likelyUtf8: the pass looked at the
+// start of each of its parts alone and found every one to begin as UTF-8 text, some with a multi-byte
+// character; the rest is checked while the text is read as one (and holdsCr is not known).
 struct TextPartForm {
     bool holdsCr = false;
     bool utf8 = false;
+    bool likelyUtf8 = false;
 };
 
 // The pass over bytes from offset 1 of text on. A long text is gone through in parts on several threads (the
 // first reading of a view's pages, which the pass mostly waits on, among them), and the pages of a part
 // that is valid UTF-8 with a multi-byte character go back to the file cache behind it: another program's
-// UTF-8 text is read again part by part, and the whole of it is never held at once.
-TextPartForm FindTextPartForm(TextBytes& text) {
+// UTF-8 text is read again part by part, and the whole of it is never held at once. With probe, the pass
+// first looks at the start of each part: where all of them begin as UTF-8 text with some multi-byte
+// character, it stops there (likelyUtf8); where one does not, it only looks for CR.
+TextPartForm FindTextPartForm(TextBytes& text, bool probe) {
     const std::string_view bytes(text.Data() + 1, text.Size() - 1);
     constexpr std::size_t kPart = std::size_t{4} << 20;
+    constexpr std::size_t kProbe = std::size_t{64} << 10;
     if (bytes.size() <= 2 * kPart) {
         return {bytes.find('\r') != std::string_view::npos, IsUtf8PlainText(bytes)};
     }
-    // Parts begin where a character begins (behind at most three continuation bytes; further on, the bytes
-    // are no UTF-8 anyway).
-    std::vector<std::size_t> cuts{0};
-    while (bytes.size() - cuts.back() > kPart) {
-        std::size_t cut = cuts.back() + kPart;
+    // Parts, and the probe of each, begin and end where a character begins (behind at most three
+    // continuation bytes; further on, the bytes are no UTF-8 anyway).
+    auto startOfCharacter = [&bytes](std::size_t cut) {
         for (int i = 0; i < 3 && cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++i) {
             ++cut;
         }
-        cuts.push_back(cut);
+        return cut;
+    };
+    std::vector<std::size_t> cuts{0};
+    while (bytes.size() - cuts.back() > kPart) {
+        cuts.push_back(startOfCharacter(cuts.back() + kPart));
     }
     cuts.push_back(bytes.size());
     const std::size_t parts = cuts.size() - 1;
     std::vector<Utf8PartFindings> findings(parts);
     std::vector<char> crs(parts, 0);
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
-            const std::string_view part = bytes.substr(cuts[i], cuts[i + 1] - cuts[i]);
-            crs[i] = part.find('\r') != std::string_view::npos ? 1 : 0;
-            findings[i] = ScanUtf8Part(part);
-            if (findings[i].valid && findings[i].multiByte) {
-                text.ReleaseUnchangedPages(part.data(), part.size());
+    std::vector<char> probed(parts, 0);  // 1: the part's start begins as UTF-8 text; 2: with a multi-byte one
+    // Set once a part's start is found to be no UTF-8 text: the parts from then on are only searched for CR.
+    std::atomic<bool> notUtf8{!probe};
+    auto partAt = [&](std::size_t i) { return bytes.substr(cuts[i], cuts[i + 1] - cuts[i]); };
+    auto crsOf = [&](std::size_t i) { crs[i] = partAt(i).find('\r') != std::string_view::npos ? 1 : 0; };
+    auto scan = [&](std::size_t i) {
+        const std::string_view part = partAt(i);
+        if (!notUtf8.load(std::memory_order_relaxed)) {
+            const std::size_t end = std::min(cuts[i + 1], startOfCharacter(cuts[i] + kProbe));
+            const Utf8PartFindings start = ScanUtf8Part(part.substr(0, end - cuts[i]));
+            if (start.valid && !start.endMark) {
+                probed[i] = start.multiByte ? 2 : 1;
+                return;
             }
+            notUtf8.store(true, std::memory_order_relaxed);
+        }
+        // A part of a text that is no UTF-8 text.
+        findings[i].valid = false;
+        crsOf(i);
+    };
+    auto check = [&](std::size_t i) {
+        const std::string_view part = partAt(i);
+        crsOf(i);
+        findings[i] = ScanUtf8Part(part);
+        if (findings[i].valid && findings[i].multiByte) {
+            text.ReleaseUnchangedPages(part.data(), part.size());
         }
     };
-    {
-        // Other threads give pages of the view back: a change of the file on disk waits for them.
-        const FileChangesWait wait;
+    auto inParts = [parts](const auto& work) {
+        std::atomic<std::size_t> next{0};
+        auto run = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
+                work(i);
+            }
+        };
         std::vector<std::jthread> pool;
         const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
         for (std::size_t i = 1; i < std::min(threads, parts); ++i) {
             pool.emplace_back(run);
         }
         run();
-    }
+    };
     TextPartForm form;
+    {
+        // Other threads give pages of the view back: a change of the file on disk waits for them.
+        const FileChangesWait wait;
+        if (probe) {
+            inParts(scan);
+            if (!notUtf8.load()) {
+                if (std::find(probed.begin(), probed.end(), 2) != probed.end()) {
+                    form.likelyUtf8 = true;
+                    return form;
+                }
+                // Every start plain ASCII: the whole decides.
+                inParts(check);
+            } else {
+                // Parts that were probed before one failed: their CR.
+                for (std::size_t i = 0; i < parts; ++i) {
+                    if (probed[i] != 0) {
+                        crsOf(i);
+                        findings[i].valid = false;
+                    }
+                }
+            }
+        } else {
+            inParts(check);
+        }
+    }
     bool valid = true;
     bool multiByte = false;
     bool endMark = false;
@@ -296,23 +350,29 @@ TextPartForm FindTextPartForm(TextBytes& text) {
 }
 
 // Another program's UTF-8 text (its bytes from offset 1 of text on, CR in them or not): converted to GBK when
-// every character has a GBK form, else as its bytes when the form's question agrees, else not at all.
-void ReadOtherProgramsText(TextBytes& text, bool lfEnds, const TextFileForm& form, CLineArray& lines,
-                           TextBodyModes& modes, int& maxLineLength) {
-    modes.plainText.lfEnds = lfEnds;
-    modes.plainText.encoding = PlainTextEncoding::Utf8;
+// every character has a GBK form, else as its bytes when the form's question agrees, else not at all. False
+// when the bytes turn out to be no UTF-8 text of another program: nothing is read then, and text, lines and
+// modes are as they were.
+bool ReadOtherProgramsText(TextBytes& text, const TextFileForm& form, CLineArray& lines, TextBodyModes& modes,
+                           int& maxLineLength) {
     auto foreign = std::make_shared<ForeignText>();
     const Utf8TextFindings findings =
         ReadUtf8TextFile(text, 1, PlainTextEncoding::Utf8, lines, maxLineLength, *foreign);
+    if (findings.notUtf8) {
+        return false;
+    }
+    modes.plainText.lfEnds = !findings.holdsCr;
+    modes.plainText.encoding = PlainTextEncoding::Utf8;
     if (findings.missing > 0) {
         if (form.openUtf8AsBytes && !form.openUtf8AsBytes(findings)) {
             modes.openRefused = true;
-            return;
+            return true;
         }
         modes.plainText.encoding = PlainTextEncoding::Bytes;
         ReadUtf8TextFile(text, 1, PlainTextEncoding::Bytes, lines, maxLineLength, *foreign);
     }
     modes.plainText.foreign = std::move(foreign);
+    return true;
 }
 
 // The text part from the file's position on (where the text starts), split in the bytes of the rest of the
@@ -328,7 +388,25 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
     TextBytes text = TextBytes::ReadRest(file, 1, rest + rest / 8 + (std::size_t{16} << 20));
     const std::size_t got = text.Size() - 1;
     const std::string_view bytes(text.Data(), got + 1);
-    const TextPartForm found = FindTextPartForm(text);
+    TextPartForm found = FindTextPartForm(text, true);
+    if (found.likelyUtf8) {
+        // Read for another program's UTF-8 text, which it is when every character is UTF-8 and the first line
+        // is no header line whatever its line ends (a lone LF ends it or not): checked on the way.
+        const bool firstLineOfText = std::ranges::all_of(
+            std::array{LineEndRule::CrTable, LineEndRule::LfIsHard}, [&bytes](LineEndRule rule) {
+                std::string line;
+                std::size_t at = 1;
+                return ReadFileBytesLine(line, bytes, at, DoubleByteRule::On, rule, kMaxLineText) !=
+                           LineEnd::EndOfText &&
+                       !std::string_view(line).starts_with(kSpecialTextHeader.substr(0, kSpecialTextPrefix));
+            });
+        if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
+            form.fileKind != kFileKindProtected && firstLineOfText &&
+            ReadOtherProgramsText(text, form, lines, modes, maxLineLength)) {
+            return textStart + got;
+        }
+        found = FindTextPartForm(text, false);
+    }
     const LineEndRule ends = found.holdsCr ? LineEndRule::CrTable : LineEndRule::LfIsHard;
     ReadLineRules rules{version, true};
     std::size_t start = 1;
@@ -352,8 +430,8 @@ std::uint64_t ReadPlainText(File& file, const TextFileForm& form, int version, C
             rules.convertOrder = !special;
             start = cursor;
         } else if (version == kCurrentVersion && form.fileKind != kFileKindPacked &&
-                   form.fileKind != kFileKindProtected && found.utf8) {
-            ReadOtherProgramsText(text, ends == LineEndRule::LfIsHard, form, lines, modes, maxLineLength);
+                   form.fileKind != kFileKindProtected && found.utf8 &&
+                   ReadOtherProgramsText(text, form, lines, modes, maxLineLength)) {
             return textStart + got;
         }
         rules.detectForeign = rules.detectForeign && !special && !warning;

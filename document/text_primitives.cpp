@@ -316,8 +316,11 @@ int CZOLTDoc::ReplaceBytes(int line, int pos1, int oldCount, std::string_view by
     if (oldCount > 0) {
         AdjustBlockForDelete(line, pos, oldCount);
         if (newCount > 0) {
-            AdjustBlockForInsert(line, pos, newCount,
-                                 softFill || blankFill ? newCount : GetTextColumns(newBytes, newCount));
+            // The width matters only to a block with columns (none and line blocks ignore insertions).
+            const bool columnsIgnored = m_block.type == BLOCK_NONE || m_block.type == BLOCK_LINE;
+            AdjustBlockForInsert(
+                line, pos, newCount,
+                softFill || blankFill || columnsIgnored ? newCount : GetTextColumns(newBytes, newCount));
         }
         if (!LiteralEditSteps::Active() && oldCount == newCount && pos + oldCount < length &&
             !IsBlank(static_cast<unsigned char>(text.back())) && newBytes.find('\0') == std::string::npos &&

@@ -265,10 +265,14 @@ namespace {
 
 // Puts the origins in the order they are looked up in (the lines of another program's text lie in the
 // buffer in the order of the file, mostly: then they are in order already) and lists the lines among them
-// that lie in the file's bytes.
-void FinishOrigins(const CLineArray& lines, ForeignText& form) {
+// that lie in the file's bytes (none when viewsHaveNone: every line of the file's bytes that has an origin
+// was put elsewhere).
+void FinishOrigins(const CLineArray& lines, ForeignText& form, bool viewsHaveNone = false) {
     form.origins.Finish();
     form.shortened.clear();
+    if (viewsHaveNone) {
+        return;
+    }
     bool sorted = true;
     const auto list = [&](const ReadOrigins::Origin& origin) {
         std::size_t offset = 0;
@@ -349,6 +353,57 @@ std::size_t FindLineEnd(const char* bytes, std::size_t at, std::size_t end) {
     return at;
 }
 
+// What a line holds among the bytes below 0x20 that reading it looks for besides its end.
+constexpr unsigned kHoldsTab = 1;
+constexpr unsigned kHoldsNul = 2;
+constexpr unsigned kHoldsEndMark = 4;  // 0x1A, which no other program's UTF-8 text holds
+constexpr unsigned kHoldsAt = 8;       // '@'
+
+// The first CR or LF from at on, before end (end when there is none), a machine word at a time; what else
+// of the bytes below 0x20 and '@' comes before it (kHoldsTab and so on) is added to met.
+std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigned& met) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    for (;;) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - at >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + at, 8);
+                // The word's bytes below 0x20 and its '@', as high bits (exact for the lowest, which is the
+                // one taken).
+                const std::uint64_t atSigns = word ^ (kOnes * '@');
+                const std::uint64_t found =
+                    (((word - kOnes * 0x20) & ~word) | ((atSigns - kOnes) & ~atSigns)) & kHigh;
+                if (found != 0) {
+                    at += static_cast<std::size_t>(std::countr_zero(found)) / 8;
+                    break;
+                }
+                at += 8;
+            }
+        }
+        while (at < end && static_cast<unsigned char>(bytes[at]) >= 0x20 && bytes[at] != '@') {
+            ++at;
+        }
+        if (at == end) {
+            return end;
+        }
+        const char byte = bytes[at];
+        if (byte == kCr || byte == kLf) {
+            return at;
+        }
+        if (byte == '@') {
+            met |= kHoldsAt;
+        } else if (byte == '\t') {
+            met |= kHoldsTab;
+        } else if (byte == '\0') {
+            met |= kHoldsNul;
+        } else if (byte == '\x1A') {
+            met |= kHoldsEndMark;
+        }
+        ++at;
+    }
+}
+
 // A part of the text, read on a thread of its own: it begins where a line begins and ends behind a line end
 // (or where the text ends), so that no CR LF is split.
 struct Utf8Part {
@@ -366,6 +421,9 @@ struct Utf8Part {
     std::vector<LineOrigin> origins;
     std::vector<LineOrigin> ownOrigins;
     std::size_t fileLines = 0;
+    // Set when the part is found to be no UTF-8 text of another program (a broken sequence, the end mark):
+    // what was read of it then is of no use.
+    bool notUtf8 = false;
     std::size_t missing = 0;
     std::size_t firstMissing = 0;  // the part's file line (from 1) of the first character without a GBK form
     std::size_t firstLine = 0;     // the index of its first line among all
@@ -379,6 +437,8 @@ struct SpareBlocks {
     static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
     std::atomic<std::size_t> taken{0};
+    // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
+    std::atomic<bool> notUtf8{false};
 };
 
 constexpr int kPlaceLengthShift = 44;
@@ -387,10 +447,38 @@ constexpr std::uint64_t kPlaceLengthMask = 0xFFF;
 // Set when the line holds "^@" (found while its bytes are at hand, so that placing it reads none of them).
 constexpr std::uint64_t kPlaceCaretAt = std::uint64_t{1} << 63;
 
-// A line of the buffer as a place.
-std::uint64_t BufferPlace(std::size_t offset, std::string_view line) {
+// Whether the bytes hold "^@" (CLineArray::HoldsCaretAt), a machine word at a time: a line rarely holds a
+// '^' at all.
+bool HoldsCaretAt(std::string_view line) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const char* const p = line.data();
+    std::size_t at = 0;
+    auto exact = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (p[i] == '^' && p[i + 1] == '@') {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Each word with the byte behind it.
+    for (; line.size() - at > 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + at, 8);
+        const std::uint64_t x = word ^ (kOnes * '^');
+        // Not 0 exactly when the word holds a '^'.
+        if (((x - kOnes) & ~x & kHigh) != 0 && exact(at, at + 8)) {
+            return true;
+        }
+    }
+    return line.size() - at > 1 && exact(at, line.size() - 1);
+}
+
+// A line of the buffer as a place; mayHoldCaretAt false when it cannot hold "^@".
+std::uint64_t BufferPlace(std::size_t offset, std::string_view line, bool mayHoldCaretAt) {
     return offset | std::uint64_t{line.size()} << kPlaceLengthShift |
-           (CLineArray::HoldsCaretAt(line) ? kPlaceCaretAt : 0);
+           (mayHoldCaretAt && HoldsCaretAt(line) ? kPlaceCaretAt : 0);
 }
 std::size_t PlaceLength(std::uint64_t place) {
     return static_cast<std::size_t>(place >> kPlaceLengthShift & kPlaceLengthMask);
@@ -400,10 +488,13 @@ constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 // From how many bytes of text on the spare room goes to a file (TextBytes::MoveSpareToFile).
 constexpr std::size_t kSpareInFileFrom = std::size_t{2} << 20;
 
-// Reads the lines of a part of the text (bytes up to size, the spare room behind them).
+// Reads the lines of a part of the text (bytes up to size, the spare room behind them). Utf8 checks the bytes
+// on the way (valid UTF-8, no end mark) and gives up at the first fault, its own or another part's.
 void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding encoding, SpareBlocks& room) {
     char* const spare = bytes + size;
+    const bool convert = encoding == PlainTextEncoding::Utf8;
     Utf8ToGbkConverter converter;
+    Utf8ToGbkConverter::Findings found;
     std::string whole;
     std::string shown;
     std::size_t fileLine = 0;
@@ -424,22 +515,83 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         spareEnd = spareAt + SpareBlocks::kBlock;
         return true;
     };
+    // Counts what a conversion found; false when the bytes are no UTF-8 text.
+    auto counted = [&] {
+        if (found.broken > 0) {
+            part.notUtf8 = true;
+            room.notUtf8.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        if (found.missing > part.missing && part.missing == 0) {
+            part.firstMissing = fileLine;
+        }
+        part.missing = found.missing;
+        return true;
+    };
     for (std::size_t cursor = part.begin; cursor < part.end;) {
+        if (convert && room.notUtf8.load(std::memory_order_relaxed)) {
+            return;
+        }
         ++fileLine;
-        const std::size_t stop = FindLineEnd(bytes, cursor, part.end);
+        unsigned met = 0;
+        const std::size_t stop = ScanLine(bytes, cursor, part.end, met);
         const std::size_t end = EndLength(bytes, stop, part.end);
         part.ends.crLf += end == 2 ? 1 : 0;
         part.ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
         part.ends.cr += end == 1 && bytes[stop] == kCr ? 1 : 0;
         const std::string_view line(bytes + cursor, stop - cursor);
-        // The line as shown: converted (Utf8) or its bytes.
-        whole.clear();
-        if (encoding == PlainTextEncoding::Utf8) {
-            const std::size_t missing = converter.Append(line, whole);
-            if (missing > 0 && part.missing == 0) {
-                part.firstMissing = fileLine;
+        // "^@" as shown, in the file's bytes or converted, needs an '@' of the file's line: the byte 0x40
+        // stands for itself in UTF-8, and in GBK it follows '^' only as a character of its own.
+        const bool mayHoldCaretAt = (met & kHoldsAt) != 0;
+        if (convert && (met & kHoldsEndMark) != 0) {
+            part.notUtf8 = true;
+            room.notUtf8.store(true, std::memory_order_relaxed);
+            return;
+        }
+        // Nearly every line: shown in one piece without a TAB, converted straight into the spare room (whose
+        // bytes past the form are of no given value).
+        if (convert && part.missing == 0 && (met & kHoldsTab) == 0 && line.size() <= kMaxLineText &&
+            line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1)) {
+            char* const to = spare + spareAt + 1;
+            std::size_t length = converter.Convert(line, to, found);
+            if (!counted()) {
+                return;
             }
-            part.missing += missing;
+            cursor = stop + end;
+            if (part.missing > 0) {
+                continue;
+            }
+            part.longest = std::max(part.longest, static_cast<int>(length));
+            // Of whole units, a line ends in a run of blanks only when its last byte is one.
+            if ((length > 0 && IsBlank(static_cast<unsigned char>(to[length - 1]))) ||
+                (met & kHoldsNul) != 0) {
+                shown.assign(to, length);
+                TrimTrailingBlanks(shown);
+                length = shown.size();
+                std::memcpy(to, shown.data(), length);
+            }
+            const std::size_t from = static_cast<std::size_t>(line.data() - bytes);
+            const int index = static_cast<int>(part.places.size());
+            if (length == line.size() && bytes[from - 1] == static_cast<char>(LINE_HARD) &&
+                std::memcmp(to, line.data(), length) == 0) {
+                part.places.push_back(
+                    BufferPlace(from - 1, std::string_view(bytes + from - 1, length + 1), mayHoldCaretAt));
+                continue;
+            }
+            part.origins.push_back(LineOrigin{index, from, line.size() + end});
+            spare[spareAt] = static_cast<char>(LINE_HARD);
+            part.places.push_back(
+                BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1), mayHoldCaretAt));
+            spareAt += length + 1;
+            continue;
+        }
+        // The line as shown: converted (Utf8) or its bytes.
+        if (convert) {
+            whole.resize(line.size());
+            whole.resize(converter.Convert(line, whole.data(), found));
+            if (!counted()) {
+                return;
+            }
         } else {
             whole.assign(line);
         }
@@ -489,7 +641,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             const std::size_t from = static_cast<std::size_t>(piece.data() - bytes);
             const int index = static_cast<int>(part.places.size());
             if (last && piece.size() == line.size() && shown == piece && bytes[from - 1] == kind) {
-                part.places.push_back(BufferPlace(from - 1, std::string_view(bytes + from - 1, shown.size() + 1)));
+                part.places.push_back(BufferPlace(
+                    from - 1, std::string_view(bytes + from - 1, shown.size() + 1), mayHoldCaretAt));
                 break;
             }
             const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
@@ -497,7 +650,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                 part.origins.push_back(origin);
                 spare[spareAt] = kind;
                 std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
-                part.places.push_back(BufferPlace(size + spareAt, std::string_view(spare + spareAt, shown.size() + 1)));
+                part.places.push_back(BufferPlace(
+                    size + spareAt, std::string_view(spare + spareAt, shown.size() + 1), mayHoldCaretAt));
                 spareAt += shown.size() + 1;
             } else {
                 part.ownOrigins.push_back(origin);
@@ -589,6 +743,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     LineEndCounts ends;
     int longest = maxLineLength;
     for (Utf8Part& part : parts) {
+        findings.notUtf8 = findings.notUtf8 || part.notUtf8;
         if (part.missing > 0 && findings.missing == 0) {
             findings.firstLine = fileLines + part.firstMissing;
         }
@@ -598,6 +753,13 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         total += part.places.size();
         ends.Add(part.ends);
         longest = std::max(longest, part.longest);
+    }
+    findings.holdsCr = ends.crLf + ends.cr > 0;
+    if (findings.notUtf8 || room.notUtf8.load()) {
+        findings.notUtf8 = true;
+        findings.missing = 0;
+        findings.firstLine = 0;
+        return findings;
     }
     if (findings.missing > 0) {
         return findings;
@@ -613,35 +775,9 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     }
     form.usualEnd = ends.Usual();
     maxLineLength = longest;
-    lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
-    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
-    ForEachPart(parts, [&lines](const Utf8Part& part) {
-        for (std::size_t i = 0; i < part.places.size(); ++i) {
-            const int index = static_cast<int>(part.firstLine + i);
-            const std::uint64_t place = part.places[i];
-            if (PlaceLength(place) != 0) {
-                lines.SetBufferLine(index, place & kPlaceOffsetMask, PlaceLength(place),
-                                    (place & kPlaceCaretAt) != 0);
-            } else {
-                lines.PlaceEmptyLine(index);
-            }
-        }
-    });
-    for (Utf8Part& part : parts) {
-        for (std::size_t i = 0; i < part.places.size(); ++i) {
-            if (PlaceLength(part.places[i]) == 0) {
-                lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
-            }
-        }
-        std::vector<std::string>().swap(part.own);
-        std::vector<std::uint64_t>().swap(part.places);
-    }
-    lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
     // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
     // after another (runs of a part's lines each), then the lines stored on their own in the order of the
-    // file; each run's made on one of several threads, then put together.
-    lines.KeepLinesAsRead();
-    form.buffer = lines.TextBufferData();
+    // file; each run's made on one of several threads, then put together, once the lines are placed.
     struct Run {
         std::size_t block;
         std::size_t part;
@@ -660,6 +796,32 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         count += part.origins.size() + part.ownOrigins.size();
     }
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.block < b.block; });
+    lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
+    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    ForEachPart(parts, [&](const Utf8Part& part) {
+        for (std::size_t i = 0; i < part.places.size(); ++i) {
+            const int index = static_cast<int>(part.firstLine + i);
+            const std::uint64_t place = part.places[i];
+            if (PlaceLength(place) != 0) {
+                lines.SetBufferLine(index, place & kPlaceOffsetMask, PlaceLength(place),
+                                    (place & kPlaceCaretAt) != 0);
+            } else {
+                lines.PlaceEmptyLine(index);
+            }
+        }
+    });
+    for (Utf8Part& part : parts) {
+        for (std::size_t i = 0; !part.own.empty() && i < part.places.size(); ++i) {
+            if (PlaceLength(part.places[i]) == 0) {
+                lines.SetAt(static_cast<int>(part.firstLine + i), part.own[part.places[i]]);
+            }
+        }
+        std::vector<std::string>().swap(part.own);
+        std::vector<std::uint64_t>().swap(part.places);
+    }
+    lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
+    lines.KeepLinesAsRead();
+    form.buffer = lines.TextBufferData();
     auto origin = [&lines](const Utf8Part& part, const LineOrigin& read) {
         return ReadOrigins::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
                                    read.begin, read.length};
@@ -701,7 +863,8 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
     // the system rather than staying with the heaps of those threads.
     ReleaseFreeHeapMemory();
-    FinishOrigins(lines, form);
+    // A line read as the file's bytes has no origin here.
+    FinishOrigins(lines, form, true);
     // The converted lines of a long text go on to a file of the user's cache folder, out of the program's
     // memory, where it can have one (TextBytes::MoveSpareToFile): they are laid out, saved and edited from
     // the file cache.

@@ -85,6 +85,9 @@ struct PlainTextForm {
 struct Utf8TextFindings {
     std::size_t missing = 0;    // characters without a GBK form
     std::size_t firstLine = 0;  // the file's line (from 1) of the first of them
+    // The bytes are no UTF-8 text of another program after all: a broken sequence, or the end mark 0x1A.
+    bool notUtf8 = false;
+    bool holdsCr = false;  // some line ends in CR (alone or before LF)
 };
 
 // Reads the lines of another program's UTF-8 text (IsUtf8PlainText), the file's bytes in text from the
@@ -92,7 +95,9 @@ struct Utf8TextFindings {
 // LF, LF and CR ends a line; a line longer than the line limit is shown in pieces (soft returns) cut
 // between characters; Utf8 converts every character to GBK and expands TABs, Bytes keeps the bytes;
 // trailing blanks are not shown. When some character has no GBK form, Utf8 reads nothing, leaves text as it
-// was and the findings say so (the file's bytes unchanged; the spare room of no given value). A line whose
+// was and the findings say so (the file's bytes unchanged; the spare room of no given value); so it does
+// when the bytes turn out to be no UTF-8 text of another program (notUtf8), which Utf8 checks while it
+// converts, so that a caller may read a text for one before it knows. A line whose
 // shown bytes are not the file's own lies in text's spare room (or on its own); the form gets the origins.
 // maxLineLength is raised to the longest line. A long text is read in parts on several threads, and the
 // pages of a view go back to the file cache behind each part.

@@ -117,6 +117,14 @@ void ReportFileFailure(const std::string& path, const std::string& reason);
 // What the undo journal passes to the page-object side for the object and OLE-item record kinds (13-18).
 enum class ObjectRecordAction { Undo, Redo, Skip };
 
+// A table cell's inside on a line, as CZOLTDoc::LocateCellInside finds it; width 0 means no cell.
+struct CellInside {
+    int start = 0;
+    int bytes = 0;
+    int width = 0;
+    int column = 0;
+};
+
 class CZOLTDoc : public CDocumentBase, public LineDocument {
     // The tests' way to states no operation makes (tests/document/document_test_access.h).
     friend struct DocumentTestAccess;
@@ -228,6 +236,13 @@ public:
     // of the model line, found on the target line. 1 done; 0 when a line is missing, the model line is
     // shorter than 6 bytes or has fewer cells, or the target has no cell starting at that column.
     int ExchangeCellText(std::string& buffer, int length, int n, int modelLine, int targetLine);
+    // The inside of that cell: its byte offset and byte count in the target line's text, its width and the
+    // display column it begins at; width 0 when ExchangeCellText would find none.
+    CellInside LocateCellInside(int n, int modelLine, int targetLine);
+    // Writes the text into the cell as ExchangeCellText writes it (padded on the right when leftAligned,
+    // else on the left; asterisks when wider), the cell as LocateCellInside found it on the line unchanged
+    // since. 1 done, 0 for no cell.
+    int WriteCellInside(const CellInside& inside, int targetLine, std::string_view text, bool leftAligned);
     // Display column just after the last box-drawing character with an arm in the direction (0 when none),
     // with the column of the first written to first (-1 when none or the line is missing).
     int GetRuleExtent(int line, int direction, int& first) const;

@@ -269,6 +269,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     request.attrNodes = &m_attrNodes;
     request.width = width;
     request.state = &st;
+    request.sizesOnly = true;
     m_layout.Reserve(last + 1);
     LinesReadThrough readThrough(m_lines, m_layout);
     const std::size_t pagesBefore = m_pages.size();
@@ -358,6 +359,7 @@ void CZOLTDoc::LayOutBoxLines(const CLineArray& lines, LineLayout& layout, State
         request.width = GetPrintableWidth600();
         request.state = &state;
         request.attrNodes = attrNodes;
+        request.sizesOnly = true;
         std::int32_t paragraphWidth = 0;
         for (int i = 0; i < lines.GetSize(); ++i) {
             StoreLaidOutLine(*measurer, MeasureLine(*measurer, request, lines, i, paragraphWidth), layout,

@@ -289,6 +289,7 @@ void CLineFormatter::AppendVarRecord(int number, std::span<const std::uint8_t> p
     PutU32(record, static_cast<std::uint32_t>(12 + payload.size()));
     record.insert(record.end(), payload.begin(), payload.end());
     theDataManager().Append(m_varRecords, record.data(), static_cast<std::uint32_t>(record.size()));
+    m_varRecordsWritten = true;
 }
 
 std::optional<VarRecord> CLineFormatter::FindVarRecord(int charIndex, int number) const {
@@ -819,6 +820,10 @@ void CLineFormatter::AttachAttrNodes() {
 
 void CLineFormatter::StorePageValues() {
     if (!m_settingNodes) {
+        return;
+    }
+    const auto set = [](const std::optional<std::string>& value) { return value.has_value(); };
+    if (m_settingNodes->Size() == 0 && std::none_of(m_pageValues.begin(), m_pageValues.end(), set)) {
         return;
     }
     for (int type = 1; type <= kPageValueCount; ++type) {

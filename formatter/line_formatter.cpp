@@ -39,6 +39,115 @@ inline bool MayBeFullWidthMark(unsigned char lead) {
     return theMarkLeads[lead];
 }
 
+// The full-width marks of both punctuation sets numbered from 0, with their classes: closing for those no
+// line may begin with, opening for those no line may end with.
+class MarkTable {
+public:
+    MarkTable() {
+        for (unsigned lead = 0; lead < 256; ++lead) {
+            if (!theMarkLeads[lead]) {
+                continue;
+            }
+            m_rowOfLead[lead] = static_cast<std::uint8_t>(m_rows.size());
+            std::array<std::int8_t, 256>& row = m_rows.emplace_back();
+            row.fill(-1);
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const auto l = static_cast<unsigned char>(lead);
+                const auto t = static_cast<unsigned char>(trail);
+                const CharClass charClass = theLineStartForbidden.HasFullWidth(l, t) ? CHAR_CLOSING
+                                            : theLineEndForbidden.HasFullWidth(l, t) ? CHAR_OPENING
+                                                                                     : CHAR_DOUBLE;
+                if (charClass != CHAR_DOUBLE) {
+                    row[trail] = static_cast<std::int8_t>(m_classes.size());
+                    m_classes.push_back(charClass);
+                }
+            }
+        }
+    }
+    // The mark's number, -1 for a character that is no full-width mark.
+    int Index(unsigned char lead, unsigned char trail) const {
+        return theMarkLeads[lead] ? m_rows[m_rowOfLead[lead]][trail] : -1;
+    }
+    CharClass ClassOf(int index) const { return m_classes[static_cast<std::size_t>(index)]; }
+    std::size_t Count() const { return m_classes.size(); }
+
+private:
+    std::array<std::uint8_t, 256> m_rowOfLead{};
+    std::vector<std::array<std::int8_t, 256>> m_rows;
+    std::vector<CharClass> m_classes;
+};
+
+const MarkTable theMarkTable;
+
+inline const MarkTable& theMarks() {
+    return theMarkTable;
+}
+
+// The class of a two-byte character: CHAR_CLOSING or CHAR_OPENING for a full-width mark, else CHAR_DOUBLE.
+inline CharClass DoubleByteClass(unsigned char lead, unsigned char trail) {
+    if (!MayBeFullWidthMark(lead)) {
+        return CHAR_DOUBLE;
+    }
+    const int index = theMarks().Index(lead, trail);
+    return index < 0 ? CHAR_DOUBLE : theMarks().ClassOf(index);
+}
+
+constexpr std::int32_t kUnknownAmount = INT32_MIN;
+
+// What a byte may start, for PlainCharLength.
+enum PlainStart : std::uint8_t {
+    kNotPlain = 0,
+    kPlainSingle,
+    // A lead byte whose character is plain with any trail byte of a two-byte character.
+    kPlainLead,
+    // A lead byte whose character is plain with some trail bytes only.
+    kMaybePlainLead,
+};
+
+const std::array<PlainStart, 256> thePlainStarts = [] {
+    std::array<PlainStart, 256> starts{};
+    for (unsigned b = 0x20; b < SOFT_SPACE; ++b) {
+        starts[b] = b == '^' ? kNotPlain : kPlainSingle;
+    }
+    for (unsigned b = 0x81; b <= 0xFE; ++b) {
+        starts[b] = MayBeFullWidthMark(static_cast<unsigned char>(b)) ? kNotPlain
+                    : IsBoxChar(static_cast<unsigned char>(b), 0xB0)  ? kMaybePlainLead
+                                                                      : kPlainLead;
+    }
+    return starts;
+}();
+
+// Trail bytes of a two-byte character.
+const std::array<bool, 256> theTrails = [] {
+    std::array<bool, 256> trails{};
+    for (unsigned b = 0; b < 256; ++b) {
+        trails[b] = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    }
+    return trails;
+}();
+
+// A plain character: one the state does not change and that carries no class of its own beyond double,
+// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
+// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
+inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
+    const auto first = static_cast<unsigned char>(text[pos]);
+    switch (thePlainStarts[first]) {
+        case kPlainSingle:
+            return 1;
+        case kPlainLead:
+            return pos + 1 < text.size() && theTrails[static_cast<unsigned char>(text[pos + 1])] ? 2 : 0;
+        case kMaybePlainLead: {
+            if (pos + 1 >= text.size()) {
+                return 0;
+            }
+            const auto second = static_cast<unsigned char>(text[pos + 1]);
+            return theTrails[second] && !IsBoxChar(first, second) ? 2 : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 CLineFormatter::CLineFormatter(DeviceContext& displayDC, DeviceContext& measuringDC)
@@ -90,9 +199,7 @@ const std::optional<std::string>& CLineFormatter::PageValue(int type) const {
 }
 
 void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
-    CDataManger& store = theDataManager();
-    store.ClearBlock(m_stateRecords, BlockStorage::Keep);
-    store.ClearBlock(m_varRecords, BlockStorage::Keep);
+    ClearRecords();
     m_displayChinese->Reset();
     m_displayWestern->Reset();
     m_measureChinese->Reset();
@@ -108,6 +215,7 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     m_carriedWidth = request.carriedWidth;
     m_requestedAlignment = m_alignment = static_cast<int>(request.alignment);
     m_requestedJustifyAllowed = m_justifyAllowed = m_alignment == 0;
+    m_sizesOnly = request.sizesOnly;
 
     std::string_view text = request.text;
     const unsigned char kind = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
@@ -130,9 +238,26 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     if (parseNow == 1) {
         m_suppressRecords = false;
         m_secondPass = false;
-        ParseLine();
+        if (!m_sizesOnly || !MeasurePlainLine()) {
+            ParseLine();
+        }
         AttachAttrNodes();
         StorePageValues();
+    }
+}
+
+void CLineFormatter::ClearRecords() {
+    if (m_stateRecordsWritten) {
+        theDataManager().ClearBlock(m_stateRecords, BlockStorage::Keep);
+        m_stateRecordsWritten = false;
+    }
+    ClearVarRecords();
+}
+
+void CLineFormatter::ClearVarRecords() {
+    if (m_varRecordsWritten) {
+        theDataManager().ClearBlock(m_varRecords, BlockStorage::Keep);
+        m_varRecordsWritten = false;
     }
 }
 
@@ -176,6 +301,12 @@ void CLineFormatter::CopyStateOut() const {
 }
 
 void CLineFormatter::BuildStateRecord() {
+    if (m_changedFields == 0) {
+        // The record of a line that changes nothing is its end mark alone.
+        m_compact.bytes[0] = kStateRecordEnd;
+        m_compact.length = 1;
+        return;
+    }
     m_compact = BuildCompactRecord(m_state.Base(), m_changedFields);
 }
 
@@ -184,7 +315,7 @@ void CLineFormatter::BuildStateRecord() {
 void CLineFormatter::ReadAllTokens() {
     std::size_t pos = 0;
     while (pos < m_text.size()) {
-        if (m_shortCuts) {
+        if (m_shortCuts && PlainCharLength(m_text, pos) != 0) {
             pos = ReadPlainRun(pos);
             if (pos >= m_text.size()) {
                 break;
@@ -218,7 +349,7 @@ void CLineFormatter::ParseLine() {
         // justifyAllowed that the first pass ended with stay: the codes that set them are ignored now.
         const std::int32_t firstHeight = m_lineHeight;
         ResetLine();
-        theDataManager().ClearBlock(m_varRecords, BlockStorage::Keep);
+        ClearVarRecords();
         m_state.Set(StateField::ParagraphJustify, endJustify);
         m_suppressRecords = true;
         m_secondPass = true;
@@ -262,6 +393,7 @@ void CLineFormatter::AppendStateRecord(int column, StateField field, std::int32_
     std::array<std::uint8_t, LineStateRecord::kBytes> bytes{};
     WriteLineRecord(bytes, record);
     theDataManager().Append(m_stateRecords, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    m_stateRecordsWritten = true;
 }
 
 void CLineFormatter::Change(StateField field, std::int32_t value, int column) {
@@ -549,7 +681,38 @@ CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char
     return {300, 2};
 }
 
-void CLineFormatter::NoteSqueezePoint(unsigned code) {
+std::int32_t CLineFormatter::SqueezeAmount(unsigned code, CharClass charClass) {
+    const int mark =
+        theMarks().Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
+    if (!m_shortCuts || mark < 0) {
+        return MeasureSqueezeAmount(code, charClass);
+    }
+    return KeptSqueezeAmount(SqueezeState(), mark, code, charClass);
+}
+
+CLineFormatter::SqueezeAmounts& CLineFormatter::SqueezeState() {
+    SqueezeAmounts& kept = m_squeezeAmounts.Of({0, Get(StateField::Height), Get(StateField::Width)});
+    if (kept.checkedInLine != m_lineCount) {
+        const std::string_view face = m_measureChinese->FaceOfIndex(0).value_or(std::string_view());
+        if (kept.checkedInLine == 0 || kept.face != face) {
+            kept.face.assign(face);
+            kept.amounts.assign(theMarks().Count(), kUnknownAmount);
+        }
+        kept.checkedInLine = m_lineCount;
+    }
+    return kept;
+}
+
+std::int32_t CLineFormatter::KeptSqueezeAmount(SqueezeAmounts& state, int mark, unsigned code,
+                                               CharClass charClass) {
+    std::int32_t& amount = state.amounts[static_cast<std::size_t>(mark)];
+    if (amount == kUnknownAmount) {
+        amount = MeasureSqueezeAmount(code, charClass);
+    }
+    return amount;
+}
+
+std::int32_t CLineFormatter::MeasureSqueezeAmount(unsigned code, CharClass charClass) {
     const std::int32_t width = Get(StateField::Width);
     const std::int32_t height = Get(StateField::Height);
     if (m_squeezeSize.width != width || m_squeezeSize.height != height) {
@@ -559,7 +722,7 @@ void CLineFormatter::NoteSqueezePoint(unsigned code) {
     const GlyphRecord glyph =
         m_measured.ChineseGlyph(*m_measureChinese, m_squeezeSize.height10, width10 / 2, code);
     std::int32_t amount = 0;
-    if (m_charClass == CHAR_CLOSING) {
+    if (charClass == CHAR_CLOSING) {
         if (width10 / 6 < glyph.rightBearing) {
             amount = TenthMMToInch600(glyph.rightBearing - width10 / 6);
         }
@@ -569,6 +732,11 @@ void CLineFormatter::NoteSqueezePoint(unsigned code) {
     if (width - amount < width / 2) {
         amount = width / 2;
     }
+    return amount;
+}
+
+void CLineFormatter::NoteSqueezePoint(unsigned code) {
+    const std::int32_t amount = SqueezeAmount(code, m_charClass);
     m_squeeze.push_back(
         {static_cast<std::int32_t>(m_chars.size()), m_charClass == CHAR_CLOSING ? -amount : amount});
 }
@@ -578,10 +746,7 @@ CLineFormatter::Token CLineFormatter::ReadDoubleByte(std::size_t pos, unsigned c
     // opening marks (those no line may end with) their empty left half.
     const auto lead = static_cast<unsigned char>(code >> 8);
     const auto trail = static_cast<unsigned char>(code & 0xFF);
-    m_charClass = !MayBeFullWidthMark(lead)                         ? CHAR_DOUBLE
-                  : theLineStartForbidden.HasFullWidth(lead, trail) ? CHAR_CLOSING
-                  : theLineEndForbidden.HasFullWidth(lead, trail)   ? CHAR_OPENING
-                                                                    : CHAR_DOUBLE;
+    m_charClass = DoubleByteClass(lead, trail);
     if (m_charClass != CHAR_DOUBLE && Get(StateField::Rotation) == 0) {
         NoteSqueezePoint(code);
     }
@@ -599,15 +764,12 @@ std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
     if (!m_shortCuts || byte >= 0x80) {
         return MeasureWesternNow(byte);
     }
-    const WesternKey key{Get(StateField::WesternFont), Get(StateField::Height), Get(StateField::Width)};
-    if (m_westernLast == nullptr || !(m_westernLastKey == key)) {
-        if (m_western.size() >= kWesternStates) {
-            m_western.clear();
-        }
-        m_westernLast = &m_western[key];
-        m_westernLastKey = key;
-    }
-    WesternAdvances& state = *m_westernLast;
+    return KeptWestern(WesternState(), byte);
+}
+
+CLineFormatter::WesternAdvances& CLineFormatter::WesternState() {
+    const StateMeasureKey key{Get(StateField::WesternFont), Get(StateField::Height), Get(StateField::Width)};
+    WesternAdvances& state = m_western.Of(key);
     if (state.checkedInLine != m_lineCount) {
         const std::string_view face = m_measureWestern->FaceOfIndex(key.font).value_or(std::string_view());
         if (state.checkedInLine == 0 || state.face != face) {
@@ -616,6 +778,10 @@ std::int32_t CLineFormatter::MeasureWestern(unsigned char byte) {
         }
         state.checkedInLine = m_lineCount;
     }
+    return state;
+}
+
+inline std::int32_t CLineFormatter::KeptWestern(WesternAdvances& state, unsigned char byte) {
     std::uint64_t& known = state.known[byte / 64];
     const std::uint64_t bit = std::uint64_t{1} << (byte % 64);
     if (!(known & bit)) {
@@ -696,64 +862,6 @@ CLineFormatter::Token CLineFormatter::ReadSingleByte(std::size_t pos, unsigned c
     return {byte, 1};
 }
 
-namespace {
-
-// What a byte may start, for PlainCharLength.
-enum PlainStart : std::uint8_t {
-    kNotPlain = 0,
-    kPlainSingle,
-    // A lead byte whose character is plain with any trail byte of a two-byte character.
-    kPlainLead,
-    // A lead byte whose character is plain with some trail bytes only.
-    kMaybePlainLead,
-};
-
-const std::array<PlainStart, 256> thePlainStarts = [] {
-    std::array<PlainStart, 256> starts{};
-    for (unsigned b = 0x20; b < SOFT_SPACE; ++b) {
-        starts[b] = b == '^' ? kNotPlain : kPlainSingle;
-    }
-    for (unsigned b = 0x81; b <= 0xFE; ++b) {
-        starts[b] = MayBeFullWidthMark(static_cast<unsigned char>(b)) ? kNotPlain
-                    : IsBoxChar(static_cast<unsigned char>(b), 0xB0)  ? kMaybePlainLead
-                                                                      : kPlainLead;
-    }
-    return starts;
-}();
-
-// Trail bytes of a two-byte character.
-const std::array<bool, 256> theTrails = [] {
-    std::array<bool, 256> trails{};
-    for (unsigned b = 0; b < 256; ++b) {
-        trails[b] = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
-    }
-    return trails;
-}();
-
-// A plain character: one the state does not change and that carries no class of its own beyond double,
-// single or blank: a two-byte character that is no code, box or full-width punctuation character, or a
-// printable ASCII byte other than the caret. Returns its byte length, 0 for any other character.
-inline std::size_t PlainCharLength(std::string_view text, std::size_t pos) {
-    const auto first = static_cast<unsigned char>(text[pos]);
-    switch (thePlainStarts[first]) {
-        case kPlainSingle:
-            return 1;
-        case kPlainLead:
-            return pos + 1 < text.size() && theTrails[static_cast<unsigned char>(text[pos + 1])] ? 2 : 0;
-        case kMaybePlainLead: {
-            if (pos + 1 >= text.size()) {
-                return 0;
-            }
-            const auto second = static_cast<unsigned char>(text[pos + 1]);
-            return theTrails[second] && !IsBoxChar(first, second) ? 2 : 0;
-        }
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
-
 std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
     // What ReadToken does for each plain character, with the state's values read once for the run.
     std::size_t length = PlainCharLength(m_text, pos);
@@ -784,6 +892,8 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
     std::int32_t spacing = m_spacing;
     bool seenVisible = m_seenVisible;
     CharClass charClass = m_charClass;
+    // The state stays the same over the run: its Western advances are found once.
+    WesternAdvances* western = nullptr;
     const std::size_t start = pos;
     do {
         PlacedChar c;
@@ -816,7 +926,10 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
             spacing = charSpacing;
         } else {
             c = singleChar;
-            c.advance = MeasureWestern(byte);
+            if (western == nullptr) {
+                western = &WesternState();
+            }
+            c.advance = KeptWestern(*western, byte);
             charClass = CHAR_SINGLE;
             spacing = charSpacing;
             seenVisible = true;
@@ -836,6 +949,87 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
     m_charClass = charClass;
     m_column += static_cast<int>(pos - start);
     return pos;
+}
+
+bool CLineFormatter::MeasurePlainLine() {
+    if (!m_shortCuts || m_alignment != 0) {
+        return false;
+    }
+    const std::string_view text = m_text;
+    const std::int32_t width = Get(StateField::Width);
+    const std::int32_t charSpacing = Get(StateField::CharSpacing);
+    const bool upright = Get(StateField::Rotation) == 0;
+    const std::int32_t doubleStep = std::max(0, width + 2 * charSpacing);
+    std::vector<PlainChar>& chars = m_plainChars;
+    chars.clear();
+    std::int32_t penX = 0;
+    std::int32_t leadingBlanks = 0;
+    std::size_t leading = 0;
+    bool seenVisible = false;
+    // The state stays the same over the line: its measures are found once.
+    WesternAdvances* western = nullptr;
+    SqueezeAmounts* squeeze = nullptr;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto first = static_cast<unsigned char>(text[pos]);
+        PlainChar& c = chars.emplace_back();
+        c.x = penX;
+        if (first < 0x80) {
+            if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
+                return false;
+            }
+            if (first == ' ') {
+                c.advance = width / 2;
+                c.charClass = CHAR_BLANK;
+                if (!seenVisible) {
+                    leadingBlanks += std::max(0, c.advance + charSpacing);
+                    ++leading;
+                }
+            } else {
+                if (western == nullptr) {
+                    western = &WesternState();
+                }
+                c.advance = KeptWestern(*western, first);
+                c.charClass = CHAR_SINGLE;
+                seenVisible = true;
+            }
+            penX += std::max(0, c.advance + charSpacing);
+            ++pos;
+            continue;
+        }
+        if (pos + 1 >= text.size()) {
+            return false;
+        }
+        // Code characters have no trail byte of a two-byte character as their second byte.
+        const auto second = static_cast<unsigned char>(text[pos + 1]);
+        if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
+            return false;
+        }
+        if (upright && MayBeFullWidthMark(first)) {
+            if (const int mark = theMarks().Index(first, second); mark >= 0) {
+                c.charClass = theMarks().ClassOf(mark);
+                if (squeeze == nullptr) {
+                    squeeze = &SqueezeState();
+                }
+                c.squeeze = std::abs(KeptSqueezeAmount(*squeeze, mark, first * 256u + second, c.charClass));
+            }
+        }
+        c.advance = width;
+        penX += doubleStep;
+        seenVisible = true;
+        pos += 2;
+    }
+    m_leadingBlanks = leadingBlanks;
+    if (chars.empty()) {
+        m_lineHeight = Get(StateField::Height);
+        return true;
+    }
+    const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
+    m_lineHeight = Get(StateField::Height) + raise;
+    m_lineWidth = chars.back().x + chars.back().advance;
+    if (m_justifyAllowed && Get(StateField::ParagraphJustify)) {
+        m_lineWidth = JustifiedPlainWidth(leading, m_lineWidth);
+    }
+    return true;
 }
 
 void CLineFormatter::AddGlyph(std::int32_t advance, std::size_t offset) {

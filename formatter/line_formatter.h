@@ -26,6 +26,7 @@
 #include "formatter/measure_memo.h"
 #include "formatter/picture_cache.h"
 #include "formatter/print_state.h"
+#include "formatter/state_keyed_cache.h"
 #include "formatter/state_records.h"
 #include "platform/api/device_context.h"
 #include "textlib/block_store.h"
@@ -238,6 +239,9 @@ private:
     };
 
     void ResetLine();
+    // Empties the line-form and variable records (only blocks written since they were last emptied).
+    void ClearRecords();
+    void ClearVarRecords();
     void ParseLine();
     Token ReadToken(std::size_t pos);
     void ReadAllTokens();
@@ -249,6 +253,22 @@ private:
     // Reads the plain characters from pos on (see PlainCharLength) as ReadToken would, faster; returns the
     // position behind them.
     std::size_t ReadPlainRun(std::size_t pos);
+    // For a line of nothing but plain characters and full-width punctuation (no code, caret, box or control
+    // character): its width and height as ParseLine would lay them out, without placing the characters.
+    // False, with nothing changed, for any other line.
+    bool MeasurePlainLine();
+    // The width Justify leaves the line MeasurePlainLine measured: leading is the number of its leading
+    // blanks, lineWidth its width before justification.
+    std::int32_t JustifiedPlainWidth(std::size_t leading, std::int32_t lineWidth) const;
+    // The amount NoteSqueezePoint gives the full-width mark code of the class in the current state: kept
+    // per cell size, or measured with MeasureSqueezeAmount.
+    std::int32_t SqueezeAmount(unsigned code, CharClass charClass);
+    std::int32_t MeasureSqueezeAmount(unsigned code, CharClass charClass);
+    // The amounts kept for the current cell size, its face looked at in this line; the amount of the mark
+    // (its number in the mark table) from them.
+    struct SqueezeAmounts;
+    SqueezeAmounts& SqueezeState();
+    std::int32_t KeptSqueezeAmount(SqueezeAmounts& state, int mark, unsigned code, CharClass charClass);
     void AddGlyph(std::int32_t advance, std::size_t offset);
     // A placed character of the current state and class at no position.
     PlacedChar GlyphTemplate() const;
@@ -256,6 +276,11 @@ private:
     void NoteSqueezePoint(unsigned code);
     // The advance of a single byte in the current state; MeasureWesternNow measures it again.
     std::int32_t MeasureWestern(unsigned char byte);
+    // The advances kept for the ASCII bytes in the current state, its face looked at in this line.
+    struct WesternAdvances;
+    WesternAdvances& WesternState();
+    // The advance of the ASCII byte in the state (as MeasureWestern gives it, short cuts on).
+    std::int32_t KeptWestern(WesternAdvances& state, unsigned char byte);
     std::int32_t MeasureWesternNow(unsigned char byte);
 
     // State changes. Set writes the field; Change also writes a line-form record at column unless records are
@@ -299,6 +324,8 @@ private:
     DeviceContext& m_measuringDC;
     BlockHandle m_varRecords = 0;
     BlockHandle m_stateRecords = 0;
+    bool m_varRecordsWritten = false;
+    bool m_stateRecordsWritten = false;
     std::unique_ptr<CCharRenderer> m_displayChinese;
     std::unique_ptr<CCharRenderer> m_displayWestern;
     std::unique_ptr<CCharRenderer> m_measureChinese;
@@ -308,18 +335,6 @@ private:
     // The advances MeasureWestern gave the ASCII bytes per state (its Western font, height and width), with
     // the face the font's index named then; the face is looked at again in every line that uses the state,
     // as the font table may change between lines.
-    struct WesternKey {
-        std::int32_t font = -1;
-        std::int32_t height = -1;
-        std::int32_t width = -1;
-        bool operator==(const WesternKey&) const = default;
-    };
-    struct WesternKeyHash {
-        std::size_t operator()(const WesternKey& key) const {
-            return (static_cast<std::size_t>(key.font) * 0x9E3779B97F4A7C15ull) ^
-                   (static_cast<std::size_t>(key.height) << 24) ^ static_cast<std::size_t>(key.width);
-        }
-    };
     struct WesternAdvances {
         std::string face;
         std::uint64_t checkedInLine = 0;
@@ -327,11 +342,15 @@ private:
         std::array<std::uint64_t, 2> known{};
         std::array<std::int32_t, 0x80> advances{};
     };
-    // More states than a document uses; past it the map starts again.
-    static constexpr std::size_t kWesternStates = 4096;
-    std::unordered_map<WesternKey, WesternAdvances, WesternKeyHash> m_western;
-    WesternKey m_westernLastKey;
-    WesternAdvances* m_westernLast = nullptr;
+    StateKeyedCache<WesternAdvances> m_western;
+    // The squeeze amounts of the full-width marks per cell size (a key of font 0), with the face the Chinese
+    // font 0 named then, looked at again in every line that uses them.
+    struct SqueezeAmounts {
+        std::string face;
+        std::uint64_t checkedInLine = 0;
+        std::vector<std::int32_t> amounts;
+    };
+    StateKeyedCache<SqueezeAmounts> m_squeezeAmounts;
     // Counts the lines laid out.
     std::uint64_t m_lineCount = 0;
 
@@ -344,6 +363,8 @@ private:
     AttrNodeList* m_attrNodes = nullptr;
     int m_lineKind = 2;  // 0 soft return, 1 hard return, 2 no kind byte
     bool m_paragraphHead = false;
+    // The request asked for the sizes alone: the characters' tops are not placed.
+    bool m_sizesOnly = false;
     std::int32_t m_carriedWidth = 0;
     std::string_view m_text;
     int m_alignment = 0;
@@ -386,6 +407,15 @@ private:
 
     std::vector<PlacedChar> m_chars;
     std::vector<SqueezePoint> m_squeeze;
+    // What MeasurePlainLine keeps of each character: its left edge, advance and squeeze amount (0 when it
+    // has none), and whether it is an opening or closing mark that justification may squeeze at an edge.
+    struct PlainChar {
+        std::int32_t x = 0;
+        std::int32_t advance = 0;
+        std::int32_t squeeze = 0;
+        CharClass charClass = CHAR_DOUBLE;
+    };
+    std::vector<PlainChar> m_plainChars;
     // Justification's room for how far each character moves, kept from line to line.
     std::vector<std::int32_t> m_moved;
     // The last full width and height NoteSqueezePoint converted to 0.1 mm, and what they gave.

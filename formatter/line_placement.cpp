@@ -117,7 +117,9 @@ void CLineFormatter::PlaceLine() {
         return;
     }
     m_lineWidth = m_chars.back().x + m_chars.back().advance;
-    PlaceVertically();
+    if (!m_sizesOnly) {
+        PlaceVertically();
+    }
 
     std::int32_t shift = 0;
     if (m_alignment == 1) {
@@ -297,4 +299,74 @@ void CLineFormatter::Justify(std::size_t leading) {
             m_chars[i].x += sum;
         }
     }
+}
+
+std::int32_t CLineFormatter::JustifiedPlainWidth(std::size_t leading, std::int32_t lineWidth) const {
+    // Justify's steps, on the widths alone.
+    const std::vector<PlainChar>& chars = m_plainChars;
+    const std::size_t last = chars.size() - 1;
+    // The edge mark first: an opening mark that starts the line, else a closing mark that ends it.
+    std::size_t edge = chars.size();
+    if (leading < chars.size() && chars[leading].charClass == CHAR_OPENING) {
+        edge = leading;
+    } else if (chars[last].charClass == CHAR_CLOSING) {
+        edge = last;
+    }
+    if (edge < chars.size()) {
+        lineWidth -= chars[edge].squeeze;
+    }
+    std::int32_t target = m_justifyWidth;
+    const std::int32_t d = lineWidth - target;
+    const std::int32_t eighth = Get(StateField::Width) / 8;
+    if (chars.size() == 1) {
+        return lineWidth;
+    }
+    if (m_paragraphHead && d < 0 && -d >= eighth) {
+        if (m_carriedWidth == 0 || std::abs(lineWidth - m_carriedWidth) > eighth) {
+            return lineWidth;
+        }
+        target = m_carriedWidth;
+    } else if (!m_paragraphHead && m_lineKind != 0) {
+        if (d < 0) {
+            return lineWidth;
+        }
+        if (d > m_justifyWidth / 8) {
+            const std::int32_t d2 = lineWidth - m_width;
+            if (d2 < 0 || d2 > eighth) {
+                return lineWidth;
+            }
+            target = m_width;
+        }
+    }
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i != edge) {
+            lineWidth -= chars[i].squeeze;
+        }
+    }
+    const std::int32_t over = lineWidth - target;
+    if (over < 1) {
+        return over < 0 ? target : lineWidth;
+    }
+    // Compressing keeps the width unless a character would reach the middle of the one before it; every
+    // squeeze has moved the characters behind its mark left by its amount.
+    EvenShares shares(over, static_cast<std::int32_t>(std::max<std::size_t>(last, leading + 1) - leading),
+                      true);
+    std::int32_t squeezedBefore = 0;
+    for (std::size_t i = 0; i <= leading && i < chars.size(); ++i) {
+        squeezedBefore += chars[i].squeeze;
+    }
+    std::int32_t sum = 0;
+    std::int32_t movedBefore = 0;
+    for (std::size_t i = leading + 1; i <= last; ++i) {
+        sum += shares.Next();
+        const PlainChar& before = chars[i - 1];
+        const std::int32_t beforeX = before.x - (squeezedBefore - before.squeeze);
+        const std::int32_t x = chars[i].x - squeezedBefore;
+        if (x - sum <= beforeX - movedBefore + (before.advance - before.squeeze) / 2) {
+            return lineWidth;
+        }
+        squeezedBefore += chars[i].squeeze;
+        movedBefore = sum;
+    }
+    return target;
 }

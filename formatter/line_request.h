@@ -35,6 +35,10 @@ struct LineRequest {
     // A kind byte (LINE_SOFT or LINE_HARD of textlib/char_class.h; any other first byte means there is none),
     // then the text.
     std::string_view text;
+    // The caller reads only the line's width, height, spacing, page break, state records, nodes, page values
+    // and end state, to the same values: the characters are not placed vertically, and a line of plain
+    // characters and full-width punctuation alone places none (Chars() stays empty).
+    bool sizesOnly = false;
 
     std::int32_t EffectiveJustifyWidth() const { return justifyWidth > 0 ? justifyWidth : width; }
 };

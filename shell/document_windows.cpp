@@ -49,7 +49,11 @@ void CDocumentWindows::Open(CZOLTDoc& document) {
     }
     // The pane the frame chose as it was made; the area, showing the frame, gives the focus to its first pane.
     Window* chosen = frame->GetActiveView();
-    m_area.OpenCoreWindow(*frame, frame->GetWindowText());
+    {
+        // The text windows are drawn once the frame stands at its size, not at each size it takes on its way.
+        const CZOLTView::HeldPaints held(document);
+        m_area.OpenCoreWindow(*frame, frame->GetWindowText());
+    }
     m_frames.push_back(std::move(frame));
     if (chosen != nullptr) {
         m_frames.back()->SetActiveView(chosen);

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "document/literal_edit_steps.h"
+#include "document/row_cell_shape.h"
 #include "document/table_cell.h"
 #include "document/zolt_doc.h"
 #include "tables/calc_markers.h"
+#include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/chinese_words.h"
 #include "textlib/display_width.h"
@@ -19,6 +24,9 @@
 #include "textlib/string_transforms.h"
 
 namespace {
+
+// A model line shorter than this has no cells (as ExchangeCellText finds them).
+constexpr std::size_t kShortestModel = 6;
 
 std::string_view TextOf(const CZOLTDoc& doc, int line) {
     return doc.Lines().GetAt(line).substr(1);
@@ -42,6 +50,30 @@ bool ReadDigits(std::string_view text, std::size_t& pos, int& value) {
     }
     value = static_cast<int>(number);
     return pos > begin;
+}
+
+// Whether line n (1-based) is a table line that ResolveRowLabel labels when no line is labelled n: a rule
+// character without a left arm, and one without a right arm behind it.
+bool IsLabelledTableLine(const CZOLTDoc& doc, int n) {
+    if (n < 1 || n > LastLine(doc) + 1) {
+        return false;
+    }
+    const std::string_view text = TextOf(doc, n - 1);
+    const int open = FindBoxChar(text, 0, static_cast<int>(text.size()), -kDirectionLeft);
+    if (open < 0) {
+        return false;
+    }
+    const std::size_t from = static_cast<std::size_t>(open) + 4;
+    return from < text.size() &&
+           FindBoxChar(text, from, static_cast<int>(text.size() - from), -kDirectionRight) >= 0;
+}
+
+// Whether ResolveRowLabel(n) leaves the text as it is: a line of first..last is labelled n, or line n is no
+// table line.
+bool ResolvesWithoutLabelling(const CZOLTDoc& doc, int n, int first, int last) {
+    const int lastLine = LastLine(doc);
+    return CalcMarkerIndex(doc).FindLabel(n, std::min(first, lastLine), std::min(last, lastLine)) >= 0 ||
+           !IsLabelledTableLine(doc, n);
 }
 
 // One reference of a formula expression as written: the letter, k, the range kind and e, and the row or
@@ -115,29 +147,165 @@ std::optional<double> CellValue(CZOLTDoc& doc, int cell, int modelLine, int targ
         targetLine - 1 > LastLine(doc)) {
         return std::nullopt;
     }
-    std::string text;
-    if (doc.ExchangeCellText(text, kFormulaCellBytes + 1, cell, modelLine - 1, targetLine - 1) == 0) {
+    const CellInside inside = doc.LocateCellInside(cell, modelLine - 1, targetLine - 1);
+    if (inside.width == 0) {
         return std::nullopt;
     }
-    return EvaluateExpression(text);
+    // At most kFormulaCellBytes bytes, never cutting a character, read where they stand.
+    const std::string_view target = TextOf(doc, targetLine - 1);
+    int take = std::min(inside.bytes, kFormulaCellBytes);
+    if (take > 0 && take < inside.bytes && IsCharStart(target, inside.start + take) == 0) {
+        --take;
+    }
+    return EvaluateExpression(
+        target.substr(static_cast<std::size_t>(inside.start), static_cast<std::size_t>(take)));
 }
+
+// Reads cells as CellValue does, the model line's cell columns and the cells of the row read last kept by
+// their texts: the rows of a table differ in their insides alone, so most rows take over the cells of the
+// row before without a walk (HasCellsOf).
+class CellReader {
+public:
+    explicit CellReader(CZOLTDoc& doc)
+        : m_doc(doc), m_quick(!LiteralEditSteps::Active() && !ExactNumberWriting::Active()) {}
+
+    std::optional<double> Value(int cell, int modelLine, int targetLine) {
+        if (!m_quick) {
+            return CellValue(m_doc, cell, modelLine, targetLine);
+        }
+        if (cell < 1 || modelLine < 1 || targetLine < 1 || modelLine - 1 > LastLine(m_doc) ||
+            targetLine - 1 > LastLine(m_doc)) {
+            return std::nullopt;
+        }
+        const std::string_view model = TextOf(m_doc, modelLine - 1);
+        if (model.size() < kShortestModel) {
+            return std::nullopt;
+        }
+        if (!m_modelKnown || !SameText(model, m_model)) {
+            m_model.assign(model);
+            m_columns = ColumnsAfterRules(model);
+            m_modelKnown = true;
+        }
+        if (cell > static_cast<int>(m_columns.size())) {
+            return std::nullopt;
+        }
+        const std::string_view text = TextOf(m_doc, targetLine - 1);
+        if (!m_row.Matches(text)) {
+            m_row.Take(text);
+        }
+        const std::vector<LineCell>& cells = m_row.Cells();
+        const int column = m_columns[static_cast<std::size_t>(cell - 1)];
+        const auto found = std::lower_bound(cells.begin(), cells.end(), column,
+                                            [](const LineCell& c, int wanted) { return c.column < wanted; });
+        if (found == cells.end() || found->column != column) {
+            return std::nullopt;
+        }
+        int take = std::min(found->length, kFormulaCellBytes);
+        if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
+            --take;
+        }
+        return EvaluateExpression(
+            text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
+    }
+
+private:
+    CZOLTDoc& m_doc;
+    bool m_quick;
+    std::string m_model;
+    std::vector<int> m_columns;
+    bool m_modelKnown = false;
+    RowShape m_row;  // the cells of the row read last
+};
 
 // Writes the result text into cell n of the target line (counted on the model line): right-aligned, or
 // left-aligned for words. A cell that already holds exactly what would be written is left alone (the
 // document records nothing for bytes replaced by the same bytes), so that a recalculation that changes
 // nothing records nothing.
-void WriteCell(CZOLTDoc& doc, std::string text, bool leftAligned, int cell, int modelLine, int targetLine) {
+void WriteCell(CZOLTDoc& doc, std::string_view text, bool leftAligned, int cell, int modelLine,
+               int targetLine) {
     if (cell < 1 || modelLine < 1 || targetLine < 1 || modelLine - 1 > LastLine(doc) ||
         targetLine - 1 > LastLine(doc)) {
         return;
     }
-    doc.ExchangeCellText(text, 0, leftAligned ? cell : -cell, modelLine - 1, targetLine - 1);
+    doc.WriteCellInside(doc.LocateCellInside(cell, modelLine - 1, targetLine - 1), targetLine - 1,
+                        TerminatedText(text), leftAligned);
 }
+
+// A table row whose column formula results are written into a copy of its text, for one change of the line
+// once every formula of a group has had the row: its 1-based row number, the copy and its cells, which the
+// results keep (each result takes the bytes of the inside it replaces, every one a single-column byte).
+struct RowBuffer {
+    int row = 0;
+    std::string text;
+    const std::vector<LineCell>* cells = nullptr;
+    const std::vector<int>* modelColumns = nullptr;  // the model line's cell columns (ColumnsAfterRules)
+    bool spoiled = false;  // a result could not be written into the copy: the row goes cell by cell
+    const RowBuffer* previous = nullptr;  // the row before, as its copy was written, when it was
+
+    // The n-th cell as the model line counts it, nothing when there is none.
+    const LineCell* Cell(int n) const {
+        if (n < 1 || n > static_cast<int>(modelColumns->size())) {
+            return nullptr;
+        }
+        const int column = (*modelColumns)[static_cast<std::size_t>(n - 1)];
+        const auto found =
+            std::lower_bound(cells->begin(), cells->end(), column,
+                             [](const LineCell& cell, int wanted) { return cell.column < wanted; });
+        return found != cells->end() && found->column == column ? &*found : nullptr;
+    }
+};
 
 class FormulaEvaluator {
 public:
-    FormulaEvaluator(CZOLTDoc& doc, const FormulaRange& range) : m_doc(doc), m_range(range) {
+    FormulaEvaluator(CZOLTDoc& doc, const FormulaRange& range) : m_doc(doc), m_range(range), m_cells(doc) {
         ReadPieces(range.kind == 2 ? 'C' : 'L');
+    }
+
+    // Whether the formula may be evaluated row by row with others: a column formula whose references all
+    // read cells of the row itself or of rows above or below it (no labelled rows, which resolving may
+    // label), whose results are numbers.
+    bool RowByRow() const {
+        if (m_range.kind != 2 || m_broken || m_range.decimals > 15) {
+            return false;
+        }
+        return std::none_of(m_pieces.begin(), m_pieces.end(),
+                            [](const Piece& piece) { return piece.hasRef && piece.ref.relative == '('; });
+    }
+
+    const FormulaRange& Range() const { return m_range; }
+
+    // Whether a reference reads, on a row above (sign '-') or below (sign '+') the row evaluated, the cell.
+    bool ReadsBeside(int cell, char sign) const {
+        return std::any_of(m_pieces.begin(), m_pieces.end(), [&](const Piece& piece) {
+            if (!piece.hasRef || piece.ref.k == 0 || piece.ref.relative != sign) {
+                return false;
+            }
+            const int lo = piece.ref.span == 0 ? piece.ref.k : std::min(piece.ref.k, piece.ref.e);
+            const int hi = piece.ref.span == 0 ? piece.ref.k : std::max(piece.ref.k, piece.ref.e);
+            return cell >= lo && cell <= hi;
+        });
+    }
+
+    // Evaluates row r of a column formula, reading and writing row's cells in the copy when it is given.
+    // False when the formula stops.
+    bool ColumnRow(int r, RowBuffer* row = nullptr) {
+        m_row = row;
+        const Outcome outcome = ValueReferences(
+            [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
+        if (outcome == Outcome::Broken) {
+            m_row = nullptr;
+            return false;
+        }
+        bool words = false;
+        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
+        if (row != nullptr) {
+            WriteIntoRow(*row, result ? std::string_view(*result) : std::string_view(""));
+        } else {
+            WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(""), words, m_range.target,
+                      m_range.first, r);
+        }
+        m_row = nullptr;
+        return true;
     }
 
     void Run() {
@@ -185,9 +353,9 @@ private:
         const int hi = ref.span == 0 ? ref.k : std::max(ref.k, ref.e);
         Accumulator total;
         for (int cell = lo; cell <= hi; ++cell) {
-            std::optional<double> found = CellValue(m_doc, cell, model, row);
+            std::optional<double> found = ReadCell(cell, model, row);
             if (!found && fallback != 0) {
-                found = CellValue(m_doc, cell, model, fallback);
+                found = ReadCell(cell, model, fallback);
             }
             if (!found) {
                 return Outcome::Missing;
@@ -215,7 +383,7 @@ private:
                                                                            : c;
         Accumulator total;
         for (int row = from; row <= to; ++row) {
-            if (const std::optional<double> found = CellValue(m_doc, column, model, row)) {
+            if (const std::optional<double> found = m_cells.Value(column, model, row)) {
                 total.Add(*found, ref.span);
             }
         }
@@ -315,16 +483,60 @@ private:
         return m_range.trimZeros ? DropTrailingZeros(std::move(number)) : number;
     }
 
-    bool ColumnRow(int r) {
-        const Outcome outcome = ValueReferences(
-            [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
-        if (outcome == Outcome::Broken) {
-            return false;
+    // Cell n of the target row read as CellValue reads it, from the row's copy when that is the row.
+    std::optional<double> ReadCell(int cell, int modelLine, int targetLine) {
+        if (m_row == nullptr || modelLine != m_range.first) {
+            return m_cells.Value(cell, modelLine, targetLine);
         }
-        bool words = false;
-        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
-        WriteCell(m_doc, result.value_or(std::string()), words, m_range.target, m_range.first, r);
-        return true;
+        const RowBuffer* row = m_row;
+        if (targetLine != row->row) {
+            // The row before reads from its copy while the line holds what the copy was written as.
+            row = row->previous;
+            if (row == nullptr || targetLine != row->row || targetLine - 1 > LastLine(m_doc) ||
+                !SameText(TextOf(m_doc, targetLine - 1), row->text)) {
+                return m_cells.Value(cell, modelLine, targetLine);
+            }
+        }
+        const LineCell* found = row->Cell(cell);
+        if (found == nullptr) {
+            return std::nullopt;
+        }
+        const std::string_view text = row->text;
+        int take = std::min(found->length, kFormulaCellBytes);
+        if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
+            --take;
+        }
+        return EvaluateExpression(
+            text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
+    }
+
+    // The result written into the target cell of the row's copy as WriteCellInside writes it, right-aligned;
+    // the copy is spoiled when the written bytes would not take exactly the inside's bytes.
+    void WriteIntoRow(RowBuffer& row, std::string_view result) const {
+        const LineCell* cell = row.Cell(m_range.target);
+        if (cell == nullptr) {
+            return;
+        }
+        result = TerminatedText(result);
+        const int textWidth = GetTextColumns(result, static_cast<int>(result.size()));
+        const auto width = static_cast<std::size_t>(cell->width);
+        char* const inside = row.text.data() + cell->start;
+        if (static_cast<std::size_t>(cell->length) != width || !IsPrintableAscii(result) ||
+            textWidth != static_cast<int>(result.size()) ||
+            !IsPrintableAscii(std::string_view(inside, width))) {
+            row.spoiled = true;
+            return;
+        }
+        if (textWidth > cell->width) {
+            std::memset(inside, '*', width);
+        } else {
+            std::memset(inside, ' ', width - result.size());
+            std::copy(result.begin(), result.end(), inside + width - result.size());
+        }
+    }
+
+    static bool IsPrintableAscii(std::string_view bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
     }
 
     bool RowColumn(int c) {
@@ -335,7 +547,8 @@ private:
         }
         bool words = false;
         const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
-        WriteCell(m_doc, result.value_or(std::string()), words, c, m_range.target, m_range.target);
+        WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(""), words, c, m_range.target,
+                  m_range.target);
         return true;
     }
 
@@ -346,6 +559,145 @@ private:
     FormulaProgram m_program;
     std::vector<double> m_values;
     std::string m_buffer;
+    RowBuffer* m_row = nullptr;  // the row being written into its copy, when it is
+    CellReader m_cells;
+};
+
+// Column formulas of one range evaluated row by row: each row gets every formula in turn, its cells read and
+// written in a copy of its text, and the row's results are written with one change of the line. Only
+// formulas that see the same values in this order as one after the other are taken: none reads, above the
+// row, a cell a later one writes, or below it, a cell an earlier one writes. A row the copy cannot take
+// (a result that does not take the bytes of its inside, an inside of other bytes) goes cell by cell, which
+// the copy has not touched the line for.
+class ColumnFormulaGroup {
+public:
+    explicit ColumnFormulaGroup(CZOLTDoc& doc) : m_doc(doc) {}
+
+    bool Empty() const { return m_formulas.empty(); }
+
+    // Whether the formula, located on the line (0-based), may join: the block and the line leave the rows
+    // alone, and the order changes nothing it or the others see.
+    bool Takes(const FormulaRange& range, int line) const {
+        if (line + 1 >= range.first && line + 1 <= range.last) {
+            return false;
+        }
+        if (m_formulas.empty()) {
+            return true;
+        }
+        const FormulaRange& first = m_formulas.front()->Range();
+        return range.first == first.first && range.last == first.last && range.rowOffset == first.rowOffset;
+    }
+
+    // Adds the formula when it fits the group; false leaves it to the caller.
+    bool Add(std::unique_ptr<FormulaRange>& range, std::unique_ptr<FormulaEvaluator>& evaluator, int line) {
+        if (!evaluator->RowByRow() || !Takes(*range, line) || !BlockLeavesRows(*range)) {
+            return false;
+        }
+        for (const auto& earlier : m_formulas) {
+            if (evaluator->ReadsBeside(earlier->Range().target, '+') ||
+                earlier->ReadsBeside(range->target, '-')) {
+                return false;
+            }
+        }
+        m_ranges.push_back(std::move(range));
+        m_formulas.push_back(std::move(evaluator));
+        return true;
+    }
+
+    // Evaluates the group's formulas over their rows and empties it.
+    void Run() {
+        if (m_formulas.empty()) {
+            return;
+        }
+        const FormulaRange& range = m_formulas.front()->Range();
+        const int lastLine = LastLine(m_doc);
+        if (range.first < 1 || range.first - 1 > lastLine) {
+            // No model line: every cell is missing, as the formulas find one after the other.
+            for (const auto& formula : m_formulas) {
+                formula->Run();
+            }
+        } else {
+            m_modelColumns = ColumnsAfterRules(TextOf(m_doc, range.first - 1));
+            if (TextOf(m_doc, range.first - 1).size() < kShortestModel) {
+                m_modelColumns.clear();
+            }
+            for (int r = range.first; r <= range.last; ++r) {
+                if (r - 1 > LastLine(m_doc) || !RunRowInCopy(r)) {
+                    for (const auto& formula : m_formulas) {
+                        formula->ColumnRow(r);
+                    }
+                }
+            }
+        }
+        m_formulas.clear();
+        m_ranges.clear();
+    }
+
+private:
+    // Whether no block edge lies on the rows the formulas write.
+    bool BlockLeavesRows(const FormulaRange& range) const {
+        const BlockState& block = m_doc.Block();
+        if (block.type == BLOCK_NONE || (block.type == BLOCK_LINE && block.lineCount > 0)) {
+            return true;
+        }
+        if (block.type == BLOCK_TEMP || block.lineCount <= 0) {
+            return false;
+        }
+        return block.LastLine() < range.first - 1 || block.startLine > range.last - 1;
+    }
+
+    // Row r through the copy of its text; false when the copy could not take it (nothing is written then).
+    bool RunRowInCopy(int r) {
+        // The copy of the row before, as written, stays for the formulas that read that row.
+        m_previous.row = m_row.row;
+        m_previous.text.swap(m_row.text);
+        m_previousCells = m_cells;
+        m_previous.cells = &m_previousCells;
+        m_previous.modelColumns = &m_modelColumns;
+        const std::string_view text = TextOf(m_doc, r - 1);
+        if (!m_shape.Matches(text)) {
+            m_shape.Take(text);
+        }
+        m_cells = m_shape.Cells();
+        m_row.row = r;
+        m_row.text.assign(text);
+        m_row.cells = &m_cells;
+        m_row.modelColumns = &m_modelColumns;
+        m_row.spoiled = false;
+        m_row.previous = m_previous.row == r - 1 ? &m_previous : nullptr;
+        for (const auto& formula : m_formulas) {
+            formula->ColumnRow(r, &m_row);
+            if (m_row.spoiled) {
+                m_row.row = 0;
+                return false;
+            }
+        }
+        const std::string_view now = m_row.text;
+        std::size_t from = 0;
+        while (from < now.size() && now[from] == text[from]) {
+            ++from;
+        }
+        if (from == now.size()) {
+            return true;
+        }
+        std::size_t to = now.size();
+        while (now[to - 1] == text[to - 1]) {
+            --to;
+        }
+        const auto count = static_cast<int>(to - from);
+        m_doc.ReplaceBytes(r - 1, static_cast<int>(from) + 1, count, now.substr(from, to - from), count);
+        return true;
+    }
+
+    CZOLTDoc& m_doc;
+    std::vector<std::unique_ptr<FormulaRange>> m_ranges;
+    std::vector<std::unique_ptr<FormulaEvaluator>> m_formulas;
+    std::vector<int> m_modelColumns;
+    std::vector<LineCell> m_cells;
+    RowShape m_shape;  // the cells of the row listed last
+    RowBuffer m_row;
+    RowBuffer m_previous;
+    std::vector<LineCell> m_previousCells;
 };
 
 // Fills the range of a located row or column formula with a written range: the target and the rows resolved,
@@ -476,17 +828,9 @@ int ResolveRowLabel(CZOLTDoc& doc, int& n, int first, int last) {
         n = labelled + 1;
         return 1;
     }
-    if (n >= 1 && n <= lastLine + 1) {
-        const std::string_view text = TextOf(doc, n - 1);
-        const int open = FindBoxChar(text, 0, static_cast<int>(text.size()), -kDirectionLeft);
-        if (open >= 0) {
-            const std::size_t from = static_cast<std::size_t>(open) + 4;
-            if (from < text.size() &&
-                FindBoxChar(text, from, static_cast<int>(text.size() - from), -kDirectionRight) >= 0) {
-                const std::string label = std::string(kRowLabelMarker) + std::to_string(n);
-                doc.InsertBytes(n - 1, static_cast<int>(text.size()), label);
-            }
-        }
+    if (IsLabelledTableLine(doc, n)) {
+        const std::string label = std::string(kRowLabelMarker) + std::to_string(n);
+        doc.InsertBytes(n - 1, static_cast<int>(TextOf(doc, n - 1).size()), label);
     }
     return 0;
 }
@@ -635,6 +979,9 @@ void RecalculateBlock(CZOLTDoc& doc, int line) {
     int last = 0;
     GetCalcBlock(doc, line, first, last);
     last = std::min(last, LastLine(doc));
+    // Column formulas of one range go row by row together unless the literal steps are asked for.
+    const bool rowByRow = !LiteralEditSteps::Active() && !ExactNumberWriting::Active();
+    ColumnFormulaGroup group(doc);
     for (int l = CalcMarkerIndex(doc).NextFormulaLine(first, last); l >= 0 && l <= last;
          l = CalcMarkerIndex(doc).NextFormulaLine(l + 1, last)) {
         std::size_t from = 0;
@@ -654,11 +1001,32 @@ void RecalculateBlock(CZOLTDoc& doc, int line) {
             const FormulaKind kind = LocateFormula(located, 0, location);
             if ((kind == FormulaKind::Row || kind == FormulaKind::Column) && location.rangeFirst > 0 &&
                 location.expressionLength >= 1 && location.expressionLength < kLongestFormulaExpression) {
-                EvaluateFormulaRange(doc, ResolvedRange(doc, located, location, kind, first, last));
+                if (!rowByRow) {
+                    EvaluateFormulaRange(doc, ResolvedRange(doc, located, location, kind, first, last));
+                } else {
+                    // The formulas before this one are evaluated before its rows are resolved, when resolving
+                    // may label a row.
+                    if (!group.Empty() &&
+                        (kind != FormulaKind::Column ||
+                         !ResolvesWithoutLabelling(doc, location.rangeFirst, first, last) ||
+                         !ResolvesWithoutLabelling(doc, location.rangeSecond, first, last))) {
+                        group.Run();
+                    }
+                    auto range = std::make_unique<FormulaRange>(
+                        ResolvedRange(doc, located, location, kind, first, last));
+                    auto evaluator = std::make_unique<FormulaEvaluator>(doc, *range);
+                    if (!group.Add(range, evaluator, l)) {
+                        group.Run();
+                        if (!group.Add(range, evaluator, l)) {
+                            evaluator->Run();
+                        }
+                    }
+                }
             }
             from = at + kFormulaMarker.size();
         }
     }
+    group.Run();
 }
 
 void SumColumn(CZOLTDoc& doc, int line, int column) {

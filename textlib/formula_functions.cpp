@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "textlib/char_class.h"
@@ -170,6 +171,39 @@ bool IsShortPlainNumber(std::string_view text) {
     return digits >= 1 && digits <= 14;
 }
 
+// A text of IsShortPlainNumber that ParseNumber reads, read in one pass: an optional "-", then digits with
+// at most one point among them, 1 to 14 digits in all; the whole number over the power of ten of its
+// decimals, both exact, is the nearest double, as ParseNumber gives it.
+bool ReadShortPlainNumber(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    std::size_t pos = !text.empty() && text.front() == '-' ? 1 : 0;
+    const bool negative = pos == 1;
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 14) {
+                return false;
+            }
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += decimals >= 0 ? 1 : 0;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(whole) / kPowers[decimals < 0 ? 0 : decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 std::size_t FindMatchingParen(std::string_view text, std::size_t position, char open, char close) {
@@ -284,7 +318,7 @@ double EvaluateExpression(std::string_view text) {
     }
     const std::string_view trimmed = text.substr(begin, end - begin);
     double value = 0;
-    if (!ExactNumberWriting::Active() && IsShortPlainNumber(trimmed) && ParseNumber(trimmed, value)) {
+    if (!ExactNumberWriting::Active() && ReadShortPlainNumber(trimmed, value)) {
         // A number as cells mostly hold it is its own evaluation text; the evaluation writes it with 14
         // digits, which give the same number back (a zero without sign).
         return value == 0 ? 0.0 : value;

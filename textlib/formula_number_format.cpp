@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "textlib/formula.h"
@@ -261,27 +262,44 @@ std::string FormatNumberFixed(double value, int decimals) {
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
     }
-    std::array<char, kNumberRoom> room{};
+    // The shortest fixed digits of the magnitude, written one place in so that a carry can go before them,
+    // cut or filled with zeros to the decimals and rounded up when the first digit cut is 5 or more.
+    std::array<char, kNumberRoom + 20> room;
+    char* begin = room.data() + 1;
     const auto result =
-        std::to_chars(room.data(), room.data() + room.size(), std::fabs(value), std::chars_format::fixed);
-    const std::string_view shortest(room.data(), static_cast<std::size_t>(result.ptr - room.data()));
-    const std::size_t point = std::min(shortest.find('.'), shortest.size());
-    const std::string_view fraction = shortest.substr(std::min(point + 1, shortest.size()));
-    std::string digits(shortest.substr(0, point));
-    digits += fraction.substr(0, static_cast<std::size_t>(decimals));
-    digits.append(static_cast<std::size_t>(decimals) - std::min(fraction.size(), std::size_t(decimals)), '0');
-    if (fraction.size() > static_cast<std::size_t>(decimals) &&
-        fraction[static_cast<std::size_t>(decimals)] >= '5') {
-        IncrementDigits(digits);
+        std::to_chars(begin, room.data() + kNumberRoom, std::fabs(value), std::chars_format::fixed);
+    const auto length = static_cast<std::size_t>(result.ptr - begin);
+    const std::size_t point = std::min(std::string_view(begin, length).find('.'), length);
+    const std::size_t fraction = point < length ? length - point - 1 : 0;
+    const auto wanted = static_cast<std::size_t>(decimals);
+    const bool up = fraction > wanted && begin[point + 1 + wanted] >= '5';
+    const std::size_t kept = std::min(fraction, wanted);
+    std::memmove(begin + point, begin + point + 1, kept);
+    std::memset(begin + point + kept, '0', wanted - kept);
+    std::size_t count = point + wanted;
+    if (up) {
+        std::size_t i = count;
+        while (i > 0 && begin[i - 1] == '9') {
+            begin[--i] = '0';
+        }
+        if (i > 0) {
+            ++begin[i - 1];
+        } else {
+            *--begin = '1';
+            ++count;
+        }
     }
-    const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);
-    std::string text = digits.substr(0, wholeDigits);
-    if (decimals > 0) {
+    const std::size_t whole = count - wanted;
+    const bool negative = value < 0 && std::any_of(begin, begin + count, [](char c) { return c != '0'; });
+    std::string text;
+    text.reserve(count + 2);
+    if (negative) {
+        text += '-';
+    }
+    text.append(begin, whole);
+    if (wanted > 0) {
         text += '.';
-        text += digits.substr(wholeDigits);
-    }
-    if (value < 0 && text.find_first_not_of("0.") != std::string::npos) {
-        text.insert(0, 1, '-');
+        text.append(begin + whole, wanted);
     }
     return text;
 }

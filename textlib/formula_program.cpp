@@ -132,6 +132,10 @@ bool FormulaProgram::Run(std::span<const double> slots, double& value) {
     if (!Usable() || m_depth != 0 || slots.size() != static_cast<std::size_t>(m_slots)) {
         return false;
     }
+    if (m_items.size() == 3 && m_items[1].kind == Kind::Operator && IsOperand(m_items[0]) &&
+        IsOperand(m_items[2])) {
+        return RunOneOperator(slots, value);
+    }
     m_tokens.clear();
     std::array<std::size_t, 128> opens{};
     std::size_t depth = 0;
@@ -170,6 +174,37 @@ bool FormulaProgram::Run(std::span<const double> slots, double& value) {
         }
     }
     return depth == 0 && Reduce(0, value) && std::isfinite(value);
+}
+
+bool FormulaProgram::IsOperand(const Item& item) {
+    return item.kind == Kind::Slot || item.kind == Kind::Constant;
+}
+
+// Two operands and one operator between them, as the reduction of the tokens goes: a slot is its value
+// written with 15 digits, the operator applied, its result written back rounded, the sign in front.
+bool FormulaProgram::RunOneOperator(std::span<const double> slots, double& value) const {
+    double operands[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const Item& item = m_items[i == 0 ? 0 : 2];
+        if (item.kind == Kind::Constant) {
+            operands[i] = item.value;
+        } else if (!WrittenNumberValue(slots[static_cast<std::size_t>(item.value)], 15, operands[i])) {
+            return false;
+        }
+    }
+    const char sign = m_items[1].op;
+    double result = 0;
+    if (!ComputeFormulaOperator(sign, operands[0], operands[1], result)) {
+        return false;
+    }
+    const int digits =
+        (sign == '-' || sign == '+') ? CancellationDigits(operands[0], operands[1], result) : 0;
+    double magnitude = 0;
+    if (!WrittenNumberValue(std::fabs(result), digits, magnitude)) {
+        return false;
+    }
+    value = result < 0 ? -magnitude : magnitude;
+    return std::isfinite(value);
 }
 
 // Reduces the tokens from `begin` to the end, as the reduction of a segment without parentheses does, and

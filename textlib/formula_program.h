@@ -43,6 +43,8 @@ private:
         double value;
     };
 
+    static bool IsOperand(const Item& item);
+    bool RunOneOperator(std::span<const double> slots, double& value) const;
     bool Reduce(std::size_t begin, double& value);
     bool ApplyOperator(std::size_t begin, std::size_t op);
 

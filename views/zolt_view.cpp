@@ -1,6 +1,7 @@
 #include "views/zolt_view.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "document/page_view_listener.h"
@@ -434,6 +435,22 @@ void CZOLTView::WriteRow(int row, int line, int flags) {
     }
 }
 
+namespace {
+
+// The document whose text windows' paints are held, or null.
+const CZOLTDoc* theHeldDocument = nullptr;
+
+}  // namespace
+
+CZOLTView::HeldPaints::HeldPaints(const CZOLTDoc& doc) {
+    assert(theHeldDocument == nullptr);
+    theHeldDocument = &doc;
+}
+
+CZOLTView::HeldPaints::~HeldPaints() {
+    theHeldDocument = nullptr;
+}
+
 void CZOLTView::OnPaint() {
     const Rect client = GetClientRect();
     if (client.IsEmpty()) {
@@ -535,11 +552,16 @@ void CZOLTView::OnPaint() {
             m_bStripRedraw = 1;
         }
     }
-    const bool marks = settings.showStatusColumn && (col == columns - 1 || columns == 1);
-    m_screen.Paint(marks, settings.showGrid != 0);
-    DrawRulers();
-    if (focus) {
-        DrawBlockEnds();
+    if (theHeldDocument == &m_doc) {
+        // Nothing drawn: the whole window is left to be drawn, by the next paint or the loop's.
+        Invalidate();
+    } else {
+        const bool marks = settings.showStatusColumn && (col == columns - 1 || columns == 1);
+        m_screen.Paint(marks, settings.showGrid != 0);
+        DrawRulers();
+        if (focus) {
+            DrawBlockEnds();
+        }
     }
     m_bRulerRedraw = 1;
     m_bStripRedraw = 1;

@@ -82,6 +82,16 @@ public:
     void OnVScroll(int code, int pos, ScrollBar* bar) override;
     // The paint handler; every repaint of the window calls it directly.
     void OnPaint() override;
+    // While one lives, the text windows of its document keep their pixels: a paint does all but the drawing,
+    // leaving the window to be drawn whole at its next paint (its document window is being put in its place,
+    // changing size on the way, and is painted at its size just after). One at a time.
+    class HeldPaints {
+    public:
+        explicit HeldPaints(const CZOLTDoc& doc);
+        ~HeldPaints();
+        HeldPaints(const HeldPaints&) = delete;
+        HeldPaints& operator=(const HeldPaints&) = delete;
+    };
     bool TakesFocusOnClick() const override { return true; }
     CursorShape OnSetCursor(Point point) override;
     // Keys and mouse (text_window_keys.cpp, text_window_mouse.cpp). Nothing is taken while the screen's first

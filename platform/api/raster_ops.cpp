@@ -155,6 +155,18 @@ void RasterBlit(Bitmap& target, const Rect& dest, const Bitmap& source, const Re
     });
 }
 
+void RasterFillRect(Bitmap& target, const Rect& rect, std::uint32_t pen, Rop2 rop, const Region* clip) {
+    assert(target.Format() == PixelFormat::Rgb32);
+    ForEachPart(target, rect, clip, [&](const Rect& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(target.Row(y));
+            for (int x = part.left; x < part.right; ++x) {
+                row[x] = ApplyRop2(rop, pen, row[x]);
+            }
+        }
+    });
+}
+
 void RasterFillCoverage(Bitmap& target, const Bitmap& coverage, Point offset, const DeviceBrush& brush,
                         Rop2 rop, const Region* clip) {
     assert(target.Format() == PixelFormat::Rgb32 && coverage.Format() == PixelFormat::Mono1);

@@ -48,6 +48,8 @@ void ForEachPixel(const Bitmap& target, const Rect& rect, const Region* clip, Fn
 void RasterPatBlt(Bitmap& target, const Rect& rect, const DeviceBrush& brush, Rop3 rop, const Region* clip);
 void RasterBlit(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& sourceRect,
                 const BlitParams& params, const Region* clip);
+// Paints the pixel (0xFFRRGGBB) with a binary raster operation into every pixel of rect.
+void RasterFillRect(Bitmap& target, const Rect& rect, std::uint32_t pen, Rop2 rop, const Region* clip);
 // Paints the brush with a binary raster operation into the pixels that `coverage` (Mono1, clear bits
 // covered) marks; coverage pixel (0, 0) lies on target pixel `offset`.
 void RasterFillCoverage(Bitmap& target, const Bitmap& coverage, Point offset, const DeviceBrush& brush,

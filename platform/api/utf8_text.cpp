@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -155,11 +156,18 @@ bool IsUtf8PlainText(std::string_view bytes) {
 Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(GbkRoundTrip().exactPair.data()) {}
 
 std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
+    const std::size_t before = gbk.size();
+    gbk.resize(before + utf8.size());
+    Findings findings;
+    gbk.resize(before + Convert(utf8, gbk.data() + before, findings));
+    return findings.missing + findings.broken;
+}
+
+std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const begin, Findings& findings) {
     const std::uint16_t* const forms = m_forms;
     std::size_t missing = 0;
-    const std::size_t before = gbk.size();
-    gbk.resize(before + utf8.size());  // no character's GBK form is longer than its UTF-8 one
-    char* out = gbk.data() + before;
+    std::size_t broken = 0;
+    char* out = begin;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* const end = p + utf8.size();
     while (p < end) {
@@ -168,6 +176,35 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
             p += run;
             out += run;
             continue;
+        }
+        // Two three-byte forms of Chinese characters in a row, told by one look at their bytes' high bits,
+        // with exact pairs: both at once.
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, 8);
+                if ((word & 0xC0C0F0C0C0F0ULL) != 0x8080E08080E0ULL) {
+                    break;
+                }
+                const auto first =
+                    static_cast<unsigned>((word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F));
+                const auto second =
+                    static_cast<unsigned>((word >> 12 & 0xF000) | (word >> 26 & 0xFC0) | (word >> 40 & 0x3F));
+                const std::uint16_t one = forms[first];
+                const std::uint16_t two = forms[second];
+                // Below U+0800 a three-byte form is overlong; a surrogate has no pair.
+                if (first < 0x800 || second < 0x800 || one == 0 || two == 0) {
+                    break;
+                }
+                const std::uint32_t pairs = static_cast<std::uint32_t>(one >> 8 | (one & 0xFF) << 8) |
+                                            static_cast<std::uint32_t>(two >> 8 | (two & 0xFF) << 8) << 16;
+                std::memcpy(out, &pairs, 4);
+                p += 6;
+                out += 4;
+            }
+            if (p == end || *p < 0x80) {
+                continue;
+            }
         }
         char32_t codePoint = 0;
         std::size_t length = 0;
@@ -178,8 +215,14 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
         } else {
             length = DecodeSequence(p, end, codePoint);
         }
-        p += length == 0 ? 1 : length;
-        const std::uint16_t form = length != 0 && codePoint < 0x10000 ? forms[codePoint] : 0;
+        if (length == 0) {
+            ++p;
+            *out++ = kGbkDefaultChar;
+            ++broken;
+            continue;
+        }
+        p += length;
+        const std::uint16_t form = codePoint < 0x10000 ? forms[codePoint] : 0;
         if (form == 0) {
             *out++ = kGbkDefaultChar;
             ++missing;
@@ -189,8 +232,9 @@ std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) 
             out += 2;
         }
     }
-    gbk.resize(static_cast<std::size_t>(out - gbk.data()));
-    return missing;
+    findings.missing += missing;
+    findings.broken += broken;
+    return static_cast<std::size_t>(out - begin);
 }
 
 bool GbkToUtf8Exact(std::string_view gbk, std::string& utf8, std::size_t& at) {

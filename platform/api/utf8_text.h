@@ -37,6 +37,17 @@ public:
     // kGbkDefaultChar). A broken sequence counts as one such character per byte.
     std::size_t Append(std::string_view utf8, std::string& gbk);
 
+    // What Convert found: the characters without a GBK form, and the bytes of broken sequences (each written
+    // as kGbkDefaultChar too).
+    struct Findings {
+        std::size_t missing = 0;
+        std::size_t broken = 0;
+    };
+    // Writes the GBK form of utf8 to out, which has room for utf8.size() bytes (no character's GBK form is
+    // longer than its UTF-8 one; all of that room may be written), adds to findings what it found and
+    // returns the bytes of the form.
+    std::size_t Convert(std::string_view utf8, char* out, Findings& findings);
+
 private:
     // GbkRoundTripTables::exactPair: per code point of the basic plane its exact pair, or 0.
     const std::uint16_t* m_forms;

@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,15 @@ inline Bitmap MonoFromDarkPixels(const QImage& grey) {
         const uchar* from = grey.constScanLine(y);
         std::uint8_t* to = mask.Row(y);
         for (int x = 0; x < width; ++x) {
+            // Eight light pixels at once: a stroke's mask is mostly those.
+            if ((x & 7) == 0 && x + 8 <= width) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, from + x, sizeof(eight));
+                if ((eight & 0x8080808080808080ull) == 0x8080808080808080ull) {
+                    x += 7;
+                    continue;
+                }
+            }
             if (from[x] < 128) {
                 to[x >> 3] &= static_cast<std::uint8_t>(~(0x80u >> (x & 7)));
             }

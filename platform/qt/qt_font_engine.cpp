@@ -83,19 +83,28 @@ const std::vector<FontFamily>& QtFontEngine::Families() {
 }
 
 QString QtFontEngine::InstalledFamily(const QString& wanted) {
+    if (const auto known = m_installed.find(wanted); known != m_installed.end()) {
+        return known->second;
+    }
+    QString found;
     const QStringList families = QFontDatabase::families();
     for (const QString& f : families) {
         if (f.compare(wanted, Qt::CaseInsensitive) == 0) {
-            return f;
+            found = f;
+            break;
         }
     }
-    const std::string utf8 = QStringToUtf8(wanted);
-    for (const FontFamily& f : Families()) {
-        if (!f.chineseName.empty() && f.chineseName == utf8) {
-            return Utf8ToQString(f.name);
+    if (found.isEmpty()) {
+        const std::string utf8 = QStringToUtf8(wanted);
+        for (const FontFamily& f : Families()) {
+            if (!f.chineseName.empty() && f.chineseName == utf8) {
+                found = Utf8ToQString(f.name);
+                break;
+            }
         }
     }
-    return {};
+    m_installed.emplace(wanted, found);
+    return found;
 }
 
 Font QtFontEngine::CreateFont(const FontDesc& desc) {

@@ -71,8 +71,10 @@ private:
     std::optional<Realized> MakeRealized(const DeviceFont& font);
     std::map<FaceKey, std::optional<Face>> m_faces;
     // The installed family a name stands for: a family of that name (ignoring case), else the family whose
-    // Chinese name it is; empty when there is none.
+    // Chinese name it is; empty when there is none. Each name is looked up once (the program adds no fonts of
+    // its own while it runs): the database's list of families is made anew at every ask.
     QString InstalledFamily(const QString& wanted);
+    std::map<QString, QString> m_installed;
     const std::vector<FontFamily>& Families();
     std::optional<std::vector<FontFamily>> m_families;
     bool MakeGlyph(const Realized& r, char32_t ch, const GlyphTransform& transform, GlyphFormat format,

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainterPathStroker>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -39,7 +40,8 @@ std::optional<QBrush> VectorBrush(const DeviceBrush& brush, OnPaper&& onPaper) {
 }
 
 // Pixels a path covers (filled, or stroked with the pen), placed by `place`, as a Mono1 mask over `bounds`.
-Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds, const QTransform& place = {}) {
+Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds,
+                const QTransform& place = {}) {
     QImage image(bounds.size(), QImage::Format_Grayscale8);
     image.fill(Qt::white);
     {
@@ -56,6 +58,60 @@ Bitmap Coverage(const QPainterPath& path, const QPen* pen, const QRect& bounds, 
         }
     }
     return MonoFromDarkPixels(image);
+}
+
+// The pixels a thin solid pen covers along a path that runs along rows and columns only, as parts that do not
+// overlap, as the stroke gives them: one open straight line covers from its lower end up to, not including,
+// its higher end, whichever way it runs; the closed outline of a rectangle covers its outermost pixel rows
+// and columns. Nothing for any other path or pen.
+struct AxisStrokePixels {
+    std::array<Rect, 4> parts;
+    int count = 0;
+};
+
+std::optional<AxisStrokePixels> ThinAxisStrokePixels(const DevicePath& path, const DevicePen& pen) {
+    if (pen.width > 1 || !PenDashes(pen.style).empty() || pen.style == PenStyle::Null ||
+        path.figures.size() != 1) {
+        return std::nullopt;
+    }
+    const PathFigure& figure = path.figures.front();
+    for (const PathFigure::Element& element : figure.elements) {
+        if (element.kind != PathFigure::Element::Line) {
+            return std::nullopt;
+        }
+    }
+    AxisStrokePixels pixels;
+    const Point from = figure.start;
+    if (!figure.closed && figure.elements.size() == 1) {
+        const Point to = figure.elements[0].points[0];
+        if (from.y == to.y) {
+            pixels.parts[0] = Rect{std::min(from.x, to.x), from.y, std::max(from.x, to.x), from.y + 1};
+        } else if (from.x == to.x) {
+            pixels.parts[0] = Rect{from.x, std::min(from.y, to.y), from.x + 1, std::max(from.y, to.y)};
+        } else {
+            return std::nullopt;
+        }
+        pixels.count = 1;
+        return pixels;
+    }
+    // A rectangle's outline as its four corners, clockwise from the top left.
+    if (figure.closed && figure.elements.size() == 3) {
+        const Point right = figure.elements[0].points[0];
+        const Point corner = figure.elements[1].points[0];
+        const Point bottom = figure.elements[2].points[0];
+        if (right.y == from.y && corner.x == right.x && bottom.y == corner.y && bottom.x == from.x &&
+            right.x > from.x && corner.y > right.y) {
+            const int l = from.x;
+            const int t = from.y;
+            const int r = right.x + 1;
+            const int b = corner.y + 1;
+            pixels.parts = {Rect{l, t, r, t + 1}, Rect{l, b - 1, r, b}, Rect{l, t + 1, l + 1, b - 1},
+                            Rect{r - 1, t + 1, r, b - 1}};
+            pixels.count = 4;
+            return pixels;
+        }
+    }
+    return std::nullopt;
 }
 
 // A thin pen's path at a pixel ratio, in device pixels, as the pixels it covers at 1 lie: through the middle
@@ -309,6 +365,20 @@ void QtImageSurface::DrawPath(const DevicePath& path, const DevicePen* pen, cons
     const Point offset{bounds.left(), bounds.top()};
     // At a ratio the shape is drawn as at 1 made larger: fills and wide pens as their outlines made larger,
     // thin pens through the middle of the device pixels they cover at 1, a device pixel wide.
+    // A thin line along a row or a column (the rulers' and the tables' lines) and a rectangle's thin outline
+    // (the paper's) are painted straight into their pixels: no mask is stroked for them, nor is a tall one's
+    // fill shared out among threads.
+    if (brush == nullptr && pen != nullptr && m_ratio == 1) {
+        if (const std::optional<AxisStrokePixels> pixels = ThinAxisStrokePixels(path, *pen)) {
+            for (int i = 0; i < pixels->count; ++i) {
+                RasterFillRect(m_bitmap,
+                               Intersect(pixels->parts[static_cast<std::size_t>(i)], FromQRect(area)),
+                               PixelFromColor(pen->color), rop, clip);
+            }
+            Damage(FromQRect(area));
+            return;
+        }
+    }
     const QTransform fillPlace = QTransform::fromScale(m_ratio, m_ratio);
     if (brush) {
         RasterFillCoverage(m_bitmap, Coverage(q, nullptr, bounds, fillPlace), offset, PixelBrush(*brush), rop,
@@ -467,7 +537,8 @@ void QtPainterSurface::DrawText(const DeviceText& text, const SurfaceState& stat
     const QtFontEngine::Realized* font = m_fonts.Realize(text.font);
     if (text.layer == DeviceText::Layer::TextOnly) {
         // Only a PDF has a text layer: there the characters go unseen (fully transparent).
-        if (m_painter.paintEngine() == nullptr || m_painter.paintEngine()->type() != QPaintEngine::Pdf || !font) {
+        if (m_painter.paintEngine() == nullptr || m_painter.paintEngine()->type() != QPaintEngine::Pdf ||
+            !font) {
             return;
         }
         Flush();
@@ -627,7 +698,8 @@ QImage QtMaskCache::Tinted(const Bitmap& mask, int width, int height, QRgb colou
         return it->second;
     }
     // The picture's own pixels count as well as its key.
-    const std::size_t bytes = key.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes =
+        key.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (m_bytes + bytes > kLimitBytes) {
         m_stencils.clear();
         m_tinted.clear();

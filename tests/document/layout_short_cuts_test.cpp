@@ -222,6 +222,141 @@ TEST_F(LayoutShortCutsTest, GeneratedDocumentsAreLaidOutAsWithoutTheShortCuts) {
     }
 }
 
+// What the formatter gives for its last line besides its placed characters.
+std::string SizesOf(CLineFormatter& f) {
+    f.BuildStateRecord();
+    std::ostringstream out;
+    out << f.LineWidth() << '/' << f.LineHeight() << '/' << f.LineSpacing() << '/' << f.PageBreak() << '/'
+        << f.LeadingBlanks() << '/' << f.ChangedFields() << '/' << f.NodeChangeBits() << '/'
+        << f.PageValueBits() << " records";
+    for (const std::uint8_t b : f.LineRecords()) {
+        out << ' ' << static_cast<int>(b);
+    }
+    out << " compact";
+    for (const std::uint8_t b : f.StateRecord().View()) {
+        out << ' ' << static_cast<int>(b);
+    }
+    out << " state";
+    for (const std::uint8_t b : f.RunningState().Bytes()) {
+        out << ' ' << static_cast<int>(b);
+    }
+    return out.str();
+}
+
+// A line asked for its sizes alone is measured to the sizes, records and end state of the whole layout:
+// lines of plain characters and punctuation of every arrangement (marks at either edge or alone, leading
+// blanks, lines too long and too short for the width, Western characters of varied widths), and lines the
+// short way must leave to the whole layout (codes, caret commands, TABs, fillers, box characters, a lone
+// lead byte, bytes that start no character), each from states of other sizes, spacings, rotations and
+// justification, as a paragraph's first line or a later one, hard or soft.
+TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSizes) {
+    const std::string hanzi = "\xD6\xD0\xCE\xC4";
+    const std::string full = "\xA1\xA3";     // a closing full stop
+    const std::string comma = "\xA3\xAC";    // a closing comma
+    const std::string opening = "\xA1\xB0";  // an opening quotation mark
+    const std::string closing = "\xA1\xB1";  // a closing quotation mark
+    // How a line is measured for its sizes alone: the short way, the whole layout's way, or either.
+    enum class Way { Short, Whole, Either };
+    struct Kind {
+        std::string text;
+        Way way;
+    };
+    generated::Random random(7);
+    std::vector<Kind> kinds = {
+        {"", Way::Short},
+        {"    ", Way::Short},
+        {"a", Way::Short},
+        {" ", Way::Short},
+        {full, Way::Short},
+        {opening, Way::Short},
+        {hanzi + hanzi + full, Way::Short},
+        {opening + hanzi + closing + full, Way::Short},
+        {"  " + opening + hanzi + "abc, de." + hanzi + comma, Way::Short},
+        {hanzi + comma + opening + "Word " + closing + closing, Way::Short},
+        {"wide WWW mmm and narrow iii lll ;:!.", Way::Short},
+        {"\t" + hanzi, Way::Whole},
+        {hanzi + "\x7F" + hanzi, Way::Whole},
+        {hanzi + "^^" + hanzi, Way::Whole},
+        {hanzi + Code(0x92, 0x8A) + hanzi, Way::Whole},
+        {"\xA9\xB0\xA9\xA4" + hanzi + "\xA9\xB4", Way::Whole},
+        {hanzi + "\xD6", Way::Whole},
+        {hanzi + "\x80\x41" + hanzi, Way::Whole},
+        {hanzi + "\xFF\x41", Way::Whole},
+    };
+    // Lines of plain characters and punctuation of every length around the width.
+    for (int n = 0; n < 40; ++n) {
+        kinds.push_back({(n % 3 == 0 ? opening : "") + PlainText(random, 20 + random.Next(160)) +
+                             (n % 2 == 0 ? full : ""),
+                         Way::Either});
+    }
+    // Lines of full-width characters a little shorter and longer than the width, to be spread or pressed.
+    for (int count = 26; count <= 34; ++count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += i % 7 == 3 ? comma : i % 11 == 0 ? opening : hanzi.substr(0, 2);
+        }
+        kinds.push_back({text + (count % 2 == 0 ? full : "x"), Way::Short});
+    }
+    struct Start {
+        StateField field;
+        std::int32_t value;
+    };
+    const std::vector<std::vector<Start>> starts = {
+        {},
+        {{StateField::ParagraphJustify, 0}},
+        {{StateField::Height, 120}, {StateField::Width, 96}},
+        {{StateField::CharSpacing, 12}},
+        {{StateField::CharSpacing, -6}},
+        {{StateField::Rotation, 90}},
+        {{StateField::WesternFont, 12}},
+        {{StateField::WesternFont, 3}, {StateField::LineSpacing, 30}},
+    };
+    const std::unique_ptr<FormatterLineMeasurer> sizes = MeasurerWithShortCuts(true);
+    const std::unique_ptr<FormatterLineMeasurer> whole = MeasurerWithShortCuts(true);
+    int shortWay = 0;
+    for (const Kind& kind : kinds) {
+        for (const std::vector<Start>& start : starts) {
+            for (int variant = 0; variant < 6; ++variant) {
+                PrintState states[2];
+                for (PrintState& state : states) {
+                    state.Set(StateField::ParagraphJustify, 1);
+                    for (const Start& s : start) {
+                        state.Set(s.field, s.value);
+                    }
+                }
+                const std::string text = std::string(1, variant % 2 == 0 ? '\x0D' : '\x0A') + kind.text;
+                LineRequest request;
+                request.width = 2400;
+                request.paragraphHead = variant == 0 || variant == 1;
+                request.justifyWidth = variant < 2 ? 0 : variant < 4 ? 2100 : 2500;
+                request.carriedWidth = variant == 0 ? 2300 : 0;
+                request.text = text;
+                request.state = &states[0];
+                request.sizesOnly = true;
+                sizes->SetLine(request);
+                request.state = &states[1];
+                request.sizesOnly = false;
+                whole->SetLine(request);
+                sizes->CopyStateOut();
+                whole->CopyStateOut();
+                const std::string where = testing::PrintToString(text) + " start " +
+                                          std::to_string(&start - starts.data()) + " variant " +
+                                          std::to_string(variant);
+                ASSERT_EQ(SizesOf(sizes->Formatter()), SizesOf(whole->Formatter())) << where;
+                ASSERT_TRUE(std::ranges::equal(states[0].Bytes(), states[1].Bytes())) << where;
+                // A line placed no characters when it took the short way.
+                const bool placed = !whole->Formatter().Chars().empty();
+                const bool tookShortWay = placed && sizes->Formatter().Chars().empty();
+                if (placed && kind.way != Way::Either) {
+                    ASSERT_EQ(tookShortWay, kind.way == Way::Short) << where;
+                }
+                shortWay += tookShortWay ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(shortWay, 900);
+}
+
 // The measurer keeps its measures from line to line; a face given to a Western font between two lines is
 // measured anew.
 TEST_F(LayoutShortCutsTest, AFontTableChangedBetweenLinesIsMeasuredAnew) {

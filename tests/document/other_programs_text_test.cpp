@@ -467,10 +467,47 @@ TEST_F(OtherProgramsTextTest, ALongTextReadInPartsGivesTheLinesOfItsPieces) {
 // A text of many megabytes is looked through in parts on several threads for what it is: another program's
 // UTF-8 text only when every part is valid UTF-8, one of them holds a character of several bytes and none
 // holds the end mark; a CR in its last part counts as in a short text.
+// The lines' index knows every line that holds "^@", wherever it stands among the line's bytes: as the
+// file's bytes or converted, "^" and "@" in one machine word or across two, at the line's end; and no line
+// that holds "^" alone, or a pair whose second byte is '^' and no '@' behind it.
+TEST_F(OtherProgramsTextTest, EveryLineHoldingCaretAtIsMarked) {
+    std::string text;
+    for (std::size_t before = 0; before < 19; ++before) {
+        const std::string ascii(before, 'a');
+        text += ascii + "^@\n";
+        text += ascii + "^@b\n";
+        text += ascii + "^\n";
+        text += ascii + "^b@\n";
+        text += "\xE4\xB8\xAD" + ascii + "^@\n";  // 中
+        text += "\xE4\xB8\xAD" + ascii + "^\n";
+        // 乛 (GBK 81 5E) before '@' and before 'x'.
+        text += ascii + "\xE4\xB9\x9B@\n";
+        text += ascii + "\xE4\xB9\x9Bx@\n";
+    }
+    text += "^@";  // in the text's last bytes, without a line end
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Write("caret.txt", text)));
+    ASSERT_EQ(doc.GetPlainTextForm().encoding, PlainTextEncoding::Utf8);
+    const CLineArray& lines = doc.Lines();
+    int marked = 0;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const bool holds = CLineArray::HoldsCaretAt(lines[i]);
+        marked += holds ? 1 : 0;
+        EXPECT_EQ(lines.FindCaretAtLine(i, i) == i, holds) << i;
+    }
+    EXPECT_EQ(marked, 19 * 4 + 1);  // "^@", "^@b", "中^@" and "乛@" at each place, and the last line
+}
+
 TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDecides) {
     std::string ascii;
     while (ascii.size() < (std::size_t{9} << 20)) {
         ascii += "plain ASCII words of a long text\n";
+    }
+    // 中文字 on lines of 10 bytes: the places where the parts and their starts end fall inside characters.
+    std::string chinese;
+    while (chinese.size() < (std::size_t{9} << 20)) {
+        chinese += "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\n";
     }
     const struct {
         const char* name;
@@ -478,11 +515,25 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         PlainTextEncoding encoding;
         bool lfEnds;
     } cases[] = {
+        {"UTF-8 Chinese throughout", chinese + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
         {"UTF-8 at the end only", ascii + "\xE4\xB8\xAD\n", PlainTextEncoding::Utf8, true},
         {"UTF-8 with a CR LF at the end", ascii + "\xE4\xB8\xAD\r\n", PlainTextEncoding::Utf8, false},
         {"UTF-8 with the end mark at the end", ascii + "\xE4\xB8\xAD\n\x1A", PlainTextEncoding::Gbk, true},
-        {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk, true},
+        {"UTF-8 with a GBK pair at the end", "\xE4\xB8\xAD\n" + ascii + "\xD6\xD0\n", PlainTextEncoding::Gbk,
+         true},
         {"ASCII only", ascii, PlainTextEncoding::Gbk, true},
+        // A text whose first part holds a multi-byte character is read for UTF-8 and checked on the way: a
+        // fault in a late part gives it up for GBK, a CR there is found all the same.
+        {"UTF-8 throughout with a CR LF at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\xAD\r\n",
+         PlainTextEncoding::Utf8, false},
+        {"UTF-8 throughout with the end mark at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\xAD\n\x1A",
+         PlainTextEncoding::Gbk, true},
+        {"UTF-8 throughout with a cut sequence at the end", "\xE4\xB8\xAD\n" + ascii + "\xE4\xB8\n",
+         PlainTextEncoding::Gbk, true},
+        {"UTF-8 throughout with a surrogate in the middle",
+         "\xE4\xB8\xAD\n" + ascii.substr(0, ascii.size() / 2) + "\xED\xA0\x80\n" +
+             ascii.substr(ascii.size() / 2) + "\xE4\xB8\xAD\n",
+         PlainTextEncoding::Gbk, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,6 +541,8 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         CZOLTDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(Write("text.txt", c.bytes)));
         EXPECT_EQ(doc.GetPlainTextForm().encoding, c.encoding);
+        // Every line whole, whatever reading gave up on the way.
+        EXPECT_EQ(doc.Lines().GetSize(), std::count(c.bytes.begin(), c.bytes.end(), '\n'));
         if (c.encoding == PlainTextEncoding::Utf8) {
             EXPECT_EQ(doc.GetPlainTextForm().lfEnds, c.lfEnds);
             EXPECT_EQ(doc.Lines()[doc.Lines().GetSize() - 1], "\x0A\xD6\xD0");

@@ -54,6 +54,33 @@ TEST(Utf8Text, ConvertsToGbkAndCountsCharactersWithoutAForm) {
     gbk.clear();
     EXPECT_EQ(converter.Append("\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\xA0\x80\x80\xE4\xB8\xAD", gbk), 3u);
     EXPECT_EQ(gbk, "???\xD6\xD0");
+    // Convert tells the bytes of broken sequences (a surrogate, a cut sequence, 0xFF: one each per byte) from
+    // the characters without a form, and adds to what it found before.
+    const struct {
+        std::string utf8;
+        std::string gbk;
+        std::size_t missing;
+        std::size_t broken;
+    } cases[] = {
+        {"a\xE4\xB8\xAD", "a\xD6\xD0", 0, 0},
+        {"\xE2\x82\xAC\xE4\xB8\xAD", "?\xD6\xD0", 1, 0},
+        {"\xED\xA0\x80z", "???z", 0, 3},
+        {"\xE4\xB8 \xFF\xE2\x82\xAC", "?? ??", 1, 3},
+        // Two three-byte forms in a row, as fast as one look at them allows: both with pairs, one overlong,
+        // one a surrogate, one without a pair.
+        {"\xE4\xB8\xAD\xE6\x96\x87" "abcd", "\xD6\xD0\xCE\xC4" "abcd", 0, 0},
+        {"\xE0\x82\xB7\xE4\xB8\xAD" "abcd", "???\xD6\xD0" "abcd", 0, 3},
+        {"\xE4\xB8\xAD\xED\xA0\x80" "abcd", "\xD6\xD0???" "abcd", 0, 3},
+        {"\xE4\xB8\xAD\xE2\x82\xAC" "abcd", "\xD6\xD0?" "abcd", 1, 0},
+    };
+    for (const auto& c : cases) {
+        Utf8ToGbkConverter::Findings found{1, 1};
+        std::string out(c.utf8.size(), '\0');
+        out.resize(converter.Convert(c.utf8, out.data(), found));
+        EXPECT_EQ(out, c.gbk) << c.utf8;
+        EXPECT_EQ(found.missing, c.missing + 1) << c.utf8;
+        EXPECT_EQ(found.broken, c.broken + 1) << c.utf8;
+    }
 
     std::string utf8;
     std::size_t at = 99;

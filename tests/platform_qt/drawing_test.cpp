@@ -1,6 +1,9 @@
 // The Qt drawing layer: text, shapes and raster operations in off-screen images, PDF output that extracts
 // back to the same characters, glyphs of pinned faces under a transform.
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -15,7 +18,10 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/api/graphics.h"
 #include "platform/api/metafile.h"
+#include "platform/api/raster_ops.h"
+#include "platform/qt/qt_font_engine.h"
 #include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_surfaces.h"
 #include "platform/qt/qt_window_canvas.h"
 #include "test_pictures.h"
 
@@ -230,6 +236,122 @@ TEST_F(QtDrawing, RasterOperationsGiveExactPixels) {
     EXPECT_EQ(image.GetPixel(5, 5), 0u);
     EXPECT_EQ(image.GetPixel(3, 3), MakeRgb(0, 255, 0));
     EXPECT_NE(image.GetPixel(6, 3), 0u);
+}
+
+// An open path of one straight line.
+DevicePath LinePath(Point from, Point to) {
+    DevicePath path;
+    path.figures.push_back(PathFigure{from, {{PathFigure::Element::Line, {to}}}, false});
+    return path;
+}
+
+// The closed outline through the outermost pixels of the rectangle, as a rectangle is drawn.
+DevicePath OutlinePath(const Rect& r) {
+    DevicePath path;
+    PathFigure figure{{r.left, r.top}, {}, true};
+    for (const Point corner :
+         {Point{r.right - 1, r.top}, Point{r.right - 1, r.bottom - 1}, Point{r.left, r.bottom - 1}}) {
+        figure.elements.push_back({PathFigure::Element::Line, {corner}});
+    }
+    path.figures.push_back(figure);
+    return path;
+}
+
+// Thin solid lines along a row or a column and thin rectangle outlines, painted straight into their pixels,
+// cover the pixels a thin stroke of them covers (the mask every other path is painted through): whichever
+// way a line runs, short, tall (a ruler's line, whose stroke Qt shares out among threads), across the
+// image's edges and through a clip with a hole, under operations that show a pixel painted twice or missed.
+// A slanting line and a dotted pen, which keep the mask, are compared too.
+TEST(QtImageSurface, ThinLinesAndOutlinesAlongRowsAndColumnsCoverThePixelsTheirStrokeCovers) {
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 300;
+    const DevicePath paths[] = {
+        LinePath({5, 10}, {40, 10}),    LinePath({40, 12}, {5, 12}),    LinePath({7, 3}, {7, 290}),
+        LinePath({9, 290}, {9, 3}),     LinePath({3, 20}, {4, 20}),     LinePath({3, 22}, {3, 23}),
+        LinePath({3, 24}, {3, 24}),     LinePath({-10, 30}, {80, 30}),  LinePath({80, 31}, {-10, 31}),
+        LinePath({20, -50}, {20, 400}), LinePath({21, 400}, {21, -50}), LinePath({0, 0}, {0, 299}),
+        LinePath({63, 299}, {63, 0}),   LinePath({0, 299}, {63, 299}),  LinePath({10, 5}, {30, 40}),
+        LinePath({30, 60}, {12, 61}),   OutlinePath({4, 6, 50, 280}),   OutlinePath({-5, -5, 70, 310}),
+        OutlinePath({10, 10, 12, 12}),  OutlinePath({10, 20, 13, 24}),  OutlinePath({10, 30, 11, 40}),
+        OutlinePath({10, 50, 30, 51}),  OutlinePath({20, 90, 40, 150}), OutlinePath({0, 0, 64, 300}),
+    };
+    const struct {
+        Rop2 rop;
+        int width;
+        PenStyle style;
+        bool clipped;
+    } ways[] = {
+        {Rop2::CopyPen, 0, PenStyle::Solid, false}, {Rop2::XorPen, 1, PenStyle::Solid, false},
+        {Rop2::Not, 0, PenStyle::Solid, true},      {Rop2::MaskPen, 1, PenStyle::InsideFrame, true},
+        {Rop2::XorPen, 1, PenStyle::Dot, false},
+    };
+    // Clip: the image less a band across the middle and a column.
+    const Region clip = Region(Rect{0, 0, kWidth, kHeight})
+                            .Combined(Region(Rect{0, 100, kWidth, 140}), RegionOp::Diff)
+                            .Combined(Region(Rect{30, 0, 35, kHeight}), RegionOp::Diff);
+    QtFontEngine fonts;
+    for (const auto& way : ways) {
+        for (const DevicePath& path : paths) {
+            QtImageSurface surface(fonts, kWidth, kHeight, 96);
+            Bitmap expected(kWidth, kHeight, PixelFormat::Rgb32);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const auto pixel =
+                        0xFF000000u | static_cast<std::uint32_t>(x * 4 << 16 | (y & 0xFF) << 8 | 77);
+                    surface.Image().SetRawPixel(x, y, pixel);
+                    expected.SetRawPixel(x, y, pixel);
+                }
+            }
+            const DevicePen pen{way.style, way.width, MakeRgb(200, 30, 90)};
+            SurfaceState state;
+            state.clip = way.clipped ? &clip : nullptr;
+            surface.DrawPath(path, &pen, nullptr, way.rop, state);
+
+            // The pixels a thin aliased stroke of the path covers.
+            QImage stroke(kWidth, kHeight, QImage::Format_Grayscale8);
+            stroke.fill(Qt::white);
+            QPainterPath q;
+            const PathFigure& figure = path.figures.front();
+            q.moveTo(figure.start.x, figure.start.y);
+            for (const PathFigure::Element& element : figure.elements) {
+                q.lineTo(element.points[0].x, element.points[0].y);
+            }
+            if (figure.closed) {
+                q.closeSubpath();
+            }
+            {
+                QPainter painter(&stroke);
+                QPen thin(Qt::black, way.width);
+                thin.setCosmetic(true);
+                thin.setCapStyle(Qt::FlatCap);
+                thin.setJoinStyle(Qt::MiterJoin);
+                if (way.style == PenStyle::Dot) {
+                    thin.setDashPattern({3, 3});
+                }
+                painter.strokePath(q, thin);
+            }
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    if (stroke.pixelColor(x, y).value() < 128 &&
+                        (!way.clipped || clip.Contains(Point{x, y}))) {
+                        expected.SetRawPixel(
+                            x, y, ApplyRop2(way.rop, PixelFromColor(pen.color), expected.RawPixel(x, y)));
+                    }
+                }
+            }
+            int unlike = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    unlike += surface.Image().RawPixel(x, y) != expected.RawPixel(x, y);
+                }
+            }
+            const QRectF bounds = q.controlPointRect();
+            EXPECT_EQ(unlike, 0) << "path " << bounds.left() << "," << bounds.top() << " " << bounds.right()
+                                 << "," << bounds.bottom() << (figure.closed ? " closed" : "") << " rop "
+                                 << static_cast<int>(way.rop) << " width " << way.width << " style "
+                                 << static_cast<int>(way.style) << (way.clipped ? " clipped" : "");
+        }
+    }
 }
 
 TEST_F(QtDrawing, BlitsBetweenImagesWithTransparencyAndMasks) {

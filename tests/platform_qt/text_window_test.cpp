@@ -140,6 +140,48 @@ protected:
     std::unique_ptr<CMySplitterWnd> m_splitter;
 };
 
+// Paints held while the window is put in place draw nothing; the window is drawn whole afterwards, by a
+// repaint that draws only the cells that changed (as the caret's follow does) or by the loop's paint alone,
+// with the pixels of a window painted at its size all along: a window drawn smaller that changes size
+// meanwhile, and one drawn at its size; the text changes meanwhile.
+TEST_F(QtTextWindow, PaintsHeldWhileTheWindowIsPutInPlaceAreDrawnWholeAfterwards) {
+    const std::string first(m_doc.Lines().GetAt(0));
+    m_doc.SetLine(0, first + "!");
+    Open(7);
+    const QImage painted = Widget()->grab().toImage();
+    m_doc.SetLine(0, first);
+    const struct {
+        bool sameSize;
+        bool repaintAfter;
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
+        m_splitter.reset();
+        m_splitter = std::make_unique<CMySplitterWnd>(
+            m_settings, [this](CMySplitterWnd&, int, int) { return std::make_unique<CZOLTView>(m_doc); });
+        const Rect start = c.sameSize ? Rect{0, 0, 640, 400} : Rect{0, 0, 420, 260};
+        ASSERT_TRUE(m_splitter->Create(nullptr, start, 0));
+        Widget()->show();
+        PaintAll();
+        const QImage before = QtWindowFactory::WidgetOf(*Pane(0, 0))->grab().toImage();
+        {
+            const CZOLTView::HeldPaints held(m_doc);
+            m_doc.SetLine(0, first + "!");
+            PaintAll();
+            // Nothing is drawn: the pane shows what it showed before.
+            EXPECT_EQ(QtWindowFactory::WidgetOf(*Pane(0, 0))->grab().toImage(), before);
+            m_splitter->MoveWindow({0, 0, 640, 400});
+            PaintAll();
+        }
+        if (c.repaintAfter) {
+            Pane(0, 0)->RepaintPanes(kRepaintRebuild | kRepaintKeepCells);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(Widget()->grab().toImage(), painted)
+            << (c.sameSize ? "same size, " : "") << (c.repaintAfter ? "repainted" : "the loop's paint");
+        m_doc.SetLine(0, first);
+    }
+}
+
 TEST_F(QtTextWindow, CodesHiddenInTheGreyScheme) {
     m_settings.showGrid = 0;
     Open(7);

@@ -526,11 +526,12 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
     }
 }
 
-// Cacu-All on generated tables, each also run by the literal steps (every changed line rebuilt and stored,
-// every row's cells listed afresh): rows of other shapes and lengths, double-byte text and codes in cells,
-// blanks or text behind the last rule, results too wide for their cells, and a line, rectangle or character
-// block give the same lines, block, undo records and change marks, and the same lines and block after undo
-// and after redo.
+// Cacu-All on generated tables, each also run by the literal steps (every formula over all its rows before
+// the next, every changed line rebuilt and stored, every row's cells listed afresh): rows of other shapes and
+// lengths, double-byte text and codes in cells, blanks or text behind the last rule, results too wide for
+// their cells, and a line, rectangle or character block give the same lines, block, change marks and undo
+// steps, and the same lines, block, caret and change marks after undo and after redo. The undo records may
+// differ: the quick way writes a row's results with one change of the line.
 TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
     std::uint64_t state = 8086;
     auto next = [&state](std::uint32_t bound) {
@@ -657,7 +658,7 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
             const LiteralEditSteps steps;
             literal = run(lines, block);
         }
-        ExpectSameOutcome(quick, literal);
+        ExpectSameStates(quick, literal);
         std::vector<std::string> stored;
         for (const std::string& line : lines) {
             stored.push_back(std::string(1, '\x0A') + line);
@@ -666,6 +667,67 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
         changed += quick.after != stored ? 1 : 0;
     }
     EXPECT_GT(changed, 30);
+}
+
+// Cacu-All takes column formulas of one range row by row together only where each formula sees what it sees
+// one formula after the other: a later formula reading below the row a cell an earlier one writes, or an
+// earlier one reading above the row a cell a later one writes, and a rectangle or character block with an
+// edge on the rows, each give what the literal steps give.
+TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
+    const std::vector<std::string> table = {"┌──┬──┬──┬──┬──┐",           "│1   │2   │9   │5   │7   │",
+                                            "│3   │4   │8   │6   │1   │", "│5   │6   │7   │2   │2   │",
+                                            "│7   │8   │6   │3   │3   │", "└──┴──┴──┴──┴──┘"};
+    const struct {
+        const char* name;
+        std::vector<std::string> formulas;
+        BlockState block;
+    } cases[] = {
+        {"below: a later formula reads what an earlier one wrote",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3(+1)+1"},
+         {}},
+        {"below, in a span", {"^@_C3(2.5)=C1*C2", "^@_C5(2.5)=C2.4(+2)"}, {}},
+        {"above: an earlier formula reads what a later one writes",
+         {"^@_C4(2.5)=C3(-1)+1", "^@_C3(2.5)=C1*C2"},
+         {}},
+        {"above, in a span", {"^@_C5(2.5)=C3E4(-2)", "^@_C4(2.5)=C1+C2"}, {}},
+        {"a running total of a product",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C4(-1)+C3", "^@_C5(2.5)=C3*1.13,2"},
+         {}},
+        {"a character block's edges in rows",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3+C4(-1)"},
+         doctest::Block(BLOCK_CHAR, 2, 2, 13, 3)},
+        {"a one-line character block",
+         {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3+1"},
+         doctest::Block(BLOCK_CHAR, 3, 1, 11, 21)},
+        {"a rectangle block in a row",
+         {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3"},
+         doctest::Block(BLOCK_RECT, 2, 1, 12, 22)},
+    };
+    auto run = [](const std::vector<std::string>& lines, const BlockState& block) {
+        CZOLTDoc d;
+        doctest::SetLines(d, lines);
+        d.SetBlock(block);
+        d.ResetChangeRange();
+        d.BeginUndoGroup(0, 0);
+        RecalculateBlock(d, 0);
+        return TakeEditOutcome(d);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        for (const std::string& line : table) {
+            lines.push_back(Utf8ToGbk(line));
+        }
+        lines.insert(lines.end(), c.formulas.begin(), c.formulas.end());
+        const EditOutcome quick = run(lines, c.block);
+        EditOutcome literal;
+        {
+            const LiteralEditSteps steps;
+            literal = run(lines, c.block);
+        }
+        ExpectSameStates(quick, literal);
+        EXPECT_NE(quick.after, quick.undone) << "the formulas wrote";
+    }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -401,6 +404,61 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
             double back = 0;
             const std::string text = FormatNumberAuto(value, digits);
             EXPECT_TRUE(ParseNumber(text, back) && std::isfinite(back)) << text;
+        }
+    }
+}
+
+// The fixed-point writer against its rule written out with strings: the shortest fixed digits of the
+// magnitude cut or filled to the decimals, one unit added to the last kept digit when the first cut one is 5
+// or more (a carry through nines making a new leading digit), a sign only before a digit other than zero.
+TEST(FormulaNumbers, FixedPointIsTheShortestDigitsCutAndRounded) {
+    auto rule = [](double value, int decimals) {
+        decimals = std::clamp(decimals, 0, 15);
+        char room[400];
+        const auto end =
+            std::to_chars(room, room + sizeof room, std::fabs(value), std::chars_format::fixed).ptr;
+        const std::string shortest(room, end);
+        const std::size_t point = std::min(shortest.find('.'), shortest.size());
+        const std::string fraction = shortest.substr(std::min(point + 1, shortest.size()));
+        std::string digits =
+            shortest.substr(0, point) + fraction.substr(0, static_cast<std::size_t>(decimals));
+        digits.append(static_cast<std::size_t>(decimals) - std::min<std::size_t>(fraction.size(), decimals),
+                      '0');
+        if (fraction.size() > static_cast<std::size_t>(decimals) &&
+            fraction[static_cast<std::size_t>(decimals)] >= '5') {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9') {
+                digits[--i] = '0';
+            }
+            if (i == 0) {
+                digits.insert(0, 1, '1');
+            } else {
+                ++digits[i - 1];
+            }
+        }
+        const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
+        std::string text = digits.substr(0, whole);
+        if (decimals > 0) {
+            text += "." + digits.substr(whole);
+        }
+        return value < 0 && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
+    };
+    std::uint64_t state = 2718;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 11;
+    };
+    std::vector<double> values = {0.0,  -0.0,     9.5,   99.95,  999.9995, -9.9999,
+                                  0.05, 0.004999, 1e300, 5e-324, -1e-7};
+    for (int i = 0; i < 2000; ++i) {
+        const double mantissa = static_cast<double>(next() % 100000000) / 1000;
+        const double scale = std::pow(10.0, static_cast<int>(next() % 24) - 12);
+        values.push_back((next() % 3 == 0 ? -mantissa : mantissa) * scale);
+        values.push_back(std::bit_cast<double>(((next() << 22) ^ next()) & 0xFFEFFFFFFFFFFFFFu));
+    }
+    for (const double value : values) {
+        for (int decimals = -1; decimals <= 16; ++decimals) {
+            ASSERT_EQ(FormatNumberFixed(value, decimals), rule(value, decimals)) << value << " " << decimals;
         }
     }
 }
