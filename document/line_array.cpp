@@ -58,6 +58,7 @@ CLineArray::CLineArray(const CLineArray& other)
       m_keepAsRead(other.m_keepAsRead),
       m_readSlots(other.m_readSlots),
       m_slotOrigins(other.m_slotOrigins),
+      m_changed(other.m_changed),
       m_markCounts(other.m_markCounts),
       m_markGroupCounts(other.m_markGroupCounts),
       m_markCountsValid(other.m_markCountsValid),
@@ -67,6 +68,22 @@ CLineArray::CLineArray(const CLineArray& other)
     if (m_textSize > 0) {
         m_text = TextBytes::Allocate(m_textSize);
         std::memcpy(m_text.Data(), other.m_text.Data(), m_textSize);
+    }
+    // The changed lines as read, side by side in one block of the copy's own.
+    std::size_t changedBytes = 0;
+    for (const ChangedLine& line : m_changed) {
+        changedBytes += static_cast<std::size_t>(line.origin >> kChangedLengthShift);
+    }
+    if (changedBytes > 0) {
+        char* at = ChangedRoom(changedBytes);
+        for (ChangedLine& line : m_changed) {
+            const auto length = static_cast<std::size_t>(line.origin >> kChangedLengthShift);
+            if (length > 0) {
+                std::memcpy(at, line.bytes, length);
+            }
+            line.bytes = at;
+            at += length;
+        }
     }
 }
 
@@ -129,7 +146,8 @@ void CLineArray::KeepLinesAsRead() {
 }
 
 bool CLineArray::KeptAsRead(std::uint64_t entry) const {
-    return m_keepAsRead && ((entry & (kOwnedBit | kFarBit)) != kOwnedBit || (entry & kSlotMask) < m_readSlots);
+    return m_keepAsRead && !IsChangedAsRead(entry) &&
+           ((entry & (kOwnedBit | kFarBit)) != kOwnedBit || (entry & kSlotMask) < m_readSlots);
 }
 
 void CLineArray::Release(std::uint64_t entry) {
@@ -347,6 +365,11 @@ void CLineArray::RemoveAll() {
     m_keepAsRead = false;
     m_readSlots = 0;
     m_slotOrigins.clear();
+    m_changed.clear();
+    m_changedBlocks.clear();
+    m_changedBlockBytes = 0;
+    m_changedFree = nullptr;
+    m_changedRoom = 0;
     m_markCounts.clear();
     m_markGroupCounts.clear();
     m_markCountsValid = true;
@@ -405,6 +428,7 @@ std::size_t CLineArray::MemoryUse() const {
                         m_owned.capacity() * sizeof(std::string) + m_far.capacity() * sizeof(std::uint64_t) +
                         m_freeSlots.capacity() * sizeof(std::uint32_t) +
                         m_slotOrigins.capacity() * sizeof(std::uint64_t) +
+                        m_changed.capacity() * sizeof(ChangedLine) + m_changedBlockBytes +
                         (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
@@ -444,6 +468,9 @@ void CLineArray::SetAt(int index, std::string_view line) {
         if (KeptAsRead(replaced)) {
             m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = replaced;
             Release(replaced);
+        } else if (IsChangedAsRead(replaced)) {
+            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] =
+                m_changed[static_cast<std::size_t>(replaced & kSlotMask)].origin & kChangedOriginMask;
         }
     }
     if (marked) {
@@ -459,8 +486,11 @@ void CLineArray::SetAt(int index, std::string_view line) {
 void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view bytes) {
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
-    const std::uint64_t entry = m_index.Get(physical);
-    if (KeptAsRead(entry)) {
+    std::uint64_t entry = m_index.Get(physical);
+    if (KeptAsRead(entry) && (entry & (kOwnedBit | kFarBit)) != kOwnedBit) {
+        // A line of the text buffer as read keeps its bytes there: it is written in a copy of its own.
+        entry = ChangeAsRead(physical, entry, GetAt(index));
+    } else if (KeptAsRead(entry)) {
         // A line as read keeps its bytes: the changed line is stored on its own.
         std::string changed(GetAt(index));
         assert(offset <= changed.size() && bytes.size() <= changed.size() - offset);
@@ -471,7 +501,11 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     }
     char* stored = nullptr;
     std::size_t length = 0;
-    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
+    if (IsChangedAsRead(entry)) {
+        const ChangedLine& changed = m_changed[static_cast<std::size_t>(entry & kSlotMask)];
+        stored = changed.bytes;
+        length = static_cast<std::size_t>(changed.origin >> kChangedLengthShift);
+    } else if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         std::string& line = m_owned[static_cast<std::size_t>(entry & kSlotMask)];
         stored = line.data();
         length = line.size();
@@ -489,14 +523,51 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     }
     assert(offset <= length && bytes.size() <= length - offset);
     const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
-    std::memmove(stored + offset, bytes.data(), count);
+    // Only a "^@" that meets the written bytes comes or goes: the line is read whole only where the bytes
+    // written over held a '^' or '@' of a marked line.
     const bool wasMarked = (entry & kMarkBit) != 0;
-    const bool marked = HoldsCaretAt(std::string_view(stored, length));
+    const std::size_t near = offset > 0 ? offset - 1 : 0;
+    const std::string_view around(stored + near, std::min(length, offset + count + 1) - near);
+    const bool markMayGo = wasMarked && around.find_first_of("^@") != std::string_view::npos;
+    std::memmove(stored + offset, bytes.data(), count);
+    const bool marked = wasMarked ? !markMayGo || HoldsCaretAt(std::string_view(stored, length)) : HoldsCaretAt(around);
     if (marked != wasMarked) {
         m_index.Set(physical, entry ^ kMarkBit);
         CountMark(physical, marked ? 1 : -1);
     }
     MarkLineChanged(index);
+}
+
+std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line) {
+    char* const bytes = ChangedRoom(line.size());
+    if (!line.empty()) {
+        std::memcpy(bytes, line.data(), line.size());
+    }
+    const auto slot = static_cast<std::uint64_t>(m_changed.size());
+    m_changed.push_back({bytes, (entry & ~kMarkBit) | (static_cast<std::uint64_t>(line.size()) << kChangedLengthShift)});
+    const std::uint64_t changed = kChangedKind | slot | (entry & kMarkBit);
+    m_index.Set(physical, changed);
+    return changed;
+}
+
+char* CLineArray::ChangedRoom(std::size_t size) {
+    // Blocks of 64 KiB at first, each next one as large as all before, up to 1 MiB, so that a few changes
+    // take little memory and many take few blocks.
+    constexpr std::size_t kLeastBlock = std::size_t{64} << 10;
+    constexpr std::size_t kMostBlock = std::size_t{1} << 20;
+    if (size > m_changedRoom) {
+        const std::size_t block = std::max(size, std::clamp(m_changedBlockBytes, kLeastBlock, kMostBlock));
+        m_changedBlocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        // The block is written from its start to its end: its pages are entered in one go.
+        EnterPagesForWriting(m_changedBlocks.back().get(), block);
+        m_changedBlockBytes += block;
+        m_changedFree = m_changedBlocks.back().get();
+        m_changedRoom = block;
+    }
+    char* const room = m_changedFree;
+    m_changedFree += size;
+    m_changedRoom -= size;
+    return room;
 }
 
 void CLineArray::EnterPagesAhead(std::size_t offset) {

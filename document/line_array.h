@@ -143,6 +143,9 @@ public:
         if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit && (entry & kSlotMask) >= m_readSlots) {
             return {m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)], true};
         }
+        if (IsChangedAsRead(entry)) {
+            return {m_changed[static_cast<std::size_t>(entry & kSlotMask)].origin & kChangedOriginMask, true};
+        }
         return {entry, false};
     }
     // Where the line of an identity lies in the text buffer; false for a line that was stored on its own.
@@ -204,6 +207,19 @@ private:
     static_assert(kLongestBufferLine <= kLengthMask);
     // Set on the entry of a line that holds "^@" (above a buffer line's length and an owned line's slot).
     static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 46;
+    // With kOwnedBit and kFarBit as well, the slot of a line as read that OverwriteAt changed while the lines
+    // are kept as read: its bytes lie in a block of m_changedBlocks, its place and the identity of the line it
+    // replaced in m_changed.
+    static constexpr std::uint64_t kChangedBit = std::uint64_t{1} << 44;
+    static constexpr std::uint64_t kChangedKind = kOwnedBit | kFarBit | kChangedBit;
+    static bool IsChangedAsRead(std::uint64_t entry) { return (entry & kChangedKind) == kChangedKind; }
+    // A changed line's length is kept above its origin's 48 bits.
+    static constexpr int kChangedLengthShift = 48;
+    static constexpr std::uint64_t kChangedOriginMask = (std::uint64_t{1} << kChangedLengthShift) - 1;
+    struct ChangedLine {
+        char* bytes;
+        std::uint64_t origin;  // the identity of the line it replaced, its length above
+    };
     // A far line's offset and length in m_far.
     static constexpr int kFarLengthShift = 48;
     static constexpr std::uint64_t kFarOffsetMask = (std::uint64_t{1} << kFarLengthShift) - 1;
@@ -285,6 +301,10 @@ private:
     std::string_view OwnedLine(std::uint64_t entry) const {
         const std::uint64_t slot = entry & kSlotMask;
         if ((entry & kFarBit) != 0) {
+            if ((entry & kChangedBit) != 0) {
+                const ChangedLine& changed = m_changed[static_cast<std::size_t>(slot)];
+                return {changed.bytes, static_cast<std::size_t>(changed.origin >> kChangedLengthShift)};
+            }
             const std::uint64_t far = m_far[static_cast<std::size_t>(slot)];
             return {m_text.Data() + (far & kFarOffsetMask), static_cast<std::size_t>(far >> kFarLengthShift)};
         }
@@ -293,6 +313,12 @@ private:
     // SetBufferLine for an offset past kOffsetMask: the place goes to m_far.
     void SetFarBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt);
     void Release(std::uint64_t entry);
+    // A line as read (a line of the text buffer, KeptAsRead) about to be written in place: its bytes are
+    // copied into the changed lines' blocks and its entry at the physical position becomes a changed line's;
+    // returns the new entry.
+    std::uint64_t ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line);
+    // Room for a changed line of the size in the changed lines' blocks.
+    char* ChangedRoom(std::size_t size);
     // Whether the entry is a line as read that KeepLinesAsRead keeps unchanged.
     bool KeptAsRead(std::uint64_t entry) const;
     // The marked-line counts: one more or less for the entry at the physical position, recounted over the
@@ -334,6 +360,14 @@ private:
     bool m_keepAsRead = false;
     std::uint32_t m_readSlots = 0;
     std::vector<std::uint64_t> m_slotOrigins;
+    // The lines as read changed in place (kChangedBit), one for each such entry; a slot is not used again once
+    // its line changes otherwise or goes. Their bytes lie side by side in blocks that never move, the last
+    // one with m_changedRoom bytes left from m_changedFree on.
+    std::vector<ChangedLine> m_changed;
+    std::vector<std::unique_ptr<char[]>> m_changedBlocks;
+    std::size_t m_changedBlockBytes = 0;  // of all blocks
+    char* m_changedFree = nullptr;
+    std::size_t m_changedRoom = 0;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold
     // "^@"; rebuilt on the first search after they were given up (loading, the index growing).
     mutable std::vector<std::uint32_t> m_markCounts;
