@@ -58,7 +58,6 @@ CLineArray::CLineArray(const CLineArray& other)
       m_keepAsRead(other.m_keepAsRead),
       m_readSlots(other.m_readSlots),
       m_slotOrigins(other.m_slotOrigins),
-      m_changed(other.m_changed),
       m_markCounts(other.m_markCounts),
       m_markGroupCounts(other.m_markGroupCounts),
       m_markCountsValid(other.m_markCountsValid),
@@ -69,22 +68,14 @@ CLineArray::CLineArray(const CLineArray& other)
         m_text = TextBytes::Allocate(m_textSize);
         std::memcpy(m_text.Data(), other.m_text.Data(), m_textSize);
     }
-    // The changed lines as read, side by side in one block of the copy's own.
-    std::size_t changedBytes = 0;
-    for (const ChangedLine& line : m_changed) {
-        changedBytes += static_cast<std::size_t>(line.origin >> kChangedLengthShift);
+    // The changed lines as read, in blocks of the copy's own at the same places.
+    for (const ChangedBlock& block : other.m_changedBlocks) {
+        ChangedBlock& copy = m_changedBlocks.emplace_back();
+        copy.bytes = std::make_unique_for_overwrite<char[]>(kChangedBlock);
+        copy.used = block.used;
+        std::memcpy(copy.bytes.get(), block.bytes.get(), block.used);
     }
-    if (changedBytes > 0) {
-        char* at = ChangedRoom(changedBytes);
-        for (ChangedLine& line : m_changed) {
-            const auto length = static_cast<std::size_t>(line.origin >> kChangedLengthShift);
-            if (length > 0) {
-                std::memcpy(at, line.bytes, length);
-            }
-            line.bytes = at;
-            at += length;
-        }
-    }
+    m_changedEntered = m_changedBlocks.empty() ? 0 : m_changedBlocks.back().used;
 }
 
 CLineArray& CLineArray::operator=(const CLineArray& other) {
@@ -365,11 +356,8 @@ void CLineArray::RemoveAll() {
     m_keepAsRead = false;
     m_readSlots = 0;
     m_slotOrigins.clear();
-    m_changed.clear();
     m_changedBlocks.clear();
-    m_changedBlockBytes = 0;
-    m_changedFree = nullptr;
-    m_changedRoom = 0;
+    m_changedEntered = 0;
     m_markCounts.clear();
     m_markGroupCounts.clear();
     m_markCountsValid = true;
@@ -428,7 +416,8 @@ std::size_t CLineArray::MemoryUse() const {
                         m_owned.capacity() * sizeof(std::string) + m_far.capacity() * sizeof(std::uint64_t) +
                         m_freeSlots.capacity() * sizeof(std::uint32_t) +
                         m_slotOrigins.capacity() * sizeof(std::uint64_t) +
-                        m_changed.capacity() * sizeof(ChangedLine) + m_changedBlockBytes +
+                        m_changedBlocks.capacity() * sizeof(ChangedBlock) +
+                        (m_changedBlocks.empty() ? 0 : (m_changedBlocks.size() - 1) * kChangedBlock + m_changedEntered) +
                         (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
@@ -469,8 +458,7 @@ void CLineArray::SetAt(int index, std::string_view line) {
             m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = replaced;
             Release(replaced);
         } else if (IsChangedAsRead(replaced)) {
-            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] =
-                m_changed[static_cast<std::size_t>(replaced & kSlotMask)].origin & kChangedOriginMask;
+            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = ChangedHead(replaced) & kChangedOriginMask;
         }
     }
     if (marked) {
@@ -502,9 +490,8 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     char* stored = nullptr;
     std::size_t length = 0;
     if (IsChangedAsRead(entry)) {
-        const ChangedLine& changed = m_changed[static_cast<std::size_t>(entry & kSlotMask)];
-        stored = changed.bytes;
-        length = static_cast<std::size_t>(changed.origin >> kChangedLengthShift);
+        stored = ChangedPlace(entry) + kChangedHead;
+        length = static_cast<std::size_t>(ChangedHead(entry) >> kChangedLengthShift);
     } else if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         std::string& line = m_owned[static_cast<std::size_t>(entry & kSlotMask)];
         stored = line.data();
@@ -539,35 +526,37 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
 }
 
 std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line) {
-    char* const bytes = ChangedRoom(line.size());
-    if (!line.empty()) {
-        std::memcpy(bytes, line.data(), line.size());
+    // Pages of the last block are entered for writing in one go, 64 KiB at first and each time as much again
+    // as the block holds, so that a few changes take little memory and many take few entries.
+    constexpr std::size_t kLeastEnter = std::size_t{64} << 10;
+    const std::size_t size = kChangedHead + line.size();
+    if (m_changedBlocks.empty() || m_changedBlocks.back().used + size > kChangedBlock) {
+        m_changedBlocks.push_back({std::make_unique_for_overwrite<char[]>(kChangedBlock), 0});
+        m_changedEntered = 0;
     }
-    const auto slot = static_cast<std::uint64_t>(m_changed.size());
-    m_changed.push_back({bytes, (entry & ~kMarkBit) | (static_cast<std::uint64_t>(line.size()) << kChangedLengthShift)});
-    const std::uint64_t changed = kChangedKind | slot | (entry & kMarkBit);
+    ChangedBlock& block = m_changedBlocks.back();
+    if (block.used + size > m_changedEntered) {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto start = reinterpret_cast<std::uintptr_t>(block.bytes.get());
+        const std::size_t want = std::max(block.used + size, m_changedEntered + std::max(kLeastEnter, block.used));
+        // Up to a page's end, so that the next entry begins with a whole page.
+        const std::size_t to =
+            std::min(kChangedBlock, static_cast<std::size_t>((start + want + kPage - 1) / kPage * kPage - start));
+        EnterPagesForWriting(block.bytes.get() + m_changedEntered, to - m_changedEntered);
+        m_changedEntered = to;
+    }
+    char* const place = block.bytes.get() + block.used;
+    const std::uint64_t head = (entry & ~kMarkBit) | (static_cast<std::uint64_t>(line.size()) << kChangedLengthShift);
+    std::memcpy(place, &head, sizeof head);
+    if (!line.empty()) {
+        std::memcpy(place + kChangedHead, line.data(), line.size());
+    }
+    const std::uint64_t changed = kChangedKind |
+                                  (static_cast<std::uint64_t>(m_changedBlocks.size() - 1) << kChangedBlockShift) |
+                                  block.used | (entry & kMarkBit);
+    block.used += size;
     m_index.Set(physical, changed);
     return changed;
-}
-
-char* CLineArray::ChangedRoom(std::size_t size) {
-    // Blocks of 64 KiB at first, each next one as large as all before, up to 1 MiB, so that a few changes
-    // take little memory and many take few blocks.
-    constexpr std::size_t kLeastBlock = std::size_t{64} << 10;
-    constexpr std::size_t kMostBlock = std::size_t{1} << 20;
-    if (size > m_changedRoom) {
-        const std::size_t block = std::max(size, std::clamp(m_changedBlockBytes, kLeastBlock, kMostBlock));
-        m_changedBlocks.push_back(std::make_unique_for_overwrite<char[]>(block));
-        // The block is written from its start to its end: its pages are entered in one go.
-        EnterPagesForWriting(m_changedBlocks.back().get(), block);
-        m_changedBlockBytes += block;
-        m_changedFree = m_changedBlocks.back().get();
-        m_changedRoom = block;
-    }
-    char* const room = m_changedFree;
-    m_changedFree += size;
-    m_changedRoom -= size;
-    return room;
 }
 
 void CLineArray::EnterPagesAhead(std::size_t offset) {

@@ -144,7 +144,7 @@ public:
             return {m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)], true};
         }
         if (IsChangedAsRead(entry)) {
-            return {m_changed[static_cast<std::size_t>(entry & kSlotMask)].origin & kChangedOriginMask, true};
+            return {ChangedHead(entry) & kChangedOriginMask, true};
         }
         return {entry, false};
     }
@@ -207,19 +207,33 @@ private:
     static_assert(kLongestBufferLine <= kLengthMask);
     // Set on the entry of a line that holds "^@" (above a buffer line's length and an owned line's slot).
     static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 46;
-    // With kOwnedBit and kFarBit as well, the slot of a line as read that OverwriteAt changed while the lines
-    // are kept as read: its bytes lie in a block of m_changedBlocks, its place and the identity of the line it
-    // replaced in m_changed.
+    // With kOwnedBit and kFarBit as well, a line as read that OverwriteAt changed while the lines are kept as
+    // read, by its place in the changed lines' blocks (the bits below kChangedBit): the block above
+    // kChangedBlockShift, the offset in it below. There an eight-byte head (the identity of the line it
+    // replaced, its length above kChangedLengthShift) is followed by its bytes.
     static constexpr std::uint64_t kChangedBit = std::uint64_t{1} << 44;
     static constexpr std::uint64_t kChangedKind = kOwnedBit | kFarBit | kChangedBit;
-    static bool IsChangedAsRead(std::uint64_t entry) { return (entry & kChangedKind) == kChangedKind; }
-    // A changed line's length is kept above its origin's 48 bits.
+    static constexpr std::uint64_t kChangedPlaceMask = kChangedBit - 1;
+    static constexpr int kChangedBlockShift = 20;
+    static constexpr std::size_t kChangedBlock = std::size_t{1} << kChangedBlockShift;
+    static constexpr std::size_t kChangedHead = 8;
     static constexpr int kChangedLengthShift = 48;
     static constexpr std::uint64_t kChangedOriginMask = (std::uint64_t{1} << kChangedLengthShift) - 1;
-    struct ChangedLine {
-        char* bytes;
-        std::uint64_t origin;  // the identity of the line it replaced, its length above
+    static bool IsChangedAsRead(std::uint64_t entry) { return (entry & kChangedKind) == kChangedKind; }
+    struct ChangedBlock {
+        std::unique_ptr<char[]> bytes;  // kChangedBlock of them
+        std::size_t used = 0;
     };
+    char* ChangedPlace(std::uint64_t entry) const {
+        const std::uint64_t place = entry & kChangedPlaceMask;
+        return m_changedBlocks[static_cast<std::size_t>(place >> kChangedBlockShift)].bytes.get() +
+               (place & (kChangedBlock - 1));
+    }
+    std::uint64_t ChangedHead(std::uint64_t entry) const {
+        std::uint64_t head;
+        std::memcpy(&head, ChangedPlace(entry), sizeof head);
+        return head;
+    }
     // A far line's offset and length in m_far.
     static constexpr int kFarLengthShift = 48;
     static constexpr std::uint64_t kFarOffsetMask = (std::uint64_t{1} << kFarLengthShift) - 1;
@@ -302,8 +316,8 @@ private:
         const std::uint64_t slot = entry & kSlotMask;
         if ((entry & kFarBit) != 0) {
             if ((entry & kChangedBit) != 0) {
-                const ChangedLine& changed = m_changed[static_cast<std::size_t>(slot)];
-                return {changed.bytes, static_cast<std::size_t>(changed.origin >> kChangedLengthShift)};
+                return {ChangedPlace(entry) + kChangedHead,
+                        static_cast<std::size_t>(ChangedHead(entry) >> kChangedLengthShift)};
             }
             const std::uint64_t far = m_far[static_cast<std::size_t>(slot)];
             return {m_text.Data() + (far & kFarOffsetMask), static_cast<std::size_t>(far >> kFarLengthShift)};
@@ -317,8 +331,6 @@ private:
     // copied into the changed lines' blocks and its entry at the physical position becomes a changed line's;
     // returns the new entry.
     std::uint64_t ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line);
-    // Room for a changed line of the size in the changed lines' blocks.
-    char* ChangedRoom(std::size_t size);
     // Whether the entry is a line as read that KeepLinesAsRead keeps unchanged.
     bool KeptAsRead(std::uint64_t entry) const;
     // The marked-line counts: one more or less for the entry at the physical position, recounted over the
@@ -360,14 +372,11 @@ private:
     bool m_keepAsRead = false;
     std::uint32_t m_readSlots = 0;
     std::vector<std::uint64_t> m_slotOrigins;
-    // The lines as read changed in place (kChangedBit), one for each such entry; a slot is not used again once
-    // its line changes otherwise or goes. Their bytes lie side by side in blocks that never move, the last
-    // one with m_changedRoom bytes left from m_changedFree on.
-    std::vector<ChangedLine> m_changed;
-    std::vector<std::unique_ptr<char[]>> m_changedBlocks;
-    std::size_t m_changedBlockBytes = 0;  // of all blocks
-    char* m_changedFree = nullptr;
-    std::size_t m_changedRoom = 0;
+    // The lines as read changed in place (kChangedBit), side by side in blocks that never move; the room a
+    // line leaves when it changes otherwise or goes is not used again. The pages of the last block are
+    // entered for writing up to m_changedEntered.
+    std::vector<ChangedBlock> m_changedBlocks;
+    std::size_t m_changedEntered = 0;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold
     // "^@"; rebuilt on the first search after they were given up (loading, the index growing).
     mutable std::vector<std::uint32_t> m_markCounts;
