@@ -515,9 +515,21 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     const bool wasMarked = (entry & kMarkBit) != 0;
     const std::size_t near = offset > 0 ? offset - 1 : 0;
     const std::string_view around(stored + near, std::min(length, offset + count + 1) - near);
-    const bool markMayGo = wasMarked && around.find_first_of("^@") != std::string_view::npos;
+    // The few bytes there are looked at one by one.
+    const auto holdsEither = [&] {
+        return std::any_of(around.begin(), around.end(), [](char c) { return c == '^' || c == '@'; });
+    };
+    const auto holdsMarker = [&] {
+        for (std::size_t i = 0; i + 1 < around.size(); ++i) {
+            if (around[i] == '^' && around[i + 1] == '@') {
+                return true;
+            }
+        }
+        return false;
+    };
+    const bool markMayGo = wasMarked && holdsEither();
     std::memmove(stored + offset, bytes.data(), count);
-    const bool marked = wasMarked ? !markMayGo || HoldsCaretAt(std::string_view(stored, length)) : HoldsCaretAt(around);
+    const bool marked = wasMarked ? !markMayGo || HoldsCaretAt(std::string_view(stored, length)) : holdsMarker();
     if (marked != wasMarked) {
         m_index.Set(physical, entry ^ kMarkBit);
         CountMark(physical, marked ? 1 : -1);
