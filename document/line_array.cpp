@@ -412,13 +412,12 @@ void CLineArray::ExtendTextBuffer(std::size_t count) {
 }
 
 std::size_t CLineArray::MemoryUse() const {
-    std::size_t bytes = m_textSize + m_index.capacity() * Entries::kEntryBytes +
-                        m_owned.capacity() * sizeof(std::string) + m_far.capacity() * sizeof(std::uint64_t) +
-                        m_freeSlots.capacity() * sizeof(std::uint32_t) +
-                        m_slotOrigins.capacity() * sizeof(std::uint64_t) +
-                        m_changedBlocks.capacity() * sizeof(ChangedBlock) +
-                        (m_changedBlocks.empty() ? 0 : (m_changedBlocks.size() - 1) * kChangedBlock + m_changedEntered) +
-                        (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
+    std::size_t bytes =
+        m_textSize + m_index.capacity() * Entries::kEntryBytes + m_owned.capacity() * sizeof(std::string) +
+        m_far.capacity() * sizeof(std::uint64_t) + m_freeSlots.capacity() * sizeof(std::uint32_t) +
+        m_slotOrigins.capacity() * sizeof(std::uint64_t) + m_changedBlocks.capacity() * sizeof(ChangedBlock) +
+        (m_changedBlocks.empty() ? 0 : (m_changedBlocks.size() - 1) * kChangedBlock + m_changedEntered) +
+        (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
             bytes += line.capacity() + 1;
@@ -458,7 +457,8 @@ void CLineArray::SetAt(int index, std::string_view line) {
             m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = replaced;
             Release(replaced);
         } else if (IsChangedAsRead(replaced)) {
-            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = ChangedHead(replaced) & kChangedOriginMask;
+            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] =
+                ChangedHead(replaced) & kChangedOriginMask;
         }
     }
     if (marked) {
@@ -529,7 +529,8 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     };
     const bool markMayGo = wasMarked && holdsEither();
     std::memmove(stored + offset, bytes.data(), count);
-    const bool marked = wasMarked ? !markMayGo || HoldsCaretAt(std::string_view(stored, length)) : holdsMarker();
+    const bool marked =
+        wasMarked ? !markMayGo || HoldsCaretAt(std::string_view(stored, length)) : holdsMarker();
     if (marked != wasMarked) {
         m_index.Set(physical, entry ^ kMarkBit);
         CountMark(physical, marked ? 1 : -1);
@@ -550,22 +551,24 @@ std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry
     if (block.used + size > m_changedEntered) {
         constexpr std::uintptr_t kPage = 4096;
         const auto start = reinterpret_cast<std::uintptr_t>(block.bytes.get());
-        const std::size_t want = std::max(block.used + size, m_changedEntered + std::max(kLeastEnter, block.used));
+        const std::size_t want =
+            std::max(block.used + size, m_changedEntered + std::max(kLeastEnter, block.used));
         // Up to a page's end, so that the next entry begins with a whole page.
-        const std::size_t to =
-            std::min(kChangedBlock, static_cast<std::size_t>((start + want + kPage - 1) / kPage * kPage - start));
+        const std::size_t to = std::min(
+            kChangedBlock, static_cast<std::size_t>((start + want + kPage - 1) / kPage * kPage - start));
         EnterPagesForWriting(block.bytes.get() + m_changedEntered, to - m_changedEntered);
         m_changedEntered = to;
     }
     char* const place = block.bytes.get() + block.used;
-    const std::uint64_t head = (entry & ~kMarkBit) | (static_cast<std::uint64_t>(line.size()) << kChangedLengthShift);
+    const std::uint64_t head =
+        (entry & ~kMarkBit) | (static_cast<std::uint64_t>(line.size()) << kChangedLengthShift);
     std::memcpy(place, &head, sizeof head);
     if (!line.empty()) {
         std::memcpy(place + kChangedHead, line.data(), line.size());
     }
-    const std::uint64_t changed = kChangedKind |
-                                  (static_cast<std::uint64_t>(m_changedBlocks.size() - 1) << kChangedBlockShift) |
-                                  block.used | (entry & kMarkBit);
+    const std::uint64_t changed =
+        kChangedKind | (static_cast<std::uint64_t>(m_changedBlocks.size() - 1) << kChangedBlockShift) |
+        block.used | (entry & kMarkBit);
     block.used += size;
     m_index.Set(physical, changed);
     return changed;

@@ -631,8 +631,8 @@ TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
 // Lines kept as read (as a text of another program is kept for its save): lines of the text buffer and lines
 // stored on their own when read, changed at random in every way, written in place above all. Every line reads
 // as a plain vector of the lines says, keeps the identity of the line as read it stands for (a new line none)
-// and says whether it changed; every identity still gives the bytes as read; the marked lines are found; and a
-// copy of the array says the same.
+// and says whether it changed; every identity still gives the bytes as read; the marked lines are found; and
+// a copy of the array says the same.
 TEST(LineArrayTest, LinesKeptAsReadKeepTheirOriginsThroughEveryChange) {
     for (const std::uint32_t seed : {3u, 58u, 4242u}) {
         generated::Random random(seed);
@@ -661,7 +661,8 @@ TEST(LineArrayTest, LinesKeptAsReadKeepTheirOriginsThroughEveryChange) {
             identities.push_back(origin.identity);
             asRead.push_back(read[static_cast<std::size_t>(i)]);
         }
-        const auto check = [&](const CLineArray& array, const std::vector<Kept>& expected, const std::string& context) {
+        const auto check = [&](const CLineArray& array, const std::vector<Kept>& expected,
+                               const std::string& context) {
             ASSERT_EQ(array.GetSize(), static_cast<int>(expected.size())) << context;
             std::vector<std::string> texts;
             for (int i = 0; i < array.GetSize(); ++i) {
@@ -676,12 +677,14 @@ TEST(LineArrayTest, LinesKeptAsReadKeepTheirOriginsThroughEveryChange) {
                 std::size_t offset = 0;
                 std::size_t length = 0;
                 if (array.BufferPlace(identities[k], offset, length)) {
-                    ASSERT_EQ(std::string_view(array.TextBufferData() + offset, length), asRead[k]) << context;
+                    ASSERT_EQ(std::string_view(array.TextBufferData() + offset, length), asRead[k])
+                        << context;
                 }
             }
             const int last = array.GetUpperBound();
             for (int from = 0; from <= last; from += 37) {
-                ASSERT_EQ(array.FindCaretAtLine(from, last), PlainCaretAtForward(texts, from, last)) << context;
+                ASSERT_EQ(array.FindCaretAtLine(from, last), PlainCaretAtForward(texts, from, last))
+                    << context;
                 ASSERT_EQ(array.FindCaretAtLineBackward(last, from), PlainCaretAtBackward(texts, last, from))
                     << context;
             }
@@ -709,9 +712,11 @@ TEST(LineArrayTest, LinesKeptAsReadKeepTheirOriginsThroughEveryChange) {
                 kept.text.replace(where, piece.size(), piece);
                 kept.changed = true;
             } else if (what < 9) {
-                const std::string line = random.Next(2) == 0 ? RandomLine(random)
-                                                             : std::string(lines.GetAt(static_cast<int>(
-                                                                   random.Next(static_cast<std::uint32_t>(size)))));
+                const std::string line =
+                    random.Next(2) == 0
+                        ? RandomLine(random)
+                        : std::string(
+                              lines.GetAt(static_cast<int>(random.Next(static_cast<std::uint32_t>(size)))));
                 lines.SetAt(at, line);
                 kept.text = line;
                 kept.changed = true;
