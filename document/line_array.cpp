@@ -456,7 +456,7 @@ void CLineArray::SetAt(int index, std::string_view line) {
         if (KeptAsRead(replaced)) {
             m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = replaced;
             Release(replaced);
-        } else if (IsChangedAsRead(replaced)) {
+        } else if (m_keepAsRead && IsChangedAsRead(replaced)) {
             m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] =
                 ChangedHead(replaced) & kChangedOriginMask;
         }
@@ -475,12 +475,18 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
     std::uint64_t entry = m_index.Get(physical);
-    if (KeptAsRead(entry) && (entry & (kOwnedBit | kFarBit)) != kOwnedBit) {
-        // A line of the text buffer as read keeps its bytes there: it is written in a copy of its own.
-        entry = ChangeAsRead(physical, entry, GetAt(index));
+    const std::string_view line = GetAt(index);
+    const bool inBuffer = (entry & kOwnedBit) == 0 || (entry & (kFarBit | kChangedBit)) == kFarBit;
+    const bool inView = m_text.IsFileView() && line.data() >= m_text.Data() &&
+                        line.data() < m_text.Data() + m_text.Size();
+    if (inBuffer && (m_keepAsRead || inView)) {
+        // A line of the text buffer as read keeps its bytes there, and a view of a file is never written (a
+        // write there would cost a page fault and a copy of the whole page, and keep the page from going
+        // back to the file cache): the line is written in a copy of its own.
+        entry = ChangeAsRead(physical, entry, line);
     } else if (KeptAsRead(entry)) {
         // A line as read keeps its bytes: the changed line is stored on its own.
-        std::string changed(GetAt(index));
+        std::string changed(line);
         assert(offset <= changed.size() && bytes.size() <= changed.size() - offset);
         const std::size_t count = offset <= changed.size() ? std::min(bytes.size(), changed.size() - offset) : 0;
         changed.replace(offset, count, bytes.substr(0, count));
@@ -503,10 +509,6 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     } else {
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
-    }
-    if (m_text.IsFileView() && stored >= m_text.Data() && stored < m_text.Data() + m_text.Size() &&
-        !bytes.empty()) {
-        EnterPagesAhead(static_cast<std::size_t>(stored - m_text.Data()) + offset);
     }
     assert(offset <= length && bytes.size() <= length - offset);
     const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
@@ -539,9 +541,9 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
 }
 
 std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line) {
-    // Pages of the last block are entered for writing in one go, 64 KiB at first and each time as much again
+    // Pages of the last block are entered for writing in one go, 16 KiB at first and each time as much again
     // as the block holds, so that a few changes take little memory and many take few entries.
-    constexpr std::size_t kLeastEnter = std::size_t{64} << 10;
+    constexpr std::size_t kLeastEnter = std::size_t{16} << 10;
     const std::size_t size = kChangedHead + line.size();
     if (m_changedBlocks.empty() || m_changedBlocks.back().used + size > kChangedBlock) {
         m_changedBlocks.push_back({std::make_unique_for_overwrite<char[]>(kChangedBlock), 0});
@@ -572,52 +574,6 @@ std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry
     block.used += size;
     m_index.Set(physical, changed);
     return changed;
-}
-
-void CLineArray::EnterPagesAhead(std::size_t offset) {
-    // A write to a page of a file view that holds the file's own bytes costs a page fault and a copy of the
-    // page, and more when a read has entered the page first; entering pages for writing in one go, before
-    // they are read, costs the copies alone. A pass that writes page after page (a replace-all of a
-    // frequent character) gets a window of pages entered when it writes on the page right behind the one
-    // written before, and the next window before it reaches that one's end, as long as it has written on
-    // most pages of the window. Any other write enters only its own page, so that edits here and there take
-    // no more memory than before.
-    constexpr std::uintptr_t kPage = 4096;
-    constexpr std::uintptr_t kWindow = std::uintptr_t{256} << 10;
-    constexpr std::uintptr_t kLead = std::uintptr_t{64} << 10;
-    const auto address = reinterpret_cast<std::uintptr_t>(m_text.Data()) + offset;
-    const std::uintptr_t page = address / kPage * kPage;
-    const auto textEnd = reinterpret_cast<std::uintptr_t>(m_text.Data() + m_text.Size());
-    const auto enter = [&](std::uintptr_t from, std::uintptr_t to) {
-        if (from < textEnd) {
-            EnterPagesForWriting(reinterpret_cast<const void*>(from),
-                                 static_cast<std::size_t>(std::min(to, textEnd) - from));
-        }
-    };
-    if (address >= m_enteredFrom && address < m_enteredTo) {
-        if (page != m_writtenPage) {
-            m_writtenPage = page;
-            ++m_pagesWritten;
-        }
-        const std::uintptr_t pagesSoFar = (page - m_enteredFrom) / kPage + 1;
-        if (m_enteredTo - m_enteredFrom > kPage && address + kLead >= m_enteredTo &&
-            4 * m_pagesWritten >= 3 * pagesSoFar) {
-            enter(m_enteredTo, m_enteredTo + kWindow);
-            m_enteredFrom = page;
-            m_enteredTo += kWindow;
-            m_pagesWritten = 1;
-        }
-        return;
-    }
-    if (m_enteredTo != 0 && address >= m_enteredTo && address < m_enteredTo + kPage) {
-        enter(page, page + kWindow);
-        m_enteredTo = page + kWindow;
-    } else {
-        m_enteredTo = page + kPage;
-    }
-    m_enteredFrom = page;
-    m_writtenPage = page;
-    m_pagesWritten = 1;
 }
 
 void CLineArray::InsertAt(int index, std::string_view line, int count) {

@@ -28,9 +28,8 @@ enum class LineChange { Lines = 0, Text = 1 };
 //
 // Storage: the lines of a file stay in one text buffer taken from the reader (each line's kind byte and text
 // side by side in it, where the reader placed them; a view of the file's own bytes where the system lets it
-// be kept, written only where a line is overwritten in place); a line that is stored anew gets storage of
-// its own. The
-// line index (six bytes a line) keeps a gap where the last insertion or removal was, so that inserting and
+// be kept, never written: a line of it overwritten in place is copied out first); a line that is stored
+// anew gets storage of its own. The line index (six bytes a line) keeps a gap where the last insertion or removal was, so that inserting and
 // removing lines near there costs the same at any size.
 class CLineArray {
 public:
@@ -60,7 +59,8 @@ public:
     void SetAt(int index, std::string_view line);
     // Writes the bytes over the line's own bytes from the offset on (the kind byte is offset 0; offset + size
     // at most the line's length) where the line is stored, and marks it: a change of the same length costs
-    // no new storage.
+    // no new storage, but for a copy of the line the first time where its bytes lie in a view of a file or
+    // are kept as read.
     void OverwriteAt(int index, std::size_t offset, std::string_view bytes);
     // Inserts count copies of the line before the index (at most the size) and marks the index only.
     void InsertAt(int index, std::string_view line, int count = 1);
@@ -207,10 +207,11 @@ private:
     static_assert(kLongestBufferLine <= kLengthMask);
     // Set on the entry of a line that holds "^@" (above a buffer line's length and an owned line's slot).
     static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 46;
-    // With kOwnedBit and kFarBit as well, a line as read that OverwriteAt changed while the lines are kept as
-    // read, by its place in the changed lines' blocks (the bits below kChangedBit): the block above
-    // kChangedBlockShift, the offset in it below. There an eight-byte head (the identity of the line it
-    // replaced, its length above kChangedLengthShift) is followed by its bytes.
+    // With kOwnedBit and kFarBit as well, a line of the text buffer that OverwriteAt changed while the lines
+    // are kept as read or where the buffer is a view of a file, by its place in the changed lines' blocks
+    // (the bits below kChangedBit): the block above kChangedBlockShift, the offset in it below. There an
+    // eight-byte head (the identity of the line it replaced, its length above kChangedLengthShift) is
+    // followed by its bytes.
     static constexpr std::uint64_t kChangedBit = std::uint64_t{1} << 44;
     static constexpr std::uint64_t kChangedKind = kOwnedBit | kFarBit | kChangedBit;
     static constexpr std::uint64_t kChangedPlaceMask = kChangedBit - 1;
@@ -327,7 +328,7 @@ private:
     // SetBufferLine for an offset past kOffsetMask: the place goes to m_far.
     void SetFarBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt);
     void Release(std::uint64_t entry);
-    // A line as read (a line of the text buffer, KeptAsRead) about to be written in place: its bytes are
+    // A line of the text buffer (kept as read, or of a file view) about to be written in place: its bytes are
     // copied into the changed lines' blocks and its entry at the physical position becomes a changed line's;
     // returns the new entry.
     std::uint64_t ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line);
@@ -342,18 +343,8 @@ private:
     void ValidateMarks() const;
     bool IsGap(std::size_t physical) const { return physical >= m_gapStart && physical < m_gapStart + m_gapLength; }
 
-    // Before a write into the text buffer at the offset, where the buffer is a view of a file: a write that
-    // follows closely behind the pages entered for the writes before has the next pages entered in one go.
-    void EnterPagesAhead(std::size_t offset);
-
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
-    // The addresses of the pages of a file view entered for writing by EnterPagesAhead (or of the page
-    // written last), the page written last and on how many pages of the window writes have been.
-    std::uintptr_t m_enteredFrom = 0;
-    std::uintptr_t m_enteredTo = 0;
-    std::uintptr_t m_writtenPage = 0;
-    std::uintptr_t m_pagesWritten = 0;
     // The text buffer's bytes from m_doneFrom up to m_doneTo hold lines read through, whose pages wait to go
     // back to the file cache (DoneReadingLines).
     std::size_t m_doneFrom = 0;
@@ -372,7 +363,7 @@ private:
     bool m_keepAsRead = false;
     std::uint32_t m_readSlots = 0;
     std::vector<std::uint64_t> m_slotOrigins;
-    // The lines as read changed in place (kChangedBit), side by side in blocks that never move; the room a
+    // The lines of the text buffer changed in place (kChangedBit), side by side in blocks that never move; the room a
     // line leaves when it changes otherwise or goes is not used again. The pages of the last block are
     // entered for writing up to m_changedEntered.
     std::vector<ChangedBlock> m_changedBlocks;

@@ -574,9 +574,9 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     EXPECT_GE(lines.MemoryUse(), fileSize);
 }
 
-// Writes in place over a view of a file, page after page (which enters pages ahead for writing in one go),
-// here and there, backwards and across the view's end: every line reads as a plain vector of the lines says,
-// and the file on disk keeps its bytes.
+// Writes in place over a view of a file, page after page, here and there, backwards and across the view's
+// end, and lines written over stored anew: every line reads as a plain vector of the lines says, in a copy
+// of the array too, and the file on disk keeps its bytes.
 TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
     const ScratchFolder scratch("zolt-line-array");
     const std::string path = (scratch.Path() / "view.txt").string();
@@ -620,8 +620,15 @@ TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
     for (std::size_t k = kCount - 300; k < kCount; ++k) {
         overwrite(k, kLine - 2, "up");  // up to the view's end
     }
+    for (std::size_t k = 0; k < 30000; k += 1001) {
+        model[k] = "\x0A" "stored anew " + std::to_string(k);
+        lines.SetAt(static_cast<int>(k), model[k]);
+        overwrite(k, 1, "S");
+    }
+    const CLineArray copy = lines;
     for (std::size_t k = 0; k < kCount; ++k) {
         ASSERT_EQ(lines[static_cast<int>(k)], model[k]) << "line " << k;
+        ASSERT_EQ(copy[static_cast<int>(k)], model[k]) << "line " << k << " of the copy";
     }
     std::ifstream in(path, std::ios::binary);
     const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -400,7 +400,9 @@ TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
 // line end, lines with blanks at their end, TABs and the character's bytes across two characters: the save
 // writes the lines that held it with it replaced, each with its own end, and every other line as it was. In
 // a text whose records the undo area holds, undo gives the file back byte for byte and redo the replaced one
-// again; a text of megabytes has its changed lines in several blocks.
+// again; a text of megabytes has its changed lines in several blocks. The same GBK text with the end mark,
+// read by this system's own rules, holds the lines it was opened with, every whole character replaced, and
+// undo and redo give both back.
 TEST_F(OtherProgramsTextTest, AQuickReplaceAllSavesTheLinesItChangedAndUndoTheFileAsItWas) {
     const std::string target = "\xB5\xC4";       // 的
     const std::string replacement = "\xD6\xAE";  // 之
@@ -432,16 +434,38 @@ TEST_F(OtherProgramsTextTest, AQuickReplaceAllSavesTheLinesItChangedAndUndoTheFi
             gbk += line + end;
             gbkReplaced += replaced + end;
         }
-        for (const PlainTextEncoding encoding : {PlainTextEncoding::Gbk, PlainTextEncoding::Utf8}) {
-            SCOPED_TRACE((encoding == PlainTextEncoding::Gbk ? "GBK, " : "UTF-8, ") + std::to_string(size) +
-                         " bytes");
-            const std::string original = Encoded(gbk, encoding);
+        for (const int form : {0, 1, 2}) {
+            const bool own = form == 2;
+            const PlainTextEncoding encoding = form == 1 ? PlainTextEncoding::Utf8 : PlainTextEncoding::Gbk;
+            SCOPED_TRACE((own ? "own rules, " : form == 1 ? "UTF-8, " : "GBK, ") + std::to_string(size) + " bytes");
+            const std::string original = own ? gbk + "\x1A" : Encoded(gbk, encoding);
             const std::string replaced = Encoded(gbkReplaced, encoding);
             const std::string path = Write("replace.txt", original);
             ScriptedMessageBoxes boxes;
             CZOLTDoc doc;
             ASSERT_TRUE(doc.OnOpenDocument(path));
-            ASSERT_EQ(doc.GetPlainTextForm().encoding, encoding);
+            const auto linesOf = [&] {
+                std::vector<std::string> lines;
+                for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+                    lines.emplace_back(doc.Lines().GetAt(i));
+                }
+                return lines;
+            };
+            // The lines as opened with every whole character replaced, walked character by character.
+            const std::vector<std::string> opened = linesOf();
+            std::vector<std::string> expected;
+            for (const std::string& text : opened) {
+                std::string out = text.substr(0, 1);
+                for (std::size_t i = 1; i < text.size();) {
+                    const std::size_t unit = static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+                    out += text.compare(i, unit, target) == 0 ? replacement : text.substr(i, unit);
+                    i += unit;
+                }
+                expected.push_back(out);
+            }
+            if (!own) {
+                ASSERT_EQ(doc.GetPlainTextForm().encoding, encoding);
+            }
             theSearchState() = SearchState{};
             CSearchDlg dialog(0, 0, nullptr);
             dialog.SetDlgItemText(IDC_FIND_LIST, target);
@@ -450,6 +474,19 @@ TEST_F(OtherProgramsTextTest, AQuickReplaceAllSavesTheLinesItChangedAndUndoTheFi
             dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
             SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
             doc.OnSearchRequest(request);
+            ASSERT_TRUE(linesOf() == expected);
+            if (own) {
+                if (size < (std::size_t{1} << 20)) {
+                    int line = 0;
+                    int column = 0;
+                    doc.Undo(line, column);
+                    EXPECT_TRUE(linesOf() == opened);
+                    doc.Redo(line, column);
+                    EXPECT_TRUE(linesOf() == expected);
+                }
+                EXPECT_TRUE(Read("replace.txt") == original);  // the file's view is never written
+                continue;
+            }
             ASSERT_TRUE(Save(doc));
             EXPECT_TRUE(Read("replace.txt") == replaced);
             if (size < (std::size_t{1} << 20)) {
