@@ -122,7 +122,8 @@ void Load(CZOLTDoc& doc, const std::vector<std::string>& lines = TheLines()) {
 // The lines as a text file of hard lines (CR LF), written once into a private folder, and its bytes; and the
 // same bytes with the end mark behind them, a file read by this system's own rules.
 struct TextFile {
-    TextFile() : folder("zolt-replacebench"), path(folder.Path("prose.txt")), ownPath(folder.Path("own.txt")) {
+    TextFile()
+        : folder("zolt-replacebench"), path(folder.Path("prose.txt")), ownPath(folder.Path("own.txt")) {
         for (const std::string& line : TheLines()) {
             bytes.append(line, 1);
             bytes += "\r\n";

@@ -477,8 +477,8 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     std::uint64_t entry = m_index.Get(physical);
     const std::string_view line = GetAt(index);
     const bool inBuffer = (entry & kOwnedBit) == 0 || (entry & (kFarBit | kChangedBit)) == kFarBit;
-    const bool inView = m_text.IsFileView() && line.data() >= m_text.Data() &&
-                        line.data() < m_text.Data() + m_text.Size();
+    const bool inView =
+        m_text.IsFileView() && line.data() >= m_text.Data() && line.data() < m_text.Data() + m_text.Size();
     if (inBuffer && (m_keepAsRead || inView)) {
         // A line of the text buffer as read keeps its bytes there, and a view of a file is never written (a
         // write there would cost a page fault and a copy of the whole page, and keep the page from going

@@ -29,8 +29,8 @@ enum class LineChange { Lines = 0, Text = 1 };
 // Storage: the lines of a file stay in one text buffer taken from the reader (each line's kind byte and text
 // side by side in it, where the reader placed them; a view of the file's own bytes where the system lets it
 // be kept, never written: a line of it overwritten in place is copied out first); a line that is stored
-// anew gets storage of its own. The line index (six bytes a line) keeps a gap where the last insertion or removal was, so that inserting and
-// removing lines near there costs the same at any size.
+// anew gets storage of its own. The line index (six bytes a line) keeps a gap where the last insertion or
+// removal was, so that inserting and removing lines near there costs the same at any size.
 class CLineArray {
 public:
     static constexpr std::uint32_t kTextChanged = 1;
@@ -363,9 +363,9 @@ private:
     bool m_keepAsRead = false;
     std::uint32_t m_readSlots = 0;
     std::vector<std::uint64_t> m_slotOrigins;
-    // The lines of the text buffer changed in place (kChangedBit), side by side in blocks that never move; the room a
-    // line leaves when it changes otherwise or goes is not used again. The pages of the last block are
-    // entered for writing up to m_changedEntered.
+    // The lines of the text buffer changed in place (kChangedBit), side by side in blocks that never move;
+    // the room a line leaves when it changes otherwise or goes is not used again. The pages of the last block
+    // are entered for writing up to m_changedEntered.
     std::vector<ChangedBlock> m_changedBlocks;
     std::size_t m_changedEntered = 0;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold

@@ -621,7 +621,10 @@ TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
         overwrite(k, kLine - 2, "up");  // up to the view's end
     }
     for (std::size_t k = 0; k < 30000; k += 1001) {
-        model[k] = "\x0A" "stored anew " + std::to_string(k);
+        model[k] =
+            "\x0A"
+            "stored anew " +
+            std::to_string(k);
         lines.SetAt(static_cast<int>(k), model[k]);
         overwrite(k, 1, "S");
     }

@@ -437,7 +437,10 @@ TEST_F(OtherProgramsTextTest, AQuickReplaceAllSavesTheLinesItChangedAndUndoTheFi
         for (const int form : {0, 1, 2}) {
             const bool own = form == 2;
             const PlainTextEncoding encoding = form == 1 ? PlainTextEncoding::Utf8 : PlainTextEncoding::Gbk;
-            SCOPED_TRACE((own ? "own rules, " : form == 1 ? "UTF-8, " : "GBK, ") + std::to_string(size) + " bytes");
+            SCOPED_TRACE((own         ? "own rules, "
+                          : form == 1 ? "UTF-8, "
+                                      : "GBK, ") +
+                         std::to_string(size) + " bytes");
             const std::string original = own ? gbk + "\x1A" : Encoded(gbk, encoding);
             const std::string replaced = Encoded(gbkReplaced, encoding);
             const std::string path = Write("replace.txt", original);
