@@ -8,8 +8,8 @@
 namespace {
 
 // Against a plain find on every length up to 140 (the steps of two sixteen-byte blocks, the single blocks
-// behind them, the last one taken back, the short texts walked byte by byte), with the pair at every place, its first byte alone, and its bytes the
-// other way round.
+// behind them, the last one taken back, the short texts walked byte by byte), with the pair at every place,
+// its first byte alone, and its bytes the other way round.
 TEST(BytePairSearch, HoldsBytesAgreesWithAPlainFind) {
     std::uint32_t state = 86;
     const auto next = [&](std::uint32_t bound) {
