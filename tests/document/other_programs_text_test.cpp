@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "document/search_dlg.h"
+#include "document/search_state.h"
 #include "document/text_body.h"
 #include "document/text_split.h"
 #include "document/utf8_text_file.h"
@@ -398,6 +400,118 @@ TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
     }
     EXPECT_TRUE(Read("large.txt") == Joined(want));
     EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
+// A quick replace-all of a frequent character in GBK and in UTF-8 texts of other programs, with every kind of
+// line end, lines with blanks at their end, TABs and the character's bytes across two characters: the save
+// writes the lines that held it with it replaced, each with its own end, and every other line as it was. In
+// a text whose records the undo area holds, undo gives the file back byte for byte and redo the replaced one
+// again; a text of megabytes has its changed lines in several blocks. The same GBK text with the end mark,
+// read by this system's own rules, holds the lines it was opened with, every whole character replaced, and
+// undo and redo give both back.
+TEST_F(OtherProgramsTextTest, AQuickReplaceAllSavesTheLinesItChangedAndUndoTheFileAsItWas) {
+    const std::string target = "\xB5\xC4";       // 的
+    const std::string replacement = "\xD6\xAE";  // 之
+    for (const std::size_t size : {std::size_t{150} << 10, std::size_t{3} << 20}) {
+        std::string gbk;
+        std::string gbkReplaced;
+        for (int i = 0; gbk.size() < size; ++i) {
+            std::string line;
+            std::string replaced;
+            const auto add = [&](const std::string& piece, const std::string& after) {
+                line += piece;
+                replaced += after;
+            };
+            if (i % 13 == 0) {
+                add("\tword  ", "\tword  ");  // no target: left as it was, TAB and blanks included
+            } else {
+                add(std::to_string(i), std::to_string(i));
+                for (int k = 0; k < 10 + i % 23; ++k) {
+                    if ((i + k) % 7 == 0) {
+                        add(target, replacement);
+                    } else if ((i + k) % 41 == 0) {
+                        add("\xB0\xB5\xC4\xA1", "\xB0\xB5\xC4\xA1");  // its bytes across two characters
+                    } else {
+                        add("\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4");
+                    }
+                }
+            }
+            const char* end = i % 11 == 0 ? "\n" : i % 17 == 0 ? "\r" : "\r\n";
+            gbk += line + end;
+            gbkReplaced += replaced + end;
+        }
+        for (const int form : {0, 1, 2}) {
+            const bool own = form == 2;
+            const PlainTextEncoding encoding = form == 1 ? PlainTextEncoding::Utf8 : PlainTextEncoding::Gbk;
+            SCOPED_TRACE((own         ? "own rules, "
+                          : form == 1 ? "UTF-8, "
+                                      : "GBK, ") +
+                         std::to_string(size) + " bytes");
+            const std::string original = own ? gbk + "\x1A" : Encoded(gbk, encoding);
+            const std::string replaced = Encoded(gbkReplaced, encoding);
+            const std::string path = Write("replace.txt", original);
+            ScriptedMessageBoxes boxes;
+            CZOLTDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            const auto linesOf = [&] {
+                std::vector<std::string> lines;
+                for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+                    lines.emplace_back(doc.Lines().GetAt(i));
+                }
+                return lines;
+            };
+            // The lines as opened with every whole character replaced, walked character by character.
+            const std::vector<std::string> opened = linesOf();
+            std::vector<std::string> expected;
+            for (const std::string& text : opened) {
+                std::string out = text.substr(0, 1);
+                for (std::size_t i = 1; i < text.size();) {
+                    const std::size_t unit = static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+                    out += text.compare(i, unit, target) == 0 ? replacement : text.substr(i, unit);
+                    i += unit;
+                }
+                expected.push_back(out);
+            }
+            if (!own) {
+                ASSERT_EQ(doc.GetPlainTextForm().encoding, encoding);
+            }
+            theSearchState() = SearchState{};
+            CSearchDlg dialog(0, 0, nullptr);
+            dialog.SetDlgItemText(IDC_FIND_LIST, target);
+            dialog.SetDlgItemText(IDC_REPLACE_LIST, replacement);
+            dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
+            dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
+            SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
+            doc.OnSearchRequest(request);
+            ASSERT_TRUE(linesOf() == expected);
+            if (own) {
+                if (size < (std::size_t{1} << 20)) {
+                    int line = 0;
+                    int column = 0;
+                    doc.Undo(line, column);
+                    EXPECT_TRUE(linesOf() == opened);
+                    doc.Redo(line, column);
+                    EXPECT_TRUE(linesOf() == expected);
+                }
+                EXPECT_TRUE(Read("replace.txt") == original);  // the file's view is never written
+                continue;
+            }
+            ASSERT_TRUE(Save(doc));
+            EXPECT_TRUE(Read("replace.txt") == replaced);
+            if (size < (std::size_t{1} << 20)) {
+                ASSERT_EQ(doc.GetUndoableGroupCount(), 1);
+                int line = 0;
+                int column = 0;
+                doc.Undo(line, column);
+                ASSERT_TRUE(Save(doc));
+                EXPECT_TRUE(Read("replace.txt") == original);
+                doc.Redo(line, column);
+                ASSERT_TRUE(Save(doc));
+                EXPECT_TRUE(Read("replace.txt") == replaced);
+            }
+            EXPECT_EQ(boxes.Unexpected(), 0);
+        }
+    }
 }
 
 // A text of many megabytes is read in parts, side by side: it gives the lines its pieces give read one by
