@@ -4,7 +4,8 @@
 // character-correct, against a plain byte-wise memmem-and-replace pass over the same lines; and a find of a
 // word that is not there against memmem over the same lines (goal: at most 2x each).
 // The AgainstCountingPass row holds the quick replace-all to a plain memmem counting pass over the file's
-// bytes in one buffer ("ratio", goal: at most 1.5x) and over the lines one by one ("ratio_lines").
+// bytes in one buffer ("ratio", goal: at most 1.5x) and over the lines one by one ("ratio_lines"); the
+// InOwnText row does the same with the text read by this system's own rules (the end mark behind it).
 // The text also holds the character's two bytes across character boundaries: the replace benchmark checks
 // that only whole characters changed (the byte-wise pass changes those too, which is why it is only a
 // yardstick). A search upward from the end for a word 20 lines above it, in the 100 MB document and in a 100
@@ -118,9 +119,11 @@ void Load(CZOLTDoc& doc, const std::vector<std::string>& lines = TheLines()) {
     doc.SetDocFlags(doc.DocFlags() | DOCFLAG_TEMPORARY);
 }
 
-// The lines as a text file of hard lines (CR LF), written once into a private folder, and its bytes.
+// The lines as a text file of hard lines (CR LF), written once into a private folder, and its bytes; and the
+// same bytes with the end mark behind them, a file read by this system's own rules.
 struct TextFile {
-    TextFile() : folder("zolt-replacebench"), path(folder.Path("prose.txt")) {
+    TextFile()
+        : folder("zolt-replacebench"), path(folder.Path("prose.txt")), ownPath(folder.Path("own.txt")) {
         for (const std::string& line : TheLines()) {
             bytes.append(line, 1);
             bytes += "\r\n";
@@ -128,9 +131,14 @@ struct TextFile {
         DiskFile file(path, FileMode::Create);
         file.Write(bytes);
         file.Close();
+        DiskFile own(ownPath, FileMode::Create);
+        own.Write(bytes);
+        own.Write("\x1A");
+        own.Close();
     }
     BenchFolder folder;
     std::string path;
+    std::string ownPath;
     std::string bytes;
 };
 
@@ -139,10 +147,10 @@ const TextFile& TheFile() {
     return *file;
 }
 
-// The document opened from the text file, as a user opens it.
-std::unique_ptr<CZOLTDoc> OpenText() {
+// The document opened from the text file (or the one with the end mark), as a user opens it.
+std::unique_ptr<CZOLTDoc> OpenText(bool own = false) {
     auto doc = std::make_unique<CZOLTDoc>();
-    if (!doc->OnOpenDocument(TheFile().path)) {
+    if (!doc->OnOpenDocument(own ? TheFile().ownPath : TheFile().path)) {
         std::abort();
     }
     doc->SetDocFlags(doc->DocFlags() | DOCFLAG_TEMPORARY);
@@ -298,8 +306,9 @@ int CountInOneBuffer(std::string_view bytes) {
 
 // The quick replace-all and the counting passes run by run in turn; "ratio" is the replace-all's processor
 // time over the one-buffer pass's (goal: at most 1.5), "ratio_lines" over the line-by-line pass's,
-// "targets_per_MB" what the one-buffer pass counted per MB of the text.
-void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
+// "targets_per_MB" what the one-buffer pass counted per MB of the text. The text as another program's, or
+// (own) with the end mark, read by this system's own rules.
+void QuickReplaceAgainstCountingPass(benchmark::State& state, bool own) {
     double replaceSeconds = 0.0;
     double countSeconds = 0.0;
     double lineSeconds = 0.0;
@@ -307,7 +316,7 @@ void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
     const std::string_view bytes = TheFile().bytes;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CZOLTDoc> doc = OpenText();
+        std::unique_ptr<CZOLTDoc> doc = OpenText(own);
         CSearchDlg dialog(0, 0, nullptr);
         SearchRequest request = QuickReplaceRequest(dialog);
         state.ResumeTiming();
@@ -333,9 +342,18 @@ void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
         static_cast<double>(hits) / (static_cast<double>(bytes.size()) / (1 << 20));
 }
 
+void BM_QuickReplaceAgainstCountingPass(benchmark::State& state) {
+    QuickReplaceAgainstCountingPass(state, false);
+}
+
+void BM_QuickReplaceInOwnTextAgainstCountingPass(benchmark::State& state) {
+    QuickReplaceAgainstCountingPass(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_QuickReplaceAgainstCountingPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QuickReplaceInOwnTextAgainstCountingPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QuickReplaceAllOfACharacter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BytewiseReplaceWithMemmem)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindAMissingWord)->Unit(benchmark::kMillisecond)->Iterations(3);

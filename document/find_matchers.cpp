@@ -272,6 +272,19 @@ std::size_t CleanTextEnd(std::string_view line, std::size_t from) {
     return end;
 }
 
+// A bound of CleanTextEnd found without walking back over the line: the line's end, before its last byte
+// where that may be a lone lead byte, without the blanks in front.
+std::size_t SureTextEnd(std::string_view line, std::size_t from) {
+    std::size_t end = line.size();
+    if (end > from && ByteAt(line, end - 1) >= 0x80) {
+        --end;
+    }
+    while (end > from && line[end - 1] == ' ') {
+        --end;
+    }
+    return end;
+}
+
 // Searches the part of a line from `from` and, when nothing is found, gives the part's search text tail
 // that a soft line end carries into the next line.
 class LinePart {
@@ -300,7 +313,7 @@ public:
         }
         Classify();
         if (m_clean) {
-            if (auto at = FindRaw(m_line, m_from, m_end, pattern, sensitivity)) {
+            if (auto at = FindRaw(m_line, m_from, End(), pattern, sensitivity)) {
                 return LineMatch{*at, *at + pattern.size()};
             }
             return std::nullopt;
@@ -323,13 +336,15 @@ public:
     // a code or filler only those that end before it are matches. For patterns ComparesBytes lets through.
     template <typename Take>
     void ScanRaw(std::string_view pattern, std::size_t limit, Take take) {
-        const std::size_t end = CleanTextEnd(m_line, m_from);
+        // The end of the search text is looked for only when a raw match ends behind the bound below it.
+        const std::size_t sure = SureTextEnd(m_line, m_from);
+        m_endKnown = false;
         const std::size_t length = pattern.size();
         const int second = length > 1 ? ByteAt(pattern, 1) : -1;
         std::size_t next = m_from;
         std::size_t taken = 0;
         m_dirty = ScanUnitStarts(m_line, m_from, ByteAt(pattern, 0), second, SOFT_SPACE, [&](std::size_t at) {
-            if (at < next || taken >= limit || at + length > end ||
+            if (at < next || taken >= limit || (at + length > sure && at + length > End()) ||
                 (length > 2 && std::memcmp(m_line.data() + at + 2, pattern.data() + 2, length - 2) != 0)) {
                 return;
             }
@@ -339,12 +354,11 @@ public:
         });
         m_classified = true;
         m_clean = m_dirty == std::string_view::npos;
-        if (m_clean) {
-            m_end = end;
-        }
     }
 
     std::size_t Dirty() const { return m_dirty; }
+    // Whether Find found the part free of codes and fillers.
+    bool IsClean() const { return m_classified && m_clean; }
 
 private:
     std::optional<LineMatch> FindPrepared(std::string_view pattern, CaseSensitivity sensitivity) {
@@ -364,11 +378,12 @@ public:
             const std::string& t = Prepared().text;
             return t.size() <= keep ? t : t.substr(t.size() - keep - 1);
         }
-        const std::size_t length = m_end - m_from;
+        const std::size_t end = End();
+        const std::size_t length = end - m_from;
         if (length <= keep) {
             return std::string(m_line.substr(m_from, length));
         }
-        return std::string(m_line.substr(m_end - keep - 1, keep + 1));
+        return std::string(m_line.substr(end - keep - 1, keep + 1));
     }
     // Whether byte `offset` of the Tail(keep) starts a character.
     bool TailCharStart(std::size_t keep, std::size_t offset) {
@@ -378,19 +393,19 @@ public:
             const std::size_t base = t.size() <= keep ? 0 : t.size() - keep - 1;
             return !IsLeadBefore(t, base + offset);
         }
-        const std::size_t length = m_end - m_from;
-        const std::size_t base = length <= keep ? m_from : m_end - keep - 1;
+        const std::size_t end = End();
+        const std::size_t length = end - m_from;
+        const std::size_t base = length <= keep ? m_from : end - keep - 1;
         return !IsLeadBefore(m_line, base + offset, m_from);
     }
 
     // The end of the search text when Find found the part free of codes and fillers.
     std::optional<std::size_t> CleanEnd() const {
-        return m_classified && m_clean ? std::optional<std::size_t>(m_end) : std::nullopt;
+        return m_classified && m_clean ? std::optional<std::size_t>(End()) : std::nullopt;
     }
 
 private:
-    // Whether the part holds a code or filler (m_dirty, its first) or is clean, with m_end the end of its
-    // search text: the line's end without a lone lead byte and trailing blanks.
+    // Whether the part holds a code or filler (m_dirty, its first) or is clean.
     void Classify() {
         if (m_classified) {
             return;
@@ -398,10 +413,16 @@ private:
         m_classified = true;
         m_dirty = FindCodeOrFillerIn(m_line, m_from);
         m_clean = m_dirty == std::string_view::npos;
-        if (!m_clean) {
-            return;
+    }
+
+    // The end of a clean part's search text: the line's end without a lone lead byte and trailing blanks,
+    // found when first asked for.
+    std::size_t End() const {
+        if (!m_endKnown) {
+            m_end = CleanTextEnd(m_line, m_from);
+            m_endKnown = true;
         }
-        m_end = CleanTextEnd(m_line, m_from);
+        return m_end;
     }
 
     const SearchText& Prepared() {
@@ -416,7 +437,8 @@ private:
     bool m_classified = false;
     bool m_clean = false;
     std::size_t m_dirty = std::string_view::npos;
-    std::size_t m_end = 0;
+    mutable std::size_t m_end = 0;
+    mutable bool m_endKnown = false;
     std::optional<SearchText> m_prepared;
 };
 
@@ -443,7 +465,7 @@ void FindMatchesInLineText(std::string_view text, std::size_t from, std::string_
     if (LinePart::ComparesBytes(pattern, sensitivity)) {
         LinePart part(text, from);
         part.ScanRaw(pattern, limit, [&](const LineMatch& m) { matches.push_back(m); });
-        if (part.CleanEnd()) {
+        if (part.IsClean()) {
             return;
         }
         while (!matches.empty() && (matches.back().end > part.Dirty() || pattern.back() == ' ')) {

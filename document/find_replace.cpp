@@ -652,7 +652,12 @@ int CZOLTDoc::ReplaceAll(SearchRequest& request, int display) {
         const auto skipLines = [&](int from) {
             const int upper = m_lines.GetUpperBound();
             if (!filter.empty()) {
-                while (from < upper && !HoldsBytes(TextOf(from), filter)) {
+                // The lines' text, kind byte left out, read straight from the array.
+                const auto textAt = [&](int line) {
+                    const std::string_view whole = m_lines.GetAt(line);
+                    return whole.substr(whole.empty() ? 0 : 1);
+                };
+                while (from < upper && !HoldsBytes(textAt(from), filter)) {
                     ++from;
                 }
             }

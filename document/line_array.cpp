@@ -68,6 +68,14 @@ CLineArray::CLineArray(const CLineArray& other)
         m_text = TextBytes::Allocate(m_textSize);
         std::memcpy(m_text.Data(), other.m_text.Data(), m_textSize);
     }
+    // The changed lines as read, in blocks of the copy's own at the same places.
+    for (const ChangedBlock& block : other.m_changedBlocks) {
+        ChangedBlock& copy = m_changedBlocks.emplace_back();
+        copy.bytes = std::make_unique_for_overwrite<char[]>(kChangedBlock);
+        copy.used = block.used;
+        std::memcpy(copy.bytes.get(), block.bytes.get(), block.used);
+    }
+    m_changedEntered = m_changedBlocks.empty() ? 0 : m_changedBlocks.back().used;
 }
 
 CLineArray& CLineArray::operator=(const CLineArray& other) {
@@ -129,7 +137,8 @@ void CLineArray::KeepLinesAsRead() {
 }
 
 bool CLineArray::KeptAsRead(std::uint64_t entry) const {
-    return m_keepAsRead && ((entry & (kOwnedBit | kFarBit)) != kOwnedBit || (entry & kSlotMask) < m_readSlots);
+    return m_keepAsRead && !IsChangedAsRead(entry) &&
+           ((entry & (kOwnedBit | kFarBit)) != kOwnedBit || (entry & kSlotMask) < m_readSlots);
 }
 
 void CLineArray::Release(std::uint64_t entry) {
@@ -338,6 +347,9 @@ void CLineArray::RemoveAll() {
     m_textSize = 0;
     m_doneFrom = 0;
     m_doneTo = 0;
+    m_spareDoneFrom = 0;
+    m_spareDoneTo = 0;
+    m_sweptAfterLoad = false;
     m_index.clear();
     m_gapStart = 0;
     m_gapLength = 0;
@@ -347,6 +359,8 @@ void CLineArray::RemoveAll() {
     m_keepAsRead = false;
     m_readSlots = 0;
     m_slotOrigins.clear();
+    m_changedBlocks.clear();
+    m_changedEntered = 0;
     m_markCounts.clear();
     m_markGroupCounts.clear();
     m_markCountsValid = true;
@@ -401,11 +415,12 @@ void CLineArray::ExtendTextBuffer(std::size_t count) {
 }
 
 std::size_t CLineArray::MemoryUse() const {
-    std::size_t bytes = m_textSize + m_index.capacity() * Entries::kEntryBytes +
-                        m_owned.capacity() * sizeof(std::string) + m_far.capacity() * sizeof(std::uint64_t) +
-                        m_freeSlots.capacity() * sizeof(std::uint32_t) +
-                        m_slotOrigins.capacity() * sizeof(std::uint64_t) +
-                        (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
+    std::size_t bytes =
+        m_textSize + m_index.capacity() * Entries::kEntryBytes + m_owned.capacity() * sizeof(std::string) +
+        m_far.capacity() * sizeof(std::uint64_t) + m_freeSlots.capacity() * sizeof(std::uint32_t) +
+        m_slotOrigins.capacity() * sizeof(std::uint64_t) + m_changedBlocks.capacity() * sizeof(ChangedBlock) +
+        (m_changedBlocks.empty() ? 0 : (m_changedBlocks.size() - 1) * kChangedBlock + m_changedEntered) +
+        (m_markCounts.capacity() + m_markGroupCounts.capacity()) * sizeof(std::uint32_t);
     for (const std::string& line : m_owned) {
         if (line.capacity() > std::string().capacity()) {
             bytes += line.capacity() + 1;
@@ -444,6 +459,9 @@ void CLineArray::SetAt(int index, std::string_view line) {
         if (KeptAsRead(replaced)) {
             m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] = replaced;
             Release(replaced);
+        } else if (m_keepAsRead && IsChangedAsRead(replaced)) {
+            m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)] =
+                ChangedHead(replaced) & kChangedOriginMask;
         }
     }
     if (marked) {
@@ -459,10 +477,19 @@ void CLineArray::SetAt(int index, std::string_view line) {
 void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view bytes) {
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
-    const std::uint64_t entry = m_index.Get(physical);
-    if (KeptAsRead(entry)) {
+    std::uint64_t entry = m_index.Get(physical);
+    const std::string_view line = GetAt(index);
+    const bool inBuffer = (entry & kOwnedBit) == 0 || (entry & (kFarBit | kChangedBit)) == kFarBit;
+    const bool inView =
+        m_text.IsFileView() && line.data() >= m_text.Data() && line.data() < m_text.Data() + m_text.Size();
+    if (inBuffer && (m_keepAsRead || inView)) {
+        // A line of the text buffer as read keeps its bytes there, and a view of a file is never written (a
+        // write there would cost a page fault and a copy of the whole page, and keep the page from going
+        // back to the file cache): the line is written in a copy of its own.
+        entry = ChangeAsRead(physical, entry, line);
+    } else if (KeptAsRead(entry)) {
         // A line as read keeps its bytes: the changed line is stored on its own.
-        std::string changed(GetAt(index));
+        std::string changed(line);
         assert(offset <= changed.size() && bytes.size() <= changed.size() - offset);
         const std::size_t count = offset <= changed.size() ? std::min(bytes.size(), changed.size() - offset) : 0;
         changed.replace(offset, count, bytes.substr(0, count));
@@ -471,27 +498,51 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     }
     char* stored = nullptr;
     std::size_t length = 0;
-    if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
+    if (IsChangedAsRead(entry)) {
+        stored = ChangedPlace(entry) + kChangedHead;
+        length = static_cast<std::size_t>(ChangedHead(entry) >> kChangedLengthShift);
+    } else if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit) {
         std::string& line = m_owned[static_cast<std::size_t>(entry & kSlotMask)];
         stored = line.data();
         length = line.size();
     } else if ((entry & kOwnedBit) != 0) {
+        if (m_text.SpareMovePending()) {
+            m_text.FinishSpareMove(true);
+        }
         const std::uint64_t far = m_far[static_cast<std::size_t>(entry & kSlotMask)];
         stored = m_text.Data() + (far & kFarOffsetMask);
         length = static_cast<std::size_t>(far >> kFarLengthShift);
     } else {
+        // The text buffer's bytes being moved to a file are written only once they lie there.
+        if (m_text.SpareMovePending()) {
+            m_text.FinishSpareMove(true);
+        }
         stored = m_text.Data() + (entry & kOffsetMask);
         length = static_cast<std::size_t>((entry >> kLengthShift) & kLengthMask);
     }
-    if (m_text.IsFileView() && stored >= m_text.Data() && stored < m_text.Data() + m_text.Size() &&
-        !bytes.empty()) {
-        EnterPagesAhead(static_cast<std::size_t>(stored - m_text.Data()) + offset);
-    }
     assert(offset <= length && bytes.size() <= length - offset);
     const std::size_t count = offset <= length ? std::min(bytes.size(), length - offset) : 0;
-    std::memmove(stored + offset, bytes.data(), count);
+    // Only a "^@" that meets the written bytes comes or goes: the line is read whole only where the bytes
+    // written over held a '^' or '@' of a marked line.
     const bool wasMarked = (entry & kMarkBit) != 0;
-    const bool marked = HoldsCaretAt(std::string_view(stored, length));
+    const std::size_t near = offset > 0 ? offset - 1 : 0;
+    const std::string_view around(stored + near, std::min(length, offset + count + 1) - near);
+    // The few bytes there are looked at one by one.
+    const auto holdsEither = [&] {
+        return std::any_of(around.begin(), around.end(), [](char c) { return c == '^' || c == '@'; });
+    };
+    const auto holdsMarker = [&] {
+        for (std::size_t i = 0; i + 1 < around.size(); ++i) {
+            if (around[i] == '^' && around[i + 1] == '@') {
+                return true;
+            }
+        }
+        return false;
+    };
+    const bool markMayGo = wasMarked && holdsEither();
+    std::memmove(stored + offset, bytes.data(), count);
+    const bool marked =
+        wasMarked ? !markMayGo || HoldsCaretAt(std::string_view(stored, length)) : holdsMarker();
     if (marked != wasMarked) {
         m_index.Set(physical, entry ^ kMarkBit);
         CountMark(physical, marked ? 1 : -1);
@@ -499,50 +550,40 @@ void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view byt
     MarkLineChanged(index);
 }
 
-void CLineArray::EnterPagesAhead(std::size_t offset) {
-    // A write to a page of a file view that holds the file's own bytes costs a page fault and a copy of the
-    // page, and more when a read has entered the page first; entering pages for writing in one go, before
-    // they are read, costs the copies alone. A pass that writes page after page (a replace-all of a
-    // frequent character) gets a window of pages entered when it writes on the page right behind the one
-    // written before, and the next window before it reaches that one's end, as long as it has written on
-    // most pages of the window. Any other write enters only its own page, so that edits here and there take
-    // no more memory than before.
-    constexpr std::uintptr_t kPage = 4096;
-    constexpr std::uintptr_t kWindow = std::uintptr_t{256} << 10;
-    constexpr std::uintptr_t kLead = std::uintptr_t{64} << 10;
-    const auto address = reinterpret_cast<std::uintptr_t>(m_text.Data()) + offset;
-    const std::uintptr_t page = address / kPage * kPage;
-    const auto textEnd = reinterpret_cast<std::uintptr_t>(m_text.Data() + m_text.Size());
-    const auto enter = [&](std::uintptr_t from, std::uintptr_t to) {
-        if (from < textEnd) {
-            EnterPagesForWriting(reinterpret_cast<const void*>(from),
-                                 static_cast<std::size_t>(std::min(to, textEnd) - from));
-        }
-    };
-    if (address >= m_enteredFrom && address < m_enteredTo) {
-        if (page != m_writtenPage) {
-            m_writtenPage = page;
-            ++m_pagesWritten;
-        }
-        const std::uintptr_t pagesSoFar = (page - m_enteredFrom) / kPage + 1;
-        if (m_enteredTo - m_enteredFrom > kPage && address + kLead >= m_enteredTo &&
-            4 * m_pagesWritten >= 3 * pagesSoFar) {
-            enter(m_enteredTo, m_enteredTo + kWindow);
-            m_enteredFrom = page;
-            m_enteredTo += kWindow;
-            m_pagesWritten = 1;
-        }
-        return;
+std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line) {
+    // Pages of the last block are entered for writing in one go, 16 KiB at first and each time as much again
+    // as the block holds, so that a few changes take little memory and many take few entries.
+    constexpr std::size_t kLeastEnter = std::size_t{16} << 10;
+    const std::size_t size = kChangedHead + line.size();
+    if (m_changedBlocks.empty() || m_changedBlocks.back().used + size > kChangedBlock) {
+        m_changedBlocks.push_back({std::make_unique_for_overwrite<char[]>(kChangedBlock), 0});
+        m_changedEntered = 0;
     }
-    if (m_enteredTo != 0 && address >= m_enteredTo && address < m_enteredTo + kPage) {
-        enter(page, page + kWindow);
-        m_enteredTo = page + kWindow;
-    } else {
-        m_enteredTo = page + kPage;
+    ChangedBlock& block = m_changedBlocks.back();
+    if (block.used + size > m_changedEntered) {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto start = reinterpret_cast<std::uintptr_t>(block.bytes.get());
+        const std::size_t want =
+            std::max(block.used + size, m_changedEntered + std::max(kLeastEnter, block.used));
+        // Up to a page's end, so that the next entry begins with a whole page.
+        const std::size_t to = std::min(
+            kChangedBlock, static_cast<std::size_t>((start + want + kPage - 1) / kPage * kPage - start));
+        EnterPagesForWriting(block.bytes.get() + m_changedEntered, to - m_changedEntered);
+        m_changedEntered = to;
     }
-    m_enteredFrom = page;
-    m_writtenPage = page;
-    m_pagesWritten = 1;
+    char* const place = block.bytes.get() + block.used;
+    const std::uint64_t head =
+        (entry & ~kMarkBit) | (static_cast<std::uint64_t>(line.size()) << kChangedLengthShift);
+    std::memcpy(place, &head, sizeof head);
+    if (!line.empty()) {
+        std::memcpy(place + kChangedHead, line.data(), line.size());
+    }
+    const std::uint64_t changed =
+        kChangedKind | (static_cast<std::uint64_t>(m_changedBlocks.size() - 1) << kChangedBlockShift) |
+        block.used | (entry & kMarkBit);
+    block.used += size;
+    m_index.Set(physical, changed);
+    return changed;
 }
 
 void CLineArray::InsertAt(int index, std::string_view line, int count) {
@@ -623,12 +664,17 @@ constexpr std::size_t kDoneReadingBatch = std::size_t{4} << 20;
 constexpr std::size_t kDoneReadingGap = std::size_t{64} << 10;
 // How many lines from either end of a run are looked at for one whose text lies in the file view.
 constexpr int kDoneReadingLook = 64;
+// The span of the lines of a spare room kept in a file gathered before their pages go back.
+constexpr std::size_t kDoneReadingSpareBatch = std::size_t{16} << 20;
 
 }  // namespace
 
 void CLineArray::DoneReadingLines(int first, int last) {
     if (!m_text.IsFileView() || first > last) {
         return;
+    }
+    if (m_text.SpareMovePending()) {
+        m_text.FinishSpareMove(last == GetUpperBound());
     }
     const char* const text = m_text.Data();
     const std::size_t viewed = m_text.Size();
@@ -674,7 +720,60 @@ void CLineArray::DoneReadingLines(int first, int last) {
             m_doneTo = to;
         }
     }
+    // The first pass to reach the last line gives back every page of the view that is still in memory:
+    // pages its runs of lines did not cover, entered along with the pages read (the system enters a few
+    // around each one read) or by the reading of the file.
+    const bool sweep = last == GetUpperBound() && !m_sweptAfterLoad;
+    if (sweep) {
+        m_doneFrom = 0;
+        m_doneTo = viewed;
+        m_sweptAfterLoad = true;
+    }
     if (m_doneTo - m_doneFrom >= kDoneReadingBatch || last == GetUpperBound()) {
         release();
     }
+    if (m_text.SpareInFile()) {
+        DoneReadingSpareLines(first, last, sweep);
+    }
+}
+
+void CLineArray::DoneReadingSpareLines(int first, int last, bool sweep) {
+    // The lines the reading converted lie in the spare room in blocks the reading threads took in turn, so
+    // that a run of lines read through lies in a few blocks apart, in no given order: their pages are
+    // gathered over a wider span, and all of the room's go back on a sweep.
+    const char* const spare = m_text.Data() + m_text.Size();
+    const char* const spareEnd = m_text.Data() + m_textSize;
+    const auto gather = [&](int index) {
+        const std::string_view line = GetAt(index);
+        if (line.empty() || line.data() < spare || line.data() >= spareEnd) {
+            return false;
+        }
+        const auto from = static_cast<std::size_t>(line.data() - m_text.Data());
+        const std::size_t to = from + line.size();
+        if (m_spareDoneTo > m_spareDoneFrom) {
+            m_spareDoneFrom = std::min(m_spareDoneFrom, from);
+            m_spareDoneTo = std::max(m_spareDoneTo, to);
+        } else {
+            m_spareDoneFrom = from;
+            m_spareDoneTo = to;
+        }
+        return true;
+    };
+    bool found = false;
+    for (int i = first; i <= std::min(last, first + kDoneReadingLook) && !found; ++i) {
+        found = gather(i);
+    }
+    found = false;
+    for (int i = last; i >= std::max(first, last - kDoneReadingLook) && !found; --i) {
+        found = gather(i);
+    }
+    if (sweep) {
+        m_spareDoneFrom = m_text.Size();
+        m_spareDoneTo = m_textSize;
+    } else if (m_spareDoneTo - m_spareDoneFrom < kDoneReadingSpareBatch && last != GetUpperBound()) {
+        return;
+    }
+    m_text.ReleaseUnchangedPages(m_text.Data() + m_spareDoneFrom, m_spareDoneTo - m_spareDoneFrom);
+    m_spareDoneFrom = 0;
+    m_spareDoneTo = 0;
 }

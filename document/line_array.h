@@ -28,10 +28,9 @@ enum class LineChange { Lines = 0, Text = 1 };
 //
 // Storage: the lines of a file stay in one text buffer taken from the reader (each line's kind byte and text
 // side by side in it, where the reader placed them; a view of the file's own bytes where the system lets it
-// be kept, written only where a line is overwritten in place); a line that is stored anew gets storage of
-// its own. The
-// line index (six bytes a line) keeps a gap where the last insertion or removal was, so that inserting and
-// removing lines near there costs the same at any size.
+// be kept, never written: a line of it overwritten in place is copied out first); a line that is stored
+// anew gets storage of its own. The line index (six bytes a line) keeps a gap where the last insertion or
+// removal was, so that inserting and removing lines near there costs the same at any size.
 class CLineArray {
 public:
     static constexpr std::uint32_t kTextChanged = 1;
@@ -60,7 +59,8 @@ public:
     void SetAt(int index, std::string_view line);
     // Writes the bytes over the line's own bytes from the offset on (the kind byte is offset 0; offset + size
     // at most the line's length) where the line is stored, and marks it: a change of the same length costs
-    // no new storage.
+    // no new storage, but for a copy of the line the first time where its bytes lie in a view of a file or
+    // are kept as read.
     void OverwriteAt(int index, std::size_t offset, std::string_view bytes);
     // Inserts count copies of the line before the index (at most the size) and marks the index only.
     void InsertAt(int index, std::string_view line, int count = 1);
@@ -114,13 +114,21 @@ public:
     std::size_t TextBufferSize() const { return m_textSize; }
     // Whether the text buffer is a view of the file the lines were read from.
     bool TextBufferIsFileView() const { return m_text.IsFileView(); }
+    // Moves the lines in the text buffer's spare room (ExtendTextBuffer) to a file of their own in the folder
+    // where it can (TextBytes::MoveSpareToFile); a write to them waits until they lie there.
+    void MoveSpareToFile(const char* folder) { m_text.MoveSpareToFile(folder, m_textSize - m_text.Size()); }
+    // Whether lines of the text buffer's spare room lie in a file of their own.
+    bool TextBufferSpareInFile() const { return m_text.SpareInFile(); }
     // Bytes the array holds: its text buffer, its index and the lines stored on their own.
     std::size_t MemoryUse() const;
     // The lines from first to last (within the array) were read through by a pass over the document, such
     // as laying it out, and need not stay at hand: the pages of a file view that hold their text go back to
     // the system's file cache (TextBytes::ReleaseUnchangedPages), to be entered again when next read. Runs
     // of such lines are gathered until a few megabytes of text are pending or the pass reaches the last
-    // line. Called on the thread that read the file, like every change.
+    // line, and the first pass to reach the last line gives back every page of the view still in memory.
+    // So do the pages of the lines in a spare room kept in a file. A spare room being moved to a file is put
+    // in place once its file is written (a pass at the last line waits for that). Called on the thread that
+    // read the file, like every change.
     void DoneReadingLines(int first, int last);
 
     // Keeping track of the lines as read, for a text written back with the bytes it was read from: from the
@@ -142,6 +150,9 @@ public:
         const std::uint64_t entry = m_index.Get(Physical(static_cast<std::size_t>(index))) & ~kMarkBit;
         if ((entry & (kOwnedBit | kFarBit)) == kOwnedBit && (entry & kSlotMask) >= m_readSlots) {
             return {m_slotOrigins[static_cast<std::size_t>(entry & kSlotMask)], true};
+        }
+        if (IsChangedAsRead(entry)) {
+            return {ChangedHead(entry) & kChangedOriginMask, true};
         }
         return {entry, false};
     }
@@ -204,6 +215,34 @@ private:
     static_assert(kLongestBufferLine <= kLengthMask);
     // Set on the entry of a line that holds "^@" (above a buffer line's length and an owned line's slot).
     static constexpr std::uint64_t kMarkBit = std::uint64_t{1} << 46;
+    // With kOwnedBit and kFarBit as well, a line of the text buffer that OverwriteAt changed while the lines
+    // are kept as read or where the buffer is a view of a file, by its place in the changed lines' blocks
+    // (the bits below kChangedBit): the block above kChangedBlockShift, the offset in it below. There an
+    // eight-byte head (the identity of the line it replaced, its length above kChangedLengthShift) is
+    // followed by its bytes.
+    static constexpr std::uint64_t kChangedBit = std::uint64_t{1} << 44;
+    static constexpr std::uint64_t kChangedKind = kOwnedBit | kFarBit | kChangedBit;
+    static constexpr std::uint64_t kChangedPlaceMask = kChangedBit - 1;
+    static constexpr int kChangedBlockShift = 20;
+    static constexpr std::size_t kChangedBlock = std::size_t{1} << kChangedBlockShift;
+    static constexpr std::size_t kChangedHead = 8;
+    static constexpr int kChangedLengthShift = 48;
+    static constexpr std::uint64_t kChangedOriginMask = (std::uint64_t{1} << kChangedLengthShift) - 1;
+    static bool IsChangedAsRead(std::uint64_t entry) { return (entry & kChangedKind) == kChangedKind; }
+    struct ChangedBlock {
+        std::unique_ptr<char[]> bytes;  // kChangedBlock of them
+        std::size_t used = 0;
+    };
+    char* ChangedPlace(std::uint64_t entry) const {
+        const std::uint64_t place = entry & kChangedPlaceMask;
+        return m_changedBlocks[static_cast<std::size_t>(place >> kChangedBlockShift)].bytes.get() +
+               (place & (kChangedBlock - 1));
+    }
+    std::uint64_t ChangedHead(std::uint64_t entry) const {
+        std::uint64_t head;
+        std::memcpy(&head, ChangedPlace(entry), sizeof head);
+        return head;
+    }
     // A far line's offset and length in m_far.
     static constexpr int kFarLengthShift = 48;
     static constexpr std::uint64_t kFarOffsetMask = (std::uint64_t{1} << kFarLengthShift) - 1;
@@ -285,6 +324,10 @@ private:
     std::string_view OwnedLine(std::uint64_t entry) const {
         const std::uint64_t slot = entry & kSlotMask;
         if ((entry & kFarBit) != 0) {
+            if ((entry & kChangedBit) != 0) {
+                return {ChangedPlace(entry) + kChangedHead,
+                        static_cast<std::size_t>(ChangedHead(entry) >> kChangedLengthShift)};
+            }
             const std::uint64_t far = m_far[static_cast<std::size_t>(slot)];
             return {m_text.Data() + (far & kFarOffsetMask), static_cast<std::size_t>(far >> kFarLengthShift)};
         }
@@ -293,6 +336,10 @@ private:
     // SetBufferLine for an offset past kOffsetMask: the place goes to m_far.
     void SetFarBufferLine(int index, std::size_t offset, std::size_t length, bool holdsCaretAt);
     void Release(std::uint64_t entry);
+    // A line of the text buffer (kept as read, or of a file view) about to be written in place: its bytes are
+    // copied into the changed lines' blocks and its entry at the physical position becomes a changed line's;
+    // returns the new entry.
+    std::uint64_t ChangeAsRead(std::size_t physical, std::uint64_t entry, std::string_view line);
     // Whether the entry is a line as read that KeepLinesAsRead keeps unchanged.
     bool KeptAsRead(std::uint64_t entry) const;
     // The marked-line counts: one more or less for the entry at the physical position, recounted over the
@@ -304,22 +351,21 @@ private:
     void ValidateMarks() const;
     bool IsGap(std::size_t physical) const { return physical >= m_gapStart && physical < m_gapStart + m_gapLength; }
 
-    // Before a write into the text buffer at the offset, where the buffer is a view of a file: a write that
-    // follows closely behind the pages entered for the writes before has the next pages entered in one go.
-    void EnterPagesAhead(std::size_t offset);
+    // DoneReadingLines for the lines in a spare room kept in a file (TextBytes::MoveSpareToFile).
+    // (sweep: all of their pages).
+    void DoneReadingSpareLines(int first, int last, bool sweep);
 
     TextBytes m_text;
     std::size_t m_textSize = 0;  // its bytes and what lines took of its spare room
-    // The addresses of the pages of a file view entered for writing by EnterPagesAhead (or of the page
-    // written last), the page written last and on how many pages of the window writes have been.
-    std::uintptr_t m_enteredFrom = 0;
-    std::uintptr_t m_enteredTo = 0;
-    std::uintptr_t m_writtenPage = 0;
-    std::uintptr_t m_pagesWritten = 0;
     // The text buffer's bytes from m_doneFrom up to m_doneTo hold lines read through, whose pages wait to go
     // back to the file cache (DoneReadingLines).
     std::size_t m_doneFrom = 0;
     std::size_t m_doneTo = 0;
+    // The same for the lines in a spare room kept in a file.
+    std::size_t m_spareDoneFrom = 0;
+    std::size_t m_spareDoneTo = 0;
+    // Whether a pass has reached the last line since the text buffer was taken (DoneReadingLines).
+    bool m_sweptAfterLoad = false;
     // The entries, with m_gapLength unused ones from m_gapStart on.
     Entries m_index;
     std::size_t m_gapStart = 0;
@@ -334,6 +380,11 @@ private:
     bool m_keepAsRead = false;
     std::uint32_t m_readSlots = 0;
     std::vector<std::uint64_t> m_slotOrigins;
+    // The lines of the text buffer changed in place (kChangedBit), side by side in blocks that never move;
+    // the room a line leaves when it changes otherwise or goes is not used again. The pages of the last block
+    // are entered for writing up to m_changedEntered.
+    std::vector<ChangedBlock> m_changedBlocks;
+    std::size_t m_changedEntered = 0;
     // Per chunk of index entries and per group of chunks, how many lines in it (gap entries left out) hold
     // "^@"; rebuilt on the first search after they were given up (loading, the index growing).
     mutable std::vector<std::uint32_t> m_markCounts;

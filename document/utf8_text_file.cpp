@@ -19,6 +19,7 @@
 #include "platform/api/processor_count.h"
 #include "platform/api/text_bytes.h"
 #include "platform/api/utf8_text.h"
+#include "platform/api/xdg_folders.h"
 #include "textlib/char_class.h"
 #include "textlib/line_break.h"
 #include "textlib/line_limit.h"
@@ -96,9 +97,9 @@ std::string_view EndOf(std::string_view original) {
 
 // The bytes the line of an identity was read from (its text and line end), when the identity is one of a
 // line as read; empty otherwise.
-// hint: see ForeignText::Find.
+// cursor: see ReadOrigins::Find.
 std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form, std::uint64_t identity,
-                               bool& found, std::size_t& hint) {
+                               bool& found, ReadOrigins::Cursor& cursor) {
     found = false;
     std::size_t offset = 0;
     std::size_t length = 0;
@@ -112,9 +113,9 @@ std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form,
             return {form.buffer + offset + 1, length - 1 + end};
         }
     }
-    if (const ForeignText::Origin* origin = form.Find(identity, hint)) {
+    if (ReadOrigins::Origin origin; form.origins.Find(identity, origin, cursor)) {
         found = true;
-        return {form.buffer + origin->begin, origin->length};
+        return {form.buffer + origin.begin, origin.length};
     }
     return {};
 }
@@ -262,55 +263,45 @@ bool HoldsCodeChar(std::string_view text) {
 
 namespace {
 
-bool OriginBefore(const ForeignText::Origin& origin, std::uint64_t order) {
-    return CLineArray::IdentityOrder(origin.identity) < order;
-}
-
-// Puts the origins in the order Find looks them up in (the lines of another program's text lie in the buffer
-// in the order of the file, mostly: then they are in order already) and lists the lines among them that lie
-// in the file's bytes (none when viewsHaveNone: every line of the file's bytes that has an origin was put
-// elsewhere).
-void SortOrigins(const CLineArray& lines, ForeignText& form, bool viewsHaveNone = false) {
-    auto before = [](const ForeignText::Origin& a, const ForeignText::Origin& b) {
-        return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
-    };
-    if (!std::is_sorted(form.origins.begin(), form.origins.end(), before)) {
-        std::sort(form.origins.begin(), form.origins.end(), before);
-    }
+// Puts the origins in the order they are looked up in (the lines of another program's text lie in the
+// buffer in the order of the file, mostly: then they are in order already) and lists the lines among them
+// that lie in the file's bytes (none when viewsHaveNone: every line of the file's bytes that has an origin
+// was put elsewhere).
+void FinishOrigins(const CLineArray& lines, ForeignText& form, bool viewsHaveNone = false) {
+    form.origins.Finish();
     form.shortened.clear();
-    for (std::size_t i = 0; !viewsHaveNone && i < form.origins.size(); ++i) {
-        const ForeignText::Origin& origin = form.origins[i];
+    if (viewsHaveNone) {
+        return;
+    }
+    bool sorted = true;
+    const auto list = [&](const ReadOrigins::Origin& origin) {
         std::size_t offset = 0;
         std::size_t length = 0;
         if (lines.BufferPlace(origin.identity, offset, length) && offset + length <= form.textEnd) {
+            sorted = sorted && (form.shortened.empty() || form.shortened.back() < offset);
             form.shortened.push_back(offset);
         }
-    }
-    if (!std::is_sorted(form.shortened.begin(), form.shortened.end())) {
+    };
+    // The lines of the buffer come in the order of their offsets, before those stored on their own (lines
+    // of the buffer far from its start among them), which are few.
+    form.origins.ForEachFrom(0, [&](const ReadOrigins::Origin& origin) {
+        if (CLineArray::IdentityOrder(origin.identity) >= form.textEnd) {
+            return false;
+        }
+        list(origin);
+        return true;
+    });
+    // (The order of a line of the buffer is its offset, below 2^34; of any other, above.)
+    form.origins.ForEachFrom(std::uint64_t{1} << 34, [&](const ReadOrigins::Origin& origin) {
+        list(origin);
+        return true;
+    });
+    if (!sorted) {
         std::sort(form.shortened.begin(), form.shortened.end());
     }
 }
 
 }  // namespace
-
-const ForeignText::Origin* ForeignText::Find(std::uint64_t identity) const {
-    const auto at = std::lower_bound(origins.begin(), origins.end(), CLineArray::IdentityOrder(identity), OriginBefore);
-    return at != origins.end() && at->identity == identity ? &*at : nullptr;
-}
-
-const ForeignText::Origin* ForeignText::Find(std::uint64_t identity, std::size_t& hint) const {
-    for (std::size_t at = hint; at < origins.size() && at < hint + 2; ++at) {
-        if (origins[at].identity == identity) {
-            hint = at;
-            return &origins[at];
-        }
-    }
-    const Origin* found = Find(identity);
-    if (found != nullptr) {
-        hint = static_cast<std::size_t>(found - origins.data());
-    }
-    return found;
-}
 
 std::string LineEndCounts::Usual() const {
     if (crLf >= lf && crLf >= cr && crLf > 0) {
@@ -325,13 +316,13 @@ std::string LineEndCounts::Usual() const {
 void TakeOrigins(CLineArray& lines, std::vector<LineOrigin> origins, ForeignText& form) {
     lines.KeepLinesAsRead();
     form.buffer = lines.TextBufferData();
-    form.origins.clear();
-    form.origins.reserve(origins.size());
+    form.origins.Clear();
+    form.origins.Reserve(origins.size());
     for (const LineOrigin& origin : origins) {
-        form.origins.push_back({lines.OriginOf(origin.line).identity, origin.begin, origin.length});
+        form.origins.Add({lines.OriginOf(origin.line).identity, origin.begin, origin.length});
     }
     std::vector<LineOrigin>().swap(origins);
-    SortOrigins(lines, form);
+    FinishOrigins(lines, form);
 }
 
 namespace {
@@ -494,6 +485,8 @@ std::size_t PlaceLength(std::uint64_t place) {
 }
 // About how many bytes of the file a part takes.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+// From how many bytes of text on the spare room goes to a file (TextBytes::MoveSpareToFile).
+constexpr std::size_t kSpareInFileFrom = std::size_t{2} << 20;
 
 // Reads the lines of a part of the text (bytes up to size, the spare room behind them). Utf8 checks the bytes
 // on the way (valid UTF-8, no end mark) and gives up at the first fault, its own or another part's.
@@ -784,45 +777,28 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     maxLineLength = longest;
     // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
     // after another (runs of a part's lines each), then the lines stored on their own in the order of the
-    // file; filled run by run on several threads, once the lines are placed.
+    // file; each run's made on one of several threads, then put together, once the lines are placed.
     struct Run {
         std::size_t block;
         std::size_t part;
         std::size_t from;
         std::size_t to;
-        std::size_t at = 0;  // where its origins go
+        ReadOrigins origins;
     };
     std::vector<Run> runs;
-    std::size_t ownCount = 0;
+    std::size_t count = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Utf8Part& part = parts[p];
         for (std::size_t b = 0; b < part.blocks.size(); ++b) {
             const std::size_t to = b + 1 < part.blocks.size() ? part.blocks[b + 1].second : part.origins.size();
-            runs.push_back({part.blocks[b].first, p, part.blocks[b].second, to});
+            runs.push_back({part.blocks[b].first, p, part.blocks[b].second, to, {}});
         }
-        ownCount += part.ownOrigins.size();
+        count += part.origins.size() + part.ownOrigins.size();
     }
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.block < b.block; });
-    std::size_t placed = 0;
-    for (Run& run : runs) {
-        run.at = placed;
-        placed += run.to - run.from;
-    }
-    // The origins' vector, its pages entered by the threads that place the lines, a share each: many page
-    // faults in a row on one thread would take longer than the placing.
-    const std::size_t count = placed + ownCount;
-    form.origins.clear();
-    form.origins.reserve(count);
-    const auto* const originBytes = reinterpret_cast<const char*>(form.origins.data());
-    const std::size_t originShare = count * sizeof(ForeignText::Origin) / parts.size() + 1;
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
     lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
     ForEachPart(parts, [&](const Utf8Part& part) {
-        const auto share = static_cast<std::size_t>(&part - parts.data()) * originShare;
-        const std::size_t shareEnd = std::min(share + originShare, count * sizeof(ForeignText::Origin));
-        if (share < shareEnd) {
-            EnterPagesForWriting(originBytes + share, shareEnd - share);
-        }
         for (std::size_t i = 0; i < part.places.size(); ++i) {
             const int index = static_cast<int>(part.firstLine + i);
             const std::uint64_t place = part.places[i];
@@ -846,18 +822,18 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     lines.SetChangeRange(0, static_cast<int>(total) - 1, CLineArray::kLinesChanged | CLineArray::kTextChanged);
     lines.KeepLinesAsRead();
     form.buffer = lines.TextBufferData();
-    form.origins.resize(count);
     auto origin = [&lines](const Utf8Part& part, const LineOrigin& read) {
-        return ForeignText::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
+        return ReadOrigins::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
                                    read.begin, read.length};
     };
     std::atomic<std::size_t> nextRun{0};
     auto fill = [&] {
         for (std::size_t r; (r = nextRun.fetch_add(1)) < runs.size();) {
-            const Run& run = runs[r];
+            Run& run = runs[r];
             const Utf8Part& part = parts[run.part];
+            run.origins.Reserve(run.to - run.from);
             for (std::size_t i = run.from; i < run.to; ++i) {
-                form.origins[run.at + i - run.from] = origin(part, part.origins[i]);
+                run.origins.Add(origin(part, part.origins[i]));
             }
         }
     };
@@ -869,17 +845,32 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         }
         fill();
     }
+    for (Utf8Part& part : parts) {
+        std::vector<LineOrigin>().swap(part.origins);
+    }
+    form.origins.Clear();
+    form.origins.Reserve(count);
+    for (Run& run : runs) {
+        form.origins.Append(std::move(run.origins));
+    }
     for (const Utf8Part& part : parts) {
         for (const LineOrigin& read : part.ownOrigins) {
-            form.origins[placed++] = origin(part, read);
+            form.origins.Add(origin(part, read));
         }
     }
     parts.clear();
+    runs.clear();
     // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
     // the system rather than staying with the heaps of those threads.
     ReleaseFreeHeapMemory();
     // A line read as the file's bytes has no origin here.
-    SortOrigins(lines, form, true);
+    FinishOrigins(lines, form, true);
+    // The converted lines of a long text go on to a file of the user's cache folder, out of the program's
+    // memory, where it can have one (TextBytes::MoveSpareToFile): they are laid out, saved and edited from
+    // the file cache.
+    if (size - begin >= kSpareInFileFrom) {
+        lines.MoveSpareToFile(XdgCacheHome().c_str());
+    }
     return findings;
 }
 
@@ -952,7 +943,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
     CLineArray::ReadOrigin next = kept && count > 0 ? lines.OriginOf(0) : CLineArray::ReadOrigin{};
     View nextView = viewOf(next);
     std::size_t shortened = 0;  // the first of foreign.shortened not below the views met so far
-    std::size_t hint = 0;       // the place in foreign.origins of the last origin found
+    ReadOrigins::Cursor cursor;  // where in foreign.origins the last origin was found
     std::size_t lastView = 0;
     for (int i = 0; i < count; ++i) {
         const CLineArray::ReadOrigin origin = next;
@@ -989,7 +980,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         }
         bool found = false;
         if (!origin.changed) {
-            const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found, hint);
+            const std::string_view original = OriginalBytes(lines, foreign, origin.identity, found, cursor);
             if (found) {
                 out.Original(original);
                 continue;
@@ -1000,7 +991,7 @@ void WriteForeignText(File& file, const CLineArray& lines, const PlainTextForm& 
         // The line end the line had; a line typed anew takes the usual one, a soft-return one none.
         const std::string_view original =
             origin.identity != CLineArray::kNoIdentity
-                ? OriginalBytes(lines, foreign, origin.identity, found, hint)
+                ? OriginalBytes(lines, foreign, origin.identity, found, cursor)
                 : std::string_view();
         const bool soft = !stored.empty() && (static_cast<unsigned char>(stored[0]) & 0x0F) == LINE_SOFT;
         out.Copied(found ? EndOf(original) : soft && i + 1 < count ? std::string_view() : foreign.usualEnd);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/line_array.h"
+#include "document/read_origins.h"
 #include "platform/api/file.h"
 #include "platform/api/text_bytes.h"
 
@@ -34,24 +35,14 @@ struct ForeignText {
     std::size_t textBegin = 0;
     std::size_t textEnd = 0;
     // The lines whose bytes as shown are not the file's own bytes followed by their line end: for each,
-    // what the file held of it (the text and the line end; a piece of a longer line has none), sorted by
-    // CLineArray::IdentityOrder of the identity of the line as read (CLineArray::OriginOf): in the order of
-    // the file for the lines of the buffer. Every other line as read lies in the file's bytes in the buffer
-    // with its line end (CR LF, LF, CR, or the text's end) right behind it. A line's bytes are far fewer
-    // than 2^20, a buffer's fewer than 2^44.
-    struct Origin {
-        std::uint64_t identity = 0;
-        std::uint64_t begin : 44 = 0;  // offset in the buffer
-        std::uint64_t length : 20 = 0;
-    };
-    std::vector<Origin> origins;
+    // what the file held of it (the text and the line end; a piece of a longer line has none), by the
+    // identity of the line as read (CLineArray::OriginOf), in the order of the file for the lines of the
+    // buffer. Every other line as read lies in the file's bytes in the buffer with its line end (CR LF, LF,
+    // CR, or the text's end) right behind it.
+    ReadOrigins origins;
     // The buffer offsets of the lines among them that lie in the file's bytes (shown shorter than they
     // were, their trailing blanks cut), sorted.
     std::vector<std::size_t> shortened;
-    const Origin* Find(std::uint64_t identity) const;
-    // The same, looked for first at the place of the one found before (hint, updated): lines met in the
-    // order they were read find theirs at once.
-    const Origin* Find(std::uint64_t identity, std::size_t& hint) const;
 };
 
 // An origin found while reading, given by line index; TakeOrigins turns them into identities.

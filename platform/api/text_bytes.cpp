@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,6 +35,9 @@ constexpr std::size_t kPage = 4096;
 // From how many bytes on a file read whole goes into huge pages.
 constexpr std::size_t kLargeRead = std::size_t{4} << 20;
 constexpr std::size_t kSlotCount = 64;
+// The file systems that keep their files in memory.
+constexpr long kTmpfsKind = 0x01021994;
+constexpr long kRamfsKind = 0x858458f6;
 
 enum SlotState : int {
     kFree,
@@ -149,7 +154,27 @@ int TakeSlot() {
 
 }  // namespace
 
+// A move of spare room to a file: the thread writing the bytes there, joined before the bytes go.
+struct TextBytes::SpareMove {
+    ~SpareMove() {
+        stop.store(true);
+        if (writer.joinable()) {
+            writer.join();
+        }
+        close(descriptor);
+    }
+    int descriptor = -1;
+    char* begin = nullptr;
+    std::size_t length = 0;
+    std::atomic<int> state{0};  // 0 while writing, 1 written, -1 failed or stopped
+    std::atomic<bool> stop{false};  // bytes that go before they are written need not be
+    std::thread writer;
+};
+
+TextBytes::TextBytes() = default;
+
 TextBytes::~TextBytes() {
+    m_spareMove.reset();
     if (m_view < 0) {
         return;
     }
@@ -175,7 +200,10 @@ TextBytes::TextBytes(TextBytes&& other) noexcept
       m_spare(std::exchange(other.m_spare, 0)),
       m_heap(std::move(other.m_heap)),
       m_room(std::move(other.m_room)),
-      m_view(std::exchange(other.m_view, -1)) {}
+      m_view(std::exchange(other.m_view, -1)),
+      m_spareFileBegin(std::exchange(other.m_spareFileBegin, nullptr)),
+      m_spareFileLength(std::exchange(other.m_spareFileLength, 0)),
+      m_spareMove(std::move(other.m_spareMove)) {}
 
 TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
     if (this != &other) {
@@ -186,6 +214,9 @@ TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
         m_heap = std::move(other.m_heap);
         m_room = std::move(other.m_room);
         m_view = std::exchange(other.m_view, -1);
+        m_spareFileBegin = std::exchange(other.m_spareFileBegin, nullptr);
+        m_spareFileLength = std::exchange(other.m_spareFileLength, 0);
+        m_spareMove = std::move(other.m_spareMove);
     }
     return *this;
 }
@@ -468,21 +499,111 @@ std::size_t TextBytes::ReleaseUnchangedPages(const char* start, std::size_t coun
     if (m_view < 0 || count == 0) {
         return 0;
     }
-    ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
-    // The copy that puts private memory in place of the view waits meanwhile (it runs on the viewing thread,
-    // which is this one or holds a wait of its own): dropped pages of that memory would lose their bytes.
-    const FileChangesWait wait;
-    if (slot.state.load() != kViewed) {
-        return 0;
+    std::size_t released = 0;
+    const auto releaseWithin = [&](std::uintptr_t partBegin, std::size_t partLength) {
+        const auto from = std::max(RoundUp(reinterpret_cast<std::uintptr_t>(start)), partBegin);
+        const auto to = std::min((reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage,
+                                 partBegin + partLength);
+        if (to > from) {
+            released += DropUnchangedPages(reinterpret_cast<char*>(from), (to - from) / kPage);
+        }
+    };
+    {
+        ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
+        // The copy that puts private memory in place of the view waits meanwhile (it runs on the viewing
+        // thread, which is this one or holds a wait of its own): dropped pages of that memory would lose
+        // their bytes.
+        const FileChangesWait wait;
+        if (slot.state.load() == kViewed) {
+            releaseWithin(reinterpret_cast<std::uintptr_t>(slot.region) + kPage, slot.fileLength);
+        }
     }
-    const auto filePart = reinterpret_cast<std::uintptr_t>(slot.region) + kPage;
-    const auto from = std::max(RoundUp(reinterpret_cast<std::uintptr_t>(start)), filePart);
-    const auto to = std::min((reinterpret_cast<std::uintptr_t>(start) + count) / kPage * kPage,
-                             filePart + slot.fileLength);
-    if (to <= from) {
-        return 0;
+    // The spare room's file is this object's alone: no change on disk touches it. Pages written are private
+    // copies, which are kept.
+    if (m_spareFileLength != 0) {
+        releaseWithin(reinterpret_cast<std::uintptr_t>(m_spareFileBegin), m_spareFileLength);
     }
-    return DropUnchangedPages(reinterpret_cast<char*>(from), (to - from) / kPage);
+    return released;
+}
+
+bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
+    if (m_view < 0 || m_spareMove != nullptr || m_spareFileLength != 0 || folder == nullptr ||
+        folder[0] == '\0') {
+        return false;
+    }
+    const ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
+    char* const begin = slot.region + kPage + slot.fileLength;
+    const auto usedEnd = reinterpret_cast<std::uintptr_t>(m_data + m_size) + std::min(used, m_spare);
+    const std::size_t length = usedEnd > reinterpret_cast<std::uintptr_t>(begin)
+                                   ? RoundUp(usedEnd - reinterpret_cast<std::uintptr_t>(begin))
+                                   : 0;
+    // A folder kept in memory would keep the pages there too.
+    struct statfs place {};
+    if (length == 0 || statfs(folder, &place) != 0 || place.f_type == kTmpfsKind ||
+        place.f_type == kRamfsKind) {
+        return false;
+    }
+    auto move = std::make_unique<SpareMove>();
+    move->descriptor = open(folder, O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (move->descriptor < 0) {
+        return false;
+    }
+    move->begin = begin;
+    move->length = length;
+    SpareMove& moving = *move;
+    try {
+        move->writer = std::thread([&moving] {
+            constexpr std::size_t kPiece = std::size_t{8} << 20;
+            std::size_t done = 0;
+            while (done < moving.length) {
+                if (moving.stop.load()) {
+                    moving.state.store(-1);
+                    return;
+                }
+                const ssize_t n = pwrite(moving.descriptor, moving.begin + done,
+                                         std::min(kPiece, moving.length - done), static_cast<off_t>(done));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    moving.state.store(-1);
+                    return;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            moving.state.store(1);
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_spareMove = std::move(move);
+    return true;
+}
+
+bool TextBytes::FinishSpareMove(bool wait) {
+    if (m_spareMove == nullptr) {
+        return m_spareFileLength != 0;
+    }
+    SpareMove& move = *m_spareMove;
+    if (!wait && move.state.load() == 0) {
+        return false;
+    }
+    move.writer.join();
+    if (move.state.load() == 1) {
+        // The file's private mapping put in place of the bytes in one step, so that they are never missing;
+        // where the system will not, they stay where they are.
+        void* fresh = mmap(nullptr, move.length, PROT_READ | PROT_WRITE, MAP_PRIVATE, move.descriptor, 0);
+        if (fresh != MAP_FAILED) {
+            if (mremap(fresh, move.length, move.length, MREMAP_MAYMOVE | MREMAP_FIXED, move.begin) != MAP_FAILED) {
+                m_spareFileBegin = move.begin;
+                m_spareFileLength = move.length;
+            } else {
+                munmap(fresh, move.length);
+            }
+        }
+    }
+    m_spareMove.reset();
+    return m_spareFileLength != 0;
 }
 
 FileChangesWait::FileChangesWait() : m_blocked(!BlockChangeSignal()) {}

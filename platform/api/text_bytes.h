@@ -38,7 +38,7 @@ private:
 // write to the bytes, unless a FileChangesWait of its own is alive meanwhile.
 class TextBytes {
 public:
-    TextBytes() = default;
+    TextBytes();
     ~TextBytes();
     TextBytes(TextBytes&& other) noexcept;
     TextBytes& operator=(TextBytes&& other) noexcept;
@@ -69,6 +69,24 @@ public:
     // bytes went back.
     std::size_t ReleaseUnchangedPages(const char* start, std::size_t count);
 
+    // Starts moving the first used bytes of a view's spare room (its whole pages behind the view's last page
+    // of the file) out of the program's memory: a thread of its own writes them to an unlinked file (mode
+    // 0600) made in the folder, and FinishSpareMove then maps that file in their place, at the same
+    // addresses and with the same bytes, where the system's file cache holds them. Until then nothing may
+    // write to those bytes but after FinishSpareMove(true). Changes nothing and returns false where there is
+    // no view or no such room, or no file can be made in the folder (no such folder, a folder kept in
+    // memory); a file that cannot be written (the disk full) leaves the bytes where they are.
+    bool MoveSpareToFile(const char* folder, std::size_t used);
+    // On the thread that owns the bytes, after MoveSpareToFile: once the file is written (at once, when wait
+    // says to wait for it), maps it in place of the bytes moved. From then on writes to them go to private
+    // copies of the pages written, as in the view of the file, and ReleaseUnchangedPages gives back the pages
+    // never written since. Returns whether the bytes lie in the file now; nothing when no move is pending.
+    bool FinishSpareMove(bool wait);
+    // Whether a move of MoveSpareToFile is pending.
+    bool SpareMovePending() const { return m_spareMove != nullptr; }
+    // Whether the spare room's used bytes lie in a file.
+    bool SpareInFile() const { return m_spareFileLength != 0; }
+
 private:
     char* m_data = nullptr;
     std::size_t m_size = 0;
@@ -76,6 +94,11 @@ private:
     std::unique_ptr<char[]> m_heap;
     ScratchRoom m_room;  // the heap of a large file read whole
     int m_view = -1;  // the view's slot in the table of views
+    // The pages of the spare room that FinishSpareMove mapped from a file, and the move still pending.
+    struct SpareMove;
+    char* m_spareFileBegin = nullptr;
+    std::size_t m_spareFileLength = 0;
+    std::unique_ptr<SpareMove> m_spareMove;
 };
 
 // Asks for the whole pages within the count bytes from start on (fresh memory not yet written, say) to be

@@ -10,5 +10,6 @@ std::string HomeFolder();
 std::string XdgBaseFolder(const char* variable, const char* belowHome);
 inline std::string XdgDataHome() { return XdgBaseFolder("XDG_DATA_HOME", ".local/share"); }
 inline std::string XdgConfigHome() { return XdgBaseFolder("XDG_CONFIG_HOME", ".config"); }
+inline std::string XdgCacheHome() { return XdgBaseFolder("XDG_CACHE_HOME", ".cache"); }
 // Whether the program runs as the system's administrator (user id 0), who installs for every user.
 bool RunsAsAdministrator();

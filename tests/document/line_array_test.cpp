@@ -1,7 +1,9 @@
 #include "document/line_array.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -574,9 +576,9 @@ TEST(LineArrayTest, LinesAtOffsetsPast4And16GiBMatchAPlainVector) {
     EXPECT_GE(lines.MemoryUse(), fileSize);
 }
 
-// Writes in place over a view of a file, page after page (which enters pages ahead for writing in one go),
-// here and there, backwards and across the view's end: every line reads as a plain vector of the lines says,
-// and the file on disk keeps its bytes.
+// Writes in place over a view of a file, page after page, here and there, backwards and across the view's
+// end, and lines written over stored anew: every line reads as a plain vector of the lines says, in a copy
+// of the array too, and the file on disk keeps its bytes.
 TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
     const ScratchFolder scratch("zolt-line-array");
     const std::string path = (scratch.Path() / "view.txt").string();
@@ -620,12 +622,152 @@ TEST(LineArrayTest, InPlaceWritesOverAFileViewKeepEveryByte) {
     for (std::size_t k = kCount - 300; k < kCount; ++k) {
         overwrite(k, kLine - 2, "up");  // up to the view's end
     }
+    for (std::size_t k = 0; k < 30000; k += 1001) {
+        model[k] =
+            "\x0A"
+            "stored anew " +
+            std::to_string(k);
+        lines.SetAt(static_cast<int>(k), model[k]);
+        overwrite(k, 1, "S");
+    }
+    const CLineArray copy = lines;
     for (std::size_t k = 0; k < kCount; ++k) {
         ASSERT_EQ(lines[static_cast<int>(k)], model[k]) << "line " << k;
+        ASSERT_EQ(copy[static_cast<int>(k)], model[k]) << "line " << k << " of the copy";
     }
     std::ifstream in(path, std::ios::binary);
     const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(onDisk == original) << "the file changed";
+}
+
+// Lines kept as read (as a text of another program is kept for its save): lines of the text buffer and lines
+// stored on their own when read, changed at random in every way, written in place above all. Every line reads
+// as a plain vector of the lines says, keeps the identity of the line as read it stands for (a new line none)
+// and says whether it changed; every identity still gives the bytes as read; the marked lines are found; and
+// a copy of the array says the same.
+TEST(LineArrayTest, LinesKeptAsReadKeepTheirOriginsThroughEveryChange) {
+    for (const std::uint32_t seed : {3u, 58u, 4242u}) {
+        generated::Random random(seed);
+        std::vector<std::string> read;
+        for (int i = 0; i < 400; ++i) {
+            read.push_back(RandomLine(random));
+        }
+        CLineArray lines = BufferLoaded(read);
+        for (int i = 0; i < 400; i += 9) {
+            lines.PlaceEmptyLine(i);  // stored on its own, as a converted line is
+            lines.SetAt(i, read[static_cast<std::size_t>(i)]);
+        }
+        lines.KeepLinesAsRead();
+        struct Kept {
+            std::string text;
+            std::uint64_t identity;
+            bool changed;
+        };
+        std::vector<Kept> model;
+        std::vector<std::string> asRead;  // the bytes as read, by identity's place among the lines read
+        std::vector<std::uint64_t> identities;
+        for (int i = 0; i < lines.GetSize(); ++i) {
+            const CLineArray::ReadOrigin origin = lines.OriginOf(i);
+            ASSERT_FALSE(origin.changed);
+            model.push_back({read[static_cast<std::size_t>(i)], origin.identity, false});
+            identities.push_back(origin.identity);
+            asRead.push_back(read[static_cast<std::size_t>(i)]);
+        }
+        const auto check = [&](const CLineArray& array, const std::vector<Kept>& expected,
+                               const std::string& context) {
+            ASSERT_EQ(array.GetSize(), static_cast<int>(expected.size())) << context;
+            std::vector<std::string> texts;
+            for (int i = 0; i < array.GetSize(); ++i) {
+                const Kept& kept = expected[static_cast<std::size_t>(i)];
+                texts.push_back(kept.text);
+                ASSERT_EQ(array.GetAt(i), kept.text) << context << " line " << i;
+                const CLineArray::ReadOrigin origin = array.OriginOf(i);
+                ASSERT_EQ(origin.identity, kept.identity) << context << " line " << i;
+                ASSERT_EQ(origin.changed, kept.changed) << context << " line " << i;
+            }
+            for (std::size_t k = 0; k < identities.size(); ++k) {
+                std::size_t offset = 0;
+                std::size_t length = 0;
+                if (array.BufferPlace(identities[k], offset, length)) {
+                    ASSERT_EQ(std::string_view(array.TextBufferData() + offset, length), asRead[k])
+                        << context;
+                }
+            }
+            const int last = array.GetUpperBound();
+            for (int from = 0; from <= last; from += 37) {
+                ASSERT_EQ(array.FindCaretAtLine(from, last), PlainCaretAtForward(texts, from, last))
+                    << context;
+                ASSERT_EQ(array.FindCaretAtLineBackward(last, from), PlainCaretAtBackward(texts, last, from))
+                    << context;
+            }
+        };
+        std::unique_ptr<CLineArray> copy;
+        std::vector<Kept> copied;
+        for (int step = 0; step < 3000; ++step) {
+            const int size = lines.GetSize();
+            const int at = static_cast<int>(random.Next(static_cast<std::uint32_t>(size)));
+            Kept& kept = model[static_cast<std::size_t>(at)];
+            const std::uint32_t what = random.Next(12);
+            const std::string context = "seed " + std::to_string(seed) + " step " + std::to_string(step) +
+                                        " op " + std::to_string(what) + " at " + std::to_string(at);
+            if (what < 7 && kept.text.size() > 1) {
+                // Written over in place: a byte, a marker made, or one written over.
+                const std::size_t pos = 1 + random.Next(static_cast<std::uint32_t>(kept.text.size() - 1));
+                const std::size_t marker = kept.text.find("^@");
+                std::string piece = pos + 1 < kept.text.size() && random.Next(3) == 0 ? "^@" : "x";
+                std::size_t where = pos;
+                if (marker != std::string::npos && random.Next(2) == 0) {
+                    where = marker + random.Next(2);
+                    piece = "y";
+                }
+                lines.OverwriteAt(at, where, piece);
+                kept.text.replace(where, piece.size(), piece);
+                kept.changed = true;
+            } else if (what < 9) {
+                const std::string line =
+                    random.Next(2) == 0
+                        ? RandomLine(random)
+                        : std::string(
+                              lines.GetAt(static_cast<int>(random.Next(static_cast<std::uint32_t>(size)))));
+                lines.SetAt(at, line);
+                kept.text = line;
+                kept.changed = true;
+            } else if (what == 9) {
+                const std::string line = RandomLine(random);
+                lines.InsertAt(at, line);
+                model.insert(model.begin() + at, Kept{line, CLineArray::kNoIdentity, true});
+            } else if (what == 10 && size > 100) {
+                lines.RemoveAt(at);
+                model.erase(model.begin() + at);
+            } else {
+                std::vector<std::int32_t> cycle;
+                for (int k = 0; k < 4; ++k) {
+                    const auto i = static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(size)));
+                    if (std::find(cycle.begin(), cycle.end(), i) == cycle.end()) {
+                        cycle.push_back(i);
+                    }
+                }
+                lines.RotateLines(cycle, false);
+                std::vector<Kept> moved;
+                for (const std::int32_t i : cycle) {
+                    moved.push_back(model[static_cast<std::size_t>(i)]);
+                }
+                for (std::size_t j = 0; j < cycle.size(); ++j) {
+                    model[static_cast<std::size_t>(cycle[j])] = moved[(j + 1) % cycle.size()];
+                }
+            }
+            if (step % 300 == 0) {
+                // The copy taken before the last 300 steps still holds the lines of then.
+                if (copy) {
+                    check(*copy, copied, context + " (copy)");
+                }
+                check(lines, model, context);
+                copy = std::make_unique<CLineArray>(lines);
+                copied = model;
+            }
+        }
+        check(lines, model, "seed " + std::to_string(seed) + " at the end");
+    }
 }
 
 TEST(LineArrayTest, MarksWrittenByTheCaller) {
@@ -681,6 +823,75 @@ TEST(LineArrayTest, DocumentTextRoundTripsByteForByte) {
     ASSERT_EQ(writer.WriteEndMark(), 1);
     const auto bytes = out.Bytes();
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == original);
+}
+
+// How many of the pages within the count bytes from start on are in the process's memory.
+std::size_t PagesInMemory(const char* start, std::size_t count) {
+    const int records = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    std::size_t present = 0;
+    for (auto page = reinterpret_cast<std::uintptr_t>(start) / 4096;
+         page * 4096 < reinterpret_cast<std::uintptr_t>(start) + count; ++page) {
+        std::uint64_t entry = 0;
+        if (pread(records, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) == sizeof entry &&
+            (entry >> 63) != 0) {
+            ++present;
+        }
+    }
+    close(records);
+    return present;
+}
+
+// The pages of a file view still in memory however they were entered (by the reading, or around the pages
+// read) go back when a pass over the lines first reaches the last line, whatever lines it read itself;
+// later passes give back the pages of their own lines only.
+TEST(LineArrayTest, TheFirstPassToTheLastLineGivesBackEveryPageOfTheView) {
+    ScratchFolder folder("zolt-sweep");
+    const std::string path = (folder.Path() / "text").string();
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (int i = 0; text.size() < (std::size_t{2} << 20); ++i) {
+        starts.push_back(text.size());
+        text += "line " + std::to_string(i) + "\n";
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    DiskFile file(path, FileMode::Read);
+    TextBytes bytes = TextBytes::ReadRest(file, 1);
+    ASSERT_TRUE(bytes.IsFileView());
+    bytes.Data()[0] = '\x0A';
+    const char* const data = bytes.Data();
+    const std::size_t size = bytes.Size();
+    CLineArray lines;
+    const int count = static_cast<int>(starts.size());
+    lines.AdoptTextBuffer(std::move(bytes), count);
+    for (int i = 0; i < count; ++i) {
+        // Each line's kind byte is the line end before it.
+        const std::size_t from = starts[static_cast<std::size_t>(i)];
+        const std::size_t to = i + 1 < count ? starts[static_cast<std::size_t>(i) + 1] : text.size();
+        lines.SetBufferLine(i, from, to - from);
+    }
+    // Every byte of every line read, as a pass over them does.
+    const auto readAll = [&] {
+        std::size_t digits = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::string_view line = lines[i];
+            digits += static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        }
+        EXPECT_GT(digits, static_cast<std::size_t>(count));
+    };
+    readAll();
+    const std::size_t pages = PagesInMemory(data, size);
+    ASSERT_GT(pages, 500u);
+    lines.DoneReadingLines(count - 3, count - 1);
+    // The last page, not a whole one of the file's, may stay.
+    EXPECT_LE(PagesInMemory(data, size), 2u);
+    readAll();
+    lines.DoneReadingLines(count - 3, count - 1);
+    EXPECT_GT(PagesInMemory(data, size), pages - 5);
+    lines.DoneReadingLines(0, count - 1);
+    EXPECT_LE(PagesInMemory(data, size), 2u);
+    for (int i = 0; i < count; i += 997) {
+        ASSERT_EQ(lines[i].substr(1), text.substr(starts[static_cast<std::size_t>(i)], lines[i].size() - 1));
+    }
 }
 
 }  // namespace

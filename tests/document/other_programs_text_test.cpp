@@ -2,18 +2,26 @@
 // back byte for byte; an edited line is the only one that differs, in the file's encoding and with its line
 // end; a print code typed asks before the save, and No leaves the file as it was.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <stdlib.h>
+#include <sys/vfs.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "document/search_dlg.h"
+#include "document/search_state.h"
 #include "document/text_body.h"
 #include "document/text_split.h"
 #include "document/utf8_text_file.h"
 #include "document/zolt_doc.h"
+#include "platform/api/file.h"
 #include "platform/api/gbk_codec.h"
+#include "platform/api/text_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/scratch_folder.h"
 
@@ -394,6 +402,118 @@ TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
     EXPECT_EQ(boxes.Unexpected(), 0);
 }
 
+// A quick replace-all of a frequent character in GBK and in UTF-8 texts of other programs, with every kind of
+// line end, lines with blanks at their end, TABs and the character's bytes across two characters: the save
+// writes the lines that held it with it replaced, each with its own end, and every other line as it was. In
+// a text whose records the undo area holds, undo gives the file back byte for byte and redo the replaced one
+// again; a text of megabytes has its changed lines in several blocks. The same GBK text with the end mark,
+// read by this system's own rules, holds the lines it was opened with, every whole character replaced, and
+// undo and redo give both back.
+TEST_F(OtherProgramsTextTest, AQuickReplaceAllSavesTheLinesItChangedAndUndoTheFileAsItWas) {
+    const std::string target = "\xB5\xC4";       // 的
+    const std::string replacement = "\xD6\xAE";  // 之
+    for (const std::size_t size : {std::size_t{150} << 10, std::size_t{3} << 20}) {
+        std::string gbk;
+        std::string gbkReplaced;
+        for (int i = 0; gbk.size() < size; ++i) {
+            std::string line;
+            std::string replaced;
+            const auto add = [&](const std::string& piece, const std::string& after) {
+                line += piece;
+                replaced += after;
+            };
+            if (i % 13 == 0) {
+                add("\tword  ", "\tword  ");  // no target: left as it was, TAB and blanks included
+            } else {
+                add(std::to_string(i), std::to_string(i));
+                for (int k = 0; k < 10 + i % 23; ++k) {
+                    if ((i + k) % 7 == 0) {
+                        add(target, replacement);
+                    } else if ((i + k) % 41 == 0) {
+                        add("\xB0\xB5\xC4\xA1", "\xB0\xB5\xC4\xA1");  // its bytes across two characters
+                    } else {
+                        add("\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4");
+                    }
+                }
+            }
+            const char* end = i % 11 == 0 ? "\n" : i % 17 == 0 ? "\r" : "\r\n";
+            gbk += line + end;
+            gbkReplaced += replaced + end;
+        }
+        for (const int form : {0, 1, 2}) {
+            const bool own = form == 2;
+            const PlainTextEncoding encoding = form == 1 ? PlainTextEncoding::Utf8 : PlainTextEncoding::Gbk;
+            SCOPED_TRACE((own         ? "own rules, "
+                          : form == 1 ? "UTF-8, "
+                                      : "GBK, ") +
+                         std::to_string(size) + " bytes");
+            const std::string original = own ? gbk + "\x1A" : Encoded(gbk, encoding);
+            const std::string replaced = Encoded(gbkReplaced, encoding);
+            const std::string path = Write("replace.txt", original);
+            ScriptedMessageBoxes boxes;
+            CZOLTDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            const auto linesOf = [&] {
+                std::vector<std::string> lines;
+                for (int i = 0; i < doc.Lines().GetSize(); ++i) {
+                    lines.emplace_back(doc.Lines().GetAt(i));
+                }
+                return lines;
+            };
+            // The lines as opened with every whole character replaced, walked character by character.
+            const std::vector<std::string> opened = linesOf();
+            std::vector<std::string> expected;
+            for (const std::string& text : opened) {
+                std::string out = text.substr(0, 1);
+                for (std::size_t i = 1; i < text.size();) {
+                    const std::size_t unit = static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+                    out += text.compare(i, unit, target) == 0 ? replacement : text.substr(i, unit);
+                    i += unit;
+                }
+                expected.push_back(out);
+            }
+            if (!own) {
+                ASSERT_EQ(doc.GetPlainTextForm().encoding, encoding);
+            }
+            theSearchState() = SearchState{};
+            CSearchDlg dialog(0, 0, nullptr);
+            dialog.SetDlgItemText(IDC_FIND_LIST, target);
+            dialog.SetDlgItemText(IDC_REPLACE_LIST, replacement);
+            dialog.CheckRadioButton(IDC_SEARCH_UP, IDC_SEARCH_DOWN, IDC_SEARCH_DOWN);
+            dialog.CheckDlgButton(IDC_SEARCH_WRAP, 0);
+            SearchRequest request = dialog.MakeRequest(kSearchQuickReplace);
+            doc.OnSearchRequest(request);
+            ASSERT_TRUE(linesOf() == expected);
+            if (own) {
+                if (size < (std::size_t{1} << 20)) {
+                    int line = 0;
+                    int column = 0;
+                    doc.Undo(line, column);
+                    EXPECT_TRUE(linesOf() == opened);
+                    doc.Redo(line, column);
+                    EXPECT_TRUE(linesOf() == expected);
+                }
+                EXPECT_TRUE(Read("replace.txt") == original);  // the file's view is never written
+                continue;
+            }
+            ASSERT_TRUE(Save(doc));
+            EXPECT_TRUE(Read("replace.txt") == replaced);
+            if (size < (std::size_t{1} << 20)) {
+                ASSERT_EQ(doc.GetUndoableGroupCount(), 1);
+                int line = 0;
+                int column = 0;
+                doc.Undo(line, column);
+                ASSERT_TRUE(Save(doc));
+                EXPECT_TRUE(Read("replace.txt") == original);
+                doc.Redo(line, column);
+                ASSERT_TRUE(Save(doc));
+                EXPECT_TRUE(Read("replace.txt") == replaced);
+            }
+            EXPECT_EQ(boxes.Unexpected(), 0);
+        }
+    }
+}
+
 // A text of many megabytes is read in parts, side by side: it gives the lines its pieces give read one by
 // one (views of the file, converted lines, lines cut into pieces, every kind of line end), comes back byte
 // for byte, and a character without a GBK form deep in it is counted and found on its own file line.
@@ -543,4 +663,103 @@ TEST_F(OtherProgramsTextTest, ALongTextIsTakenForWhatItIsWhateverPartHoldsWhatDe
         }
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
+}
+
+// The lines of a UTF-8 text file as the open reads them from a view of the file (the converted ones into the
+// spare room behind it), with their origins.
+void ReadViewed(const std::string& path, CLineArray& lines, ForeignText& form) {
+    DiskFile file(path, FileMode::Read);
+    TextBytes bytes = TextBytes::ReadRest(file, 1, static_cast<std::size_t>(file.Length()) + (std::size_t{16} << 20));
+    ASSERT_TRUE(bytes.IsFileView());
+    bytes.Data()[0] = static_cast<char>(LINE_HARD);
+    int longest = 0;
+    ASSERT_EQ(ReadUtf8TextFile(bytes, 1, PlainTextEncoding::Utf8, lines, longest, form).missing, 0u);
+}
+
+std::vector<std::string> LinesOf(const CLineArray& lines) {
+    std::vector<std::string> all;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        all.emplace_back(lines[i]);
+    }
+    return all;
+}
+
+// The converted lines of a long text move to a file of the user's cache folder once the open is done (where
+// that folder is on a disk) and are read from there as they were: through passes over the lines that give
+// their pages back, edits of every kind, an unchanged save and an edited one, and the reopen of that save.
+TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEditsSavesAndAReopen) {
+    ScratchFolder cache("zolt-cache", std::filesystem::current_path());
+    struct statfs place {};
+    ASSERT_EQ(statfs(cache.Path().c_str(), &place), 0);
+    const bool onDisk = place.f_type != TMPFS_MAGIC && place.f_type != RAMFS_MAGIC;
+    const char* const had = std::getenv("XDG_CACHE_HOME");
+    const std::string before = had != nullptr ? had : "";
+    setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+    struct Restore {
+        const char* had;
+        std::string before;
+        ~Restore() {
+            if (had != nullptr) {
+                setenv("XDG_CACHE_HOME", before.c_str(), 1);
+            } else {
+                unsetenv("XDG_CACHE_HOME");
+            }
+        }
+    } restore{had, before};
+
+    // 中文 line N (converted), TAB 文 (converted, its TAB expanded), ASCII (the file's bytes), trailing blanks.
+    std::string text;
+    for (int n = 0; text.size() < (std::size_t{3} << 20); ++n) {
+        text += "\xE4\xB8\xAD\xE6\x96\x87 line " + std::to_string(n) + "\n\tTAB\xE6\x96\x87\r\nplain ascii line\nblanks  \n";
+    }
+    const std::string path = Write("moved.txt", text);
+    CLineArray expected;
+    int longest = 0;
+    ReadUtf8TextFile(text, PlainTextEncoding::Utf8, expected, longest);
+    const std::vector<std::string> want = LinesOf(expected);
+
+    CLineArray lines;
+    auto form = std::make_shared<ForeignText>();
+    ReadViewed(path, lines, *form);
+    ASSERT_EQ(LinesOf(lines), want);
+    for (int pass = 0; pass < 2; ++pass) {
+        lines.DoneReadingLines(0, lines.GetSize() / 2);
+        lines.DoneReadingLines(lines.GetSize() / 2 + 1, lines.GetUpperBound());
+        EXPECT_EQ(lines.TextBufferSpareInFile(), onDisk);
+        ASSERT_TRUE(LinesOf(lines) == want) << pass;
+    }
+    PlainTextForm saved;
+    saved.encoding = PlainTextEncoding::Utf8;
+    saved.lfEnds = false;
+    saved.foreign = form;
+    const std::string out = PathOf("saved.txt");
+    {
+        DiskFile file(out, FileMode::Create);
+        WriteForeignText(file, lines, saved);
+    }
+    EXPECT_TRUE(Read("saved.txt") == text);
+
+    // A converted line typed over, one written into where it lies, a TAB line removed.
+    const int count = lines.GetSize();
+    const int typed = count / 2 / 4 * 4;
+    const int overwritten = (count - 40) / 4 * 4;
+    const int removed = (count - 20) / 4 * 4 + 1;
+    lines.SetAt(typed, std::string(1, static_cast<char>(LINE_HARD)) + "\xD6\xD0\xCE\xC4 edited");
+    lines.OverwriteAt(overwritten, 1, "\xCE\xC4");
+    lines.RemoveAt(removed);
+    std::vector<FileLine> fileLines = FileLines(text);
+    fileLines[static_cast<std::size_t>(typed)].text = "\xE4\xB8\xAD\xE6\x96\x87 edited";
+    fileLines[static_cast<std::size_t>(overwritten)].text.replace(0, 3, "\xE6\x96\x87");
+    fileLines.erase(fileLines.begin() + removed);
+    {
+        DiskFile file(out, FileMode::Create);
+        WriteForeignText(file, lines, saved);
+    }
+    EXPECT_TRUE(Read("saved.txt") == Joined(fileLines));
+    CLineArray reopened;
+    ForeignText reopenedForm;
+    ReadViewed(out, reopened, reopenedForm);
+    reopened.DoneReadingLines(0, reopened.GetUpperBound());
+    EXPECT_EQ(reopened.TextBufferSpareInFile(), onDisk);
+    EXPECT_TRUE(LinesOf(reopened) == LinesOf(lines));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -169,6 +171,110 @@ TEST_F(TextBytesTest, UnchangedPagesGoBackAndKeepTheirBytesWhenTheFileIsTruncate
     TextBytes heap = TextBytes::ReadRest(memory, 1);
     EXPECT_EQ(heap.ReleaseUnchangedPages(heap.Data(), heap.Size()), 0u);
     EXPECT_EQ(Rest(heap, 1), m_contents);
+}
+
+// Whether the folder's files are kept in memory (where a spare room is not moved to a file).
+bool KeptInMemory(const std::filesystem::path& folder) {
+    struct statfs place {};
+    return statfs(folder.c_str(), &place) == 0 && (place.f_type == TMPFS_MAGIC || place.f_type == RAMFS_MAGIC);
+}
+
+// The page boundary at or after the address, and at or before it.
+const char* PageAfter(const char* at) {
+    return reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(at) + 4095) / 4096 * 4096);
+}
+const char* PageBefore(const char* at) {
+    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) / 4096 * 4096);
+}
+
+// A view's spare room moved to a file keeps its bytes at the same addresses, through a move of the object
+// while the file is written, writes in place, pages given back and read again, and a truncation of the
+// viewed file on disk; the written pages are the only ones it keeps in memory.
+TEST_F(TextBytesTest, SpareRoomMovedToAFileKeepsItsBytesThroughWritesReleasesAndATruncation) {
+    ScratchFolder disk("zolt-spare", std::filesystem::current_path());
+    if (KeptInMemory(disk.Path())) {
+        GTEST_SKIP() << "no folder on a disk";
+    }
+    constexpr std::size_t kUsed = (std::size_t{3} << 20) + 1234;
+    {
+        // Bytes that go while their file is being written.
+        DiskFile file(m_path, FileMode::Read);
+        TextBytes gone = TextBytes::ReadRest(file, 1, kUsed);
+        ASSERT_TRUE(gone.IsFileView());
+        EXPECT_TRUE(gone.MoveSpareToFile(disk.Path().c_str(), kUsed));
+    }
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes view = TextBytes::ReadRest(file, 1, kUsed + 4096);
+    ASSERT_TRUE(view.IsFileView());
+    char* const spare = view.Data() + view.Size();
+    std::string want(kUsed, '\0');
+    for (std::size_t i = 0; i < kUsed; ++i) {
+        want[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    }
+    std::memcpy(spare, want.data(), kUsed);
+    ASSERT_TRUE(view.MoveSpareToFile(disk.Path().c_str(), kUsed));
+    EXPECT_TRUE(view.SpareMovePending());
+    EXPECT_FALSE(view.MoveSpareToFile(disk.Path().c_str(), kUsed));  // one move at a time
+    TextBytes moved(std::move(view));
+    ASSERT_TRUE(moved.FinishSpareMove(true));
+    EXPECT_TRUE(moved.SpareInFile());
+    EXPECT_FALSE(moved.SpareMovePending());
+    ASSERT_EQ(moved.Data() + moved.Size(), spare);
+    // The room's whole pages behind the file's last page.
+    const char* const pages = PageAfter(spare);
+    const auto pageBytes = static_cast<std::size_t>(PageBefore(spare + kUsed) - pages);
+    EXPECT_EQ(PagesPresent(pages, pageBytes), 0u);  // a fresh mapping of the file
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    EXPECT_EQ(Rest(moved, 1), m_contents);
+    // Written in place: the room's first byte (in the file's last page unless the file ends on a page
+    // boundary), and two pages of the moved ones.
+    std::size_t written = 2;
+    for (const std::size_t at : std::vector<std::size_t>{0, 100000, kUsed - 5000}) {
+        spare[at] = '#';
+        want[at] = '#';
+    }
+    if (spare == pages) {
+        ++written;
+    }
+    EXPECT_EQ(moved.ReleaseUnchangedPages(spare, kUsed), pageBytes - written * 4096);
+    EXPECT_EQ(PagesPresent(pages, pageBytes), written);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    RunShellCommand(": > '" + m_path + "'");
+    EXPECT_EQ(Rest(moved, 1), m_contents);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    // The room's pages go back after the view is copied too.
+    EXPECT_EQ(moved.ReleaseUnchangedPages(spare, kUsed), pageBytes - written * 4096);
+    EXPECT_EQ(PagesPresent(pages, pageBytes), written);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+}
+
+// Where no file can hold it (no folder, not a folder, a folder kept in memory), a spare room stays where it
+// is with its bytes, and so does one with none of it used; the heap's bytes have no spare room to move.
+TEST_F(TextBytesTest, SpareRoomStaysInMemoryWhereNoFileCanHoldIt) {
+    std::vector<std::string> folders = {"", (m_folder / "no such folder").string(), m_path};
+    if (KeptInMemory("/dev/shm")) {
+        folders.emplace_back("/dev/shm");
+    }
+    constexpr std::size_t kUsed = 3 * 4096;
+    for (const std::string& folder : folders) {
+        DiskFile file(m_path, FileMode::Read);
+        TextBytes view = TextBytes::ReadRest(file, 1, kUsed + 4096);
+        ASSERT_TRUE(view.IsFileView());
+        char* const spare = view.Data() + view.Size();
+        std::memset(spare, 'z', kUsed);
+        EXPECT_FALSE(view.MoveSpareToFile(folder.c_str(), kUsed)) << folder;
+        EXPECT_FALSE(view.SpareMovePending());
+        EXPECT_FALSE(view.FinishSpareMove(true));
+        EXPECT_FALSE(view.SpareInFile());
+        EXPECT_EQ(view.ReleaseUnchangedPages(spare, kUsed), 0u);
+        EXPECT_EQ(std::string_view(spare, kUsed), std::string(kUsed, 'z')) << folder;
+        EXPECT_EQ(Rest(view, 1), m_contents);
+    }
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes unused = TextBytes::ReadRest(file, 1, kUsed);
+    EXPECT_FALSE(unused.MoveSpareToFile(m_folder.c_str(), 0));
+    TextBytes heap = TextBytes::Allocate(100);
+    EXPECT_FALSE(heap.MoveSpareToFile(m_folder.c_str(), 100));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-// Against a plain find on every length up to 70 (the sixteen-byte blocks, the last one taken back, the
-// short texts walked byte by byte), with the pair at every place, its first byte alone, and its bytes the
-// other way round.
+// Against a plain find on every length up to 140 (the steps of two sixteen-byte blocks, the single blocks
+// behind them, the last one taken back, the short texts walked byte by byte), with the pair at every place,
+// its first byte alone, and its bytes the other way round.
 TEST(BytePairSearch, HoldsBytesAgreesWithAPlainFind) {
     std::uint32_t state = 86;
     const auto next = [&](std::uint32_t bound) {
@@ -19,7 +19,7 @@ TEST(BytePairSearch, HoldsBytesAgreesWithAPlainFind) {
     const char alphabet[] = {'\xB5', '\xC4', 'a', '\x81', ' ', '\xFF'};
     for (const std::string& bytes : {std::string("\xB5\xC4"), std::string("\xC4\xB5"), std::string("a"),
                                      std::string("\xB5\xB5"), std::string()}) {
-        for (std::size_t length = 0; length <= 70; ++length) {
+        for (std::size_t length = 0; length <= 140; ++length) {
             for (int round = 0; round < 60; ++round) {
                 std::string text(length, '\0');
                 for (char& c : text) {

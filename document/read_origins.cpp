@@ -1,0 +1,196 @@
+#include "document/read_origins.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "document/line_array.h"
+
+// A step: the length of the line (the bits of its identity above its place, 12 bits), how far what the file
+// held of it lies behind the end of what the file held of the one before (20 bits), and that length (16
+// bits). Only lines of the buffer (an identity below 2^46) placed right behind the one before take steps.
+
+namespace {
+
+constexpr int kPlaceBits = 34;
+constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+constexpr std::uint64_t kAboveMax = 0xFFF;
+constexpr std::uint64_t kBeginStepMax = 0xFFFFF;
+constexpr std::uint64_t kLengthMax = 0xFFFF;
+
+}  // namespace
+
+void ReadOrigins::Clear() {
+    m_groups.clear();
+    m_steps.clear();
+    m_count = 0;
+    m_last = {};
+    m_inOrder = true;
+}
+
+void ReadOrigins::Reserve(std::size_t count) {
+    m_steps.reserve(3 * count);
+    m_groups.reserve(count / (kGroupSteps + 1) + 1);
+}
+
+ReadOrigins::Origin ReadOrigins::Next(const Origin& before, std::uint64_t step) {
+    const std::uint64_t place = (before.identity & kPlaceMask) + (before.identity >> kPlaceBits);
+    return {place | (step & kAboveMax) << kPlaceBits,
+            before.begin + before.length + static_cast<std::size_t>((step >> 12) & kBeginStepMax),
+            static_cast<std::size_t>(step >> 32)};
+}
+
+bool ReadOrigins::StepFrom(const Origin& before, const Origin& origin, std::uint64_t& step) {
+    if ((before.identity >> 46) != 0 || (origin.identity >> 46) != 0) {
+        return false;
+    }
+    const std::uint64_t behind = (before.identity & kPlaceMask) + (before.identity >> kPlaceBits);
+    const std::size_t end = before.begin + before.length;
+    if ((origin.identity & kPlaceMask) != behind || origin.begin < end || origin.begin - end > kBeginStepMax ||
+        origin.length > kLengthMax) {
+        return false;
+    }
+    step = (origin.identity >> kPlaceBits) | std::uint64_t{origin.begin - end} << 12 |
+           std::uint64_t{origin.length} << 32;
+    return true;
+}
+
+void ReadOrigins::Add(const Origin& origin) {
+    if (m_count > 0 && CLineArray::IdentityOrder(origin.identity) <= CLineArray::IdentityOrder(m_last.identity)) {
+        m_inOrder = false;
+    }
+    std::uint64_t step = 0;
+    if (!m_groups.empty() && m_groups.back().steps < kGroupSteps && StepFrom(m_last, origin, step)) {
+        m_steps.push_back(static_cast<std::uint16_t>(step));
+        m_steps.push_back(static_cast<std::uint16_t>(step >> 16));
+        m_steps.push_back(static_cast<std::uint16_t>(step >> 32));
+        ++m_groups.back().steps;
+    } else {
+        Group group;
+        group.identity = origin.identity;
+        group.begin = origin.begin;
+        group.length = origin.length;
+        group.first = static_cast<std::uint32_t>(StepCount());
+        m_groups.push_back(group);
+    }
+    m_last = origin;
+    ++m_count;
+}
+
+void ReadOrigins::Append(ReadOrigins&& other) {
+    if (other.m_count == 0) {
+        return;
+    }
+    if (m_count == 0 && m_steps.capacity() < other.m_steps.size()) {
+        *this = std::move(other);
+        other = ReadOrigins();
+        return;
+    }
+    if (m_count > 0 &&
+        CLineArray::IdentityOrder(other.Head(0).identity) <= CLineArray::IdentityOrder(m_last.identity)) {
+        m_inOrder = false;
+    }
+    const auto offset = static_cast<std::uint32_t>(StepCount());
+    m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
+    for (Group group : other.m_groups) {
+        group.first += offset;
+        m_groups.push_back(group);
+    }
+    m_count += other.m_count;
+    m_last = other.m_last;
+    m_inOrder = m_inOrder && other.m_inOrder;
+    other = ReadOrigins();
+}
+
+void ReadOrigins::Finish() {
+    if (!m_inOrder) {
+        std::vector<Origin> all;
+        all.reserve(m_count);
+        ForEach([&all](const Origin& origin) { all.push_back(origin); });
+        std::stable_sort(all.begin(), all.end(), [](const Origin& a, const Origin& b) {
+            return CLineArray::IdentityOrder(a.identity) < CLineArray::IdentityOrder(b.identity);
+        });
+        Clear();
+        Reserve(all.size());
+        for (const Origin& origin : all) {
+            Add(origin);
+        }
+    }
+    // Room more than an eighth too large goes back (a copy of the rest).
+    if (m_groups.capacity() - m_groups.size() > m_groups.size() / 8) {
+        m_groups.shrink_to_fit();
+    }
+    if (m_steps.capacity() - m_steps.size() > m_steps.size() / 8) {
+        m_steps.shrink_to_fit();
+    }
+}
+
+bool ReadOrigins::GroupAtOrBefore(std::uint64_t order, std::size_t& group) const {
+    const auto after = std::upper_bound(m_groups.begin(), m_groups.end(), order,
+                                        [](std::uint64_t key, const Group& g) {
+                                            return key < CLineArray::IdentityOrder(g.identity);
+                                        });
+    if (after == m_groups.begin()) {
+        return false;
+    }
+    group = static_cast<std::size_t>(after - m_groups.begin()) - 1;
+    return true;
+}
+
+std::size_t ReadOrigins::FirstGroupFrom(std::uint64_t order) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(m_groups.begin(), m_groups.end(), order,
+                         [](const Group& g, std::uint64_t key) { return CLineArray::IdentityOrder(g.identity) < key; }) -
+        m_groups.begin());
+}
+
+std::uint64_t ReadOrigins::OrderOf(std::uint64_t identity) {
+    return CLineArray::IdentityOrder(identity);
+}
+
+bool ReadOrigins::Find(std::uint64_t identity, Origin& found) const {
+    Cursor cursor;
+    return Find(identity, found, cursor);
+}
+
+bool ReadOrigins::Find(std::uint64_t identity, Origin& found, Cursor& cursor) const {
+    if (cursor.valid) {
+        if (cursor.at.identity == identity) {
+            found = cursor.at;
+            return true;
+        }
+        Cursor next = cursor;
+        bool has = true;
+        if (next.step < m_groups[next.group].steps) {
+            next.at = Next(next.at, StepAt(m_groups[next.group].first + next.step));
+            ++next.step;
+        } else if (next.group + 1 < m_groups.size()) {
+            ++next.group;
+            next.step = 0;
+            next.at = Head(next.group);
+        } else {
+            has = false;
+        }
+        if (has && next.at.identity == identity) {
+            cursor = next;
+            found = next.at;
+            return true;
+        }
+    }
+    const std::uint64_t order = CLineArray::IdentityOrder(identity);
+    std::size_t group = 0;
+    if (!GroupAtOrBefore(order, group)) {
+        return false;
+    }
+    Origin origin = Head(group);
+    std::size_t step = 0;
+    while (CLineArray::IdentityOrder(origin.identity) < order && step < m_groups[group].steps) {
+        origin = Next(origin, StepAt(m_groups[group].first + step));
+        ++step;
+    }
+    if (origin.identity != identity) {
+        return false;
+    }
+    cursor = {group, step, origin, true};
+    found = origin;
+    return true;
+}
