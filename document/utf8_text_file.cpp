@@ -16,6 +16,7 @@
 
 #include "platform/api/gbk_codec.h"
 #include "platform/api/heap_release.h"
+#include "platform/api/make_folders.h"
 #include "platform/api/processor_count.h"
 #include "platform/api/text_bytes.h"
 #include "platform/api/utf8_text.h"
@@ -867,9 +868,13 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     FinishOrigins(lines, form, true);
     // The converted lines of a long text go on to a file of the user's cache folder, out of the program's
     // memory, where it can have one (TextBytes::MoveSpareToFile): they are laid out, saved and edited from
-    // the file cache.
+    // the file cache. An account without the folder yet gets it, readable by its owner only.
     if (size - begin >= kSpareInFileFrom) {
-        lines.MoveSpareToFile(XdgCacheHome().c_str());
+        const std::string cache = XdgCacheHome();
+        int error = 0;
+        if (!cache.empty() && MakeFolders(cache, cache, nullptr, &error)) {
+            lines.MoveSpareToFile(cache.c_str());
+        }
     }
     return findings;
 }

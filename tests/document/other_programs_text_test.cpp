@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <cstring>
@@ -694,7 +695,9 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEdit
     const bool onDisk = place.f_type != TMPFS_MAGIC && place.f_type != RAMFS_MAGIC;
     const char* const had = std::getenv("XDG_CACHE_HOME");
     const std::string before = had != nullptr ? had : "";
-    setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+    // A cache folder that does not exist yet, as on a new account: the open makes it.
+    const std::string cacheHome = (cache.Path() / "new" / "cache").string();
+    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
     struct Restore {
         const char* had;
         std::string before;
@@ -722,6 +725,9 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEdit
     auto form = std::make_shared<ForeignText>();
     ReadViewed(path, lines, *form);
     ASSERT_EQ(LinesOf(lines), want);
+    struct stat made {};
+    ASSERT_EQ(stat(cacheHome.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
     for (int pass = 0; pass < 2; ++pass) {
         lines.DoneReadingLines(0, lines.GetSize() / 2);
         lines.DoneReadingLines(lines.GetSize() / 2 + 1, lines.GetUpperBound());
