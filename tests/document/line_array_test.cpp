@@ -19,6 +19,7 @@
 #include "platform/api/text_bytes.h"
 #include "tests/document/generated_document.h"
 #include "tests/document/line_strings.h"
+#include "tests/pages_present.h"
 #include "tests/scratch_folder.h"
 
 namespace {
@@ -825,22 +826,6 @@ TEST(LineArrayTest, DocumentTextRoundTripsByteForByte) {
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == original);
 }
 
-// How many of the pages within the count bytes from start on are in the process's memory.
-std::size_t PagesInMemory(const char* start, std::size_t count) {
-    const int records = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    std::size_t present = 0;
-    for (auto page = reinterpret_cast<std::uintptr_t>(start) / 4096;
-         page * 4096 < reinterpret_cast<std::uintptr_t>(start) + count; ++page) {
-        std::uint64_t entry = 0;
-        if (pread(records, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) == sizeof entry &&
-            (entry >> 63) != 0) {
-            ++present;
-        }
-    }
-    close(records);
-    return present;
-}
-
 // The pages of a file view still in memory however they were entered (by the reading, or around the pages
 // read) go back when a pass over the lines first reaches the last line, whatever lines it read itself;
 // later passes give back the pages of their own lines only.
@@ -879,16 +864,16 @@ TEST(LineArrayTest, TheFirstPassToTheLastLineGivesBackEveryPageOfTheView) {
         EXPECT_GT(digits, static_cast<std::size_t>(count));
     };
     readAll();
-    const std::size_t pages = PagesInMemory(data, size);
+    const std::size_t pages = PagesPresent(data, size);
     ASSERT_GT(pages, 500u);
     lines.DoneReadingLines(count - 3, count - 1);
     // The last page, not a whole one of the file's, may stay.
-    EXPECT_LE(PagesInMemory(data, size), 2u);
+    EXPECT_LE(PagesPresent(data, size), 2u);
     readAll();
     lines.DoneReadingLines(count - 3, count - 1);
-    EXPECT_GT(PagesInMemory(data, size), pages - 5);
+    EXPECT_GT(PagesPresent(data, size), pages - 5);
     lines.DoneReadingLines(0, count - 1);
-    EXPECT_LE(PagesInMemory(data, size), 2u);
+    EXPECT_LE(PagesPresent(data, size), 2u);
     for (int i = 0; i < count; i += 997) {
         ASSERT_EQ(lines[i].substr(1), text.substr(starts[static_cast<std::size_t>(i)], lines[i].size() - 1));
     }

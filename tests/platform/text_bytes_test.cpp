@@ -15,6 +15,7 @@
 
 #include "platform/api/memory_file.h"
 #include "tests/platform/shell_command.h"
+#include "tests/pages_present.h"
 #include "tests/scratch_folder.h"
 
 namespace {
@@ -121,23 +122,6 @@ TEST_F(TextBytesTest, ManyViewsKeepTheirBytesWhenTheFileIsTruncated) {
     all.erase(all.begin(), all.begin() + 40);
     DiskFile file(m_path, FileMode::Read);
     EXPECT_EQ(TextBytes::ReadRest(file, 1).Size(), 1u);  // empty now
-}
-
-// How many of the pages within the count bytes from start on are in the process's memory.
-std::size_t PagesPresent(const char* start, std::size_t count) {
-    constexpr std::size_t kPage = 4096;
-    const int records = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    std::size_t present = 0;
-    for (auto page = reinterpret_cast<std::uintptr_t>(start) / kPage;
-         page * kPage < reinterpret_cast<std::uintptr_t>(start) + count; ++page) {
-        std::uint64_t entry = 0;
-        if (pread(records, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) == sizeof entry &&
-            (entry >> 63) != 0) {
-            ++present;
-        }
-    }
-    close(records);
-    return present;
 }
 
 // The file's own pages of a view go back to the file cache and are read again with the same bytes; pages
