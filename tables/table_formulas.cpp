@@ -241,6 +241,34 @@ struct RowBuffer {
     const std::vector<int>* modelColumns = nullptr;  // the model line's cell columns (ColumnsAfterRules)
     bool spoiled = false;  // a result could not be written into the copy: the row goes cell by cell
     const RowBuffer* previous = nullptr;  // the row before, as its copy was written, when it was
+    // By the model line's cell number, the results written into whole insides of at most kFormulaCellBytes
+    // bytes, blanks before them: a cell reads as its result alone then, whose value is kept once read.
+    struct Written {
+        int begin = 0;  // the result's bytes in the copy
+        int length = 0;
+        bool known = false;
+        bool read = false;
+        double value = 0.0;
+    };
+    mutable std::vector<Written> written;
+
+    // Forgets every result written, for a new row.
+    void ClearWritten() { written.assign(modelColumns->size() + 1, Written{}); }
+
+    // The value cell n reads as when a result fills it as above, else nothing.
+    std::optional<double> WrittenValue(int n) const {
+        if (n < 1 || static_cast<std::size_t>(n) >= written.size() ||
+            !written[static_cast<std::size_t>(n)].known) {
+            return std::nullopt;
+        }
+        Written& cell = written[static_cast<std::size_t>(n)];
+        if (!cell.read) {
+            cell.value = EvaluateExpression(std::string_view(text).substr(static_cast<std::size_t>(cell.begin),
+                                                                          static_cast<std::size_t>(cell.length)));
+            cell.read = true;
+        }
+        return cell.value;
+    }
 
     // The n-th cell as the model line counts it, nothing when there is none.
     const LineCell* Cell(int n) const {
@@ -497,6 +525,9 @@ private:
                 return m_cells.Value(cell, modelLine, targetLine);
             }
         }
+        if (const std::optional<double> written = row->WrittenValue(cell)) {
+            return written;
+        }
         const LineCell* found = row->Cell(cell);
         if (found == nullptr) {
             return std::nullopt;
@@ -527,11 +558,21 @@ private:
             row.spoiled = true;
             return;
         }
+        const auto n = static_cast<std::size_t>(m_range.target);
+        if (n < row.written.size()) {
+            row.written[n] = RowBuffer::Written{};
+        }
         if (textWidth > cell->width) {
             std::memset(inside, '*', width);
         } else {
             std::memset(inside, ' ', width - result.size());
             std::copy(result.begin(), result.end(), inside + width - result.size());
+            if (n < row.written.size() && cell->length <= kFormulaCellBytes) {
+                // The inside reads as what lies between its blanks: the result, blanks before it included.
+                row.written[n].begin = cell->start + cell->length - static_cast<int>(result.size());
+                row.written[n].length = static_cast<int>(result.size());
+                row.written[n].known = true;
+            }
         }
     }
 
@@ -651,6 +692,7 @@ private:
         // The copy of the row before, as written, stays for the formulas that read that row.
         m_previous.row = m_row.row;
         m_previous.text.swap(m_row.text);
+        m_previous.written.swap(m_row.written);
         m_previousCells = m_cells;
         m_previous.cells = &m_previousCells;
         m_previous.modelColumns = &m_modelColumns;
@@ -664,6 +706,7 @@ private:
         m_row.cells = &m_cells;
         m_row.modelColumns = &m_modelColumns;
         m_row.spoiled = false;
+        m_row.ClearWritten();
         m_row.previous = m_previous.row == r - 1 ? &m_previous : nullptr;
         for (const auto& formula : m_formulas) {
             formula->ColumnRow(r, &m_row);
