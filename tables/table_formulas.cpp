@@ -208,6 +208,54 @@ public:
             text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
     }
 
+    // Adds to the total the values of the cell of rows from..to that have one, as Value finds them one row
+    // after the other: nothing is written between the reads, so the model line is looked at once.
+    void AddCells(int cell, int modelLine, int from, int to, char span, Accumulator& total) {
+        if (!m_quick) {
+            for (int row = from; row <= to; ++row) {
+                if (const std::optional<double> found = Value(cell, modelLine, row)) {
+                    total.Add(*found, span);
+                }
+            }
+            return;
+        }
+        if (cell < 1 || modelLine < 1 || modelLine - 1 > LastLine(m_doc)) {
+            return;
+        }
+        const std::string_view model = TextOf(m_doc, modelLine - 1);
+        if (model.size() < kShortestModel) {
+            return;
+        }
+        if (!m_modelKnown || !SameText(model, m_model)) {
+            m_model.assign(model);
+            m_columns = ColumnsAfterRules(model);
+            m_modelKnown = true;
+        }
+        if (cell > static_cast<int>(m_columns.size())) {
+            return;
+        }
+        const int column = m_columns[static_cast<std::size_t>(cell - 1)];
+        for (int row = std::max(from, 1); row <= to && row - 1 <= LastLine(m_doc); ++row) {
+            const std::string_view text = TextOf(m_doc, row - 1);
+            if (!m_row.Matches(text)) {
+                m_row.Take(text);
+            }
+            const std::vector<LineCell>& cells = m_row.Cells();
+            const auto found = std::lower_bound(cells.begin(), cells.end(), column,
+                                                [](const LineCell& c, int wanted) { return c.column < wanted; });
+            if (found == cells.end() || found->column != column) {
+                continue;
+            }
+            int take = std::min(found->length, kFormulaCellBytes);
+            if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
+                --take;
+            }
+            total.Add(EvaluateExpression(text.substr(static_cast<std::size_t>(found->start),
+                                                     static_cast<std::size_t>(take))),
+                      span);
+        }
+    }
+
 private:
     CZOLTDoc& m_doc;
     bool m_quick;
@@ -410,11 +458,7 @@ private:
                                                      : ref.relative == '-' ? c - ref.n
                                                                            : c;
         Accumulator total;
-        for (int row = from; row <= to; ++row) {
-            if (const std::optional<double> found = m_cells.Value(column, model, row)) {
-                total.Add(*found, ref.span);
-            }
-        }
+        m_cells.AddCells(column, model, from, to, ref.span, total);
         if (total.count == 0) {
             return Outcome::Missing;
         }
