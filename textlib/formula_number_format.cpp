@@ -190,11 +190,9 @@ int ShortBinaryFractionDigits(double magnitude, int digits) {
     if (fractionDigits <= 0 || fractionDigits > digits) {
         return 0;
     }
-    int wholeDigits = 0;
-    while (wholeDigits < 15 && magnitude >= kPowersOfTen[static_cast<std::size_t>(wholeDigits)]) {
-        ++wholeDigits;
-    }
-    return wholeDigits + fractionDigits <= digits ? fractionDigits : 0;
+    // Room for the whole digits: the magnitude (below 1e15) has at most `room` of them below 10^room.
+    const int room = digits - fractionDigits;
+    return room >= 15 || magnitude < kPowersOfTen[static_cast<std::size_t>(room)] ? fractionDigits : 0;
 }
 
 ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
