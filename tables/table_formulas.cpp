@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -291,22 +292,41 @@ struct RowBuffer {
     const RowBuffer* previous = nullptr;  // the row before, as its copy was written, when it was
     // By the model line's cell number, the results written into whole insides of at most kFormulaCellBytes
     // bytes, blanks before them: a cell reads as its result alone then, whose value is kept once read.
+    // An entry holds for the copy whose serial it carries (every copy of a row gets a new one).
     struct Written {
+        std::uint64_t serial = 0;
         int begin = 0;  // the result's bytes in the copy
         int length = 0;
-        bool known = false;
         bool read = false;
         double value = 0.0;
     };
     mutable std::vector<Written> written;
+    std::uint64_t serial = 0;
 
-    // Forgets every result written, for a new row.
-    void ClearWritten() { written.assign(modelColumns->size() + 1, Written{}); }
+    // Starts a new copy: no result written yet.
+    void NewCopy(std::uint64_t copySerial) {
+        serial = copySerial;
+        if (written.size() < modelColumns->size() + 1) {
+            written.resize(modelColumns->size() + 1);
+        }
+    }
+
+    // Notes the result written into cell n (0 length for one that does not fill it as above).
+    void NoteWritten(int n, int begin, int length) {
+        if (n < 1 || static_cast<std::size_t>(n) >= written.size()) {
+            return;
+        }
+        Written& cell = written[static_cast<std::size_t>(n)];
+        cell.serial = length >= 0 ? serial : 0;
+        cell.begin = begin;
+        cell.length = length;
+        cell.read = false;
+    }
 
     // The value cell n reads as when a result fills it as above, else nothing.
     std::optional<double> WrittenValue(int n) const {
         if (n < 1 || static_cast<std::size_t>(n) >= written.size() ||
-            !written[static_cast<std::size_t>(n)].known) {
+            written[static_cast<std::size_t>(n)].serial != serial) {
             return std::nullopt;
         }
         Written& cell = written[static_cast<std::size_t>(n)];
@@ -602,21 +622,16 @@ private:
             row.spoiled = true;
             return;
         }
-        const auto n = static_cast<std::size_t>(m_range.target);
-        if (n < row.written.size()) {
-            row.written[n] = RowBuffer::Written{};
-        }
         if (textWidth > cell->width) {
             std::memset(inside, '*', width);
+            row.NoteWritten(m_range.target, 0, -1);
         } else {
             std::memset(inside, ' ', width - result.size());
             std::copy(result.begin(), result.end(), inside + width - result.size());
-            if (n < row.written.size() && cell->length <= kFormulaCellBytes) {
-                // The inside reads as what lies between its blanks: the result, blanks before it included.
-                row.written[n].begin = cell->start + cell->length - static_cast<int>(result.size());
-                row.written[n].length = static_cast<int>(result.size());
-                row.written[n].known = true;
-            }
+            // The inside reads as what lies between its blanks: the result, blanks before it included.
+            const auto length = static_cast<int>(result.size());
+            row.NoteWritten(m_range.target, cell->start + cell->length - length,
+                            cell->length <= kFormulaCellBytes ? length : -1);
         }
     }
 
@@ -737,6 +752,7 @@ private:
         m_previous.row = m_row.row;
         m_previous.text.swap(m_row.text);
         m_previous.written.swap(m_row.written);
+        m_previous.serial = m_row.serial;
         m_previousCells = m_cells;
         m_previous.cells = &m_previousCells;
         m_previous.modelColumns = &m_modelColumns;
@@ -750,7 +766,7 @@ private:
         m_row.cells = &m_cells;
         m_row.modelColumns = &m_modelColumns;
         m_row.spoiled = false;
-        m_row.ClearWritten();
+        m_row.NewCopy(++m_copies);
         m_row.previous = m_previous.row == r - 1 ? &m_previous : nullptr;
         for (const auto& formula : m_formulas) {
             formula->ColumnRow(r, &m_row);
@@ -784,6 +800,7 @@ private:
     RowShape m_shape;  // the cells of the row listed last
     RowBuffer m_row;
     RowBuffer m_previous;
+    std::uint64_t m_copies = 0;  // the serials of the rows' copies
     std::vector<LineCell> m_previousCells;
 };
 
