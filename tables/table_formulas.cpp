@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -208,6 +209,54 @@ public:
             text.substr(static_cast<std::size_t>(found->start), static_cast<std::size_t>(take)));
     }
 
+    // Adds to the total the values of the cell of rows from..to that have one, as Value finds them one row
+    // after the other: nothing is written between the reads, so the model line is looked at once.
+    void AddCells(int cell, int modelLine, int from, int to, char span, Accumulator& total) {
+        if (!m_quick) {
+            for (int row = from; row <= to; ++row) {
+                if (const std::optional<double> found = Value(cell, modelLine, row)) {
+                    total.Add(*found, span);
+                }
+            }
+            return;
+        }
+        if (cell < 1 || modelLine < 1 || modelLine - 1 > LastLine(m_doc)) {
+            return;
+        }
+        const std::string_view model = TextOf(m_doc, modelLine - 1);
+        if (model.size() < kShortestModel) {
+            return;
+        }
+        if (!m_modelKnown || !SameText(model, m_model)) {
+            m_model.assign(model);
+            m_columns = ColumnsAfterRules(model);
+            m_modelKnown = true;
+        }
+        if (cell > static_cast<int>(m_columns.size())) {
+            return;
+        }
+        const int column = m_columns[static_cast<std::size_t>(cell - 1)];
+        for (int row = std::max(from, 1); row <= to && row - 1 <= LastLine(m_doc); ++row) {
+            const std::string_view text = TextOf(m_doc, row - 1);
+            if (!m_row.Matches(text)) {
+                m_row.Take(text);
+            }
+            const std::vector<LineCell>& cells = m_row.Cells();
+            const auto found = std::lower_bound(cells.begin(), cells.end(), column,
+                                                [](const LineCell& c, int wanted) { return c.column < wanted; });
+            if (found == cells.end() || found->column != column) {
+                continue;
+            }
+            int take = std::min(found->length, kFormulaCellBytes);
+            if (take > 0 && take < found->length && IsCharStart(text, found->start + take) == 0) {
+                --take;
+            }
+            total.Add(EvaluateExpression(text.substr(static_cast<std::size_t>(found->start),
+                                                     static_cast<std::size_t>(take))),
+                      span);
+        }
+    }
+
 private:
     CZOLTDoc& m_doc;
     bool m_quick;
@@ -241,6 +290,53 @@ struct RowBuffer {
     const std::vector<int>* modelColumns = nullptr;  // the model line's cell columns (ColumnsAfterRules)
     bool spoiled = false;  // a result could not be written into the copy: the row goes cell by cell
     const RowBuffer* previous = nullptr;  // the row before, as its copy was written, when it was
+    // By the model line's cell number, the results written into whole insides of at most kFormulaCellBytes
+    // bytes, blanks before them: a cell reads as its result alone then, whose value is kept once read.
+    // An entry holds for the copy whose serial it carries (every copy of a row gets a new one).
+    struct Written {
+        std::uint64_t serial = 0;
+        int begin = 0;  // the result's bytes in the copy
+        int length = 0;
+        bool read = false;
+        double value = 0.0;
+    };
+    mutable std::vector<Written> written;
+    std::uint64_t serial = 0;
+
+    // Starts a new copy: no result written yet.
+    void NewCopy(std::uint64_t copySerial) {
+        serial = copySerial;
+        if (written.size() < modelColumns->size() + 1) {
+            written.resize(modelColumns->size() + 1);
+        }
+    }
+
+    // Notes the result written into cell n (0 length for one that does not fill it as above).
+    void NoteWritten(int n, int begin, int length) {
+        if (n < 1 || static_cast<std::size_t>(n) >= written.size()) {
+            return;
+        }
+        Written& cell = written[static_cast<std::size_t>(n)];
+        cell.serial = length >= 0 ? serial : 0;
+        cell.begin = begin;
+        cell.length = length;
+        cell.read = false;
+    }
+
+    // The value cell n reads as when a result fills it as above, else nothing.
+    std::optional<double> WrittenValue(int n) const {
+        if (n < 1 || static_cast<std::size_t>(n) >= written.size() ||
+            written[static_cast<std::size_t>(n)].serial != serial) {
+            return std::nullopt;
+        }
+        Written& cell = written[static_cast<std::size_t>(n)];
+        if (!cell.read) {
+            cell.value = EvaluateExpression(std::string_view(text).substr(static_cast<std::size_t>(cell.begin),
+                                                                          static_cast<std::size_t>(cell.length)));
+            cell.read = true;
+        }
+        return cell.value;
+    }
 
     // The n-th cell as the model line counts it, nothing when there is none.
     const LineCell* Cell(int n) const {
@@ -382,11 +478,7 @@ private:
                                                      : ref.relative == '-' ? c - ref.n
                                                                            : c;
         Accumulator total;
-        for (int row = from; row <= to; ++row) {
-            if (const std::optional<double> found = m_cells.Value(column, model, row)) {
-                total.Add(*found, ref.span);
-            }
-        }
+        m_cells.AddCells(column, model, from, to, ref.span, total);
         if (total.count == 0) {
             return Outcome::Missing;
         }
@@ -497,6 +589,9 @@ private:
                 return m_cells.Value(cell, modelLine, targetLine);
             }
         }
+        if (const std::optional<double> written = row->WrittenValue(cell)) {
+            return written;
+        }
         const LineCell* found = row->Cell(cell);
         if (found == nullptr) {
             return std::nullopt;
@@ -529,9 +624,14 @@ private:
         }
         if (textWidth > cell->width) {
             std::memset(inside, '*', width);
+            row.NoteWritten(m_range.target, 0, -1);
         } else {
             std::memset(inside, ' ', width - result.size());
             std::copy(result.begin(), result.end(), inside + width - result.size());
+            // The inside reads as what lies between its blanks: the result, blanks before it included.
+            const auto length = static_cast<int>(result.size());
+            row.NoteWritten(m_range.target, cell->start + cell->length - length,
+                            cell->length <= kFormulaCellBytes ? length : -1);
         }
     }
 
@@ -651,6 +751,8 @@ private:
         // The copy of the row before, as written, stays for the formulas that read that row.
         m_previous.row = m_row.row;
         m_previous.text.swap(m_row.text);
+        m_previous.written.swap(m_row.written);
+        m_previous.serial = m_row.serial;
         m_previousCells = m_cells;
         m_previous.cells = &m_previousCells;
         m_previous.modelColumns = &m_modelColumns;
@@ -664,6 +766,7 @@ private:
         m_row.cells = &m_cells;
         m_row.modelColumns = &m_modelColumns;
         m_row.spoiled = false;
+        m_row.NewCopy(++m_copies);
         m_row.previous = m_previous.row == r - 1 ? &m_previous : nullptr;
         for (const auto& formula : m_formulas) {
             formula->ColumnRow(r, &m_row);
@@ -697,6 +800,7 @@ private:
     RowShape m_shape;  // the cells of the row listed last
     RowBuffer m_row;
     RowBuffer m_previous;
+    std::uint64_t m_copies = 0;  // the serials of the rows' copies
     std::vector<LineCell> m_previousCells;
 };
 

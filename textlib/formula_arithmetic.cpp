@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "textlib/formula.h"
 #include "textlib/formula_steps.h"
@@ -272,12 +275,44 @@ bool ReduceOneOperator(std::string& text, double& value) {
 
 }  // namespace
 
+namespace {
+
+// floor(log10(x)) as the library's logarithm gives it for a positive x. Away from the powers of ten (further
+// than a relative 1e-12, where the logarithm's few units of error cannot reach a whole number) it is the
+// power of ten at or below x, found in a table; near them and outside 1e-15..1e22 the logarithm is taken.
+double FloorLog10(double x) {
+    static constexpr std::array<double, 38> kPowers = {
+        1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3,
+        1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+        1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19, 1e20, 1e21, 1e22};
+    constexpr int kLowest = -15;
+    if (!ExactNumberWriting::Active() && x >= kPowers.front() * (1 + 1e-12) && x < kPowers.back()) {
+        // From the binary exponent an estimate at most one below the decimal exponent, then the table's step
+        // up (x is a normal number here).
+        const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
+        int power = std::clamp(static_cast<int>(std::floor(binaryExponent * 0.30102999566398120)), kLowest,
+                               kLowest + static_cast<int>(kPowers.size()) - 2);
+        while (power + 1 - kLowest < static_cast<int>(kPowers.size()) &&
+               x >= kPowers[static_cast<std::size_t>(power + 1 - kLowest)]) {
+            ++power;
+        }
+        const auto index = static_cast<std::size_t>(power - kLowest);
+        if (index + 1 < kPowers.size() && x >= kPowers[index] * (1 + 1e-12) &&
+            x <= kPowers[index + 1] * (1 - 1e-12)) {
+            return power;
+        }
+    }
+    return std::floor(std::log10(x));
+}
+
+}  // namespace
+
 int CancellationDigits(double left, double right, double result) {
     const double larger = std::max(std::fabs(left), std::fabs(right));
     const double magnitude = std::fabs(result);
     int lost = 15;
     if (magnitude > 0) {
-        lost = static_cast<int>(std::floor(std::log10(larger)) - std::floor(std::log10(magnitude)));
+        lost = static_cast<int>(FloorLog10(larger) - FloorLog10(magnitude));
         lost = std::clamp(lost, 0, 15);
     }
     return lost > 0 ? 1 - lost : 0;

@@ -139,6 +139,42 @@ void AppendBinaryFraction(std::string& text, double magnitude, int fractionDigit
     text.append(room.data(), length);
 }
 
+// The fixed-point text of a value that is the nearest double to a whole number of units of the last of
+// `decimals` decimals (below 1e15 units), which the shortest fixed digits write as that decimal: no other
+// decimal of as many decimals reads back as the same double, since the doubles there lie closer together
+// than a quarter of the unit. False for any other value, which the digits have to be found for.
+bool FixedUnitsText(double value, int decimals, std::string& text) {
+    const double power = kPowersOfTen[static_cast<std::size_t>(decimals)];
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * power;
+    if (!(scaled < 1e15)) {
+        return false;
+    }
+    const double units = std::nearbyint(scaled);
+    if (units / power != magnitude) {
+        return false;
+    }
+    std::array<char, 40> room{};
+    char* const digits = room.data() + 20;
+    const auto length = static_cast<std::size_t>(
+        std::to_chars(digits, room.data() + room.size(), static_cast<std::uint64_t>(units)).ptr - digits);
+    const auto wanted = static_cast<std::size_t>(decimals);
+    // At least one whole digit: zeros in front of a number of fewer digits than the decimals.
+    const std::size_t count = std::max(length, wanted + 1);
+    char* const first = digits - (count - length);
+    std::memset(first, '0', count - length);
+    text.clear();
+    if (value < 0 && units != 0) {
+        text += '-';
+    }
+    text.append(first, count - wanted);
+    if (wanted > 0) {
+        text += '.';
+        text.append(first + count - wanted, wanted);
+    }
+    return true;
+}
+
 }  // namespace
 
 int ShortBinaryFractionDigits(double magnitude, int digits) {
@@ -154,11 +190,9 @@ int ShortBinaryFractionDigits(double magnitude, int digits) {
     if (fractionDigits <= 0 || fractionDigits > digits) {
         return 0;
     }
-    int wholeDigits = 0;
-    while (wholeDigits < 15 && magnitude >= kPowersOfTen[static_cast<std::size_t>(wholeDigits)]) {
-        ++wholeDigits;
-    }
-    return wholeDigits + fractionDigits <= digits ? fractionDigits : 0;
+    // Room for the whole digits: the magnitude (below 1e15) has at most `room` of them below 10^room.
+    const int room = digits - fractionDigits;
+    return room >= 15 || magnitude < kPowersOfTen[static_cast<std::size_t>(room)] ? fractionDigits : 0;
 }
 
 ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
@@ -261,6 +295,9 @@ std::string FormatNumberFixed(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 15);
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
+    }
+    if (std::string text; !ExactNumberWriting::Active() && FixedUnitsText(value, decimals, text)) {
+        return text;
     }
     // The shortest fixed digits of the magnitude, written one place in so that a carry can go before them,
     // cut or filled with zeros to the decimals and rounded up when the first digit cut is 5 or more.

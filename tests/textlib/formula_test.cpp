@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "textlib/formula_program.h"
+#include "textlib/formula_steps.h"
 #include "textlib/number_text.h"
 
 namespace {
@@ -456,6 +457,14 @@ TEST(FormulaNumbers, FixedPointIsTheShortestDigitsCutAndRounded) {
         values.push_back((next() % 3 == 0 ? -mantissa : mantissa) * scale);
         values.push_back(std::bit_cast<double>(((next() << 22) ^ next()) & 0xFFEFFFFFFFFFFFFFu));
     }
+    // Whole numbers of units of a decimal place, as rounded results are (up to and past 1e15 units), and
+    // their neighbours.
+    for (int i = 0; i < 3000; ++i) {
+        const int places = static_cast<int>(next() % 16);
+        const auto units = static_cast<double>(next() % (std::uint64_t{1} << (1 + next() % 53)));
+        const double value = (i % 4 == 0 ? -units : units) / std::pow(10.0, places);
+        values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
+    }
     for (const double value : values) {
         for (int decimals = -1; decimals <= 16; ++decimals) {
             ASSERT_EQ(FormatNumberFixed(value, decimals), rule(value, decimals)) << value << " " << decimals;
@@ -681,6 +690,49 @@ TEST(FormulaNumbers, TheFastWayWritesWhatTheExactWayWrites) {
             exact = EvaluateExpression(cell);
         }
         ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << cell << " " << fast << " " << exact;
+    }
+}
+
+// The digits a sum or difference loses, against the decimal exponents the logarithm gives: at and next to
+// the powers of ten, far below and above them, and for generated operands.
+TEST(FormulaNumbers, CancellationDigitsFollowTheLogarithm) {
+    auto rule = [](double left, double right, double result) {
+        const double larger = std::max(std::fabs(left), std::fabs(right));
+        const double magnitude = std::fabs(result);
+        int lost = 15;
+        if (magnitude > 0) {
+            lost = std::clamp(static_cast<int>(std::floor(std::log10(larger)) - std::floor(std::log10(magnitude))),
+                              0, 15);
+        }
+        return lost > 0 ? 1 - lost : 0;
+    };
+    std::vector<double> magnitudes = {0.0, 5e-324, 1e-300, 1e-16, 1e300, 1.7976931348623157e308};
+    for (int k = -18; k <= 24; ++k) {
+        const double power = std::pow(10.0, k);
+        double below = power;
+        double above = power;
+        for (int step = 0; step < 40; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e308);
+            magnitudes.insert(magnitudes.end(), {below, above});
+        }
+        magnitudes.insert(magnitudes.end(), {power, power * (1 + 1e-12), power * (1 - 1e-12), 3 * power});
+    }
+    CorpusRandom random(1013);
+    for (int i = 0; i < 4000; ++i) {
+        double a = 0;
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), a));
+        magnitudes.push_back(std::fabs(a));
+    }
+    for (std::size_t i = 0; i < magnitudes.size(); ++i) {
+        const double larger = magnitudes[i];
+        for (const double smaller : {magnitudes[(i * 7919) % magnitudes.size()], magnitudes[(i + 1) % magnitudes.size()]}) {
+            for (const double sign : {1.0, -1.0}) {
+                const double result = larger + sign * smaller;
+                ASSERT_EQ(CancellationDigits(larger, sign * smaller, result), rule(larger, sign * smaller, result))
+                    << std::hexfloat << larger << " " << smaller;
+            }
+        }
     }
 }
 
