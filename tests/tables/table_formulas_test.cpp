@@ -21,6 +21,7 @@
 #include "tables/install_table_services.h"
 #include "tests/document/edit_outcome.h"
 #include "tests/document/table_test_support.h"
+#include "tests/textlib/fixed_point_rule.h"
 #include "textlib/chinese_words.h"
 #include "textlib/formula.h"
 
@@ -439,30 +440,7 @@ TEST_F(TableFormulas, CacuAllOfAGeneratedTableGivesEveryCellItsValue) {
         std::snprintf(out, sizeof out, spec, value);
         return std::string(out);
     };
-    auto twoDecimals = [](double value) {
-        char room[64];
-        const auto end = std::to_chars(room, room + sizeof room, std::fabs(value), std::chars_format::fixed).ptr;
-        std::string shortest(room, end);
-        if (shortest.find('.') == std::string::npos) {
-            shortest += '.';
-        }
-        shortest += "000";
-        const std::size_t point = shortest.find('.');
-        std::string digits = shortest.substr(0, point) + shortest.substr(point + 1, 2);
-        if (shortest[point + 3] >= '5') {
-            std::size_t i = digits.size();
-            while (i > 0 && digits[i - 1] == '9') {
-                digits[--i] = '0';
-            }
-            if (i == 0) {
-                digits.insert(0, 1, '1');
-            } else {
-                ++digits[i - 1];
-            }
-        }
-        std::string text = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
-        return value < 0 && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
-    };
+    auto twoDecimals = [](double value) { return FixedPointByTheRule(value, 2); };
     for (const TableSeparators separators : {TableSeparators::HeaderOnly, TableSeparators::Every}) {
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(round);

@@ -16,6 +16,7 @@
 #include "textlib/formula_program.h"
 #include "textlib/formula_steps.h"
 #include "textlib/number_text.h"
+#include "tests/textlib/fixed_point_rule.h"
 
 namespace {
 
@@ -409,41 +410,9 @@ TEST(FormulaNumbers, FormatsInTheCLocale) {
     }
 }
 
-// The fixed-point writer against its rule written out with strings: the shortest fixed digits of the
-// magnitude cut or filled to the decimals, one unit added to the last kept digit when the first cut one is 5
-// or more (a carry through nines making a new leading digit), a sign only before a digit other than zero.
+// The fixed-point writer against its rule written out with strings (FixedPointByTheRule).
 TEST(FormulaNumbers, FixedPointIsTheShortestDigitsCutAndRounded) {
-    auto rule = [](double value, int decimals) {
-        decimals = std::clamp(decimals, 0, 15);
-        char room[400];
-        const auto end =
-            std::to_chars(room, room + sizeof room, std::fabs(value), std::chars_format::fixed).ptr;
-        const std::string shortest(room, end);
-        const std::size_t point = std::min(shortest.find('.'), shortest.size());
-        const std::string fraction = shortest.substr(std::min(point + 1, shortest.size()));
-        std::string digits =
-            shortest.substr(0, point) + fraction.substr(0, static_cast<std::size_t>(decimals));
-        digits.append(static_cast<std::size_t>(decimals) - std::min<std::size_t>(fraction.size(), decimals),
-                      '0');
-        if (fraction.size() > static_cast<std::size_t>(decimals) &&
-            fraction[static_cast<std::size_t>(decimals)] >= '5') {
-            std::size_t i = digits.size();
-            while (i > 0 && digits[i - 1] == '9') {
-                digits[--i] = '0';
-            }
-            if (i == 0) {
-                digits.insert(0, 1, '1');
-            } else {
-                ++digits[i - 1];
-            }
-        }
-        const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
-        std::string text = digits.substr(0, whole);
-        if (decimals > 0) {
-            text += "." + digits.substr(whole);
-        }
-        return value < 0 && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
-    };
+    auto rule = FixedPointByTheRule;
     std::uint64_t state = 2718;
     auto next = [&state] {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -729,6 +698,9 @@ TEST(FormulaNumbers, CancellationDigitsFollowTheLogarithm) {
         for (const double smaller : {magnitudes[(i * 7919) % magnitudes.size()], magnitudes[(i + 1) % magnitudes.size()]}) {
             for (const double sign : {1.0, -1.0}) {
                 const double result = larger + sign * smaller;
+                if (!std::isfinite(result)) {
+                    continue;  // a sum too large is refused before its digits are looked at
+                }
                 ASSERT_EQ(CancellationDigits(larger, sign * smaller, result), rule(larger, sign * smaller, result))
                     << std::hexfloat << larger << " " << smaller;
             }
