@@ -260,6 +260,14 @@ private:
     // The width Justify leaves the line MeasurePlainLine measured: leading is the number of its leading
     // blanks, lineWidth its width before justification.
     std::int32_t JustifiedPlainWidth(std::size_t leading, std::int32_t lineWidth) const;
+    // For a line of box characters between plain characters and full-width punctuation (no code, caret or
+    // control character): its width, height and end state as ParseLine would leave them, without placing
+    // the characters. False, with nothing changed, for any other line.
+    bool MeasureTableLine();
+    // ReadBoxChar's steps before the box character is placed (the state's box cell, the pen at its grid
+    // column; returns the character's advance) and after it (the pen and grid behind it).
+    std::int32_t EnterBoxCell(std::size_t pos, unsigned char trail);
+    void LeaveBoxCell(std::int32_t ruleWidth);
     // The amount NoteSqueezePoint gives the full-width mark code of the class in the current state: kept
     // per cell size, or measured with MeasureSqueezeAmount.
     std::int32_t SqueezeAmount(unsigned code, CharClass charClass);
