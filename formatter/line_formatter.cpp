@@ -1087,6 +1087,33 @@ bool CLineFormatter::MeasureTableLine() {
             const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
             m_lineHeight = std::max(m_lineHeight, Get(StateField::Height) + raise);
             pos += 2;
+            // The box characters behind it that change nothing (no corner that sets the box cell or the
+            // Western font, the characters already of the box cell) only move the pen.
+            if (Get(StateField::RuleHeight) == 0 || Get(StateField::Height) != Get(StateField::RuleHeight) ||
+                Get(StateField::Width) != ruleWidth ||
+                Get(StateField::CharSpacing) != static_cast<std::int16_t>(Get(StateField::RuleSpacing))) {
+                continue;
+            }
+            const std::int32_t columnStep =
+                std::max(0, ruleWidth / 2 + static_cast<std::int16_t>(Get(StateField::RuleSpacing)));
+            const std::int32_t spacing = 2 * Get(StateField::CharSpacing);
+            const std::int32_t penStep = std::max(0, ruleWidth + spacing);
+            const std::int32_t gridStep = std::max(0, Get(StateField::Width) + spacing);
+            while (pos + 1 < text.size()) {
+                const auto lead = static_cast<unsigned char>(text[pos]);
+                const auto trail = static_cast<unsigned char>(text[pos + 1]);
+                if (!IsBoxChar(lead, trail) || (trail >= 0xB0 && trail <= 0xB3) ||
+                    (trail >= 0xBC && trail <= 0xBF)) {
+                    break;
+                }
+                m_spacing = spacing;
+                m_penX = (m_column - m_firstBoxColumn) * columnStep + m_firstBoxX;
+                right = m_penX + ruleWidth;
+                m_column += 2;
+                m_penX += penStep;
+                m_gridX += gridStep;
+                pos += 2;
+            }
             continue;
         }
         // A run of characters other than box characters, in one state.

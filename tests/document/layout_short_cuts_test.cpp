@@ -291,6 +291,10 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         // Table lines: box characters (top-left corners, the ones that give the Western font back, rules
         // and crossings) between plain characters, blanks, Western characters and marks.
         {top + rule + rule + topRight, Way::Short},
+        {"\xA9\xC0" + rule + rule + rule + cross + rule + rule + "\xA9\xD0" + rule + "\xA9\xC8", Way::Short},
+        {vertical + vertical + "ab" + rule + rule + bottomLeft + rule + rule + top + rule, Way::Short},
+        {vertical + rule + rule + "abc", Way::Short},
+        {top + rule + cross + hanzi + comma, Way::Short},
         {vertical + hanzi + vertical + hanzi + hanzi + vertical, Way::Short},
         {"a" + vertical + "ab" + vertical + "W" + hanzi + "i" + vertical, Way::Short},
         {"  " + vertical + " 12.5 " + vertical + opening + hanzi + closing + comma + vertical + "abc",
