@@ -961,6 +961,7 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
 }
 
 bool CLineFormatter::MeasurePlainLine() {
+    m_plainStop = 0;
     if (!m_shortCuts || m_alignment != 0) {
         return false;
     }
@@ -984,6 +985,7 @@ bool CLineFormatter::MeasurePlainLine() {
         c.x = penX;
         if (first < 0x80) {
             if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
+                m_plainStop = pos;
                 return false;
             }
             if (first == ' ') {
@@ -1006,11 +1008,13 @@ bool CLineFormatter::MeasurePlainLine() {
             continue;
         }
         if (pos + 1 >= text.size()) {
+            m_plainStop = pos;
             return false;
         }
         // Code characters have no trail byte of a two-byte character as their second byte.
         const auto second = static_cast<unsigned char>(text[pos + 1]);
         if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
+            m_plainStop = pos;
             return false;
         }
         if (upright && MayBeFullWidthMark(first)) {
@@ -1046,10 +1050,15 @@ bool CLineFormatter::MeasureTableLine() {
         return false;
     }
     // Only box characters between plain characters and full-width punctuation: no code, caret or control
-    // character, no filler and no broken two-byte character.
+    // character, no filler and no broken two-byte character. MeasurePlainLine took the characters before
+    // the one it stopped at, which must be a box character.
     const std::string_view text = m_text;
-    bool hasBox = false;
-    for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t stop = m_plainStop;
+    if (stop + 1 >= text.size() ||
+        !IsBoxChar(static_cast<unsigned char>(text[stop]), static_cast<unsigned char>(text[stop + 1]))) {
+        return false;
+    }
+    for (std::size_t pos = stop; pos < text.size();) {
         const auto first = static_cast<unsigned char>(text[pos]);
         if (first < 0x80) {
             if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
@@ -1062,15 +1071,10 @@ bool CLineFormatter::MeasureTableLine() {
             return false;
         }
         const auto second = static_cast<unsigned char>(text[pos + 1]);
-        if (IsBoxChar(first, second)) {
-            hasBox = true;
-        } else if (!theTrails[second]) {
+        if (!IsBoxChar(first, second) && !theTrails[second]) {
             return false;
         }
         pos += 2;
-    }
-    if (!hasBox) {
-        return false;
     }
     // What ReadAllTokens and PlaceLine do with these characters, without placing them: the box characters
     // change the state as ReadBoxChar does; the line's width is the right edge of its last character, as a
