@@ -238,7 +238,7 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     if (parseNow == 1) {
         m_suppressRecords = false;
         m_secondPass = false;
-        if (!m_sizesOnly || !MeasurePlainLine()) {
+        if (!m_sizesOnly || (!MeasurePlainLine() && !MeasureTableLine())) {
             ParseLine();
         }
         AttachAttrNodes();
@@ -631,6 +631,14 @@ CLineFormatter::Token CLineFormatter::ReadCodeChar(std::size_t pos, unsigned cha
 }
 
 CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char trail) {
+    const std::int32_t ruleWidth = EnterBoxCell(pos, trail);
+    m_charClass = CHAR_BOX;
+    AddGlyph(ruleWidth, pos);
+    LeaveBoxCell(ruleWidth);
+    return {300, 2};
+}
+
+std::int32_t CLineFormatter::EnterBoxCell(std::size_t pos, unsigned char trail) {
     const int column = static_cast<int>(pos);
     m_justifyAllowed = false;
     m_spacing = 2 * Get(StateField::CharSpacing);
@@ -672,13 +680,14 @@ CLineFormatter::Token CLineFormatter::ReadBoxChar(std::size_t pos, unsigned char
         Change(StateField::WesternFont, 0, column);
         Mark(CHANGED_WESTERN_FONT);
     }
-    m_charClass = CHAR_BOX;
-    AddGlyph(ruleWidth, pos);
+    return ruleWidth;
+}
+
+void CLineFormatter::LeaveBoxCell(std::int32_t ruleWidth) {
     m_column += 2;
     m_penX += std::max(0, ruleWidth + m_spacing);
     m_gridX += std::max(0, Get(StateField::Width) + m_spacing);
     m_seenVisible = true;
-    return {300, 2};
 }
 
 std::int32_t CLineFormatter::SqueezeAmount(unsigned code, CharClass charClass) {
@@ -952,6 +961,7 @@ std::size_t CLineFormatter::ReadPlainRun(std::size_t pos) {
 }
 
 bool CLineFormatter::MeasurePlainLine() {
+    m_plainStop = 0;
     if (!m_shortCuts || m_alignment != 0) {
         return false;
     }
@@ -975,6 +985,7 @@ bool CLineFormatter::MeasurePlainLine() {
         c.x = penX;
         if (first < 0x80) {
             if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
+                m_plainStop = pos;
                 return false;
             }
             if (first == ' ') {
@@ -997,11 +1008,13 @@ bool CLineFormatter::MeasurePlainLine() {
             continue;
         }
         if (pos + 1 >= text.size()) {
+            m_plainStop = pos;
             return false;
         }
         // Code characters have no trail byte of a two-byte character as their second byte.
         const auto second = static_cast<unsigned char>(text[pos + 1]);
         if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
+            m_plainStop = pos;
             return false;
         }
         if (upright && MayBeFullWidthMark(first)) {
@@ -1029,6 +1042,131 @@ bool CLineFormatter::MeasurePlainLine() {
     if (m_justifyAllowed && Get(StateField::ParagraphJustify)) {
         m_lineWidth = JustifiedPlainWidth(leading, m_lineWidth);
     }
+    return true;
+}
+
+bool CLineFormatter::MeasureTableLine() {
+    if (!m_shortCuts || m_alignment != 0) {
+        return false;
+    }
+    // Only box characters between plain characters and full-width punctuation: no code, caret or control
+    // character, no filler and no broken two-byte character. MeasurePlainLine took the characters before
+    // the one it stopped at, which must be a box character.
+    const std::string_view text = m_text;
+    const std::size_t stop = m_plainStop;
+    if (stop + 1 >= text.size() ||
+        !IsBoxChar(static_cast<unsigned char>(text[stop]), static_cast<unsigned char>(text[stop + 1]))) {
+        return false;
+    }
+    for (std::size_t pos = stop; pos < text.size();) {
+        const auto first = static_cast<unsigned char>(text[pos]);
+        if (first < 0x80) {
+            if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
+                return false;
+            }
+            ++pos;
+            continue;
+        }
+        if (pos + 1 >= text.size() || first == 0x80 || first == 0xFF) {
+            return false;
+        }
+        const auto second = static_cast<unsigned char>(text[pos + 1]);
+        if (!IsBoxChar(first, second) && !theTrails[second]) {
+            return false;
+        }
+        pos += 2;
+    }
+    // What ReadAllTokens and PlaceLine do with these characters, without placing them: the box characters
+    // change the state as ReadBoxChar does; the line's width is the right edge of its last character, as a
+    // box character leaves the line unjustified.
+    std::int32_t right = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto first = static_cast<unsigned char>(text[pos]);
+        const auto second = first >= 0x80 ? static_cast<unsigned char>(text[pos + 1]) : 0;
+        if (first >= 0x80 && IsBoxChar(first, second)) {
+            const std::int32_t ruleWidth = EnterBoxCell(pos, second);
+            m_charClass = CHAR_BOX;
+            right = m_penX + ruleWidth;
+            LeaveBoxCell(ruleWidth);
+            const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
+            m_lineHeight = std::max(m_lineHeight, Get(StateField::Height) + raise);
+            pos += 2;
+            // The box characters behind it that change nothing (no corner that sets the box cell or the
+            // Western font, the characters already of the box cell) only move the pen.
+            if (Get(StateField::RuleHeight) == 0 || Get(StateField::Height) != Get(StateField::RuleHeight) ||
+                Get(StateField::Width) != ruleWidth ||
+                Get(StateField::CharSpacing) != static_cast<std::int16_t>(Get(StateField::RuleSpacing))) {
+                continue;
+            }
+            const std::int32_t columnStep =
+                std::max(0, ruleWidth / 2 + static_cast<std::int16_t>(Get(StateField::RuleSpacing)));
+            const std::int32_t spacing = 2 * Get(StateField::CharSpacing);
+            const std::int32_t penStep = std::max(0, ruleWidth + spacing);
+            const std::int32_t gridStep = std::max(0, Get(StateField::Width) + spacing);
+            while (pos + 1 < text.size()) {
+                const auto lead = static_cast<unsigned char>(text[pos]);
+                const auto trail = static_cast<unsigned char>(text[pos + 1]);
+                if (!IsBoxChar(lead, trail) || (trail >= 0xB0 && trail <= 0xB3) ||
+                    (trail >= 0xBC && trail <= 0xBF)) {
+                    break;
+                }
+                m_spacing = spacing;
+                m_penX = (m_column - m_firstBoxColumn) * columnStep + m_firstBoxX;
+                right = m_penX + ruleWidth;
+                m_column += 2;
+                m_penX += penStep;
+                m_gridX += gridStep;
+                pos += 2;
+            }
+            continue;
+        }
+        // A run of characters other than box characters, in one state.
+        const std::int32_t width = Get(StateField::Width);
+        const std::int32_t charSpacing = Get(StateField::CharSpacing);
+        const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
+        m_lineHeight = std::max(m_lineHeight, Get(StateField::Height) + raise);
+        const std::int32_t doubleStep = std::max(0, width + 2 * charSpacing);
+        const std::int32_t halfStep = std::max(0, width / 2 + charSpacing);
+        WesternAdvances* western = nullptr;
+        const std::size_t start = pos;
+        do {
+            const auto byte = static_cast<unsigned char>(text[pos]);
+            if (byte >= 0x80) {
+                m_charClass = DoubleByteClass(byte, static_cast<unsigned char>(text[pos + 1]));
+                m_spacing = 2 * charSpacing;
+                m_seenVisible = true;
+                right = m_penX + width;
+                m_penX += doubleStep;
+                m_gridX += doubleStep;
+                pos += 2;
+                continue;
+            }
+            std::int32_t advance = 0;
+            if (byte == ' ') {
+                advance = width / 2;
+                if (!m_seenVisible) {
+                    m_leadingBlanks += std::max(0, advance + charSpacing);
+                }
+                m_charClass = CHAR_BLANK;
+            } else {
+                if (western == nullptr) {
+                    western = &WesternState();
+                }
+                advance = KeptWestern(*western, byte);
+                m_charClass = CHAR_SINGLE;
+                m_seenVisible = true;
+            }
+            m_spacing = charSpacing;
+            right = m_penX + advance;
+            m_penX += std::max(0, advance + charSpacing);
+            m_gridX += halfStep;
+            ++pos;
+        } while (pos < text.size() && !(static_cast<unsigned char>(text[pos]) >= 0x80 &&
+                                        IsBoxChar(static_cast<unsigned char>(text[pos]),
+                                                  static_cast<unsigned char>(text[pos + 1]))));
+        m_column += static_cast<int>(pos - start);
+    }
+    m_lineWidth = right;
     return true;
 }
 

@@ -260,6 +260,15 @@ private:
     // The width Justify leaves the line MeasurePlainLine measured: leading is the number of its leading
     // blanks, lineWidth its width before justification.
     std::int32_t JustifiedPlainWidth(std::size_t leading, std::int32_t lineWidth) const;
+    // For a line of box characters between plain characters and full-width punctuation (no code, caret or
+    // control character): its width, height and end state as ParseLine would leave them, without placing
+    // the characters. False, with nothing changed, for any other line. Called after MeasurePlainLine
+    // refused the line.
+    bool MeasureTableLine();
+    // ReadBoxChar's steps before the box character is placed (the state's box cell, the pen at its grid
+    // column; returns the character's advance) and after it (the pen and grid behind it).
+    std::int32_t EnterBoxCell(std::size_t pos, unsigned char trail);
+    void LeaveBoxCell(std::int32_t ruleWidth);
     // The amount NoteSqueezePoint gives the full-width mark code of the class in the current state: kept
     // per cell size, or measured with MeasureSqueezeAmount.
     std::int32_t SqueezeAmount(unsigned code, CharClass charClass);
@@ -416,6 +425,8 @@ private:
         CharClass charClass = CHAR_DOUBLE;
     };
     std::vector<PlainChar> m_plainChars;
+    // Where MeasurePlainLine met the first character it does not take.
+    std::size_t m_plainStop = 0;
     // Justification's room for how far each character moves, kept from line to line.
     std::vector<std::int32_t> m_moved;
     // The last full width and height NoteSqueezePoint converted to 0.1 mm, and what they gave.

@@ -245,16 +245,23 @@ std::string SizesOf(CLineFormatter& f) {
 
 // A line asked for its sizes alone is measured to the sizes, records and end state of the whole layout:
 // lines of plain characters and punctuation of every arrangement (marks at either edge or alone, leading
-// blanks, lines too long and too short for the width, Western characters of varied widths), and lines the
-// short way must leave to the whole layout (codes, caret commands, TABs, fillers, box characters, a lone
-// lead byte, bytes that start no character), each from states of other sizes, spacings, rotations and
-// justification, as a paragraph's first line or a later one, hard or soft.
+// blanks, lines too long and too short for the width, Western characters of varied widths), table lines
+// (box characters between such characters), and lines the short way must leave to the whole layout
+// (codes, caret commands, TABs, fillers, a lone lead byte, bytes that start no character, in a table line
+// or not), each from states of other sizes, spacings, rotations, justification and box cells, as a
+// paragraph's first line or a later one, hard or soft.
 TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSizes) {
     const std::string hanzi = "\xD6\xD0\xCE\xC4";
-    const std::string full = "\xA1\xA3";     // a closing full stop
-    const std::string comma = "\xA3\xAC";    // a closing comma
-    const std::string opening = "\xA1\xB0";  // an opening quotation mark
-    const std::string closing = "\xA1\xB1";  // a closing quotation mark
+    const std::string full = "\xA1\xA3";        // a closing full stop
+    const std::string comma = "\xA3\xAC";       // a closing comma
+    const std::string opening = "\xA1\xB0";     // an opening quotation mark
+    const std::string closing = "\xA1\xB1";     // a closing quotation mark
+    const std::string top = "\xA9\xB0";         // box characters: a top-left corner,
+    const std::string rule = "\xA9\xA4";        // a horizontal rule,
+    const std::string topRight = "\xA9\xB4";    // a top-right corner,
+    const std::string vertical = "\xA9\xA6";    // a vertical rule,
+    const std::string cross = "\xA9\xE0";       // a crossing,
+    const std::string bottomLeft = "\xA9\xBC";  // a bottom-left corner
     // How a line is measured for its sizes alone: the short way, the whole layout's way, or either.
     enum class Way { Short, Whole, Either };
     struct Kind {
@@ -278,10 +285,32 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         {hanzi + "\x7F" + hanzi, Way::Whole},
         {hanzi + "^^" + hanzi, Way::Whole},
         {hanzi + Code(0x92, 0x8A) + hanzi, Way::Whole},
-        {"\xA9\xB0\xA9\xA4" + hanzi + "\xA9\xB4", Way::Whole},
         {hanzi + "\xD6", Way::Whole},
         {hanzi + "\x80\x41" + hanzi, Way::Whole},
         {hanzi + "\xFF\x41", Way::Whole},
+        // Table lines: box characters (top-left corners, the ones that give the Western font back, rules
+        // and crossings) between plain characters, blanks, Western characters and marks.
+        {top + rule + rule + topRight, Way::Short},
+        {"\xA9\xC0" + rule + rule + rule + cross + rule + rule + "\xA9\xD0" + rule + "\xA9\xC8", Way::Short},
+        {vertical + vertical + "ab" + rule + rule + bottomLeft + rule + rule + top + rule, Way::Short},
+        {vertical + rule + rule + "abc", Way::Short},
+        {top + rule + cross + hanzi + comma, Way::Short},
+        {vertical + hanzi + vertical + hanzi + hanzi + vertical, Way::Short},
+        {"a" + vertical + "ab" + vertical + "W" + hanzi + "i" + vertical, Way::Short},
+        {"  " + vertical + " 12.5 " + vertical + opening + hanzi + closing + comma + vertical + "abc",
+         Way::Short},
+        {hanzi + full + cross + "Wide mmm" + cross + " " + cross + vertical + hanzi, Way::Short},
+        {bottomLeft + rule + "\xA9\xBE" + rule + "\xA9\xBF" + "x;:!." + full, Way::Short},
+        {"\xA9\xB1\xA9\xB2\xA9\xB3" + hanzi + vertical + vertical, Way::Short},
+        {vertical, Way::Short},
+        {"    " + vertical + "    ", Way::Short},
+        // Table lines the short way leaves: a code, a caret command, a filler, a TAB, a lone lead byte.
+        {vertical + hanzi + Code(0x92, 0x8A) + vertical, Way::Whole},
+        {vertical + "^^" + vertical, Way::Whole},
+        {vertical + "\x7F" + hanzi + vertical, Way::Whole},
+        {vertical + "\t" + vertical, Way::Whole},
+        {vertical + hanzi + "\xA9", Way::Whole},
+        {vertical + "\xFF\x41" + vertical, Way::Whole},
     };
     // Lines of plain characters and punctuation of every length around the width.
     for (int n = 0; n < 40; ++n) {
@@ -310,6 +339,10 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         {{StateField::Rotation, 90}},
         {{StateField::WesternFont, 12}},
         {{StateField::WesternFont, 3}, {StateField::LineSpacing, 30}},
+        // Inside a table whose box cell differs from the characters' size and spacing.
+        {{StateField::RuleHeight, 120}, {StateField::RuleWidth, 96}, {StateField::RuleSpacing, 4}},
+        {{StateField::RuleHeight, 240}, {StateField::RuleWidth, 240}, {StateField::CharSpacing, 8}},
+        {{StateField::RuleHeight, 200}, {StateField::RuleWidth, 200}, {StateField::Raise, 30}},
     };
     const std::unique_ptr<FormatterLineMeasurer> sizes = MeasurerWithShortCuts(true);
     const std::unique_ptr<FormatterLineMeasurer> whole = MeasurerWithShortCuts(true);
