@@ -24,22 +24,15 @@ std::string Code(unsigned char lead, unsigned char parameter) {
     return {static_cast<char>(parameter), static_cast<char>(lead - 0x60)};
 }
 
-// Everything the formatter gives for its last line.
-std::string Described(CLineFormatter& f) {
-    f.BuildStateRecord();
-    std::ostringstream out;
+// The sizes of the formatter's last line.
+void WriteSizes(std::ostream& out, CLineFormatter& f) {
     out << f.LineWidth() << '/' << f.LineHeight() << '/' << f.LineSpacing() << '/' << f.PageBreak() << '/'
         << f.LeadingBlanks() << '/' << f.ChangedFields() << '/' << f.NodeChangeBits() << '/'
-        << f.PageValueBits() << " chars";
-    for (const PlacedChar& c : f.Chars()) {
-        out << ' ' << c.offset << ',' << c.x << ',' << c.gridX << ',' << c.advance << ',' << c.height << ','
-            << c.raise << ',' << c.top << ',' << static_cast<int>(c.vertical) << ','
-            << static_cast<int>(c.charClass) << ',' << c.attributes;
-    }
-    out << " squeeze";
-    for (const SqueezePoint& p : f.SqueezePoints()) {
-        out << ' ' << p.charIndex << ',' << p.amount;
-    }
+        << f.PageValueBits();
+}
+
+// Its records, its compact record and the state it ends in.
+void WriteRecordsAndState(std::ostream& out, CLineFormatter& f) {
     out << " records";
     for (const std::uint8_t b : f.LineRecords()) {
         out << ' ' << static_cast<int>(b);
@@ -52,6 +45,24 @@ std::string Described(CLineFormatter& f) {
     for (const std::uint8_t b : f.RunningState().Bytes()) {
         out << ' ' << static_cast<int>(b);
     }
+}
+
+// Everything the formatter gives for its last line.
+std::string Described(CLineFormatter& f) {
+    f.BuildStateRecord();
+    std::ostringstream out;
+    WriteSizes(out, f);
+    out << " chars";
+    for (const PlacedChar& c : f.Chars()) {
+        out << ' ' << c.offset << ',' << c.x << ',' << c.gridX << ',' << c.advance << ',' << c.height << ','
+            << c.raise << ',' << c.top << ',' << static_cast<int>(c.vertical) << ','
+            << static_cast<int>(c.charClass) << ',' << c.attributes;
+    }
+    out << " squeeze";
+    for (const SqueezePoint& p : f.SqueezePoints()) {
+        out << ' ' << p.charIndex << ',' << p.amount;
+    }
+    WriteRecordsAndState(out, f);
     return out.str();
 }
 
@@ -226,20 +237,8 @@ TEST_F(LayoutShortCutsTest, GeneratedDocumentsAreLaidOutAsWithoutTheShortCuts) {
 std::string SizesOf(CLineFormatter& f) {
     f.BuildStateRecord();
     std::ostringstream out;
-    out << f.LineWidth() << '/' << f.LineHeight() << '/' << f.LineSpacing() << '/' << f.PageBreak() << '/'
-        << f.LeadingBlanks() << '/' << f.ChangedFields() << '/' << f.NodeChangeBits() << '/'
-        << f.PageValueBits() << " records";
-    for (const std::uint8_t b : f.LineRecords()) {
-        out << ' ' << static_cast<int>(b);
-    }
-    out << " compact";
-    for (const std::uint8_t b : f.StateRecord().View()) {
-        out << ' ' << static_cast<int>(b);
-    }
-    out << " state";
-    for (const std::uint8_t b : f.RunningState().Bytes()) {
-        out << ' ' << static_cast<int>(b);
-    }
+    WriteSizes(out, f);
+    WriteRecordsAndState(out, f);
     return out.str();
 }
 
