@@ -405,8 +405,10 @@ std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigne
 }
 
 // A part of the text, read on a thread of its own: it begins where a line begins and ends behind a line end
-// (or where the text ends), so that no CR LF is split.
-struct Utf8Part {
+// (or where the text ends), so that no CR LF is split. Parts read at once by different threads lie next to
+// each other: each on cache lines of its own, so that what one thread writes of its part for every line
+// does not take the line from under another one.
+struct alignas(64) Utf8Part {
     std::size_t begin = 0;
     std::size_t end = 0;
     // The blocks of the spare room it took, in order, each with the origins of the lines placed in it (by
@@ -431,12 +433,13 @@ struct Utf8Part {
 
 // The spare room, taken by the parts in blocks, one after another, so that the lines there lie close
 // together whatever part they are of.
+// What every line reads (room, notUtf8) lies apart from what each block taken writes (taken).
 struct SpareBlocks {
     static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
-    std::atomic<std::size_t> taken{0};
     // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
     std::atomic<bool> notUtf8{false};
+    alignas(64) std::atomic<std::size_t> taken{0};
 };
 
 constexpr int kPlaceLengthShift = 44;
