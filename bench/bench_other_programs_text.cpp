@@ -169,7 +169,7 @@ void BM_OpenAndSaveAgainstCat(benchmark::State& state) {
         state.PauseTiming();
         if (const auto& foreign = document->modes.plainText.foreign) {
             // Lines not shown as the file's own bytes, and the bytes shown elsewhere.
-            state.counters["origins"] = static_cast<double>(foreign->origins.size());
+            state.counters["origins"] = static_cast<double>(foreign->origins.Size());
         }
         state.counters["buffer_mb"] = static_cast<double>(document->lines.TextBufferSize()) / (1 << 20);
         document.reset();
