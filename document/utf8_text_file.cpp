@@ -794,6 +794,16 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
     lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    form.origins.Clear();
+    form.origins.Reserve(count);
+    std::vector<ReadOrigins*> each;
+    each.reserve(blocks.size());
+    for (const auto& block : blocks) {
+        each.push_back(block.second);
+    }
+    // The spare room's origins, which hold the identities its lines get, are put together while the lines
+    // are placed.
+    std::jthread join([&] { form.origins.AppendAll(each, UsableProcessorCount()); });
     ForEachPart(parts, [&](const Utf8Part& part) {
         for (std::size_t i = 0; i < part.places.size(); ++i) {
             const int index = static_cast<int>(part.firstLine + i);
@@ -806,6 +816,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
             }
         }
     });
+    join.join();
     for (Utf8Part& part : parts) {
         for (std::size_t i = 0; !part.own.empty() && i < part.places.size(); ++i) {
             if (PlaceLength(part.places[i]) == 0) {
@@ -822,16 +833,6 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         return ReadOrigins::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
                                    read.begin, read.length};
     };
-    form.origins.Clear();
-    form.origins.Reserve(count);
-    {
-        std::vector<ReadOrigins*> each;
-        each.reserve(blocks.size());
-        for (const auto& block : blocks) {
-            each.push_back(block.second);
-        }
-        form.origins.AppendAll(each, UsableProcessorCount());
-    }
     for (const Utf8Part& part : parts) {
         for (const LineOrigin& read : part.ownOrigins) {
             form.origins.Add(origin(part, read));
