@@ -171,6 +171,12 @@ public:
         length = static_cast<std::size_t>((identity >> kLengthShift) & kLengthMask);
         return true;
     }
+    // The identity (OriginOf) of a line that SetBufferLine places at an offset up to LastNearOffset with the
+    // length, for as long as it stays unchanged as read.
+    static std::uint64_t BufferLineIdentity(std::size_t offset, std::size_t length) {
+        return static_cast<std::uint64_t>(offset) | static_cast<std::uint64_t>(length) << kLengthShift;
+    }
+    static constexpr std::size_t LastNearOffset() { return kOffsetMask; }
     // A key that orders identities: lines of the text buffer by their offsets, every other one behind them.
     static std::uint64_t IdentityOrder(std::uint64_t identity) {
         return (identity & kOwnedBit) != 0 ? identity : identity & kOffsetMask;

@@ -1,6 +1,9 @@
 #include "document/read_origins.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 #include "document/line_array.h"
@@ -99,6 +102,56 @@ void ReadOrigins::Append(ReadOrigins&& other) {
     m_last = other.m_last;
     m_inOrder = m_inOrder && other.m_inOrder;
     other = ReadOrigins();
+}
+
+void ReadOrigins::AppendAll(std::span<ReadOrigins* const> others, int threads) {
+    // Where each one's steps and groups go; the order is checked as Append checks it.
+    std::vector<std::size_t> stepsAt(others.size());
+    std::vector<std::size_t> groupsAt(others.size());
+    std::size_t steps = m_steps.size();
+    std::size_t groups = m_groups.size();
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const ReadOrigins& other = *others[i];
+        stepsAt[i] = steps;
+        groupsAt[i] = groups;
+        if (other.m_count == 0) {
+            continue;
+        }
+        if (m_count > 0 &&
+            CLineArray::IdentityOrder(other.Head(0).identity) <= CLineArray::IdentityOrder(m_last.identity)) {
+            m_inOrder = false;
+        }
+        m_inOrder = m_inOrder && other.m_inOrder;
+        m_count += other.m_count;
+        m_last = other.m_last;
+        steps += other.m_steps.size();
+        groups += other.m_groups.size();
+    }
+    m_steps.resize(steps);
+    m_groups.resize(groups);
+    std::atomic<std::size_t> next{0};
+    auto copy = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < others.size();) {
+            ReadOrigins& other = *others[i];
+            if (!other.m_steps.empty()) {
+                std::memcpy(m_steps.data() + stepsAt[i], other.m_steps.data(),
+                            other.m_steps.size() * sizeof(std::uint16_t));
+            }
+            const auto offset = static_cast<std::uint32_t>(stepsAt[i] / 3);
+            Group* to = m_groups.data() + groupsAt[i];
+            for (Group group : other.m_groups) {
+                group.first += offset;
+                *to++ = group;
+            }
+            other = ReadOrigins();
+        }
+    };
+    std::vector<std::jthread> pool;
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(threads, 1)), others.size());
+    for (std::size_t t = 1; t < count; ++t) {
+        pool.emplace_back(copy);
+    }
+    copy();
 }
 
 void ReadOrigins::Finish() {

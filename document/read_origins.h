@@ -4,6 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <utility>
 #include <vector>
 
 // Origins in the order of CLineArray::IdentityOrder of their identities. They are kept in groups of up to
@@ -31,6 +35,8 @@ public:
     void Add(const Origin& origin);
     // Adds the origins of other behind these (emptying it), as Add does.
     void Append(ReadOrigins&& other);
+    // The same for each of others in turn, their origins copied on up to threads threads at once.
+    void AppendAll(std::span<ReadOrigins* const> others, int threads);
     // Puts the origins in order where they were not added in order, and gives back unused room.
     void Finish();
 
@@ -104,8 +110,28 @@ private:
     std::size_t FirstGroupFrom(std::uint64_t order) const;
     static std::uint64_t OrderOf(std::uint64_t identity);
 
+    // Leaves the units it makes unset, so that AppendAll's threads are the first to write their pages.
+    template <typename T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <typename U>
+        UnsetAllocator(const UnsetAllocator<U>&) {}
+        template <typename U>
+        void construct(U* at) {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* at, Args&&... args) {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+
     std::vector<Group> m_groups;
-    std::vector<std::uint16_t> m_steps;
+    std::vector<std::uint16_t, UnsetAllocator<std::uint16_t>> m_steps;
     std::size_t m_count = 0;
     Origin m_last;
     bool m_inOrder = true;

@@ -406,20 +406,20 @@ std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigne
 }
 
 // A part of the text, read on a thread of its own: it begins where a line begins and ends behind a line end
-// (or where the text ends), so that no CR LF is split.
-struct Utf8Part {
+// (or where the text ends), so that no CR LF is split. Parts read at once by different threads lie next to
+// each other: each on cache lines of its own, so that what one thread writes of its part for every line
+// does not take the line from under another one.
+struct alignas(64) Utf8Part {
     std::size_t begin = 0;
     std::size_t end = 0;
-    // The blocks of the spare room it took, in order, each with the index in origins of the first line
-    // placed in it.
-    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    // The blocks of the spare room it took, in order, each with the origins of the lines placed in it (by
+    // the identities they get once placed).
+    std::vector<std::pair<std::size_t, ReadOrigins>> blocks;
     // Its lines: a place in the buffer (the offset in the low bits, the length with the kind byte above
     // kPlaceLengthShift), or, with length 0, the index in own of a line stored on its own.
     std::vector<std::uint64_t> places;
     std::vector<std::string> own;
-    // The origins of its lines in the spare room and of those stored on their own (line: the index among
-    // the part's lines).
-    std::vector<LineOrigin> origins;
+    // The origins of the lines stored on their own (line: the index among the part's lines).
     std::vector<LineOrigin> ownOrigins;
     std::size_t fileLines = 0;
     // Set when the part is found to be no UTF-8 text of another program (a broken sequence, the end mark):
@@ -434,12 +434,13 @@ struct Utf8Part {
 
 // The spare room, taken by the parts in blocks, one after another, so that the lines there lie close
 // together whatever part they are of.
+// What every line reads (room, notUtf8) lies apart from what each block taken writes (taken).
 struct SpareBlocks {
     static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
-    std::atomic<std::size_t> taken{0};
     // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
     std::atomic<bool> notUtf8{false};
+    alignas(64) std::atomic<std::size_t> taken{0};
 };
 
 constexpr int kPlaceLengthShift = 44;
@@ -511,7 +512,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             spareAt = spareEnd = 0;
             return false;
         }
-        part.blocks.emplace_back(block, part.origins.size());
+        part.blocks.emplace_back(block, ReadOrigins());
         spareAt = block * SpareBlocks::kBlock;
         spareEnd = spareAt + SpareBlocks::kBlock;
         return true;
@@ -572,14 +573,14 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                 std::memcpy(to, shown.data(), length);
             }
             const std::size_t from = static_cast<std::size_t>(line.data() - bytes);
-            const int index = static_cast<int>(part.places.size());
             if (length == line.size() && bytes[from - 1] == static_cast<char>(LINE_HARD) &&
                 std::memcmp(to, line.data(), length) == 0) {
                 part.places.push_back(
                     BufferPlace(from - 1, std::string_view(bytes + from - 1, length + 1), mayHoldCaretAt));
                 continue;
             }
-            part.origins.push_back(LineOrigin{index, from, line.size() + end});
+            part.blocks.back().second.Add(
+                {CLineArray::BufferLineIdentity(size + spareAt, length + 1), from, line.size() + end});
             spare[spareAt] = static_cast<char>(LINE_HARD);
             part.places.push_back(
                 BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1), mayHoldCaretAt));
@@ -648,7 +649,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             }
             const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
             if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
-                part.origins.push_back(origin);
+                const std::uint64_t identity = CLineArray::BufferLineIdentity(size + spareAt, shown.size() + 1);
+                part.blocks.back().second.Add({identity, origin.begin, origin.length});
                 spare[spareAt] = kind;
                 std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
                 part.places.push_back(BufferPlace(
@@ -727,7 +729,9 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         at = cut;
     }
     SpareBlocks room;
-    room.room = text.Spare();
+    // Every line of the spare room lies where its identity is its place (CLineArray::BufferLineIdentity).
+    constexpr std::size_t kNearEnd = CLineArray::LastNearOffset() + 1;
+    room.room = size < kNearEnd ? std::min(text.Spare(), kNearEnd - size) : 0;
     {
         // Other threads write to the spare room: a change of the file on disk waits for them.
         const FileChangesWait wait;
@@ -777,28 +781,30 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     form.usualEnd = ends.Usual();
     maxLineLength = longest;
     // The origins as TakeOrigins gives them, in the order of the lines' places: the spare room's blocks one
-    // after another (runs of a part's lines each), then the lines stored on their own in the order of the
-    // file; each run's made on one of several threads, then put together, once the lines are placed.
-    struct Run {
-        std::size_t block;
-        std::size_t part;
-        std::size_t from;
-        std::size_t to;
-        ReadOrigins origins;
-    };
-    std::vector<Run> runs;
+    // after another (made by the parts' threads), then the lines stored on their own in the order of the
+    // file.
+    std::vector<std::pair<std::size_t, ReadOrigins*>> blocks;
     std::size_t count = 0;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const Utf8Part& part = parts[p];
-        for (std::size_t b = 0; b < part.blocks.size(); ++b) {
-            const std::size_t to = b + 1 < part.blocks.size() ? part.blocks[b + 1].second : part.origins.size();
-            runs.push_back({part.blocks[b].first, p, part.blocks[b].second, to, {}});
+    for (Utf8Part& part : parts) {
+        for (auto& [block, origins] : part.blocks) {
+            blocks.emplace_back(block, &origins);
+            count += origins.Size();
         }
-        count += part.origins.size() + part.ownOrigins.size();
+        count += part.ownOrigins.size();
     }
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.block < b.block; });
+    std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
     lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    form.origins.Clear();
+    form.origins.Reserve(count);
+    std::vector<ReadOrigins*> each;
+    each.reserve(blocks.size());
+    for (const auto& block : blocks) {
+        each.push_back(block.second);
+    }
+    // The spare room's origins, which hold the identities its lines get, are put together while the lines
+    // are placed.
+    std::jthread join([&] { form.origins.AppendAll(each, UsableProcessorCount()); });
     ForEachPart(parts, [&](const Utf8Part& part) {
         for (std::size_t i = 0; i < part.places.size(); ++i) {
             const int index = static_cast<int>(part.firstLine + i);
@@ -811,6 +817,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
             }
         }
     });
+    join.join();
     for (Utf8Part& part : parts) {
         for (std::size_t i = 0; !part.own.empty() && i < part.places.size(); ++i) {
             if (PlaceLength(part.places[i]) == 0) {
@@ -827,40 +834,13 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         return ReadOrigins::Origin{lines.OriginOf(static_cast<int>(part.firstLine) + read.line).identity,
                                    read.begin, read.length};
     };
-    std::atomic<std::size_t> nextRun{0};
-    auto fill = [&] {
-        for (std::size_t r; (r = nextRun.fetch_add(1)) < runs.size();) {
-            Run& run = runs[r];
-            const Utf8Part& part = parts[run.part];
-            run.origins.Reserve(run.to - run.from);
-            for (std::size_t i = run.from; i < run.to; ++i) {
-                run.origins.Add(origin(part, part.origins[i]));
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> pool;
-        const auto threads = static_cast<std::size_t>(std::max(UsableProcessorCount(), 1));
-        for (std::size_t i = 1; i < std::min(threads, runs.size()); ++i) {
-            pool.emplace_back(fill);
-        }
-        fill();
-    }
-    for (Utf8Part& part : parts) {
-        std::vector<LineOrigin>().swap(part.origins);
-    }
-    form.origins.Clear();
-    form.origins.Reserve(count);
-    for (Run& run : runs) {
-        form.origins.Append(std::move(run.origins));
-    }
     for (const Utf8Part& part : parts) {
         for (const LineOrigin& read : part.ownOrigins) {
             form.origins.Add(origin(part, read));
         }
     }
     parts.clear();
-    runs.clear();
+    blocks.clear();
     // What the parts' threads took of the heap for their lines' places and origins, freed now, goes back to
     // the system rather than staying with the heaps of those threads.
     ReleaseFreeHeapMemory();

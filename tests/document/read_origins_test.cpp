@@ -121,6 +121,41 @@ TEST(ReadOrigins, EveryOriginIsFoundWithWhatTheFileHeldHoweverItWasAdded) {
     pieces.Finish();
     ExpectHolds(pieces, all);
 
+    // Pieces of every size (empty ones too) put together at once, on one thread or several, behind origins
+    // already held or none; and pieces out of order, which Finish puts in order.
+    for (const int threads : {1, 3}) {
+        for (const std::size_t held : {std::size_t{0}, std::size_t{5}}) {
+            for (const bool shuffle : {false, true}) {
+                std::vector<ReadOrigins> parts;
+                std::size_t from = held;
+                for (std::size_t size = 0; from < all.size(); size = (size * 7 + 3) % 90) {
+                    ReadOrigins part;
+                    for (std::size_t i = from; i < std::min(all.size(), from + size); ++i) {
+                        part.Add(all[i]);
+                    }
+                    from += size;
+                    parts.push_back(std::move(part));
+                }
+                if (shuffle) {
+                    std::reverse(parts.begin(), parts.end());
+                }
+                ReadOrigins joined;
+                for (std::size_t i = 0; i < held; ++i) {
+                    joined.Add(all[i]);
+                }
+                std::vector<ReadOrigins*> each;
+                for (ReadOrigins& part : parts) {
+                    each.push_back(&part);
+                }
+                joined.AppendAll(each, threads);
+                EXPECT_EQ(joined.Size(), all.size());
+                EXPECT_TRUE(std::ranges::all_of(parts, [](const ReadOrigins& p) { return p.Size() == 0; }));
+                joined.Finish();
+                ExpectHolds(joined, all);
+            }
+        }
+    }
+
     std::vector<Origin> shuffled = all;
     std::reverse(shuffled.begin(), shuffled.begin() + 100);
     std::rotate(shuffled.begin(), shuffled.begin() + 150, shuffled.end());
