@@ -13,6 +13,16 @@
 #include "document/zolt_doc.h"
 #include "tests/document/line_strings.h"
 
+// The document's state after an Undo or a Redo.
+struct StepState {
+    std::vector<std::string> lines;
+    BlockState block;
+    int caretLine = 0;
+    int caretColumn = 0;
+    int firstChanged = 0;
+    int lastChanged = 0;
+};
+
 struct EditOutcome {
     std::vector<std::string> after;
     BlockState block;
@@ -21,19 +31,24 @@ struct EditOutcome {
     int lastChanged = 0;
     std::uint32_t changeFlags = 0;
     int undoSteps = 0;
-    std::vector<std::string> undone;
-    BlockState blockUndone;
-    int caretLineUndone = 0;
-    int caretColumnUndone = 0;
-    int firstChangedUndone = 0;
-    int lastChangedUndone = 0;
-    std::vector<std::string> redone;
-    BlockState blockRedone;
-    int caretLineRedone = 0;
-    int caretColumnRedone = 0;
-    int firstChangedRedone = 0;
-    int lastChangedRedone = 0;
+    StepState undone;
+    StepState redone;
 };
+
+// Undoes (or redoes) the last undo group and takes the state it leaves.
+inline StepState TakeStep(CZOLTDoc& d, bool redo) {
+    StepState state;
+    if (redo) {
+        d.Redo(state.caretLine, state.caretColumn);
+    } else {
+        d.Undo(state.caretLine, state.caretColumn);
+    }
+    state.lines = LineStrings(d.Lines());
+    state.block = d.Block();
+    state.firstChanged = d.Lines().GetFirstChanged();
+    state.lastChanged = d.Lines().GetLastChanged();
+    return state;
+}
 
 // Ends the undo group the edits were made in, takes what they left, then undoes and redoes them.
 inline EditOutcome TakeEditOutcome(CZOLTDoc& d) {
@@ -47,17 +62,20 @@ inline EditOutcome TakeEditOutcome(CZOLTDoc& d) {
     out.lastChanged = d.Lines().GetLastChanged();
     out.changeFlags = d.Lines().GetChangeFlags();
     out.undoSteps = d.GetUndoableGroupCount();
-    d.Undo(out.caretLineUndone, out.caretColumnUndone);
-    out.undone = LineStrings(d.Lines());
-    out.blockUndone = d.Block();
-    out.firstChangedUndone = d.Lines().GetFirstChanged();
-    out.lastChangedUndone = d.Lines().GetLastChanged();
-    d.Redo(out.caretLineRedone, out.caretColumnRedone);
-    out.redone = LineStrings(d.Lines());
-    out.blockRedone = d.Block();
-    out.firstChangedRedone = d.Lines().GetFirstChanged();
-    out.lastChangedRedone = d.Lines().GetLastChanged();
+    out.undone = TakeStep(d, false);
+    out.redone = TakeStep(d, true);
     return out;
+}
+
+// The two ways left the same state after an Undo or a Redo (step names it).
+inline void ExpectSameStep(const StepState& quick, const StepState& literal, const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(quick.lines, literal.lines);
+    EXPECT_EQ(quick.block, literal.block);
+    EXPECT_EQ(quick.caretLine, literal.caretLine);
+    EXPECT_EQ(quick.caretColumn, literal.caretColumn);
+    EXPECT_EQ(quick.firstChanged, literal.firstChanged);
+    EXPECT_EQ(quick.lastChanged, literal.lastChanged);
 }
 
 // The two ways left the same states, whatever undo records they wrote: the lines, block and change marks,
@@ -70,19 +88,9 @@ inline void ExpectSameStates(const EditOutcome& quick, const EditOutcome& litera
     EXPECT_EQ(quick.lastChanged, literal.lastChanged);
     EXPECT_EQ(quick.changeFlags, literal.changeFlags);
     EXPECT_EQ(quick.undoSteps, literal.undoSteps);
-    EXPECT_EQ(quick.undone, literal.undone);
-    EXPECT_EQ(quick.blockUndone, literal.blockUndone);
-    EXPECT_EQ(quick.caretLineUndone, literal.caretLineUndone);
-    EXPECT_EQ(quick.caretColumnUndone, literal.caretColumnUndone);
-    EXPECT_EQ(quick.firstChangedUndone, literal.firstChangedUndone);
-    EXPECT_EQ(quick.lastChangedUndone, literal.lastChangedUndone);
-    EXPECT_EQ(quick.redone, literal.redone);
-    EXPECT_EQ(quick.blockRedone, literal.blockRedone);
-    EXPECT_EQ(quick.caretLineRedone, literal.caretLineRedone);
-    EXPECT_EQ(quick.caretColumnRedone, literal.caretColumnRedone);
-    EXPECT_EQ(quick.firstChangedRedone, literal.firstChangedRedone);
-    EXPECT_EQ(quick.lastChangedRedone, literal.lastChangedRedone);
-    EXPECT_EQ(quick.redone, quick.after) << "redo gives the lines after";
+    ExpectSameStep(quick.undone, literal.undone, "undo");
+    ExpectSameStep(quick.redone, literal.redone, "redo");
+    EXPECT_EQ(quick.redone.lines, quick.after) << "redo gives the lines after";
 }
 
 // The two ways left the same states and wrote the same undo records byte for byte.

@@ -641,7 +641,7 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
         for (const std::string& line : lines) {
             stored.push_back(std::string(1, '\x0A') + line);
         }
-        EXPECT_EQ(quick.undone, stored) << "undo gives the lines before";
+        EXPECT_EQ(quick.undone.lines, stored) << "undo gives the lines before";
         changed += quick.after != stored ? 1 : 0;
     }
     EXPECT_GT(changed, 30);
@@ -704,7 +704,7 @@ TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
             literal = run(lines, c.block);
         }
         ExpectSameStates(quick, literal);
-        EXPECT_NE(quick.after, quick.undone) << "the formulas wrote";
+        EXPECT_NE(quick.after, quick.undone.lines) << "the formulas wrote";
     }
 }
 
