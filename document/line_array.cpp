@@ -343,6 +343,7 @@ void CLineArray::Reserve(int count) {
 }
 
 void CLineArray::RemoveAll() {
+    m_edits.NoteAll();
     m_text = TextBytes();
     m_textSize = 0;
     m_doneFrom = 0;
@@ -430,6 +431,7 @@ std::size_t CLineArray::MemoryUse() const {
 }
 
 int CLineArray::Add(std::string_view line) {
+    m_edits.Note(GetSize(), GetSize());
     const std::uint64_t entry = StoreOwned(std::string(line)) | (HoldsCaretAt(line) ? kMarkBit : 0);
     const auto size = static_cast<std::size_t>(GetSize());
     OpenGap(size, 1);
@@ -444,6 +446,7 @@ int CLineArray::Add(std::string_view line) {
 }
 
 void CLineArray::SetAt(int index, std::string_view line) {
+    m_edits.Note(index, index);
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
     std::uint64_t entry = m_index.Get(physical);
@@ -475,6 +478,7 @@ void CLineArray::SetAt(int index, std::string_view line) {
 }
 
 void CLineArray::OverwriteAt(int index, std::size_t offset, std::string_view bytes) {
+    m_edits.Note(index, index);
     assert(index >= 0 && index < GetSize());
     const std::size_t physical = Physical(static_cast<std::size_t>(index));
     std::uint64_t entry = m_index.Get(physical);
@@ -587,6 +591,7 @@ std::uint64_t CLineArray::ChangeAsRead(std::size_t physical, std::uint64_t entry
 }
 
 void CLineArray::InsertAt(int index, std::string_view line, int count) {
+    m_edits.Note(index, INT_MAX);
     assert(index >= 0 && index <= GetSize() && count >= 0);
     const std::string copy(line);
     const auto n = static_cast<std::size_t>(count);
@@ -607,6 +612,10 @@ void CLineArray::InsertAt(int index, std::string_view line, int count) {
 void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward) {
     if (cycle.size() < 2) {
         return;
+    }
+    {
+        const auto [lowest, highest] = std::minmax_element(cycle.begin(), cycle.end());
+        m_edits.Note(*lowest, *highest);
     }
     auto place = [&](std::size_t j) { return Physical(static_cast<std::size_t>(cycle[j])); };
     auto entry = [&](std::size_t j) { return m_index.Get(place(j)); };
@@ -641,6 +650,7 @@ void CLineArray::RotateLines(std::span<const std::int32_t> cycle, bool backward)
 }
 
 void CLineArray::RemoveAt(int index, int count) {
+    m_edits.Note(index, INT_MAX);
     assert(index >= 0 && count >= 0 && index + count <= GetSize());
     const auto n = static_cast<std::size_t>(count);
     OpenGap(static_cast<std::size_t>(index), 0);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/line_edit_log.h"
 #include "platform/api/text_bytes.h"
 
 // Whether a change touched only the text of lines or added or removed lines.
@@ -70,6 +71,13 @@ public:
     // line that was at cycle[j + 1] and the last takes the first's; backward undoes that. No line is copied;
     // the lowest and highest index are marked as text changes.
     void RotateLines(std::span<const std::int32_t> cycle, bool backward);
+
+    // How many changes the lines have had (through the six above, a load or an assignment), and whether the
+    // changes since that count was taken left the lines first..last where and as they were (LineEditLog).
+    std::uint64_t EditCount() const { return m_edits.Count(); }
+    bool UnchangedSince(std::uint64_t count, int first, int last) const {
+        return m_edits.UnchangedSince(count, first, last);
+    }
 
     int GetSize() const { return static_cast<int>(m_index.size() - m_gapLength); }
     int GetUpperBound() const { return GetSize() - 1; }
@@ -399,4 +407,5 @@ private:
     int m_firstChanged = INT_MAX;
     int m_lastChanged = INT_MIN;
     std::uint32_t m_changeFlags = 0;
+    LineEditLog m_edits;
 };

@@ -14,6 +14,7 @@
 #include "document/table_cell.h"
 #include "document/zolt_doc.h"
 #include "tables/calc_markers.h"
+#include "tables/column_pass_results.h"
 #include "textlib/byte_walk.h"
 #include "textlib/char_class.h"
 #include "textlib/chinese_words.h"
@@ -236,7 +237,20 @@ public:
             return;
         }
         const int column = m_columns[static_cast<std::size_t>(cell - 1)];
+        // The rows a pass of column formulas has just written, unchanged since, read as it left them.
+        const int kept = m_pass != nullptr ? m_pass->ColumnIndex(column) : -1;
+        int keptFirst = 0;
+        int keptLast = -1;
+        if (kept >= 0) {
+            m_pass->Holds(m_doc.Lines(), from, to, keptFirst, keptLast);
+        }
         for (int row = std::max(from, 1); row <= to && row - 1 <= LastLine(m_doc); ++row) {
+            if (row >= keptFirst && row <= keptLast) {
+                if (const double* value = m_pass->Value(row, kept)) {
+                    total.Add(*value, span);
+                    continue;
+                }
+            }
             const std::string_view text = TextOf(m_doc, row - 1);
             if (!m_row.Matches(text)) {
                 m_row.Take(text);
@@ -257,9 +271,13 @@ public:
         }
     }
 
+    // The results of the last pass of column formulas, which AddCells takes where they hold.
+    void UsePass(const ColumnPassResults* pass) { m_pass = m_quick ? pass : nullptr; }
+
 private:
     CZOLTDoc& m_doc;
     bool m_quick;
+    const ColumnPassResults* m_pass = nullptr;
     std::string m_model;
     std::vector<int> m_columns;
     bool m_modelKnown = false;
@@ -369,6 +387,9 @@ public:
     }
 
     const FormulaRange& Range() const { return m_range; }
+
+    // The results of a pass of column formulas that the references of a row formula may read.
+    void UseColumnPass(const ColumnPassResults& pass) { m_cells.UsePass(&pass); }
 
     // Whether a reference reads, on a row above (sign '-') or below (sign '+') the row evaluated, the cell.
     bool ReadsBeside(int cell, char sign) const {
@@ -713,6 +734,7 @@ public:
         const int lastLine = LastLine(m_doc);
         if (range.first < 1 || range.first - 1 > lastLine) {
             // No model line: every cell is missing, as the formulas find one after the other.
+            m_results.Clear();
             for (const auto& formula : m_formulas) {
                 formula->Run();
             }
@@ -721,19 +743,63 @@ public:
             if (TextOf(m_doc, range.first - 1).size() < kShortestModel) {
                 m_modelColumns.clear();
             }
+            StartResults(range);
+            const CLineArray& lines = m_doc.Lines();
+            std::uint64_t edits = lines.EditCount();
+            bool keeping = true;
             for (int r = range.first; r <= range.last; ++r) {
-                if (r - 1 > LastLine(m_doc) || !RunRowInCopy(r)) {
+                if (r - 1 > LastLine(m_doc) || !RunRowInCopy(r, keeping)) {
                     for (const auto& formula : m_formulas) {
                         formula->ColumnRow(r);
                     }
                 }
+                // The results kept hold for the rows before only while each row's turn leaves them alone.
+                if (keeping && r > range.first && !lines.UnchangedSince(edits, range.first - 1, r - 2)) {
+                    keeping = false;
+                }
+                edits = lines.EditCount();
+            }
+            if (keeping) {
+                m_results.Finish(edits);
+            } else {
+                m_results.Clear();
             }
         }
         m_formulas.clear();
         m_ranges.clear();
     }
 
+    // What the cells the last run wrote read as, where they hold.
+    const ColumnPassResults& Results() const { return m_results; }
+
 private:
+    // The results are kept for the model line's cells the formulas write, by their display columns.
+    void StartResults(const FormulaRange& range) {
+        m_keptColumns.clear();
+        m_keptTargets.clear();
+        for (const auto& formula : m_formulas) {
+            const int target = formula->Range().target;
+            if (target >= 1 && target <= static_cast<int>(m_modelColumns.size()) &&
+                std::find(m_keptTargets.begin(), m_keptTargets.end(), target) == m_keptTargets.end()) {
+                m_keptTargets.push_back(target);
+                m_keptColumns.push_back(m_modelColumns[static_cast<std::size_t>(target - 1)]);
+            }
+        }
+        m_results.Start(range.first, range.last, m_keptColumns);
+    }
+
+    // Keeps what row r's written cells read as, the line holding exactly the copy they were written in.
+    void KeepResults(int r) {
+        if (!SameText(TextOf(m_doc, r - 1), m_row.text)) {
+            return;
+        }
+        for (std::size_t i = 0; i < m_keptTargets.size(); ++i) {
+            if (const std::optional<double> value = m_row.WrittenValue(m_keptTargets[i])) {
+                m_results.Keep(r, i, *value);
+            }
+        }
+    }
+
     // Whether no block edge lies on the rows the formulas write.
     bool BlockLeavesRows(const FormulaRange& range) const {
         const BlockState& block = m_doc.Block();
@@ -747,7 +813,7 @@ private:
     }
 
     // Row r through the copy of its text; false when the copy could not take it (nothing is written then).
-    bool RunRowInCopy(int r) {
+    bool RunRowInCopy(int r, bool keep) {
         // The copy of the row before, as written, stays for the formulas that read that row.
         m_previous.row = m_row.row;
         m_previous.text.swap(m_row.text);
@@ -780,15 +846,17 @@ private:
         while (from < now.size() && now[from] == text[from]) {
             ++from;
         }
-        if (from == now.size()) {
-            return true;
+        if (from < now.size()) {
+            std::size_t to = now.size();
+            while (now[to - 1] == text[to - 1]) {
+                --to;
+            }
+            const auto count = static_cast<int>(to - from);
+            m_doc.ReplaceBytes(r - 1, static_cast<int>(from) + 1, count, now.substr(from, to - from), count);
         }
-        std::size_t to = now.size();
-        while (now[to - 1] == text[to - 1]) {
-            --to;
+        if (keep) {
+            KeepResults(r);
         }
-        const auto count = static_cast<int>(to - from);
-        m_doc.ReplaceBytes(r - 1, static_cast<int>(from) + 1, count, now.substr(from, to - from), count);
         return true;
     }
 
@@ -802,6 +870,9 @@ private:
     RowBuffer m_previous;
     std::uint64_t m_copies = 0;  // the serials of the rows' copies
     std::vector<LineCell> m_previousCells;
+    ColumnPassResults m_results;
+    std::vector<int> m_keptTargets;  // the model line's cell numbers whose results are kept
+    std::vector<int> m_keptColumns;  // and their display columns
 };
 
 // Fills the range of a located row or column formula with a written range: the target and the rows resolved,
@@ -1122,6 +1193,7 @@ void RecalculateBlock(CZOLTDoc& doc, int line) {
                     if (!group.Add(range, evaluator, l)) {
                         group.Run();
                         if (!group.Add(range, evaluator, l)) {
+                            evaluator->UseColumnPass(group.Results());
                             evaluator->Run();
                         }
                     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,57 @@ TEST(LineArrayTest, RangeIsClampedToTheUpperBound) {
     EXPECT_EQ(Range(lines), "-1..0 flags 3");
     lines.ResetChangeRange();
     EXPECT_EQ(Range(lines), "2147483647..-2147483648 flags 0");
+}
+
+// After an edit count is taken, UnchangedSince(count, 3, 5) holds exactly while no change may have altered or
+// moved lines 3 to 5: changes of other lines, lines added at the end or inserted and removed below them
+// leave it holding; a change of one of them, an insertion or removal above them, a rotation across them,
+// more changes than the log keeps and an assignment of other lines do not.
+TEST(LineArrayTest, TheEditLogTellsWhetherTheChangesSinceACountLeftLinesAlone) {
+    const struct {
+        const char* name;
+        void (*change)(CLineArray&);
+        bool unchanged;
+    } cases[] = {
+        {"nothing", [](CLineArray&) {}, true},
+        {"a line above", [](CLineArray& l) { l.SetAt(2, "\x0Ax"); }, true},
+        {"a line below", [](CLineArray& l) { l.OverwriteAt(6, 1, "y"); }, true},
+        {"the first of them", [](CLineArray& l) { l.SetAt(3, "\x0Ax"); }, false},
+        {"the last of them in place", [](CLineArray& l) { l.OverwriteAt(5, 1, "y"); }, false},
+        {"an insertion below", [](CLineArray& l) { l.InsertAt(6, "\x0Ax"); }, true},
+        {"an insertion at the last", [](CLineArray& l) { l.InsertAt(5, "\x0Ax"); }, false},
+        {"an insertion above", [](CLineArray& l) { l.InsertAt(0, "\x0Ax"); }, false},
+        {"a removal below", [](CLineArray& l) { l.RemoveAt(6, 2); }, true},
+        {"a removal above", [](CLineArray& l) { l.RemoveAt(1); }, false},
+        {"a line added", [](CLineArray& l) { l.Add("\x0Ax"); }, true},
+        {"a rotation above", [](CLineArray& l) { l.RotateLines(std::vector<std::int32_t>{0, 2}, false); }, true},
+        {"a rotation across", [](CLineArray& l) { l.RotateLines(std::vector<std::int32_t>{1, 7}, false); }, false},
+        {"more changes elsewhere than are kept",
+         [](CLineArray& l) {
+             for (int i = 0; i < 17; ++i) {
+                 l.SetAt(0, "\x0A" + std::to_string(i));
+             }
+         },
+         false},
+        {"other lines assigned", [](CLineArray& l) { l = LinesOf(10); }, false},
+        {"emptied and filled again",
+         [](CLineArray& l) {
+             l.RemoveAll();
+             for (int i = 0; i < 10; ++i) {
+                 l.Add("\x0A" + std::to_string(i));
+             }
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLineArray lines = LinesOf(10);
+        lines.SetAt(4, "\x0A" "before");
+        const std::uint64_t count = lines.EditCount();
+        c.change(lines);
+        EXPECT_EQ(lines.UnchangedSince(count, 3, 5), c.unchanged);
+        EXPECT_FALSE(lines.UnchangedSince(lines.EditCount() + 1, 3, 5)) << "a count not given yet";
+    }
 }
 
 TEST(LineArrayTest, LinesPassedInMayBeViewsOfItsOwnLines) {

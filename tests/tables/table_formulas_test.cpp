@@ -650,10 +650,13 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
 // Cacu-All takes column formulas of one range row by row together only where each formula sees what it sees
 // one formula after the other: a later formula reading below the row a cell an earlier one writes, or an
 // earlier one reading above the row a cell a later one writes, and a rectangle or character block with an
-// edge on the rows, each give what the literal steps give.
+// edge on the rows, each give what the literal steps give. Row formulas after such a pass read the cells it
+// wrote as it left them only while nothing changed those rows: a row formula writing into a row a later one
+// sums, a later column formula writing the column again, results too wide for their cells and a row the pass
+// could not take (double-byte text in a cell it writes) give what the literal steps give too.
 TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
     const std::vector<std::string> table = {"┌──┬──┬──┬──┬──┐",           "│1   │2   │9   │5   │7   │",
-                                            "│3   │4   │8   │6   │1   │", "│5   │6   │7   │2   │2   │",
+                                            "│3   │4   │8   │6   │中  │", "│5   │6   │7   │2   │2   │",
                                             "│7   │8   │6   │3   │3   │", "└──┴──┴──┴──┴──┘"};
     const struct {
         const char* name;
@@ -680,6 +683,24 @@ TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
         {"a rectangle block in a row",
          {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3"},
          doctest::Block(BLOCK_RECT, 2, 1, 12, 22)},
+        {"a total row of the pass's columns",
+         {"^@_C3(2.4)=C1*C2", "^@_C4(2.4)=C4(-1)+C3", "^@_L5(3.4)=L2.4", "^@_L5(1)=L2.4"},
+         {}},
+        {"a row formula writing into a row a later one sums",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3+1", "^@_L4(3.4)=L2.3", "^@_L5(3.4)=L2.4"},
+         {}},
+        {"a row formula writing into a row it reads for its next column",
+         {"^@_C3(2.5)=C1*C2", "^@_C4(2.5)=C3+1", "^@_L3(3.4)=L2.5(-1)"},
+         {}},
+        {"a later column formula writing the column again",
+         {"^@_C3(2.4)=C1*C2", "^@_L5(3)=L2.4", "^@_C3(2.4)=C3*3", "^@_L5(4)=L2.4"},
+         {}},
+        {"results too wide for their cells",
+         {"^@_C3(2.4)=C1*C2*1000", "^@_C4(2.4)=C1+C2", "^@_L5(3.4)=L2.4"},
+         {}},
+        {"a row the pass could not take",
+         {"^@_C3(2.4)=C1*C2", "^@_C5(2.4)=C3+C2", "^@_L5(3.5)=L2.4"},
+         {}},
     };
     auto run = [](const std::vector<std::string>& lines, const BlockState& block) {
         CZOLTDoc d;
