@@ -329,8 +329,9 @@ struct RowBuffer {
         }
     }
 
-    // Notes the result written into cell n (0 length for one that does not fill it as above).
-    void NoteWritten(int n, int begin, int length) {
+    // Notes the result written into cell n (a negative length for one that does not fill it as above), with
+    // the value its bytes read as when that is known.
+    void NoteWritten(int n, int begin, int length, std::optional<double> value) {
         if (n < 1 || static_cast<std::size_t>(n) >= written.size()) {
             return;
         }
@@ -338,7 +339,8 @@ struct RowBuffer {
         cell.serial = length >= 0 ? serial : 0;
         cell.begin = begin;
         cell.length = length;
-        cell.read = false;
+        cell.read = value.has_value();
+        cell.value = value.value_or(0.0);
     }
 
     // The value cell n reads as when a result fills it as above, else nothing.
@@ -414,9 +416,11 @@ public:
             return false;
         }
         bool words = false;
-        const std::optional<std::string> result = outcome == Outcome::Value ? Evaluate(words) : std::nullopt;
+        std::optional<double> readBack;
+        const std::optional<std::string> result =
+            outcome == Outcome::Value ? Evaluate(words, &readBack) : std::nullopt;
         if (row != nullptr) {
-            WriteIntoRow(*row, result ? std::string_view(*result) : std::string_view(""));
+            WriteIntoRow(*row, result ? std::string_view(*result) : std::string_view(""), readBack);
         } else {
             WriteCell(m_doc, result ? std::string_view(*result) : std::string_view(""), words, m_range.target,
                       m_range.first, r);
@@ -576,13 +580,19 @@ private:
     // The result text of the expression for the values of its references, or nothing when it fails. The
     // reduction on numbers gives what the reduction of the written expression gives; where it cannot tell,
     // the written expression is reduced.
-    std::optional<std::string> Evaluate(bool& words) {
+    // With readBack given, it gets the value a number result's text reads back as where that is the value
+    // itself.
+    std::optional<std::string> Evaluate(bool& words, std::optional<double>* readBack = nullptr) {
         words = m_range.decimals >= 20 && m_range.decimals <= 22;
         const int decimals = m_range.decimals > 15 ? 2 : m_range.decimals;
         std::string number;
         double value = 0.0;
         if (!ExactNumberWriting::Active() && m_program.Run(m_values, value)) {
             number = FormulaResultText(value, decimals);
+            if (readBack != nullptr && !words && FormulaResultReadsBackAsItself(value, decimals)) {
+                // Dropping trailing zeros leaves the number as it is.
+                *readBack = value == 0 ? 0.0 : value;
+            }
         } else {
             WriteExpression(m_buffer);
             if (!EvaluateFunctions(m_buffer, decimals)) {
@@ -593,7 +603,10 @@ private:
         if (words) {
             return NumberToChineseWords(number, static_cast<ChineseNumberStyle>(m_range.decimals - 20));
         }
-        return m_range.trimZeros ? DropTrailingZeros(std::move(number)) : number;
+        if (m_range.trimZeros) {
+            return DropTrailingZeros(std::move(number));
+        }
+        return number;
     }
 
     // Cell n of the target row read as CellValue reads it, from the row's copy when that is the row.
@@ -628,31 +641,31 @@ private:
 
     // The result written into the target cell of the row's copy as WriteCellInside writes it, right-aligned;
     // the copy is spoiled when the written bytes would not take exactly the inside's bytes.
-    void WriteIntoRow(RowBuffer& row, std::string_view result) const {
+    // The value the result reads back as goes with it when it is known.
+    void WriteIntoRow(RowBuffer& row, std::string_view result, std::optional<double> readBack) const {
         const LineCell* cell = row.Cell(m_range.target);
         if (cell == nullptr) {
             return;
         }
         result = TerminatedText(result);
-        const int textWidth = GetTextColumns(result, static_cast<int>(result.size()));
         const auto width = static_cast<std::size_t>(cell->width);
         char* const inside = row.text.data() + cell->start;
+        // Printable single bytes take a column each.
         if (static_cast<std::size_t>(cell->length) != width || !IsPrintableAscii(result) ||
-            textWidth != static_cast<int>(result.size()) ||
             !IsPrintableAscii(std::string_view(inside, width))) {
             row.spoiled = true;
             return;
         }
-        if (textWidth > cell->width) {
+        if (result.size() > width) {
             std::memset(inside, '*', width);
-            row.NoteWritten(m_range.target, 0, -1);
+            row.NoteWritten(m_range.target, 0, -1, std::nullopt);
         } else {
             std::memset(inside, ' ', width - result.size());
             std::copy(result.begin(), result.end(), inside + width - result.size());
             // The inside reads as what lies between its blanks: the result, blanks before it included.
             const auto length = static_cast<int>(result.size());
             row.NoteWritten(m_range.target, cell->start + cell->length - length,
-                            cell->length <= kFormulaCellBytes ? length : -1);
+                            cell->length <= kFormulaCellBytes ? length : -1, readBack);
         }
     }
 

@@ -46,6 +46,13 @@ bool EvaluateFunctions(std::string& buffer, int decimals);
 // The text of an evaluated value as EvaluateFunctions writes it behind its "=".
 std::string FormulaResultText(double value, int decimals);
 
+// Whether FormulaResultText(value, decimals) is a decimal of at most 14 digits whose nearest double is the
+// value itself, so that reading the text back gives the value (a zero reads as 0 without sign): a zero; for
+// automatic digits a whole number or a binary fraction written with at most 14 digits, at least 1e-4; for
+// fixed decimals (0-13) a value that is the nearest double to a whole number of units of the last decimal,
+// below 1e14 units.
+bool FormulaResultReadsBackAsItself(double value, int decimals);
+
 // Rewrites every call of a table function that starts within the first `length` bytes of the buffer into
 // the internal call form: the name's first character becomes "{", the code follows in decimal, the rest of
 // the name up to its "(" is filled with "D", the "(" becomes "," and the matching ")" becomes "}". The text

@@ -195,6 +195,27 @@ int ShortBinaryFractionDigits(double magnitude, int digits) {
     return room >= 15 || magnitude < kPowersOfTen[static_cast<std::size_t>(room)] ? fractionDigits : 0;
 }
 
+bool FormulaResultReadsBackAsItself(double value, int decimals) {
+    if (value == 0) {
+        return true;
+    }
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e14) || decimals > 13) {
+        return false;
+    }
+    // The text holds at most 14 digits (a zero in front of the point counted), which reading takes as they
+    // are; a longer one would be read to 14 significant digits.
+    if (decimals < 0) {
+        // Fourteen digits write such a value as it is, in fixed form.
+        return magnitude == std::trunc(magnitude) ||
+               (magnitude >= 1e-4 && ShortBinaryFractionDigits(magnitude, magnitude < 1 ? 13 : 14) > 0);
+    }
+    // The fixed digits of such a value are its whole number of units (see FixedUnitsText).
+    const double power = kPowersOfTen[static_cast<std::size_t>(decimals)];
+    const double scaled = magnitude * power;
+    return scaled < 1e14 && std::nearbyint(scaled) / power == magnitude;
+}
+
 ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
     theExactNumberWriting = true;
 }

@@ -653,7 +653,8 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
 // edge on the rows, each give what the literal steps give. Row formulas after such a pass read the cells it
 // wrote as it left them only while nothing changed those rows: a row formula writing into a row a later one
 // sums, a later column formula writing the column again, results too wide for their cells and a row the pass
-// could not take (double-byte text in a cell it writes) give what the literal steps give too.
+// could not take (double-byte text in a cell it writes) give what the literal steps give too, and so do
+// results whose text is not their value, read again by later formulas.
 TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
     const std::vector<std::string> table = {"┌──┬──┬──┬──┬──┐",           "│1   │2   │9   │5   │7   │",
                                             "│3   │4   │8   │6   │中  │", "│5   │6   │7   │2   │2   │",
@@ -683,6 +684,9 @@ TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
         {"a rectangle block in a row",
          {"^@_C3(2.5)=C1*C2*100", "^@_C4(2.5)=C3"},
          doctest::Block(BLOCK_RECT, 2, 1, 12, 22)},
+        {"results rounded off their values, read again in the row and the next",
+         {"^@_C3(2.5)=C1/C2,1", "^@_C4(2.5)=C3*3", "^@_C5(2.5)=C5(-1)+C3,1"},
+         {}},
         {"a total row of the pass's columns",
          {"^@_C3(2.4)=C1*C2", "^@_C4(2.4)=C4(-1)+C3", "^@_L5(3.4)=L2.4", "^@_L5(1)=L2.4"},
          {}},

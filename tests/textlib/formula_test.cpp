@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -706,6 +707,65 @@ TEST(FormulaNumbers, CancellationDigitsFollowTheLogarithm) {
             }
         }
     }
+}
+
+// A result said to read back as itself does: its text, with trailing zeros dropped too, evaluates to the
+// value bit for bit (a zero to 0). The values are those a table's cells hold and its formulas give:
+// whole numbers, binary fractions, products of decimals, sums that cancel, values next to the limits.
+TEST(FormulaNumbers, ResultsSaidToReadBackAsThemselvesDo) {
+    const struct {
+        double value;
+        int decimals;
+        bool itself;
+    } cases[] = {
+        {0.0, -1, true},           {-0.0, 2, true},           {99999999999999.0, -1, true},
+        {1e14, -1, false},         {-12345.25, -1, true},     {0.0001220703125, -1, true},
+        {0.00006103515625, -1, false}, {0.1 + 0.2, -1, false}, {1.13, 2, true},
+        {1.135, 2, false},         {2.675, 2, false},         {-7.5, 0, false},
+        {-7.0, 0, true},           {9999999999999.9, 1, true}, {99999999999999.9, 1, false},
+        {51368649108534.5, 1, false}, {0.5, 13, true},        {1e14, 2, false},
+        {0.1, 15, false},          {5.0, 20, false},          {std::numeric_limits<double>::infinity(), 2, false},
+        {std::nan(""), -1, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormulaResultReadsBackAsItself(c.value, c.decimals), c.itself) << c.value << " " << c.decimals;
+    }
+    CorpusRandom random(20261218);
+    std::vector<double> values;
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(static_cast<double>(random.Next(4000000)) / (1u << random.Next(24)) *
+                         (i % 5 == 0 ? -1 : 1));
+        double a = 0;
+        double b = 0;
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), a));
+        ASSERT_TRUE(ParseNumber(CorpusNumber(random), b));
+        values.insert(values.end(), {a, a * b, a * 1.13, a + b, a - b, std::round(a * 100) / 100,
+                                     std::nextafter(a, 0.0)});
+    }
+    int itself = 0;
+    for (const double value : values) {
+        for (const int decimals : {-1, 0, 1, 2, 3, 7, 15}) {
+            if (!FormulaResultReadsBackAsItself(value, decimals)) {
+                continue;
+            }
+            ++itself;
+            const double expected = value == 0 ? 0.0 : value;
+            const std::string text = FormulaResultText(value, decimals);
+            std::string trimmed = text;
+            if (trimmed.find('.') != std::string::npos) {
+                trimmed.erase(trimmed.find_last_not_of('0') + 1);
+                if (trimmed.back() == '.') {
+                    trimmed.pop_back();
+                }
+            }
+            for (const std::string& written : {text, trimmed}) {
+                const double read = EvaluateExpression(written);
+                ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+                    << std::hexfloat << value << " decimals " << decimals << " " << written;
+            }
+        }
+    }
+    EXPECT_GT(itself, 20000);
 }
 
 // Short decimals are read without the general conversion: they must read as it reads them.
