@@ -825,6 +825,20 @@ private:
         return block.LastLine() < range.first - 1 || block.startLine > range.last - 1;
     }
 
+    // Whether writing the changed bytes of the line (0-based) up to `to` where they stand does what
+    // ReplaceBytes of as many bytes does: they end before the line's last byte, which is no blank, the line
+    // holds no NUL (so no tail is cut and the bytes go where the old ones stood, recorded from their first),
+    // and no block edge lies on the line (so the block stays as it is).
+    bool WritesAsReplaced(int line, std::string_view text, std::size_t to) const {
+        if (to >= text.size() || IsBlank(static_cast<unsigned char>(text.back())) ||
+            text.find('\0') != std::string_view::npos) {
+            return false;
+        }
+        const BlockState& block = m_doc.Block();
+        return block.type == BLOCK_NONE || (block.type != BLOCK_TEMP && block.lineCount > 0 &&
+                                            line != block.startLine && line != block.LastLine());
+    }
+
     // Row r through the copy of its text; false when the copy could not take it (nothing is written then).
     bool RunRowInCopy(int r, bool keep) {
         // The copy of the row before, as written, stays for the formulas that read that row.
@@ -865,7 +879,11 @@ private:
                 --to;
             }
             const auto count = static_cast<int>(to - from);
-            m_doc.ReplaceBytes(r - 1, static_cast<int>(from) + 1, count, now.substr(from, to - from), count);
+            if (WritesAsReplaced(r - 1, text, to)) {
+                m_doc.ReplaceBytesInPlace(r - 1, static_cast<int>(from), now.substr(from, to - from));
+            } else {
+                m_doc.ReplaceBytes(r - 1, static_cast<int>(from) + 1, count, now.substr(from, to - from), count);
+            }
         }
         if (keep) {
             KeepResults(r);

@@ -654,10 +654,11 @@ TEST_F(TableFormulas, CacuAllGivesWhatTheLiteralStepsGive) {
 // wrote as it left them only while nothing changed those rows: a row formula writing into a row a later one
 // sums, a later column formula writing the column again, results too wide for their cells and a row the pass
 // could not take (double-byte text in a cell it writes) give what the literal steps give too, and so do
-// results whose text is not their value, read again by later formulas.
+// results whose text is not their value, read again by later formulas; rows ending in blanks are written as
+// the literal steps write them, in an undo group and without one.
 TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
     const std::vector<std::string> table = {"┌──┬──┬──┬──┬──┐",           "│1   │2   │9   │5   │7   │",
-                                            "│3   │4   │8   │6   │中  │", "│5   │6   │7   │2   │2   │",
+                                            "│3   │4   │8   │6   │中  │", "│5   │6   │7   │2   │2   │  ",
                                             "│7   │8   │6   │3   │3   │", "└──┴──┴──┴──┴──┘"};
     const struct {
         const char* name;
@@ -730,6 +731,17 @@ TEST_F(TableFormulas, CacuAllRowByRowSeesWhatOneFormulaAfterTheOtherSees) {
         }
         ExpectSameStates(quick, literal);
         EXPECT_NE(quick.after, quick.undone.lines) << "the formulas wrote";
+        // Without an undo group nothing cuts a row's trailing blanks before it is written.
+        auto unrecorded = [&] {
+            CZOLTDoc d;
+            doctest::SetLines(d, lines);
+            d.SetBlock(c.block);
+            RecalculateBlock(d, 0);
+            return tabletest::Lines(d);
+        };
+        const std::vector<std::string> quickLines = unrecorded();
+        const LiteralEditSteps steps;
+        EXPECT_EQ(quickLines, unrecorded()) << "without an undo group";
     }
 }
 
