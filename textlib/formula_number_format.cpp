@@ -123,20 +123,39 @@ bool ShortestDigits(double magnitude, int digits, std::string& mantissa, int& ex
 constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// A binary fraction of few digits (see ShortBinaryFractionDigits) written out: its whole digits, the point
-// and its fraction digits, each part an exact whole number below 2^53.
-void AppendBinaryFraction(std::string& text, double magnitude, int fractionDigits) {
+// Room for a sign, up to 15 whole digits, a point and up to 15 fraction digits.
+constexpr std::size_t kShortRoom = 40;
+
+// The value (0 to below 2^52) rounded to a whole number as nearbyint rounds it: added to 2^52, where the
+// doubles are whole numbers one apart, it is rounded in the current rounding mode, and taking 2^52 away
+// again is exact.
+double RoundToWhole(double value) {
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    return (value + kTwoTo52) - kTwoTo52;
+}
+
+// A binary fraction of few digits (see ShortBinaryFractionDigits) written out at `out`: its whole digits,
+// the point and its fraction digits, each part an exact whole number below 2^53. Gives back the end.
+char* WriteBinaryFraction(char* out, char* end, double magnitude, int fractionDigits) {
     const double whole = std::trunc(magnitude);
     const double fraction = (magnitude - whole) * kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
-    std::array<char, 24> room{};
-    text.append(room.data(),
-                std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(whole)).ptr);
-    text += '.';
-    const auto length = static_cast<std::size_t>(
-        std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(fraction)).ptr -
-        room.data());
-    text.append(static_cast<std::size_t>(fractionDigits) - length, '0');
-    text.append(room.data(), length);
+    out = std::to_chars(out, end, static_cast<std::uint64_t>(whole)).ptr;
+    // The room holds the point and the fraction's digits behind at most 15 whole digits.
+    if (end - out < 17) {
+        return out;
+    }
+    *out++ = '.';
+    // The fraction's digits, zeros in front of a number of fewer digits.
+    char* const digits = out;
+    out = std::to_chars(out, end, static_cast<std::uint64_t>(fraction)).ptr;
+    const auto length = static_cast<std::size_t>(out - digits);
+    const auto wanted = static_cast<std::size_t>(fractionDigits);
+    if (length < wanted) {
+        std::memmove(digits + (wanted - length), digits, length);
+        std::memset(digits, '0', wanted - length);
+        out = digits + wanted;
+    }
+    return out;
 }
 
 // The fixed-point text of a value that is the nearest double to a whole number of units of the last of
@@ -150,28 +169,29 @@ bool FixedUnitsText(double value, int decimals, std::string& text) {
     if (!(scaled < 1e15)) {
         return false;
     }
-    const double units = std::nearbyint(scaled);
+    const double units = RoundToWhole(scaled);
     if (units / power != magnitude) {
         return false;
     }
-    std::array<char, 40> room{};
-    char* const digits = room.data() + 20;
+    std::array<char, 64> room;
+    char* const digits = room.data() + 24;
     const auto length = static_cast<std::size_t>(
         std::to_chars(digits, room.data() + room.size(), static_cast<std::uint64_t>(units)).ptr - digits);
     const auto wanted = static_cast<std::size_t>(decimals);
     // At least one whole digit: zeros in front of a number of fewer digits than the decimals.
     const std::size_t count = std::max(length, wanted + 1);
-    char* const first = digits - (count - length);
+    char* first = digits - (count - length);
     std::memset(first, '0', count - length);
-    text.clear();
-    if (value < 0 && units != 0) {
-        text += '-';
-    }
-    text.append(first, count - wanted);
     if (wanted > 0) {
-        text += '.';
-        text.append(first + count - wanted, wanted);
+        // The point goes in front of the last `wanted` digits, the whole digits one place to the left.
+        std::memmove(first - 1, first, count - wanted);
+        first[count - wanted - 1] = '.';
+        --first;
     }
+    if (value < 0 && units != 0) {
+        *--first = '-';
+    }
+    text.assign(first, digits + length);
     return true;
 }
 
@@ -213,7 +233,7 @@ bool FormulaResultReadsBackAsItself(double value, int decimals) {
     // The fixed digits of such a value are its whole number of units (see FixedUnitsText).
     const double power = kPowersOfTen[static_cast<std::size_t>(decimals)];
     const double scaled = magnitude * power;
-    return scaled < 1e14 && std::nearbyint(scaled) / power == magnitude;
+    return scaled < 1e14 && RoundToWhole(scaled) / power == magnitude;
 }
 
 ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
@@ -246,22 +266,24 @@ std::string FormatNumberAuto(double value, int digits) {
     const double magnitude = std::fabs(value);
     if (!exact && magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
         // A whole number of no more digits than asked for is written as it is.
-        std::array<char, 24> room{};
+        std::array<char, kShortRoom> room;
+        char* const digitsAt = room.data() + 1;
         const auto result =
-            std::to_chars(room.data(), room.data() + room.size(), static_cast<std::uint64_t>(magnitude));
-        const auto length = static_cast<std::size_t>(result.ptr - room.data());
+            std::to_chars(digitsAt, room.data() + room.size(), static_cast<std::uint64_t>(magnitude));
+        const auto length = static_cast<std::size_t>(result.ptr - digitsAt);
         if (length <= static_cast<std::size_t>(digits)) {
-            std::string text = value < 0 ? "-" : "";
-            text.append(room.data(), length);
-            return text;
+            room[0] = '-';
+            return std::string(value < 0 ? room.data() : digitsAt, result.ptr);
         }
     }
     if (!exact && digits <= 15 && magnitude >= 1e-4) {
         // A binary fraction of no more digits than asked for is written as it is.
         if (const int fractionDigits = ShortBinaryFractionDigits(magnitude, digits); fractionDigits > 0) {
-            std::string text = value < 0 ? "-" : "";
-            AppendBinaryFraction(text, magnitude, fractionDigits);
-            return text;
+            std::array<char, kShortRoom> room;
+            room[0] = '-';
+            char* const end =
+                WriteBinaryFraction(room.data() + 1, room.data() + room.size(), magnitude, fractionDigits);
+            return std::string(value < 0 ? room.data() : room.data() + 1, end);
         }
     }
     std::string mantissa;
