@@ -158,6 +158,30 @@ char* WriteBinaryFraction(char* out, char* end, double magnitude, int fractionDi
     return out;
 }
 
+// The text of a whole number of units (below 1e16) of the last of `decimals` decimals: at least one whole
+// digit, the point and the decimals, a sign in front when asked for.
+void WriteUnits(std::uint64_t units, int decimals, bool negative, std::string& text) {
+    std::array<char, 64> room;
+    char* const digits = room.data() + 24;
+    const auto length =
+        static_cast<std::size_t>(std::to_chars(digits, room.data() + room.size(), units).ptr - digits);
+    const auto wanted = static_cast<std::size_t>(decimals);
+    // Zeros in front of a number of fewer digits than the decimals.
+    const std::size_t count = std::max(length, wanted + 1);
+    char* first = digits - (count - length);
+    std::memset(first, '0', count - length);
+    if (wanted > 0) {
+        // The point goes in front of the last `wanted` digits, the whole digits one place to the left.
+        std::memmove(first - 1, first, count - wanted);
+        first[count - wanted - 1] = '.';
+        --first;
+    }
+    if (negative) {
+        *--first = '-';
+    }
+    text.assign(first, digits + length);
+}
+
 // The fixed-point text of a value that is the nearest double to a whole number of units of the last of
 // `decimals` decimals (below 1e15 units), which the shortest fixed digits write as that decimal: no other
 // decimal of as many decimals reads back as the same double, since the doubles there lie closer together
@@ -173,25 +197,51 @@ bool FixedUnitsText(double value, int decimals, std::string& text) {
     if (units / power != magnitude) {
         return false;
     }
-    std::array<char, 64> room;
-    char* const digits = room.data() + 24;
-    const auto length = static_cast<std::size_t>(
-        std::to_chars(digits, room.data() + room.size(), static_cast<std::uint64_t>(units)).ptr - digits);
-    const auto wanted = static_cast<std::size_t>(decimals);
-    // At least one whole digit: zeros in front of a number of fewer digits than the decimals.
-    const std::size_t count = std::max(length, wanted + 1);
-    char* first = digits - (count - length);
-    std::memset(first, '0', count - length);
-    if (wanted > 0) {
-        // The point goes in front of the last `wanted` digits, the whole digits one place to the left.
-        std::memmove(first - 1, first, count - wanted);
-        first[count - wanted - 1] = '.';
-        --first;
+    WriteUnits(static_cast<std::uint64_t>(units), decimals, value < 0 && units != 0, text);
+    return true;
+}
+
+// The fixed-point text of a value (1e-7 or more, below 1e15) whose shortest decimal form has at most 15
+// significant digits, found as a whole number: a whole number below 1e15 over a power of ten that reads
+// back as the value is that form (two decimals of at most 15 significant digits lie further apart than
+// the doubles here, so no other one reads back as the value), and it is cut at the decimals and rounded up
+// when the first digit cut is 5 or more, as whole numbers. False when the form is not found this way.
+bool ShortFormFixedText(double value, int decimals, std::string& text) {
+    static constexpr std::array<double, 23> kScales = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr std::array<std::uint64_t, 17> kWholePowers = {
+        1u,          10u,          100u,          1000u,          10000u,          100000u,
+        1000000u,    10000000u,    100000000u,    1000000000u,    10000000000u,    100000000000u,
+        1000000000000u, 10000000000000u, 100000000000000u, 1000000000000000u, 10000000000000000u};
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-7 && magnitude < 1e15)) {
+        return false;
     }
-    if (value < 0 && units != 0) {
-        *--first = '-';
+    // The power of ten that brings the magnitude to 15 whole digits, from an estimate of its decimal
+    // exponent at most one below it.
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023;
+    int scale = 14 - static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+    if (scale < 1 || scale >= static_cast<int>(kScales.size())) {
+        return false;
     }
-    text.assign(first, digits + length);
+    double scaled = magnitude * kScales[static_cast<std::size_t>(scale)];
+    if (scaled >= 1e15) {
+        --scale;
+        scaled = magnitude * kScales[static_cast<std::size_t>(scale)];
+    }
+    const double whole = RoundToWhole(scaled);
+    const int cut = scale - decimals;
+    if (!(whole < 1e15) || whole / kScales[static_cast<std::size_t>(scale)] != magnitude || cut <= 0) {
+        return false;
+    }
+    const auto digits = static_cast<std::uint64_t>(whole);
+    std::uint64_t units = 0;
+    if (cut < static_cast<int>(kWholePowers.size())) {
+        const std::uint64_t power = kWholePowers[static_cast<std::size_t>(cut)];
+        units = digits / power + (digits % power >= 5 * kWholePowers[static_cast<std::size_t>(cut - 1)] ? 1 : 0);
+    }
+    WriteUnits(units, decimals, value < 0 && units != 0, text);
     return true;
 }
 
@@ -339,7 +389,8 @@ std::string FormatNumberFixed(double value, int decimals) {
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
     }
-    if (std::string text; !ExactNumberWriting::Active() && FixedUnitsText(value, decimals, text)) {
+    if (std::string text; !ExactNumberWriting::Active() &&
+                          (FixedUnitsText(value, decimals, text) || ShortFormFixedText(value, decimals, text))) {
         return text;
     }
     // The shortest fixed digits of the magnitude, written one place in so that a carry can go before them,

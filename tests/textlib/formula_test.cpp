@@ -435,6 +435,19 @@ TEST(FormulaNumbers, FixedPointIsTheShortestDigitsCutAndRounded) {
         const double value = (i % 4 == 0 ? -units : units) / std::pow(10.0, places);
         values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
     }
+    // Values of at most 15 significant digits, as results written back with 15 digits are: products of
+    // decimals rounded so, and decimals ending in a 5 one place behind each count of decimals.
+    for (int i = 0; i < 3000; ++i) {
+        const double a = static_cast<double>(next() % 100000000) / static_cast<double>(1u << (next() % 8));
+        double written = 0;
+        ASSERT_TRUE(WrittenNumberValue(a * (1 + static_cast<double>(next() % 1000) / 1000), 15, written));
+        values.push_back(i % 3 == 0 ? -written : written);
+        const std::string tie = std::to_string(next() % 100000) + "." +
+                                std::to_string(next() % 1000000).substr(0, 1 + next() % 5) + "5";
+        double read = 0;
+        ASSERT_TRUE(ParseNumber(tie, read));
+        values.push_back(i % 4 == 0 ? -read : read);
+    }
     for (const double value : values) {
         for (int decimals = -1; decimals <= 16; ++decimals) {
             ASSERT_EQ(FormatNumberFixed(value, decimals), rule(value, decimals)) << value << " " << decimals;
