@@ -846,17 +846,19 @@ private:
         m_previous.text.swap(m_row.text);
         m_previous.written.swap(m_row.written);
         m_previous.serial = m_row.serial;
-        m_previousCells = m_cells;
-        m_previous.cells = &m_previousCells;
         m_previous.modelColumns = &m_modelColumns;
+        // The cells listed last are the row before's; they stay where they are while this row has them too.
         const std::string_view text = TextOf(m_doc, r - 1);
-        if (!m_shape.Matches(text)) {
+        if (m_shape.Matches(text)) {
+            m_previous.cells = &m_shape.Cells();
+        } else {
+            m_previousCells = m_shape.Cells();
+            m_previous.cells = &m_previousCells;
             m_shape.Take(text);
         }
-        m_cells = m_shape.Cells();
         m_row.row = r;
         m_row.text.assign(text);
-        m_row.cells = &m_cells;
+        m_row.cells = &m_shape.Cells();
         m_row.modelColumns = &m_modelColumns;
         m_row.spoiled = false;
         m_row.NewCopy(++m_copies);
@@ -895,7 +897,6 @@ private:
     std::vector<std::unique_ptr<FormulaRange>> m_ranges;
     std::vector<std::unique_ptr<FormulaEvaluator>> m_formulas;
     std::vector<int> m_modelColumns;
-    std::vector<LineCell> m_cells;
     RowShape m_shape;  // the cells of the row listed last
     RowBuffer m_row;
     RowBuffer m_previous;
