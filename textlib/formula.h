@@ -108,13 +108,15 @@ std::string FormatNumberAuto(double value, int digits);
 // step, with no short cut: the reference the tests compare the usual way with.
 class ExactNumberWriting {
 public:
-    ExactNumberWriting();
-    ~ExactNumberWriting();
-    static bool Active();
+    ExactNumberWriting() : m_previous(theActive) { theActive = true; }
+    ~ExactNumberWriting() { theActive = m_previous; }
+    // Asked for at every number written and read: read where it is asked for.
+    static bool Active() { return theActive; }
     ExactNumberWriting(const ExactNumberWriting&) = delete;
     ExactNumberWriting& operator=(const ExactNumberWriting&) = delete;
 
 private:
+    static inline thread_local bool theActive = false;
     bool m_previous;
 };
 

@@ -48,8 +48,6 @@ std::string NonFiniteText(double value) {
     return value < 0 ? "-INF" : "INF";
 }
 
-thread_local bool theExactNumberWriting = false;
-
 // Digits beyond the rounding place that the fast way generates; when they lie next to the rounding
 // threshold ("49...9" or "50...0"), the exact value could lie on either side and the slow way decides.
 constexpr int kFewGuardDigits = 3;
@@ -284,18 +282,6 @@ bool FormulaResultReadsBackAsItself(double value, int decimals) {
     const double power = kPowersOfTen[static_cast<std::size_t>(decimals)];
     const double scaled = magnitude * power;
     return scaled < 1e14 && RoundToWhole(scaled) / power == magnitude;
-}
-
-ExactNumberWriting::ExactNumberWriting() : m_previous(theExactNumberWriting) {
-    theExactNumberWriting = true;
-}
-
-ExactNumberWriting::~ExactNumberWriting() {
-    theExactNumberWriting = m_previous;
-}
-
-bool ExactNumberWriting::Active() {
-    return theExactNumberWriting;
 }
 
 // Rounds a decimal tie away from zero (2.5 gives 3, 0.125 gives 0.13) and every other value to the nearest,
