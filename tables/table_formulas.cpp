@@ -316,6 +316,7 @@ struct RowBuffer {
         int begin = 0;  // the result's bytes in the copy
         int length = 0;
         bool read = false;
+        bool ownDigits = false;  // the value is its own 15-digit form (known from the result written)
         double value = 0.0;
     };
     mutable std::vector<Written> written;
@@ -340,11 +341,13 @@ struct RowBuffer {
         cell.begin = begin;
         cell.length = length;
         cell.read = value.has_value();
+        cell.ownDigits = value.has_value();
         cell.value = value.value_or(0.0);
     }
 
-    // The value cell n reads as when a result fills it as above, else nothing.
-    std::optional<double> WrittenValue(int n) const {
+    // The value cell n reads as when a result fills it as above, else nothing; ownDigits, when given, tells
+    // whether that value is known to be its own 15-digit form.
+    std::optional<double> WrittenValue(int n, bool* ownDigits = nullptr) const {
         if (n < 1 || static_cast<std::size_t>(n) >= written.size() ||
             written[static_cast<std::size_t>(n)].serial != serial) {
             return std::nullopt;
@@ -354,6 +357,9 @@ struct RowBuffer {
             cell.value = EvaluateExpression(std::string_view(text).substr(static_cast<std::size_t>(cell.begin),
                                                                           static_cast<std::size_t>(cell.length)));
             cell.read = true;
+        }
+        if (ownDigits != nullptr) {
+            *ownDigits = cell.ownDigits;
         }
         return cell.value;
     }
@@ -409,8 +415,9 @@ public:
     // False when the formula stops.
     bool ColumnRow(int r, RowBuffer* row = nullptr) {
         m_row = row;
-        const Outcome outcome = ValueReferences(
-            [&](const Reference& ref, double& value) { return ColumnReference(ref, r, value); });
+        const Outcome outcome = ValueReferences([&](const Reference& ref, double& value, bool& ownDigits) {
+            return ColumnReference(ref, r, value, ownDigits);
+        });
         if (outcome == Outcome::Broken) {
             m_row = nullptr;
             return false;
@@ -453,8 +460,10 @@ private:
         return n;
     }
 
-    // The value of a column formula's reference in row r.
-    Outcome ColumnReference(const Reference& ref, int r, double& value) {
+    // The value of a column formula's reference in row r; ownDigits tells whether it is known to be its own
+    // 15-digit form (a single cell holding a result written so).
+    Outcome ColumnReference(const Reference& ref, int r, double& value, bool& ownDigits) {
+        ownDigits = false;
         if (ref.k == 0) {
             value = r + m_range.rowOffset;
             return Outcome::Value;
@@ -473,10 +482,11 @@ private:
         const int lo = ref.span == 0 ? ref.k : std::min(ref.k, ref.e);
         const int hi = ref.span == 0 ? ref.k : std::max(ref.k, ref.e);
         Accumulator total;
+        bool* const own = ref.span == 0 ? &ownDigits : nullptr;
         for (int cell = lo; cell <= hi; ++cell) {
-            std::optional<double> found = ReadCell(cell, model, row);
+            std::optional<double> found = ReadCell(cell, model, row, own);
             if (!found && fallback != 0) {
-                found = ReadCell(cell, model, fallback);
+                found = ReadCell(cell, model, fallback, own);
             }
             if (!found) {
                 return Outcome::Missing;
@@ -549,16 +559,19 @@ private:
     template <typename ValueOf>
     Outcome ValueReferences(ValueOf valueOf) {
         m_values.clear();
+        m_ownDigits.clear();
         Outcome outcome = Outcome::Value;
         for (const Piece& piece : m_pieces) {
             if (!piece.hasRef) {
                 continue;
             }
             double value = 0.0;
+            bool ownDigits = false;
             if (outcome == Outcome::Value) {
-                outcome = valueOf(piece.ref, value);
+                outcome = valueOf(piece.ref, value, ownDigits);
             }
             m_values.push_back(value);
+            m_ownDigits.push_back(ownDigits ? 1 : 0);
         }
         return m_broken ? Outcome::Broken : outcome;
     }
@@ -587,7 +600,7 @@ private:
         const int decimals = m_range.decimals > 15 ? 2 : m_range.decimals;
         std::string number;
         double value = 0.0;
-        if (!ExactNumberWriting::Active() && m_program.Run(m_values, value)) {
+        if (!ExactNumberWriting::Active() && m_program.Run(m_values, value, m_ownDigits)) {
             number = FormulaResultText(value, decimals);
             if (readBack != nullptr && !words && FormulaResultReadsBackAsItself(value, decimals)) {
                 // Dropping trailing zeros leaves the number as it is.
@@ -609,8 +622,12 @@ private:
         return number;
     }
 
-    // Cell n of the target row read as CellValue reads it, from the row's copy when that is the row.
-    std::optional<double> ReadCell(int cell, int modelLine, int targetLine) {
+    // Cell n of the target row read as CellValue reads it, from the row's copy when that is the row;
+    // ownDigits, when given, tells whether the value is known to be its own 15-digit form.
+    std::optional<double> ReadCell(int cell, int modelLine, int targetLine, bool* ownDigits = nullptr) {
+        if (ownDigits != nullptr) {
+            *ownDigits = false;
+        }
         if (m_row == nullptr || modelLine != m_range.first) {
             return m_cells.Value(cell, modelLine, targetLine);
         }
@@ -623,7 +640,7 @@ private:
                 return m_cells.Value(cell, modelLine, targetLine);
             }
         }
-        if (const std::optional<double> written = row->WrittenValue(cell)) {
+        if (const std::optional<double> written = row->WrittenValue(cell, ownDigits)) {
             return written;
         }
         const LineCell* found = row->Cell(cell);
@@ -675,7 +692,10 @@ private:
 
     bool RowColumn(int c) {
         const Outcome outcome =
-            ValueReferences([&](const Reference& ref, double& value) { return RowReference(ref, c, value); });
+            ValueReferences([&](const Reference& ref, double& value, bool& ownDigits) {
+                ownDigits = false;
+                return RowReference(ref, c, value);
+            });
         if (outcome == Outcome::Broken) {
             return false;
         }
@@ -692,6 +712,7 @@ private:
     bool m_broken = false;
     FormulaProgram m_program;
     std::vector<double> m_values;
+    std::vector<unsigned char> m_ownDigits;  // by reference, whether its value is its own 15-digit form
     std::string m_buffer;
     RowBuffer* m_row = nullptr;  // the row being written into its copy, when it is
     CellReader m_cells;

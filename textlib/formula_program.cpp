@@ -128,13 +128,22 @@ void FormulaProgram::AddSlot() {
     m_items.push_back({Kind::Slot, 0, static_cast<double>(m_slots++)});
 }
 
-bool FormulaProgram::Run(std::span<const double> slots, double& value) {
+bool FormulaProgram::SlotValue(std::span<const double> slots, std::span<const unsigned char> ownDigits,
+                               std::size_t slot, double& written) {
+    if (slot < ownDigits.size() && ownDigits[slot] != 0) {
+        written = slots[slot];
+        return true;
+    }
+    return WrittenNumberValue(slots[slot], 15, written);
+}
+
+bool FormulaProgram::Run(std::span<const double> slots, double& value, std::span<const unsigned char> ownDigits) {
     if (!Usable() || m_depth != 0 || slots.size() != static_cast<std::size_t>(m_slots)) {
         return false;
     }
     if (m_items.size() == 3 && m_items[1].kind == Kind::Operator && IsOperand(m_items[0]) &&
         IsOperand(m_items[2])) {
-        return RunOneOperator(slots, value);
+        return RunOneOperator(slots, ownDigits, value);
     }
     m_tokens.clear();
     std::array<std::size_t, 128> opens{};
@@ -165,7 +174,7 @@ bool FormulaProgram::Run(std::span<const double> slots, double& value) {
             case Kind::Slot: {
                 // "(" value ")" reduces to the bracketed value written with 15 digits.
                 double written = 0;
-                if (!WrittenNumberValue(slots[static_cast<std::size_t>(item.value)], 15, written)) {
+                if (!SlotValue(slots, ownDigits, static_cast<std::size_t>(item.value), written)) {
                     return false;
                 }
                 m_tokens.push_back({0, true, written});
@@ -182,13 +191,14 @@ bool FormulaProgram::IsOperand(const Item& item) {
 
 // Two operands and one operator between them, as the reduction of the tokens goes: a slot is its value
 // written with 15 digits, the operator applied, its result written back rounded, the sign in front.
-bool FormulaProgram::RunOneOperator(std::span<const double> slots, double& value) const {
+bool FormulaProgram::RunOneOperator(std::span<const double> slots, std::span<const unsigned char> ownDigits,
+                                    double& value) const {
     double operands[2] = {};
     for (int i = 0; i < 2; ++i) {
         const Item& item = m_items[i == 0 ? 0 : 2];
         if (item.kind == Kind::Constant) {
             operands[i] = item.value;
-        } else if (!WrittenNumberValue(slots[static_cast<std::size_t>(item.value)], 15, operands[i])) {
+        } else if (!SlotValue(slots, ownDigits, static_cast<std::size_t>(item.value), operands[i])) {
             return false;
         }
     }

@@ -25,8 +25,9 @@ public:
 
     // The value the reduction of the written text gives for these slot values (one per slot). False when
     // the reduction would fail or the numbers leave the range this reduction covers: the caller then reduces
-    // the text itself, which decides.
-    bool Run(std::span<const double> slots, double& value);
+    // the text itself, which decides. A slot whose ownDigits entry is not 0 holds a value that is its own
+    // 15-digit form (WrittenNumberValue(value, 15) gives it back), taken as it is.
+    bool Run(std::span<const double> slots, double& value, std::span<const unsigned char> ownDigits = {});
 
 private:
     enum class Kind : unsigned char { Open, Close, Operator, Constant, Slot };
@@ -44,7 +45,11 @@ private:
     };
 
     static bool IsOperand(const Item& item);
-    bool RunOneOperator(std::span<const double> slots, double& value) const;
+    bool RunOneOperator(std::span<const double> slots, std::span<const unsigned char> ownDigits,
+                        double& value) const;
+    // A slot's value as "(" value ")" with 15 digits reads.
+    static bool SlotValue(std::span<const double> slots, std::span<const unsigned char> ownDigits,
+                          std::size_t slot, double& written);
     bool Reduce(std::size_t begin, double& value);
     bool ApplyOperator(std::size_t begin, std::size_t op);
 

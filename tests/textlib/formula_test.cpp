@@ -921,6 +921,18 @@ TEST(FormulaProgram, ReducesAsTheWrittenTextReduces) {
             ASSERT_TRUE(exactOk) << WrittenExpression(made, slots);
             ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0)
                 << WrittenExpression(made, slots) << ": " << std::hexfloat << fast << " " << exact;
+            // Slots marked as their own 15-digit forms, where they are, give the same value.
+            std::vector<unsigned char> own(slotCount);
+            for (std::size_t k = 0; k < slotCount; ++k) {
+                double written = 0;
+                own[k] = WrittenNumberValue(slots[k], 15, written) &&
+                                 std::memcmp(&written, &slots[k], sizeof written) == 0
+                             ? 1
+                             : 0;
+            }
+            double marked = 0;
+            ASSERT_TRUE(made.program.Run(slots, marked, own)) << WrittenExpression(made, slots);
+            ASSERT_EQ(std::memcmp(&marked, &exact, sizeof marked), 0) << WrittenExpression(made, slots);
             const int decimals = std::array{-1, 0, 2, 5, 15}[random.Next(5)];
             std::string written = WrittenExpression(made, slots);
             {
