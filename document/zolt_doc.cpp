@@ -17,9 +17,9 @@ CZOLTDoc::CZOLTDoc() : m_store(ReportOutOfMemory), m_undo(ReportOutOfMemory) {
     m_pages.back().recordsEnd = 0;
     if (m_undo.Create(kUndoAreaSize, HeapFallback::Allow)) {
         if (std::uint8_t* area = m_undo.Map()) {
+            // Written from its start on as soon as anything is edited: its pages are entered then (Area), not
+            // while the document is opened and first shown.
             m_undoArea = std::span<std::uint8_t>(area, kUndoAreaSize);
-            // The journal is written from its start on as soon as anything is edited.
-            EnterPagesForWriting(area, kUndoAreaSize);
         }
     }
     m_store.Create(kUndoAreaSize, HeapFallback::Allow);
@@ -30,6 +30,13 @@ CZOLTDoc::CZOLTDoc() : m_store(ReportOutOfMemory), m_undo(ReportOutOfMemory) {
     TheRectItemFormat();
     for (std::size_t i = 0; i < m_tabStops.size(); ++i) {
         m_tabStops[i] = static_cast<std::int16_t>(i * 10);
+    }
+}
+
+void CZOLTDoc::EnterUndoArea() {
+    m_bUndoAreaEntered = true;
+    if (!m_undoArea.empty()) {
+        EnterPagesForWriting(m_undoArea.data(), m_undoArea.size());
     }
 }
 

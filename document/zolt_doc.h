@@ -1231,7 +1231,14 @@ private:
     std::uint32_t m_nLastLargeCopy = 0;
 
     // Journal internals (undo_journal.cpp).
-    std::span<std::uint8_t> Area() { return m_undoArea; }
+    // The journal as it is written: its pages are entered for writing in one go at the first write.
+    std::span<std::uint8_t> Area() {
+        if (!m_bUndoAreaEntered) {
+            EnterUndoArea();
+        }
+        return m_undoArea;
+    }
+    void EnterUndoArea();
     // False when the journal area could be neither mapped nor taken from the heap: the document then edits
     // without a journal.
     bool HasJournal() const { return m_undoArea.size() == kUndoAreaSize; }
@@ -1281,6 +1288,7 @@ private:
     // move). Every position above is an offset into it.
     CMappedBuffer m_undo;
     std::span<std::uint8_t> m_undoArea;
+    bool m_bUndoAreaEntered = false;
     // Closed groups that Undo can still take back.
     int m_nUndoableGroups = 0;
     // The undoable group count at which the text equals the file's, while that state is still reachable.

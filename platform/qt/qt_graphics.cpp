@@ -141,6 +141,9 @@ private:
 
 class QtGraphics : public Graphics {
 public:
+    QtGraphics() : m_own(std::make_unique<QtFontEngine>()), m_fonts(*m_own) {}
+    explicit QtGraphics(QtFontEngine& fonts) : m_fonts(fonts) {}
+
     FontEngine& Fonts() override { return m_fonts; }
 
     std::unique_ptr<DeviceContext> CreateMeasuringDC() override {
@@ -228,13 +231,18 @@ public:
     }
 
 private:
-    QtFontEngine m_fonts;
+    std::unique_ptr<QtFontEngine> m_own;
+    QtFontEngine& m_fonts;
 };
 
 }  // namespace
 
 std::unique_ptr<Graphics> CreateQtGraphics() {
     return std::make_unique<QtGraphics>();
+}
+
+std::unique_ptr<Graphics> CreateQtGraphics(QtFontEngine& fonts) {
+    return std::make_unique<QtGraphics>(fonts);
 }
 
 void EnsureQtGuiApplication() {

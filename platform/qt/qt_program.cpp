@@ -51,7 +51,8 @@ QtProgram::QtProgram(int& argc, char** argv, std::string_view title) {
     qApp->setApplicationName(QStringLiteral("ZOLT98"));
     InstallChineseQtTranslations(*qApp);
     m_platform = std::make_unique<QtPlatform>(GbkToQString(title));
-    m_graphics = CreateQtGraphics();
+    // The documents' measures and pictures and the windows' paints share one font engine: a face is made once.
+    m_graphics = CreateQtGraphics(m_fonts);
     SetGraphics(m_graphics.get());
     m_printers = CreateQtPrinters();
     SetPrinterProvider(m_printers.get());

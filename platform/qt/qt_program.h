@@ -76,11 +76,12 @@ private:
 
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QtPlatform> m_platform;
+    // Before the graphics, which draw through it.
+    QtFontEngine m_fonts;
     std::unique_ptr<Graphics> m_graphics;
     std::unique_ptr<PrinterProvider> m_printers;
     QtPrintProgressService m_printProgress;
     QtDialogService m_dialogs;
-    QtFontEngine m_fonts;
     QtWindowFactory m_windowFactory{m_fonts};
     std::unique_ptr<QtMainWindow> m_window;
     std::map<const LineListSource*, QPointer<QMdiSubWindow>> m_windows;
