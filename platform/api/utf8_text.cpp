@@ -8,10 +8,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/api/ascii_run.h"
 #include "platform/api/gbk_codec.h"
 #include "platform/api/processor_count.h"
@@ -198,29 +194,37 @@ namespace {
     }
 }
 
-// Line: Utf8ToGbkConverter::ConvertLine. What it looks for in ASCII (bytes below 0x20 and '@', besides
-// those of 0x80 and above), 16 bytes at a time.
+// The bytes of a word that end a run of ASCII in a line (Utf8ToGbkConverter::ConvertLine): those of 0x80 and
+// above, those below 0x20 and '@', as high bits (exact for the lowest, which is the one taken).
+inline std::uint64_t LineStops(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t atSigns = word ^ (kOnes * '@');
+    return (word | ((word - kOnes * 0x20) & ~word) | ((atSigns - kOnes) & ~atSigns)) & ascii_run::kHighBits;
+}
+
+// The run of ASCII at p that Convert copies (CopyAsciiRun), or with kLine one that also ends at a byte below
+// 0x20 or an '@', 16 bytes at a time; the same room is written.
 template <bool kLine>
 [[gnu::always_inline]] inline std::size_t AsciiRun(const unsigned char* p, const unsigned char* end, char* out) {
     if constexpr (!kLine) {
         return CopyAsciiRun(p, end, out);
     } else {
         const unsigned char* const in = p;
-#if defined(__SSE2__)
-        const __m128i control = _mm_set1_epi8(0x20);
-        const __m128i atSign = _mm_set1_epi8('@');
-        while (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p - in)), v);
-            // As signed bytes, those of 0x80 and above are below 0x20 too.
-            const auto stops = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, control), _mm_cmpeq_epi8(v, atSign))));
-            if (stops != 0) {
-                return static_cast<std::size_t>(p - in) + static_cast<std::size_t>(std::countr_zero(stops));
+        // (The lowest byte of a word is its first one only in little-endian order.)
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - p >= 16) {
+                std::uint64_t words[2];
+                std::memcpy(words, p, 16);
+                std::memcpy(out + (p - in), words, 16);
+                if (const std::uint64_t stops = LineStops(words[0]); stops != 0) {
+                    return static_cast<std::size_t>(p - in) + ascii_run::FirstHigh(stops);
+                }
+                if (const std::uint64_t stops = LineStops(words[1]); stops != 0) {
+                    return static_cast<std::size_t>(p - in) + 8 + ascii_run::FirstHigh(stops);
+                }
+                p += 16;
             }
-            p += 16;
         }
-#endif
         while (p < end && *p >= 0x20 && *p < 0x80 && *p != '@') {
             out[p - in] = static_cast<char>(*p);
             ++p;
