@@ -538,7 +538,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         unsigned met = 0;
         std::size_t stop = 0;
         // Nearly every line is converted while its end is looked for, straight into the block of the spare
-        // room taken last, when the file's line fits there (as the conversion below would put it there).
+        // room taken last, when the file's line fits there; any other line is looked through first, and then
+        // read as before (so that every line lies where it lay when each was looked through first).
         bool converted = false;
         Utf8ToGbkConverter::Line read;
         if (convert && part.missing == 0 && spareEnd - spareAt >= 2) {
