@@ -536,7 +536,27 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         }
         ++fileLine;
         unsigned met = 0;
-        const std::size_t stop = ScanLine(bytes, cursor, part.end, met);
+        std::size_t stop = 0;
+        // Nearly every line is converted while its end is looked for, straight into the block of the spare
+        // room taken last, when the file's line fits there; any other line is looked through first, and then
+        // read as before (so that every line lies where it lay when each was looked through first).
+        bool converted = false;
+        Utf8ToGbkConverter::Line read;
+        if (convert && part.missing == 0 && spareEnd - spareAt >= 2) {
+            const std::size_t limit = std::min({part.end - cursor, kMaxLineText, spareEnd - spareAt - 1});
+            Utf8ToGbkConverter::Findings lineFound;
+            read = converter.ConvertLine(std::string_view(bytes + cursor, limit), spare + spareAt + 1, lineFound);
+            stop = cursor + read.read;
+            if (stop == part.end || bytes[stop] == kCr || bytes[stop] == kLf) {
+                converted = true;
+                found.missing += lineFound.missing;
+                found.broken += lineFound.broken;
+                met = (read.holdsNul ? kHoldsNul : 0) | (read.holdsAt ? kHoldsAt : 0);
+            }
+        }
+        if (!converted) {
+            stop = ScanLine(bytes, cursor, part.end, met);
+        }
         const std::size_t end = EndLength(bytes, stop, part.end);
         part.ends.crLf += end == 2 ? 1 : 0;
         part.ends.lf += end == 1 && bytes[stop] == kLf ? 1 : 0;
@@ -555,7 +575,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         if (convert && part.missing == 0 && (met & kHoldsTab) == 0 && line.size() <= kMaxLineText &&
             line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1)) {
             char* const to = spare + spareAt + 1;
-            std::size_t length = converter.Convert(line, to, found);
+            std::size_t length = converted ? read.written : converter.Convert(line, to, found);
             if (!counted()) {
                 return;
             }

@@ -163,6 +163,10 @@ const GbkRoundTripTables& MakeRoundTrip() {
                 }
             }
         }
+        for (char32_t cp = 0x800; cp < 0x10000; ++cp) {
+            const std::uint16_t pair = cp >= 0xD800 && cp <= 0xDFFF ? 0 : r->exactPair[cp];
+            r->threeByteForm[cp] = static_cast<std::uint16_t>(pair >> 8 | (pair & 0xFF) << 8);
+        }
         for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
             for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
                 const std::size_t index = GbkPairIndex(lead, trail);

@@ -72,6 +72,10 @@ struct GbkRoundTripTables {
     // Per code point of the basic plane from 0x80 on: the pair (lead << 8 | trail) that EncodeGbkChar gives
     // for it when that pair decodes back to it, else 0.
     std::array<std::uint16_t, 0x10000> exactPair{};
+    // Per code point of the basic plane from U+0800 on: the bytes of its exact pair in text order (the lead
+    // byte in the lowest byte), else 0; 0 below U+0800, whose three-byte forms are overlong. What runs of
+    // three-byte forms are converted by, two characters at a time, with no check of their own.
+    std::array<std::uint16_t, 0x10000> threeByteForm{};
     // Per pair (GbkPairIndex): the UTF-8 bytes of what DecodeGbkChar gives for it, the first in the lowest
     // byte, their count in bits 24-27 (0 beyond the basic plane, whose four bytes do not fit: then decode
     // the pair), and kExactPairBit when the pair is the form EncodeGbkChar gives for its character.

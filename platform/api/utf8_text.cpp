@@ -153,58 +153,126 @@ bool IsUtf8PlainText(std::string_view bytes) {
     return scan.valid && scan.multiByte && !scan.endMark;
 }
 
-Utf8ToGbkConverter::Utf8ToGbkConverter() : m_forms(GbkRoundTrip().exactPair.data()) {}
+namespace {
 
-std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
-    const std::size_t before = gbk.size();
-    gbk.resize(before + utf8.size());
-    Findings findings;
-    gbk.resize(before + Convert(utf8, gbk.data() + before, findings));
-    return findings.missing + findings.broken;
+// The three-byte forms with exact pairs that follow each other at p (whose first byte is 0x80 or above): two
+// at a time while eight bytes are left to look at, then the one at the run's end. p and out are moved past
+// what was converted.
+[[gnu::always_inline]] inline void ConvertThreeByteRun(const unsigned char*& p, const unsigned char* end,
+                                                        char*& out, const std::uint16_t* forms) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            if ((word & 0xC0C0F0C0C0F0ULL) != 0x8080E08080E0ULL) {
+                break;
+            }
+            const auto first =
+                static_cast<unsigned>((word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F));
+            const auto second =
+                static_cast<unsigned>((word >> 12 & 0xF000) | (word >> 26 & 0xFC0) | (word >> 40 & 0x3F));
+            const std::uint16_t one = forms[first];
+            const std::uint16_t two = forms[second];
+            // An overlong form (below U+0800), a surrogate and a character without an exact pair have 0.
+            if (one == 0 || two == 0) {
+                break;
+            }
+            const std::uint32_t pairs = one | std::uint32_t{two} << 16;
+            std::memcpy(out, &pairs, 4);
+            p += 6;
+            out += 4;
+        }
+        // The last of a run by the same table.
+        if (end - p >= 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const std::uint16_t form = forms[(p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu)];
+            if (form != 0) {
+                std::memcpy(out, &form, 2);
+                p += 3;
+                out += 2;
+            }
+        }
+    }
 }
 
-std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const begin, Findings& findings) {
-    const std::uint16_t* const forms = m_forms;
+// The bytes of a word that end a run of ASCII in a line (Utf8ToGbkConverter::ConvertLine): those of 0x80 and
+// above, those below 0x20 and '@', as high bits (exact for the lowest, which is the one taken).
+inline std::uint64_t LineStops(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t atSigns = word ^ (kOnes * '@');
+    return (word | ((word - kOnes * 0x20) & ~word) | ((atSigns - kOnes) & ~atSigns)) & ascii_run::kHighBits;
+}
+
+// The run of ASCII at p that Convert copies (CopyAsciiRun), or with kLine one that also ends at a byte below
+// 0x20 or an '@', 16 bytes at a time; the same room is written.
+template <bool kLine>
+[[gnu::always_inline]] inline std::size_t AsciiRun(const unsigned char* p, const unsigned char* end, char* out) {
+    if constexpr (!kLine) {
+        return CopyAsciiRun(p, end, out);
+    } else {
+        const unsigned char* const in = p;
+        // (The lowest byte of a word is its first one only in little-endian order.)
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - p >= 16) {
+                std::uint64_t words[2];
+                std::memcpy(words, p, 16);
+                std::memcpy(out + (p - in), words, 16);
+                if (const std::uint64_t stops = LineStops(words[0]); stops != 0) {
+                    return static_cast<std::size_t>(p - in) + ascii_run::FirstHigh(stops);
+                }
+                if (const std::uint64_t stops = LineStops(words[1]); stops != 0) {
+                    return static_cast<std::size_t>(p - in) + 8 + ascii_run::FirstHigh(stops);
+                }
+                p += 16;
+            }
+        }
+        while (p < end && *p >= 0x20 && *p < 0x80 && *p != '@') {
+            out[p - in] = static_cast<char>(*p);
+            ++p;
+        }
+        return static_cast<std::size_t>(p - in);
+    }
+}
+
+// The conversion of Utf8ToGbkConverter::Convert, and with kLine of ConvertLine (line not null then).
+template <bool kLine>
+std::size_t ConvertUtf8(const unsigned char* p, const unsigned char* const end, char* const begin,
+                        const std::uint16_t* const forms, const std::uint16_t* const threeByteForms,
+                        Utf8ToGbkConverter::Findings& findings, Utf8ToGbkConverter::Line* line) {
+    const unsigned char* const first = p;
     std::size_t missing = 0;
     std::size_t broken = 0;
     char* out = begin;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const unsigned char* const end = p + utf8.size();
     while (p < end) {
         if (*p < 0x80) {
-            const std::size_t run = CopyAsciiRun(p, end, out);
+            const std::size_t run = AsciiRun<kLine>(p, end, out);
             p += run;
             out += run;
+            if constexpr (kLine) {
+                if (p == end) {
+                    break;
+                }
+                const unsigned char byte = *p;
+                if (byte < 0x20) {
+                    if (byte == '\r' || byte == '\n' || byte == '\t' || byte == 0x1A) {
+                        break;
+                    }
+                    line->holdsNul = line->holdsNul || byte == 0;
+                    *out++ = static_cast<char>(byte);
+                    ++p;
+                    continue;
+                }
+                if (byte == '@') {
+                    line->holdsAt = true;
+                    *out++ = '@';
+                    ++p;
+                    continue;
+                }
+            }
             continue;
         }
-        // Two three-byte forms of Chinese characters in a row, told by one look at their bytes' high bits,
-        // with exact pairs: both at once.
-        if constexpr (std::endian::native == std::endian::little) {
-            while (end - p >= 8) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, p, 8);
-                if ((word & 0xC0C0F0C0C0F0ULL) != 0x8080E08080E0ULL) {
-                    break;
-                }
-                const auto first =
-                    static_cast<unsigned>((word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F));
-                const auto second =
-                    static_cast<unsigned>((word >> 12 & 0xF000) | (word >> 26 & 0xFC0) | (word >> 40 & 0x3F));
-                const std::uint16_t one = forms[first];
-                const std::uint16_t two = forms[second];
-                // Below U+0800 a three-byte form is overlong; a surrogate has no pair.
-                if (first < 0x800 || second < 0x800 || one == 0 || two == 0) {
-                    break;
-                }
-                const std::uint32_t pairs = static_cast<std::uint32_t>(one >> 8 | (one & 0xFF) << 8) |
-                                            static_cast<std::uint32_t>(two >> 8 | (two & 0xFF) << 8) << 16;
-                std::memcpy(out, &pairs, 4);
-                p += 6;
-                out += 4;
-            }
-            if (p == end || *p < 0x80) {
-                continue;
-            }
+        ConvertThreeByteRun(p, end, out, threeByteForms);
+        if (p == end || *p < 0x80) {
+            continue;
         }
         char32_t codePoint = 0;
         std::size_t length = 0;
@@ -234,7 +302,36 @@ std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const begin
     }
     findings.missing += missing;
     findings.broken += broken;
+    if constexpr (kLine) {
+        line->read = static_cast<std::size_t>(p - first);
+    }
     return static_cast<std::size_t>(out - begin);
+}
+
+}  // namespace
+
+Utf8ToGbkConverter::Utf8ToGbkConverter()
+    : m_forms(GbkRoundTrip().exactPair.data()), m_threeByteForms(GbkRoundTrip().threeByteForm.data()) {}
+
+std::size_t Utf8ToGbkConverter::Append(std::string_view utf8, std::string& gbk) {
+    const std::size_t before = gbk.size();
+    gbk.resize(before + utf8.size());
+    Findings findings;
+    gbk.resize(before + Convert(utf8, gbk.data() + before, findings));
+    return findings.missing + findings.broken;
+}
+
+std::size_t Utf8ToGbkConverter::Convert(std::string_view utf8, char* const out, Findings& findings) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    return ConvertUtf8<false>(p, p + utf8.size(), out, m_forms, m_threeByteForms, findings, nullptr);
+}
+
+Utf8ToGbkConverter::Line Utf8ToGbkConverter::ConvertLine(std::string_view utf8, char* const out,
+                                                        Findings& findings) {
+    Line line;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    line.written = ConvertUtf8<true>(p, p + utf8.size(), out, m_forms, m_threeByteForms, findings, &line);
+    return line;
 }
 
 bool GbkToUtf8Exact(std::string_view gbk, std::string& utf8, std::size_t& at) {

@@ -29,10 +29,11 @@ struct Utf8PartFindings {
 Utf8PartFindings ScanUtf8Part(std::string_view bytes);
 
 // Converts valid UTF-8 to GBK by the codec's table of exact forms (GbkRoundTrip), a run of ASCII copied as
-// it is.
+// it is, a run of three-byte forms (nearly every Chinese character) two characters at a time.
 class Utf8ToGbkConverter {
 public:
     Utf8ToGbkConverter();
+
     // Appends the GBK form of utf8 to gbk and returns how many characters have none (each written as
     // kGbkDefaultChar). A broken sequence counts as one such character per byte.
     std::size_t Append(std::string_view utf8, std::string& gbk);
@@ -48,9 +49,22 @@ public:
     // returns the bytes of the form.
     std::size_t Convert(std::string_view utf8, char* out, Findings& findings);
 
+    // What ConvertLine read and wrote.
+    struct Line {
+        std::size_t read = 0;     // the bytes of utf8 converted
+        std::size_t written = 0;  // the bytes of their GBK form
+        bool holdsNul = false;    // the bytes read hold a NUL
+        bool holdsAt = false;     // they hold an '@'
+    };
+    // Convert up to the first CR, LF, TAB or 0x1A of utf8 (the byte at read, not converted), or all of it:
+    // a line of a text and what reading it looks for besides its end, in one pass over its bytes.
+    Line ConvertLine(std::string_view utf8, char* out, Findings& findings);
+
 private:
     // GbkRoundTripTables::exactPair: per code point of the basic plane its exact pair, or 0.
     const std::uint16_t* m_forms;
+    // GbkRoundTripTables::threeByteForm.
+    const std::uint16_t* m_threeByteForms;
 };
 
 // The UTF-8 form of a GBK text when every character of it has one that converts back to the same bytes;

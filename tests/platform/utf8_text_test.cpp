@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/api/gbk_codec.h"
 
 using namespace std::string_literals;
 
@@ -143,4 +147,148 @@ TEST(Utf8Text, PartsCutWhereACharacterBeginsAddUpToTheWhole) {
                 << text << " " << cut;
         }
     }
+}
+
+namespace {
+
+// What the converter gives character by character: a character's exact pair (GbkRoundTrip), else
+// kGbkDefaultChar counted as missing; each byte of a broken sequence kGbkDefaultChar counted as broken.
+std::string OneByOne(std::string_view utf8, Utf8ToGbkConverter::Findings& found) {
+    const GbkRoundTripTables& tables = GbkRoundTrip();
+    std::string gbk;
+    while (!utf8.empty()) {
+        const Utf8Char c = Utf8Decode(utf8);
+        if (c.byteCount == 1 && static_cast<unsigned char>(utf8[0]) >= 0x80) {
+            gbk += kGbkDefaultChar;
+            ++found.broken;
+        } else if (c.codePoint < 0x80) {
+            gbk += static_cast<char>(c.codePoint);
+        } else if (c.codePoint < 0x10000 && tables.exactPair[c.codePoint] != 0) {
+            gbk += static_cast<char>(tables.exactPair[c.codePoint] >> 8);
+            gbk += static_cast<char>(tables.exactPair[c.codePoint] & 0xFF);
+        } else {
+            gbk += kGbkDefaultChar;
+            ++found.missing;
+        }
+        utf8.remove_prefix(c.byteCount);
+    }
+    return gbk;
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    for (const char b : bytes) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        out += kDigits[static_cast<unsigned char>(b) >> 4];
+        out += kDigits[static_cast<unsigned char>(b) & 0x0F];
+        out += ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+// Runs of three-byte forms are converted several characters at a time: whatever stands in a run, at whatever
+// place (a character with a pair, one without, an overlong or cut form, a surrogate, other lengths of
+// sequence, ASCII), and every three-byte code point at either place of a step of two, the bytes and counts
+// are those of the characters one by one, in a whole conversion and in a line's.
+TEST(Utf8Text, RunsOfThreeByteFormsConvertAsTheirCharactersOneByOne) {
+    const std::string odd[] = {"\xE6\x96\x87",     "\xE2\x94\x80",     "\xEF\xBC\x8C", "a",    " ",
+                               "\xC2\xB7",         "\xE2\x82\xAC",     "\xE0\x82\xB7", "\xE0\xA0\x80",
+                               "\xED\xA0\x80",     "\xED\x9F\xBF",     "\xEF\xBF\xBD", "\xF0\x9F\x98\x80",
+                               "\xE4\xB8",         "\xE4",             "\x80",         "\xFF"};
+    std::vector<std::string> texts;
+    for (const std::string& piece : odd) {
+        for (std::size_t lead = 0; lead < 3; ++lead) {
+            for (std::size_t before = 0; before <= 7; ++before) {
+                for (std::size_t after = 0; after <= 3; ++after) {
+                    for (std::size_t tail = 0; tail <= 2; ++tail) {
+                        std::string text(lead, 'x');
+                        for (std::size_t i = 0; i < before; ++i) {
+                            text += "\xE4\xB8\xAD";  // 中
+                        }
+                        text += piece;
+                        for (std::size_t i = 0; i < after; ++i) {
+                            text += "\xE5\xAD\x97";  // 字
+                        }
+                        texts.push_back(text + std::string(tail, 'y'));
+                    }
+                }
+            }
+        }
+    }
+    for (const std::size_t shift : {0, 1}) {
+        std::string all(3 * shift, 'z');
+        for (char32_t cp = 0x800; cp < 0x10000; ++cp) {
+            if (cp < 0xD800 || cp > 0xDFFF) {
+                AppendUtf8(all, cp);
+            }
+        }
+        texts.push_back(all);
+    }
+    Utf8ToGbkConverter converter;
+    int mismatches = 0;
+    for (const std::string& text : texts) {
+        Utf8ToGbkConverter::Findings expectedFound;
+        const std::string expected = OneByOne(text, expectedFound);
+        Utf8ToGbkConverter::Findings found;
+        std::string gbk(text.size(), '\0');
+        gbk.resize(converter.Convert(text, gbk.data(), found));
+        Utf8ToGbkConverter::Findings lineFound;
+        std::string line(text.size(), '\0');
+        const Utf8ToGbkConverter::Line read = converter.ConvertLine(text, line.data(), lineFound);
+        line.resize(read.written);
+        const bool same = gbk == expected && found.missing == expectedFound.missing &&
+                          found.broken == expectedFound.broken && line == expected && read.read == text.size() &&
+                          lineFound.missing == expectedFound.missing && lineFound.broken == expectedFound.broken;
+        if (!same && ++mismatches <= 5) {
+            ADD_FAILURE() << Hex(text.substr(0, 48));
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// A line's conversion stops at the first CR, LF, TAB or 0x1A and converts what comes before it as a whole
+// conversion of those bytes does, noting a NUL and an '@' among them, wherever they stand against the
+// 16-byte steps of ASCII and the runs of three-byte forms.
+TEST(Utf8Text, ALineConvertsUpToItsEndAsTheWholeOfItsBytesDoes) {
+    const std::string stops[] = {"\r", "\n", "\t", "\x1A"};
+    const std::string others[] = {std::string(1, '\0'), "\x01", "\x1F", "@", " ", "\xE4\xB8\xAD", "\xE2\x82\xAC"};
+    const std::string base = "ab\xE4\xB8\xAD\xE6\x96\x87" "cdefghijklmnopqrstu\xE5\xAD\x97\xE2\x94\x80"
+                             "vwxyz0123456789ABCDEFGHIJ\xC2\xB7" "KLMNOPQRSTUV";
+    Utf8ToGbkConverter converter;
+    int mismatches = 0;
+    auto check = [&](const std::string& text, std::size_t stopAt) {
+        Utf8ToGbkConverter::Findings found;
+        std::string line(text.size(), '\0');
+        const Utf8ToGbkConverter::Line read = converter.ConvertLine(text, line.data(), found);
+        line.resize(read.written);
+        const std::string_view before = std::string_view(text).substr(0, stopAt);
+        Utf8ToGbkConverter::Findings wholeFound;
+        std::string whole(before.size(), '\0');
+        whole.resize(converter.Convert(before, whole.data(), wholeFound));
+        const bool same = read.read == stopAt && line == whole && found.missing == wholeFound.missing &&
+                          found.broken == wholeFound.broken &&
+                          read.holdsNul == (before.find('\0') != std::string_view::npos) &&
+                          read.holdsAt == (before.find('@') != std::string_view::npos);
+        if (!same && ++mismatches <= 5) {
+            ADD_FAILURE() << Hex(text) << " stop " << stopAt << " read " << read.read;
+        }
+    };
+    for (std::size_t at = 0; at <= base.size(); ++at) {
+        for (const std::string& stop : stops) {
+            std::string text = base;
+            text.insert(at, stop);
+            check(text, at);
+            // Another stop further on changes nothing.
+            check(text + "\n", at);
+        }
+        for (const std::string& other : others) {
+            std::string text = base;
+            text.insert(at, other);
+            check(text, text.size());
+            check(text + "\r\nnext", text.size());
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
