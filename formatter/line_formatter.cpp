@@ -966,28 +966,47 @@ bool CLineFormatter::MeasurePlainLine() {
         return false;
     }
     const std::string_view text = m_text;
-    const std::int32_t width = Get(StateField::Width);
-    const std::int32_t charSpacing = Get(StateField::CharSpacing);
-    const bool upright = Get(StateField::Rotation) == 0;
-    const std::int32_t doubleStep = std::max(0, width + 2 * charSpacing);
     std::vector<PlainChar>& chars = m_plainChars;
     chars.clear();
     std::int32_t penX = 0;
+    std::int32_t gridX = 0;
     std::int32_t leadingBlanks = 0;
+    std::int32_t lineHeight = 0;
     std::size_t leading = 0;
     bool seenVisible = false;
-    // The state stays the same over the line: its measures are found once.
+    // Whether the code characters from the first one on were found to be only those that change the state.
+    bool codesChecked = false;
+    // The state stays the same between code characters: its measures are found once for each stretch.
+    std::int32_t width = 0;
+    std::int32_t charSpacing = 0;
+    std::int32_t doubleStep = 0;
+    std::int32_t halfStep = 0;
+    std::int32_t charHeight = 0;
+    bool upright = true;
+    bool heightTaken = false;
     WesternAdvances* western = nullptr;
     SqueezeAmounts* squeeze = nullptr;
+    const auto takeState = [&] {
+        width = Get(StateField::Width);
+        charSpacing = Get(StateField::CharSpacing);
+        doubleStep = std::max(0, width + 2 * charSpacing);
+        halfStep = std::max(0, width / 2 + charSpacing);
+        charHeight = Get(StateField::Height) + (Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise)));
+        upright = Get(StateField::Rotation) == 0;
+        heightTaken = false;
+        western = nullptr;
+        squeeze = nullptr;
+    };
+    takeState();
     for (std::size_t pos = 0; pos < text.size();) {
         const auto first = static_cast<unsigned char>(text[pos]);
-        PlainChar& c = chars.emplace_back();
-        c.x = penX;
         if (first < 0x80) {
             if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
                 m_plainStop = pos;
                 return false;
             }
+            PlainChar& c = chars.emplace_back();
+            c.x = penX;
             if (first == ' ') {
                 c.advance = width / 2;
                 c.charClass = CHAR_BLANK;
@@ -1004,6 +1023,11 @@ bool CLineFormatter::MeasurePlainLine() {
                 seenVisible = true;
             }
             penX += std::max(0, c.advance + charSpacing);
+            gridX += halfStep;
+            if (!heightTaken) {
+                lineHeight = std::max(lineHeight, charHeight);
+                heightTaken = true;
+            }
             ++pos;
             continue;
         }
@@ -1011,12 +1035,33 @@ bool CLineFormatter::MeasurePlainLine() {
             m_plainStop = pos;
             return false;
         }
-        // Code characters have no trail byte of a two-byte character as their second byte.
         const auto second = static_cast<unsigned char>(text[pos + 1]);
+        if (IsCodeChar(first, second)) {
+            // A code character: taken when it and every one behind it only change the state (checked before
+            // the first changes anything), else the line goes the whole way.
+            if (!codesChecked) {
+                if (!OnlyStateCodesFrom(pos)) {
+                    m_plainStop = pos;
+                    return false;
+                }
+                codesChecked = true;
+            }
+            const auto lead = static_cast<unsigned char>(second + kCatalogLeadOffset);
+            if (lead == 0x97) {
+                MoveBackPlain(first - 0x80, penX, gridX);
+            } else {
+                ReadCodeChar(pos, lead, first);
+            }
+            takeState();
+            pos += 2;
+            continue;
+        }
         if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
             m_plainStop = pos;
             return false;
         }
+        PlainChar& c = chars.emplace_back();
+        c.x = penX;
         if (upright && MayBeFullWidthMark(first)) {
             if (const int mark = theMarks().Index(first, second); mark >= 0) {
                 c.charClass = theMarks().ClassOf(mark);
@@ -1028,7 +1073,12 @@ bool CLineFormatter::MeasurePlainLine() {
         }
         c.advance = width;
         penX += doubleStep;
+        gridX += doubleStep;
         seenVisible = true;
+        if (!heightTaken) {
+            lineHeight = std::max(lineHeight, charHeight);
+            heightTaken = true;
+        }
         pos += 2;
     }
     m_leadingBlanks = leadingBlanks;
@@ -1036,13 +1086,89 @@ bool CLineFormatter::MeasurePlainLine() {
         m_lineHeight = Get(StateField::Height);
         return true;
     }
-    const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
-    m_lineHeight = Get(StateField::Height) + raise;
+    m_lineHeight = lineHeight;
     m_lineWidth = chars.back().x + chars.back().advance;
     if (m_justifyAllowed && Get(StateField::ParagraphJustify)) {
         m_lineWidth = JustifiedPlainWidth(leading, m_lineWidth);
     }
     return true;
+}
+
+bool CLineFormatter::OnlyStateCodesFrom(std::size_t pos) const {
+    const std::string_view text = m_text;
+    while (pos < text.size()) {
+        const auto first = static_cast<unsigned char>(text[pos]);
+        if (first < 0x80) {
+            if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
+                return false;
+            }
+            ++pos;
+            continue;
+        }
+        if (pos + 1 >= text.size()) {
+            return false;
+        }
+        const auto second = static_cast<unsigned char>(text[pos + 1]);
+        if (IsCodeChar(first, second)) {
+            if (!ChangesStateOnly(static_cast<unsigned char>(second + kCatalogLeadOffset), first)) {
+                return false;
+            }
+        } else if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
+            return false;
+        }
+        pos += 2;
+    }
+    return true;
+}
+
+bool CLineFormatter::ChangesStateOnly(unsigned char lead, unsigned char p) {
+    switch (lead) {
+        case 0x81:
+        case 0x82:
+        case 0x83:
+        case 0x84: {
+            // A named code runs its caret command (nodes, records of fills): only one without a command.
+            const std::size_t index = static_cast<std::size_t>((lead - 0x81) * 128 + (p - 0x80));
+            return index >= kNamedCodeCount || theNamedCodes[index].command.empty();
+        }
+        case 0x89:
+            return p != 0xDE;  // the caret-at command
+        case 0x94:
+            // The frame's start marks the character before it; centring and right alignment place the line.
+            return p != 0x82 && p != 0x9D && p != 0x9E;
+        default:
+            return true;
+    }
+}
+
+void CLineFormatter::MoveBackPlain(int n, std::int32_t& penX, std::int32_t& gridX) {
+    // MoveBack on the characters MeasurePlainLine keeps; a line without box characters has no first box
+    // edge to move.
+    m_justifyAllowed = false;
+    if (n == 0) {
+        penX = gridX;
+        return;
+    }
+    const std::vector<PlainChar>& chars = m_plainChars;
+    if (chars.empty()) {
+        return;
+    }
+    int count = 0;
+    std::size_t i = chars.size();
+    std::int32_t target = chars.front().x;
+    while (i > 0) {
+        --i;
+        const PlainChar& c = chars[i];
+        const int columns = c.charClass == CHAR_BLANK || c.charClass == CHAR_SINGLE ? 1 : 2;
+        if (count + columns >= n) {
+            target = count + columns == n ? c.x : c.x + c.advance / 2;
+            break;
+        }
+        count += columns;
+        target = c.x;
+    }
+    penX = target;
+    gridX = target;
 }
 
 bool CLineFormatter::MeasureTableLine() {
