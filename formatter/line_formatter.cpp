@@ -92,6 +92,33 @@ inline CharClass DoubleByteClass(unsigned char lead, unsigned char trail) {
     return index < 0 ? CHAR_DOUBLE : theMarks().ClassOf(index);
 }
 
+// The named codes whose caret command changes nothing but the state (or is none): colours of text and
+// rules, outline and shadow effects, the character size.
+const std::array<bool, kNamedCodeCount> theStateOnlyNamedCodes = [] {
+    std::array<bool, kNamedCodeCount> stateOnly{};
+    for (std::size_t i = 0; i < kNamedCodeCount; ++i) {
+        const std::string_view command = theNamedCodes[i].command;
+        int number = 0;
+        stateOnly[i] = command.empty() || !CLineFormatter::LookupCaretCommand(command, number);
+        switch (number) {
+            case CMD_FC:
+            case CMD_NO_FC:
+            case CMD_TC:
+            case CMD_NO_TC:
+            case CMD_FO:
+            case CMD_NO_FO:
+            case CMD_FS:
+            case CMD_NO_FS:
+            case CMD_FTS:
+                stateOnly[i] = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return stateOnly;
+}();
+
 constexpr std::int32_t kUnknownAmount = INT32_MIN;
 
 // What a byte may start, for PlainCharLength.
@@ -1056,6 +1083,22 @@ bool CLineFormatter::MeasurePlainLine() {
             pos += 2;
             continue;
         }
+        if (thePlainStarts[first] == kPlainLead && theTrails[second]) {
+            // A run of two-byte characters that are no marks, each of the same advance.
+            do {
+                chars.push_back({penX, width, 0, CHAR_DOUBLE});
+                penX += doubleStep;
+                gridX += doubleStep;
+                pos += 2;
+            } while (pos + 1 < text.size() && thePlainStarts[static_cast<unsigned char>(text[pos])] == kPlainLead &&
+                     theTrails[static_cast<unsigned char>(text[pos + 1])]);
+            seenVisible = true;
+            if (!heightTaken) {
+                lineHeight = std::max(lineHeight, charHeight);
+                heightTaken = true;
+            }
+            continue;
+        }
         if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
             m_plainStop = pos;
             return false;
@@ -1127,9 +1170,10 @@ bool CLineFormatter::ChangesStateOnly(unsigned char lead, unsigned char p) {
         case 0x82:
         case 0x83:
         case 0x84: {
-            // A named code runs its caret command (nodes, records of fills): only one without a command.
+            // A named code runs its caret command: those of colours, effects and sizes change the state
+            // alone; fills, pictures and nodes do more.
             const std::size_t index = static_cast<std::size_t>((lead - 0x81) * 128 + (p - 0x80));
-            return index >= kNamedCodeCount || theNamedCodes[index].command.empty();
+            return index >= kNamedCodeCount || theStateOnlyNamedCodes[index];
         }
         case 0x89:
             return p != 0xDE;  // the caret-at command
@@ -1255,41 +1299,60 @@ bool CLineFormatter::MeasureTableLine() {
         const std::int32_t halfStep = std::max(0, width / 2 + charSpacing);
         WesternAdvances* western = nullptr;
         const std::size_t start = pos;
+        // The run's pen, grid and leading blanks in locals; the class and spacing are those of its last
+        // character.
+        std::int32_t penX = m_penX;
+        std::int32_t gridX = m_gridX;
+        std::int32_t leadingBlanks = m_leadingBlanks;
+        bool seenVisible = m_seenVisible;
+        std::size_t lastDouble = std::string_view::npos;
+        CharClass charClass = m_charClass;
         do {
             const auto byte = static_cast<unsigned char>(text[pos]);
             if (byte >= 0x80) {
-                m_charClass = DoubleByteClass(byte, static_cast<unsigned char>(text[pos + 1]));
-                m_spacing = 2 * charSpacing;
-                m_seenVisible = true;
-                right = m_penX + width;
-                m_penX += doubleStep;
-                m_gridX += doubleStep;
+                lastDouble = pos;
+                seenVisible = true;
+                right = penX + width;
+                penX += doubleStep;
+                gridX += doubleStep;
                 pos += 2;
                 continue;
             }
+            lastDouble = std::string_view::npos;
             std::int32_t advance = 0;
             if (byte == ' ') {
                 advance = width / 2;
-                if (!m_seenVisible) {
-                    m_leadingBlanks += std::max(0, advance + charSpacing);
+                if (!seenVisible) {
+                    leadingBlanks += std::max(0, advance + charSpacing);
                 }
-                m_charClass = CHAR_BLANK;
+                charClass = CHAR_BLANK;
             } else {
                 if (western == nullptr) {
                     western = &WesternState();
                 }
                 advance = KeptWestern(*western, byte);
-                m_charClass = CHAR_SINGLE;
-                m_seenVisible = true;
+                charClass = CHAR_SINGLE;
+                seenVisible = true;
             }
-            m_spacing = charSpacing;
-            right = m_penX + advance;
-            m_penX += std::max(0, advance + charSpacing);
-            m_gridX += halfStep;
+            right = penX + advance;
+            penX += std::max(0, advance + charSpacing);
+            gridX += halfStep;
             ++pos;
         } while (pos < text.size() && !(static_cast<unsigned char>(text[pos]) >= 0x80 &&
                                         IsBoxChar(static_cast<unsigned char>(text[pos]),
                                                   static_cast<unsigned char>(text[pos + 1]))));
+        if (lastDouble != std::string_view::npos) {
+            charClass = DoubleByteClass(static_cast<unsigned char>(text[lastDouble]),
+                                        static_cast<unsigned char>(text[lastDouble + 1]));
+            m_spacing = 2 * charSpacing;
+        } else {
+            m_spacing = charSpacing;
+        }
+        m_charClass = charClass;
+        m_penX = penX;
+        m_gridX = gridX;
+        m_leadingBlanks = leadingBlanks;
+        m_seenVisible = seenVisible;
         m_column += static_cast<int>(pos - start);
     }
     m_lineWidth = right;

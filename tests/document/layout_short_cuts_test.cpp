@@ -269,19 +269,13 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         std::string text;
         Way way;
     };
-    // The parameters of a named code without a command and of one with a command.
-    const auto named = [](bool withCommand) {
-        for (unsigned char p = 0x80; p < 0xFF; ++p) {
-            if (theNamedCodes[p - 0x80].command.empty() != withCommand) {
-                return p;
-            }
+    // The parameter of a named code of lead 0x81 without a command.
+    unsigned char kNamedWithout = 0;
+    for (unsigned char p = 0x80; p < 0xFF && kNamedWithout == 0; ++p) {
+        if (theNamedCodes[p - 0x80].command.empty()) {
+            kNamedWithout = p;
         }
-        return static_cast<unsigned char>(0);
-    };
-    const unsigned char kNamedWithout = named(false);
-    const unsigned char kNamedWith = named(true);
-    ASSERT_NE(kNamedWithout, 0);
-    ASSERT_NE(kNamedWith, 0);
+    }
     generated::Random random(7);
     std::vector<Kind> kinds = {
         {"", Way::Short},
@@ -321,9 +315,15 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         {Code(0x92, 0x85), Way::Short},
         {Code(0x92, 0x85) + Code(0x99, 0xC8) + Code(0x98, 0xC8), Way::Short},
         {hanzi + Code(0x81, kNamedWithout) + hanzi + Code(0x89, 0x80) + hanzi, Way::Short},
+        // Named codes of colours, effects and sizes.
+        {hanzi + Code(0x81, 0x84) + hanzi + Code(0x84, 0x9F) + comma + Code(0x84, 0xA3) + "ab", Way::Short},
+        {hanzi + Code(0x82, 0xE5) + hanzi + Code(0x82, 0x80) + hanzi + Code(0x82, 0x9F) + full, Way::Short},
+        {Code(0x84, 0x83) + opening + hanzi + Code(0x84, 0xBF) + Code(0x83, 0x85) + hanzi, Way::Short},
         // Codes the short way leaves: a named code with a command, the caret-at command, a frame's start,
         // centring and right alignment, and a code in a line it leaves for another reason.
-        {hanzi + Code(0x81, kNamedWith) + hanzi, Way::Whole},
+        {hanzi + Code(0x81, 0xA3) + hanzi + Code(0x81, 0xBF), Way::Whole},
+        {hanzi + Code(0x81, 0xC1) + hanzi, Way::Whole},
+        {hanzi + Code(0x82, 0xA0) + hanzi, Way::Whole},
         {hanzi + Code(0x89, 0xDE) + "%head", Way::Whole},
         {hanzi + Code(0x94, 0x82) + hanzi + Code(0x94, 0x83), Way::Whole},
         {hanzi + Code(0x94, 0x9D) + hanzi, Way::Whole},
