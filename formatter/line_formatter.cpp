@@ -255,7 +255,9 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     } else {
         m_lineKind = 2;
     }
-    m_text = text.substr(0, std::min(text.size(), text.find('\0')));
+    // A line's text ends at a NUL. The short ways of a sizes-only line take no control character, so they
+    // look at the whole text; the line is cut at its NUL before it goes the whole way.
+    m_text = m_sizesOnly && parseNow == 1 ? text : text.substr(0, std::min(text.size(), text.find('\0')));
 
     m_changedFields = 0;
     m_nodeChangeBits = 0;
@@ -266,6 +268,7 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
         m_suppressRecords = false;
         m_secondPass = false;
         if (!m_sizesOnly || (!MeasurePlainLine() && !MeasureTableLine())) {
+            m_text = m_text.substr(0, std::min(m_text.size(), m_text.find('\0')));
             ParseLine();
         }
         AttachAttrNodes();

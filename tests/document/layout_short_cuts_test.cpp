@@ -334,6 +334,11 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         {hanzi + "\xD6", Way::Whole},
         {hanzi + "\x80\x41" + hanzi, Way::Whole},
         {hanzi + "\xFF\x41", Way::Whole},
+        // The text ends at a NUL, alone or as the second byte of a pair, in a table line or not.
+        {hanzi + std::string(1, '\0') + "ab" + hanzi, Way::Whole},
+        {"\xD6" + std::string(1, '\0') + hanzi, Way::Whole},
+        {vertical + hanzi + std::string(1, '\0') + vertical, Way::Whole},
+        {vertical + "\xA9" + std::string(1, '\0') + vertical, Way::Whole},
         // Table lines: box characters (top-left corners, the ones that give the Western font back, rules
         // and crossings) between plain characters, blanks, Western characters and marks.
         {top + rule + rule + topRight, Way::Short},
