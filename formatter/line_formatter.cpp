@@ -1276,6 +1276,10 @@ bool CLineFormatter::MeasureTableLine() {
             const std::int32_t spacing = 2 * Get(StateField::CharSpacing);
             const std::int32_t penStep = std::max(0, ruleWidth + spacing);
             const std::int32_t gridStep = std::max(0, Get(StateField::Width) + spacing);
+            const std::size_t runStart = pos;
+            std::int32_t penX = m_penX;
+            std::int32_t gridX = m_gridX;
+            int column = m_column;
             while (pos + 1 < text.size()) {
                 const auto lead = static_cast<unsigned char>(text[pos]);
                 const auto trail = static_cast<unsigned char>(text[pos + 1]);
@@ -1283,13 +1287,18 @@ bool CLineFormatter::MeasureTableLine() {
                     (trail >= 0xBC && trail <= 0xBF)) {
                     break;
                 }
-                m_spacing = spacing;
-                m_penX = (m_column - m_firstBoxColumn) * columnStep + m_firstBoxX;
-                right = m_penX + ruleWidth;
-                m_column += 2;
-                m_penX += penStep;
-                m_gridX += gridStep;
+                penX = (column - m_firstBoxColumn) * columnStep + m_firstBoxX;
+                right = penX + ruleWidth;
+                column += 2;
+                penX += penStep;
+                gridX += gridStep;
                 pos += 2;
+            }
+            if (pos != runStart) {
+                m_spacing = spacing;
+                m_penX = penX;
+                m_gridX = gridX;
+                m_column = column;
             }
             continue;
         }
