@@ -1021,7 +1021,8 @@ bool CLineFormatter::MeasurePlainLine() {
         charSpacing = Get(StateField::CharSpacing);
         doubleStep = std::max(0, width + 2 * charSpacing);
         halfStep = std::max(0, width / 2 + charSpacing);
-        charHeight = Get(StateField::Height) + (Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise)));
+        charHeight =
+            Get(StateField::Height) + (Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise)));
         upright = Get(StateField::Rotation) == 0;
         heightTaken = false;
         western = nullptr;
@@ -1093,7 +1094,8 @@ bool CLineFormatter::MeasurePlainLine() {
                 penX += doubleStep;
                 gridX += doubleStep;
                 pos += 2;
-            } while (pos + 1 < text.size() && thePlainStarts[static_cast<unsigned char>(text[pos])] == kPlainLead &&
+            } while (pos + 1 < text.size() &&
+                     thePlainStarts[static_cast<unsigned char>(text[pos])] == kPlainLead &&
                      theTrails[static_cast<unsigned char>(text[pos + 1])]);
             seenVisible = true;
             if (!heightTaken) {

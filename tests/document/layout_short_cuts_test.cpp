@@ -249,8 +249,8 @@ std::string SizesOf(CLineFormatter& f) {
 // with code characters that change the state or move the pen back, table lines (box characters between
 // such characters), and lines the short way must leave to the whole layout (codes with commands, nodes,
 // frames or alignment, caret commands, TABs, fillers, a lone lead byte, bytes that start no character, in
-// a table line or not), each from states of other sizes, spacings, rotations, justification and box cells, as a
-// paragraph's first line or a later one, hard or soft.
+// a table line or not), each from states of other sizes, spacings, rotations, justification and box cells, as
+// a paragraph's first line or a later one, hard or soft.
 TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSizes) {
     const std::string hanzi = "\xD6\xD0\xCE\xC4";
     const std::string full = "\xA1\xA3";        // a closing full stop

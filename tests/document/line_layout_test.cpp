@@ -181,7 +181,8 @@ TEST(LineLayoutTest, FrequentCombinationsAppendedAroundPaletteRebuildsKeepEveryE
     };
     const auto appendPattern = [&](int rounds) {
         for (int k = 0; k < rounds; ++k) {
-            for (const std::uint16_t height : {distinct++, std::uint16_t{80}, distinct++, std::uint16_t{160}}) {
+            for (const std::uint16_t height :
+                 {distinct++, std::uint16_t{80}, distinct++, std::uint16_t{160}}) {
                 model.Append({k, height, 20, 0});
                 ASSERT_EQ(model.FirstDifference(), "") << "line " << model.layout.UpperBound();
             }
