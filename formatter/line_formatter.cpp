@@ -1004,8 +1004,8 @@ bool CLineFormatter::MeasurePlainLine() {
     std::int32_t lineHeight = 0;
     std::size_t leading = 0;
     bool seenVisible = false;
-    // Whether the code characters from the first one on were found to be only those that change the state.
-    bool codesChecked = false;
+    // Where the first code character taken is (npos: none yet).
+    std::size_t firstCode = std::string_view::npos;
     // The state stays the same between code characters: its measures are found once for each stretch.
     std::int32_t width = 0;
     std::int32_t charSpacing = 0;
@@ -1033,8 +1033,7 @@ bool CLineFormatter::MeasurePlainLine() {
         const auto first = static_cast<unsigned char>(text[pos]);
         if (first < 0x80) {
             if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
-                m_plainStop = pos;
-                return false;
+                return LeavePlainLine(pos, firstCode);
             }
             PlainChar& c = chars.emplace_back();
             c.x = penX;
@@ -1063,21 +1062,19 @@ bool CLineFormatter::MeasurePlainLine() {
             continue;
         }
         if (pos + 1 >= text.size()) {
-            m_plainStop = pos;
-            return false;
+            return LeavePlainLine(pos, firstCode);
         }
         const auto second = static_cast<unsigned char>(text[pos + 1]);
         if (IsCodeChar(first, second)) {
-            // A code character: taken when it and every one behind it only change the state (checked before
-            // the first changes anything), else the line goes the whole way.
-            if (!codesChecked) {
-                if (!OnlyStateCodesFrom(pos)) {
-                    m_plainStop = pos;
-                    return false;
-                }
-                codesChecked = true;
-            }
+            // A code character that only changes the state is taken as the whole way takes it; any other
+            // sends the line the whole way, with what the codes before it changed undone.
             const auto lead = static_cast<unsigned char>(second + kCatalogLeadOffset);
+            if (!ChangesStateOnly(lead, first)) {
+                return LeavePlainLine(pos, firstCode);
+            }
+            if (firstCode == std::string_view::npos) {
+                firstCode = pos;
+            }
             if (lead == 0x97) {
                 MoveBackPlain(first - 0x80, penX, gridX);
             } else {
@@ -1105,8 +1102,7 @@ bool CLineFormatter::MeasurePlainLine() {
             continue;
         }
         if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
-            m_plainStop = pos;
-            return false;
+            return LeavePlainLine(pos, firstCode);
         }
         PlainChar& c = chars.emplace_back();
         c.x = penX;
@@ -1142,31 +1138,19 @@ bool CLineFormatter::MeasurePlainLine() {
     return true;
 }
 
-bool CLineFormatter::OnlyStateCodesFrom(std::size_t pos) const {
-    const std::string_view text = m_text;
-    while (pos < text.size()) {
-        const auto first = static_cast<unsigned char>(text[pos]);
-        if (first < 0x80) {
-            if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
-                return false;
-            }
-            ++pos;
-            continue;
-        }
-        if (pos + 1 >= text.size()) {
-            return false;
-        }
-        const auto second = static_cast<unsigned char>(text[pos + 1]);
-        if (IsCodeChar(first, second)) {
-            if (!ChangesStateOnly(static_cast<unsigned char>(second + kCatalogLeadOffset), first)) {
-                return false;
-            }
-        } else if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
-            return false;
-        }
-        pos += 2;
+bool CLineFormatter::LeavePlainLine(std::size_t pos, std::size_t firstCode) {
+    if (firstCode == std::string_view::npos) {
+        m_plainStop = pos;
+        return false;
     }
-    return true;
+    // The codes taken changed the state, wrote records and set the line's flags: the line starts again as
+    // SetLine began it. MeasureTableLine takes no line with a code, so it stops at the first.
+    m_plainStop = firstCode;
+    ClearRecords();
+    m_changedFields = 0;
+    m_justifyAllowed = m_requestedJustifyAllowed;
+    ResetLine();
+    return false;
 }
 
 bool CLineFormatter::ChangesStateOnly(unsigned char lead, unsigned char p) {

@@ -256,10 +256,11 @@ private:
     // For a line of nothing but plain characters, full-width punctuation and code characters that only
     // change the state (no caret, box or control character; see ChangesStateOnly): its width, height and end
     // state as ParseLine would lay them out, the codes' records written as it writes them, without placing
-    // the characters. False, with nothing changed, for any other line.
+    // the characters. False, with nothing changed (what codes changed is undone), for any other line.
     bool MeasurePlainLine();
-    // Whether the text from pos on holds only what MeasurePlainLine takes.
-    bool OnlyStateCodesFrom(std::size_t pos) const;
+    // MeasurePlainLine's way out at the first character it does not take (at pos): with every change the
+    // code characters from firstCode on made undone (npos: none taken). Returns false.
+    bool LeavePlainLine(std::size_t pos, std::size_t firstCode);
     // Whether the code character (catalogue lead and parameter) does nothing in a line without box
     // characters but change the state (as ReadCodeChar does it) or move the pen back (MoveBackPlain): no
     // caret command, node, frame or alignment.
