@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "formatter/attr_node_list.h"
 #include "formatter/line_setting_list.h"
@@ -143,6 +144,32 @@ const std::array<PlainStart, 256> thePlainStarts = [] {
     }
     return starts;
 }();
+
+// Whether the text holds a byte below 0x20 or 0x7F (a control character, a filler or a NUL, alone or behind
+// a lead byte), eight bytes at a look: no short way takes a line that does.
+bool HoldsControlByte(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text.data() + i, 8);
+        // A byte below 0x20 borrows into its top bit, as no byte of 0x80 or more and no other byte does;
+        // 0x7F is the byte the exclusive or makes 0.
+        const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHigh;
+        const std::uint64_t filler = x ^ (kOnes * 0x7F);
+        if ((below | ((filler - kOnes) & ~filler & kHigh)) != 0) {
+            return true;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == SOFT_SPACE) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Trail bytes of a two-byte character.
 const std::array<bool, 256> theTrails = [] {
@@ -1073,6 +1100,12 @@ bool CLineFormatter::MeasurePlainLine() {
                 return LeavePlainLine(pos, firstCode);
             }
             if (firstCode == std::string_view::npos) {
+                // Codes come mostly with more than plain characters: a line holding a control character or
+                // a filler behind its first code goes the whole way before any code is taken.
+                if (HoldsControlByte(text.substr(pos))) {
+                    m_plainStop = pos;
+                    return false;
+                }
                 firstCode = pos;
             }
             if (lead == 0x97) {
