@@ -101,7 +101,9 @@ std::uint8_t LineLayout::SlotFor(int line, std::uint32_t combination) {
 }
 
 void LineLayout::RebuildPalette(std::size_t block, int except) {
-    // The block's lines other than except use at most 255 combinations, which leaves a slot free.
+    // The block's lines other than except use at most 255 combinations, which leaves a slot free. Their
+    // slots change, so the slots Append remembers go.
+    m_appendCount = 0;
     std::vector<std::uint32_t>& palette = m_palettes[block];
     std::vector<std::uint32_t> used;
     const std::size_t first = block << kBlockShift;
@@ -127,11 +129,35 @@ void LineLayout::Append(std::int32_t lineValue, std::uint16_t height, std::int16
     if (flags & LAYOUT_PARAGRAPH_HEAD) {
         m_paragraphHeads.push_back(line);
     }
-    const std::uint32_t combination = FindOrAddCombination(height, spacing, flags);
-    if (Block(line) == m_palettes.size()) {
+    const std::size_t block = Block(line);
+    if (block == m_palettes.size()) {
         m_palettes.emplace_back();
     }
-    m_slots.push_back(SlotFor(line, combination));
+    if (block != m_appendBlock) {
+        m_appendBlock = block;
+        m_appendCount = 0;
+    }
+    const std::uint64_t key = CombinationKey(height, spacing, flags);
+    std::size_t hit = 0;
+    while (hit < m_appendCount && m_appendKeys[hit] != key) {
+        ++hit;
+    }
+    std::uint8_t slot = 0;
+    if (hit < m_appendCount) {
+        slot = m_appendSlotOf[hit];
+    } else {
+        slot = SlotFor(line, FindOrAddCombination(height, spacing, flags));
+        // SlotFor may have rebuilt the palette (which empties the memory): the slot goes in front.
+        hit = std::min(m_appendCount, kAppendSlots - 1);
+        m_appendCount = hit + 1;
+    }
+    for (std::size_t k = hit; k > 0; --k) {
+        m_appendKeys[k] = m_appendKeys[k - 1];
+        m_appendSlotOf[k] = m_appendSlotOf[k - 1];
+    }
+    m_appendKeys[0] = key;
+    m_appendSlotOf[0] = slot;
+    m_slots.push_back(slot);
     if (FitsStoredWidth(lineValue)) {
         m_widths.push_back(static_cast<std::uint16_t>(lineValue));
     } else {
@@ -162,6 +188,7 @@ void LineLayout::Reserve(int count) {
 }
 
 void LineLayout::Truncate(int count) {
+    m_appendCount = 0;
     const auto keep = static_cast<std::size_t>(std::clamp(count, 0, Size()));
     m_widths.resize(keep);
     m_slots.resize(keep);

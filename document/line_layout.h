@@ -19,6 +19,7 @@
 // by binary search instead of a walk towards line 0.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -119,6 +120,15 @@ private:
     static constexpr std::size_t kRecentCombinations = 4;
     std::array<std::uint64_t, kRecentCombinations> m_recentKeys{kEmptyKey, kEmptyKey, kEmptyKey, kEmptyKey};
     std::array<std::uint32_t, kRecentCombinations> m_recentIndexes{};
+    // The slots the lines appended last took in the block of the next line to append, by combination key,
+    // the latest first: a stretch of text goes back and forth among a few combinations and finds its slot
+    // without the table and palette searches. Forgotten when the block changes, when a palette is rebuilt
+    // (its slots change) and at a truncation; a changed flag only adds to a palette.
+    static constexpr std::size_t kAppendSlots = 8;
+    std::array<std::uint64_t, kAppendSlots> m_appendKeys{};
+    std::array<std::uint8_t, kAppendSlots> m_appendSlotOf{};
+    std::size_t m_appendCount = 0;
+    std::size_t m_appendBlock = SIZE_MAX;
     // Per line, the slot of its combination in its block's palette; per block of 256 lines, the palette.
     std::vector<std::uint8_t> m_slots;
     std::vector<std::vector<std::uint32_t>> m_palettes;

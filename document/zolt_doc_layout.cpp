@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -91,6 +93,36 @@ void StoreLaidOutLine(LineMeasurer& measurer, const MeasuredLine& measured, Line
     }
     measurer.CopyStateOut();
 }
+
+// Whether lines of a total length (1/600 inch) overflow a printable height (0.1 mm), as
+// printableHeight < Inch600ToTenthMM(length) tells, with the conversion done once: the conversion never
+// falls as the length grows, so for a height of 0 or more a length overflows from the least one that does.
+class PageOverflow {
+public:
+    explicit PageOverflow(int printableHeight) : m_height(printableHeight) {
+        if (m_height < 0) {
+            return;
+        }
+        std::int64_t low = 0;  // does not overflow
+        std::int64_t high = std::int64_t{INT32_MAX} + 1;
+        while (high - low > 1) {
+            const std::int64_t middle = low + (high - low) / 2;
+            if (m_height < Inch600ToTenthMM(static_cast<int>(middle))) {
+                high = middle;
+            } else {
+                low = middle;
+            }
+        }
+        m_least = high;
+    }
+    bool operator()(std::int32_t length) const {
+        return m_height >= 0 ? length >= m_least : m_height < Inch600ToTenthMM(length);
+    }
+
+private:
+    int m_height;
+    std::int64_t m_least = 0;
+};
 
 // The page holding the line among the page records, or the last before it; -1 before the first.
 // Hands the lines a layout run measured back to the line array as read through (DoneReadingLines): every
@@ -206,6 +238,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
     }
     const Size printable = GetPrintableSize();
     const std::int32_t width = TenthMMToInch600(printable.cx);
+    const PageOverflow overflows(printable.cy);
     StateRecordBlock block = States();
 
     // The state and height reached at the end of the laid-out lines, replayed from the last page's start.
@@ -278,7 +311,7 @@ void CZOLTDoc::Paginate(int target, bool onePage) {
         const std::int32_t height = measured.height;
 
         // A line alone on its page never overflows it.
-        if (y != 0 && printable.cy < Inch600ToTenthMM(y + height)) {
+        if (y != 0 && overflows(y + height)) {
             if (!background) {
                 setProgress(i);
             }

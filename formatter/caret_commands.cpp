@@ -776,6 +776,16 @@ void CLineFormatter::AttachAttrNodes() {
         m_pending.clear();
         return;
     }
+    if (m_pending.empty()) {
+        // Nothing built: every node the line had is no longer found (most lines have none).
+        if (m_attrNodes->Size() != 0) {
+            for (CAttrNode* node : m_attrNodes->NodesOfLine(m_line)) {
+                node->m_flags = ATTR_FLAG_NOT_FOUND;
+                m_nodeChangeBits |= 2;
+            }
+        }
+        return;
+    }
     const std::vector<CAttrNode*>& ofLine = m_attrNodes->NodesOfLine(m_line);
     const std::size_t existing = ofLine.size();
     for (CAttrNode* node : ofLine) {

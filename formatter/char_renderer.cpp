@@ -16,7 +16,10 @@ void CCharRenderer::Reset() {
     m_current = -1;
     m_transform = GlyphTransform{};
     m_remainderSum = 0;
-    SetPattern(kPatternNone);
+    // SetPattern(kPatternNone), without its choice among the patterns.
+    m_pattern = kPatternNone;
+    m_picture = nullptr;
+    m_patternRows = {};
     m_hollow = false;
     m_hollowColor = kNoColor;
     m_bold = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "formatter/attr_node_list.h"
 #include "formatter/line_setting_list.h"
@@ -92,6 +93,33 @@ inline CharClass DoubleByteClass(unsigned char lead, unsigned char trail) {
     return index < 0 ? CHAR_DOUBLE : theMarks().ClassOf(index);
 }
 
+// The named codes whose caret command changes nothing but the state (or is none): colours of text and
+// rules, outline and shadow effects, the character size.
+const std::array<bool, kNamedCodeCount> theStateOnlyNamedCodes = [] {
+    std::array<bool, kNamedCodeCount> stateOnly{};
+    for (std::size_t i = 0; i < kNamedCodeCount; ++i) {
+        const std::string_view command = theNamedCodes[i].command;
+        int number = 0;
+        stateOnly[i] = command.empty() || !CLineFormatter::LookupCaretCommand(command, number);
+        switch (number) {
+            case CMD_FC:
+            case CMD_NO_FC:
+            case CMD_TC:
+            case CMD_NO_TC:
+            case CMD_FO:
+            case CMD_NO_FO:
+            case CMD_FS:
+            case CMD_NO_FS:
+            case CMD_FTS:
+                stateOnly[i] = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return stateOnly;
+}();
+
 constexpr std::int32_t kUnknownAmount = INT32_MIN;
 
 // What a byte may start, for PlainCharLength.
@@ -116,6 +144,32 @@ const std::array<PlainStart, 256> thePlainStarts = [] {
     }
     return starts;
 }();
+
+// Whether the text holds a byte below 0x20 or 0x7F (a control character, a filler or a NUL, alone or behind
+// a lead byte), eight bytes at a look: no short way takes a line that does.
+bool HoldsControlByte(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text.data() + i, 8);
+        // A byte below 0x20 borrows into its top bit, as no byte of 0x80 or more and no other byte does;
+        // 0x7F is the byte the exclusive or makes 0.
+        const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHigh;
+        const std::uint64_t filler = x ^ (kOnes * 0x7F);
+        if ((below | ((filler - kOnes) & ~filler & kHigh)) != 0) {
+            return true;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == SOFT_SPACE) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Trail bytes of a two-byte character.
 const std::array<bool, 256> theTrails = [] {
@@ -228,7 +282,9 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
     } else {
         m_lineKind = 2;
     }
-    m_text = text.substr(0, std::min(text.size(), text.find('\0')));
+    // A line's text ends at a NUL. The short ways of a sizes-only line take no control character, so they
+    // look at the whole text; the line is cut at its NUL before it goes the whole way.
+    m_text = m_sizesOnly && parseNow == 1 ? text : text.substr(0, std::min(text.size(), text.find('\0')));
 
     m_changedFields = 0;
     m_nodeChangeBits = 0;
@@ -239,6 +295,7 @@ void CLineFormatter::SetLine(const LineRequest& request, int parseNow) {
         m_suppressRecords = false;
         m_secondPass = false;
         if (!m_sizesOnly || (!MeasurePlainLine() && !MeasureTableLine())) {
+            m_text = m_text.substr(0, std::min(m_text.size(), m_text.find('\0')));
             ParseLine();
         }
         AttachAttrNodes();
@@ -966,28 +1023,47 @@ bool CLineFormatter::MeasurePlainLine() {
         return false;
     }
     const std::string_view text = m_text;
-    const std::int32_t width = Get(StateField::Width);
-    const std::int32_t charSpacing = Get(StateField::CharSpacing);
-    const bool upright = Get(StateField::Rotation) == 0;
-    const std::int32_t doubleStep = std::max(0, width + 2 * charSpacing);
     std::vector<PlainChar>& chars = m_plainChars;
     chars.clear();
     std::int32_t penX = 0;
+    std::int32_t gridX = 0;
     std::int32_t leadingBlanks = 0;
+    std::int32_t lineHeight = 0;
     std::size_t leading = 0;
     bool seenVisible = false;
-    // The state stays the same over the line: its measures are found once.
+    // Where the first code character taken is (npos: none yet).
+    std::size_t firstCode = std::string_view::npos;
+    // The state stays the same between code characters: its measures are found once for each stretch.
+    std::int32_t width = 0;
+    std::int32_t charSpacing = 0;
+    std::int32_t doubleStep = 0;
+    std::int32_t halfStep = 0;
+    std::int32_t charHeight = 0;
+    bool upright = true;
+    bool heightTaken = false;
     WesternAdvances* western = nullptr;
     SqueezeAmounts* squeeze = nullptr;
+    const auto takeState = [&] {
+        width = Get(StateField::Width);
+        charSpacing = Get(StateField::CharSpacing);
+        doubleStep = std::max(0, width + 2 * charSpacing);
+        halfStep = std::max(0, width / 2 + charSpacing);
+        charHeight =
+            Get(StateField::Height) + (Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise)));
+        upright = Get(StateField::Rotation) == 0;
+        heightTaken = false;
+        western = nullptr;
+        squeeze = nullptr;
+    };
+    takeState();
     for (std::size_t pos = 0; pos < text.size();) {
         const auto first = static_cast<unsigned char>(text[pos]);
-        PlainChar& c = chars.emplace_back();
-        c.x = penX;
         if (first < 0x80) {
             if (first < 0x20 || first == '^' || first == SOFT_SPACE) {
-                m_plainStop = pos;
-                return false;
+                return LeavePlainLine(pos, firstCode);
             }
+            PlainChar& c = chars.emplace_back();
+            c.x = penX;
             if (first == ' ') {
                 c.advance = width / 2;
                 c.charClass = CHAR_BLANK;
@@ -1004,19 +1080,65 @@ bool CLineFormatter::MeasurePlainLine() {
                 seenVisible = true;
             }
             penX += std::max(0, c.advance + charSpacing);
+            gridX += halfStep;
+            if (!heightTaken) {
+                lineHeight = std::max(lineHeight, charHeight);
+                heightTaken = true;
+            }
             ++pos;
             continue;
         }
         if (pos + 1 >= text.size()) {
-            m_plainStop = pos;
-            return false;
+            return LeavePlainLine(pos, firstCode);
         }
-        // Code characters have no trail byte of a two-byte character as their second byte.
         const auto second = static_cast<unsigned char>(text[pos + 1]);
-        if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
-            m_plainStop = pos;
-            return false;
+        if (IsCodeChar(first, second)) {
+            // A code character that only changes the state is taken as the whole way takes it; any other
+            // sends the line the whole way, with what the codes before it changed undone.
+            const auto lead = static_cast<unsigned char>(second + kCatalogLeadOffset);
+            if (!ChangesStateOnly(lead, first)) {
+                return LeavePlainLine(pos, firstCode);
+            }
+            if (firstCode == std::string_view::npos) {
+                // Codes come mostly with more than plain characters: a line holding a control character or
+                // a filler behind its first code goes the whole way before any code is taken.
+                if (HoldsControlByte(text.substr(pos))) {
+                    m_plainStop = pos;
+                    return false;
+                }
+                firstCode = pos;
+            }
+            if (lead == 0x97) {
+                MoveBackPlain(first - 0x80, penX, gridX);
+            } else {
+                ReadCodeChar(pos, lead, first);
+            }
+            takeState();
+            pos += 2;
+            continue;
         }
+        if (thePlainStarts[first] == kPlainLead && theTrails[second]) {
+            // A run of two-byte characters that are no marks, each of the same advance.
+            do {
+                chars.push_back({penX, width, 0, CHAR_DOUBLE});
+                penX += doubleStep;
+                gridX += doubleStep;
+                pos += 2;
+            } while (pos + 1 < text.size() &&
+                     thePlainStarts[static_cast<unsigned char>(text[pos])] == kPlainLead &&
+                     theTrails[static_cast<unsigned char>(text[pos + 1])]);
+            seenVisible = true;
+            if (!heightTaken) {
+                lineHeight = std::max(lineHeight, charHeight);
+                heightTaken = true;
+            }
+            continue;
+        }
+        if (first == 0x80 || first == 0xFF || !theTrails[second] || IsBoxChar(first, second)) {
+            return LeavePlainLine(pos, firstCode);
+        }
+        PlainChar& c = chars.emplace_back();
+        c.x = penX;
         if (upright && MayBeFullWidthMark(first)) {
             if (const int mark = theMarks().Index(first, second); mark >= 0) {
                 c.charClass = theMarks().ClassOf(mark);
@@ -1028,7 +1150,12 @@ bool CLineFormatter::MeasurePlainLine() {
         }
         c.advance = width;
         penX += doubleStep;
+        gridX += doubleStep;
         seenVisible = true;
+        if (!heightTaken) {
+            lineHeight = std::max(lineHeight, charHeight);
+            heightTaken = true;
+        }
         pos += 2;
     }
     m_leadingBlanks = leadingBlanks;
@@ -1036,13 +1163,78 @@ bool CLineFormatter::MeasurePlainLine() {
         m_lineHeight = Get(StateField::Height);
         return true;
     }
-    const std::int32_t raise = Get(StateField::VerticalTop) ? 0 : std::abs(Get(StateField::Raise));
-    m_lineHeight = Get(StateField::Height) + raise;
+    m_lineHeight = lineHeight;
     m_lineWidth = chars.back().x + chars.back().advance;
     if (m_justifyAllowed && Get(StateField::ParagraphJustify)) {
         m_lineWidth = JustifiedPlainWidth(leading, m_lineWidth);
     }
     return true;
+}
+
+bool CLineFormatter::LeavePlainLine(std::size_t pos, std::size_t firstCode) {
+    if (firstCode == std::string_view::npos) {
+        m_plainStop = pos;
+        return false;
+    }
+    // The codes taken changed the state, wrote records and set the line's flags: the line starts again as
+    // SetLine began it. MeasureTableLine takes no line with a code, so it stops at the first.
+    m_plainStop = firstCode;
+    ClearRecords();
+    m_changedFields = 0;
+    m_justifyAllowed = m_requestedJustifyAllowed;
+    ResetLine();
+    return false;
+}
+
+bool CLineFormatter::ChangesStateOnly(unsigned char lead, unsigned char p) {
+    switch (lead) {
+        case 0x81:
+        case 0x82:
+        case 0x83:
+        case 0x84: {
+            // A named code runs its caret command: those of colours, effects and sizes change the state
+            // alone; fills, pictures and nodes do more.
+            const std::size_t index = static_cast<std::size_t>((lead - 0x81) * 128 + (p - 0x80));
+            return index >= kNamedCodeCount || theStateOnlyNamedCodes[index];
+        }
+        case 0x89:
+            return p != 0xDE;  // the caret-at command
+        case 0x94:
+            // The frame's start marks the character before it; centring and right alignment place the line.
+            return p != 0x82 && p != 0x9D && p != 0x9E;
+        default:
+            return true;
+    }
+}
+
+void CLineFormatter::MoveBackPlain(int n, std::int32_t& penX, std::int32_t& gridX) {
+    // MoveBack on the characters MeasurePlainLine keeps; a line without box characters has no first box
+    // edge to move.
+    m_justifyAllowed = false;
+    if (n == 0) {
+        penX = gridX;
+        return;
+    }
+    const std::vector<PlainChar>& chars = m_plainChars;
+    if (chars.empty()) {
+        return;
+    }
+    int count = 0;
+    std::size_t i = chars.size();
+    std::int32_t target = chars.front().x;
+    while (i > 0) {
+        --i;
+        const PlainChar& c = chars[i];
+        const int columns = c.charClass == CHAR_BLANK || c.charClass == CHAR_SINGLE ? 1 : 2;
+        if (count + columns >= n) {
+            target = count + columns == n ? c.x : c.x + c.advance / 2;
+            break;
+        }
+        count += columns;
+        target = c.x;
+    }
+    penX = target;
+    gridX = target;
 }
 
 bool CLineFormatter::MeasureTableLine() {
@@ -1103,6 +1295,10 @@ bool CLineFormatter::MeasureTableLine() {
             const std::int32_t spacing = 2 * Get(StateField::CharSpacing);
             const std::int32_t penStep = std::max(0, ruleWidth + spacing);
             const std::int32_t gridStep = std::max(0, Get(StateField::Width) + spacing);
+            const std::size_t runStart = pos;
+            std::int32_t penX = m_penX;
+            std::int32_t gridX = m_gridX;
+            int column = m_column;
             while (pos + 1 < text.size()) {
                 const auto lead = static_cast<unsigned char>(text[pos]);
                 const auto trail = static_cast<unsigned char>(text[pos + 1]);
@@ -1110,13 +1306,18 @@ bool CLineFormatter::MeasureTableLine() {
                     (trail >= 0xBC && trail <= 0xBF)) {
                     break;
                 }
-                m_spacing = spacing;
-                m_penX = (m_column - m_firstBoxColumn) * columnStep + m_firstBoxX;
-                right = m_penX + ruleWidth;
-                m_column += 2;
-                m_penX += penStep;
-                m_gridX += gridStep;
+                penX = (column - m_firstBoxColumn) * columnStep + m_firstBoxX;
+                right = penX + ruleWidth;
+                column += 2;
+                penX += penStep;
+                gridX += gridStep;
                 pos += 2;
+            }
+            if (pos != runStart) {
+                m_spacing = spacing;
+                m_penX = penX;
+                m_gridX = gridX;
+                m_column = column;
             }
             continue;
         }
@@ -1129,41 +1330,60 @@ bool CLineFormatter::MeasureTableLine() {
         const std::int32_t halfStep = std::max(0, width / 2 + charSpacing);
         WesternAdvances* western = nullptr;
         const std::size_t start = pos;
+        // The run's pen, grid and leading blanks in locals; the class and spacing are those of its last
+        // character.
+        std::int32_t penX = m_penX;
+        std::int32_t gridX = m_gridX;
+        std::int32_t leadingBlanks = m_leadingBlanks;
+        bool seenVisible = m_seenVisible;
+        std::size_t lastDouble = std::string_view::npos;
+        CharClass charClass = m_charClass;
         do {
             const auto byte = static_cast<unsigned char>(text[pos]);
             if (byte >= 0x80) {
-                m_charClass = DoubleByteClass(byte, static_cast<unsigned char>(text[pos + 1]));
-                m_spacing = 2 * charSpacing;
-                m_seenVisible = true;
-                right = m_penX + width;
-                m_penX += doubleStep;
-                m_gridX += doubleStep;
+                lastDouble = pos;
+                seenVisible = true;
+                right = penX + width;
+                penX += doubleStep;
+                gridX += doubleStep;
                 pos += 2;
                 continue;
             }
+            lastDouble = std::string_view::npos;
             std::int32_t advance = 0;
             if (byte == ' ') {
                 advance = width / 2;
-                if (!m_seenVisible) {
-                    m_leadingBlanks += std::max(0, advance + charSpacing);
+                if (!seenVisible) {
+                    leadingBlanks += std::max(0, advance + charSpacing);
                 }
-                m_charClass = CHAR_BLANK;
+                charClass = CHAR_BLANK;
             } else {
                 if (western == nullptr) {
                     western = &WesternState();
                 }
                 advance = KeptWestern(*western, byte);
-                m_charClass = CHAR_SINGLE;
-                m_seenVisible = true;
+                charClass = CHAR_SINGLE;
+                seenVisible = true;
             }
-            m_spacing = charSpacing;
-            right = m_penX + advance;
-            m_penX += std::max(0, advance + charSpacing);
-            m_gridX += halfStep;
+            right = penX + advance;
+            penX += std::max(0, advance + charSpacing);
+            gridX += halfStep;
             ++pos;
         } while (pos < text.size() && !(static_cast<unsigned char>(text[pos]) >= 0x80 &&
                                         IsBoxChar(static_cast<unsigned char>(text[pos]),
                                                   static_cast<unsigned char>(text[pos + 1]))));
+        if (lastDouble != std::string_view::npos) {
+            charClass = DoubleByteClass(static_cast<unsigned char>(text[lastDouble]),
+                                        static_cast<unsigned char>(text[lastDouble + 1]));
+            m_spacing = 2 * charSpacing;
+        } else {
+            m_spacing = charSpacing;
+        }
+        m_charClass = charClass;
+        m_penX = penX;
+        m_gridX = gridX;
+        m_leadingBlanks = leadingBlanks;
+        m_seenVisible = seenVisible;
         m_column += static_cast<int>(pos - start);
     }
     m_lineWidth = right;

@@ -253,10 +253,20 @@ private:
     // Reads the plain characters from pos on (see PlainCharLength) as ReadToken would, faster; returns the
     // position behind them.
     std::size_t ReadPlainRun(std::size_t pos);
-    // For a line of nothing but plain characters and full-width punctuation (no code, caret, box or control
-    // character): its width and height as ParseLine would lay them out, without placing the characters.
-    // False, with nothing changed, for any other line.
+    // For a line of nothing but plain characters, full-width punctuation and code characters that only
+    // change the state (no caret, box or control character; see ChangesStateOnly): its width, height and end
+    // state as ParseLine would lay them out, the codes' records written as it writes them, without placing
+    // the characters. False, with nothing changed (what codes changed is undone), for any other line.
     bool MeasurePlainLine();
+    // MeasurePlainLine's way out at the first character it does not take (at pos): with every change the
+    // code characters from firstCode on made undone (npos: none taken). Returns false.
+    bool LeavePlainLine(std::size_t pos, std::size_t firstCode);
+    // Whether the code character (catalogue lead and parameter) does nothing in a line without box
+    // characters but change the state (as ReadCodeChar does it) or move the pen back (MoveBackPlain): no
+    // caret command, node, frame or alignment.
+    static bool ChangesStateOnly(unsigned char lead, unsigned char p);
+    // MoveBack by n columns on the characters MeasurePlainLine has kept, with its pen and grid.
+    void MoveBackPlain(int n, std::int32_t& penX, std::int32_t& gridX);
     // The width Justify leaves the line MeasurePlainLine measured: leading is the number of its leading
     // blanks, lineWidth its width before justification.
     std::int32_t JustifiedPlainWidth(std::size_t leading, std::int32_t lineWidth) const;

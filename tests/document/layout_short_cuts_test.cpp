@@ -13,6 +13,7 @@
 #include "platform/api/measuring_surface.h"
 #include "platform/testing/fake_font_engine.h"
 #include "platform/testing/recording_device.h"
+#include "textlib/code_catalogue.h"
 #include "textlib/settings_records.h"
 
 using namespace doctest;
@@ -244,11 +245,12 @@ std::string SizesOf(CLineFormatter& f) {
 
 // A line asked for its sizes alone is measured to the sizes, records and end state of the whole layout:
 // lines of plain characters and punctuation of every arrangement (marks at either edge or alone, leading
-// blanks, lines too long and too short for the width, Western characters of varied widths), table lines
-// (box characters between such characters), and lines the short way must leave to the whole layout
-// (codes, caret commands, TABs, fillers, a lone lead byte, bytes that start no character, in a table line
-// or not), each from states of other sizes, spacings, rotations, justification and box cells, as a
-// paragraph's first line or a later one, hard or soft.
+// blanks, lines too long and too short for the width, Western characters of varied widths), such lines
+// with code characters that change the state or move the pen back, table lines (box characters between
+// such characters), and lines the short way must leave to the whole layout (codes with commands, nodes,
+// frames or alignment, caret commands, TABs, fillers, a lone lead byte, bytes that start no character, in
+// a table line or not), each from states of other sizes, spacings, rotations, justification and box cells, as
+// a paragraph's first line or a later one, hard or soft.
 TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSizes) {
     const std::string hanzi = "\xD6\xD0\xCE\xC4";
     const std::string full = "\xA1\xA3";        // a closing full stop
@@ -267,6 +269,13 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         std::string text;
         Way way;
     };
+    // The parameter of a named code of lead 0x81 without a command.
+    unsigned char kNamedWithout = 0;
+    for (unsigned char p = 0x80; p < 0xFF && kNamedWithout == 0; ++p) {
+        if (theNamedCodes[p - 0x80].command.empty()) {
+            kNamedWithout = p;
+        }
+    }
     generated::Random random(7);
     std::vector<Kind> kinds = {
         {"", Way::Short},
@@ -283,10 +292,56 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         {"\t" + hanzi, Way::Whole},
         {hanzi + "\x7F" + hanzi, Way::Whole},
         {hanzi + "^^" + hanzi, Way::Whole},
-        {hanzi + Code(0x92, 0x8A) + hanzi, Way::Whole},
+        // Code characters that only change the state (sizes, fonts, spacings, raises, effects, rotation,
+        // justification) or move the pen back, anywhere in the line, alone or several in a row.
+        {hanzi + Code(0x92, 0x8A) + hanzi, Way::Short},
+        {Code(0x92, 0x83) + hanzi + comma + "ab c" + Code(0x92, 0xB5) + hanzi + full, Way::Short},
+        {"  " + Code(0x93, 0xA0) + " " + opening + hanzi + Code(0x9C, 0x85) + closing + "x", Way::Short},
+        {hanzi + Code(0x9D, 0x93) + "Wide" + Code(0x9E, 0x80) + hanzi + Code(0x9F, 0x9F) + comma, Way::Short},
+        {Code(0x91, 0x82) + hanzi + Code(0x96, 0x83) + "word, more." + Code(0x96, 0x8C) + "iii", Way::Short},
+        {hanzi + Code(0x99, 0xC5) + hanzi + " a" + Code(0x99, 0xB0) + hanzi + full, Way::Short},
+        {hanzi + Code(0x98, 0xD0) + hanzi + Code(0x98, 0xA0) + "ab" + Code(0x98, 0xBF) + hanzi, Way::Short},
+        {Code(0x88, 0x90) + hanzi + Code(0x88, 0xFD) + hanzi + Code(0x88, 0xFE) + comma, Way::Short},
+        {hanzi + Code(0x88, 0xFC) + hanzi + Code(0x9B, 0x84) + hanzi + Code(0x88, 0xFF), Way::Short},
+        {hanzi + Code(0x94, 0x8A) + comma + opening + Code(0x94, 0x8D) + hanzi + full, Way::Short},
+        {opening + Code(0x94, 0x9B) + hanzi + Code(0x94, 0x86) + "ab" + Code(0x94, 0x9C) + hanzi, Way::Short},
+        {hanzi + Code(0x94, 0x80) + Code(0x94, 0x8E) + Code(0x94, 0x83) + Code(0x94, 0x95) + hanzi,
+         Way::Short},
+        {hanzi + Code(0x95, 0x83) + hanzi + Code(0x95, 0x8A) + Code(0x95, 0x92) + "x", Way::Short},
+        {hanzi + hanzi + Code(0x97, 0x83) + "ab" + hanzi, Way::Short},
+        {"ab" + hanzi + Code(0x97, 0x84) + hanzi + Code(0x97, 0x80) + comma, Way::Short},
+        {hanzi + Code(0x97, 0x9F) + hanzi + Code(0x92, 0x85) + Code(0x97, 0x81) + "W", Way::Short},
+        {Code(0x97, 0x82) + hanzi, Way::Short},
+        {Code(0x92, 0x85), Way::Short},
+        {Code(0x92, 0x85) + Code(0x99, 0xC8) + Code(0x98, 0xC8), Way::Short},
+        {hanzi + Code(0x81, kNamedWithout) + hanzi + Code(0x89, 0x80) + hanzi, Way::Short},
+        // Named codes of colours, effects and sizes.
+        {hanzi + Code(0x81, 0x84) + hanzi + Code(0x84, 0x9F) + comma + Code(0x84, 0xA3) + "ab", Way::Short},
+        {hanzi + Code(0x82, 0xE5) + hanzi + Code(0x82, 0x80) + hanzi + Code(0x82, 0x9F) + full, Way::Short},
+        {Code(0x84, 0x83) + opening + hanzi + Code(0x84, 0xBF) + Code(0x83, 0x85) + hanzi, Way::Short},
+        // Codes the short way leaves: a named code with a command, the caret-at command, a frame's start,
+        // centring and right alignment, and a code in a line it leaves for another reason.
+        {hanzi + Code(0x81, 0xA3) + hanzi + Code(0x81, 0xBF), Way::Whole},
+        {hanzi + Code(0x81, 0xC1) + hanzi, Way::Whole},
+        {hanzi + Code(0x82, 0xA0) + hanzi, Way::Whole},
+        {hanzi + Code(0x89, 0xDE) + "%head", Way::Whole},
+        {hanzi + Code(0x94, 0x82) + hanzi + Code(0x94, 0x83), Way::Whole},
+        {hanzi + Code(0x94, 0x9D) + hanzi, Way::Whole},
+        {hanzi + Code(0x94, 0x9E) + hanzi, Way::Whole},
+        {hanzi + Code(0x92, 0x8A) + hanzi + "^^", Way::Whole},
+        {hanzi + Code(0x92, 0x8A) + hanzi + "\t", Way::Whole},
+        {Code(0x92, 0x8A) + vertical + hanzi + vertical, Way::Whole},
+        {hanzi + Code(0x97, 0x81) + hanzi + Code(0x99, 0xC5) + "\x7F" + hanzi, Way::Whole},
+        {Code(0x94, 0x95) + hanzi + Code(0x95, 0x83) + hanzi + Code(0x94, 0x82) + hanzi, Way::Whole},
+        {Code(0x9C, 0x85) + Code(0x88, 0xFC) + hanzi + Code(0x81, 0xC1) + comma, Way::Whole},
         {hanzi + "\xD6", Way::Whole},
         {hanzi + "\x80\x41" + hanzi, Way::Whole},
         {hanzi + "\xFF\x41", Way::Whole},
+        // The text ends at a NUL, alone or as the second byte of a pair, in a table line or not.
+        {hanzi + std::string(1, '\0') + "ab" + hanzi, Way::Whole},
+        {"\xD6" + std::string(1, '\0') + hanzi, Way::Whole},
+        {vertical + hanzi + std::string(1, '\0') + vertical, Way::Whole},
+        {vertical + "\xA9" + std::string(1, '\0') + vertical, Way::Whole},
         // Table lines: box characters (top-left corners, the ones that give the Western font back, rules
         // and crossings) between plain characters, blanks, Western characters and marks.
         {top + rule + rule + topRight, Way::Short},
@@ -342,6 +397,7 @@ TEST_F(LayoutShortCutsTest, LinesMeasuredForTheirSizesAloneGetTheWholeLayoutsSiz
         {{StateField::RuleHeight, 120}, {StateField::RuleWidth, 96}, {StateField::RuleSpacing, 4}},
         {{StateField::RuleHeight, 240}, {StateField::RuleWidth, 240}, {StateField::CharSpacing, 8}},
         {{StateField::RuleHeight, 200}, {StateField::RuleWidth, 200}, {StateField::Raise, 30}},
+        {{StateField::VerticalTop, 1}, {StateField::Raise, -40}, {StateField::Rotation, 270}},
     };
     const std::unique_ptr<FormatterLineMeasurer> sizes = MeasurerWithShortCuts(true);
     const std::unique_ptr<FormatterLineMeasurer> whole = MeasurerWithShortCuts(true);

@@ -168,6 +168,45 @@ TEST(LineLayoutTest, AFullPaletteIsRebuiltFromItsLines) {
     ASSERT_EQ(model.FirstDifference(), "");
 }
 
+// Two frequent combinations appended between lines of their own, in a block whose palette still holds the
+// combinations of lines truncated away: the palette fills up and is rebuilt, which gives the frequent ones
+// other slots, once by an append (block 0) and once by flag changes between appends (block 1).
+TEST(LineLayoutTest, FrequentCombinationsAppendedAroundPaletteRebuildsKeepEveryEntry) {
+    ModelLayout model;
+    std::uint16_t distinct = 1000;
+    const auto appendDistinct = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            model.Append({k, distinct++, 20, 0});
+        }
+    };
+    const auto appendPattern = [&](int rounds) {
+        for (int k = 0; k < rounds; ++k) {
+            for (const std::uint16_t height :
+                 {distinct++, std::uint16_t{80}, distinct++, std::uint16_t{160}}) {
+                model.Append({k, height, 20, 0});
+                ASSERT_EQ(model.FirstDifference(), "") << "line " << model.layout.UpperBound();
+            }
+        }
+    };
+    appendDistinct(200);
+    model.Truncate(4);
+    appendPattern(30);
+    ASSERT_LT(model.layout.PaletteSize(0), 200) << "rebuilt";
+
+    model.Truncate(256);
+    appendDistinct(220);
+    model.Truncate(260);
+    appendPattern(12);
+    for (int line = 256; line <= model.layout.UpperBound(); ++line) {
+        model.SetChangesState(line, true);
+    }
+    ASSERT_LT(model.layout.PaletteSize(256), 200) << "rebuilt";
+    for (int k = 0; k < 8; ++k) {
+        model.Append({k, static_cast<std::uint16_t>(k % 2 == 0 ? 80 : 160), 20, 0});
+        ASSERT_EQ(model.FirstDifference(), "") << "append " << k;
+    }
+}
+
 TEST(LineLayoutTest, RandomAppendsTruncationsWidthAndFlagChangesEqualAPlainLayout) {
     std::mt19937 random(48);
     ModelLayout model;

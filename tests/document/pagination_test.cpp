@@ -42,6 +42,11 @@ TEST(PaginationTest, PagesCloseWhereTheLinesFillThePrintableHeight) {
         {"lines of no height take no room", blanks, "0-11 12-18 19-19"},
         {"a negative spacing tightens", With(plain, 0, "{s -40}x"), "0-15 16-19"},
         {"an advance of 0 or less never moves on", With(plain, 0, "{s -100}x"), "0-19"},
+        // 711/600 inch is the most the body holds (0.1 mm each): 712 is 301.2 of them, 711 300.8.
+        {"a line that ends on the body's last 0.1 mm fits",
+         {"{s 0}{h 600}x", "{h 111}x", "{h 1}x"},
+         "0-1 2-2"},
+        {"a line one 1/600 inch below it does not", {"{s 0}{h 600}x", "{h 112}x"}, "0-0 1-1"},
     };
     for (const Case& c : cases) {
         PagedDoc paged(c.lines);
