@@ -438,6 +438,14 @@ struct alignas(64) Utf8Part {
 struct SpareBlocks {
     static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
+    // The text whose room lies in a file (TextBytes::KeepSpareInFile), or null: a part then gathers each
+    // block's bytes apart and writes them there once the block is done, so that they never take the
+    // program's memory; else they go straight into the room.
+    TextBytes* inFile = nullptr;
+    // The offset of the first block: where the room lies in a file, its first byte, so that every block
+    // written there starts at a page boundary of the file.
+    std::size_t first = 0;
+    std::size_t Begin(std::size_t block) const { return first + block * kBlock; }
     // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
     std::atomic<bool> notUtf8{false};
     alignas(64) std::atomic<std::size_t> taken{0};
@@ -490,6 +498,14 @@ constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 // From how many bytes of text on the spare room goes to a file (TextBytes::MoveSpareToFile).
 constexpr std::size_t kSpareInFileFrom = std::size_t{2} << 20;
 
+// The folder for the file of a long text's converted lines: the user's cache folder, which an account
+// without it yet gets, readable by its owner only; empty when there is none.
+std::string SpareFileFolder() {
+    const std::string cache = XdgCacheHome();
+    int error = 0;
+    return !cache.empty() && MakeFolders(cache, cache, nullptr, &error) ? cache : std::string();
+}
+
 // Reads the lines of a part of the text (bytes up to size, the spare room behind them). Utf8 checks the bytes
 // on the way (valid UTF-8, no end mark) and gives up at the first fault, its own or another part's.
 void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding encoding, SpareBlocks& room) {
@@ -503,18 +519,31 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
     // The free bytes of the part's last block, or none; false when the spare room is used up.
     std::size_t spareAt = 0;
     std::size_t spareEnd = 0;
+    // Where the bytes of the last block, from blockBegin on, are put: the room, or apart (SpareBlocks::inFile).
+    const std::unique_ptr<char[]> gathered =
+        room.inFile != nullptr ? std::make_unique_for_overwrite<char[]>(SpareBlocks::kBlock) : nullptr;
+    std::size_t blockBegin = 0;
+    char* block = nullptr;
+    const auto in = [&](std::size_t offset) { return block + (offset - blockBegin); };
+    const auto putGathered = [&] {
+        if (gathered != nullptr && spareAt > blockBegin) {
+            room.inFile->WriteSpare(blockBegin, gathered.get(), spareAt - blockBegin);
+        }
+    };
     auto take = [&](std::size_t count) {
         if (spareEnd - spareAt >= count) {
             return true;
         }
-        const std::size_t block = room.taken.fetch_add(1);
-        if ((block + 1) * SpareBlocks::kBlock > room.room) {
-            spareAt = spareEnd = 0;
+        putGathered();
+        const std::size_t taken = room.taken.fetch_add(1);
+        if (room.Begin(taken + 1) > room.room) {
+            spareAt = spareEnd = blockBegin = 0;
             return false;
         }
-        part.blocks.emplace_back(block, ReadOrigins());
-        spareAt = block * SpareBlocks::kBlock;
+        part.blocks.emplace_back(taken, ReadOrigins());
+        spareAt = blockBegin = room.Begin(taken);
         spareEnd = spareAt + SpareBlocks::kBlock;
+        block = gathered != nullptr ? gathered.get() : spare + blockBegin;
         return true;
     };
     // Counts what a conversion found; false when the bytes are no UTF-8 text.
@@ -554,7 +583,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         // bytes past the form are of no given value).
         if (convert && part.missing == 0 && (met & kHoldsTab) == 0 && line.size() <= kMaxLineText &&
             line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1)) {
-            char* const to = spare + spareAt + 1;
+            char* const to = in(spareAt) + 1;
             std::size_t length = converter.Convert(line, to, found);
             if (!counted()) {
                 return;
@@ -581,9 +610,9 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             }
             part.blocks.back().second.Add(
                 {CLineArray::BufferLineIdentity(size + spareAt, length + 1), from, line.size() + end});
-            spare[spareAt] = static_cast<char>(LINE_HARD);
+            *in(spareAt) = static_cast<char>(LINE_HARD);
             part.places.push_back(
-                BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1), mayHoldCaretAt));
+                BufferPlace(size + spareAt, std::string_view(in(spareAt), length + 1), mayHoldCaretAt));
             spareAt += length + 1;
             continue;
         }
@@ -651,10 +680,10 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
                 const std::uint64_t identity = CLineArray::BufferLineIdentity(size + spareAt, shown.size() + 1);
                 part.blocks.back().second.Add({identity, origin.begin, origin.length});
-                spare[spareAt] = kind;
-                std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
+                *in(spareAt) = kind;
+                std::memcpy(in(spareAt) + 1, shown.data(), shown.size());
                 part.places.push_back(BufferPlace(
-                    size + spareAt, std::string_view(spare + spareAt, shown.size() + 1), mayHoldCaretAt));
+                    size + spareAt, std::string_view(in(spareAt), shown.size() + 1), mayHoldCaretAt));
                 spareAt += shown.size() + 1;
             } else {
                 part.ownOrigins.push_back(origin);
@@ -667,6 +696,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         }
         cursor = stop + end;
     }
+    putGathered();
     part.fileLines = fileLine;
 }
 
@@ -732,6 +762,16 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     // Every line of the spare room lies where its identity is its place (CLineArray::BufferLineIdentity).
     constexpr std::size_t kNearEnd = CLineArray::LastNearOffset() + 1;
     room.room = size < kNearEnd ? std::min(text.Spare(), kNearEnd - size) : 0;
+    // The converted lines of a long text go to a file of the user's cache folder as they are made, out of
+    // the program's memory, where it can have one (TextBytes::KeepSpareInFile): they are laid out, saved
+    // and edited from the file cache.
+    if (room.room > 0 && size - begin >= kSpareInFileFrom && text.IsFileView()) {
+        const std::string cache = SpareFileFolder();
+        if (!cache.empty() && text.KeepSpareInFile(cache.c_str())) {
+            room.inFile = &text;
+            room.first = text.SpareFileOffset();
+        }
+    }
     {
         // Other threads write to the spare room: a change of the file on disk waits for them.
         const FileChangesWait wait;
@@ -794,7 +834,7 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     }
     std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
-    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    lines.ExtendTextBuffer(std::min(room.Begin(room.taken.load()), room.room));
     form.origins.Clear();
     form.origins.Reserve(count);
     std::vector<ReadOrigins*> each;
@@ -846,13 +886,10 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     ReleaseFreeHeapMemory();
     // A line read as the file's bytes has no origin here.
     FinishOrigins(lines, form, true);
-    // The converted lines of a long text go on to a file of the user's cache folder, out of the program's
-    // memory, where it can have one (TextBytes::MoveSpareToFile): they are laid out, saved and edited from
-    // the file cache. An account without the folder yet gets it, readable by its owner only.
-    if (size - begin >= kSpareInFileFrom) {
-        const std::string cache = XdgCacheHome();
-        int error = 0;
-        if (!cache.empty() && MakeFolders(cache, cache, nullptr, &error)) {
+    // Where they could not go to the file as they were made, they go there now (TextBytes::MoveSpareToFile).
+    if (size - begin >= kSpareInFileFrom && !lines.TextBufferSpareInFile()) {
+        const std::string cache = SpareFileFolder();
+        if (!cache.empty()) {
             lines.MoveSpareToFile(cache.c_str());
         }
     }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -171,6 +172,16 @@ struct TextBytes::SpareMove {
     std::thread writer;
 };
 
+// The file under a spare room (KeepSpareInFile), written to while it takes the bytes.
+struct TextBytes::SpareFile {
+    ~SpareFile() { close(descriptor); }
+    int descriptor = -1;
+    // Writes to the file hold it shared; the first write that fails takes it whole to set failed, so that
+    // every write to the file before has reached the file cache when private copies of its pages are made.
+    std::shared_mutex writing;
+    std::atomic<bool> failed{false};
+};
+
 TextBytes::TextBytes() = default;
 
 TextBytes::~TextBytes() {
@@ -203,7 +214,8 @@ TextBytes::TextBytes(TextBytes&& other) noexcept
       m_view(std::exchange(other.m_view, -1)),
       m_spareFileBegin(std::exchange(other.m_spareFileBegin, nullptr)),
       m_spareFileLength(std::exchange(other.m_spareFileLength, 0)),
-      m_spareMove(std::move(other.m_spareMove)) {}
+      m_spareMove(std::move(other.m_spareMove)),
+      m_spareFile(std::move(other.m_spareFile)) {}
 
 TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
     if (this != &other) {
@@ -217,6 +229,7 @@ TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
         m_spareFileBegin = std::exchange(other.m_spareFileBegin, nullptr);
         m_spareFileLength = std::exchange(other.m_spareFileLength, 0);
         m_spareMove = std::move(other.m_spareMove);
+        m_spareFile = std::move(other.m_spareFile);
     }
     return *this;
 }
@@ -526,6 +539,97 @@ std::size_t TextBytes::ReleaseUnchangedPages(const char* start, std::size_t coun
     return released;
 }
 
+namespace {
+
+// An unlinked file (mode 0600) for a spare room's bytes in the folder, or -1. A folder kept in memory would
+// keep the pages there too.
+int MakeSpareFile(const char* folder) {
+    struct statfs place {};
+    if (statfs(folder, &place) != 0 || place.f_type == kTmpfsKind || place.f_type == kRamfsKind) {
+        return -1;
+    }
+    return open(folder, O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+bool TextBytes::KeepSpareInFile(const char* folder) {
+    if (m_spareFile != nullptr) {
+        return true;
+    }
+    if (m_view < 0 || m_spareMove != nullptr || m_spareFileLength != 0 || folder == nullptr ||
+        folder[0] == '\0') {
+        return false;
+    }
+    const ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
+    char* const begin = slot.region + kPage + slot.fileLength;
+    const std::size_t length = slot.regionLength - kPage - slot.fileLength;
+    if (length == 0) {
+        return false;
+    }
+    auto file = std::make_unique<SpareFile>();
+    file->descriptor = MakeSpareFile(folder);
+    if (file->descriptor < 0) {
+        return false;
+    }
+    // The file as long as the room, so that every page of the room can be written to: its disk room taken
+    // at once (writes to it then cost about half the work of writes that take room as they go), where the
+    // file system can; none where the disk has not enough.
+    if (fallocate(file->descriptor, 0, 0, static_cast<off_t>(length)) != 0 &&
+        (errno == ENOSPC || ftruncate(file->descriptor, static_cast<off_t>(length)) != 0)) {
+        return false;
+    }
+    // Put in place of the room's pages in one step; where the system will not, they stay as they are.
+    void* fresh = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, file->descriptor, 0);
+    if (fresh == MAP_FAILED) {
+        return false;
+    }
+    if (mremap(fresh, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, begin) == MAP_FAILED) {
+        munmap(fresh, length);
+        return false;
+    }
+    m_spareFileBegin = begin;
+    m_spareFileLength = length;
+    m_spareFile = std::move(file);
+    return true;
+}
+
+void TextBytes::WriteSpare(std::size_t offset, const char* from, std::size_t count) {
+    char* to = m_data + m_size + offset;
+    SpareFile* const file = m_spareFile.get();
+    if (file != nullptr && to < m_spareFileBegin) {
+        const std::size_t front = std::min(count, static_cast<std::size_t>(m_spareFileBegin - to));
+        std::memcpy(to, from, front);
+        to += front;
+        from += front;
+        count -= front;
+    }
+    if (file != nullptr && count > 0) {
+        {
+            const std::shared_lock shared(file->writing);
+            while (count > 0 && !file->failed.load(std::memory_order_relaxed)) {
+                const ssize_t n =
+                    pwrite(file->descriptor, from, count, static_cast<off_t>(to - m_spareFileBegin));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    break;
+                }
+                to += n;
+                from += n;
+                count -= static_cast<std::size_t>(n);
+            }
+        }
+        if (count > 0) {
+            const std::unique_lock whole(file->writing);
+            file->failed.store(true, std::memory_order_relaxed);
+        }
+    }
+    // Into memory: the room's own pages, or private copies of the file's, which hold what the file took.
+    std::memcpy(to, from, count);
+}
+
 bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
     if (m_view < 0 || m_spareMove != nullptr || m_spareFileLength != 0 || folder == nullptr ||
         folder[0] == '\0') {
@@ -537,14 +641,11 @@ bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
     const std::size_t length = usedEnd > reinterpret_cast<std::uintptr_t>(begin)
                                    ? RoundUp(usedEnd - reinterpret_cast<std::uintptr_t>(begin))
                                    : 0;
-    // A folder kept in memory would keep the pages there too.
-    struct statfs place {};
-    if (length == 0 || statfs(folder, &place) != 0 || place.f_type == kTmpfsKind ||
-        place.f_type == kRamfsKind) {
+    if (length == 0) {
         return false;
     }
     auto move = std::make_unique<SpareMove>();
-    move->descriptor = open(folder, O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    move->descriptor = MakeSpareFile(folder);
     if (move->descriptor < 0) {
         return false;
     }
