@@ -833,8 +833,10 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         count += part.ownOrigins.size();
     }
     std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::size_t used = std::min(room.Begin(room.taken.load()), room.room);
+    text.TrimSpareFile(used);
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
-    lines.ExtendTextBuffer(std::min(room.Begin(room.taken.load()), room.room));
+    lines.ExtendTextBuffer(used);
     form.origins.Clear();
     form.origins.Reserve(count);
     std::vector<ReadOrigins*> each;

@@ -630,6 +630,18 @@ void TextBytes::WriteSpare(std::size_t offset, const char* from, std::size_t cou
     std::memcpy(to, from, count);
 }
 
+void TextBytes::TrimSpareFile(std::size_t used) {
+    if (m_spareFile == nullptr) {
+        return;
+    }
+    const std::size_t first = SpareFileOffset();
+    const std::size_t from = RoundUp(std::max(used, first) - first);
+    if (from < m_spareFileLength) {
+        (void)fallocate(m_spareFile->descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                        static_cast<off_t>(from), static_cast<off_t>(m_spareFileLength - from));
+    }
+}
+
 bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
     if (m_view < 0 || m_spareMove != nullptr || m_spareFileLength != 0 || folder == nullptr ||
         folder[0] == '\0') {

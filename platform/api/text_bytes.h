@@ -95,6 +95,9 @@ public:
     std::size_t SpareFileOffset() const {
         return m_spareFile != nullptr ? static_cast<std::size_t>(m_spareFileBegin - (m_data + m_size)) : 0;
     }
+    // Gives back the disk room that the file of KeepSpareInFile holds for the spare room's whole pages from
+    // offset used on, which nothing may have written: they read as zeros from then on.
+    void TrimSpareFile(std::size_t used);
     // Puts count bytes of from at offset in the spare room (at Data() + Size() + offset): into the file of
     // KeepSpareInFile where the room lies in one (the bytes in front of its pages, in the view's last page
     // of the file, into memory), else into memory. Once the file takes no more (the disk full), these bytes

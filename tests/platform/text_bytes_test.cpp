@@ -262,8 +262,8 @@ void WriteSpareInPieces(TextBytes& bytes, std::size_t offset, const std::string&
 }
 
 // A spare room kept in a file while it is written reads as written at the same addresses, without taking
-// the program's memory for its pages, through a move of the object, writes in place, pages given back and a
-// truncation of the viewed file on disk; the pages written in place are the only ones it keeps in memory.
+// the program's memory for its pages, through the file's unused room given back, a move of the object,
+// writes in place, pages given back and a truncation of the viewed file on disk; the pages written in place are the only ones it keeps in memory.
 TEST_F(TextBytesTest, SpareRoomKeptInAFileReadsAsWrittenWithoutTakingMemory) {
     ScratchFolder disk("zolt-spare", std::filesystem::current_path());
     if (KeptInMemory(disk.Path())) {
@@ -280,6 +280,7 @@ TEST_F(TextBytesTest, SpareRoomKeptInAFileReadsAsWrittenWithoutTakingMemory) {
     EXPECT_EQ(spare + view.SpareFileOffset(), PageAfter(spare));
     std::string want = SpareBytes(kUsed);
     WriteSpareInPieces(view, 0, want);
+    view.TrimSpareFile(kUsed);  // the disk room of the pages behind the bytes goes back
     // The room is in a file already: nothing to move.
     EXPECT_FALSE(view.MoveSpareToFile(disk.Path().c_str(), kUsed));
     EXPECT_TRUE(view.FinishSpareMove(true));
