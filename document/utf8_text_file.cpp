@@ -412,8 +412,8 @@ std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigne
 struct alignas(64) Utf8Part {
     std::size_t begin = 0;
     std::size_t end = 0;
-    // The blocks of the spare room it took, in order, each with the origins of the lines placed in it (by
-    // the identities they get once placed).
+    // The blocks (runs of blocks, by the first) of the spare room it took, in order, each with the origins
+    // of the lines placed in it (by the identities they get once placed).
     std::vector<std::pair<std::size_t, ReadOrigins>> blocks;
     // Its lines: a place in the buffer (the offset in the low bits, the length with the kind byte above
     // kPlaceLengthShift), or, with length 0, the index in own of a line stored on its own.
@@ -446,6 +446,10 @@ struct SpareBlocks {
     // written there starts at a page boundary of the file.
     std::size_t first = 0;
     std::size_t Begin(std::size_t block) const { return first + block * kBlock; }
+    // Where the room lies in a file, a part takes up to this many blocks next to each other at once, as
+    // many as the rest of its bytes can fill (a line converted takes at most the bytes it was read from),
+    // so that a write to the file puts several blocks in one go (writes of large pieces cost the least).
+    static constexpr std::size_t kRun = 4;
     // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
     std::atomic<bool> notUtf8{false};
     alignas(64) std::atomic<std::size_t> taken{0};
@@ -521,7 +525,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
     std::size_t spareEnd = 0;
     // Where the bytes of the last block, from blockBegin on, are put: the room, or apart (SpareBlocks::inFile).
     const std::unique_ptr<char[]> gathered =
-        room.inFile != nullptr ? std::make_unique_for_overwrite<char[]>(SpareBlocks::kBlock) : nullptr;
+        room.inFile != nullptr ? std::make_unique_for_overwrite<char[]>(SpareBlocks::kRun * SpareBlocks::kBlock)
+                               : nullptr;
     std::size_t blockBegin = 0;
     char* block = nullptr;
     const auto in = [&](std::size_t offset) { return block + (offset - blockBegin); };
@@ -530,19 +535,24 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             room.inFile->WriteSpare(blockBegin, gathered.get(), spareAt - blockBegin);
         }
     };
-    auto take = [&](std::size_t count) {
+    // count: the bytes wanted; rest: the part's bytes from the line on.
+    auto take = [&](std::size_t count, std::size_t rest) {
         if (spareEnd - spareAt >= count) {
             return true;
         }
         putGathered();
-        const std::size_t taken = room.taken.fetch_add(1);
-        if (room.Begin(taken + 1) > room.room) {
+        const std::size_t run =
+            gathered != nullptr
+                ? std::clamp<std::size_t>((rest + SpareBlocks::kBlock - 1) / SpareBlocks::kBlock, 1, SpareBlocks::kRun)
+                : 1;
+        const std::size_t taken = room.taken.fetch_add(run);
+        if (room.Begin(taken + run) > room.room) {
             spareAt = spareEnd = blockBegin = 0;
             return false;
         }
         part.blocks.emplace_back(taken, ReadOrigins());
         spareAt = blockBegin = room.Begin(taken);
-        spareEnd = spareAt + SpareBlocks::kBlock;
+        spareEnd = room.Begin(taken + run);
         block = gathered != nullptr ? gathered.get() : spare + blockBegin;
         return true;
     };
@@ -582,7 +592,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         // Nearly every line: shown in one piece without a TAB, converted straight into the spare room (whose
         // bytes past the form are of no given value).
         if (convert && part.missing == 0 && (met & kHoldsTab) == 0 && line.size() <= kMaxLineText &&
-            line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1)) {
+            line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1, part.end - cursor)) {
             char* const to = in(spareAt) + 1;
             std::size_t length = converter.Convert(line, to, found);
             if (!counted()) {
@@ -677,7 +687,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                 break;
             }
             const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
-            if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
+            if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1, part.end - cursor)) {
                 const std::uint64_t identity = CLineArray::BufferLineIdentity(size + spareAt, shown.size() + 1);
                 part.blocks.back().second.Add({identity, origin.begin, origin.length});
                 *in(spareAt) = kind;
