@@ -810,6 +810,10 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         longest = std::max(longest, part.longest);
     }
     findings.holdsCr = ends.crLf + ends.cr > 0;
+    if (findings.notUtf8 || room.notUtf8.load() || findings.missing > 0) {
+        // What was put in the spare room is of no use: the text is read another way, into the room as it was.
+        text.DropSpareFile();
+    }
     if (findings.notUtf8 || room.notUtf8.load()) {
         findings.notUtf8 = true;
         findings.missing = 0;

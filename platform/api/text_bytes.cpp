@@ -630,6 +630,21 @@ void TextBytes::WriteSpare(std::size_t offset, const char* from, std::size_t cou
     std::memcpy(to, from, count);
 }
 
+void TextBytes::DropSpareFile() {
+    if (m_spareFile == nullptr) {
+        return;
+    }
+    // In one step, as ReadRest made the room; where the system will not, the file stays under it.
+    if (mmap(m_spareFileBegin, m_spareFileLength, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) == MAP_FAILED) {
+        return;
+    }
+    AdviseWholePages(m_spareFileBegin, m_spareFileLength, MADV_HUGEPAGE);
+    m_spareFileBegin = nullptr;
+    m_spareFileLength = 0;
+    m_spareFile.reset();
+}
+
 void TextBytes::TrimSpareFile(std::size_t used) {
     if (m_spareFile == nullptr) {
         return;

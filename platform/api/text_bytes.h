@@ -95,6 +95,9 @@ public:
     std::size_t SpareFileOffset() const {
         return m_spareFile != nullptr ? static_cast<std::size_t>(m_spareFileBegin - (m_data + m_size)) : 0;
     }
+    // Puts fresh private memory back in place of the file of KeepSpareInFile, whose bytes are of no use any
+    // more (a reading that gave up): the room is as ReadRest made it. Nothing where there is no such file.
+    void DropSpareFile();
     // Gives back the disk room that the file of KeepSpareInFile holds for the spare room's whole pages from
     // offset used on, which nothing may have written: they read as zeros from then on.
     void TrimSpareFile(std::size_t used);

@@ -307,6 +307,31 @@ TEST_F(TextBytesTest, SpareRoomKeptInAFileReadsAsWrittenWithoutTakingMemory) {
     EXPECT_TRUE(std::string_view(spare, kUsed) == want);
 }
 
+// A spare room whose file is dropped (a reading that gave up) is private memory again, as it was made: what
+// is put there then stays in memory, and giving pages back keeps it.
+TEST_F(TextBytesTest, SpareRoomWhoseFileIsDroppedIsMemoryAgain) {
+    ScratchFolder disk("zolt-spare", std::filesystem::current_path());
+    if (KeptInMemory(disk.Path())) {
+        GTEST_SKIP() << "no folder on a disk";
+    }
+    constexpr std::size_t kUsed = std::size_t{1} << 20;
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes view = TextBytes::ReadRest(file, 1, kUsed);
+    char* const spare = view.Data() + view.Size();
+    ASSERT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
+    view.WriteSpare(0, SpareBytes(kUsed).data(), kUsed);
+    view.DropSpareFile();
+    EXPECT_FALSE(view.SpareInFile());
+    EXPECT_EQ(view.SpareFileOffset(), 0u);
+    const std::string want(kUsed, 'q');
+    view.WriteSpare(0, want.data(), kUsed);
+    EXPECT_EQ(view.ReleaseUnchangedPages(spare, kUsed), 0u);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    EXPECT_EQ(Rest(view, 1), m_contents);
+    // A file again, for another reading.
+    EXPECT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
+}
+
 // While the calling process may make no file that long (as with a full disk), a spare room is not put in a
 // file; and once its file takes no more, what is put after goes into memory: every byte reads as written,
 // giving the pages back keeps them, and the pages the file took are the only ones given back.
