@@ -1,6 +1,7 @@
 #include "document/utf8_text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -450,9 +451,23 @@ struct SpareBlocks {
     // many as the rest of its bytes can fill (a line converted takes at most the bytes it was read from),
     // so that a write to the file puts several blocks in one go (writes of large pieces cost the least).
     static constexpr std::size_t kRun = 4;
+    // Where the room lies in files a slice each (TextBytes::SpareFileSlice), the parts take their blocks
+    // in the slices in turn, so that they write to different files at once: the blocks of a slice, and
+    // how many of each slice are taken.
+    static constexpr std::size_t kMaxSlices = 16;
+    std::size_t slices = 1;
+    std::size_t sliceBlocks = SIZE_MAX;
+    struct alignas(64) Taken {
+        std::atomic<std::size_t> blocks{0};
+    };
+    std::array<Taken, kMaxSlices> taken;
+    // The end of the blocks taken in slice s, in bytes of the room (at most room).
+    std::size_t TakenEnd(std::size_t s) const {
+        const std::size_t count = std::min(taken[s].blocks.load(), sliceBlocks);
+        return count == 0 ? 0 : std::min(Begin(s * sliceBlocks + count), room);
+    }
     // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
     std::atomic<bool> notUtf8{false};
-    alignas(64) std::atomic<std::size_t> taken{0};
 };
 
 constexpr int kPlaceLengthShift = 44;
@@ -529,6 +544,9 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                                : nullptr;
     std::size_t blockBegin = 0;
     char* block = nullptr;
+    // The slice of the room it takes its blocks in (SpareBlocks::slices): parts next to each other in
+    // different ones.
+    std::size_t slice = part.begin / kPartBytes % room.slices;
     const auto in = [&](std::size_t offset) { return block + (offset - blockBegin); };
     const auto putGathered = [&] {
         if (gathered != nullptr && spareAt > blockBegin) {
@@ -545,8 +563,17 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             gathered != nullptr
                 ? std::clamp<std::size_t>((rest + SpareBlocks::kBlock - 1) / SpareBlocks::kBlock, 1, SpareBlocks::kRun)
                 : 1;
-        const std::size_t taken = room.taken.fetch_add(run);
-        if (room.Begin(taken + run) > room.room) {
+        // The slice of the part's last block first, then the others in turn.
+        std::size_t taken = SIZE_MAX;
+        for (std::size_t tried = 0; tried < room.slices && taken == SIZE_MAX; ++tried) {
+            const std::size_t s = (slice + tried) % room.slices;
+            const std::size_t local = room.taken[s].blocks.fetch_add(run);
+            if (local + run <= room.sliceBlocks && room.Begin(s * room.sliceBlocks + local + run) <= room.room) {
+                slice = s;
+                taken = s * room.sliceBlocks + local;
+            }
+        }
+        if (taken == SIZE_MAX) {
             spareAt = spareEnd = blockBegin = 0;
             return false;
         }
@@ -780,6 +807,9 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         if (!cache.empty() && text.KeepSpareInFile(cache.c_str())) {
             room.inFile = &text;
             room.first = text.SpareFileOffset();
+            room.sliceBlocks = text.SpareFileSlice() / SpareBlocks::kBlock;
+            room.slices = std::min(SpareBlocks::kMaxSlices,
+                                   (room.room - room.first + text.SpareFileSlice() - 1) / text.SpareFileSlice());
         }
     }
     {
@@ -847,8 +877,15 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         count += part.ownOrigins.size();
     }
     std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::size_t used = std::min(room.Begin(room.taken.load()), room.room);
-    text.TrimSpareFile(used);
+    // The room used: up to the end of the last slice's blocks; the disk room behind each slice's blocks
+    // goes back.
+    std::size_t used = 0;
+    for (std::size_t s = 0; s < room.slices; ++s) {
+        const std::size_t end = room.TakenEnd(s);
+        used = std::max(used, end);
+        text.TrimSpareFile(std::max(end, room.Begin(s * room.sliceBlocks)),
+                           s + 1 < room.slices ? room.Begin((s + 1) * room.sliceBlocks) : SIZE_MAX);
+    }
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
     lines.ExtendTextBuffer(used);
     form.origins.Clear();

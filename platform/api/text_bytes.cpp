@@ -33,6 +33,10 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
+// A spare room kept in files (KeepSpareInFile) is cut into at most about this many slices, each its own file,
+// of a whole number of this many bytes.
+constexpr std::size_t kSpareSlices = 8;
+constexpr std::size_t kSpareSliceLeast = std::size_t{2} << 20;
 // From how many bytes on a file read whole goes into huge pages.
 constexpr std::size_t kLargeRead = std::size_t{4} << 20;
 constexpr std::size_t kSlotCount = 64;
@@ -172,10 +176,15 @@ struct TextBytes::SpareMove {
     std::thread writer;
 };
 
-// The file under a spare room (KeepSpareInFile), written to while it takes the bytes.
+// The files under a spare room (KeepSpareInFile), one a slice of it, written to while they take the bytes.
 struct TextBytes::SpareFile {
-    ~SpareFile() { close(descriptor); }
-    int descriptor = -1;
+    ~SpareFile() {
+        for (const int descriptor : descriptors) {
+            close(descriptor);
+        }
+    }
+    std::vector<int> descriptors;
+    std::size_t slice = 0;  // the bytes of each slice but the last
     // Writes to the file hold it shared; the first write that fails takes it whole to set failed, so that
     // every write to the file before has reached the file cache when private copies of its pages are made.
     std::shared_mutex writing;
@@ -563,30 +572,61 @@ bool TextBytes::KeepSpareInFile(const char* folder) {
     }
     const ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
     char* const begin = slot.region + kPage + slot.fileLength;
-    const std::size_t length = slot.regionLength - kPage - slot.fileLength;
+    std::size_t length = slot.regionLength - kPage - slot.fileLength;
     if (length == 0) {
         return false;
     }
     auto file = std::make_unique<SpareFile>();
-    file->descriptor = MakeSpareFile(folder);
-    if (file->descriptor < 0) {
+    // A file a slice of the room: the system lets one write at a time into a file, and several threads
+    // write at once.
+    file->slice = std::max(kSpareSliceLeast, (length / kSpareSlices + kSpareSliceLeast - 1) / kSpareSliceLeast *
+                                                 kSpareSliceLeast);
+    std::vector<void*> mapped;
+    for (std::size_t at = 0; at < length; at += file->slice) {
+        const std::size_t bytes = std::min(file->slice, length - at);
+        const int descriptor = MakeSpareFile(folder);
+        if (descriptor < 0) {
+            break;
+        }
+        file->descriptors.push_back(descriptor);
+        // The file as long as its slice, so that every page of it can be written to: its disk room taken at
+        // once (writes to it then cost about half the work of writes that take room as they go), where the
+        // file system can; none where the disk has not enough.
+        if (fallocate(descriptor, 0, 0, static_cast<off_t>(bytes)) != 0 &&
+            (errno == ENOSPC || ftruncate(descriptor, static_cast<off_t>(bytes)) != 0)) {
+            break;
+        }
+        void* fresh = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, descriptor, 0);
+        if (fresh == MAP_FAILED) {
+            break;
+        }
+        mapped.push_back(fresh);
+    }
+    if (mapped.size() * file->slice < length) {
+        for (std::size_t i = 0; i < mapped.size(); ++i) {
+            munmap(mapped[i], std::min(file->slice, length - i * file->slice));
+        }
         return false;
     }
-    // The file as long as the room, so that every page of the room can be written to: its disk room taken
-    // at once (writes to it then cost about half the work of writes that take room as they go), where the
-    // file system can; none where the disk has not enough.
-    if (fallocate(file->descriptor, 0, 0, static_cast<off_t>(length)) != 0 &&
-        (errno == ENOSPC || ftruncate(file->descriptor, static_cast<off_t>(length)) != 0)) {
-        return false;
-    }
-    // Put in place of the room's pages in one step; where the system will not, they stay as they are.
-    void* fresh = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, file->descriptor, 0);
-    if (fresh == MAP_FAILED) {
-        return false;
-    }
-    if (mremap(fresh, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, begin) == MAP_FAILED) {
-        munmap(fresh, length);
-        return false;
+    // Each put in place of its slice's pages in one step; where the system will not, the slice stays as it
+    // is, and so do those after it.
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        const std::size_t bytes = std::min(file->slice, length - i * file->slice);
+        if (mremap(mapped[i], bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, begin + i * file->slice) == MAP_FAILED) {
+            for (std::size_t j = i; j < mapped.size(); ++j) {
+                munmap(mapped[j], std::min(file->slice, length - j * file->slice));
+            }
+            if (i == 0) {
+                return false;
+            }
+            // The slices put in place so far are the room in files.
+            for (std::size_t j = i; j < file->descriptors.size(); ++j) {
+                close(file->descriptors[j]);
+            }
+            file->descriptors.resize(i);
+            length = i * file->slice;
+            break;
+        }
     }
     m_spareFileBegin = begin;
     m_spareFileLength = length;
@@ -607,9 +647,13 @@ void TextBytes::WriteSpare(std::size_t offset, const char* from, std::size_t cou
     if (file != nullptr && count > 0) {
         {
             const std::shared_lock shared(file->writing);
-            while (count > 0 && !file->failed.load(std::memory_order_relaxed)) {
-                const ssize_t n =
-                    pwrite(file->descriptor, from, count, static_cast<off_t>(to - m_spareFileBegin));
+            while (count > 0 && !file->failed.load(std::memory_order_relaxed) &&
+                   to < m_spareFileBegin + m_spareFileLength) {
+                const auto at = static_cast<std::size_t>(to - m_spareFileBegin);
+                const std::size_t slice = at / file->slice;
+                const std::size_t within = at - slice * file->slice;
+                const ssize_t n = pwrite(file->descriptors[slice], from, std::min(count, file->slice - within),
+                                         static_cast<off_t>(within));
                 if (n < 0 && errno == EINTR) {
                     continue;
                 }
@@ -630,6 +674,10 @@ void TextBytes::WriteSpare(std::size_t offset, const char* from, std::size_t cou
     std::memcpy(to, from, count);
 }
 
+std::size_t TextBytes::SpareFileSlice() const {
+    return m_spareFile != nullptr ? m_spareFile->slice : 0;
+}
+
 void TextBytes::DropSpareFile() {
     if (m_spareFile == nullptr) {
         return;
@@ -645,15 +693,21 @@ void TextBytes::DropSpareFile() {
     m_spareFile.reset();
 }
 
-void TextBytes::TrimSpareFile(std::size_t used) {
+void TextBytes::TrimSpareFile(std::size_t from, std::size_t to) {
     if (m_spareFile == nullptr) {
         return;
     }
     const std::size_t first = SpareFileOffset();
-    const std::size_t from = RoundUp(std::max(used, first) - first);
-    if (from < m_spareFileLength) {
-        (void)fallocate(m_spareFile->descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                        static_cast<off_t>(from), static_cast<off_t>(m_spareFileLength - from));
+    // In bytes of the files' slices, whole pages only.
+    std::size_t at = RoundUp(std::max(from, first) - first);
+    const std::size_t end = std::min((std::max(to, first) - first) / kPage * kPage, m_spareFileLength);
+    while (at < end) {
+        const std::size_t slice = at / m_spareFile->slice;
+        const std::size_t within = at - slice * m_spareFile->slice;
+        const std::size_t bytes = std::min(end - at, m_spareFile->slice - within);
+        (void)fallocate(m_spareFile->descriptors[slice], FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                        static_cast<off_t>(within), static_cast<off_t>(bytes));
+        at += bytes;
     }
 }
 

@@ -98,9 +98,13 @@ public:
     // Puts fresh private memory back in place of the file of KeepSpareInFile, whose bytes are of no use any
     // more (a reading that gave up): the room is as ReadRest made it. Nothing where there is no such file.
     void DropSpareFile();
-    // Gives back the disk room that the file of KeepSpareInFile holds for the spare room's whole pages from
-    // offset used on, which nothing may have written: they read as zeros from then on.
-    void TrimSpareFile(std::size_t used);
+    // The room lies in files of KeepSpareInFile a slice each: the bytes of each slice but the last (a whole
+    // number of 2 MiB, from SpareFileOffset on), 0 where it lies in none. Writes to different slices go on
+    // at once.
+    std::size_t SpareFileSlice() const;
+    // Gives back the disk room that the files of KeepSpareInFile hold for the spare room's whole pages from
+    // offset from up to offset to, which nothing may have written: they read as zeros from then on.
+    void TrimSpareFile(std::size_t from, std::size_t to);
     // Puts count bytes of from at offset in the spare room (at Data() + Size() + offset): into the file of
     // KeepSpareInFile where the room lies in one (the bytes in front of its pages, in the view's last page
     // of the file, into memory), else into memory. Once the file takes no more (the disk full), these bytes

@@ -280,7 +280,8 @@ TEST_F(TextBytesTest, SpareRoomKeptInAFileReadsAsWrittenWithoutTakingMemory) {
     EXPECT_EQ(spare + view.SpareFileOffset(), PageAfter(spare));
     std::string want = SpareBytes(kUsed);
     WriteSpareInPieces(view, 0, want);
-    view.TrimSpareFile(kUsed);  // the disk room of the pages behind the bytes goes back
+    view.TrimSpareFile(kUsed, SIZE_MAX);  // the disk room of the pages behind the bytes goes back
+    EXPECT_GT(view.SpareFileSlice(), 0u);
     // The room is in a file already: nothing to move.
     EXPECT_FALSE(view.MoveSpareToFile(disk.Path().c_str(), kUsed));
     EXPECT_TRUE(view.FinishSpareMove(true));
@@ -323,6 +324,7 @@ TEST_F(TextBytesTest, SpareRoomWhoseFileIsDroppedIsMemoryAgain) {
     view.DropSpareFile();
     EXPECT_FALSE(view.SpareInFile());
     EXPECT_EQ(view.SpareFileOffset(), 0u);
+    EXPECT_EQ(view.SpareFileSlice(), 0u);
     const std::string want(kUsed, 'q');
     view.WriteSpare(0, want.data(), kUsed);
     EXPECT_EQ(view.ReleaseUnchangedPages(spare, kUsed), 0u);
@@ -385,7 +387,7 @@ TEST_F(TextBytesTest, SpareRoomKeepsEveryByteWhereItsFileTakesNoMore) {
     const auto pageBytes = static_cast<std::size_t>(PageBefore(spare + kUsed) - pages);
     const std::size_t released = view.ReleaseUnchangedPages(spare, kUsed);
     EXPECT_GE(released, kFront - 4096);
-    EXPECT_LE(released, kTaken);
+    EXPECT_LT(released, pageBytes);  // the pages of the bytes the files refused stay
     EXPECT_EQ(PagesPresent(pages, pageBytes) * 4096, pageBytes - released);
     EXPECT_TRUE(std::string_view(spare, kUsed) == want);
 }
