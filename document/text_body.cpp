@@ -280,6 +280,9 @@ TextPartForm FindTextPartForm(TextBytes& text, bool probe) {
             const Utf8PartFindings start = ScanUtf8Part(part.substr(0, end - cuts[i]));
             if (start.valid && !start.endMark) {
                 probed[i] = start.multiByte ? 2 : 1;
+                // The pages the look entered go back at once: the system enters more than were read
+                // (whole large pages of the file cache), about half of the text's in all.
+                text.ReleaseUnchangedPages(part.data(), part.size());
                 return;
             }
             notUtf8.store(true, std::memory_order_relaxed);

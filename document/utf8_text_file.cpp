@@ -1,6 +1,7 @@
 #include "document/utf8_text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -412,8 +413,8 @@ std::size_t ScanLine(const char* bytes, std::size_t at, std::size_t end, unsigne
 struct alignas(64) Utf8Part {
     std::size_t begin = 0;
     std::size_t end = 0;
-    // The blocks of the spare room it took, in order, each with the origins of the lines placed in it (by
-    // the identities they get once placed).
+    // The blocks (runs of blocks, by the first) of the spare room it took, in order, each with the origins
+    // of the lines placed in it (by the identities they get once placed).
     std::vector<std::pair<std::size_t, ReadOrigins>> blocks;
     // Its lines: a place in the buffer (the offset in the low bits, the length with the kind byte above
     // kPlaceLengthShift), or, with length 0, the index in own of a line stored on its own.
@@ -438,9 +439,35 @@ struct alignas(64) Utf8Part {
 struct SpareBlocks {
     static constexpr std::size_t kBlock = std::size_t{64} << 10;
     std::size_t room = 0;
+    // The text whose room lies in a file (TextBytes::KeepSpareInFile), or null: a part then gathers each
+    // block's bytes apart and writes them there once the block is done, so that they never take the
+    // program's memory; else they go straight into the room.
+    TextBytes* inFile = nullptr;
+    // The offset of the first block: where the room lies in a file, its first byte, so that every block
+    // written there starts at a page boundary of the file.
+    std::size_t first = 0;
+    std::size_t Begin(std::size_t block) const { return first + block * kBlock; }
+    // Where the room lies in a file, a part takes up to this many blocks next to each other at once, as
+    // many as the rest of its bytes can fill (a line converted takes at most the bytes it was read from),
+    // so that a write to the file puts several blocks in one go (writes of large pieces cost the least).
+    static constexpr std::size_t kRun = 4;
+    // Where the room lies in files a slice each (TextBytes::SpareFileSlice), the parts take their blocks
+    // in the slices in turn, so that they write to different files at once: the blocks of a slice, and
+    // how many of each slice are taken.
+    static constexpr std::size_t kMaxSlices = 16;
+    std::size_t slices = 1;
+    std::size_t sliceBlocks = SIZE_MAX;
+    struct alignas(64) Taken {
+        std::atomic<std::size_t> blocks{0};
+    };
+    std::array<Taken, kMaxSlices> taken;
+    // The end of the blocks taken in slice s, in bytes of the room (at most room).
+    std::size_t TakenEnd(std::size_t s) const {
+        const std::size_t count = std::min(taken[s].blocks.load(), sliceBlocks);
+        return count == 0 ? 0 : std::min(Begin(s * sliceBlocks + count), room);
+    }
     // Set when a part is found to be no UTF-8 text of another program: the rest need not be read.
     std::atomic<bool> notUtf8{false};
-    alignas(64) std::atomic<std::size_t> taken{0};
 };
 
 constexpr int kPlaceLengthShift = 44;
@@ -490,6 +517,14 @@ constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 // From how many bytes of text on the spare room goes to a file (TextBytes::MoveSpareToFile).
 constexpr std::size_t kSpareInFileFrom = std::size_t{2} << 20;
 
+// The folder for the file of a long text's converted lines: the user's cache folder, which an account
+// without it yet gets, readable by its owner only; empty when there is none.
+std::string SpareFileFolder() {
+    const std::string cache = XdgCacheHome();
+    int error = 0;
+    return !cache.empty() && MakeFolders(cache, cache, nullptr, &error) ? cache : std::string();
+}
+
 // Reads the lines of a part of the text (bytes up to size, the spare room behind them). Utf8 checks the bytes
 // on the way (valid UTF-8, no end mark) and gives up at the first fault, its own or another part's.
 void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding encoding, SpareBlocks& room) {
@@ -503,18 +538,49 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
     // The free bytes of the part's last block, or none; false when the spare room is used up.
     std::size_t spareAt = 0;
     std::size_t spareEnd = 0;
-    auto take = [&](std::size_t count) {
+    // Where the bytes of the last block, from blockBegin on, are put: the room, or apart (SpareBlocks::inFile).
+    const std::unique_ptr<char[]> gathered =
+        room.inFile != nullptr ? std::make_unique_for_overwrite<char[]>(SpareBlocks::kRun * SpareBlocks::kBlock)
+                               : nullptr;
+    std::size_t blockBegin = 0;
+    char* block = nullptr;
+    // The slice of the room it takes its blocks in (SpareBlocks::slices): parts next to each other in
+    // different ones.
+    std::size_t slice = part.begin / kPartBytes % room.slices;
+    const auto in = [&](std::size_t offset) { return block + (offset - blockBegin); };
+    const auto putGathered = [&] {
+        if (gathered != nullptr && spareAt > blockBegin) {
+            room.inFile->WriteSpare(blockBegin, gathered.get(), spareAt - blockBegin);
+        }
+    };
+    // count: the bytes wanted; rest: the part's bytes from the line on.
+    auto take = [&](std::size_t count, std::size_t rest) {
         if (spareEnd - spareAt >= count) {
             return true;
         }
-        const std::size_t block = room.taken.fetch_add(1);
-        if ((block + 1) * SpareBlocks::kBlock > room.room) {
-            spareAt = spareEnd = 0;
+        putGathered();
+        const std::size_t run =
+            gathered != nullptr
+                ? std::clamp<std::size_t>((rest + SpareBlocks::kBlock - 1) / SpareBlocks::kBlock, 1, SpareBlocks::kRun)
+                : 1;
+        // The slice of the part's last block first, then the others in turn.
+        std::size_t taken = SIZE_MAX;
+        for (std::size_t tried = 0; tried < room.slices && taken == SIZE_MAX; ++tried) {
+            const std::size_t s = (slice + tried) % room.slices;
+            const std::size_t local = room.taken[s].blocks.fetch_add(run);
+            if (local + run <= room.sliceBlocks && room.Begin(s * room.sliceBlocks + local + run) <= room.room) {
+                slice = s;
+                taken = s * room.sliceBlocks + local;
+            }
+        }
+        if (taken == SIZE_MAX) {
+            spareAt = spareEnd = blockBegin = 0;
             return false;
         }
-        part.blocks.emplace_back(block, ReadOrigins());
-        spareAt = block * SpareBlocks::kBlock;
-        spareEnd = spareAt + SpareBlocks::kBlock;
+        part.blocks.emplace_back(taken, ReadOrigins());
+        spareAt = blockBegin = room.Begin(taken);
+        spareEnd = room.Begin(taken + run);
+        block = gathered != nullptr ? gathered.get() : spare + blockBegin;
         return true;
     };
     // Counts what a conversion found; false when the bytes are no UTF-8 text.
@@ -545,7 +611,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         if (convert && part.missing == 0 && spareEnd - spareAt >= 2) {
             const std::size_t limit = std::min({part.end - cursor, kMaxLineText, spareEnd - spareAt - 1});
             Utf8ToGbkConverter::Findings lineFound;
-            read = converter.ConvertLine(std::string_view(bytes + cursor, limit), spare + spareAt + 1, lineFound);
+            read = converter.ConvertLine(std::string_view(bytes + cursor, limit), in(spareAt) + 1, lineFound);
             stop = cursor + read.read;
             if (stop == part.end || bytes[stop] == kCr || bytes[stop] == kLf) {
                 converted = true;
@@ -573,8 +639,8 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         // Nearly every line: shown in one piece without a TAB, converted straight into the spare room (whose
         // bytes past the form are of no given value).
         if (convert && part.missing == 0 && (met & kHoldsTab) == 0 && line.size() <= kMaxLineText &&
-            line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1)) {
-            char* const to = spare + spareAt + 1;
+            line.size() < CLineArray::kLongestBufferLine && take(line.size() + 1, part.end - cursor)) {
+            char* const to = in(spareAt) + 1;
             std::size_t length = converted ? read.written : converter.Convert(line, to, found);
             if (!counted()) {
                 return;
@@ -601,9 +667,9 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
             }
             part.blocks.back().second.Add(
                 {CLineArray::BufferLineIdentity(size + spareAt, length + 1), from, line.size() + end});
-            spare[spareAt] = static_cast<char>(LINE_HARD);
+            *in(spareAt) = static_cast<char>(LINE_HARD);
             part.places.push_back(
-                BufferPlace(size + spareAt, std::string_view(spare + spareAt, length + 1), mayHoldCaretAt));
+                BufferPlace(size + spareAt, std::string_view(in(spareAt), length + 1), mayHoldCaretAt));
             spareAt += length + 1;
             continue;
         }
@@ -668,13 +734,13 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
                 break;
             }
             const LineOrigin origin{index, from, piece.size() + (last ? end : 0)};
-            if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1)) {
+            if (shown.size() < CLineArray::kLongestBufferLine && take(shown.size() + 1, part.end - cursor)) {
                 const std::uint64_t identity = CLineArray::BufferLineIdentity(size + spareAt, shown.size() + 1);
                 part.blocks.back().second.Add({identity, origin.begin, origin.length});
-                spare[spareAt] = kind;
-                std::memcpy(spare + spareAt + 1, shown.data(), shown.size());
+                *in(spareAt) = kind;
+                std::memcpy(in(spareAt) + 1, shown.data(), shown.size());
                 part.places.push_back(BufferPlace(
-                    size + spareAt, std::string_view(spare + spareAt, shown.size() + 1), mayHoldCaretAt));
+                    size + spareAt, std::string_view(in(spareAt), shown.size() + 1), mayHoldCaretAt));
                 spareAt += shown.size() + 1;
             } else {
                 part.ownOrigins.push_back(origin);
@@ -687,6 +753,7 @@ void ReadPart(Utf8Part& part, char* bytes, std::size_t size, PlainTextEncoding e
         }
         cursor = stop + end;
     }
+    putGathered();
     part.fileLines = fileLine;
 }
 
@@ -752,6 +819,19 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     // Every line of the spare room lies where its identity is its place (CLineArray::BufferLineIdentity).
     constexpr std::size_t kNearEnd = CLineArray::LastNearOffset() + 1;
     room.room = size < kNearEnd ? std::min(text.Spare(), kNearEnd - size) : 0;
+    // The converted lines of a long text go to a file of the user's cache folder as they are made, out of
+    // the program's memory, where it can have one (TextBytes::KeepSpareInFile): they are laid out, saved
+    // and edited from the file cache.
+    if (room.room > 0 && size - begin >= kSpareInFileFrom && text.IsFileView()) {
+        const std::string cache = SpareFileFolder();
+        if (!cache.empty() && text.KeepSpareInFile(cache.c_str())) {
+            room.inFile = &text;
+            room.first = text.SpareFileOffset();
+            room.sliceBlocks = text.SpareFileSlice() / SpareBlocks::kBlock;
+            room.slices = std::min(SpareBlocks::kMaxSlices,
+                                   (room.room - room.first + text.SpareFileSlice() - 1) / text.SpareFileSlice());
+        }
+    }
     {
         // Other threads write to the spare room: a change of the file on disk waits for them.
         const FileChangesWait wait;
@@ -780,6 +860,10 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         longest = std::max(longest, part.longest);
     }
     findings.holdsCr = ends.crLf + ends.cr > 0;
+    if (findings.notUtf8 || room.notUtf8.load() || findings.missing > 0) {
+        // What was put in the spare room is of no use: the text is read another way, into the room as it was.
+        text.DropSpareFile();
+    }
     if (findings.notUtf8 || room.notUtf8.load()) {
         findings.notUtf8 = true;
         findings.missing = 0;
@@ -813,8 +897,17 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
         count += part.ownOrigins.size();
     }
     std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The room used: up to the end of the last slice's blocks; the disk room behind each slice's blocks
+    // goes back.
+    std::size_t used = 0;
+    for (std::size_t s = 0; s < room.slices; ++s) {
+        const std::size_t end = room.TakenEnd(s);
+        used = std::max(used, end);
+        text.TrimSpareFile(std::max(end, room.Begin(s * room.sliceBlocks)),
+                           s + 1 < room.slices ? room.Begin((s + 1) * room.sliceBlocks) : SIZE_MAX);
+    }
     lines.AdoptTextBuffer(std::move(text), static_cast<int>(total));
-    lines.ExtendTextBuffer(std::min(room.taken.load() * SpareBlocks::kBlock, room.room));
+    lines.ExtendTextBuffer(used);
     form.origins.Clear();
     form.origins.Reserve(count);
     std::vector<ReadOrigins*> each;
@@ -866,13 +959,10 @@ Utf8TextFindings ReadUtf8TextFile(TextBytes& text, std::size_t begin, PlainTextE
     ReleaseFreeHeapMemory();
     // A line read as the file's bytes has no origin here.
     FinishOrigins(lines, form, true);
-    // The converted lines of a long text go on to a file of the user's cache folder, out of the program's
-    // memory, where it can have one (TextBytes::MoveSpareToFile): they are laid out, saved and edited from
-    // the file cache. An account without the folder yet gets it, readable by its owner only.
-    if (size - begin >= kSpareInFileFrom) {
-        const std::string cache = XdgCacheHome();
-        int error = 0;
-        if (!cache.empty() && MakeFolders(cache, cache, nullptr, &error)) {
+    // Where they could not go to the file as they were made, they go there now (TextBytes::MoveSpareToFile).
+    if (size - begin >= kSpareInFileFrom && !lines.TextBufferSpareInFile()) {
+        const std::string cache = SpareFileFolder();
+        if (!cache.empty()) {
             lines.MoveSpareToFile(cache.c_str());
         }
     }

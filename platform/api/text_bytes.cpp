@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -32,6 +33,10 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
+// A spare room kept in files (KeepSpareInFile) is cut into at most about this many slices, each its own file,
+// of a whole number of this many bytes.
+constexpr std::size_t kSpareSlices = 8;
+constexpr std::size_t kSpareSliceLeast = std::size_t{2} << 20;
 // From how many bytes on a file read whole goes into huge pages.
 constexpr std::size_t kLargeRead = std::size_t{4} << 20;
 constexpr std::size_t kSlotCount = 64;
@@ -171,6 +176,21 @@ struct TextBytes::SpareMove {
     std::thread writer;
 };
 
+// The files under a spare room (KeepSpareInFile), one a slice of it, written to while they take the bytes.
+struct TextBytes::SpareFile {
+    ~SpareFile() {
+        for (const int descriptor : descriptors) {
+            close(descriptor);
+        }
+    }
+    std::vector<int> descriptors;
+    std::size_t slice = 0;  // the bytes of each slice but the last
+    // Writes to the file hold it shared; the first write that fails takes it whole to set failed, so that
+    // every write to the file before has reached the file cache when private copies of its pages are made.
+    std::shared_mutex writing;
+    std::atomic<bool> failed{false};
+};
+
 TextBytes::TextBytes() = default;
 
 TextBytes::~TextBytes() {
@@ -203,7 +223,8 @@ TextBytes::TextBytes(TextBytes&& other) noexcept
       m_view(std::exchange(other.m_view, -1)),
       m_spareFileBegin(std::exchange(other.m_spareFileBegin, nullptr)),
       m_spareFileLength(std::exchange(other.m_spareFileLength, 0)),
-      m_spareMove(std::move(other.m_spareMove)) {}
+      m_spareMove(std::move(other.m_spareMove)),
+      m_spareFile(std::move(other.m_spareFile)) {}
 
 TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
     if (this != &other) {
@@ -217,6 +238,7 @@ TextBytes& TextBytes::operator=(TextBytes&& other) noexcept {
         m_spareFileBegin = std::exchange(other.m_spareFileBegin, nullptr);
         m_spareFileLength = std::exchange(other.m_spareFileLength, 0);
         m_spareMove = std::move(other.m_spareMove);
+        m_spareFile = std::move(other.m_spareFile);
     }
     return *this;
 }
@@ -526,6 +548,169 @@ std::size_t TextBytes::ReleaseUnchangedPages(const char* start, std::size_t coun
     return released;
 }
 
+namespace {
+
+// An unlinked file (mode 0600) for a spare room's bytes in the folder, or -1. A folder kept in memory would
+// keep the pages there too.
+int MakeSpareFile(const char* folder) {
+    struct statfs place {};
+    if (statfs(folder, &place) != 0 || place.f_type == kTmpfsKind || place.f_type == kRamfsKind) {
+        return -1;
+    }
+    return open(folder, O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+bool TextBytes::KeepSpareInFile(const char* folder) {
+    if (m_spareFile != nullptr) {
+        return true;
+    }
+    if (m_view < 0 || m_spareMove != nullptr || m_spareFileLength != 0 || folder == nullptr ||
+        folder[0] == '\0') {
+        return false;
+    }
+    const ViewSlot& slot = theViewSlots[static_cast<std::size_t>(m_view)];
+    char* const begin = slot.region + kPage + slot.fileLength;
+    std::size_t length = slot.regionLength - kPage - slot.fileLength;
+    if (length == 0) {
+        return false;
+    }
+    auto file = std::make_unique<SpareFile>();
+    // A file a slice of the room: the system lets one write at a time into a file, and several threads
+    // write at once.
+    file->slice = std::max(kSpareSliceLeast, (length / kSpareSlices + kSpareSliceLeast - 1) / kSpareSliceLeast *
+                                                 kSpareSliceLeast);
+    std::vector<void*> mapped;
+    for (std::size_t at = 0; at < length; at += file->slice) {
+        const std::size_t bytes = std::min(file->slice, length - at);
+        const int descriptor = MakeSpareFile(folder);
+        if (descriptor < 0) {
+            break;
+        }
+        file->descriptors.push_back(descriptor);
+        // The file as long as its slice, so that every page of it can be written to: its disk room taken at
+        // once (writes to it then cost about half the work of writes that take room as they go), where the
+        // file system can; none where the disk has not enough.
+        if (fallocate(descriptor, 0, 0, static_cast<off_t>(bytes)) != 0 &&
+            (errno == ENOSPC || ftruncate(descriptor, static_cast<off_t>(bytes)) != 0)) {
+            break;
+        }
+        void* fresh = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, descriptor, 0);
+        if (fresh == MAP_FAILED) {
+            break;
+        }
+        mapped.push_back(fresh);
+    }
+    if (mapped.size() * file->slice < length) {
+        for (std::size_t i = 0; i < mapped.size(); ++i) {
+            munmap(mapped[i], std::min(file->slice, length - i * file->slice));
+        }
+        return false;
+    }
+    // Each put in place of its slice's pages in one step; where the system will not, the slice stays as it
+    // is, and so do those after it.
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        const std::size_t bytes = std::min(file->slice, length - i * file->slice);
+        if (mremap(mapped[i], bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, begin + i * file->slice) == MAP_FAILED) {
+            for (std::size_t j = i; j < mapped.size(); ++j) {
+                munmap(mapped[j], std::min(file->slice, length - j * file->slice));
+            }
+            if (i == 0) {
+                return false;
+            }
+            // The slices put in place so far are the room in files.
+            for (std::size_t j = i; j < file->descriptors.size(); ++j) {
+                close(file->descriptors[j]);
+            }
+            file->descriptors.resize(i);
+            length = i * file->slice;
+            break;
+        }
+    }
+    m_spareFileBegin = begin;
+    m_spareFileLength = length;
+    m_spareFile = std::move(file);
+    return true;
+}
+
+void TextBytes::WriteSpare(std::size_t offset, const char* from, std::size_t count) {
+    char* to = m_data + m_size + offset;
+    SpareFile* const file = m_spareFile.get();
+    if (file != nullptr && to < m_spareFileBegin) {
+        const std::size_t front = std::min(count, static_cast<std::size_t>(m_spareFileBegin - to));
+        std::memcpy(to, from, front);
+        to += front;
+        from += front;
+        count -= front;
+    }
+    if (file != nullptr && count > 0) {
+        {
+            const std::shared_lock shared(file->writing);
+            while (count > 0 && !file->failed.load(std::memory_order_relaxed) &&
+                   to < m_spareFileBegin + m_spareFileLength) {
+                const auto at = static_cast<std::size_t>(to - m_spareFileBegin);
+                const std::size_t slice = at / file->slice;
+                const std::size_t within = at - slice * file->slice;
+                const ssize_t n = pwrite(file->descriptors[slice], from, std::min(count, file->slice - within),
+                                         static_cast<off_t>(within));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    break;
+                }
+                to += n;
+                from += n;
+                count -= static_cast<std::size_t>(n);
+            }
+        }
+        if (count > 0) {
+            const std::unique_lock whole(file->writing);
+            file->failed.store(true, std::memory_order_relaxed);
+        }
+    }
+    // Into memory: the room's own pages, or private copies of the file's, which hold what the file took.
+    std::memcpy(to, from, count);
+}
+
+std::size_t TextBytes::SpareFileSlice() const {
+    return m_spareFile != nullptr ? m_spareFile->slice : 0;
+}
+
+void TextBytes::DropSpareFile() {
+    if (m_spareFile == nullptr) {
+        return;
+    }
+    // In one step, as ReadRest made the room; where the system will not, the file stays under it.
+    if (mmap(m_spareFileBegin, m_spareFileLength, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) == MAP_FAILED) {
+        return;
+    }
+    AdviseWholePages(m_spareFileBegin, m_spareFileLength, MADV_HUGEPAGE);
+    m_spareFileBegin = nullptr;
+    m_spareFileLength = 0;
+    m_spareFile.reset();
+}
+
+void TextBytes::TrimSpareFile(std::size_t from, std::size_t to) {
+    if (m_spareFile == nullptr) {
+        return;
+    }
+    const std::size_t first = SpareFileOffset();
+    // In bytes of the files' slices, whole pages only.
+    std::size_t at = RoundUp(std::max(from, first) - first);
+    const std::size_t end = std::min((std::max(to, first) - first) / kPage * kPage, m_spareFileLength);
+    while (at < end) {
+        const std::size_t slice = at / m_spareFile->slice;
+        const std::size_t within = at - slice * m_spareFile->slice;
+        const std::size_t bytes = std::min(end - at, m_spareFile->slice - within);
+        (void)fallocate(m_spareFile->descriptors[slice], FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                        static_cast<off_t>(within), static_cast<off_t>(bytes));
+        at += bytes;
+    }
+}
+
 bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
     if (m_view < 0 || m_spareMove != nullptr || m_spareFileLength != 0 || folder == nullptr ||
         folder[0] == '\0') {
@@ -537,14 +722,11 @@ bool TextBytes::MoveSpareToFile(const char* folder, std::size_t used) {
     const std::size_t length = usedEnd > reinterpret_cast<std::uintptr_t>(begin)
                                    ? RoundUp(usedEnd - reinterpret_cast<std::uintptr_t>(begin))
                                    : 0;
-    // A folder kept in memory would keep the pages there too.
-    struct statfs place {};
-    if (length == 0 || statfs(folder, &place) != 0 || place.f_type == kTmpfsKind ||
-        place.f_type == kRamfsKind) {
+    if (length == 0) {
         return false;
     }
     auto move = std::make_unique<SpareMove>();
-    move->descriptor = open(folder, O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    move->descriptor = MakeSpareFile(folder);
     if (move->descriptor < 0) {
         return false;
     }

@@ -82,6 +82,36 @@ public:
     // copies of the pages written, as in the view of the file, and ReleaseUnchangedPages gives back the pages
     // never written since. Returns whether the bytes lie in the file now; nothing when no move is pending.
     bool FinishSpareMove(bool wait);
+    // Puts an unlinked file (mode 0600) made in the folder under a view's spare room (its whole pages behind
+    // the view's last page of the file) before anything is written there, so that what WriteSpare puts
+    // there lies in the system's file cache rather than in the program's memory, at the same addresses:
+    // the bytes read as written, and ReleaseUnchangedPages gives back the pages never written to in place
+    // since. Returns whether the room lies in such a file (at once, when it did already); changes nothing
+    // and returns false where there is no view or no such room, no file can be made in the folder (as for
+    // MoveSpareToFile) or the file cannot be made that long.
+    bool KeepSpareInFile(const char* folder);
+    // The offset in the spare room of the first byte of KeepSpareInFile's file (at a page boundary, which
+    // writes cost the least from), 0 where the room lies in no such file.
+    std::size_t SpareFileOffset() const {
+        return m_spareFile != nullptr ? static_cast<std::size_t>(m_spareFileBegin - (m_data + m_size)) : 0;
+    }
+    // Puts fresh private memory back in place of the file of KeepSpareInFile, whose bytes are of no use any
+    // more (a reading that gave up): the room is as ReadRest made it. Nothing where there is no such file.
+    void DropSpareFile();
+    // The room lies in files of KeepSpareInFile a slice each: the bytes of each slice but the last (a whole
+    // number of 2 MiB, from SpareFileOffset on), 0 where it lies in none. Writes to different slices go on
+    // at once.
+    std::size_t SpareFileSlice() const;
+    // Gives back the disk room that the files of KeepSpareInFile hold for the spare room's whole pages from
+    // offset from up to offset to, which nothing may have written: they read as zeros from then on.
+    void TrimSpareFile(std::size_t from, std::size_t to);
+    // Puts count bytes of from at offset in the spare room (at Data() + Size() + offset): into the file of
+    // KeepSpareInFile where the room lies in one (the bytes in front of its pages, in the view's last page
+    // of the file, into memory), else into memory. Once the file takes no more (the disk full), these bytes
+    // and all put after them go to private copies of their pages in memory instead: nothing is lost. Runs
+    // on several threads at once for bytes apart, under the rule for writing, and only before the bytes
+    // are read.
+    void WriteSpare(std::size_t offset, const char* from, std::size_t count);
     // Whether a move of MoveSpareToFile is pending.
     bool SpareMovePending() const { return m_spareMove != nullptr; }
     // Whether the spare room's used bytes lie in a file.
@@ -96,9 +126,11 @@ private:
     int m_view = -1;  // the view's slot in the table of views
     // The pages of the spare room that FinishSpareMove mapped from a file, and the move still pending.
     struct SpareMove;
+    struct SpareFile;
     char* m_spareFileBegin = nullptr;
     std::size_t m_spareFileLength = 0;
     std::unique_ptr<SpareMove> m_spareMove;
+    std::unique_ptr<SpareFile> m_spareFile;  // the file of KeepSpareInFile
 };
 
 // Asks for the whole pages within the count bytes from start on (fresh memory not yet written, say) to be

@@ -3,7 +3,9 @@
 // end; a print code typed asks before the save, and No leaves the file as it was.
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -685,36 +687,55 @@ std::vector<std::string> LinesOf(const CLineArray& lines) {
     return all;
 }
 
-// The converted lines of a long text move to a file of the user's cache folder once the open is done (where
-// that folder is on a disk) and are read from there as they were: through passes over the lines that give
-// their pages back, edits of every kind, an unchanged save and an edited one, and the reopen of that save.
+// XDG_CACHE_HOME set to a folder that does not exist yet, as on a new account, while it lives.
+class NewCacheHome {
+public:
+    explicit NewCacheHome(const std::filesystem::path& folder)
+        : m_had(std::getenv("XDG_CACHE_HOME") != nullptr),
+          m_before(m_had ? std::getenv("XDG_CACHE_HOME") : ""),
+          m_path((folder / "new" / "cache").string()) {
+        setenv("XDG_CACHE_HOME", m_path.c_str(), 1);
+    }
+    ~NewCacheHome() {
+        if (m_had) {
+            setenv("XDG_CACHE_HOME", m_before.c_str(), 1);
+        } else {
+            unsetenv("XDG_CACHE_HOME");
+        }
+    }
+    NewCacheHome(const NewCacheHome&) = delete;
+    NewCacheHome& operator=(const NewCacheHome&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    bool m_had;
+    std::string m_before;
+    std::string m_path;
+};
+
+// A long text of 中文 line N (converted), TAB 文 (converted, its TAB expanded), ASCII (the file's bytes) and
+// trailing blanks.
+std::string LongMixedText() {
+    std::string text;
+    for (int n = 0; text.size() < (std::size_t{3} << 20); ++n) {
+        text += "\xE4\xB8\xAD\xE6\x96\x87 line " + std::to_string(n) + "\n\tTAB\xE6\x96\x87\r\nplain ascii line\nblanks  \n";
+    }
+    return text;
+}
+
+// The converted lines of a long text go to a file of the user's cache folder as they are read (where that
+// folder is on a disk) and are read from there as they were: through passes over the lines that give their
+// pages back, edits of every kind, an unchanged save and an edited one, and the reopen of that save.
 TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEditsSavesAndAReopen) {
     ScratchFolder cache("zolt-cache", std::filesystem::current_path());
     struct statfs place {};
     ASSERT_EQ(statfs(cache.Path().c_str(), &place), 0);
     const bool onDisk = place.f_type != TMPFS_MAGIC && place.f_type != RAMFS_MAGIC;
-    const char* const had = std::getenv("XDG_CACHE_HOME");
-    const std::string before = had != nullptr ? had : "";
-    // A cache folder that does not exist yet, as on a new account: the open makes it.
-    const std::string cacheHome = (cache.Path() / "new" / "cache").string();
-    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-    struct Restore {
-        const char* had;
-        std::string before;
-        ~Restore() {
-            if (had != nullptr) {
-                setenv("XDG_CACHE_HOME", before.c_str(), 1);
-            } else {
-                unsetenv("XDG_CACHE_HOME");
-            }
-        }
-    } restore{had, before};
+    // The open makes the folder.
+    const NewCacheHome home(cache.Path());
+    const std::string& cacheHome = home.Path();
 
-    // 中文 line N (converted), TAB 文 (converted, its TAB expanded), ASCII (the file's bytes), trailing blanks.
-    std::string text;
-    for (int n = 0; text.size() < (std::size_t{3} << 20); ++n) {
-        text += "\xE4\xB8\xAD\xE6\x96\x87 line " + std::to_string(n) + "\n\tTAB\xE6\x96\x87\r\nplain ascii line\nblanks  \n";
-    }
+    const std::string text = LongMixedText();
     const std::string path = Write("moved.txt", text);
     CLineArray expected;
     int longest = 0;
@@ -724,6 +745,8 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEdit
     CLineArray lines;
     auto form = std::make_shared<ForeignText>();
     ReadViewed(path, lines, *form);
+    // In the file by the end of the read, with nothing left to move.
+    EXPECT_EQ(lines.TextBufferSpareInFile(), onDisk);
     ASSERT_EQ(LinesOf(lines), want);
     struct stat made {};
     ASSERT_EQ(stat(cacheHome.c_str(), &made), 0);
@@ -768,4 +791,47 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEdit
     reopened.DoneReadingLines(0, reopened.GetUpperBound());
     EXPECT_EQ(reopened.TextBufferSpareInFile(), onDisk);
     EXPECT_TRUE(LinesOf(reopened) == LinesOf(lines));
+}
+
+// Where the cache folder's disk cannot take the converted lines (here: the process may make no file that
+// long), they stay in memory and nothing of them is lost: the lines read, pass and save as they were.
+TEST_F(OtherProgramsTextTest, ConvertedLinesStayInMemoryWhereTheCacheFileCannotTakeThem) {
+    ScratchFolder cache("zolt-cache", std::filesystem::current_path());
+    const NewCacheHome home(cache.Path());
+    const std::string text = LongMixedText();
+    const std::string path = Write("kept.txt", text);
+    CLineArray expected;
+    int longest = 0;
+    ReadUtf8TextFile(text, PlainTextEncoding::Utf8, expected, longest);
+    const std::vector<std::string> want = LinesOf(expected);
+
+    rlimit had {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &had), 0);
+    struct Restore {
+        rlimit had;
+        void (*handler)(int);
+        ~Restore() {
+            setrlimit(RLIMIT_FSIZE, &had);
+            signal(SIGXFSZ, handler);
+        }
+    } restore{had, signal(SIGXFSZ, SIG_IGN)};
+    rlimit lower = had;
+    lower.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
+    CLineArray lines;
+    auto form = std::make_shared<ForeignText>();
+    ReadViewed(path, lines, *form);
+    lines.DoneReadingLines(0, lines.GetUpperBound());  // waits for the move after the read, which fails too
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &had), 0);
+    EXPECT_FALSE(lines.TextBufferSpareInFile());
+    ASSERT_TRUE(LinesOf(lines) == want);
+    PlainTextForm saved;
+    saved.encoding = PlainTextEncoding::Utf8;
+    saved.lfEnds = false;
+    saved.foreign = form;
+    {
+        DiskFile file(PathOf("saved.txt"), FileMode::Create);
+        WriteForeignText(file, lines, saved);
+    }
+    EXPECT_TRUE(Read("saved.txt") == text);
 }

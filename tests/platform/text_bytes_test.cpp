@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/api/memory_file.h"
@@ -232,6 +235,163 @@ TEST_F(TextBytesTest, SpareRoomMovedToAFileKeepsItsBytesThroughWritesReleasesAnd
     EXPECT_TRUE(std::string_view(spare, kUsed) == want);
 }
 
+// Bytes for a spare room, different on every page.
+std::string SpareBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    }
+    return bytes;
+}
+
+// Puts bytes into the spare room from offset on in pieces of about 64 KiB, from four threads at once, each
+// taking every fourth piece (as the reading of a text puts its blocks).
+void WriteSpareInPieces(TextBytes& bytes, std::size_t offset, const std::string& from) {
+    constexpr std::size_t kPiece = 65536 - 100;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t at = t * kPiece; at < from.size(); at += 4 * kPiece) {
+                bytes.WriteSpare(offset + at, from.data() + at, std::min(kPiece, from.size() - at));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// A spare room kept in a file while it is written reads as written at the same addresses, without taking
+// the program's memory for its pages, through the file's unused room given back, a move of the object,
+// writes in place, pages given back and a truncation of the viewed file on disk; the pages written in place are the only ones it keeps in memory.
+TEST_F(TextBytesTest, SpareRoomKeptInAFileReadsAsWrittenWithoutTakingMemory) {
+    ScratchFolder disk("zolt-spare", std::filesystem::current_path());
+    if (KeptInMemory(disk.Path())) {
+        GTEST_SKIP() << "no folder on a disk";
+    }
+    constexpr std::size_t kUsed = (std::size_t{3} << 20) + 1234;
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes view = TextBytes::ReadRest(file, 1, kUsed + 4096);
+    ASSERT_TRUE(view.IsFileView());
+    char* const spare = view.Data() + view.Size();
+    ASSERT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
+    EXPECT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));  // already
+    EXPECT_TRUE(view.SpareInFile());
+    EXPECT_EQ(spare + view.SpareFileOffset(), PageAfter(spare));
+    std::string want = SpareBytes(kUsed);
+    WriteSpareInPieces(view, 0, want);
+    view.TrimSpareFile(kUsed, SIZE_MAX);  // the disk room of the pages behind the bytes goes back
+    EXPECT_GT(view.SpareFileSlice(), 0u);
+    // The room is in a file already: nothing to move.
+    EXPECT_FALSE(view.MoveSpareToFile(disk.Path().c_str(), kUsed));
+    EXPECT_TRUE(view.FinishSpareMove(true));
+    TextBytes kept(std::move(view));
+    ASSERT_EQ(kept.Data() + kept.Size(), spare);
+    const char* const pages = PageAfter(spare);
+    const auto pageBytes = static_cast<std::size_t>(PageBefore(spare + kUsed) - pages);
+    EXPECT_EQ(PagesPresent(pages, pageBytes), 0u);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    EXPECT_EQ(Rest(kept, 1), m_contents);
+    std::size_t written = 2;
+    for (const std::size_t at : std::vector<std::size_t>{0, 100000, kUsed - 5000}) {
+        spare[at] = '#';
+        want[at] = '#';
+    }
+    if (spare == pages) {
+        ++written;
+    }
+    EXPECT_EQ(kept.ReleaseUnchangedPages(spare, kUsed), pageBytes - written * 4096);
+    EXPECT_EQ(PagesPresent(pages, pageBytes), written);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    RunShellCommand(": > '" + m_path + "'");
+    EXPECT_EQ(Rest(kept, 1), m_contents);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+}
+
+// A spare room whose file is dropped (a reading that gave up) is private memory again, as it was made: what
+// is put there then stays in memory, and giving pages back keeps it.
+TEST_F(TextBytesTest, SpareRoomWhoseFileIsDroppedIsMemoryAgain) {
+    ScratchFolder disk("zolt-spare", std::filesystem::current_path());
+    if (KeptInMemory(disk.Path())) {
+        GTEST_SKIP() << "no folder on a disk";
+    }
+    constexpr std::size_t kUsed = std::size_t{1} << 20;
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes view = TextBytes::ReadRest(file, 1, kUsed);
+    char* const spare = view.Data() + view.Size();
+    ASSERT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
+    view.WriteSpare(0, SpareBytes(kUsed).data(), kUsed);
+    view.DropSpareFile();
+    EXPECT_FALSE(view.SpareInFile());
+    EXPECT_EQ(view.SpareFileOffset(), 0u);
+    EXPECT_EQ(view.SpareFileSlice(), 0u);
+    const std::string want(kUsed, 'q');
+    view.WriteSpare(0, want.data(), kUsed);
+    EXPECT_EQ(view.ReleaseUnchangedPages(spare, kUsed), 0u);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    EXPECT_EQ(Rest(view, 1), m_contents);
+    // A file again, for another reading.
+    EXPECT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
+}
+
+// While the calling process may make no file that long (as with a full disk), a spare room is not put in a
+// file; and once its file takes no more, what is put after goes into memory: every byte reads as written,
+// giving the pages back keeps them, and the pages the file took are the only ones given back.
+TEST_F(TextBytesTest, SpareRoomKeepsEveryByteWhereItsFileTakesNoMore) {
+    ScratchFolder disk("zolt-spare", std::filesystem::current_path());
+    if (KeptInMemory(disk.Path())) {
+        GTEST_SKIP() << "no folder on a disk";
+    }
+    rlimit had {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &had), 0);
+    constexpr std::size_t kTaken = std::size_t{1} << 20;  // what the file takes
+    struct Restore {
+        rlimit had;
+        void (*handler)(int);
+        ~Restore() {
+            setrlimit(RLIMIT_FSIZE, &had);
+            signal(SIGXFSZ, handler);
+        }
+    } restore{had, signal(SIGXFSZ, SIG_IGN)};
+    const auto limit = [&](std::size_t bytes) {
+        rlimit lower = had;
+        lower.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
+    };
+    constexpr std::size_t kUsed = (std::size_t{3} << 20) + 1234;
+    const std::string want = SpareBytes(kUsed);
+    {
+        DiskFile file(m_path, FileMode::Read);
+        TextBytes view = TextBytes::ReadRest(file, 1, kUsed);
+        limit(kTaken);
+        EXPECT_FALSE(view.KeepSpareInFile(disk.Path().c_str()));
+        EXPECT_FALSE(view.SpareInFile());
+        ASSERT_NO_FATAL_FAILURE(limit(had.rlim_cur));
+        view.WriteSpare(0, want.data(), kUsed);
+        EXPECT_TRUE(std::string_view(view.Data() + view.Size(), kUsed) == want);
+    }
+    DiskFile file(m_path, FileMode::Read);
+    TextBytes view = TextBytes::ReadRest(file, 1, kUsed);
+    char* const spare = view.Data() + view.Size();
+    ASSERT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
+    const std::size_t first = view.SpareFileOffset();
+    limit(kTaken);
+    // The first bytes, which the file takes, before the rest from several threads at once.
+    constexpr std::size_t kFront = std::size_t{256} << 10;
+    view.WriteSpare(0, want.data(), kFront);
+    WriteSpareInPieces(view, kFront, want.substr(kFront));
+    ASSERT_NO_FATAL_FAILURE(limit(had.rlim_cur));
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    // Of the room's whole pages, those the file took before the first write it refused go back.
+    const char* const pages = spare + first;
+    const auto pageBytes = static_cast<std::size_t>(PageBefore(spare + kUsed) - pages);
+    const std::size_t released = view.ReleaseUnchangedPages(spare, kUsed);
+    EXPECT_GE(released, kFront - 4096);
+    EXPECT_LT(released, pageBytes);  // the pages of the bytes the files refused stay
+    EXPECT_EQ(PagesPresent(pages, pageBytes) * 4096, pageBytes - released);
+    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+}
+
 // Where no file can hold it (no folder, not a folder, a folder kept in memory), a spare room stays where it
 // is with its bytes, and so does one with none of it used; the heap's bytes have no spare room to move.
 TEST_F(TextBytesTest, SpareRoomStaysInMemoryWhereNoFileCanHoldIt) {
@@ -245,7 +405,9 @@ TEST_F(TextBytesTest, SpareRoomStaysInMemoryWhereNoFileCanHoldIt) {
         TextBytes view = TextBytes::ReadRest(file, 1, kUsed + 4096);
         ASSERT_TRUE(view.IsFileView());
         char* const spare = view.Data() + view.Size();
-        std::memset(spare, 'z', kUsed);
+        EXPECT_FALSE(view.KeepSpareInFile(folder.c_str())) << folder;
+        EXPECT_EQ(view.SpareFileOffset(), 0u);
+        view.WriteSpare(0, std::string(kUsed, 'z').data(), kUsed);
         EXPECT_FALSE(view.MoveSpareToFile(folder.c_str(), kUsed)) << folder;
         EXPECT_FALSE(view.SpareMovePending());
         EXPECT_FALSE(view.FinishSpareMove(true));
@@ -259,6 +421,7 @@ TEST_F(TextBytesTest, SpareRoomStaysInMemoryWhereNoFileCanHoldIt) {
     EXPECT_FALSE(unused.MoveSpareToFile(m_folder.c_str(), 0));
     TextBytes heap = TextBytes::Allocate(100);
     EXPECT_FALSE(heap.MoveSpareToFile(m_folder.c_str(), 100));
+    EXPECT_FALSE(heap.KeepSpareInFile(m_folder.c_str()));
 }
 
 }  // namespace
