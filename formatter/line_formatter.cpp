@@ -1207,6 +1207,31 @@ bool CLineFormatter::ChangesStateOnly(unsigned char lead, unsigned char p) {
     }
 }
 
+namespace {
+
+// Where moving the pen back n display columns over the characters placed so far (a non-empty run) puts
+// it: at the start of the character reached, or in its middle when n ends halfway through a double-width
+// one; past the first character it stays there.
+template <typename Placed>
+std::int32_t MoveBackTarget(const std::vector<Placed>& chars, int n) {
+    int count = 0;
+    std::size_t i = chars.size();
+    std::int32_t target = chars.front().x;
+    while (i > 0) {
+        --i;
+        const Placed& c = chars[i];
+        const int columns = c.charClass == CHAR_BLANK || c.charClass == CHAR_SINGLE ? 1 : 2;
+        if (count + columns >= n) {
+            return count + columns == n ? c.x : c.x + c.advance / 2;
+        }
+        count += columns;
+        target = c.x;
+    }
+    return target;
+}
+
+}  // namespace
+
 void CLineFormatter::MoveBackPlain(int n, std::int32_t& penX, std::int32_t& gridX) {
     // MoveBack on the characters MeasurePlainLine keeps; a line without box characters has no first box
     // edge to move.
@@ -1215,26 +1240,10 @@ void CLineFormatter::MoveBackPlain(int n, std::int32_t& penX, std::int32_t& grid
         penX = gridX;
         return;
     }
-    const std::vector<PlainChar>& chars = m_plainChars;
-    if (chars.empty()) {
+    if (m_plainChars.empty()) {
         return;
     }
-    int count = 0;
-    std::size_t i = chars.size();
-    std::int32_t target = chars.front().x;
-    while (i > 0) {
-        --i;
-        const PlainChar& c = chars[i];
-        const int columns = c.charClass == CHAR_BLANK || c.charClass == CHAR_SINGLE ? 1 : 2;
-        if (count + columns >= n) {
-            target = count + columns == n ? c.x : c.x + c.advance / 2;
-            break;
-        }
-        count += columns;
-        target = c.x;
-    }
-    penX = target;
-    gridX = target;
+    penX = gridX = MoveBackTarget(m_plainChars, n);
 }
 
 bool CLineFormatter::MeasureTableLine() {
@@ -1459,22 +1468,7 @@ void CLineFormatter::MoveBack(int n) {
     if (n == 0) {
         m_penX = m_gridX;
     } else if (!m_chars.empty()) {
-        int count = 0;
-        std::size_t i = m_chars.size();
-        std::int32_t target = m_chars.front().x;
-        while (i > 0) {
-            --i;
-            const PlacedChar& c = m_chars[i];
-            const int columns = c.charClass == CHAR_BLANK || c.charClass == CHAR_SINGLE ? 1 : 2;
-            if (count + columns >= n) {
-                target = count + columns == n ? c.x : c.x + c.advance / 2;
-                break;
-            }
-            count += columns;
-            target = c.x;
-        }
-        m_penX = target;
-        m_gridX = target;
+        m_penX = m_gridX = MoveBackTarget(m_chars, n);
     }
     if (m_firstBoxX != INT_MAX && oldPen >= m_firstBoxX) {
         m_firstBoxX += m_penX - oldPen;

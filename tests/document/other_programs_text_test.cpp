@@ -3,9 +3,7 @@
 // end; a print code typed asks before the save, and No leaves the file as it was.
 #include <gtest/gtest.h>
 #include <linux/magic.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -26,6 +24,7 @@
 #include "platform/api/gbk_codec.h"
 #include "platform/api/text_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "tests/platform/file_size_limit.h"
 #include "tests/scratch_folder.h"
 
 using namespace std::string_literals;
@@ -805,24 +804,13 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesStayInMemoryWhereTheCacheFileCannotT
     ReadUtf8TextFile(text, PlainTextEncoding::Utf8, expected, longest);
     const std::vector<std::string> want = LinesOf(expected);
 
-    rlimit had {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &had), 0);
-    struct Restore {
-        rlimit had;
-        void (*handler)(int);
-        ~Restore() {
-            setrlimit(RLIMIT_FSIZE, &had);
-            signal(SIGXFSZ, handler);
-        }
-    } restore{had, signal(SIGXFSZ, SIG_IGN)};
-    rlimit lower = had;
-    lower.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
+    FileSizeLimit limit;
+    ASSERT_TRUE(limit.Lower(4096));
     CLineArray lines;
     auto form = std::make_shared<ForeignText>();
     ReadViewed(path, lines, *form);
     lines.DoneReadingLines(0, lines.GetUpperBound());  // waits for the move after the read, which fails too
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &had), 0);
+    ASSERT_TRUE(limit.Restore());
     EXPECT_FALSE(lines.TextBufferSpareInFile());
     ASSERT_TRUE(LinesOf(lines) == want);
     PlainTextForm saved;

@@ -4,8 +4,6 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -17,11 +15,20 @@
 #include <vector>
 
 #include "platform/api/memory_file.h"
+#include "tests/platform/file_size_limit.h"
 #include "tests/platform/shell_command.h"
 #include "tests/pages_present.h"
 #include "tests/scratch_folder.h"
 
 namespace {
+
+// The page boundary at or after the address, and at or before it.
+const char* PageAfter(const char* at) {
+    return reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(at) + 4095) / 4096 * 4096);
+}
+const char* PageBefore(const char* at) {
+    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) / 4096 * 4096);
+}
 
 class TextBytesTest : public ::testing::Test {
 protected:
@@ -35,6 +42,31 @@ protected:
 
     static std::string Rest(const TextBytes& bytes, std::size_t front) {
         return {bytes.Data() + front, bytes.Size() - front};
+    }
+
+    // On a view whose spare room lies in a file (used bytes of it, want what they hold): writes in place
+    // the room's first byte (in the file's last page unless the file ends on a page boundary) and bytes in
+    // two pages of the file's, then checks that giving back the unchanged pages keeps exactly the written
+    // ones, and that every byte holds through a truncation of the viewed file. Returns the pages written.
+    std::size_t WriteReleaseAndTruncate(TextBytes& bytes, std::string& want, std::size_t used) {
+        char* const spare = bytes.Data() + bytes.Size();
+        const char* const pages = PageAfter(spare);
+        const auto pageBytes = static_cast<std::size_t>(PageBefore(spare + used) - pages);
+        std::size_t written = 2;
+        for (const std::size_t at : std::vector<std::size_t>{0, 100000, used - 5000}) {
+            spare[at] = '#';
+            want[at] = '#';
+        }
+        if (spare == pages) {
+            ++written;
+        }
+        EXPECT_EQ(bytes.ReleaseUnchangedPages(spare, used), pageBytes - written * 4096);
+        EXPECT_EQ(PagesPresent(pages, pageBytes), written);
+        EXPECT_TRUE(std::string_view(spare, used) == want);
+        RunShellCommand(": > '" + m_path + "'");
+        EXPECT_EQ(Rest(bytes, 1), m_contents);
+        EXPECT_TRUE(std::string_view(spare, used) == want);
+        return written;
     }
 
     ScratchFolder m_scratch{"zolt-bytes"};
@@ -166,14 +198,6 @@ bool KeptInMemory(const std::filesystem::path& folder) {
     return statfs(folder.c_str(), &place) == 0 && (place.f_type == TMPFS_MAGIC || place.f_type == RAMFS_MAGIC);
 }
 
-// The page boundary at or after the address, and at or before it.
-const char* PageAfter(const char* at) {
-    return reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(at) + 4095) / 4096 * 4096);
-}
-const char* PageBefore(const char* at) {
-    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) / 4096 * 4096);
-}
-
 // A view's spare room moved to a file keeps its bytes at the same addresses, through a move of the object
 // while the file is written, writes in place, pages given back and read again, and a truncation of the
 // viewed file on disk; the written pages are the only ones it keeps in memory.
@@ -213,22 +237,7 @@ TEST_F(TextBytesTest, SpareRoomMovedToAFileKeepsItsBytesThroughWritesReleasesAnd
     EXPECT_EQ(PagesPresent(pages, pageBytes), 0u);  // a fresh mapping of the file
     EXPECT_TRUE(std::string_view(spare, kUsed) == want);
     EXPECT_EQ(Rest(moved, 1), m_contents);
-    // Written in place: the room's first byte (in the file's last page unless the file ends on a page
-    // boundary), and two pages of the moved ones.
-    std::size_t written = 2;
-    for (const std::size_t at : std::vector<std::size_t>{0, 100000, kUsed - 5000}) {
-        spare[at] = '#';
-        want[at] = '#';
-    }
-    if (spare == pages) {
-        ++written;
-    }
-    EXPECT_EQ(moved.ReleaseUnchangedPages(spare, kUsed), pageBytes - written * 4096);
-    EXPECT_EQ(PagesPresent(pages, pageBytes), written);
-    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
-    RunShellCommand(": > '" + m_path + "'");
-    EXPECT_EQ(Rest(moved, 1), m_contents);
-    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    const std::size_t written = WriteReleaseAndTruncate(moved, want, kUsed);
     // The room's pages go back after the view is copied too.
     EXPECT_EQ(moved.ReleaseUnchangedPages(spare, kUsed), pageBytes - written * 4096);
     EXPECT_EQ(PagesPresent(pages, pageBytes), written);
@@ -292,20 +301,7 @@ TEST_F(TextBytesTest, SpareRoomKeptInAFileReadsAsWrittenWithoutTakingMemory) {
     EXPECT_EQ(PagesPresent(pages, pageBytes), 0u);
     EXPECT_TRUE(std::string_view(spare, kUsed) == want);
     EXPECT_EQ(Rest(kept, 1), m_contents);
-    std::size_t written = 2;
-    for (const std::size_t at : std::vector<std::size_t>{0, 100000, kUsed - 5000}) {
-        spare[at] = '#';
-        want[at] = '#';
-    }
-    if (spare == pages) {
-        ++written;
-    }
-    EXPECT_EQ(kept.ReleaseUnchangedPages(spare, kUsed), pageBytes - written * 4096);
-    EXPECT_EQ(PagesPresent(pages, pageBytes), written);
-    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
-    RunShellCommand(": > '" + m_path + "'");
-    EXPECT_EQ(Rest(kept, 1), m_contents);
-    EXPECT_TRUE(std::string_view(spare, kUsed) == want);
+    WriteReleaseAndTruncate(kept, want, kUsed);
 }
 
 // A spare room whose file is dropped (a reading that gave up) is private memory again, as it was made: what
@@ -342,31 +338,17 @@ TEST_F(TextBytesTest, SpareRoomKeepsEveryByteWhereItsFileTakesNoMore) {
     if (KeptInMemory(disk.Path())) {
         GTEST_SKIP() << "no folder on a disk";
     }
-    rlimit had {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &had), 0);
+    FileSizeLimit limit;
     constexpr std::size_t kTaken = std::size_t{1} << 20;  // what the file takes
-    struct Restore {
-        rlimit had;
-        void (*handler)(int);
-        ~Restore() {
-            setrlimit(RLIMIT_FSIZE, &had);
-            signal(SIGXFSZ, handler);
-        }
-    } restore{had, signal(SIGXFSZ, SIG_IGN)};
-    const auto limit = [&](std::size_t bytes) {
-        rlimit lower = had;
-        lower.rlim_cur = bytes;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
-    };
     constexpr std::size_t kUsed = (std::size_t{3} << 20) + 1234;
     const std::string want = SpareBytes(kUsed);
     {
         DiskFile file(m_path, FileMode::Read);
         TextBytes view = TextBytes::ReadRest(file, 1, kUsed);
-        limit(kTaken);
+        ASSERT_TRUE(limit.Lower(kTaken));
         EXPECT_FALSE(view.KeepSpareInFile(disk.Path().c_str()));
         EXPECT_FALSE(view.SpareInFile());
-        ASSERT_NO_FATAL_FAILURE(limit(had.rlim_cur));
+        ASSERT_TRUE(limit.Restore());
         view.WriteSpare(0, want.data(), kUsed);
         EXPECT_TRUE(std::string_view(view.Data() + view.Size(), kUsed) == want);
     }
@@ -375,12 +357,12 @@ TEST_F(TextBytesTest, SpareRoomKeepsEveryByteWhereItsFileTakesNoMore) {
     char* const spare = view.Data() + view.Size();
     ASSERT_TRUE(view.KeepSpareInFile(disk.Path().c_str()));
     const std::size_t first = view.SpareFileOffset();
-    limit(kTaken);
+    ASSERT_TRUE(limit.Lower(kTaken));
     // The first bytes, which the file takes, before the rest from several threads at once.
     constexpr std::size_t kFront = std::size_t{256} << 10;
     view.WriteSpare(0, want.data(), kFront);
     WriteSpareInPieces(view, kFront, want.substr(kFront));
-    ASSERT_NO_FATAL_FAILURE(limit(had.rlim_cur));
+    ASSERT_TRUE(limit.Restore());
     EXPECT_TRUE(std::string_view(spare, kUsed) == want);
     // Of the room's whole pages, those the file took before the first write it refused go back.
     const char* const pages = spare + first;
