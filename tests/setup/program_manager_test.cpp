@@ -214,7 +214,10 @@ TEST_F(XdgItems, BothLaunchersRunTheDocumentTypeAndTheItems) {
     fs::create_directories(m_root + "/home");
     fs::create_directories(m_root + "/my docs");
     const std::string record = m_root + "/ran";
-    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n";
+    // The record is written whole under another name and then renamed, so that it exists only once complete:
+    // gio launch returns before the program it starts has run.
+    const std::string script =
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
     const std::string editor = m_root + "/ZOLT98";
     const std::string spaced = m_root + "/my docs/ZOLT98";
     for (const std::string& path : {editor, spaced}) {
