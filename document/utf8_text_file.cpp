@@ -7,12 +7,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/api/gbk_codec.h"
@@ -127,10 +130,21 @@ std::string_view OriginalBytes(const CLineArray& lines, const ForeignText& form,
 class ForeignWriter {
 public:
     explicit ForeignWriter(File& file) : m_file(file) { m_pending.reserve(kBatch + 8192); }
+    ForeignWriter(const ForeignWriter&) = delete;
+    ForeignWriter& operator=(const ForeignWriter&) = delete;
+    // Left before Finish (the walk over the lines failed): the writer thread stops after its current write.
+    ~ForeignWriter() { StopWriter(true); }
 
     void Original(std::string_view bytes) {
         if (m_runBegin != nullptr && bytes.data() == m_runEnd) {
             m_runEnd += bytes.size();
+            if (static_cast<std::size_t>(m_runEnd - m_runBegin) >= kPiece) {
+                // A long run goes to the file a piece at a time while the walk goes on; the run continues
+                // from the end of the piece.
+                WritePending();
+                Put(Job{{}, std::string_view(m_runBegin, static_cast<std::size_t>(m_runEnd - m_runBegin))});
+                m_runBegin = m_runEnd;
+            }
             return;
         }
         EndRun();
@@ -145,13 +159,23 @@ public:
         }
     }
     void Finish() {
+        m_finishing = true;
         EndRun();
         WritePending();
+        StopWriter(false);
     }
 
 private:
     static constexpr std::size_t kBatch = std::size_t{1} << 20;
     static constexpr std::size_t kLongRun = std::size_t{64} << 10;
+    static constexpr std::size_t kPiece = std::size_t{2} << 20;
+    static constexpr std::size_t kQueued = 8;  // writes waiting at most, the walk waits beyond
+
+    // One write: bytes gathered here (owned) or a run of the text buffer (view).
+    struct Job {
+        std::string owned;
+        std::string_view view;
+    };
 
     void EndRun() {
         if (m_runBegin == nullptr) {
@@ -161,7 +185,7 @@ private:
         m_runBegin = m_runEnd = nullptr;
         if (run.size() >= kLongRun) {
             WritePending();
-            WriteLongRun(run);
+            Put(Job{{}, run});
             return;
         }
         m_pending += run;
@@ -169,74 +193,96 @@ private:
             WritePending();
         }
     }
-    // A long run of the text buffer, most often a view of the file whose pages went back to the file cache:
-    // helper threads enter its pages a piece at a time ahead of the writer (each thread its own pieces, a
-    // few pieces ahead at most), so that the write copies from pages already there rather than stopping at
-    // a page fault every few pages.
-    void WriteLongRun(std::string_view run) {
-        constexpr std::size_t kPiece = std::size_t{2} << 20;
-        constexpr int kHelpers = 3;
-        constexpr std::size_t kAhead = 2 * kHelpers;
-        const std::size_t pieces = (run.size() + kPiece - 1) / kPiece;
-        if (pieces < 4) {
-            m_file.Write(run);
+    void WritePending() {
+        if (m_pending.empty()) {
             return;
         }
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::size_t written = 0;  // pieces written
-        bool stop = false;
-        const auto pieceOf = [&](std::size_t piece) {
-            const std::size_t at = piece * kPiece;
-            return run.substr(at, std::min(kPiece, run.size() - at));
-        };
-        std::vector<std::jthread> helpers;
-        for (int t = 0; t < kHelpers; ++t) {
-            try {
-                helpers.emplace_back([&, t] {
-                    for (std::size_t piece = static_cast<std::size_t>(t); piece < pieces; piece += kHelpers) {
-                        {
-                            std::unique_lock lock(mutex);
-                            changed.wait(lock, [&] { return stop || piece < written + kAhead; });
-                            if (stop) {
-                                return;
-                            }
-                        }
-                        const std::string_view bytes = pieceOf(piece);
-                        EnterPagesForReading(bytes.data(), bytes.size());
-                    }
-                });
-            } catch (...) {
-                break;  // fewer helpers: the writer enters the pages of the rest itself
+        Job job;
+        job.owned.swap(m_pending);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                m_pending.swap(m_spare.back());
+                m_spare.pop_back();
             }
         }
-        const auto finish = [&] {
-            {
-                const std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-            helpers.clear();  // joins
-        };
-        try {
-            for (std::size_t piece = 0; piece < pieces; ++piece) {
-                m_file.Write(pieceOf(piece));
-                {
-                    const std::lock_guard lock(mutex);
-                    ++written;
-                }
-                changed.notify_all();
-            }
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
+        m_pending.clear();
+        m_pending.reserve(kBatch + 8192);
+        Put(std::move(job));
     }
-    void WritePending() {
-        if (!m_pending.empty()) {
-            m_file.Write(m_pending);
-            m_pending.clear();
+    // Hands a write to the writer thread, started at the first write before the end (a short save starts
+    // none and writes here at its end); where no thread can start, the writes are made here.
+    void Put(Job job) {
+        if (!m_writer.joinable() && !m_noThread && !m_finishing) {
+            try {
+                m_writer = std::jthread([this] { WriteJobs(); });
+            } catch (const std::system_error&) {
+                m_noThread = true;
+            }
+        }
+        if (!m_writer.joinable()) {
+            Write(job);
+            return;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_error != nullptr || m_jobs.size() < kQueued; });
+        if (m_error != nullptr) {
+            lock.unlock();
+            StopWriter(false);  // throws the writer's error
+        }
+        m_jobs.push_back(std::move(job));
+        lock.unlock();
+        m_changed.notify_all();
+    }
+    void Write(const Job& job) {
+        m_file.Write(job.owned.empty() ? job.view : std::string_view(job.owned));
+    }
+    void WriteJobs() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || !m_jobs.empty(); });
+                if (m_jobs.empty() || m_abandon) {
+                    return;
+                }
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            m_changed.notify_all();
+            try {
+                Write(job);
+            } catch (...) {
+                const std::lock_guard lock(m_mutex);
+                m_error = std::current_exception();
+                m_jobs.clear();
+                m_changed.notify_all();
+                return;
+            }
+            if (!job.owned.empty()) {
+                job.owned.clear();
+                const std::lock_guard lock(m_mutex);
+                if (m_spare.size() < 2) {
+                    m_spare.push_back(std::move(job.owned));
+                }
+            }
+        }
+    }
+    // Waits for the writes handed over (all of them, or where abandon only the current one) and ends the
+    // thread; the first error of a write is thrown (where not abandoned).
+    void StopWriter(bool abandon) {
+        if (!m_writer.joinable()) {
+            return;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_abandon = abandon;
+        }
+        m_changed.notify_all();
+        m_writer.join();
+        if (m_error != nullptr && !abandon) {
+            std::rethrow_exception(std::exchange(m_error, nullptr));
         }
     }
 
@@ -244,6 +290,16 @@ private:
     const char* m_runBegin = nullptr;
     const char* m_runEnd = nullptr;
     std::string m_pending;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;
+    std::vector<std::string> m_spare;
+    std::exception_ptr m_error;
+    bool m_stop = false;
+    bool m_abandon = false;
+    bool m_noThread = false;
+    bool m_finishing = false;
+    std::jthread m_writer;  // last: joined before the members it uses go
 };
 
 bool HoldsCodeChar(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/scratch_folder.h"
+#include "tests/textlib/full_disk_file.h"
 
 using namespace std::string_literals;
 
@@ -401,6 +403,42 @@ TEST_F(OtherProgramsTextTest, ALargeTextSavesBackByteForByte) {
         edited.erase(edited.find_last_not_of(' ') + 1);
     }
     EXPECT_TRUE(Read("large.txt") == Joined(want));
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
+// A save of a long text (its unchanged lines in runs of megabytes, edited ones among them) onto a disk that
+// runs full: the save fails with the disk's error wherever the room ends, the file holding the saved bytes up
+// to there and none behind; with room for it all it holds every byte.
+TEST_F(OtherProgramsTextTest, ASaveOntoAFullDiskFailsWhereverTheRoomEnds) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{6} << 20); ++i) {
+        text += std::to_string(i) + " \xD6\xD0\xCE\xC4 line" + std::string(static_cast<std::size_t>(i % 29), 'x') +
+                (i % 211 == 0 ? "  " : "") + "\n";
+    }
+    const std::string path = Write("full.txt", text);
+    ScriptedMessageBoxes boxes;
+    CZOLTDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    for (const int line : {doc.Lines().GetSize() / 3, doc.Lines().GetSize() / 3 + 1, doc.Lines().GetSize() * 2 / 3}) {
+        doc.InsertBytes(line, 0, "e");
+    }
+    std::string saved;
+    {
+        FullDiskFile file({}, text.size() * 2);
+        WriteForeignText(file, doc.Lines(), doc.GetPlainTextForm());
+        saved = file.Contents();
+    }
+    ASSERT_EQ(saved.size(), text.size() + 3);
+    ASSERT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
+    for (const std::size_t room : {std::size_t{0}, std::size_t{100}, (std::size_t{1} << 20) + 7,
+                                   (std::size_t{2} << 20) + 1, saved.size() / 2, saved.size() - 1}) {
+        FullDiskFile file({}, room);
+        EXPECT_THROW(WriteForeignText(file, doc.Lines(), doc.GetPlainTextForm()), FileError) << room;
+        EXPECT_TRUE(file.Contents() == saved.substr(0, room)) << room;
+    }
+    FullDiskFile file({}, saved.size());
+    WriteForeignText(file, doc.Lines(), doc.GetPlainTextForm());
+    EXPECT_TRUE(file.Contents() == saved);
     EXPECT_EQ(boxes.Unexpected(), 0);
 }
 
