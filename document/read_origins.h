@@ -1,6 +1,6 @@
 #pragma once
 // What a text file held of the lines read from it whose bytes as shown are not the file's own, by the
-// identity of the line as read (CLineArray::OriginOf), kept in about 6 bytes a line.
+// identity of the line as read (CLineArray::OriginOf), kept in 2 or 3 bytes for most lines.
 
 #include <cstddef>
 #include <cstdint>
