@@ -11,6 +11,9 @@
 // A step: the length of the line (the bits of its identity above its place, 12 bits), how far what the file
 // held of it lies behind the end of what the file held of the one before (20 bits), and that length (16
 // bits). Only lines of the buffer (an identity below 2^46) placed right behind the one before take steps.
+// A short step: the line's length (1 to 127, with bit 7 set when a gap follows) and its original's length
+// less it, plus kShortBias (0 to 255), then, where what the file held is not right behind what it held of
+// the one before, how far behind (1 to 255): 2 or 3 bytes. A long step: a 0 byte, then the step's 6 bytes.
 
 namespace {
 
@@ -19,6 +22,7 @@ constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
 constexpr std::uint64_t kAboveMax = 0xFFF;
 constexpr std::uint64_t kBeginStepMax = 0xFFFFF;
 constexpr std::uint64_t kLengthMax = 0xFFFF;
+constexpr std::uint64_t kShortBias = 64;
 
 }  // namespace
 
@@ -31,8 +35,33 @@ void ReadOrigins::Clear() {
 }
 
 void ReadOrigins::Reserve(std::size_t count) {
-    m_steps.reserve(3 * count);
+    m_steps.reserve(kShortStep * count);
     m_groups.reserve(count / (kGroupSteps + 1) + 1);
+}
+
+std::uint64_t ReadOrigins::ShortStep(const std::uint8_t* at, std::size_t& position) {
+    const std::uint64_t above = at[0] & 0x7F;
+    const std::uint64_t gap = (at[0] & 0x80) != 0 ? at[2] : 0;
+    position += (at[0] & 0x80) != 0 ? kShortStep + 1 : kShortStep;
+    return above | gap << 12 | (above + at[1] - kShortBias) << 32;
+}
+
+std::size_t ReadOrigins::PutStep(std::uint64_t step, std::uint8_t* to) {
+    const std::uint64_t above = step & kAboveMax;
+    const std::uint64_t gap = (step >> 12) & kBeginStepMax;
+    const std::uint64_t length = step >> 32;
+    if (above != 0 && above <= 0x7F && gap <= 0xFF && length + kShortBias >= above &&
+        length + kShortBias - above <= 0xFF) {
+        to[0] = static_cast<std::uint8_t>(above | (gap != 0 ? 0x80 : 0));
+        to[1] = static_cast<std::uint8_t>(length + kShortBias - above);
+        to[2] = static_cast<std::uint8_t>(gap);
+        return gap != 0 ? kShortStep + 1 : kShortStep;
+    }
+    to[0] = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        to[1 + i] = static_cast<std::uint8_t>(step >> (8 * i));
+    }
+    return kLongStep;
 }
 
 ReadOrigins::Origin ReadOrigins::Next(const Origin& before, std::uint64_t step) {
@@ -63,16 +92,16 @@ void ReadOrigins::Add(const Origin& origin) {
     }
     std::uint64_t step = 0;
     if (!m_groups.empty() && m_groups.back().steps < kGroupSteps && StepFrom(m_last, origin, step)) {
-        m_steps.push_back(static_cast<std::uint16_t>(step));
-        m_steps.push_back(static_cast<std::uint16_t>(step >> 16));
-        m_steps.push_back(static_cast<std::uint16_t>(step >> 32));
+        std::uint8_t bytes[kLongStep];
+        const std::size_t count = PutStep(step, bytes);
+        m_steps.insert(m_steps.end(), bytes, bytes + count);
         ++m_groups.back().steps;
     } else {
         Group group;
         group.identity = origin.identity;
         group.begin = origin.begin;
         group.length = origin.length;
-        group.first = static_cast<std::uint32_t>(StepCount());
+        group.first = m_steps.size();
         m_groups.push_back(group);
     }
     m_last = origin;
@@ -92,7 +121,7 @@ void ReadOrigins::Append(ReadOrigins&& other) {
         CLineArray::IdentityOrder(other.Head(0).identity) <= CLineArray::IdentityOrder(m_last.identity)) {
         m_inOrder = false;
     }
-    const auto offset = static_cast<std::uint32_t>(StepCount());
+    const std::size_t offset = m_steps.size();
     m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
     for (Group group : other.m_groups) {
         group.first += offset;
@@ -127,6 +156,9 @@ void ReadOrigins::AppendAll(std::span<ReadOrigins* const> others, int threads) {
         steps += other.m_steps.size();
         groups += other.m_groups.size();
     }
+    if (m_steps.capacity() < steps) {
+        m_steps.reserve(steps);
+    }
     m_steps.resize(steps);
     m_groups.resize(groups);
     std::atomic<std::size_t> next{0};
@@ -135,9 +167,9 @@ void ReadOrigins::AppendAll(std::span<ReadOrigins* const> others, int threads) {
             ReadOrigins& other = *others[i];
             if (!other.m_steps.empty()) {
                 std::memcpy(m_steps.data() + stepsAt[i], other.m_steps.data(),
-                            other.m_steps.size() * sizeof(std::uint16_t));
+                            other.m_steps.size());
             }
-            const auto offset = static_cast<std::uint32_t>(stepsAt[i] / 3);
+            const std::size_t offset = stepsAt[i];
             Group* to = m_groups.data() + groupsAt[i];
             for (Group group : other.m_groups) {
                 group.first += offset;
@@ -214,11 +246,12 @@ bool ReadOrigins::Find(std::uint64_t identity, Origin& found, Cursor& cursor) co
         Cursor next = cursor;
         bool has = true;
         if (next.step < m_groups[next.group].steps) {
-            next.at = Next(next.at, StepAt(m_groups[next.group].first + next.step));
+            next.at = Next(next.at, StepAt(next.position));
             ++next.step;
         } else if (next.group + 1 < m_groups.size()) {
             ++next.group;
             next.step = 0;
+            next.position = m_groups[next.group].first;
             next.at = Head(next.group);
         } else {
             has = false;
@@ -236,14 +269,15 @@ bool ReadOrigins::Find(std::uint64_t identity, Origin& found, Cursor& cursor) co
     }
     Origin origin = Head(group);
     std::size_t step = 0;
+    std::size_t position = m_groups[group].first;
     while (CLineArray::IdentityOrder(origin.identity) < order && step < m_groups[group].steps) {
-        origin = Next(origin, StepAt(m_groups[group].first + step));
+        origin = Next(origin, StepAt(position));
         ++step;
     }
     if (origin.identity != identity) {
         return false;
     }
-    cursor = {group, step, origin, true};
+    cursor = {group, step, position, origin, true};
     found = origin;
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What a text file held of the lines read from it whose bytes as shown are not the file's own, by the
-// identity of the line as read (CLineArray::OriginOf), kept in about 6 bytes a line.
+// identity of the line as read (CLineArray::OriginOf), kept in 2 or 3 bytes for most lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,10 @@
 
 // Origins in the order of CLineArray::IdentityOrder of their identities. They are kept in groups of up to
 // 32: the first whole, each other one, a line of the buffer lying right behind the one before it (as the
-// lines written one after another into the spare room do), in 6 bytes: its length, how far what the file
-// held of it lies behind what the file held of the one before, and that length.
+// lines written one after another into the spare room do), as a step: its length, how far what the file
+// held of it lies behind what the file held of the one before, and that length. A step takes 2 bytes where
+// what the file held lies right behind the one before and both lengths are short and near each other (the
+// usual line of a converted text), 3 where it lies a little further, else 7.
 class ReadOrigins {
 public:
     struct Origin {
@@ -25,6 +27,7 @@ public:
     struct Cursor {
         std::size_t group = 0;
         std::size_t step = 0;  // 0 for the group's first origin, else its step
+        std::size_t position = 0;  // where the step behind it begins
         Origin at;
         bool valid = false;
     };
@@ -51,8 +54,9 @@ public:
         for (std::size_t g = 0; g < m_groups.size(); ++g) {
             Origin origin = Head(g);
             visit(origin);
+            std::size_t position = m_groups[g].first;
             for (std::size_t s = 1; s <= m_groups[g].steps; ++s) {
-                origin = Next(origin, StepAt(m_groups[g].first + s - 1));
+                origin = Next(origin, StepAt(position));
                 visit(origin);
             }
         }
@@ -66,9 +70,10 @@ public:
         }
         for (; g < m_groups.size(); ++g) {
             Origin origin = Head(g);
+            std::size_t position = m_groups[g].first;
             for (std::size_t s = 0;; ++s) {
                 if (s > 0) {
-                    origin = Next(origin, StepAt(m_groups[g].first + s - 1));
+                    origin = Next(origin, StepAt(position));
                 }
                 if (OrderOf(origin.identity) >= order && !visit(origin)) {
                     return;
@@ -80,7 +85,7 @@ public:
         }
     }
     std::size_t MemoryUse() const {
-        return m_groups.capacity() * sizeof(Group) + m_steps.capacity() * sizeof(std::uint16_t);
+        return m_groups.capacity() * sizeof(Group) + m_steps.capacity();
     }
 
 private:
@@ -89,18 +94,31 @@ private:
         std::uint64_t identity = 0;
         std::uint64_t begin : 44 = 0;
         std::uint64_t length : 20 = 0;
-        std::uint32_t first = 0;  // its first step (three units of m_steps each)
-        std::uint32_t steps = 0;
+        std::uint64_t first : 58 = 0;  // where its first step begins in m_steps
+        std::uint64_t steps : 6 = 0;
     };
     Origin Head(std::size_t group) const {
         const Group& g = m_groups[group];
         return {g.identity, static_cast<std::size_t>(g.begin), static_cast<std::size_t>(g.length)};
     }
-    std::uint64_t StepAt(std::size_t step) const {
-        return m_steps[3 * step] | std::uint64_t{m_steps[3 * step + 1]} << 16 |
-               std::uint64_t{m_steps[3 * step + 2]} << 32;
+    // The step that begins at position, which moves behind it.
+    std::uint64_t StepAt(std::size_t& position) const {
+        const std::uint8_t* at = m_steps.data() + position;
+        if (at[0] != 0) {
+            return ShortStep(at, position);
+        }
+        std::uint64_t step = 0;
+        for (std::size_t i = 0; i < 6; ++i) {
+            step |= std::uint64_t{at[1 + i]} << (8 * i);
+        }
+        position += kLongStep;
+        return step;
     }
-    std::size_t StepCount() const { return m_steps.size() / 3; }
+    static constexpr std::size_t kShortStep = 2;
+    static constexpr std::size_t kLongStep = 7;
+    static std::uint64_t ShortStep(const std::uint8_t* at, std::size_t& position);
+    // Writes the step at to (kShortStep, one more, or kLongStep bytes), giving the bytes written.
+    static std::size_t PutStep(std::uint64_t step, std::uint8_t* to);
     static Origin Next(const Origin& before, std::uint64_t step);
     // The step from before to origin, or false where it takes more than a step holds.
     static bool StepFrom(const Origin& before, const Origin& origin, std::uint64_t& step);
@@ -131,7 +149,7 @@ private:
     };
 
     std::vector<Group> m_groups;
-    std::vector<std::uint16_t, UnsetAllocator<std::uint16_t>> m_steps;
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> m_steps;
     std::size_t m_count = 0;
     Origin m_last;
     bool m_inOrder = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -175,6 +176,51 @@ TEST(ReadOrigins, EveryOriginIsFoundWithWhatTheFileHeldHoweverItWasAdded) {
     inOrder.Clear();
     EXPECT_EQ(inOrder.Size(), 0u);
     EXPECT_FALSE(inOrder.Find(all[0].identity, found));
+}
+
+// The usual lines of a converted text, one right behind the other with lengths near each other, take 2
+// bytes each (3 behind lines read as the file's bytes, which have no origin); where a length is long, far from the other, or what the file held is not right behind, they
+// take a long step, and are found as they were added.
+TEST(ReadOrigins, UsualLinesOfAConvertedTextTakeTwoBytesEach) {
+    std::vector<Origin> usual;
+    std::vector<Origin> edges;
+    std::uint64_t offset = 1;
+    std::size_t begin = 0;
+    for (std::uint64_t i = 0; i < 20000; ++i) {
+        const std::uint64_t length = 1 + i % 127;
+        const auto original = static_cast<std::size_t>(length + (i * 7) % 192);
+        usual.push_back({BufferLine(offset, length), begin, original});
+        offset += length;
+        begin += original;
+    }
+    ReadOrigins packed;
+    for (const Origin& origin : usual) {
+        packed.Add(origin);
+    }
+    packed.Finish();
+    EXPECT_LT(packed.MemoryUse(), 20000u * 3);
+    ExpectHolds(packed, usual);
+        // Each edge of the short steps and just past it, three times over: the lengths 127 and 128, the original
+    // 64 shorter and 65, 191 longer and 192, right behind the one before, 255 bytes behind and 256.
+    offset = 1;
+    begin = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [length, original, gap] : std::vector<std::tuple<std::uint64_t, std::size_t, std::size_t>>{
+                 {127, 63, 0}, {127, 62, 0}, {128, 150, 0}, {100, 36, 0}, {100, 35, 0}, {100, 291, 0},
+                 {100, 292, 0}, {40, 50, 1}, {40, 50, 255}, {40, 50, 256}, {40, 50, 0}, {1, 0, 0}, {1, 192, 0},
+                 {1, 193, 0}}) {
+            begin += gap;
+            edges.push_back({BufferLine(offset, length), begin, original});
+            offset += length;
+            begin += original;
+        }
+    }
+    ReadOrigins mixed;
+    for (const Origin& origin : edges) {
+        mixed.Add(origin);
+    }
+    mixed.Finish();
+    ExpectHolds(mixed, edges);
 }
 
 }  // namespace
