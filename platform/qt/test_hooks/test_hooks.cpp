@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWindow>
 
@@ -203,9 +204,12 @@ void QtProgram::WriteReport(const std::function<std::vector<std::string>()>& rep
     for (const std::string& line : report()) {
         lines << QString::fromStdString(line);
     }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written whole under another name and renamed into place, so that a test waiting for the report never
+    // reads one only begun.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
         file.write((lines.join('\n') + '\n').toUtf8());
+        file.commit();
     }
 }
 
