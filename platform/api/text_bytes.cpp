@@ -450,10 +450,6 @@ void EnterPagesForWriting(const void* start, std::size_t count) {
     AdviseWholePages(start, count, MADV_POPULATE_WRITE);
 }
 
-void EnterPagesForReading(const void* start, std::size_t count) {
-    AdviseWholePages(start, count, MADV_POPULATE_READ);
-}
-
 namespace {
 
 // The system's record of the calling process's pages (one 64-bit entry a page), or -1 where it has none.

@@ -140,10 +140,6 @@ void PreferHugePages(const void* start, std::size_t count);
 // it, rather than with one page fault each as they are first written (about ten times the work in all);
 // nothing otherwise. The bytes are unchanged.
 void EnterPagesForWriting(const void* start, std::size_t count);
-// Enters the whole pages within the count bytes from start on for reading in one go, where the system offers
-// it (a view's pages from the file cache, say), rather than with a page fault for each few as they are read;
-// nothing otherwise.
-void EnterPagesForReading(const void* start, std::size_t count);
 
 // While it lives, a change on disk to a file the calling thread holds a view of waits, and so does the
 // copy of the view that lets it go ahead: other threads may then write to the view's bytes too.
