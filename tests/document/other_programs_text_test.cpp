@@ -724,6 +724,14 @@ std::vector<std::string> LinesOf(const CLineArray& lines) {
     return all;
 }
 
+// The lines of a UTF-8 text read from memory: what a reading of its file must give.
+std::vector<std::string> LinesReadInMemory(const std::string& text) {
+    CLineArray lines;
+    int longest = 0;
+    ReadUtf8TextFile(text, PlainTextEncoding::Utf8, lines, longest);
+    return LinesOf(lines);
+}
+
 // XDG_CACHE_HOME set to a folder that does not exist yet, as on a new account, while it lives.
 class NewCacheHome {
 public:
@@ -774,10 +782,7 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesMovedToAFileKeepEveryByteThroughEdit
 
     const std::string text = LongMixedText();
     const std::string path = Write("moved.txt", text);
-    CLineArray expected;
-    int longest = 0;
-    ReadUtf8TextFile(text, PlainTextEncoding::Utf8, expected, longest);
-    const std::vector<std::string> want = LinesOf(expected);
+    const std::vector<std::string> want = LinesReadInMemory(text);
 
     CLineArray lines;
     auto form = std::make_shared<ForeignText>();
@@ -837,10 +842,7 @@ TEST_F(OtherProgramsTextTest, ConvertedLinesStayInMemoryWhereTheCacheFileCannotT
     const NewCacheHome home(cache.Path());
     const std::string text = LongMixedText();
     const std::string path = Write("kept.txt", text);
-    CLineArray expected;
-    int longest = 0;
-    ReadUtf8TextFile(text, PlainTextEncoding::Utf8, expected, longest);
-    const std::vector<std::string> want = LinesOf(expected);
+    const std::vector<std::string> want = LinesReadInMemory(text);
 
     FileSizeLimit limit;
     ASSERT_TRUE(limit.Lower(4096));
